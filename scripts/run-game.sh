@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its sample content, and starts it.
+# Extra arguments go to the game (for example -nosound).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/common.sh"
+"$ROOT/scripts/setup.sh"
+build_tree "$ROOT/build/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_BUILD_TESTS=OFF
+cd "$ROOT/build/game"
+exec ./Source/vantrel "$@"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the content tools and the tests need.
+# Idempotent: quiet and quick when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config clang
+  zlib1g-dev libminizip-dev libpng-dev libjpeg-dev
+  libogg-dev libvorbis-dev libtheora-dev
+  libtinyxml-dev libmbedtls-dev libboost-dev libsdl2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
+)
+# Only the tests need these (zip-made packages, ImageMagick-made images, a virtual X server).
+TEST_PACKAGES=(zip unzip xvfb xauth imagemagick)
+
+want=("${PACKAGES[@]}")
+if [ "${1:-}" = "--tests" ]; then want+=("${TEST_PACKAGES[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
