@@ -7,4 +7,4 @@ source "$ROOT/scripts/common.sh"
 "$ROOT/scripts/setup.sh"
 build_tree "$ROOT/build/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_BUILD_TESTS=OFF
 cd "$ROOT/build/game"
-exec ./Source/vantrel "$@"
+exec ./game/vantrel "$@"
