@@ -1,0 +1,121 @@
+// printf-style formatting of script values: conversions are checked against the argument types.
+#include "sqstdformat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace sqstd {
+namespace {
+
+// Two digits of width and of precision are plenty for text and keep every single
+// conversion small (no "%999999d" padding a string to megabytes).
+constexpr int kMaxFieldDigits = 2;
+constexpr int kMaxFlags = 5;
+
+struct Spec {
+    std::string flags;
+    int width = -1;
+    int precision = -1;
+    char conversion = 0;
+};
+
+bool readNumber(std::string_view format, size_t &i, int &value) {
+    int digits = 0;
+    value = 0;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+        if (++digits > kMaxFieldDigits) return false;
+        value = value * 10 + (format[i++] - '0');
+    }
+    return true;
+}
+
+// Parses what follows a '%' up to and including the conversion letter.
+bool parseSpec(std::string_view format, size_t &i, Spec &spec, const char *&error) {
+    while (i < format.size() && format[i] && std::strchr("-+ #0", format[i])) {
+        if (static_cast<int>(spec.flags.size()) == kMaxFlags) { error = "format too long"; return false; }
+        spec.flags += format[i++];
+    }
+    if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+        if (!readNumber(format, i, spec.width)) { error = "width format too long"; return false; }
+    }
+    if (i < format.size() && format[i] == '.') {
+        ++i;
+        if (!readNumber(format, i, spec.precision)) { error = "precision format too long"; return false; }
+    }
+    if (i >= format.size()) { error = "invalid format"; return false; }
+    spec.conversion = format[i++];
+    return true;
+}
+
+std::string cFormat(const Spec &spec, const char *lengthModifier) {
+    std::string f = "%" + spec.flags;
+    if (spec.width >= 0) f += std::to_string(spec.width);
+    if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+    return f + lengthModifier + spec.conversion;
+}
+
+template <typename T>
+void appendPrintf(std::string &out, const std::string &cformat, T value) {
+    int n = std::snprintf(nullptr, 0, cformat.c_str(), value);
+    if (n <= 0) return;
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, cformat.c_str(), value);
+    out.resize(at + static_cast<size_t>(n));
+}
+
+// Strings are padded by hand so that embedded zero bytes survive.
+void appendString(std::string &out, const Spec &spec, std::string_view s) {
+    if (spec.precision >= 0 && s.size() > static_cast<size_t>(spec.precision)) s = s.substr(0, spec.precision);
+    size_t pad = spec.width > 0 && s.size() < static_cast<size_t>(spec.width) ? spec.width - s.size() : 0;
+    bool left = spec.flags.find('-') != std::string::npos;
+    if (!left) out.append(pad, ' ');
+    out.append(s);
+    if (left) out.append(pad, ' ');
+}
+
+bool isNumber(FormatArgType t) { return t == FormatArgType::Integer || t == FormatArgType::Float; }
+
+bool appendValue(std::string &out, const Spec &spec, const FormatArguments &args, int64_t n, const char *&error) {
+    FormatArgType type = args.type(n);
+    if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
+    switch (spec.conversion) {
+    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
+        if (!isNumber(type)) { error = "integer expected for the specified format"; return false; }
+        int64_t v = type == FormatArgType::Integer ? args.integer(n) : static_cast<int64_t>(args.real(n));
+        if (spec.conversion == 'c') appendPrintf(out, cFormat(spec, ""), static_cast<int>(static_cast<unsigned char>(v)));
+        else appendPrintf(out, cFormat(spec, "ll"), static_cast<long long>(v));
+        return true;
+    }
+    case 'f': case 'e': case 'E': case 'g': case 'G': {
+        if (!isNumber(type)) { error = "float expected for the specified format"; return false; }
+        double v = type == FormatArgType::Float ? args.real(n) : static_cast<double>(args.integer(n));
+        appendPrintf(out, cFormat(spec, ""), v);
+        return true;
+    }
+    case 's':
+        if (type != FormatArgType::String) { error = "string expected for the specified format"; return false; }
+        appendString(out, spec, args.text(n));
+        return true;
+    default:
+        error = "invalid format";
+        return false;
+    }
+}
+
+}  // namespace
+
+bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error) {
+    int64_t next = 0;
+    for (size_t i = 0; i < format.size();) {
+        char c = format[i++];
+        if (c != '%') { out += c; continue; }
+        if (i < format.size() && format[i] == '%') { out += '%'; ++i; continue; }
+        Spec spec;
+        if (!parseSpec(format, i, spec, error)) return false;
+        if (!appendValue(out, spec, args, next++, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace sqstd

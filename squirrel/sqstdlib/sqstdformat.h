@@ -1,0 +1,29 @@
+// printf-style formatting of script values, independent of the virtual machine.
+#ifndef SQSTDFORMAT_H
+#define SQSTDFORMAT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sqstd {
+
+enum class FormatArgType { Missing, Integer, Float, String, Other };
+
+// The values a format string consumes, numbered from 0.
+class FormatArguments {
+public:
+    virtual ~FormatArguments() = default;
+    virtual FormatArgType type(int64_t n) const = 0;
+    virtual int64_t integer(int64_t n) const = 0;
+    virtual double real(int64_t n) const = 0;
+    virtual std::string_view text(int64_t n) const = 0;
+};
+
+// Appends the formatted text to out. On a bad format or argument, returns false and
+// points error at a message; out then holds a partial result.
+bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error);
+
+}  // namespace sqstd
+
+#endif
