@@ -1,0 +1,45 @@
+// The integer rectangle (x, y, width, height) of widgets, content files and scripts.
+#pragma once
+
+#include <algorithm>
+
+namespace Fendle {
+
+template <class T>
+struct TRect
+{
+    T mX = 0;
+    T mY = 0;
+    T mWidth = 0;
+    T mHeight = 0;
+
+    constexpr TRect() = default;
+    constexpr TRect(T x, T y, T width, T height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
+
+    constexpr T Right() const { return mX + mWidth; }
+    constexpr T Bottom() const { return mY + mHeight; }
+
+    // Left and top edges inside, right and bottom edges outside.
+    constexpr bool Contains(T x, T y) const
+    {
+        return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
+    }
+
+    friend constexpr bool operator==(const TRect&, const TRect&) = default;
+};
+
+// The common part of two rectangles. Rectangles that only touch give a rectangle of
+// zero width or height on the shared edge; disjoint ones give (0, 0, 0, 0).
+template <class T>
+constexpr TRect<T> Intersection(const TRect<T>& a, const TRect<T>& b)
+{
+    T left = std::max(a.mX, b.mX);
+    T top = std::max(a.mY, b.mY);
+    T right = std::min(a.Right(), b.Right());
+    T bottom = std::min(a.Bottom(), b.Bottom());
+    if (right - left >= 0 && bottom - top >= 0)
+        return TRect<T>(left, top, right - left, bottom - top);
+    return TRect<T>();
+}
+
+} // namespace Fendle
