@@ -1,0 +1,81 @@
+// The worker-thread base class, sleeping and the main-thread test.
+#include "tesk/thread/TeskThread.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "tesk/core/Debug.h"
+
+namespace tesk::thread {
+namespace {
+
+// Recorded by a static initialiser, which runs on the thread that starts the program.
+const std::thread::id gMainThreadId = std::this_thread::get_id();
+
+// The worker whose Run executes on this thread, if any.
+thread_local const Thread* tCurrentWorker = nullptr;
+
+} // namespace
+
+Thread::~Thread()
+{
+    // A worker that never started ends quietly.
+    int32_t expected = kCreated;
+    mState.compare_exchange_strong(expected, kFinished, std::memory_order_acq_rel);
+    if (mState.load(std::memory_order_acquire) != kFinished) {
+        TESK_RTNEVER("destroying a running thread");
+    }
+    Join();
+}
+
+bool Thread::Start()
+{
+    int32_t expected = kCreated;
+    if (!mState.compare_exchange_strong(expected, kStarted, std::memory_order_acq_rel))
+        return false;
+    std::lock_guard<std::mutex> guard(mJoinLock);
+    try {
+        mHandle = std::thread(&Thread::ThreadProc, this);
+    } catch (const std::system_error& error) {
+        // The state stays started, so this object can never be started again.
+        TESK_RTNEVER("thread creation failed: " << error.what());
+        return false;
+    }
+    mId = mHandle.get_id();
+    return true;
+}
+
+void Thread::Join()
+{
+    // A worker waiting for itself would wait forever; it returns at once instead.
+    if (tCurrentWorker == this)
+        return;
+    std::lock_guard<std::mutex> guard(mJoinLock);
+    if (mHandle.joinable())
+        mHandle.join();
+}
+
+int Thread::ThreadProc(Thread* self)
+{
+    tCurrentWorker = self;
+    self->Run();
+    self->mState.store(kFinished, std::memory_order_release);
+    return 0;
+}
+
+void Sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool IsMainThread()
+{
+    return std::this_thread::get_id() == gMainThreadId;
+}
+
+std::thread::id GetMainThreadId()
+{
+    return gMainThreadId;
+}
+
+} // namespace tesk::thread

@@ -1,0 +1,51 @@
+// The worker-thread base class, sleeping and the main-thread test.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace tesk::thread {
+
+// Base of every long-lived worker. A worker runs once: Start moves it from created to
+// started, and the state becomes finished when Run returns. A worker that must run again
+// is a new object. The destructor is not virtual: derived workers are destroyed through
+// their own type, and their owners Join before destroying them.
+class Thread {
+public:
+    enum State : int32_t { kCreated = 0, kStarted = 1, kFinished = 2 };
+
+    Thread() = default;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    ~Thread();
+
+    // False when the worker was started before (or its start failed).
+    bool Start();
+    // Waits without time-out until the thread has ended; returns at once without a thread.
+    void Join();
+
+    int32_t GetState() const { return mState.load(std::memory_order_acquire); }
+    // The id of the worker's thread; the "no thread" id until started.
+    std::thread::id GetId() const { return mId; }
+
+protected:
+    virtual void Run() = 0;
+
+private:
+    static int ThreadProc(Thread* self);
+
+    std::atomic<int32_t> mState{kCreated};
+    std::thread mHandle;
+    std::thread::id mId;
+    std::mutex mJoinLock;
+};
+
+void Sleep(uint32_t milliseconds);
+
+// True on the thread that ran the program's start-up.
+bool IsMainThread();
+std::thread::id GetMainThreadId();
+
+} // namespace tesk::thread
