@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sqstdstring.h"
+#include "sqstdrex.h"
 
 namespace {
 
@@ -496,6 +496,8 @@ bool SQRex::run(const char *begin, const char *end, bool wholeText) {
     return matched;
 }
 
+bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) { return exp->run(begin, end, true); }
+
 extern "C" {
 
 SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
@@ -527,7 +529,7 @@ SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
 void sqstd_rex_free(SQRex *exp) { delete exp; }
 
 SQBool sqstd_rex_match(SQRex *exp, const SQChar *text) {
-    return exp->run(text, text + std::char_traits<char>::length(text), true) ? SQTrue : SQFalse;
+    return sqstd::RexMatchRange(exp, text, text + std::char_traits<char>::length(text)) ? SQTrue : SQFalse;
 }
 
 SQBool sqstd_rex_searchrange(SQRex *exp, const SQChar *text_begin, const SQChar *text_end,

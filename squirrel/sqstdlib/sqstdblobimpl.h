@@ -1,0 +1,34 @@
+// The growable byte buffer behind the blob class.
+#ifndef SQSTDBLOBIMPL_H
+#define SQSTDBLOBIMPL_H
+
+#include <vector>
+
+#include "sqstdstream.h"
+
+// Writes past the end grow the buffer; reads stop at the end. Growing may throw
+// std::bad_alloc, which the script bindings turn into script errors.
+class SQBlob : public SQStream {
+public:
+    explicit SQBlob(SQInteger size) : data_(static_cast<size_t>(size)) {}
+
+    SQInteger Read(void *buffer, SQInteger size) override;
+    SQInteger Write(const void *buffer, SQInteger size) override;
+    SQInteger Flush() override { return 0; }
+    SQInteger Tell() override { return pos_; }
+    SQInteger Len() override { return static_cast<SQInteger>(data_.size()); }
+    SQInteger Seek(SQInteger offset, SQInteger origin) override;
+    bool IsValid() override { return true; }
+    bool EOS() override { return pos_ >= Len(); }
+
+    void Resize(SQInteger size);
+    // Never null, so that callers can tell an empty blob from a failure.
+    unsigned char *Data() { return data_.empty() ? &empty_ : data_.data(); }
+
+private:
+    std::vector<unsigned char> data_;
+    unsigned char empty_ = 0;
+    SQInteger pos_ = 0;
+};
+
+#endif

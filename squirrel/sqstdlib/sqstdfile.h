@@ -1,0 +1,48 @@
+// A stream over a host file handle (SQFILE), and loading scripts from any stream.
+#ifndef SQSTDFILE_H
+#define SQSTDFILE_H
+
+#include "sqstdio.h"
+#include "sqstdstream.h"
+
+class SQFile : public SQStream {
+public:
+    SQFile(SQFILE handle, bool owns) : handle_(handle), owns_(owns) {}
+    ~SQFile() override { Close(); }
+    SQFile(const SQFile &) = delete;
+    SQFile &operator=(const SQFile &) = delete;
+
+    bool Open(const SQChar *path, const SQChar *mode);
+    // Closes the handle when this stream owns it; a borrowed handle (a standard stream)
+    // stays open and usable.
+    void Close();
+    SQFILE Handle() const { return handle_; }
+
+    SQInteger Read(void *buffer, SQInteger size) override;
+    SQInteger Write(const void *buffer, SQInteger size) override;
+    SQInteger Flush() override;
+    SQInteger Tell() override;
+    SQInteger Len() override;
+    SQInteger Seek(SQInteger offset, SQInteger origin) override;
+    bool IsValid() override { return handle_ != nullptr; }
+    bool EOS() override;
+
+private:
+    enum class LastOp { None, Read, Write };
+    // C streams need a positioning call between a write and a following read, or the reverse.
+    void switchTo(LastOp op);
+
+    SQFILE handle_;
+    bool owns_;
+    LastOp last_ = LastOp::None;
+};
+
+namespace sqstd {
+
+// Compiles the script text, or reads the compiled closure, that the stream holds and
+// pushes the closure. A leading UTF-8 byte order mark is skipped.
+SQRESULT LoadStream(HSQUIRRELVM v, SQStream &stream, const SQChar *sourceName, SQBool printerror);
+
+}  // namespace sqstd
+
+#endif

@@ -1,0 +1,117 @@
+// The math library: C runtime mathematics for scripts and a seedable pseudo-random generator.
+#include "sqstdmath.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "sqstdstream.h"
+
+namespace {
+
+// The generator is process-wide like the C runtime's: state = state * 214013 + 2531011,
+// and each value is bits 16 to 30 of the new state, so values run from 0 to 32767.
+constexpr SQInteger kRandMax = 32767;
+constexpr uint32_t kRandMultiplier = 214013;
+constexpr uint32_t kRandIncrement = 2531011;
+std::atomic<uint32_t> g_randState{1};
+
+uint32_t nextRandom() {
+    uint32_t state = g_randState.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = state * kRandMultiplier + kRandIncrement;
+    } while (!g_randState.compare_exchange_weak(state, next, std::memory_order_relaxed));
+    return (next >> 16) & 0x7FFF;
+}
+
+SQFloat arg(HSQUIRRELVM v, SQInteger idx) {
+    SQFloat f;
+    sq_getfloat(v, idx, &f);
+    return f;
+}
+
+// The functions compute in double precision and round once to the script's float.
+template <double (*Fn)(double)>
+SQInteger unary(HSQUIRRELVM v) {
+    sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2))));
+    return 1;
+}
+
+template <double (*Fn)(double, double)>
+SQInteger binary(HSQUIRRELVM v) {
+    sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2), arg(v, 3))));
+    return 1;
+}
+
+double sqrtF(double x) { return std::sqrt(x); }
+double sinF(double x) { return std::sin(x); }
+double cosF(double x) { return std::cos(x); }
+double asinF(double x) { return std::asin(x); }
+double acosF(double x) { return std::acos(x); }
+double logF(double x) { return std::log(x); }
+double log10F(double x) { return std::log10(x); }
+double tanF(double x) { return std::tan(x); }
+double atanF(double x) { return std::atan(x); }
+double floorF(double x) { return std::floor(x); }
+double ceilF(double x) { return std::ceil(x); }
+double expF(double x) { return std::exp(x); }
+double fabsF(double x) { return std::fabs(x); }
+double atan2F(double y, double x) { return std::atan2(y, x); }
+double powF(double x, double y) { return std::pow(x, y); }
+
+SQInteger math_srand(HSQUIRRELVM v) {
+    SQInteger seed;
+    sq_getinteger(v, 2, &seed);
+    g_randState.store(static_cast<uint32_t>(seed), std::memory_order_relaxed);
+    return 0;
+}
+
+SQInteger math_rand(HSQUIRRELVM v) {
+    sq_pushinteger(v, nextRandom());
+    return 1;
+}
+
+SQInteger math_abs(HSQUIRRELVM v) {
+    SQInteger n;
+    sq_getinteger(v, 2, &n);
+    // The most negative integer has no positive counterpart; it wraps to itself.
+    sq_pushinteger(v, n < 0 ? static_cast<SQInteger>(0 - static_cast<SQUnsignedInteger>(n)) : n);
+    return 1;
+}
+
+const SQRegFunction kMathFunctions[] = {
+    {_SC("sqrt"), unary<sqrtF>, 2, _SC(".n")},
+    {_SC("sin"), unary<sinF>, 2, _SC(".n")},
+    {_SC("cos"), unary<cosF>, 2, _SC(".n")},
+    {_SC("asin"), unary<asinF>, 2, _SC(".n")},
+    {_SC("acos"), unary<acosF>, 2, _SC(".n")},
+    {_SC("log"), unary<logF>, 2, _SC(".n")},
+    {_SC("log10"), unary<log10F>, 2, _SC(".n")},
+    {_SC("tan"), unary<tanF>, 2, _SC(".n")},
+    {_SC("atan"), unary<atanF>, 2, _SC(".n")},
+    {_SC("atan2"), binary<atan2F>, 3, _SC(".nn")},
+    {_SC("pow"), binary<powF>, 3, _SC(".nn")},
+    {_SC("floor"), unary<floorF>, 2, _SC(".n")},
+    {_SC("ceil"), unary<ceilF>, 2, _SC(".n")},
+    {_SC("exp"), unary<expF>, 2, _SC(".n")},
+    {_SC("srand"), math_srand, 2, _SC(".n")},
+    {_SC("rand"), math_rand, 1, nullptr},
+    {_SC("fabs"), unary<fabsF>, 2, _SC(".n")},
+    {_SC("abs"), math_abs, 2, _SC(".n")},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+extern "C" SQRESULT sqstd_register_mathlib(HSQUIRRELVM v) {
+    sqstd::RegisterFunctions(v, kMathFunctions);
+    sq_pushstring(v, _SC("RAND_MAX"), -1);
+    sq_pushinteger(v, kRandMax);
+    sq_newslot(v, -3, SQFalse);
+    sq_pushstring(v, _SC("PI"), -1);
+    sq_pushfloat(v, static_cast<SQFloat>(3.14159265358979323846));
+    sq_newslot(v, -3, SQFalse);
+    return SQ_OK;
+}

@@ -1,0 +1,258 @@
+// The string library: format, strip, lstrip, rstrip, split and the regexp class.
+#include "sqstdstring.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "sqstdformat.h"
+#include "sqstdrex.h"
+#include "sqstdstream.h"
+
+namespace {
+
+// The format arguments are the stack slots that follow the format string.
+class StackArguments : public sqstd::FormatArguments {
+public:
+    StackArguments(HSQUIRRELVM v, SQInteger first) : v_(v), first_(first) {}
+
+    sqstd::FormatArgType type(int64_t n) const override {
+        SQInteger idx = first_ + n;
+        if (idx > sq_gettop(v_)) return sqstd::FormatArgType::Missing;
+        switch (sq_gettype(v_, idx)) {
+        case OT_INTEGER: return sqstd::FormatArgType::Integer;
+        case OT_FLOAT: return sqstd::FormatArgType::Float;
+        case OT_STRING: return sqstd::FormatArgType::String;
+        default: return sqstd::FormatArgType::Other;
+        }
+    }
+    int64_t integer(int64_t n) const override {
+        SQInteger i = 0;
+        sq_getinteger(v_, first_ + n, &i);
+        return i;
+    }
+    double real(int64_t n) const override {
+        SQFloat f = 0;
+        sq_getfloat(v_, first_ + n, &f);
+        return f;
+    }
+    std::string_view text(int64_t n) const override {
+        const SQChar *s = nullptr;
+        SQInteger size = 0;
+        sq_getstringandsize(v_, first_ + n, &s, &size);
+        return std::string_view(s, static_cast<size_t>(size));
+    }
+
+private:
+    HSQUIRRELVM v_;
+    SQInteger first_;
+};
+
+std::string_view stringArg(HSQUIRRELVM v, SQInteger idx) {
+    const SQChar *s = nullptr;
+    SQInteger size = 0;
+    sq_getstringandsize(v, idx, &s, &size);
+    return std::string_view(s, static_cast<size_t>(size));
+}
+
+void pushString(HSQUIRRELVM v, std::string_view s) { sq_pushstring(v, s.data(), static_cast<SQInteger>(s.size())); }
+
+SQInteger string_format(HSQUIRRELVM v) {
+    SQChar *dest = nullptr;
+    SQInteger length = 0;
+    if (SQ_FAILED(sqstd_format(v, 2, &length, &dest))) return SQ_ERROR;
+    sq_pushstring(v, dest, length);
+    return 1;
+}
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view stripLeft(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view stripRight(std::string_view s) {
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+SQInteger string_strip(HSQUIRRELVM v) {
+    pushString(v, stripRight(stripLeft(stringArg(v, 2))));
+    return 1;
+}
+
+SQInteger string_lstrip(HSQUIRRELVM v) {
+    pushString(v, stripLeft(stringArg(v, 2)));
+    return 1;
+}
+
+SQInteger string_rstrip(HSQUIRRELVM v) {
+    pushString(v, stripRight(stringArg(v, 2)));
+    return 1;
+}
+
+// split(str, separators [, skipempty]): every separator character ends a piece.
+SQInteger string_split(HSQUIRRELVM v) {
+    std::string_view text = stringArg(v, 2);
+    std::string_view separators = stringArg(v, 3);
+    SQBool skipEmpty = SQFalse;
+    if (sq_gettop(v) > 3) sq_getbool(v, 4, &skipEmpty);
+    sq_newarray(v, 0);
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && separators.find(text[i]) == std::string_view::npos) continue;
+        if (i > start || !skipEmpty) {
+            pushString(v, text.substr(start, i - start));
+            sq_arrayappend(v, -2);
+        }
+        start = i + 1;
+    }
+    return 1;
+}
+
+const SQRegFunction kStringFunctions[] = {
+    {_SC("format"), string_format, -2, _SC(".s")},
+    {_SC("strip"), string_strip, 2, _SC(".s")},
+    {_SC("lstrip"), string_lstrip, 2, _SC(".s")},
+    {_SC("rstrip"), string_rstrip, 2, _SC(".s")},
+    {_SC("split"), string_split, -3, _SC(".ssb")},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const int kRegexpTypeTag = 4;
+
+SQRESULT getRegexp(HSQUIRRELVM v, SQRex *&self) {
+    SQUserPointer up = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &up, sqstd::TypeTag(kRegexpTypeTag))) || !up)
+        return sq_throwerror(v, _SC("invalid type tag"));
+    self = static_cast<SQRex *>(up);
+    return SQ_OK;
+}
+
+SQInteger regexp_release(SQUserPointer p, SQInteger) {
+    sqstd_rex_free(static_cast<SQRex *>(p));
+    return 1;
+}
+
+SQInteger regexp_constructor(HSQUIRRELVM v) {
+    SQUserPointer old = nullptr;
+    sq_getinstanceup(v, 1, &old, nullptr);
+    if (old) return sq_throwerror(v, _SC("regexp already constructed"));
+    const SQChar *pattern;
+    sq_getstring(v, 2, &pattern);
+    const SQChar *error = nullptr;
+    SQRex *rex = sqstd_rex_compile(pattern, &error);
+    if (!rex) return sq_throwerror(v, error ? error : _SC("invalid pattern"));
+    sq_setinstanceup(v, 1, rex);
+    sq_setreleasehook(v, 1, regexp_release);
+    return 0;
+}
+
+// The text to search and the optional start index, checked against the text's length.
+SQRESULT searchArgs(HSQUIRRELVM v, std::string_view &text, SQInteger &start) {
+    text = stringArg(v, 2);
+    start = 0;
+    if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
+    if (start < 0 || start > static_cast<SQInteger>(text.size())) return sq_throwerror(v, _SC("invalid starting position"));
+    return SQ_OK;
+}
+
+void pushRange(HSQUIRRELVM v, SQInteger begin, SQInteger end) {
+    sq_newtable(v);
+    sq_pushstring(v, _SC("begin"), -1);
+    sq_pushinteger(v, begin);
+    sq_newslot(v, -3, SQFalse);
+    sq_pushstring(v, _SC("end"), -1);
+    sq_pushinteger(v, end);
+    sq_newslot(v, -3, SQFalse);
+}
+
+SQInteger regexp_search(HSQUIRRELVM v) {
+    SQRex *self;
+    std::string_view text;
+    SQInteger start;
+    if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
+    const SQChar *begin, *end;
+    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end)) return 0;
+    pushRange(v, begin - text.data(), end - text.data());
+    return 1;
+}
+
+// One {begin, end} table per sub-expression; a group that took no part gives -1 for both.
+SQInteger regexp_capture(HSQUIRRELVM v) {
+    SQRex *self;
+    std::string_view text;
+    SQInteger start;
+    if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
+    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr)) return 0;
+    SQInteger count = sqstd_rex_getsubexpcount(self);
+    sq_newarray(v, 0);
+    for (SQInteger i = 0; i < count; ++i) {
+        SQRexMatch m;
+        sqstd_rex_getsubexp(self, i, &m);
+        SQInteger begin = m.begin ? m.begin - text.data() : -1;
+        pushRange(v, begin, m.begin ? begin + m.len : -1);
+        sq_arrayappend(v, -2);
+    }
+    return 1;
+}
+
+SQInteger regexp_match(HSQUIRRELVM v) {
+    SQRex *self;
+    if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
+    std::string_view text = stringArg(v, 2);
+    sq_pushbool(v, sqstd::RexMatchRange(self, text.data(), text.data() + text.size()) ? SQTrue : SQFalse);
+    return 1;
+}
+
+SQInteger regexp_subexpcount(HSQUIRRELVM v) {
+    SQRex *self;
+    if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
+    sq_pushinteger(v, sqstd_rex_getsubexpcount(self));
+    return 1;
+}
+
+SQInteger regexp__typeof(HSQUIRRELVM v) {
+    sq_pushstring(v, _SC("regexp"), -1);
+    return 1;
+}
+
+const SQRegFunction kRegexpMembers[] = {
+    {_SC("constructor"), regexp_constructor, 2, _SC("xs")},
+    {_SC("search"), regexp_search, -2, _SC("xsn")},
+    {_SC("match"), regexp_match, 2, _SC("xs")},
+    {_SC("capture"), regexp_capture, -2, _SC("xsn")},
+    {_SC("subexpcount"), regexp_subexpcount, 1, _SC("x")},
+    {_SC("_typeof"), regexp__typeof, 1, _SC("x")},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+extern "C" {
+
+SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outlen, SQChar **output) {
+    std::string out;
+    const char *error = nullptr;
+    if (!sqstd::FormatText(stringArg(v, nformatstringidx), StackArguments(v, nformatstringidx + 1), out, error))
+        return sq_throwerror(v, error);
+    SQChar *dest = sq_getscratchpad(v, static_cast<SQInteger>(out.size() + 1));
+    std::memcpy(dest, out.c_str(), out.size() + 1);
+    *outlen = static_cast<SQInteger>(out.size());
+    *output = dest;
+    return SQ_OK;
+}
+
+SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
+    sq_pushstring(v, _SC("regexp"), -1);
+    sq_newclass(v, SQFalse);
+    sq_settypetag(v, -1, sqstd::TypeTag(kRegexpTypeTag));
+    sqstd::RegisterFunctions(v, kRegexpMembers);
+    sq_newslot(v, -3, SQFalse);
+    sqstd::RegisterFunctions(v, kStringFunctions);
+    return SQ_OK;
+}
+
+}  // extern "C"
