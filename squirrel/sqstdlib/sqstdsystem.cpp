@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/wait.h>
+
 #include "sqstdstream.h"
 
 namespace {
@@ -22,8 +24,11 @@ SQInteger system_getenv(HSQUIRRELVM v) {
     return 1;
 }
 
+// The command's exit code, as scripts written for other hosts expect; -1 when it could
+// not run or did not exit normally.
 SQInteger system_system(HSQUIRRELVM v) {
-    sq_pushinteger(v, std::system(stringArg(v, 2)));
+    int status = std::system(stringArg(v, 2));
+    sq_pushinteger(v, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 1;
 }
 

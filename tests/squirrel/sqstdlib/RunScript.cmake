@@ -1,0 +1,11 @@
+# Runs one script through the interpreter shell and compares what it printed (standard
+# output and error together) with the expected text beside it.
+# usage: cmake -DSQ=<shell> -DSCRIPT=<x.nut> -DEXPECTED=<x.expected> -P RunScript.cmake
+execute_process(COMMAND ${SQ} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  get_filename_component(name ${SCRIPT} NAME_WE)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual "${out}")
+  message(FATAL_ERROR "output of ${SCRIPT} (exit ${rc}) differs from ${EXPECTED}; "
+                      "it is in ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+endif()
