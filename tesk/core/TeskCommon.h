@@ -3,6 +3,34 @@
 
 #include <cstdint>
 
+#include "tesk/core/nstd_string.h"
+
+// Text to numbers, in the classic locale whatever the user's locale is. Failures leave
+// the outputs untouched.
+// One float as "%f" reads it.
+bool ParseFloat(const nstd::string& text, float& out);
+// One decimal integer ("%d"); failing that, one hexadecimal integer ("%x"). A text that
+// starts with a decimal digit never reaches the hexadecimal attempt: "0x10" gives 0.
+bool ParseInt(const nstd::string& text, int& out);
+int ParseIntOr(const nstd::string& text, int fallback);
+// Comma-separated values; an empty item gives 0 and a trailing comma adds one more 0.
+// Returns the count stored, at most max.
+int ParseFloatList(const nstd::string& text, float* out, int max);
+int ParseIntList(const nstd::string& text, int* out, int max);
+
+// printf-style formatting into a new string (classic locale); empty when the result
+// would be longer than about two million characters.
+nstd::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+nstd::string IntToString(int n);
+
+// Case changes touch the ASCII letters only.
+void ToLowerInPlace(nstd::string& text);
+void ToUpperInPlace(nstd::string& text);
+nstd::string ToLower(const nstd::string& text);
+nstd::string ToUpper(const nstd::string& text);
+// Without leading and trailing space, tab, line feed, vertical tab, form feed and CR.
+nstd::string Trim(const nstd::string& text);
+
 // The median of three values: called as (low, value, high) it clamps value into
 // [low, high], and the order of the three does not matter.
 int ClampInt(int a, int b, int c);

@@ -56,3 +56,86 @@ TEST(TeskMath, Vector2)
     EXPECT_NEAR(v.y, 1.0f, 1e-6f);
     EXPECT_EQ(TVector2<float>(3.0f, 4.0f).Length(), 5.0f);
 }
+
+TEST(TeskText, ParseIntTriesDecimalThenHex)
+{
+    struct Case { const char* text; bool ok; int value; };
+    const Case cases[] = {
+        {"-12", true, -12}, {"  42 apples", true, 42}, {"ff", true, 255}, {"0x1F", true, 0},
+        {"FFFFFFFF", true, -1}, {"", false, 0}, {"zz", false, 0}, {"+7", true, 7},
+    };
+    for (const Case& c : cases) {
+        int out = 1234;
+        EXPECT_EQ(ParseInt(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.ok ? c.value : 1234) << c.text;  // untouched on failure
+        EXPECT_EQ(ParseIntOr(c.text, -99), c.ok ? c.value : -99) << c.text;
+    }
+}
+
+TEST(TeskText, ParseFloat)
+{
+    float out = 5.0f;
+    EXPECT_TRUE(ParseFloat(" 1.25e1x", out));
+    EXPECT_EQ(out, 12.5f);
+    EXPECT_TRUE(ParseFloat("-.5", out));
+    EXPECT_EQ(out, -0.5f);
+    EXPECT_FALSE(ParseFloat("abc", out));
+    EXPECT_FALSE(ParseFloat("", out));
+    EXPECT_EQ(out, -0.5f);
+}
+
+TEST(TeskText, ParseLists)
+{
+    float f[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ParseFloatList("1.5, 2,3", f, 2), 2);
+    EXPECT_EQ(f[0], 1.5f);
+    EXPECT_EQ(f[1], 2.0f);
+    EXPECT_EQ(f[2], 9.0f);
+    EXPECT_EQ(ParseFloatList("", f, 4), 0);
+    EXPECT_EQ(ParseFloatList("1", f, 0), 0);
+
+    int n[5] = {9, 9, 9, 9, 9};
+    EXPECT_EQ(ParseIntList("1,2,", n, 5), 3);   // a trailing comma adds a 0
+    EXPECT_EQ(n[2], 0);
+    EXPECT_EQ(ParseIntList("4,,x, 6", n, 5), 4);
+    EXPECT_EQ(n[0], 4);
+    EXPECT_EQ(n[1], 0);
+    EXPECT_EQ(n[2], 0);
+    EXPECT_EQ(n[3], 6);
+    EXPECT_EQ(n[4], 9);
+}
+
+TEST(TeskText, FormattingRoundTripsAndLongTexts)
+{
+    EXPECT_EQ(StrFormat("%d-%s-%.2f", 7, "x", 1.5), "7-x-1.50");
+    EXPECT_EQ(IntToString(-2147483647 - 1), "-2147483648");
+    for (float v : {0.1f, -3.75f, 1e-7f, 123456.789f}) {
+        float back = 0;
+        ASSERT_TRUE(ParseFloat(StrFormat("%.9g", v), back));
+        EXPECT_EQ(back, v);
+    }
+    for (int v : {0, -1, 2147483647, -2147483647 - 1}) {
+        int back = 1;
+        ASSERT_TRUE(ParseInt(IntToString(v), back));
+        EXPECT_EQ(back, v);
+    }
+    std::string longText(20000, 'q');
+    longText[12345] = 'Z';
+    nstd::string formatted = StrFormat("<%s>", longText.c_str());
+    EXPECT_EQ(formatted.size(), 20002u);
+    EXPECT_EQ(formatted.str(), "<" + longText + ">");
+}
+
+TEST(TeskText, CaseAndTrimTouchOnlyAscii)
+{
+    nstd::string text("Hello \xC3\x89t\xC3\xA9 WORLD");
+    nstd::string shared(text);
+    ToLowerInPlace(text);
+    EXPECT_EQ(text, "hello \xC3\x89t\xC3\xA9 world");
+    EXPECT_EQ(shared, "Hello \xC3\x89t\xC3\xA9 WORLD");  // the shared copy is untouched
+    EXPECT_EQ(ToUpper(nstd::string("abc\xE0z")), "ABC\xE0Z");
+    EXPECT_EQ(ToLower(nstd::string("")), "");
+    EXPECT_EQ(Trim(nstd::string(" \t\r\n a b \v\f")), "a b");
+    EXPECT_EQ(Trim(nstd::string(" \t ")), "");
+    EXPECT_EQ(Trim(nstd::string("")), "");
+}
