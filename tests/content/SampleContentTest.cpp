@@ -1,0 +1,264 @@
+// Checks the generated sample content as the engine will meet it: packages, manifests, fonts.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGameDir = fs::path(TESK_BUILD_DIR) / "game";
+
+struct Member {
+  std::string name;
+  unsigned long size = 0;
+};
+
+std::vector<Member> ListPackage(const fs::path& pak) {
+  std::vector<Member> members;
+  unzFile zip = unzOpen(pak.string().c_str());
+  EXPECT_NE(zip, nullptr) << pak;
+  if (!zip) return members;
+  for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
+    char name[1024];
+    unz_file_info info;
+    unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+    members.push_back({name, info.uncompressed_size});
+  }
+  unzClose(zip);
+  return members;
+}
+
+std::string ReadMember(const fs::path& pak, const std::string& name) {
+  unzFile zip = unzOpen(pak.string().c_str());
+  std::string bytes;
+  if (zip && unzLocateFile(zip, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    char buffer[4096];
+    int got;
+    while ((got = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) bytes.append(buffer, got);
+    unzCloseCurrentFile(zip);
+  }
+  if (zip) unzClose(zip);
+  return bytes;
+}
+
+std::vector<fs::path> Packages() {
+  std::vector<fs::path> paks;
+  for (const auto& entry : fs::directory_iterator(kGameDir / "_datapaks")) {
+    if (entry.path().extension() == ".pak") paks.push_back(entry.path());
+  }
+  std::sort(paks.begin(), paks.end());
+  return paks;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The merged view the file system gives: later packages and then loose files win. Names are
+// folded to lower case with '/' separators, as the engine compares them.
+class ContentView {
+ public:
+  ContentView() {
+    for (const fs::path& pak : Packages()) {
+      for (const Member& m : ListPackage(pak)) mFiles[Lower(m.name)] = {pak, m.name};
+    }
+    fs::path loose = kGameDir / "_datadirs";
+    if (!fs::exists(loose)) return;
+    for (const auto& entry : fs::recursive_directory_iterator(loose)) {
+      if (!entry.is_regular_file()) continue;
+      mFiles[Lower(fs::relative(entry.path(), loose).generic_string())] = {entry.path(), ""};
+    }
+  }
+
+  bool Has(const std::string& path) const { return mFiles.count(Lower(path)) > 0; }
+
+  std::string Read(const std::string& path) const {
+    auto found = mFiles.find(Lower(path));
+    if (found == mFiles.end()) return {};
+    if (!found->second.member.empty()) return ReadMember(found->second.file, found->second.member);
+    std::ifstream in(found->second.file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, source] : mFiles) names.push_back(name);
+    return names;
+  }
+
+ private:
+  struct Source {
+    fs::path file;
+    std::string member;  // empty for a loose file
+  };
+  std::map<std::string, Source> mFiles;
+};
+
+std::string Join(const std::string& folder, const std::string& path) {
+  if (folder.empty()) return path;
+  return folder + "/" + path;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+TEST(SampleContent, PackagesAreSortedAndHoldNoEmptyMembers) {
+  std::vector<fs::path> paks = Packages();
+  ASSERT_GE(paks.size(), 2u);
+  for (const fs::path& pak : paks) {
+    std::vector<Member> members = ListPackage(pak);
+    ASSERT_FALSE(members.empty()) << pak;
+    for (size_t i = 0; i < members.size(); ++i) {
+      // The file system skips zero-length members, so one would silently go missing.
+      EXPECT_GT(members[i].size, 0u) << pak << ": " << members[i].name;
+      if (i > 0) {
+        EXPECT_LT(members[i - 1].name, members[i].name) << pak;
+      }
+    }
+  }
+}
+
+TEST(SampleContent, LaterSourcesOverrideEarlierOnes) {
+  ContentView view;
+  // patch.pak sorts after base.pak; the loose folder is mounted after every package.
+  EXPECT_NE(view.Read("properties/build.xml").find("patch package"), std::string::npos);
+  EXPECT_NE(view.Read("strings/origin.xml").find("loose folder"), std::string::npos);
+}
+
+TEST(SampleContent, EveryXmlFileIsWellFormed) {
+  ContentView view;
+  int checked = 0;
+  for (const std::string& name : view.Names()) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".xml") continue;
+    TiXmlDocument document;
+    document.Parse(view.Read(name).c_str());
+    EXPECT_FALSE(document.Error()) << name << ": " << document.ErrorDesc() << " at row "
+                                   << document.ErrorRow();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
+// Walks a manifest and its includes like the resource manager: groups, defaults, entries.
+class ManifestWalker {
+ public:
+  explicit ManifestWalker(const ContentView& view) : mView(view) {}
+
+  void Walk(const std::string& path) {
+    TiXmlDocument document;
+    document.Parse(mView.Read(path).c_str());
+    ASSERT_FALSE(document.Error()) << path;
+    const TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr);
+    ASSERT_STREQ(root->Value(), "ResourceManifest");
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+      std::string tag = child->Value();
+      if (tag == "Include") {
+        Walk(Join(FolderOf(path), child->Attribute("path")));
+      } else {
+        ASSERT_EQ(tag, "Resources") << path;
+        ASSERT_TRUE(child->Attribute("id")) << path;
+        WalkGroup(*child);
+      }
+    }
+  }
+
+  struct Entry {
+    std::string id, kind, path;
+  };
+  std::map<std::string, std::string> kinds;  // id -> kind
+  std::vector<Entry> entries;                // in manifest order
+
+ private:
+  void WalkGroup(const TiXmlElement& group) {
+    std::string base, prefix;
+    for (const TiXmlElement* e = group.FirstChildElement(); e; e = e->NextSiblingElement()) {
+      std::string kind = e->Value();
+      const char* pathText = e->Attribute("path");
+      std::string path = pathText ? pathText : "";
+      if (kind == "SetDefaults") {
+        base = path;
+        prefix = e->Attribute("idprefix") ? e->Attribute("idprefix") : "";
+        continue;
+      }
+      if (!path.empty() && path[0] != '!') path = Join(base, path);
+      std::string id = prefix + (e->Attribute("id") ? e->Attribute("id") : fs::path(path).stem().string());
+      EXPECT_EQ(kinds.count(id), 0u) << "two entries with the id " << id;
+      kinds[id] = kind;
+      entries.push_back({id, kind, path});
+    }
+  }
+
+  const ContentView& mView;
+};
+
+bool ResolvesWithExtension(const ContentView& view, const std::string& path,
+                           std::initializer_list<const char*> extensions) {
+  for (const char* extension : extensions) {
+    if (view.Has(path + extension)) return true;
+  }
+  return false;
+}
+
+TEST(SampleContent, EveryManifestEntryFindsItsFile) {
+  ContentView view;
+  ManifestWalker walker(view);
+  walker.Walk("properties/resources.xml");
+  ASSERT_FALSE(walker.entries.empty());
+  for (const auto& entry : walker.entries) {
+    if (entry.path.rfind("!ref:", 0) == 0) {
+      EXPECT_EQ(walker.kinds[entry.path.substr(5)], entry.kind) << entry.id;
+    } else if (entry.kind == "Image") {
+      EXPECT_TRUE(ResolvesWithExtension(view, entry.path, {".jpg", ".png", ".ogv"})) << entry.id;
+    } else if (entry.kind == "Sound") {
+      EXPECT_TRUE(ResolvesWithExtension(view, entry.path, {".ogg", ".wav"})) << entry.id;
+    } else if (entry.kind == "Cursor") {
+      EXPECT_EQ(walker.kinds[entry.path], "Image") << entry.id;
+    } else if (entry.kind == "Font" || entry.kind == "StringTable" || entry.kind == "PSystem") {
+      std::string file = entry.kind == "PSystem" ? entry.path + ".xml" : entry.path;
+      EXPECT_TRUE(view.Has(file)) << entry.id << ": " << file;
+    }
+  }
+  for (const char* id : {"FONT_SYS", "STR_COMMON", "CURSOR_POINTER", "CURSOR_HAND"}) {
+    EXPECT_EQ(walker.kinds.count(id), 1u) << id;
+  }
+}
+
+TEST(SampleContent, FontLayersNameImagesThatExist) {
+  ContentView view;
+  int fonts = 0;
+  for (const std::string& name : view.Names()) {
+    if (name.rfind("fonts/", 0) != 0 || fs::path(name).extension() != ".txt") continue;
+    ++fonts;
+    std::istringstream descriptor(view.Read(name));
+    std::string word;
+    int layers = 0;
+    while (descriptor >> word) {
+      if (word != "LayerSetImage") continue;
+      std::string layer, image;
+      descriptor >> layer >> image;
+      image = image.substr(1, image.find_last_of("'\"") - 1);
+      EXPECT_TRUE(view.Has(Join(FolderOf(name), image) + ".png")) << name << ": " << image;
+      ++layers;
+    }
+    EXPECT_GE(layers, 1) << name;
+  }
+  EXPECT_GE(fonts, 3);
+}
+
+}  // namespace
