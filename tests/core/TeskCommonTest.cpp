@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "tesk/core/FixedTextStream.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/TeskCommon.h"
 
@@ -138,4 +139,20 @@ TEST(TeskText, CaseAndTrimTouchOnlyAscii)
     EXPECT_EQ(Trim(nstd::string(" \t\r\n a b \v\f")), "a b");
     EXPECT_EQ(Trim(nstd::string(" \t ")), "");
     EXPECT_EQ(Trim(nstd::string("")), "");
+}
+
+TEST(TeskText, FixedTextStreamKeepsWhatFitsAfterOverflow)
+{
+    char buffer[8];
+    tesk::FixedTextStream out(buffer, sizeof buffer);
+    out << 12 << "ab";
+    EXPECT_STREQ(out.CStr(), "12ab");
+    out << 3.5 << "overflowing";
+    EXPECT_FALSE(out.good());
+    EXPECT_STREQ(out.CStr(), "12ab3.5");  // seven characters and the NUL
+    EXPECT_EQ(out.Length(), 7u);
+    out.Reset();
+    EXPECT_TRUE(out.good());
+    out << "x";
+    EXPECT_STREQ(out.CStr(), "x");
 }
