@@ -1,7 +1,11 @@
 // Checks the generated sample content as the engine will meet it: packages, manifests, fonts.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <theora/theoradec.h>
 #include <unzip.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,6 +263,117 @@ TEST(SampleContent, FontLayersNameImagesThatExist) {
     EXPECT_GE(layers, 1) << name;
   }
   EXPECT_GE(fonts, 3);
+}
+
+// Memory reader for libvorbisfile.
+struct MemoryFile {
+  const std::string* bytes;
+  size_t at = 0;
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+  auto* file = static_cast<MemoryFile*>(source);
+  size_t wanted = std::min(size * count, file->bytes->size() - file->at);
+  std::memcpy(out, file->bytes->data() + file->at, wanted);
+  file->at += wanted;
+  return size ? wanted / size : 0;
+}
+
+// Decodes the whole Vorbis file; the number of sample frames, or -1 when it does not decode.
+long DecodeVorbis(const std::string& bytes, int* channels) {
+  MemoryFile file{&bytes};
+  OggVorbis_File vorbis;
+  ov_callbacks callbacks = {ReadMemory, nullptr, nullptr, nullptr};
+  if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) return -1;
+  *channels = ov_info(&vorbis, -1)->channels;
+  long frames = 0;
+  char buffer[8192];
+  int section = 0;
+  for (long got; (got = ov_read(&vorbis, buffer, sizeof(buffer), 0, 2, 1, &section)) != 0;) {
+    if (got < 0) {
+      frames = -1;
+      break;
+    }
+    frames += got / (2 * *channels);
+  }
+  ov_clear(&vorbis);
+  return frames;
+}
+
+// Counts the Theora pictures of an Ogg file after checking its three headers.
+int CountTheoraFrames(const std::string& bytes, th_info* info) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+  ogg_stream_state stream;
+  bool started = false;
+  th_comment comment;
+  th_comment_init(&comment);
+  th_setup_info* setup = nullptr;
+  th_dec_ctx* decoder = nullptr;
+  int headers = 0, frames = 0;
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) > 0) {
+    if (!started) ogg_stream_init(&stream, ogg_page_serialno(&page));
+    started = true;
+    ogg_stream_pagein(&stream, &page);
+    ogg_packet packet;
+    while (ogg_stream_packetout(&stream, &packet) > 0) {
+      if (headers < 3) {
+        if (th_decode_headerin(info, &comment, &setup, &packet) <= 0) return -1;
+        if (++headers == 3) decoder = th_decode_alloc(info, setup);
+      } else if (decoder && th_decode_packetin(decoder, &packet, nullptr) >= 0) {
+        ++frames;
+      }
+    }
+  }
+  if (started) ogg_stream_clear(&stream);
+  th_decode_free(decoder);
+  th_setup_free(setup);
+  th_comment_clear(&comment);
+  ogg_sync_clear(&sync);
+  return headers == 3 ? frames : -1;
+}
+
+uint32_t Little(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+TEST(SampleContent, SoundsAndVideoDecode) {
+  ContentView view;
+  int sounds = 0, videos = 0;
+  for (const std::string& name : view.Names()) {
+    std::string extension = fs::path(name).extension().string();
+    std::string bytes = view.Read(name);
+    if (extension == ".ogg") {
+      int channels = 0;
+      EXPECT_GT(DecodeVorbis(bytes, &channels), 4000) << name;
+      ++sounds;
+    } else if (extension == ".wav") {
+      ASSERT_GT(bytes.size(), 44u) << name;
+      EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
+      EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << name;
+      EXPECT_EQ(Little(bytes, 20, 2), 1u) << name << ": PCM";
+      EXPECT_EQ(Little(bytes, 34, 2), 16u) << name << ": 16 bits";
+      EXPECT_EQ(Little(bytes, 40, 4), bytes.size() - 44) << name << ": data size";
+      ++sounds;
+    } else if (extension == ".ogv") {
+      th_info info;
+      th_info_init(&info);
+      EXPECT_GT(CountTheoraFrames(bytes, &info), 25) << name;
+      // The picture converter needs even sizes.
+      EXPECT_EQ(info.pic_width % 2, 0u) << name;
+      EXPECT_EQ(info.pic_height % 2, 0u) << name;
+      th_info_clear(&info);
+      ++videos;
+    }
+  }
+  EXPECT_GE(sounds, 5);
+  EXPECT_GE(videos, 1);
 }
 
 }  // namespace

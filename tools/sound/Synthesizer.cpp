@@ -140,7 +140,7 @@ class Score {
   }
 
   void Tone(const RecipeLine& line) {
-    line.Expect(9);
+    line.Expect(8);
     Voice voice{line.Number(1), line.Number(2), line.Number(6), line.Number(7), line.Number(8),
                 line.Count() > 9 ? line.Number(9) : 0.0};
     PlayWave(voice, ParseWave(line, 3), line.Number(4), line.Number(5));
@@ -153,9 +153,10 @@ class Score {
     size_t first = static_cast<size_t>(std::lround(voice.start * mOut.rate));
     size_t count = static_cast<size_t>(std::lround(voice.duration * mOut.rate));
     double phase = 0;
+    double glide = std::log(f1 / f0) / voice.duration;
     for (size_t i = 0; i < count; ++i) {
       double t = static_cast<double>(i) / mOut.rate;
-      double frequency = f0 * std::pow(f1 / f0, t / voice.duration);
+      double frequency = glide == 0 ? f0 : f0 * std::exp(glide * t);
       double value = WaveSample(wave, phase, t) * Envelope(voice, t) * voice.amplitude;
       if (wave == Wave::Bell) value *= std::exp(-2.5 * t / voice.duration);
       Mix(voice, first + i, value);
