@@ -1,0 +1,108 @@
+// Interpreter shell: runs a script file with arguments, or reads and evaluates lines interactively.
+#include "squirrel.h"
+#include "sqstdaux.h"
+#include "sqstdblob.h"
+#include "sqstdio.h"
+#include "sqstdmath.h"
+#include "sqstdstring.h"
+#include "sqstdsystem.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+static void PrintFunc(HSQUIRRELVM, const SQChar *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(stdout, fmt, ap);
+  va_end(ap);
+  fflush(stdout);
+}
+
+static void ErrorFunc(HSQUIRRELVM, const SQChar *fmt, ...) {
+  fflush(stdout);
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(stderr, fmt, ap);
+  va_end(ap);
+  fflush(stderr);
+}
+
+static HSQUIRRELVM OpenVM() {
+  HSQUIRRELVM v = sq_open(1024);
+  sq_setprintfunc(v, PrintFunc, ErrorFunc);
+  sq_pushroottable(v);
+  sqstd_register_bloblib(v);
+  sqstd_register_iolib(v);
+  sqstd_register_systemlib(v);
+  sqstd_register_mathlib(v);
+  sqstd_register_stringlib(v);
+  sq_pop(v, 1);
+  sqstd_seterrorhandlers(v);
+  return v;
+}
+
+static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fprintf(stderr, "Error [cannot open the file '%s']\n", path);
+    return 255;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  if (SQ_FAILED(sq_compilebuffer(v, text.data(), (SQInteger)text.size(), path, SQTrue))) return 255;
+  sq_pushroottable(v);
+  for (int i = 0; i < argc; i++) sq_pushstring(v, argv[i], -1);
+  if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 255;
+  SQInteger rc = 0;
+  if (sq_gettype(v, -1) == OT_INTEGER) sq_getinteger(v, -1, &rc);
+  return (int)rc;
+}
+
+static void Interactive(HSQUIRRELVM v) {
+  printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
+  std::string line;
+  for (;;) {
+    printf("\nsq>");
+    fflush(stdout);
+    if (!std::getline(std::cin, line)) break;
+    if (line == "quit()") break;
+    if (line.empty()) continue;
+    // A line that is an expression is printed; anything else runs as statements.
+    std::string expr = "return (" + line + ")";
+    SQInteger top = sq_gettop(v);
+    bool isexpr = SQ_SUCCEEDED(sq_compilebuffer(v, expr.data(), (SQInteger)expr.size(), "interactive console", SQFalse));
+    if (!isexpr && SQ_FAILED(sq_compilebuffer(v, line.data(), (SQInteger)line.size(), "interactive console", SQTrue))) {
+      sq_settop(v, top);
+      continue;
+    }
+    sq_pushroottable(v);
+    if (SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue)) && isexpr && sq_gettype(v, -1) != OT_NULL) {
+      const SQChar *s;
+      if (SQ_SUCCEEDED(sq_tostring(v, -1)) && SQ_SUCCEEDED(sq_getstring(v, -1, &s))) PrintFunc(v, "%s", s);
+    }
+    sq_settop(v, top);
+  }
+}
+
+int main(int argc, char **argv) {
+  HSQUIRRELVM v = OpenVM();
+  int rc = 0;
+  int first = 1;
+  while (first < argc && argv[first][0] == '-') {
+    if (!strcmp(argv[first], "-v")) {
+      printf("%s %s\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT);
+      sq_close(v);
+      return 0;
+    }
+    first++;
+  }
+  if (first < argc) rc = RunFile(v, argv[first], argc - first - 1, argv + first + 1);
+  else Interactive(v);
+  sq_close(v);
+  return rc;
+}

@@ -1,0 +1,44 @@
+// Arrays: a growable vector of values.
+#pragma once
+#include "sqobject.h"
+#include "sqgc.h"
+#include <vector>
+
+struct SQArray : SQCollectable {
+  std::vector<SQObjectPtr> _values;
+  static SQArray *Create(SQSharedState *ss, SQInteger size) {
+    SQArray *a = new SQArray();
+    a->_values.resize(size);
+    a->AddToChain(ss);
+    return a;
+  }
+  SQInteger Size() const { return (SQInteger)_values.size(); }
+  bool Get(SQInteger i, SQObjectPtr &out) const {
+    if (i < 0 || i >= Size()) return false;
+    out = _values[i];
+    return true;
+  }
+  bool Set(SQInteger i, const SQObject &v) {
+    if (i < 0 || i >= Size()) return false;
+    _values[i] = v;
+    return true;
+  }
+  void Append(const SQObject &v) { _values.push_back(SQObjectPtr(v)); }
+  SQArray *Clone() {
+    SQArray *a = Create(_sharedstate, 0);
+    a->_values = _values;
+    return a;
+  }
+  void Release() override {
+    RemoveFromChain();
+    delete this;
+  }
+  void Mark(SQCollectable **worklist) override {
+    for (auto &v : _values) GCMarkValue(v, worklist);
+  }
+  void Finalize() override {
+    std::vector<SQObjectPtr> old;
+    old.swap(_values);
+  }
+  SQObjectType GetType() override { return OT_ARRAY; }
+};

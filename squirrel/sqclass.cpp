@@ -1,0 +1,241 @@
+// Classes and instances: member tables, inheritance, attributes, instantiation and release hooks.
+#include "sqclass.h"
+#include "sqstate.h"
+#include "sqclosure.h"
+#include "sqgc.h"
+
+SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
+  SQClass *c = new SQClass();
+  c->AddToChain(ss);
+  if (base) {
+    c->_base = base;
+    base->_uiRef++;
+    c->_defaultvalues = base->_defaultvalues;
+    c->_methods = base->_methods;
+    for (int i = 0; i < MT_LAST; i++) c->_metamethods[i] = base->_metamethods[i];
+    c->_constructor = base->_constructor;
+    // A derived class answers to its base's type tag until it is given its own, so native
+    // code recognises script classes that extend bound classes.
+    c->_typetag = base->_typetag;
+    c->_udsize = base->_udsize;
+    c->_hook = base->_hook;
+    c->_members = base->_members->Clone();
+  } else {
+    c->_members = SQTable::Create(ss, 0);
+  }
+  c->_members->_uiRef++;
+  return c;
+}
+
+SQClass::~SQClass() { Finalize(); }
+
+void SQClass::Release() {
+  RemoveFromChain();
+  delete this;
+}
+
+void SQClass::Mark(SQCollectable **worklist) {
+  if (_base) GCMarkObject(_base, worklist);
+  if (_members) GCMarkObject(_members, worklist);
+  for (auto &m : _defaultvalues) {
+    GCMarkValue(m.val, worklist);
+    GCMarkValue(m.attrs, worklist);
+  }
+  for (auto &m : _methods) {
+    GCMarkValue(m.val, worklist);
+    GCMarkValue(m.attrs, worklist);
+  }
+  for (auto &m : _metamethods) GCMarkValue(m, worklist);
+  GCMarkValue(_attributes, worklist);
+  GCMarkValue(_constructor, worklist);
+}
+
+void SQClass::Finalize() {
+  std::vector<SQClassMember> a, b;
+  a.swap(_defaultvalues);
+  b.swap(_methods);
+  for (auto &m : _metamethods) m.Null();
+  _attributes.Null();
+  _constructor.Null();
+  if (_members) {
+    SQTable *m = _members;
+    _members = nullptr;
+    if (--m->_uiRef == 0) m->Release();
+  }
+  if (_base) {
+    SQClass *b2 = _base;
+    _base = nullptr;
+    if (--b2->_uiRef == 0) b2->Release();
+  }
+}
+
+static bool IsFunction(const SQObject &o) {
+  return sq_type(o) == OT_CLOSURE || sq_type(o) == OT_NATIVECLOSURE;
+}
+
+bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &val, bool isstatic) {
+  SQObjectPtr v(val);
+  if (sq_type(v) == OT_CLOSURE && !_closure(v)->_base) {
+    _closure(v)->_base = this;
+    _uiRef++;
+  }
+  SQObjectPtr enc;
+  bool exists = _members->Get(key, enc);
+  if (sq_type(key) == OT_STRING) {
+    SQInteger mm = ss->GetMetaMethodIdxByName(key);
+    if (mm >= 0 && IsFunction(v)) _metamethods[mm] = v;
+    if (SQRawEqual(key, ss->_constructorstr)) _constructor = v;
+  }
+  if (exists) {
+    SQInteger idx = MemberIndex(_integer(enc));
+    if (MemberKind(_integer(enc)) == MEMBER_FIELD) {
+      if (IsFunction(v) || isstatic) {
+        // A field redefined as a method or static moves to the shared members.
+        _methods.push_back(SQClassMember{v, _defaultvalues[idx].attrs});
+        _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_methods.size() - 1, MEMBER_METHOD)));
+      } else {
+        _defaultvalues[idx].val = v;
+      }
+    } else {
+      _methods[idx].val = v;
+    }
+    return true;
+  }
+  if (IsFunction(v) || isstatic) {
+    _methods.push_back(SQClassMember{v, SQObjectPtr()});
+    _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_methods.size() - 1, MEMBER_METHOD)));
+    return true;
+  }
+  if (_locked) return false;
+  _defaultvalues.push_back(SQClassMember{v, SQObjectPtr()});
+  _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_defaultvalues.size() - 1, MEMBER_FIELD)));
+  return true;
+}
+
+bool SQClass::Get(const SQObject &key, SQObjectPtr &val) {
+  SQObjectPtr enc;
+  if (!_members->Get(key, enc)) return false;
+  SQInteger idx = MemberIndex(_integer(enc));
+  val = MemberKind(_integer(enc)) == MEMBER_FIELD ? _defaultvalues[idx].val : _methods[idx].val;
+  return true;
+}
+
+bool SQClass::SetAttributes(const SQObject &key, const SQObject &val) {
+  SQObjectPtr enc;
+  if (sq_type(key) == OT_NULL) {
+    _attributes = val;
+    return true;
+  }
+  if (!_members->Get(key, enc)) return false;
+  SQInteger idx = MemberIndex(_integer(enc));
+  if (MemberKind(_integer(enc)) == MEMBER_FIELD) _defaultvalues[idx].attrs = val;
+  else _methods[idx].attrs = val;
+  return true;
+}
+
+bool SQClass::GetAttributes(const SQObject &key, SQObjectPtr &outval) {
+  SQObjectPtr enc;
+  if (sq_type(key) == OT_NULL) {
+    outval = _attributes;
+    return true;
+  }
+  if (!_members->Get(key, enc)) return false;
+  SQInteger idx = MemberIndex(_integer(enc));
+  outval = MemberKind(_integer(enc)) == MEMBER_FIELD ? _defaultvalues[idx].attrs : _methods[idx].attrs;
+  return true;
+}
+
+SQInteger SQClass::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) {
+  SQObjectPtr enc;
+  SQInteger n = _members->Next(it, outkey, enc);
+  if (n < 0) return -1;
+  SQInteger idx = MemberIndex(_integer(enc));
+  outval = MemberKind(_integer(enc)) == MEMBER_FIELD ? _defaultvalues[idx].val : _methods[idx].val;
+  return n;
+}
+
+SQInstance *SQClass::CreateInstance() {
+  _locked = true;
+  return SQInstance::Create(_sharedstate, this);
+}
+
+SQInstance *SQInstance::Create(SQSharedState *ss, SQClass *c) {
+  SQInstance *inst = new SQInstance();
+  inst->_class = c;
+  c->_uiRef++;
+  inst->_values.reserve(c->_defaultvalues.size());
+  for (auto &m : c->_defaultvalues) inst->_values.push_back(m.val);
+  inst->_memsize = c->_udsize;
+  if (c->_udsize > 0) {
+    inst->_udbuffer.assign((size_t)c->_udsize, 0);
+    inst->_userpointer = inst->_udbuffer.data();
+  }
+  inst->_hook = c->_hook;
+  inst->AddToChain(ss);
+  return inst;
+}
+
+SQInstance *SQInstance::Clone(SQSharedState *ss) {
+  SQInstance *n = Create(ss, _class);
+  n->_values = _values;
+  if (!_udbuffer.empty()) memcpy(n->_udbuffer.data(), _udbuffer.data(), _udbuffer.size());
+  return n;
+}
+
+bool SQInstance::Get(const SQObject &key, SQObjectPtr &val) {
+  SQObjectPtr enc;
+  if (!_class || !_class->_members->Get(key, enc)) return false;
+  SQInteger idx = MemberIndex(_integer(enc));
+  val = MemberKind(_integer(enc)) == MEMBER_FIELD ? _values[idx] : _class->_methods[idx].val;
+  return true;
+}
+
+bool SQInstance::Set(const SQObject &key, const SQObject &val) {
+  SQObjectPtr enc;
+  if (!_class || !_class->_members->Get(key, enc)) return false;
+  if (MemberKind(_integer(enc)) != MEMBER_FIELD) return false;
+  _values[MemberIndex(_integer(enc))] = val;
+  return true;
+}
+
+bool SQInstance::InstanceOf(SQClass *c) const {
+  for (SQClass *p = _class; p; p = p->_base)
+    if (p == c) return true;
+  return false;
+}
+
+void SQInstance::RunReleaseHook() {
+  if (_hook) {
+    SQRELEASEHOOK h = _hook;
+    _hook = nullptr;
+    h(_userpointer, _memsize);
+  }
+}
+
+SQInstance::~SQInstance() {
+  RunReleaseHook();
+  Finalize();
+}
+
+void SQInstance::Release() {
+  RemoveFromChain();
+  delete this;
+}
+
+void SQInstance::Mark(SQCollectable **worklist) {
+  if (_class) GCMarkObject(_class, worklist);
+  for (auto &v : _values) GCMarkValue(v, worklist);
+  MarkDelegate(worklist);
+}
+
+void SQInstance::Finalize() {
+  RunReleaseHook();
+  std::vector<SQObjectPtr> old;
+  old.swap(_values);
+  FinalizeDelegate();
+  if (_class) {
+    SQClass *c = _class;
+    _class = nullptr;
+    if (--c->_uiRef == 0) c->Release();
+  }
+}

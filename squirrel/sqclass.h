@@ -1,0 +1,71 @@
+// Classes and instances: members, methods, statics, attributes, metamethods, type tags.
+#pragma once
+#include "sqtable.h"
+#include <vector>
+
+enum SQMetaMethod {
+  MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_UNM, MT_MODULO, MT_SET, MT_GET, MT_TYPEOF, MT_NEXTI,
+  MT_CMP, MT_CALL, MT_CLONED, MT_NEWSLOT, MT_DELSLOT, MT_TOSTRING, MT_NEWMEMBER, MT_INHERITED,
+  MT_LAST
+};
+
+struct SQClassMember {
+  SQObjectPtr val;
+  SQObjectPtr attrs;
+};
+
+// How a name is stored in a class's member table: index << 2 | kind.
+enum { MEMBER_FIELD = 0, MEMBER_METHOD = 1 };
+inline SQInteger MemberEncode(SQInteger idx, SQInteger kind) { return (idx << 2) | kind; }
+inline SQInteger MemberIndex(SQInteger enc) { return enc >> 2; }
+inline SQInteger MemberKind(SQInteger enc) { return enc & 3; }
+
+struct SQInstance;
+
+struct SQClass : SQCollectable {
+  SQClass *_base = nullptr;
+  SQTable *_members = nullptr;
+  std::vector<SQClassMember> _defaultvalues;  // instance fields
+  std::vector<SQClassMember> _methods;        // methods and statics
+  SQObjectPtr _metamethods[MT_LAST];
+  SQObjectPtr _attributes;
+  SQObjectPtr _constructor;
+  SQUserPointer _typetag = nullptr;
+  SQRELEASEHOOK _hook = nullptr;
+  SQInteger _udsize = 0;
+  bool _locked = false;  // an instance exists: fields can no longer be added
+  static SQClass *Create(SQSharedState *ss, SQClass *base);
+  bool NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &val, bool isstatic);
+  bool Get(const SQObject &key, SQObjectPtr &val);
+  bool SetAttributes(const SQObject &key, const SQObject &val);
+  bool GetAttributes(const SQObject &key, SQObjectPtr &outval);
+  SQInstance *CreateInstance();
+  SQInteger Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval);
+  void Release() override;
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override;
+  SQObjectType GetType() override { return OT_CLASS; }
+  ~SQClass();
+};
+
+struct SQInstance : SQDelegable {
+  SQClass *_class = nullptr;
+  SQUserPointer _userpointer = nullptr;
+  SQRELEASEHOOK _hook = nullptr;
+  SQInteger _memsize = 0;
+  std::vector<SQObjectPtr> _values;
+  std::vector<unsigned char> _udbuffer;
+  static SQInstance *Create(SQSharedState *ss, SQClass *c);
+  SQInstance *Clone(SQSharedState *ss);
+  bool Get(const SQObject &key, SQObjectPtr &val);
+  bool Set(const SQObject &key, const SQObject &val);
+  bool InstanceOf(SQClass *c) const;
+  const SQObjectPtr &GetMetaMethod(SQMetaMethod m) const { return _class->_metamethods[m]; }
+  // Runs the release hook once, with the native pointer and its buffer size.
+  void RunReleaseHook();
+  void Release() override;
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override;
+  SQObjectType GetType() override { return OT_INSTANCE; }
+  ~SQInstance();
+};

@@ -1,0 +1,104 @@
+// Closures (script and native), free-variable cells (outers) and generators.
+#pragma once
+#include "sqobject.h"
+#include "sqfuncproto.h"
+#include "sqgc.h"
+#include <vector>
+
+// A captured variable. While its frame is live it refers to the stack slot of its VM;
+// when the frame ends the value moves into the cell.
+struct SQOuter : SQCollectable {
+  SQVM *_vm = nullptr;       // owner of the stack while open
+  SQInteger _stackidx = -1;  // absolute stack index while open, -1 once closed
+  SQObjectPtr _value;
+  SQOuter *_nextopen = nullptr;
+  static SQOuter *Create(SQSharedState *ss) {
+    SQOuter *o = new SQOuter();
+    o->AddToChain(ss);
+    return o;
+  }
+  SQObjectPtr &Value();
+  void Release() override;
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override { _value.Null(); }
+  SQObjectType GetType() override { return OT_OUTER; }
+};
+
+struct SQClosure : SQCollectable {
+  SQObjectPtr _function;           // the prototype
+  SQObjectPtr _env;                // weak reference to the bound environment, or null
+  SQObjectPtr _root;               // weak reference to the root table the closure resolves globals in
+  SQClass *_base = nullptr;        // class of which this is a method (for `base`)
+  std::vector<SQObjectPtr> _outervalues;
+  std::vector<SQObjectPtr> _defaultparams;
+  static SQClosure *Create(SQSharedState *ss, SQFunctionProto *fp);
+  SQFunctionProto *Proto() const { return _funcproto(_function); }
+  SQClosure *Clone();
+  void Release() override;
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override;
+  SQObjectType GetType() override { return OT_CLOSURE; }
+  ~SQClosure();
+};
+
+struct SQNativeClosure : SQCollectable {
+  SQFUNCTION _function = nullptr;
+  std::vector<SQObjectPtr> _outervalues;
+  std::vector<SQInteger> _typecheck;
+  SQInteger _nparamscheck = 0;
+  SQObjectPtr _name;
+  SQObjectPtr _env;
+  static SQNativeClosure *Create(SQSharedState *ss, SQFUNCTION f, SQInteger nouters) {
+    SQNativeClosure *c = new SQNativeClosure();
+    c->_function = f;
+    c->_outervalues.resize(nouters);
+    c->AddToChain(ss);
+    return c;
+  }
+  SQNativeClosure *Clone();
+  void Release() override {
+    RemoveFromChain();
+    delete this;
+  }
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override;
+  SQObjectType GetType() override { return OT_NATIVECLOSURE; }
+};
+
+struct SQExceptionTrap {
+  SQInteger _stackbase;   // frame base when the trap was set
+  SQInteger _top;         // stack top to restore
+  const SQInstr *_ip;     // handler
+  SQInteger _callsize;    // call depth when set
+};
+
+// A suspended function frame: its stack slots, position and traps, kept while the generator
+// is not running.
+struct SQGenerator : SQCollectable {
+  enum State { eRunning, eSuspended, eDead };
+  SQObjectPtr _closure;
+  std::vector<SQObjectPtr> _stack;
+  std::vector<SQExceptionTrap> _etraps;
+  const SQInstr *_ip = nullptr;
+  State _state = eSuspended;
+  static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
+    SQGenerator *g = new SQGenerator();
+    g->_closure = SQObjectPtr(c);
+    g->AddToChain(ss);
+    return g;
+  }
+  void Release() override {
+    RemoveFromChain();
+    delete this;
+  }
+  void Mark(SQCollectable **worklist) override {
+    GCMarkValue(_closure, worklist);
+    for (auto &v : _stack) GCMarkValue(v, worklist);
+  }
+  void Finalize() override {
+    _stack.clear();
+    _closure.Null();
+    _state = eDead;
+  }
+  SQObjectType GetType() override { return OT_GENERATOR; }
+};

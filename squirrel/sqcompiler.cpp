@@ -1,0 +1,1350 @@
+// Compiler: a single-pass recursive-descent parser that emits stack-machine bytecode.
+#include "sqcompiler.h"
+#include "sqlexer.h"
+#include "sqfuncstate.h"
+#include "sqvm.h"
+#include "sqtable.h"
+#include <memory>
+
+namespace {
+
+// Where the value of a parsed expression lives until it is used.
+enum ExpKind {
+  E_NONE,    // nothing pushed (statement-like expressions such as a <- b)
+  E_VALUE,   // on top of the stack
+  E_LOCAL,   // in local slot idx
+  E_OUTER,   // in free variable idx
+  E_FIELDK,  // object on the stack, key is literal idx
+  E_FIELD,   // object and key on the stack
+};
+
+struct Exp {
+  ExpKind kind = E_NONE;
+  SQInteger idx = 0;
+  bool rootfallback = false;  // identifier looked up in `this`, then the root table
+  bool isbase = false;        // the object is `base`: calls use the current `this`
+};
+
+class Compiler {
+ public:
+  Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source)
+      : _vm(v), _ss(v->_ss), _lex(rg, up), _source(MakeString(v, source)) {}
+
+  SQFunctionProto *Compile() {
+    SQFuncState fs(_ss, nullptr, _source);
+    _fs = &fs;
+    fs._proto->_name = MakeString(_vm, "main");
+    fs._proto->_nparams = 1;
+    fs._proto->_parameters.push_back(MakeString(_vm, "this"));
+    fs._proto->_varparams = true;
+    fs._depth = 2;  // this and vargv
+    fs._maxdepth = 2;
+    AddLocalName("this", 0);
+    AddLocalName("vargv", 1);
+    Lex();
+    while (Tok() != TK_EOF) Statement();
+    fs.Emit(OP_RETURN, 0, 0, 0);
+    return fs.Finish();
+  }
+
+  SQInteger Line() const { return _lex._tokenline; }
+  SQInteger Column() const { return _lex._tokencolumn; }
+
+ private:
+  SQVM *_vm;
+  SQSharedState *_ss;
+  SQLexer _lex;
+  SQObjectPtr _source;
+  SQFuncState *_fs = nullptr;
+
+  SQInteger Tok() const { return _lex._token; }
+  void Lex() { _lex.Lex(); }
+  [[noreturn]] void Error(const char *fmt, const char *arg = nullptr) { _lex.Error(fmt, arg); }
+
+  void Expect(SQInteger tok) {
+    if (Tok() != tok) {
+      if (tok == TK_IDENTIFIER && Tok() == TK_CONSTRUCTOR) {
+      } else {
+        char buf[64];
+        snprintf(buf, sizeof(buf), "expected '%s'", _lex.TokenText(tok));
+        Error("%s", buf);
+      }
+    }
+    Lex();
+  }
+  std::string ExpectIdentifier() {
+    if (Tok() != TK_IDENTIFIER && Tok() != TK_CONSTRUCTOR) Error("expected 'IDENTIFIER'");
+    std::string s = Tok() == TK_CONSTRUCTOR ? std::string("constructor") : _lex._svalue;
+    Lex();
+    return s;
+  }
+  SQObjectPtr Str(const std::string &s) { return MakeString(_vm, s.data(), (SQInteger)s.size()); }
+  void AddLocalName(const char *name, SQInteger slot) {
+    SQLocal l;
+    l.name = MakeString(_vm, name);
+    l.slot = slot;
+    l.startop = 0;
+    _fs->_locals.push_back(l);
+  }
+
+  void OptionalSemicolon() {
+    if (Tok() == ';') {
+      Lex();
+      return;
+    }
+    if (Tok() == '}' || Tok() == TK_EOF || _lex._prevnewline) return;
+    Error("end of statement expected (; or lf)");
+  }
+
+  // ---- code helpers -------------------------------------------------------------------------
+  SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0) {
+    _fs->AddLine(Line());
+    return _fs->Emit(op, arg, delta, a, b);
+  }
+  SQInteger EmitJump(uint8_t op, SQInteger delta) { return Emit(op, 0, delta); }
+  void PatchHere(SQInteger from) { _fs->PatchJump(from, _fs->Pos()); }
+  void EmitJumpBack(SQInteger target) {
+    SQInteger p = Emit(OP_JMP);
+    _fs->PatchJump(p, target);
+  }
+  void PushLiteral(const SQObjectPtr &o) {
+    if (sq_type(o) == OT_INTEGER && _integer(o) >= INT32_MIN && _integer(o) <= INT32_MAX) {
+      Emit(OP_PUSHINT, _integer(o), 1);
+    } else if (sq_type(o) == OT_NULL) {
+      Emit(OP_PUSHNULL, 0, 1);
+    } else if (sq_type(o) == OT_BOOL) {
+      Emit(OP_PUSHBOOL, _integer(o), 1);
+    } else {
+      Emit(OP_PUSHLIT, _fs->Literal(o), 1);
+    }
+  }
+
+  // Puts the value of e on top of the stack.
+  void Materialize(Exp &e) {
+    switch (e.kind) {
+      case E_NONE: Emit(OP_PUSHNULL, 0, 1); break;
+      case E_VALUE: break;
+      case E_LOCAL: Emit(OP_LOADLOCAL, e.idx, 1); break;
+      case E_OUTER: Emit(OP_LOADOUTER, e.idx, 1); break;
+      case E_FIELDK: Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0); break;
+      case E_FIELD: Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0); break;
+    }
+    e.kind = E_VALUE;
+  }
+  // Evaluates an expression statement for its effects only (a field read may raise).
+  void DiscardExp(Exp &e) {
+    if (e.kind == E_NONE) return;
+    if (e.kind != E_LOCAL && e.kind != E_OUTER) {
+      Materialize(e);
+      Emit(OP_POP, 1, -1);
+    }
+  }
+  // Turns an E_FIELDK into E_FIELD (key pushed) so that stores can use it.
+  void KeyOnStack(Exp &e) {
+    if (e.kind == E_FIELDK) {
+      Emit(OP_PUSHLIT, e.idx, 1);
+      e.kind = E_FIELD;
+    }
+  }
+  Exp ValueExp() {
+    Exp e;
+    e.kind = E_VALUE;
+    return e;
+  }
+
+  // ---- statements ---------------------------------------------------------------------------
+  void Statement() {
+    _fs->AddLine(Line());
+    switch (Tok()) {
+      case ';': Lex(); break;
+      case TK_IF: IfStatement(); break;
+      case TK_WHILE: WhileStatement(); break;
+      case TK_DO: DoWhileStatement(); break;
+      case TK_FOR: ForStatement(); break;
+      case TK_FOREACH: ForEachStatement(); break;
+      case TK_SWITCH: SwitchStatement(); break;
+      case TK_LOCAL: LocalDeclStatement(); break;
+      case TK_RETURN:
+      case TK_YIELD: {
+        bool isyield = Tok() == TK_YIELD;
+        if (isyield) _fs->_proto->_bgenerator = true;
+        Lex();
+        bool hasval = !(Tok() == ';' || Tok() == '}' || Tok() == TK_EOF || _lex._prevnewline);
+        if (hasval) {
+          Exp e = Expression();
+          Materialize(e);
+        }
+        if (isyield) Emit(OP_YIELD, 0, hasval ? -1 : 0, hasval ? 1 : 0);
+        else Emit(OP_RETURN, 0, hasval ? -1 : 0, hasval ? 1 : 0);
+        OptionalSemicolon();
+        break;
+      }
+      case TK_BREAK: {
+        if (_fs->_loops.empty()) Error("'break' has to be in a loop block");
+        Lex();
+        SQLoopTarget &lt = _fs->_loops.back();
+        LeaveTo(lt.depth, lt.ntraps);
+        lt.breaks.push_back(Emit(OP_JMP));
+        OptionalSemicolon();
+        break;
+      }
+      case TK_CONTINUE: {
+        SQInteger i = (SQInteger)_fs->_loops.size() - 1;
+        while (i >= 0 && !_fs->_loops[i].allowcontinue) i--;
+        if (i < 0) Error("'continue' has to be in a loop block");
+        Lex();
+        SQLoopTarget &lt = _fs->_loops[i];
+        LeaveTo(lt.depth, lt.ntraps);
+        lt.continues.push_back(Emit(OP_JMP));
+        OptionalSemicolon();
+        break;
+      }
+      case TK_FUNCTION: FunctionStatement(); break;
+      case TK_CLASS: ClassStatement(); break;
+      case TK_ENUM: EnumStatement(); break;
+      case TK_CONST: ConstStatement(); break;
+      case '{': {
+        Lex();
+        Block();
+        break;
+      }
+      case TK_TRY: TryCatchStatement(); break;
+      case TK_THROW: {
+        Lex();
+        Exp e = Expression();
+        Materialize(e);
+        Emit(OP_THROW, 0, -1);
+        OptionalSemicolon();
+        break;
+      }
+      default: {
+        Exp e = Expression();
+        DiscardExp(e);
+        OptionalSemicolon();
+        break;
+      }
+    }
+  }
+
+  // Emits the code that drops the stack to depth and closes try blocks beyond ntraps, without
+  // changing the compile-time depth (used by jumps out of blocks).
+  void LeaveTo(SQInteger depth, SQInteger ntraps) {
+    if (_fs->_ntraps > ntraps) _fs->Emit(OP_POPTRAP, _fs->_ntraps - ntraps, 0);
+    if (_fs->HasCapturedAbove(depth)) _fs->Emit(OP_CLOSE, depth, 0);
+    if (_fs->_depth > depth) _fs->Emit(OP_POP, _fs->_depth - depth, 0);
+  }
+
+  // Body of a { } block: the opening brace is already consumed.
+  void Block() {
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    while (Tok() != '}') {
+      if (Tok() == TK_EOF) Error("expected '}'");
+      Statement();
+    }
+    Lex();
+    EndScope(nlocals, depth);
+  }
+
+  void EndScope(SQInteger nlocals, SQInteger depth) {
+    if (_fs->HasCapturedAbove(depth)) _fs->Emit(OP_CLOSE, depth, 0);
+    _fs->PopLocals(nlocals);
+    if (_fs->_depth > depth) Emit(OP_POP, _fs->_depth - depth, depth - _fs->_depth);
+  }
+
+  // A statement in its own scope (loop and if bodies).
+  void ScopedStatement() {
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    Statement();
+    EndScope(nlocals, depth);
+  }
+
+  void Condition() {
+    Expect('(');
+    Exp e = Expression();
+    Materialize(e);
+    Expect(')');
+  }
+
+  void IfStatement() {
+    Lex();
+    Condition();
+    SQInteger jz = EmitJump(OP_JZ, -1);
+    ScopedStatement();
+    if (Tok() == TK_ELSE) {
+      SQInteger jend = EmitJump(OP_JMP, 0);
+      PatchHere(jz);
+      Lex();
+      ScopedStatement();
+      PatchHere(jend);
+    } else {
+      PatchHere(jz);
+    }
+  }
+
+  void BeginLoop(bool allowcontinue) {
+    SQLoopTarget lt;
+    lt.depth = _fs->_depth;
+    lt.ntraps = _fs->_ntraps;
+    lt.allowcontinue = allowcontinue;
+    _fs->_loops.push_back(lt);
+  }
+  void EndLoop(SQInteger continuetarget, SQInteger breaktarget) {
+    SQLoopTarget lt = _fs->_loops.back();
+    _fs->_loops.pop_back();
+    for (SQInteger p : lt.continues) _fs->PatchJump(p, continuetarget);
+    for (SQInteger p : lt.breaks) _fs->PatchJump(p, breaktarget);
+  }
+
+  void WhileStatement() {
+    Lex();
+    SQInteger start = _fs->Pos();
+    Condition();
+    SQInteger jz = EmitJump(OP_JZ, -1);
+    BeginLoop(true);
+    ScopedStatement();
+    EmitJumpBack(start);
+    PatchHere(jz);
+    EndLoop(start, _fs->Pos());
+  }
+
+  void DoWhileStatement() {
+    Lex();
+    SQInteger start = _fs->Pos();
+    BeginLoop(true);
+    ScopedStatement();
+    Expect(TK_WHILE);
+    SQInteger cont = _fs->Pos();
+    Condition();
+    SQInteger jnz = EmitJump(OP_JNZ, -1);
+    _fs->PatchJump(jnz, start);
+    EndLoop(cont, _fs->Pos());
+    OptionalSemicolon();
+  }
+
+  void ForStatement() {
+    Lex();
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    Expect('(');
+    if (Tok() == TK_LOCAL) LocalDeclStatement(false);
+    else if (Tok() != ';') {
+      Exp e = Expression();
+      DiscardExp(e);
+    }
+    Expect(';');
+    SQInteger start = _fs->Pos();
+    SQInteger jz = -1;
+    if (Tok() != ';') {
+      Exp c = Expression();
+      Materialize(c);
+      jz = EmitJump(OP_JZ, -1);
+    }
+    Expect(';');
+    // The increment is compiled now but placed after the body: emit it into a side buffer.
+    SQInteger incstart = _fs->Pos();
+    if (Tok() != ')') {
+      Exp e = Expression();
+      DiscardExp(e);
+    }
+    Expect(')');
+    std::vector<SQInstr> inc(_fs->_proto->_instructions.begin() + incstart, _fs->_proto->_instructions.end());
+    std::vector<SQLineInfo> savedlines;
+    _fs->_proto->_instructions.resize(incstart);
+    while (!_fs->_proto->_lineinfos.empty() && _fs->_proto->_lineinfos.back().op >= incstart) {
+      _fs->_proto->_lineinfos.pop_back();
+    }
+    _fs->_lastline = -1;
+    BeginLoop(true);
+    ScopedStatement();
+    SQInteger cont = _fs->Pos();
+    for (const SQInstr &i : inc) _fs->_proto->_instructions.push_back(i);
+    EmitJumpBack(start);
+    if (jz >= 0) PatchHere(jz);
+    EndLoop(cont, _fs->Pos());
+    EndScope(nlocals, depth);
+  }
+
+  void ForEachStatement() {
+    Lex();
+    Expect('(');
+    std::string keyname, valname = ExpectIdentifier();
+    if (Tok() == ',') {
+      Lex();
+      keyname = valname;
+      valname = ExpectIdentifier();
+    }
+    Expect(TK_IN);
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    Exp e = Expression();
+    Materialize(e);
+    Expect(')');
+    SQInteger base = _fs->PushLocal(MakeString(_vm, "@container@"));
+    Emit(OP_PUSHNULL, 0, 1);
+    _fs->PushLocal(MakeString(_vm, "@iterator@"));
+    Emit(OP_PUSHNULL, 0, 1);
+    _fs->PushLocal(Str(keyname.empty() ? "@key@" : keyname));
+    Emit(OP_PUSHNULL, 0, 1);
+    _fs->PushLocal(Str(valname));
+    SQInteger start = _fs->Pos();
+    SQInteger fe = Emit(OP_FOREACH, 0, 0, 0, (uint16_t)base);
+    BeginLoop(true);
+    ScopedStatement();
+    EmitJumpBack(start);
+    PatchHere(fe);
+    EndLoop(start, _fs->Pos());
+    EndScope(nlocals, depth);
+  }
+
+  void SwitchStatement() {
+    Lex();
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    Condition();
+    SQInteger tmp = _fs->PushLocal(MakeString(_vm, "@switch@"));
+    Expect('{');
+    BeginLoop(false);
+    SQInteger pendingtest = -1;     // JZ of the previous case test: jumps to the next test
+    SQInteger pendingfall = -1;     // JMP at the end of the previous body: falls into the next body
+    bool hasdefault = false;
+    while (Tok() == TK_CASE) {
+      Lex();
+      if (pendingtest >= 0) PatchHere(pendingtest);
+      Emit(OP_LOADLOCAL, tmp, 1);
+      Exp c = Expression();
+      Materialize(c);
+      Emit(OP_EQ, 0, -1);
+      pendingtest = EmitJump(OP_JZ, -1);
+      Expect(':');
+      if (pendingfall >= 0) PatchHere(pendingfall);
+      CaseBody();
+      pendingfall = Emit(OP_JMP);
+    }
+    if (pendingtest >= 0) PatchHere(pendingtest);
+    if (Tok() == TK_DEFAULT) {
+      hasdefault = true;
+      Lex();
+      Expect(':');
+      if (pendingfall >= 0) PatchHere(pendingfall);
+      pendingfall = -1;
+      CaseBody();
+    }
+    (void)hasdefault;
+    Expect('}');
+    if (pendingfall >= 0) PatchHere(pendingfall);
+    SQInteger end = _fs->Pos();
+    EndLoop(end, end);
+    EndScope(nlocals, depth);
+  }
+
+  void CaseBody() {
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    while (Tok() != TK_CASE && Tok() != TK_DEFAULT && Tok() != '}') {
+      if (Tok() == TK_EOF) Error("expected '}'");
+      Statement();
+    }
+    EndScope(nlocals, depth);
+  }
+
+  void TryCatchStatement() {
+    Lex();
+    SQInteger trap = Emit(OP_PUSHTRAP);
+    _fs->_ntraps++;
+    ScopedStatement();
+    _fs->_ntraps--;
+    Emit(OP_POPTRAP, 1);
+    SQInteger jend = EmitJump(OP_JMP, 0);
+    PatchHere(trap);
+    Expect(TK_CATCH);
+    Expect('(');
+    std::string name = ExpectIdentifier();
+    Expect(')');
+    SQInteger nlocals = (SQInteger)_fs->_locals.size();
+    SQInteger depth = _fs->_depth;
+    _fs->_depth++;  // the VM pushes the error at the handler
+    if (_fs->_depth > _fs->_maxdepth) _fs->_maxdepth = _fs->_depth;
+    _fs->PushLocal(Str(name));
+    ScopedStatement();
+    EndScope(nlocals, depth);
+    PatchHere(jend);
+  }
+
+  void LocalDeclStatement(bool semicolon = true) {
+    Lex();
+    if (Tok() == TK_FUNCTION) {
+      Lex();
+      std::string name = ExpectIdentifier();
+      Emit(OP_PUSHNULL, 0, 1);
+      SQInteger slot = _fs->PushLocal(Str(name));
+      FunctionExp(Str(name), false);
+      Emit(OP_STORELOCAL, slot, -1);
+      return;
+    }
+    for (;;) {
+      std::string name = ExpectIdentifier();
+      if (Tok() == '=') {
+        Lex();
+        Exp e = Expression();
+        Materialize(e);
+      } else {
+        Emit(OP_PUSHNULL, 0, 1);
+      }
+      _fs->PushLocal(Str(name));
+      if (Tok() != ',') break;
+      Lex();
+    }
+    if (semicolon) OptionalSemicolon();
+  }
+
+  void FunctionStatement() {
+    Lex();
+    // function a.b.c() or function a::b() stores into the object named before the last part.
+    std::string name = ExpectIdentifier();
+    Exp target;
+    bool first = true;
+    while (Tok() == '.' || Tok() == TK_DOUBLE_COLON) {
+      Lex();
+      if (first) {
+        target = ResolveIdentifier(name);
+        first = false;
+      }
+      Materialize(target);
+      name = ExpectIdentifier();
+      target.kind = E_FIELDK;
+      target.idx = _fs->StringLiteral(name);
+      target.rootfallback = false;
+    }
+    if (first) {
+      Emit(OP_LOADLOCAL, 0, 1);
+    } else {
+      // target describes obj.name: keep the object on the stack, drop the pending access
+      target.kind = E_VALUE;
+    }
+    Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+    FunctionExp(Str(name), false);
+    Emit(OP_NEWSLOT, 0, -3);
+  }
+
+  void ClassStatement() {
+    Lex();
+    std::string name = ExpectIdentifier();
+    bool first = true;
+    Exp target;
+    while (Tok() == '.') {
+      Lex();
+      if (first) {
+        target = ResolveIdentifier(name);
+        first = false;
+      }
+      Materialize(target);
+      name = ExpectIdentifier();
+      target.kind = E_FIELDK;
+      target.idx = _fs->StringLiteral(name);
+    }
+    if (first) Emit(OP_LOADLOCAL, 0, 1);
+    Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+    ClassExp();
+    Emit(OP_NEWSLOT, 0, -3);
+    OptionalSemicolon();
+  }
+
+  SQObjectPtr ConstValue() {
+    SQObjectPtr v;
+    bool neg = false;
+    if (Tok() == '-') {
+      neg = true;
+      Lex();
+    }
+    switch (Tok()) {
+      case TK_INTEGER: v = neg ? -_lex._nvalue : _lex._nvalue; break;
+      case TK_FLOAT: v = neg ? -_lex._fvalue : _lex._fvalue; break;
+      case TK_STRING_LITERAL:
+        if (neg) Error("scalar expected : integer, float or string");
+        v = Str(_lex._svalue);
+        break;
+      case TK_TRUE:
+      case TK_FALSE:
+        if (neg) Error("scalar expected : integer, float or string");
+        v = SQObjectPtr(Tok() == TK_TRUE);
+        break;
+      default: Error("scalar expected : integer, float or string");
+    }
+    Lex();
+    return v;
+  }
+
+  void EnumStatement() {
+    Lex();
+    std::string name = ExpectIdentifier();
+    Expect('{');
+    SQTable *t = SQTable::Create(_ss, 0);
+    SQObjectPtr tt(t);
+    SQInteger next = 0;
+    while (Tok() != '}') {
+      std::string key = ExpectIdentifier();
+      SQObjectPtr val;
+      if (Tok() == '=') {
+        Lex();
+        val = ConstValue();
+      } else {
+        val = next++;
+      }
+      t->NewSlot(Str(key), val);
+      if (Tok() == ',') Lex();
+    }
+    Lex();
+    _table(_ss->_consts)->NewSlot(Str(name), tt);
+  }
+
+  void ConstStatement() {
+    Lex();
+    std::string name = ExpectIdentifier();
+    Expect('=');
+    SQObjectPtr v = ConstValue();
+    _table(_ss->_consts)->NewSlot(Str(name), v);
+    OptionalSemicolon();
+  }
+
+  // ---- expressions --------------------------------------------------------------------------
+  Exp Expression() {
+    Exp e = LogicalOr();
+    switch (Tok()) {
+      case '=':
+      case TK_NEWSLOT:
+      case TK_PLUSEQ:
+      case TK_MINUSEQ:
+      case TK_MULEQ:
+      case TK_DIVEQ:
+      case TK_MODEQ: return Assignment(e);
+      case '?': {
+        Lex();
+        Materialize(e);
+        SQInteger jz = EmitJump(OP_JZ, -1);
+        Exp a = Expression();
+        Materialize(a);
+        SQInteger jend = EmitJump(OP_JMP, -1);
+        Expect(':');
+        PatchHere(jz);
+        Exp b = Expression();
+        Materialize(b);
+        PatchHere(jend);
+        return ValueExp();
+      }
+      default: return e;
+    }
+  }
+
+  static uint8_t CompoundOp(SQInteger tok) {
+    switch (tok) {
+      case TK_PLUSEQ: return '+';
+      case TK_MINUSEQ: return '-';
+      case TK_MULEQ: return '*';
+      case TK_DIVEQ: return '/';
+      default: return '%';
+    }
+  }
+
+  Exp Assignment(Exp e) {
+    SQInteger op = Tok();
+    Lex();
+    switch (e.kind) {
+      case E_LOCAL:
+      case E_OUTER: {
+        if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
+        uint8_t load = e.kind == E_LOCAL ? OP_LOADLOCAL : OP_LOADOUTER;
+        uint8_t store = e.kind == E_LOCAL ? OP_STORELOCAL : OP_STOREOUTER;
+        if (op != '=') Emit(load, e.idx, 1);
+        Exp r = Expression();
+        Materialize(r);
+        if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
+        Emit(store, e.idx, 0, 1);
+        return ValueExp();
+      }
+      case E_FIELDK:
+      case E_FIELD: {
+        KeyOnStack(e);
+        if (op == TK_NEWSLOT) {
+          Exp r = Expression();
+          Materialize(r);
+          Emit(OP_NEWSLOT, 0, -3);
+          Exp n;
+          n.kind = E_NONE;
+          return n;
+        }
+        if (op != '=') {
+          Emit(OP_DUP, 1, 1);
+          Emit(OP_DUP, 1, 1);
+          Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0);
+        }
+        Exp r = Expression();
+        Materialize(r);
+        if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
+        Emit(OP_SET, 0, -2, e.rootfallback ? 1 : 0);
+        return ValueExp();
+      }
+      default: Error("can't assign expression");
+    }
+  }
+
+  Exp LogicalOr() {
+    Exp e = LogicalAnd();
+    while (Tok() == TK_OR) {
+      Lex();
+      Materialize(e);
+      SQInteger j = EmitJump(OP_ORJ, 0);
+      _fs->_depth--;  // the left value is dropped on the fall-through path
+      Exp r = LogicalOr();
+      Materialize(r);
+      PatchHere(j);
+      e = ValueExp();
+    }
+    return e;
+  }
+
+  Exp LogicalAnd() {
+    Exp e = BitwiseOr();
+    for (;;) {
+      if (Tok() == TK_AND) {
+        Lex();
+        Materialize(e);
+        SQInteger j = EmitJump(OP_ANDJ, 0);
+        _fs->_depth--;
+        Exp r = LogicalAnd();
+        Materialize(r);
+        PatchHere(j);
+        e = ValueExp();
+      } else if (Tok() == TK_IN) {
+        Lex();
+        Materialize(e);
+        Exp r = BitwiseOr();
+        Materialize(r);
+        Emit(OP_IN, 0, -1);
+        e = ValueExp();
+      } else if (Tok() == TK_INSTANCEOF) {
+        Lex();
+        Materialize(e);
+        Exp r = BitwiseOr();
+        Materialize(r);
+        Emit(OP_INSTANCEOF, 0, -1);
+        e = ValueExp();
+      } else {
+        return e;
+      }
+    }
+  }
+
+  // Binary operator levels, lowest first.
+  int Precedence(SQInteger tok) const {
+    switch (tok) {
+      case '|': return 1;
+      case '^': return 2;
+      case '&': return 3;
+      case TK_EQ:
+      case TK_NE:
+      case TK_3WAYSCMP: return 4;
+      case '<':
+      case '>':
+      case TK_LE:
+      case TK_GE: return 5;
+      case TK_SHIFTL:
+      case TK_SHIFTR:
+      case TK_USHIFTR: return 6;
+      case '+':
+      case '-': return 7;
+      case '*':
+      case '/':
+      case '%': return 8;
+      default: return 0;
+    }
+  }
+
+  void EmitBinary(SQInteger tok) {
+    switch (tok) {
+      case TK_EQ: Emit(OP_EQ, 0, -1); break;
+      case TK_NE: Emit(OP_NE, 0, -1); break;
+      case TK_3WAYSCMP: Emit(OP_CMP3, 0, -1); break;
+      case '<': Emit(OP_CMP, 0, -1, CMP_LT); break;
+      case '>': Emit(OP_CMP, 0, -1, CMP_GT); break;
+      case TK_LE: Emit(OP_CMP, 0, -1, CMP_LE); break;
+      case TK_GE: Emit(OP_CMP, 0, -1, CMP_GE); break;
+      case TK_SHIFTL: Emit(OP_ARITH, 0, -1, '<'); break;
+      case TK_SHIFTR: Emit(OP_ARITH, 0, -1, '>'); break;
+      case TK_USHIFTR: Emit(OP_ARITH, 0, -1, 'U'); break;
+      default: Emit(OP_ARITH, 0, -1, (uint8_t)tok); break;
+    }
+  }
+
+  Exp BitwiseOr() { return Binary(1); }
+
+  Exp Binary(int minprec) {
+    Exp e = Unary();
+    for (;;) {
+      int p = Precedence(Tok());
+      if (p == 0 || p < minprec) return e;
+      SQInteger op = Tok();
+      Lex();
+      Materialize(e);
+      Exp r = Binary(p + 1);
+      Materialize(r);
+      EmitBinary(op);
+      e = ValueExp();
+    }
+  }
+
+  Exp Unary() {
+    switch (Tok()) {
+      case '-': {
+        Lex();
+        if (Tok() == TK_INTEGER || Tok() == TK_FLOAT) {
+          // Fold negative literals so that the most negative integer is representable.
+          SQObjectPtr v = Tok() == TK_INTEGER ? SQObjectPtr((SQInteger)(0 - (SQUnsignedInteger)_lex._nvalue))
+                                              : SQObjectPtr(-_lex._fvalue);
+          Lex();
+          PushLiteral(v);
+          return Postfix(ValueExp());
+        }
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_NEG);
+        return ValueExp();
+      }
+      case '!': {
+        Lex();
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_NOT);
+        return ValueExp();
+      }
+      case '~': {
+        Lex();
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_BNOT);
+        return ValueExp();
+      }
+      case TK_TYPEOF: {
+        Lex();
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_TYPEOF);
+        return ValueExp();
+      }
+      case TK_RESUME: {
+        Lex();
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_RESUME);
+        return ValueExp();
+      }
+      case TK_CLONE: {
+        Lex();
+        Exp e = Unary();
+        Materialize(e);
+        Emit(OP_CLONE);
+        return ValueExp();
+      }
+      case TK_DELETE: {
+        Lex();
+        Exp e = Unary();
+        if (e.kind != E_FIELD && e.kind != E_FIELDK) Error("can't delete an expression");
+        KeyOnStack(e);
+        Emit(OP_DELETE, 0, -1);
+        return ValueExp();
+      }
+      case TK_PLUSPLUS:
+      case TK_MINUSMINUS: {
+        int delta = Tok() == TK_PLUSPLUS ? 1 : -1;
+        Lex();
+        Exp e = Unary();
+        return IncDec(e, delta, false);
+      }
+      default: return Postfix(Primary());
+    }
+  }
+
+  Exp IncDec(Exp e, int delta, bool postfix) {
+    uint8_t d = (uint8_t)(int8_t)delta;
+    switch (e.kind) {
+      case E_LOCAL: Emit(OP_INCLOCAL, e.idx, 1, d, postfix ? 2 : 1); break;
+      case E_OUTER:
+        Emit(OP_LOADOUTER, e.idx, 1);
+        if (postfix) {
+          Emit(OP_DUP, 0, 1);
+          Emit(OP_INC, 0, 0, d);
+          Emit(OP_STOREOUTER, e.idx, -1, 0);
+        } else {
+          Emit(OP_INC, 0, 0, d);
+          Emit(OP_STOREOUTER, e.idx, 0, 1);
+        }
+        break;
+      case E_FIELDK:
+      case E_FIELD:
+        KeyOnStack(e);
+        Emit(OP_DUP, 1, 1);
+        Emit(OP_DUP, 1, 1);
+        Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0);
+        if (postfix) {
+          Emit(OP_ROT3);
+          Emit(OP_DUP, 2, 1);
+          Emit(OP_INC, 0, 0, d);
+          Emit(OP_SET, 0, -2, e.rootfallback ? 1 : 0);
+          Emit(OP_POP, 1, -1);
+        } else {
+          Emit(OP_INC, 0, 0, d);
+          Emit(OP_SET, 0, -2, e.rootfallback ? 1 : 0);
+        }
+        break;
+      default: Error("can't '++' or '--' an expression");
+    }
+    return ValueExp();
+  }
+
+  Exp ResolveIdentifier(const std::string &name) {
+    SQObjectPtr key = Str(name);
+    Exp e;
+    SQInteger slot = _fs->FindLocal(key);
+    if (slot >= 0) {
+      e.kind = E_LOCAL;
+      e.idx = slot;
+      return e;
+    }
+    SQInteger outer = ResolveOuter(_fs, key);
+    if (outer >= 0) {
+      e.kind = E_OUTER;
+      e.idx = outer;
+      return e;
+    }
+    SQObjectPtr cval;
+    if (_table(_ss->_consts)->Get(key, cval)) {
+      if (sq_type(cval) == OT_TABLE) {
+        // An enum: its members are constants too.
+        if (Tok() == '.') {
+          Lex();
+          std::string m = ExpectIdentifier();
+          SQObjectPtr mv;
+          if (!_table(cval)->Get(Str(m), mv)) Error("invalid enum member");
+          PushLiteral(mv);
+          return ValueExp();
+        }
+        Emit(OP_LOADCONSTS, 0, 1);
+        e.kind = E_FIELDK;
+        e.idx = _fs->Literal(key);
+        return e;
+      }
+      PushLiteral(cval);
+      return ValueExp();
+    }
+    Emit(OP_LOADLOCAL, 0, 1);
+    e.kind = E_FIELDK;
+    e.idx = _fs->Literal(key);
+    e.rootfallback = true;
+    return e;
+  }
+
+  static SQInteger ResolveOuter(SQFuncState *fs, const SQObjectPtr &key) {
+    SQInteger idx = fs->FindOuter(key);
+    if (idx >= 0) return idx;
+    if (!fs->_parent) return -1;
+    SQFuncState *p = fs->_parent;
+    for (SQInteger i = (SQInteger)p->_locals.size() - 1; i >= 0; i--) {
+      if (SQRawEqual(p->_locals[i].name, key)) {
+        p->_locals[i].captured = true;
+        return fs->AddOuter(key, OUTER_FROM_LOCAL, p->_locals[i].slot);
+      }
+    }
+    SQInteger pidx = ResolveOuter(p, key);
+    if (pidx < 0) return -1;
+    return fs->AddOuter(key, OUTER_FROM_OUTER, pidx);
+  }
+
+  Exp Primary() {
+    switch (Tok()) {
+      case TK_INTEGER: {
+        SQObjectPtr v(_lex._nvalue);
+        Lex();
+        PushLiteral(v);
+        return ValueExp();
+      }
+      case TK_FLOAT: {
+        SQObjectPtr v(_lex._fvalue);
+        Lex();
+        PushLiteral(v);
+        return ValueExp();
+      }
+      case TK_STRING_LITERAL: {
+        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex._svalue), 1);
+        Lex();
+        return ValueExp();
+      }
+      case TK_NULL: Lex(); Emit(OP_PUSHNULL, 0, 1); return ValueExp();
+      case TK_TRUE: Lex(); Emit(OP_PUSHBOOL, 1, 1); return ValueExp();
+      case TK_FALSE: Lex(); Emit(OP_PUSHBOOL, 0, 1); return ValueExp();
+      case TK___LINE__: PushLiteral(SQObjectPtr(Line())); Lex(); return ValueExp();
+      case TK___FILE__: PushLiteral(_source); Lex(); return ValueExp();
+      case TK_IDENTIFIER:
+      case TK_CONSTRUCTOR: {
+        std::string name = ExpectIdentifier();
+        return ResolveIdentifier(name);
+      }
+      case TK_THIS: {
+        Lex();
+        Exp e;
+        e.kind = E_LOCAL;
+        e.idx = 0;
+        return e;
+      }
+      case TK_BASE: {
+        Lex();
+        Emit(OP_LOADBASE, 0, 1);
+        Exp e = ValueExp();
+        e.isbase = true;
+        return e;
+      }
+      case TK_DOUBLE_COLON: {
+        Lex();
+        Emit(OP_LOADROOT, 0, 1);
+        Exp e;
+        e.kind = E_FIELDK;
+        e.idx = _fs->StringLiteral(ExpectIdentifier());
+        return e;
+      }
+      case '(': {
+        Lex();
+        Exp e = Expression();
+        Materialize(e);
+        Expect(')');
+        return ValueExp();
+      }
+      case '[': {
+        Lex();
+        Emit(OP_NEWARRAY, 0, 1);
+        while (Tok() != ']') {
+          Exp v = Expression();
+          Materialize(v);
+          Emit(OP_APPEND, 0, -1);
+          if (Tok() == ',') Lex();
+        }
+        Lex();
+        return ValueExp();
+      }
+      case '{': {
+        Lex();
+        Emit(OP_NEWTABLE, 0, 1);
+        TableBody('}');
+        return ValueExp();
+      }
+      case TK_FUNCTION: {
+        Lex();
+        FunctionExp(MakeString(_vm, "unnamed"), false);
+        return ValueExp();
+      }
+      case '@': {
+        Lex();
+        FunctionExp(MakeString(_vm, "unnamed"), true);
+        return ValueExp();
+      }
+      case TK_CLASS: {
+        Lex();
+        ClassExp();
+        return ValueExp();
+      }
+      case TK_TYPEOF:
+      case TK_CLONE:
+      case TK_RESUME:
+      case TK_DELETE:
+      case '-':
+      case '!':
+      case '~': return Unary();
+      default: Error("expression expected");
+    }
+  }
+
+  // Entries of a table literal or attribute block; the table is on top of the stack.
+  void TableBody(SQInteger terminator) {
+    while (Tok() != terminator) {
+      if (Tok() == TK_EOF) Error("unexpected end of script");
+      Emit(OP_DUP, 0, 1);
+      if (Tok() == TK_FUNCTION) {
+        Lex();
+        std::string name = ExpectIdentifier();
+        Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+        FunctionExp(Str(name), false);
+      } else if (Tok() == '[') {
+        Lex();
+        Exp k = Expression();
+        Materialize(k);
+        Expect(']');
+        Expect('=');
+        Exp v = Expression();
+        Materialize(v);
+      } else if (Tok() == TK_STRING_LITERAL) {
+        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex._svalue), 1);
+        Lex();
+        Expect(':');
+        Exp v = Expression();
+        Materialize(v);
+      } else {
+        std::string name = ExpectIdentifier();
+        Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+        Expect('=');
+        Exp v = Expression();
+        Materialize(v);
+      }
+      Emit(OP_NEWSLOT, 0, -3);
+      if (Tok() == ',') Lex();
+    }
+    Lex();
+  }
+
+  void ClassExp() {
+    uint8_t flags = 0;
+    if (Tok() == TK_EXTENDS) {
+      Lex();
+      Exp b = Expression();
+      Materialize(b);
+      flags |= 1;
+    }
+    if (Tok() == TK_ATTR_OPEN) {
+      Lex();
+      Emit(OP_NEWTABLE, 0, 1);
+      TableBody(TK_ATTR_CLOSE);
+      flags |= 2;
+    }
+    Emit(OP_NEWCLASS, 0, 1 - ((flags & 1) ? 1 : 0) - ((flags & 2) ? 1 : 0), flags);
+    Expect('{');
+    while (Tok() != '}') {
+      if (Tok() == TK_EOF) Error("unexpected end of script");
+      bool hasattrs = false;
+      Emit(OP_DUP, 0, 1);
+      if (Tok() == TK_ATTR_OPEN) {
+        // Attributes go after the value: park them in a table until the member is stored.
+        Lex();
+        Emit(OP_NEWTABLE, 0, 1);
+        TableBody(TK_ATTR_CLOSE);
+        hasattrs = true;
+      }
+      bool isstatic = false;
+      if (Tok() == TK_STATIC) {
+        isstatic = true;
+        Lex();
+      }
+      if (Tok() == TK_FUNCTION || Tok() == TK_CONSTRUCTOR) {
+        bool ctor = Tok() == TK_CONSTRUCTOR;
+        Lex();
+        std::string name = ctor ? std::string("constructor") : ExpectIdentifier();
+        Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+        FunctionExp(Str(name), false);
+      } else {
+        std::string name = ExpectIdentifier();
+        Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+        Expect('=');
+        Exp v = Expression();
+        Materialize(v);
+      }
+      if (hasattrs) {
+        // stack: class attrs key value -> class key value attrs
+        Emit(OP_ROT3);
+        Emit(OP_ROT3);
+        Emit(OP_NEWSLOTA, 0, -4, isstatic ? 1 : 0);
+      } else {
+        Emit(OP_NEWSLOT, 0, -3, isstatic ? 1 : 0);
+      }
+      if (Tok() == ';' || Tok() == ',') Lex();
+    }
+    Lex();
+    Emit(OP_CLASSDONE);
+  }
+
+  // Parses parameters and body; leaves the closure on the stack of the enclosing function.
+  void FunctionExp(const SQObjectPtr &name, bool lambda) {
+    Expect('(');
+    auto child = std::make_unique<SQFuncState>(_ss, _fs, _source);
+    SQFuncState *fs = child.get();
+    fs->_proto->_name = name;
+    fs->_proto->_firstline = Line();
+    fs->_proto->_parameters.push_back(MakeString(_vm, "this"));
+    fs->_depth = 1;
+    fs->_maxdepth = 1;
+    {
+      SQLocal l;
+      l.name = MakeString(_vm, "this");
+      l.slot = 0;
+      l.startop = 0;
+      fs->_locals.push_back(l);
+    }
+    SQInteger ndefaults = 0;
+    while (Tok() != ')') {
+      if (Tok() == TK_VARPARAMS) {
+        Lex();
+        fs->_proto->_varparams = true;
+        if (Tok() != ')') Error("expected ')'");
+        break;
+      }
+      std::string pname = ExpectIdentifier();
+      SQObjectPtr pn = Str(pname);
+      fs->_proto->_parameters.push_back(pn);
+      SQLocal l;
+      l.name = pn;
+      l.slot = fs->_depth;
+      l.startop = 0;
+      fs->_locals.push_back(l);
+      fs->_depth++;
+      if (Tok() == '=') {
+        Lex();
+        Exp d = Expression();  // evaluated by the enclosing function when the closure is made
+        Materialize(d);
+        ndefaults++;
+      } else if (ndefaults > 0) {
+        Error("expected '='");
+      }
+      if (Tok() == ',') Lex();
+      else if (Tok() != ')') Error("expected ')'");
+    }
+    Lex();
+    fs->_proto->_nparams = (SQInteger)fs->_proto->_parameters.size();
+    fs->_proto->_ndefaultparams = ndefaults;
+    if (fs->_proto->_varparams) {
+      SQLocal l;
+      l.name = MakeString(_vm, "vargv");
+      l.slot = fs->_depth;
+      l.startop = 0;
+      fs->_locals.push_back(l);
+      fs->_depth++;
+    }
+    if (fs->_depth > fs->_maxdepth) fs->_maxdepth = fs->_depth;
+    SQFuncState *saved = _fs;
+    _fs = fs;
+    if (lambda) {
+      Exp e = Expression();
+      Materialize(e);
+      Emit(OP_RETURN, 0, -1, 1);
+    } else {
+      Expect('{');
+      while (Tok() != '}') {
+        if (Tok() == TK_EOF) Error("expected '}'");
+        Statement();
+      }
+      Lex();
+      Emit(OP_RETURN, 0, 0, 0);
+    }
+    _fs = saved;
+    SQFunctionProto *p = fs->Finish();
+    SQObjectPtr po(p);
+    p->_uiRef--;  // Finish handed over the state's reference; po now owns it
+    _fs->_proto->_functions.push_back(po);
+    SQInteger idx = (SQInteger)_fs->_proto->_functions.size() - 1;
+    Emit(OP_PUSHFUNC, idx, 1 - ndefaults, 0, (uint16_t)ndefaults);
+  }
+
+  Exp Postfix(Exp e) {
+    for (;;) {
+      switch (Tok()) {
+        case '.': {
+          Lex();
+          std::string name = ExpectIdentifier();
+          bool isbase = e.isbase;
+          Materialize(e);
+          e = Exp();
+          e.kind = E_FIELDK;
+          e.idx = _fs->StringLiteral(name);
+          e.isbase = isbase;
+          break;
+        }
+        case '[': {
+          if (_lex._prevnewline) return e;  // a new statement starting with an array literal
+          Lex();
+          Materialize(e);
+          Exp k = Expression();
+          Materialize(k);
+          Expect(']');
+          e = Exp();
+          e.kind = E_FIELD;
+          break;
+        }
+        case '(': {
+          Lex();
+          PrepareCall(e);
+          SQInteger nargs = 1;
+          while (Tok() != ')') {
+            Exp a = Expression();
+            Materialize(a);
+            nargs++;
+            if (Tok() == ',') Lex();
+            else if (Tok() != ')') Error("expected ')'");
+          }
+          Lex();
+          Emit(OP_CALL, nargs, -nargs);
+          e = ValueExp();
+          break;
+        }
+        case TK_PLUSPLUS:
+        case TK_MINUSMINUS: {
+          if (_lex._prevnewline) return e;
+          int delta = Tok() == TK_PLUSPLUS ? 1 : -1;
+          Lex();
+          return IncDec(e, delta, true);
+        }
+        default: return e;
+      }
+    }
+  }
+
+  // Leaves the callee and its `this` on the stack.
+  void PrepareCall(Exp &e) {
+    if (e.isbase && (e.kind == E_FIELDK || e.kind == E_FIELD)) {
+      Materialize(e);
+      Emit(OP_LOADLOCAL, 0, 1);
+      return;
+    }
+    switch (e.kind) {
+      case E_FIELDK:
+        Emit(OP_DUP, 0, 1);
+        Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
+        Emit(OP_SWAP);
+        break;
+      case E_FIELD:
+        Emit(OP_DUP, 1, 1);
+        Emit(OP_DUP, 1, 1);
+        Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0);
+        Emit(OP_ROT3);
+        Emit(OP_POP, 1, -1);
+        break;
+      default:
+        Materialize(e);
+        Emit(OP_LOADLOCAL, 0, 1);
+        break;
+    }
+    e.kind = E_VALUE;
+  }
+};
+
+struct BufferReader {
+  const SQChar *buf;
+  SQInteger size;
+  SQInteger pos;
+};
+
+}  // namespace
+
+bool CompileScript(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *sourcename, SQObjectPtr &out,
+                   bool raiseerror, bool lineinfo) {
+  Compiler c(v, rg, up, sourcename ? sourcename : "unnamed");
+  try {
+    SQFunctionProto *p = c.Compile();
+    SQObjectPtr po(p);
+    p->_uiRef--;
+    SQClosure *cl = SQClosure::Create(v->_ss, p);
+    out = SQObjectPtr(cl);
+    return true;
+  } catch (SQCompileError &e) {
+    if (raiseerror && v->_ss->_compilererrorhandler) {
+      v->_ss->_compilererrorhandler(v, e.message.c_str(), sourcename ? sourcename : "unnamed", c.Line(),
+                                    c.Column());
+    }
+    v->_lasterror = MakeString(v, e.message.c_str());
+    return false;
+  }
+}

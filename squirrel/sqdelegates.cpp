@@ -1,0 +1,554 @@
+// Default delegates: the built-in methods of numbers, strings, tables, arrays, functions,
+// generators, threads, classes, instances and weak references.
+#include "sqvm.h"
+#include "sqarray.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#define SELF() (v->_stack[v->_stackbase])
+#define ARG(n) (v->_stack[v->_stackbase + (n) - 1])
+
+static SQInteger default_delegate_len(HSQUIRRELVM v) {
+  v->Push(SQObjectPtr(sq_getsize(v, 1)));
+  return 1;
+}
+
+static SQInteger default_delegate_tostring(HSQUIRRELVM v) {
+  if (SQ_FAILED(sq_tostring(v, 1))) return SQ_ERROR;
+  return 1;
+}
+
+static SQInteger obj_weakref(HSQUIRRELVM v) {
+  sq_weakref(v, 1);
+  return 1;
+}
+
+// ---- numbers ----
+static SQInteger number_tointeger(HSQUIRRELVM v) {
+  SQObjectPtr &o = SELF();
+  v->Push(SQObjectPtr(sq_type(o) == OT_BOOL ? _integer(o) : tointeger(o)));
+  return 1;
+}
+static SQInteger number_tofloat(HSQUIRRELVM v) {
+  SQObjectPtr &o = SELF();
+  v->Push(SQObjectPtr(sq_type(o) == OT_BOOL ? (SQFloat)_integer(o) : tofloat(o)));
+  return 1;
+}
+static SQInteger number_tochar(HSQUIRRELVM v) {
+  char c = (char)tointeger(SELF());
+  v->Push(MakeString(v, &c, 1));
+  return 1;
+}
+
+// ---- strings ----
+static SQInteger string_tointeger(HSQUIRRELVM v) {
+  SQInteger base = 10;
+  if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
+  char *end;
+  SQInteger r = (SQInteger)strtoll(_string(SELF())->_val, &end, (int)base);
+  if (end == _string(SELF())->_val) {
+    v->Push(_null_);
+    return 1;
+  }
+  v->Push(SQObjectPtr(r));
+  return 1;
+}
+static SQInteger string_tofloat(HSQUIRRELVM v) {
+  char *end;
+  SQFloat r = (SQFloat)strtod(_string(SELF())->_val, &end);
+  if (end == _string(SELF())->_val) {
+    v->Push(_null_);
+    return 1;
+  }
+  v->Push(SQObjectPtr(r));
+  return 1;
+}
+
+// Resolves slice bounds with negative values counting from the end.
+static bool SliceBounds(HSQUIRRELVM v, SQInteger len, SQInteger &start, SQInteger &end) {
+  start = 0;
+  end = len;
+  sq_getinteger(v, 2, &start);
+  if (sq_gettop(v) > 2) sq_getinteger(v, 3, &end);
+  if (start < 0) start += len;
+  if (end < 0) end += len;
+  if (start < 0 || end < start || end > len) return false;
+  return true;
+}
+
+static SQInteger string_slice(HSQUIRRELVM v) {
+  SQString *s = _string(SELF());
+  SQInteger a, b;
+  if (!SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, "slice out of range");
+  v->Push(MakeString(v, s->_val + a, b - a));
+  return 1;
+}
+
+static SQInteger string_find(HSQUIRRELVM v) {
+  SQString *s = _string(SELF());
+  const SQChar *sub;
+  SQInteger sublen, start = 0;
+  sq_getstringandsize(v, 2, &sub, &sublen);
+  if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
+  if (start < 0 || start > s->_len) {
+    v->Push(_null_);
+    return 1;
+  }
+  std::string_view hay(s->_val, (size_t)s->_len);
+  size_t pos = hay.find(std::string_view(sub, (size_t)sublen), (size_t)start);
+  if (pos == std::string_view::npos) v->Push(_null_);
+  else v->Push(SQObjectPtr((SQInteger)pos));
+  return 1;
+}
+
+static SQInteger string_case(HSQUIRRELVM v, bool upper) {
+  SQString *s = _string(SELF());
+  std::string r(s->_val, (size_t)s->_len);
+  for (char &c : r) c = (char)(upper ? toupper((unsigned char)c) : tolower((unsigned char)c));
+  v->Push(MakeString(v, r.data(), (SQInteger)r.size()));
+  return 1;
+}
+static SQInteger string_tolower(HSQUIRRELVM v) { return string_case(v, false); }
+static SQInteger string_toupper(HSQUIRRELVM v) { return string_case(v, true); }
+
+// ---- tables ----
+static SQInteger container_rawget(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawget(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger container_rawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger table_rawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
+static SQInteger container_rawexists(HSQUIRRELVM v) {
+  if (SQ_SUCCEEDED(sq_rawget(v, 1))) {
+    sq_pushbool(v, SQTrue);
+    return 1;
+  }
+  sq_pushbool(v, SQFalse);
+  return 1;
+}
+static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger table_setdelegate(HSQUIRRELVM v) {
+  if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
+  sq_push(v, 1);
+  return 1;
+}
+static SQInteger table_getdelegate(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getdelegate(v, 1)) ? 1 : SQ_ERROR; }
+
+static SQInteger table_keys_values(HSQUIRRELVM v, bool keys) {
+  SQTable *t = _table(SELF());
+  SQArray *a = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(a), k, val;
+  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) a->Append(keys ? k : val);
+  v->Push(res);
+  return 1;
+}
+static SQInteger table_keys(HSQUIRRELVM v) { return table_keys_values(v, true); }
+static SQInteger table_values(HSQUIRRELVM v) { return table_keys_values(v, false); }
+
+static bool CallFunc(HSQUIRRELVM v, const SQObjectPtr &f, std::initializer_list<SQObjectPtr> args, SQObjectPtr &out) {
+  SQInteger base = v->_top + 1;
+  v->Push(f);
+  for (const SQObjectPtr &a : args) v->Push(a);
+  bool ok = v->Call(f, (SQInteger)args.size(), base, out, false);
+  v->Pop();
+  return ok;
+}
+
+static SQInteger table_filter(HSQUIRRELVM v) {
+  SQTable *t = _table(SELF());
+  SQObjectPtr f = ARG(2);
+  SQTable *r = SQTable::Create(v->_ss, 0);
+  SQObjectPtr res(r), k, val, out;
+  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
+    if (!CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    if (!SQIsFalse(out)) r->NewSlot(k, val);
+  }
+  v->Push(res);
+  return 1;
+}
+
+// ---- arrays ----
+static std::vector<SQObjectPtr> &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
+
+static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_extend(HSQUIRRELVM v) {
+  SQObjectPtr other = ARG(2);
+  auto &src = _array(other)->_values;
+  std::vector<SQObjectPtr> copy = src;
+  for (auto &o : copy) Vals(v).push_back(o);
+  sq_pop(v, 1);
+  return 0;
+}
+static SQInteger array_pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
+static SQInteger array_top(HSQUIRRELVM v) {
+  if (Vals(v).empty()) return sq_throwerror(v, "top() on a empty array");
+  v->Push(Vals(v).back());
+  return 1;
+}
+static SQInteger array_insert(HSQUIRRELVM v) {
+  SQInteger idx;
+  sq_getinteger(v, 2, &idx);
+  if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
+  return 0;
+}
+static SQInteger array_remove(HSQUIRRELVM v) {
+  SQInteger idx;
+  sq_getinteger(v, 2, &idx);
+  auto &vals = Vals(v);
+  if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
+  SQObjectPtr val = vals[idx];
+  vals.erase(vals.begin() + idx);
+  v->Push(val);
+  return 1;
+}
+static SQInteger array_resize(HSQUIRRELVM v) {
+  SQInteger size;
+  sq_getinteger(v, 2, &size);
+  if (size < 0) return sq_throwerror(v, "negative size");
+  SQObjectPtr fill;
+  if (sq_gettop(v) > 2) fill = ARG(3);
+  auto &vals = Vals(v);
+  SQInteger old = (SQInteger)vals.size();
+  vals.resize((size_t)size);
+  for (SQInteger i = old; i < size; i++) vals[i] = fill;
+  return 0;
+}
+static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_slice(HSQUIRRELVM v) {
+  auto &vals = Vals(v);
+  SQInteger a, b;
+  if (!SliceBounds(v, (SQInteger)vals.size(), a, b)) return sq_throwerror(v, "slice out of range");
+  SQArray *r = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(r);
+  for (SQInteger i = a; i < b; i++) r->Append(vals[i]);
+  v->Push(res);
+  return 1;
+}
+
+static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
+                        SQInteger &res) {
+  if (sq_type(f) == OT_NULL) return v->Compare(a, b, res);
+  SQObjectPtr out;
+  if (!CallFunc(v, f, {v->_roottable, a, b}, out)) return false;
+  if (sq_type(out) != OT_INTEGER) return v->SetError("compare func failed");
+  res = _integer(out);
+  return true;
+}
+
+// Merge sort: stable, and it tolerates comparators that are not a strict weak order.
+static bool MergeSort(HSQUIRRELVM v, const SQObjectPtr &f, std::vector<SQObjectPtr> &a) {
+  std::vector<SQObjectPtr> tmp(a.size());
+  for (size_t width = 1; width < a.size(); width *= 2) {
+    for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
+      size_t mid = std::min(lo + width, a.size()), hi = std::min(lo + 2 * width, a.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) {
+        SQInteger r;
+        if (!SortCompare(v, f, a[j], a[i], r)) return false;
+        tmp[k++] = r < 0 ? a[j++] : a[i++];
+      }
+      while (i < mid) tmp[k++] = a[i++];
+      while (j < hi) tmp[k++] = a[j++];
+    }
+    a.swap(tmp);
+  }
+  return true;
+}
+
+static SQInteger array_sort(HSQUIRRELVM v) {
+  SQObjectPtr f;
+  if (sq_gettop(v) > 1) f = ARG(2);
+  SQObjectPtr self = SELF();
+  std::vector<SQObjectPtr> copy = _array(self)->_values;
+  if (!MergeSort(v, f, copy)) return SQ_ERROR;
+  _array(self)->_values.swap(copy);
+  sq_push(v, 1);
+  return 1;
+}
+
+static SQInteger array_map(HSQUIRRELVM v) {
+  SQObjectPtr self = SELF(), f = ARG(2);
+  SQArray *r = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(r), out;
+  for (SQInteger i = 0; i < _array(self)->Size(); i++) {
+    if (!CallFunc(v, f, {self, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    r->Append(out);
+  }
+  v->Push(res);
+  return 1;
+}
+static SQInteger array_apply(HSQUIRRELVM v) {
+  SQObjectPtr self = SELF(), f = ARG(2), out;
+  for (SQInteger i = 0; i < _array(self)->Size(); i++) {
+    if (!CallFunc(v, f, {self, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    if (i < _array(self)->Size()) _array(self)->_values[i] = out;
+  }
+  sq_push(v, 1);
+  return 1;
+}
+static SQInteger array_reduce(HSQUIRRELVM v) {
+  SQObjectPtr self = SELF(), f = ARG(2);
+  auto &vals = _array(self)->_values;
+  SQInteger i = 0;
+  SQObjectPtr acc;
+  if (sq_gettop(v) > 2) acc = ARG(3);
+  else if (!vals.empty()) acc = vals[i++];
+  else {
+    v->Push(_null_);
+    return 1;
+  }
+  for (; i < (SQInteger)_array(self)->Size(); i++) {
+    SQObjectPtr out;
+    if (!CallFunc(v, f, {self, acc, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    acc = out;
+  }
+  v->Push(acc);
+  return 1;
+}
+static SQInteger array_filter(HSQUIRRELVM v) {
+  SQObjectPtr self = SELF(), f = ARG(2), out;
+  SQArray *r = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(r);
+  for (SQInteger i = 0; i < _array(self)->Size(); i++) {
+    SQObjectPtr val = _array(self)->_values[i];
+    if (!CallFunc(v, f, {self, SQObjectPtr(i), val}, out)) return SQ_ERROR;
+    if (!SQIsFalse(out)) r->Append(val);
+  }
+  v->Push(res);
+  return 1;
+}
+static SQInteger array_find(HSQUIRRELVM v) {
+  SQObjectPtr self = SELF(), val = ARG(2);
+  auto &vals = _array(self)->_values;
+  for (size_t i = 0; i < vals.size(); i++) {
+    if (v->IsEqual(vals[i], val)) {
+      v->Push(SQObjectPtr((SQInteger)i));
+      return 1;
+    }
+  }
+  v->Push(_null_);
+  return 1;
+}
+
+// ---- functions ----
+static SQInteger closure_call(HSQUIRRELVM v) {
+  SQInteger n = sq_gettop(v) - 1;
+  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
+}
+static SQInteger closure_pcall(HSQUIRRELVM v) {
+  SQInteger n = sq_gettop(v) - 1;
+  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse))) return 1;
+  sq_pushnull(v);
+  return 1;
+}
+static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
+  SQObjectPtr arr = ARG(2);
+  auto vals = _array(arr)->_values;
+  if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
+  sq_pop(v, 1);
+  for (auto &o : vals) v->Push(o);
+  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, SQFalse))) return 1;
+  if (raise) return SQ_ERROR;
+  sq_pushnull(v);
+  return 1;
+}
+static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
+static SQInteger closure_pacall(HSQUIRRELVM v) { return closure_acall_impl(v, false); }
+static SQInteger closure_bindenv(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_bindenv(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger closure_setroot(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_setclosureroot(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger closure_getroot(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclosureroot(v, 1)) ? 1 : SQ_ERROR; }
+
+static void SetSlot(HSQUIRRELVM v, const char *key, const SQObjectPtr &val) {
+  _table(v->Top())->NewSlot(MakeString(v, key), val);
+}
+
+static SQInteger closure_getinfos(HSQUIRRELVM v) {
+  SQObjectPtr o = SELF();
+  sq_newtable(v);
+  if (sq_type(o) == OT_CLOSURE) {
+    SQFunctionProto *p = _closure(o)->Proto();
+    SQArray *params = SQArray::Create(v->_ss, 0);
+    SQObjectPtr hp(params);
+    for (auto &n : p->_parameters) params->Append(n);
+    if (p->_varparams) params->Append(MakeString(v, "..."));
+    SQArray *defs = SQArray::Create(v->_ss, 0);
+    SQObjectPtr hd(defs);
+    for (auto &d : _closure(o)->_defaultparams) defs->Append(d);
+    SetSlot(v, "native", SQObjectPtr(false));
+    SetSlot(v, "name", p->_name);
+    SetSlot(v, "src", p->_sourcename);
+    SetSlot(v, "parameters", hp);
+    SetSlot(v, "varargs", SQObjectPtr(p->_varparams));
+    SetSlot(v, "defparams", hd);
+  } else {
+    SQNativeClosure *nc = _nativeclosure(o);
+    SQArray *tc = SQArray::Create(v->_ss, 0);
+    SQObjectPtr ht(tc);
+    for (SQInteger m : nc->_typecheck) tc->Append(SQObjectPtr(m));
+    SetSlot(v, "native", SQObjectPtr(true));
+    SetSlot(v, "name", nc->_name);
+    SetSlot(v, "paramscheck", SQObjectPtr(nc->_nparamscheck));
+    SetSlot(v, "typecheck", ht);
+  }
+  return 1;
+}
+
+// ---- generators ----
+static SQInteger generator_getstatus(HSQUIRRELVM v) {
+  static const char *const names[] = {"running", "suspended", "dead"};
+  v->Push(MakeString(v, names[_generator(SELF())->_state]));
+  return 1;
+}
+
+// ---- threads ----
+static SQInteger thread_call(HSQUIRRELVM v) {
+  SQObjectPtr o = SELF();
+  SQVM *t = _thread(o);
+  if (t->_suspended || !t->_callstack.empty()) return sq_throwerror(v, "wrong status");
+  SQInteger nparams = sq_gettop(v);
+  t->Push(t->_roottable);
+  for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);
+  if (SQ_SUCCEEDED(sq_call(t, nparams, SQTrue, SQTrue))) {
+    sq_move(v, t, -1);
+    sq_pop(t, 1);
+    return 1;
+  }
+  v->_lasterror = t->_lasterror;
+  v->_errorreported = t->_errorreported;
+  return SQ_ERROR;
+}
+
+static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
+  SQObjectPtr o = SELF();
+  SQVM *t = _thread(o);
+  SQInteger state = sq_getvmstate(t);
+  if (state != SQ_VMSTATE_SUSPENDED) {
+    return sq_throwerror(v, state == SQ_VMSTATE_IDLE ? "cannot wakeup a idle thread" : "cannot wakeup a running thread");
+  }
+  SQInteger wakeupret = sq_gettop(v) > 1 ? 1 : 0;
+  if (wakeupret) sq_move(t, v, 2);
+  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, SQTrue, throwerror ? SQTrue : SQFalse))) {
+    sq_move(v, t, -1);
+    sq_pop(t, 1);
+    if (sq_getvmstate(t) == SQ_VMSTATE_IDLE) sq_settop(t, 1);
+    return 1;
+  }
+  sq_settop(t, 1);
+  v->_lasterror = t->_lasterror;
+  v->_errorreported = t->_errorreported;
+  return SQ_ERROR;
+}
+static SQInteger thread_wakeup(HSQUIRRELVM v) { return thread_wakeup_impl(v, false); }
+static SQInteger thread_wakeupthrow(HSQUIRRELVM v) { return thread_wakeup_impl(v, true); }
+
+static SQInteger thread_getstatus(HSQUIRRELVM v) {
+  static const char *const names[] = {"idle", "running", "suspended"};
+  v->Push(MakeString(v, names[sq_getvmstate(_thread(SELF()))]));
+  return 1;
+}
+
+static SQInteger thread_getstackinfos(HSQUIRRELVM v) {
+  SQVM *t = _thread(SELF());
+  SQInteger level;
+  sq_getinteger(v, 2, &level);
+  SQStackInfos si;
+  if (SQ_FAILED(sq_stackinfos(t, level, &si))) {
+    v->Push(_null_);
+    return 1;
+  }
+  sq_newtable(v);
+  SetSlot(v, "func", MakeString(v, si.funcname));
+  SetSlot(v, "src", MakeString(v, si.source));
+  SetSlot(v, "line", SQObjectPtr(si.line));
+  return 1;
+}
+
+// ---- classes and instances ----
+static SQInteger class_getattributes(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getattributes(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger class_setattributes(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_setattributes(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger class_instance(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_createinstance(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger class_getbase(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getbase(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger class_newmember_impl(HSQUIRRELVM v, bool raw) {
+  SQInteger top = sq_gettop(v);
+  SQBool bstatic = SQFalse;
+  if (top == 5) {
+    sq_tobool(v, -1, &bstatic);
+    sq_pop(v, 1);
+  }
+  if (top < 4) sq_pushnull(v);
+  SQRESULT r = raw ? sq_rawnewmember(v, 1, bstatic) : sq_newmember(v, 1, bstatic);
+  return SQ_SUCCEEDED(r) ? 1 : SQ_ERROR;
+}
+static SQInteger class_newmember(HSQUIRRELVM v) { return class_newmember_impl(v, false); }
+static SQInteger class_rawnewmember(HSQUIRRELVM v) { return class_newmember_impl(v, true); }
+static SQInteger instance_getclass(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR; }
+
+// ---- weak references ----
+static SQInteger weakref_ref(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR; }
+
+const SQRegFunction g_number_delegate_funcs[] = {
+    {"tointeger", number_tointeger, 1, "n|b"}, {"tofloat", number_tofloat, 1, "n|b"},
+    {"tostring", default_delegate_tostring, 1, "."}, {"tochar", number_tochar, 1, "n|b"},
+    {"weakref", obj_weakref, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_string_delegate_funcs[] = {
+    {"len", default_delegate_len, 1, "s"}, {"tointeger", string_tointeger, -1, "sn"},
+    {"tofloat", string_tofloat, 1, "s"}, {"tostring", default_delegate_tostring, 1, "."},
+    {"slice", string_slice, -1, "s n  n"}, {"find", string_find, -2, "s s n"},
+    {"tolower", string_tolower, 1, "s"}, {"toupper", string_toupper, 1, "s"},
+    {"weakref", obj_weakref, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_table_delegate_funcs[] = {
+    {"len", default_delegate_len, 1, "t"}, {"rawget", container_rawget, 2, "t"},
+    {"rawset", container_rawset, 3, "t"}, {"rawdelete", table_rawdelete, 2, "t"},
+    {"rawin", container_rawexists, 2, "t"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
+    {"setdelegate", table_setdelegate, 2, ".t|o"}, {"getdelegate", table_getdelegate, 1, "."},
+    {"filter", table_filter, 2, "tc"}, {"keys", table_keys, 1, "t"}, {"values", table_values, 1, "t"},
+    {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_array_delegate_funcs[] = {
+    {"len", default_delegate_len, 1, "a"}, {"append", array_append, 2, "a"},
+    {"extend", array_extend, 2, "aa"}, {"push", array_append, 2, "a"}, {"pop", array_pop, 1, "a"},
+    {"top", array_top, 1, "a"}, {"insert", array_insert, 3, "an"}, {"remove", array_remove, 2, "an"},
+    {"resize", array_resize, -2, "an"}, {"reverse", array_reverse, 1, "a"}, {"sort", array_sort, -1, "ac"},
+    {"slice", array_slice, -1, "ann"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
+    {"map", array_map, 2, "ac"}, {"apply", array_apply, 2, "ac"}, {"reduce", array_reduce, -2, "ac."},
+    {"filter", array_filter, 2, "ac"}, {"find", array_find, 2, "a."}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_closure_delegate_funcs[] = {
+    {"call", closure_call, -1, "c"}, {"pcall", closure_pcall, -1, "c"}, {"acall", closure_acall, 2, "ca"},
+    {"pacall", closure_pacall, 2, "ca"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {"bindenv", closure_bindenv, 2, "c x|y|t"},
+    {"getinfos", closure_getinfos, 1, "c"}, {"setroot", closure_setroot, 2, "ct"},
+    {"getroot", closure_getroot, 1, "c"}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_generator_delegate_funcs[] = {
+    {"getstatus", generator_getstatus, 1, "g"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_thread_delegate_funcs[] = {
+    {"call", thread_call, -1, "v"}, {"wakeup", thread_wakeup, -1, "v"},
+    {"wakeupthrow", thread_wakeupthrow, -2, "v.b"}, {"getstatus", thread_getstatus, 1, "v"},
+    {"weakref", obj_weakref, 1, nullptr}, {"getstackinfos", thread_getstackinfos, 2, "vn"},
+    {"tostring", default_delegate_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_class_delegate_funcs[] = {
+    {"getattributes", class_getattributes, 2, "y."}, {"setattributes", class_setattributes, 3, "y.."},
+    {"rawget", container_rawget, 2, "y"}, {"rawset", container_rawset, 3, "y"},
+    {"rawin", container_rawexists, 2, "y"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {"instance", class_instance, 1, "y"},
+    {"getbase", class_getbase, 1, "y"}, {"newmember", class_newmember, -3, "y"},
+    {"rawnewmember", class_rawnewmember, -3, "y"}, {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_instance_delegate_funcs[] = {
+    {"getclass", instance_getclass, 1, "x"}, {"rawget", container_rawget, 2, "x"},
+    {"rawset", container_rawset, 3, "x"}, {"rawin", container_rawexists, 2, "x"},
+    {"weakref", obj_weakref, 1, nullptr}, {"tostring", default_delegate_tostring, 1, "."},
+    {nullptr, nullptr, 0, nullptr}};
+
+const SQRegFunction g_weakref_delegate_funcs[] = {
+    {"ref", weakref_ref, 1, "r"}, {"weakref", obj_weakref, 1, nullptr},
+    {"tostring", default_delegate_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr}};

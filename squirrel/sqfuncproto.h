@@ -1,0 +1,46 @@
+// Compiled function prototypes: bytecode, literals, nested functions and debug information.
+#pragma once
+#include "sqobject.h"
+#include "sqopcodes.h"
+#include <vector>
+
+// Where a closure's free variable comes from when the closure is created.
+enum SQOuterSource { OUTER_FROM_LOCAL, OUTER_FROM_OUTER };
+
+struct SQOuterVarInfo {
+  SQObjectPtr name;
+  SQOuterSource source;
+  SQInteger index;  // the parent's local slot or the parent's outer index
+};
+
+struct SQLocalVarInfo {
+  SQObjectPtr name;
+  SQInteger startop;
+  SQInteger endop;
+  SQInteger pos;
+};
+
+struct SQLineInfo {
+  SQInteger line;
+  SQInteger op;
+};
+
+struct SQFunctionProto : SQRefCounted {
+  SQObjectPtr _sourcename;
+  SQObjectPtr _name;
+  std::vector<SQInstr> _instructions;
+  std::vector<SQObjectPtr> _literals;
+  std::vector<SQObjectPtr> _functions;
+  std::vector<SQOuterVarInfo> _outervalues;
+  std::vector<SQObjectPtr> _parameters;  // names, "this" first
+  std::vector<SQLocalVarInfo> _localvarinfos;
+  std::vector<SQLineInfo> _lineinfos;
+  SQInteger _ndefaultparams = 0;
+  SQInteger _stacksize = 0;
+  SQInteger _nparams = 0;  // including this, excluding vargv
+  bool _varparams = false;
+  bool _bgenerator = false;
+  SQInteger _firstline = 0;
+  void Release() override { delete this; }
+  SQInteger GetLine(SQInteger op) const;
+};

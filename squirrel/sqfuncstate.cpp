@@ -1,0 +1,97 @@
+// Code generation state: instruction emission, literal pool, locals and free variables.
+#include "sqfuncstate.h"
+#include "sqtable.h"
+
+SQFuncState::SQFuncState(SQSharedState *ss, SQFuncState *parent, const SQObjectPtr &source)
+    : _ss(ss), _parent(parent) {
+  _proto = new SQFunctionProto();
+  _proto->_uiRef = 1;
+  _proto->_sourcename = source;
+}
+
+SQFuncState::~SQFuncState() {
+  if (_proto && --_proto->_uiRef == 0) _proto->Release();
+}
+
+SQInteger SQFuncState::Emit(uint8_t op, SQInteger arg, SQInteger delta, uint8_t a, uint16_t b) {
+  SQInstr i;
+  i.op = op;
+  i.a = a;
+  i.b = b;
+  i.arg = (int32_t)arg;
+  _proto->_instructions.push_back(i);
+  _depth += delta;
+  if (_depth > _maxdepth) _maxdepth = _depth;
+  return Pos() - 1;
+}
+
+void SQFuncState::PatchJump(SQInteger from, SQInteger target) {
+  _proto->_instructions[from].arg = (int32_t)(target - (from + 1));
+}
+
+SQInteger SQFuncState::Literal(const SQObject &o) {
+  auto &lits = _proto->_literals;
+  for (size_t i = 0; i < lits.size(); i++) {
+    if (sq_type(lits[i]) == sq_type(o) && _rawval(lits[i]) == _rawval(o)) return (SQInteger)i;
+  }
+  lits.push_back(SQObjectPtr(o));
+  return (SQInteger)lits.size() - 1;
+}
+
+SQInteger SQFuncState::StringLiteral(const std::string &s) {
+  return Literal(SQObjectPtr(_ss->NewString(s.data(), (SQInteger)s.size())));
+}
+
+void SQFuncState::AddLine(SQInteger line) {
+  if (line == _lastline) return;
+  _lastline = line;
+  _proto->_lineinfos.push_back(SQLineInfo{line, Pos()});
+}
+
+SQInteger SQFuncState::FindLocal(const SQObject &name) const {
+  for (SQInteger i = (SQInteger)_locals.size() - 1; i >= 0; i--)
+    if (SQRawEqual(_locals[i].name, name)) return _locals[i].slot;
+  return -1;
+}
+
+SQInteger SQFuncState::PushLocal(const SQObject &name) {
+  SQLocal l;
+  l.name = name;
+  l.slot = _depth - 1;
+  l.startop = Pos();
+  _locals.push_back(l);
+  return l.slot;
+}
+
+void SQFuncState::PopLocals(SQInteger tocount) {
+  while ((SQInteger)_locals.size() > tocount) {
+    SQLocal &l = _locals.back();
+    _proto->_localvarinfos.push_back(SQLocalVarInfo{l.name, l.startop, Pos(), l.slot});
+    _locals.pop_back();
+  }
+}
+
+bool SQFuncState::HasCapturedAbove(SQInteger slot) const {
+  for (const SQLocal &l : _locals)
+    if (l.slot >= slot && l.captured) return true;
+  return false;
+}
+
+SQInteger SQFuncState::FindOuter(const SQObject &name) const {
+  for (size_t i = 0; i < _proto->_outervalues.size(); i++)
+    if (SQRawEqual(_proto->_outervalues[i].name, name)) return (SQInteger)i;
+  return -1;
+}
+
+SQInteger SQFuncState::AddOuter(const SQObject &name, SQOuterSource src, SQInteger index) {
+  _proto->_outervalues.push_back(SQOuterVarInfo{SQObjectPtr(name), src, index});
+  return (SQInteger)_proto->_outervalues.size() - 1;
+}
+
+SQFunctionProto *SQFuncState::Finish() {
+  PopLocals(0);
+  _proto->_stacksize = _maxdepth + 2;
+  SQFunctionProto *p = _proto;
+  _proto = nullptr;
+  return p;  // carries the one reference the state held
+}

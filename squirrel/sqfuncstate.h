@@ -1,0 +1,54 @@
+// Code generation state of one function being compiled: instructions, stack depth, locals, outers.
+#pragma once
+#include "sqfuncproto.h"
+#include "sqstate.h"
+#include <string>
+#include <vector>
+
+struct SQLocal {
+  SQObjectPtr name;
+  SQInteger slot;
+  SQInteger startop;
+  bool captured = false;
+};
+
+struct SQLoopTarget {
+  SQInteger depth;      // stack depth to return to on break/continue
+  SQInteger ntraps;     // try blocks open at loop entry
+  std::vector<SQInteger> breaks;
+  std::vector<SQInteger> continues;
+  bool allowcontinue;
+};
+
+struct SQFuncState {
+  SQFuncState(SQSharedState *ss, SQFuncState *parent, const SQObjectPtr &source);
+  ~SQFuncState();
+
+  // Emits an instruction whose net stack effect is delta; returns its position.
+  SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0);
+  SQInteger Pos() const { return (SQInteger)_proto->_instructions.size(); }
+  // Points the jump at position from to target.
+  void PatchJump(SQInteger from, SQInteger target);
+  SQInteger Literal(const SQObject &o);
+  SQInteger StringLiteral(const std::string &s);
+  void AddLine(SQInteger line);
+
+  SQInteger FindLocal(const SQObject &name) const;
+  SQInteger PushLocal(const SQObject &name);  // the value already on the stack becomes a local
+  void PopLocals(SQInteger tocount);          // forgets locals above the count (no code)
+  SQInteger FindOuter(const SQObject &name) const;
+  SQInteger AddOuter(const SQObject &name, SQOuterSource src, SQInteger index);
+  bool HasCapturedAbove(SQInteger slot) const;
+
+  SQFunctionProto *Finish();
+
+  SQSharedState *_ss;
+  SQFuncState *_parent;
+  SQFunctionProto *_proto;
+  std::vector<SQLocal> _locals;
+  std::vector<SQLoopTarget> _loops;
+  SQInteger _depth = 0;
+  SQInteger _maxdepth = 0;
+  SQInteger _ntraps = 0;
+  SQInteger _lastline = -1;
+};

@@ -1,0 +1,91 @@
+// Cycle collector: marks from the roots, then finalizes and frees every unreachable object.
+#include "sqgc.h"
+#include "sqstate.h"
+#include "sqvm.h"
+#include <vector>
+
+// The mark worklist reuses a side vector rather than recursion, so deep structures cannot
+// exhaust the C stack.
+static thread_local std::vector<SQCollectable *> *g_pending = nullptr;
+
+void GCMarkObject(SQCollectable *o, SQCollectable **) {
+  if (o->_marked) return;
+  o->_marked = true;
+  g_pending->push_back(o);
+}
+
+void GCMarkValue(const SQObject &o, SQCollectable **worklist) {
+  switch (sq_type(o)) {
+    case OT_TABLE:
+    case OT_ARRAY:
+    case OT_CLOSURE:
+    case OT_NATIVECLOSURE:
+    case OT_GENERATOR:
+    case OT_USERDATA:
+    case OT_THREAD:
+    case OT_CLASS:
+    case OT_INSTANCE:
+    case OT_OUTER: GCMarkObject((SQCollectable *)_refcounted(o), worklist); break;
+    default: break;
+  }
+}
+
+static void MarkRoots(SQSharedState *ss) {
+  SQCollectable **wl = nullptr;
+  GCMarkValue(ss->_registry, wl);
+  GCMarkValue(ss->_consts, wl);
+  GCMarkValue(ss->_metamethodsmap, wl);
+  GCMarkValue(ss->_table_default_delegate, wl);
+  GCMarkValue(ss->_array_default_delegate, wl);
+  GCMarkValue(ss->_string_default_delegate, wl);
+  GCMarkValue(ss->_number_default_delegate, wl);
+  GCMarkValue(ss->_closure_default_delegate, wl);
+  GCMarkValue(ss->_generator_default_delegate, wl);
+  GCMarkValue(ss->_thread_default_delegate, wl);
+  GCMarkValue(ss->_class_default_delegate, wl);
+  GCMarkValue(ss->_instance_default_delegate, wl);
+  GCMarkValue(ss->_weakref_default_delegate, wl);
+  for (auto &r : ss->_refs) GCMarkValue(r.second.first, wl);
+  if (ss->_root_vm) GCMarkObject(ss->_root_vm, wl);
+  // Threads that are running or suspended mid-call are alive through their callers.
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next)
+    if (c->GetType() == OT_THREAD && (((SQVM *)c)->_running)) GCMarkObject(c, wl);
+}
+
+static void Propagate() {
+  while (!g_pending->empty()) {
+    SQCollectable *o = g_pending->back();
+    g_pending->pop_back();
+    o->Mark(nullptr);
+  }
+}
+
+static SQInteger FreeUnmarked(SQSharedState *ss) {
+  std::vector<SQCollectable *> dead;
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
+    if (!c->_marked) dead.push_back(c);
+    else c->_marked = false;
+  }
+  // Hold every victim so none is freed while another is being finalized.
+  for (SQCollectable *c : dead) c->_uiRef++;
+  for (SQCollectable *c : dead) c->Finalize();
+  for (SQCollectable *c : dead)
+    if (--c->_uiRef == 0) c->Release();
+  return (SQInteger)dead.size();
+}
+
+SQInteger GCCollect(SQSharedState *ss) {
+  std::vector<SQCollectable *> pending;
+  std::vector<SQCollectable *> *saved = g_pending;
+  g_pending = &pending;
+  MarkRoots(ss);
+  Propagate();
+  SQInteger n = FreeUnmarked(ss);
+  g_pending = saved;
+  return n;
+}
+
+void GCFinalizeAll(SQSharedState *ss) {
+  // Nothing is a root any more: every object left in the chain is finalized and freed.
+  for (int pass = 0; pass < 8 && ss->_gc_chain; pass++) FreeUnmarked(ss);
+}

@@ -1,0 +1,359 @@
+// Lexer: comments, numbers (decimal, hex, octal-free, char), strings (escaped and verbatim), operators.
+#include "sqlexer.h"
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+static const std::unordered_map<std::string, SQInteger> &Keywords() {
+  static const std::unordered_map<std::string, SQInteger> k = {
+      {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
+      {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
+      {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
+      {"base", TK_BASE}, {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
+      {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
+      {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"class", TK_CLASS},
+      {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR}, {"instanceof", TK_INSTANCEOF},
+      {"true", TK_TRUE}, {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
+      {"__LINE__", TK___LINE__}, {"__FILE__", TK___FILE__}};
+  return k;
+}
+
+SQLexer::SQLexer(SQLEXREADFUNC rg, SQUserPointer up) : _readf(rg), _up(up) { Next(); }
+
+void SQLexer::Error(const char *fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  throw SQCompileError{buf};
+}
+
+void SQLexer::Next() {
+  SQInteger c = _readf(_up);
+  _currdata = c > 0 ? c : 0;
+  _currentcolumn++;
+}
+
+const char *SQLexer::TokenText(SQInteger tok) const {
+  static char buf[8];
+  if (tok > 0 && tok < 256) {
+    buf[0] = (char)tok;
+    buf[1] = 0;
+    return buf;
+  }
+  switch (tok) {
+    case TK_EOF: return "end of script";
+    case TK_IDENTIFIER: return "IDENTIFIER";
+    case TK_STRING_LITERAL: return "STRING_LITERAL";
+    case TK_INTEGER: return "INTEGER";
+    case TK_FLOAT: return "FLOAT";
+    case TK_EQ: return "==";
+    case TK_NE: return "!=";
+    case TK_LE: return "<=";
+    case TK_GE: return ">=";
+    case TK_AND: return "&&";
+    case TK_OR: return "||";
+    case TK_NEWSLOT: return "<-";
+    case TK_DOUBLE_COLON: return "::";
+    case TK_PLUSPLUS: return "++";
+    case TK_MINUSMINUS: return "--";
+    case TK_VARPARAMS: return "...";
+    case TK_ATTR_OPEN: return "</";
+    case TK_ATTR_CLOSE: return "/>";
+    default: break;
+  }
+  for (auto &kv : Keywords())
+    if (kv.second == tok) return kv.first.c_str();
+  return "?";
+}
+
+void SQLexer::SkipBlockComment() {
+  for (;;) {
+    if (_currdata == 0) Error("missing \"*/\" in comment");
+    if (_currdata == '*') {
+      Next();
+      if (_currdata == '/') {
+        Next();
+        return;
+      }
+      continue;
+    }
+    if (_currdata == '\n') {
+      _currentline++;
+      _currentcolumn = 0;
+      _prevnewline = true;
+    }
+    Next();
+  }
+}
+
+#define RETURN_TOKEN(t) do { _token = (t); return _token; } while (0)
+#define SINGLE_OR(c2, t2, t1) \
+  do { Next(); if (_currdata == (c2)) { Next(); RETURN_TOKEN(t2); } RETURN_TOKEN(t1); } while (0)
+
+SQInteger SQLexer::Lex() {
+  _prevnewline = false;
+  for (;;) {
+    _tokenline = _currentline;
+    _tokencolumn = _currentcolumn;
+    switch (_currdata) {
+      case 0: RETURN_TOKEN(TK_EOF);
+      case '\n':
+        _currentline++;
+        _currentcolumn = 0;
+        _prevnewline = true;
+        Next();
+        continue;
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\f':
+      case '\v': Next(); continue;
+      case '#':
+        while (_currdata != '\n' && _currdata != 0) Next();
+        continue;
+      case '/':
+        Next();
+        if (_currdata == '*') {
+          Next();
+          SkipBlockComment();
+          continue;
+        }
+        if (_currdata == '/') {
+          while (_currdata != '\n' && _currdata != 0) Next();
+          continue;
+        }
+        if (_currdata == '=') {
+          Next();
+          RETURN_TOKEN(TK_DIVEQ);
+        }
+        if (_currdata == '>') {
+          Next();
+          RETURN_TOKEN(TK_ATTR_CLOSE);
+        }
+        RETURN_TOKEN('/');
+      case '=': SINGLE_OR('=', TK_EQ, '=');
+      case '<':
+        Next();
+        if (_currdata == '=') {
+          Next();
+          if (_currdata == '>') {
+            Next();
+            RETURN_TOKEN(TK_3WAYSCMP);
+          }
+          RETURN_TOKEN(TK_LE);
+        }
+        if (_currdata == '-') {
+          Next();
+          RETURN_TOKEN(TK_NEWSLOT);
+        }
+        if (_currdata == '<') {
+          Next();
+          RETURN_TOKEN(TK_SHIFTL);
+        }
+        if (_currdata == '/') {
+          Next();
+          RETURN_TOKEN(TK_ATTR_OPEN);
+        }
+        RETURN_TOKEN('<');
+      case '>':
+        Next();
+        if (_currdata == '=') {
+          Next();
+          RETURN_TOKEN(TK_GE);
+        }
+        if (_currdata == '>') {
+          Next();
+          if (_currdata == '>') {
+            Next();
+            RETURN_TOKEN(TK_USHIFTR);
+          }
+          RETURN_TOKEN(TK_SHIFTR);
+        }
+        RETURN_TOKEN('>');
+      case '!': SINGLE_OR('=', TK_NE, '!');
+      case '@': {
+        Next();
+        if (_currdata != '"') RETURN_TOKEN('@');
+        return ReadString('"', true);
+      }
+      case '"':
+      case '\'': return ReadString(_currdata, false);
+      case '{': case '}': case '(': case ')': case '[': case ']': case ';': case ',': case '?':
+      case '^': case '~': {
+        SQInteger r = _currdata;
+        Next();
+        RETURN_TOKEN(r);
+      }
+      case '.':
+        Next();
+        if (_currdata != '.') RETURN_TOKEN('.');
+        Next();
+        if (_currdata != '.') Error("invalid token '..'");
+        Next();
+        RETURN_TOKEN(TK_VARPARAMS);
+      case '&': SINGLE_OR('&', TK_AND, '&');
+      case '|': SINGLE_OR('|', TK_OR, '|');
+      case ':': SINGLE_OR(':', TK_DOUBLE_COLON, ':');
+      case '*': SINGLE_OR('=', TK_MULEQ, '*');
+      case '%': SINGLE_OR('=', TK_MODEQ, '%');
+      case '-':
+        Next();
+        if (_currdata == '=') {
+          Next();
+          RETURN_TOKEN(TK_MINUSEQ);
+        }
+        if (_currdata == '-') {
+          Next();
+          RETURN_TOKEN(TK_MINUSMINUS);
+        }
+        RETURN_TOKEN('-');
+      case '+':
+        Next();
+        if (_currdata == '=') {
+          Next();
+          RETURN_TOKEN(TK_PLUSEQ);
+        }
+        if (_currdata == '+') {
+          Next();
+          RETURN_TOKEN(TK_PLUSPLUS);
+        }
+        RETURN_TOKEN('+');
+      default:
+        if (isdigit((int)_currdata)) return ReadNumber();
+        if (isalpha((int)_currdata) || _currdata == '_') return ReadIdentifier();
+        Error("unexpected character '%c'", (int)_currdata);
+    }
+  }
+}
+
+SQInteger SQLexer::ReadIdentifier() {
+  _svalue.clear();
+  while (isalnum((int)_currdata) || _currdata == '_') {
+    _svalue.push_back((char)_currdata);
+    Next();
+  }
+  auto it = Keywords().find(_svalue);
+  RETURN_TOKEN(it != Keywords().end() ? it->second : (SQInteger)TK_IDENTIFIER);
+}
+
+SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
+  _svalue.clear();
+  Next();
+  for (;;) {
+    if (_currdata == 0) Error("unfinished string");
+    if (_currdata == delim) {
+      Next();
+      // Inside a verbatim string a doubled quote stands for one quote.
+      if (verbatim && _currdata == delim) {
+        _svalue.push_back((char)delim);
+        Next();
+        continue;
+      }
+      break;
+    }
+    if (_currdata == '\n') {
+      if (!verbatim) Error("newline in a constant");
+      _currentline++;
+      _currentcolumn = 0;
+    }
+    if (_currdata == '\\' && !verbatim) {
+      Next();
+      switch (_currdata) {
+        case 'x': {
+          Next();
+          std::string hex;
+          while (isxdigit((int)_currdata) && hex.size() < 4) {
+            hex.push_back((char)_currdata);
+            Next();
+          }
+          if (hex.empty()) Error("hexadecimal number expected");
+          _svalue.push_back((char)strtol(hex.c_str(), nullptr, 16));
+          continue;
+        }
+        case 't': _svalue.push_back('\t'); break;
+        case 'a': _svalue.push_back('\a'); break;
+        case 'b': _svalue.push_back('\b'); break;
+        case 'n': _svalue.push_back('\n'); break;
+        case 'r': _svalue.push_back('\r'); break;
+        case 'v': _svalue.push_back('\v'); break;
+        case 'f': _svalue.push_back('\f'); break;
+        case '0': _svalue.push_back('\0'); break;
+        case '\\': _svalue.push_back('\\'); break;
+        case '"': _svalue.push_back('"'); break;
+        case '\'': _svalue.push_back('\''); break;
+        default: Error("unrecognised escaper char");
+      }
+      Next();
+      continue;
+    }
+    _svalue.push_back((char)_currdata);
+    Next();
+  }
+  if (delim == '\'') {
+    if (_svalue.size() != 1) Error("invalid character");
+    _nvalue = (unsigned char)_svalue[0];
+    RETURN_TOKEN(TK_INTEGER);
+  }
+  RETURN_TOKEN(TK_STRING_LITERAL);
+}
+
+SQInteger SQLexer::ReadNumber() {
+  std::string text;
+  if (_currdata == '0') {
+    text.push_back('0');
+    Next();
+    if (_currdata == 'x' || _currdata == 'X') {
+      Next();
+      SQUnsignedInteger v = 0;
+      int digits = 0;
+      while (isxdigit((int)_currdata)) {
+        int d = isdigit((int)_currdata) ? (int)(_currdata - '0') : (tolower((int)_currdata) - 'a' + 10);
+        v = (v << 4) | (SQUnsignedInteger)d;
+        digits++;
+        Next();
+      }
+      if (digits == 0) Error("expected hex digits");
+      if (digits > 16) Error("too many digits for an Hex number");
+      _nvalue = (SQInteger)v;
+      RETURN_TOKEN(TK_INTEGER);
+    }
+  }
+  bool isfloat = false;
+  while (isdigit((int)_currdata)) {
+    text.push_back((char)_currdata);
+    Next();
+  }
+  if (_currdata == '.') {
+    isfloat = true;
+    text.push_back('.');
+    Next();
+    while (isdigit((int)_currdata)) {
+      text.push_back((char)_currdata);
+      Next();
+    }
+  }
+  if (_currdata == 'e' || _currdata == 'E') {
+    isfloat = true;
+    text.push_back('e');
+    Next();
+    if (_currdata == '+' || _currdata == '-') {
+      text.push_back((char)_currdata);
+      Next();
+    }
+    if (!isdigit((int)_currdata)) Error("exponent expected");
+    while (isdigit((int)_currdata)) {
+      text.push_back((char)_currdata);
+      Next();
+    }
+  }
+  if (isfloat) {
+    _fvalue = (SQFloat)strtod(text.c_str(), nullptr);
+    RETURN_TOKEN(TK_FLOAT);
+  }
+  _nvalue = (SQInteger)strtoull(text.c_str(), nullptr, 10);
+  RETURN_TOKEN(TK_INTEGER);
+}

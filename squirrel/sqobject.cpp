@@ -1,0 +1,195 @@
+// Object model: type names, counted handles, weak references, closures, userdata and the GC chain.
+#include "sqobject.h"
+#include "sqstate.h"
+#include "sqtable.h"
+#include "sqarray.h"
+#include "sqclosure.h"
+#include "squserdata.h"
+#include "sqvm.h"
+#include <cstdlib>
+
+const SQObjectPtr _null_;
+
+#define PTR_CTOR(T, OT) \
+  SQObjectPtr::SQObjectPtr(T *x) { _type = OT; _unVal.raw = 0; _unVal.pRefCounted = x; sq_addref_raw(*this); }
+PTR_CTOR(SQTable, OT_TABLE)
+PTR_CTOR(SQArray, OT_ARRAY)
+PTR_CTOR(SQString, OT_STRING)
+PTR_CTOR(SQClosure, OT_CLOSURE)
+PTR_CTOR(SQNativeClosure, OT_NATIVECLOSURE)
+PTR_CTOR(SQGenerator, OT_GENERATOR)
+PTR_CTOR(SQUserData, OT_USERDATA)
+PTR_CTOR(SQFunctionProto, OT_FUNCPROTO)
+PTR_CTOR(SQVM, OT_THREAD)
+PTR_CTOR(SQClass, OT_CLASS)
+PTR_CTOR(SQInstance, OT_INSTANCE)
+PTR_CTOR(SQWeakRef, OT_WEAKREF)
+PTR_CTOR(SQOuter, OT_OUTER)
+
+const SQChar *GetTypeName(SQObjectType t) {
+  switch (_RAW_TYPE(t)) {
+    case _RT_NULL: return "null";
+    case _RT_INTEGER: return "integer";
+    case _RT_FLOAT: return "float";
+    case _RT_BOOL: return "bool";
+    case _RT_STRING: return "string";
+    case _RT_TABLE: return "table";
+    case _RT_ARRAY: return "array";
+    case _RT_GENERATOR: return "generator";
+    case _RT_CLOSURE:
+    case _RT_NATIVECLOSURE: return "function";
+    case _RT_USERDATA: return "userdata";
+    case _RT_USERPOINTER: return "userpointer";
+    case _RT_THREAD: return "thread";
+    case _RT_FUNCPROTO: return "function";
+    case _RT_CLASS: return "class";
+    case _RT_INSTANCE: return "instance";
+    case _RT_WEAKREF: return "weakref";
+    case _RT_OUTER: return "outer";
+    default: return "unknown";
+  }
+}
+
+const SQChar *GetTypeName(const SQObject &o) { return GetTypeName(sq_type(o)); }
+
+SQRefCounted::~SQRefCounted() {
+  if (_weakref) {
+    _weakref->_obj._type = OT_NULL;
+    _weakref->_obj._unVal.raw = 0;
+    _weakref = nullptr;
+  }
+}
+
+SQWeakRef *SQRefCounted::GetWeakRef(SQObjectType type) {
+  if (!_weakref) {
+    _weakref = new SQWeakRef();
+    _weakref->_obj._type = type;
+    _weakref->_obj._unVal.raw = 0;
+    _weakref->_obj._unVal.pRefCounted = this;
+  }
+  return _weakref;
+}
+
+void SQWeakRef::Release() {
+  if (ISREFCOUNTED(_obj._type)) _obj._unVal.pRefCounted->_weakref = nullptr;
+  delete this;
+}
+
+void SQCollectable::AddToChain(SQSharedState *ss) {
+  _sharedstate = ss;
+  _prev = nullptr;
+  _next = ss->_gc_chain;
+  if (_next) _next->_prev = this;
+  ss->_gc_chain = this;
+}
+
+void SQCollectable::RemoveFromChain() {
+  if (!_sharedstate) return;
+  if (_prev) _prev->_next = _next;
+  else if (_sharedstate->_gc_chain == this) _sharedstate->_gc_chain = _next;
+  if (_next) _next->_prev = _prev;
+  _next = _prev = nullptr;
+  _sharedstate = nullptr;
+}
+
+void *sq_vm_malloc(SQUnsignedInteger size) { return malloc(size ? size : 1); }
+void sq_vm_free(void *p, SQUnsignedInteger) { free(p); }
+
+SQClosure *SQClosure::Create(SQSharedState *ss, SQFunctionProto *fp) {
+  SQClosure *c = new SQClosure();
+  c->_function = SQObjectPtr(fp);
+  c->_outervalues.resize(fp->_outervalues.size());
+  c->AddToChain(ss);
+  return c;
+}
+
+SQClosure *SQClosure::Clone() {
+  SQClosure *c = Create(_sharedstate, Proto());
+  c->_env = _env;
+  c->_root = _root;
+  c->_base = _base;
+  if (_base) _base->_uiRef++;
+  c->_outervalues = _outervalues;
+  c->_defaultparams = _defaultparams;
+  return c;
+}
+
+SQClosure::~SQClosure() {
+  if (_base) {
+    SQClass *b = _base;
+    _base = nullptr;
+    sq_release_raw(SQObjectPtr(b));
+  }
+}
+
+void SQClosure::Release() {
+  RemoveFromChain();
+  delete this;
+}
+
+void SQClosure::Mark(SQCollectable **worklist) {
+  for (auto &o : _outervalues) GCMarkValue(o, worklist);
+  for (auto &o : _defaultparams) GCMarkValue(o, worklist);
+  if (_base) GCMarkObject(_base, worklist);
+}
+
+void SQClosure::Finalize() {
+  std::vector<SQObjectPtr> a, b;
+  a.swap(_outervalues);
+  b.swap(_defaultparams);
+  if (_base) {
+    SQClass *bc = _base;
+    _base = nullptr;
+    if (--bc->_uiRef == 0) bc->Release();
+  }
+}
+
+SQNativeClosure *SQNativeClosure::Clone() {
+  SQNativeClosure *c = Create(_sharedstate, _function, 0);
+  c->_outervalues = _outervalues;
+  c->_typecheck = _typecheck;
+  c->_nparamscheck = _nparamscheck;
+  c->_name = _name;
+  c->_env = _env;
+  return c;
+}
+
+void SQNativeClosure::Mark(SQCollectable **worklist) {
+  for (auto &o : _outervalues) GCMarkValue(o, worklist);
+}
+
+void SQNativeClosure::Finalize() {
+  std::vector<SQObjectPtr> a;
+  a.swap(_outervalues);
+}
+
+SQUserData *SQUserData::Create(SQSharedState *ss, SQInteger size) {
+  void *mem = malloc(sizeof(SQUserData) + (size_t)size);
+  if (!mem) throw std::bad_alloc();
+  SQUserData *u = new (mem) SQUserData();
+  u->_size = size;
+  memset(u->Data(), 0, (size_t)size);
+  u->AddToChain(ss);
+  return u;
+}
+
+void SQUserData::Release() {
+  if (_hook) {
+    SQRELEASEHOOK h = _hook;
+    _hook = nullptr;
+    h(Data(), _size);
+  }
+  RemoveFromChain();
+  FinalizeDelegate();
+  this->~SQUserData();
+  free(this);
+}
+
+SQInteger SQFunctionProto::GetLine(SQInteger op) const {
+  SQInteger line = _firstline;
+  for (const SQLineInfo &li : _lineinfos) {
+    if (li.op > op) break;
+    line = li.line;
+  }
+  return line;
+}

@@ -1,0 +1,69 @@
+// Shared state: creation of the string table, registry, constants, metamethod names and delegates.
+#include "sqstate.h"
+#include "sqtable.h"
+#include "sqclosure.h"
+#include "sqvm.h"
+
+static const SQChar *const kMetaMethodNames[MT_LAST] = {
+    "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof", "_nexti",
+    "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
+
+SQSharedState::SQSharedState() { _stringtable = new SQStringTable(this); }
+
+SQSharedState::~SQSharedState() {
+  for (auto &m : _metamethodnames) m.Null();
+  _constructorstr.Null();
+  delete _stringtable;
+}
+
+SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs) {
+  SQTable *t = SQTable::Create(ss, 0);
+  for (const SQRegFunction *f = funcs; f->name; f++) {
+    SQNativeClosure *nc = SQNativeClosure::Create(ss, f->f, 0);
+    SQObjectPtr hold(nc);
+    nc->_nparamscheck = f->nparamscheck;
+    nc->_name = SQObjectPtr(ss->NewString(f->name));
+    if (f->typemask) {
+      extern bool CompileTypeMask(std::vector<SQInteger> &res, const SQChar *typemask);
+      CompileTypeMask(nc->_typecheck, f->typemask);
+    }
+    t->NewSlot(SQObjectPtr(ss->NewString(f->name)), hold);
+  }
+  return t;
+}
+
+void SQSharedState::Init(SQVM *rootvm) {
+  _root_vm = rootvm;
+  SQTable *mmap = SQTable::Create(this, MT_LAST);
+  _metamethodsmap = SQObjectPtr(mmap);
+  for (int i = 0; i < MT_LAST; i++) {
+    _metamethodnames[i] = SQObjectPtr(NewString(kMetaMethodNames[i]));
+    mmap->NewSlot(_metamethodnames[i], SQObjectPtr((SQInteger)i));
+  }
+  _constructorstr = SQObjectPtr(NewString("constructor"));
+  _registry = SQObjectPtr(SQTable::Create(this, 0));
+  _consts = SQObjectPtr(SQTable::Create(this, 0));
+  _table_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_table_delegate_funcs));
+  _array_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_array_delegate_funcs));
+  _string_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_string_delegate_funcs));
+  _number_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_number_delegate_funcs));
+  _closure_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_closure_delegate_funcs));
+  _generator_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_generator_delegate_funcs));
+  _thread_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_thread_delegate_funcs));
+  _class_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_class_delegate_funcs));
+  _instance_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_instance_delegate_funcs));
+  _weakref_default_delegate = SQObjectPtr(CreateDefaultDelegate(this, g_weakref_delegate_funcs));
+}
+
+SQInteger SQSharedState::GetMetaMethodIdxByName(const SQObject &name) const {
+  if (sq_type(name) != OT_STRING || _string(name)->_len < 2 || _string(name)->_val[0] != '_') return -1;
+  SQObjectPtr idx;
+  if (_table(_metamethodsmap)->Get(name, idx)) return _integer(idx);
+  return -1;
+}
+
+SQChar *SQSharedState::GetScratchPad(SQInteger size) {
+  if (size < 0) size = 0;
+  if ((SQInteger)_scratchpad.size() < size + 1) _scratchpad.resize((size_t)size + 1 + size / 2);
+  return _scratchpad.data();
+}

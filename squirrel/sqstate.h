@@ -1,0 +1,60 @@
+// State shared by a VM and all its threads: strings, registry, constants, delegates, GC chain.
+#pragma once
+#include "sqobject.h"
+#include "sqstring.h"
+#include "sqclass.h"
+#include <unordered_map>
+#include <vector>
+
+struct SQSharedState {
+  SQSharedState();
+  ~SQSharedState();
+  void Init(SQVM *rootvm);
+  SQString *NewString(const SQChar *s, SQInteger len = -1) { return SQString::Create(this, s, len); }
+  // Metamethod index of a name, or -1.
+  SQInteger GetMetaMethodIdxByName(const SQObject &name) const;
+  SQChar *GetScratchPad(SQInteger size);
+
+  SQStringTable *_stringtable;
+  SQCollectable *_gc_chain = nullptr;
+  SQObjectPtr _registry;
+  SQObjectPtr _consts;
+  SQObjectPtr _metamethodnames[MT_LAST];
+  SQObjectPtr _metamethodsmap;
+  SQObjectPtr _constructorstr;
+  SQObjectPtr _table_default_delegate;
+  SQObjectPtr _array_default_delegate;
+  SQObjectPtr _string_default_delegate;
+  SQObjectPtr _number_default_delegate;
+  SQObjectPtr _closure_default_delegate;
+  SQObjectPtr _generator_default_delegate;
+  SQObjectPtr _thread_default_delegate;
+  SQObjectPtr _class_default_delegate;
+  SQObjectPtr _instance_default_delegate;
+  SQObjectPtr _weakref_default_delegate;
+  // References taken from C with sq_addref: object -> count. They are GC roots.
+  std::unordered_map<SQRefCounted *, std::pair<SQObjectPtr, SQUnsignedInteger>> _refs;
+  SQVM *_root_vm = nullptr;
+  SQCOMPILERERROR _compilererrorhandler = nullptr;
+  SQPRINTFUNCTION _printfunc = nullptr;
+  SQPRINTFUNCTION _errorfunc = nullptr;
+  SQUserPointer _foreignptr = nullptr;
+  SQRELEASEHOOK _releasehook = nullptr;
+  bool _debuginfo = true;
+  bool _notifyallexceptions = false;
+  bool _closing = false;
+  std::vector<SQChar> _scratchpad;
+};
+
+SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs);
+extern const SQRegFunction g_table_delegate_funcs[];
+extern const SQRegFunction g_array_delegate_funcs[];
+extern const SQRegFunction g_string_delegate_funcs[];
+extern const SQRegFunction g_number_delegate_funcs[];
+extern const SQRegFunction g_closure_delegate_funcs[];
+extern const SQRegFunction g_generator_delegate_funcs[];
+extern const SQRegFunction g_thread_delegate_funcs[];
+extern const SQRegFunction g_class_delegate_funcs[];
+extern const SQRegFunction g_instance_delegate_funcs[];
+extern const SQRegFunction g_weakref_delegate_funcs[];
+void RegisterBaseLib(SQVM *v);

@@ -1,0 +1,96 @@
+// Interned strings and the string table that owns them.
+#include "sqstring.h"
+#include "sqstate.h"
+#include <cstdlib>
+
+// Initial bucket count of the intern table; it doubles when full.
+static const SQUnsignedInteger kInitialStringSlots = 256;
+
+SQHash HashString(const SQChar *s, SQInteger len) {
+  // FNV-1a over every byte: cheap, and long strings with a common prefix still spread.
+  SQHash h = 1469598103934665603ULL;
+  for (SQInteger i = 0; i < len; i++) {
+    h ^= (unsigned char)s[i];
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+SQString *SQString::Create(SQSharedState *ss, const SQChar *s, SQInteger len) {
+  if (len < 0) len = (SQInteger)strlen(s);
+  return ss->_stringtable->Add(s, len);
+}
+
+void SQString::Release() { _sharedstate->_stringtable->Remove(this); }
+
+SQStringTable::SQStringTable(SQSharedState *ss) : _sharedstate(ss), _numofslots(0), _slotused(0) {
+  _strings = nullptr;
+  Resize(kInitialStringSlots);
+}
+
+SQStringTable::~SQStringTable() {
+  for (SQUnsignedInteger i = 0; i < _numofslots; i++) {
+    SQString *s = _strings[i];
+    while (s) {
+      SQString *n = s->_next;
+      s->~SQString();
+      free(s);
+      s = n;
+    }
+  }
+  free(_strings);
+}
+
+SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
+  SQHash h = HashString(s, len);
+  SQUnsignedInteger slot = h & (_numofslots - 1);
+  for (SQString *p = _strings[slot]; p; p = p->_next) {
+    if (p->_len == len && memcmp(p->_val, s, len) == 0) return p;
+  }
+  void *mem = malloc(sizeof(SQString) + len);
+  if (!mem) throw std::bad_alloc();
+  SQString *ns = new (mem) SQString();
+  ns->_sharedstate = _sharedstate;
+  ns->_len = len;
+  ns->_hash = h;
+  if (len) memcpy(ns->_val, s, len);
+  ns->_val[len] = 0;
+  ns->_next = _strings[slot];
+  _strings[slot] = ns;
+  _slotused++;
+  if (_slotused > _numofslots) Resize(_numofslots * 2);
+  return ns;
+}
+
+void SQStringTable::Resize(SQInteger size) {
+  SQString **ns = (SQString **)calloc(size, sizeof(SQString *));
+  if (!ns) throw std::bad_alloc();
+  for (SQUnsignedInteger i = 0; i < _numofslots; i++) {
+    SQString *s = _strings[i];
+    while (s) {
+      SQString *n = s->_next;
+      SQUnsignedInteger slot = s->_hash & (size - 1);
+      s->_next = ns[slot];
+      ns[slot] = s;
+      s = n;
+    }
+  }
+  free(_strings);
+  _strings = ns;
+  _numofslots = size;
+}
+
+void SQStringTable::Remove(SQString *s) {
+  SQUnsignedInteger slot = s->_hash & (_numofslots - 1);
+  SQString **pp = &_strings[slot];
+  while (*pp) {
+    if (*pp == s) {
+      *pp = s->_next;
+      _slotused--;
+      s->~SQString();
+      free(s);
+      return;
+    }
+    pp = &(*pp)->_next;
+  }
+}

@@ -1,0 +1,901 @@
+// The interpreter loop: call frames, bytecode dispatch, exceptions, generators and thread suspension.
+#include "sqvm.h"
+#include "sqarray.h"
+#include "squserdata.h"
+#include <cstdio>
+
+// Slots every native call may use beyond its arguments without reserving.
+static const SQInteger kNativeStackReserve = 20;
+// Largest stack a thread may grow to (in slots) before a script is stopped with "stack overflow".
+static const SQInteger kMaxStackSlots = 1 << 22;
+
+SQVM::SQVM(SQSharedState *ss) : _ss(ss) {}
+
+void SQVM::Init(SQVM *friendvm, SQInteger stacksize) {
+  if (stacksize < 64) stacksize = 64;
+  _stack.resize(stacksize);
+  _top = 0;
+  _stackbase = 0;
+  _roottable = friendvm ? friendvm->_roottable : SQObjectPtr(SQTable::Create(_ss, 0));
+  if (friendvm) {
+    _errorhandler = friendvm->_errorhandler;
+    _debughook = friendvm->_debughook;
+    _nativedebughook = friendvm->_nativedebughook;
+  }
+  AddToChain(_ss);
+}
+
+SQVM::~SQVM() { Finalize(); }
+
+void SQVM::Release() {
+  RemoveFromChain();
+  delete this;
+}
+
+void SQVM::Mark(SQCollectable **worklist) {
+  for (SQInteger i = 0; i < _top; i++) GCMarkValue(_stack[i], worklist);
+  for (auto &ci : _callstack) GCMarkValue(ci._closure, worklist);
+  GCMarkValue(_roottable, worklist);
+  GCMarkValue(_lasterror, worklist);
+  GCMarkValue(_errorhandler, worklist);
+  GCMarkValue(_debughook, worklist);
+  for (SQOuter *o = _openouters; o; o = o->_nextopen) GCMarkObject(o, worklist);
+}
+
+void SQVM::Finalize() {
+  CloseOuters(0);
+  _callstack.clear();
+  _etraps.clear();
+  std::vector<SQObjectPtr> old;
+  old.swap(_stack);
+  _top = 0;
+  _roottable.Null();
+  _lasterror.Null();
+  _errorhandler.Null();
+  _debughook.Null();
+}
+
+void SQVM::GrowStack(SQInteger size) {
+  SQInteger n = (SQInteger)_stack.size();
+  while (n < size) n *= 2;
+  _stack.resize(n);
+}
+
+bool SQVM::EnsureStack(SQInteger size) {
+  if (size > kMaxStackSlots) return SetError("stack overflow");
+  if (size > (SQInteger)_stack.size()) GrowStack(size);
+  return true;
+}
+
+SQObjectPtr &SQOuter::Value() { return _stackidx >= 0 ? _vm->_stack[_stackidx] : _value; }
+
+void SQOuter::Release() {
+  if (_stackidx >= 0 && _vm) {
+    SQOuter **pp = &_vm->_openouters;
+    while (*pp && *pp != this) pp = &(*pp)->_nextopen;
+    if (*pp) *pp = _nextopen;
+  }
+  RemoveFromChain();
+  delete this;
+}
+
+void SQOuter::Mark(SQCollectable **worklist) { GCMarkValue(_value, worklist); }
+
+SQOuter *SQVM::FindOuter(SQInteger stackidx) {
+  for (SQOuter *o = _openouters; o; o = o->_nextopen)
+    if (o->_stackidx == stackidx) return o;
+  SQOuter *o = SQOuter::Create(_ss);
+  o->_vm = this;
+  o->_stackidx = stackidx;
+  o->_nextopen = _openouters;
+  _openouters = o;
+  return o;
+}
+
+void SQVM::CloseOuters(SQInteger fromidx) {
+  SQOuter **pp = &_openouters;
+  while (*pp) {
+    SQOuter *o = *pp;
+    if (o->_stackidx >= fromidx) {
+      o->_value = _stack[o->_stackidx];
+      o->_stackidx = -1;
+      *pp = o->_nextopen;
+      o->_nextopen = nullptr;
+    } else {
+      pp = &o->_nextopen;
+    }
+  }
+}
+
+void SQVM::CallErrorHandler(const SQObjectPtr &error) {
+  if (sq_type(_errorhandler) == OT_NULL) return;
+  SQObjectPtr handler = _errorhandler;
+  SQObjectPtr saved = _lasterror;
+  Push(handler);
+  Push(_roottable);
+  Push(error);
+  SQObjectPtr out;
+  _errorreported = true;
+  Call(handler, 2, _top - 2, out, false);
+  Pop();
+  _lasterror = saved;
+  _errorreported = true;
+}
+
+static SQInteger TypeMaskOf(const SQObject &o) { return sq_type(o) & _RT_MASK; }
+
+static void DescribeMask(SQInteger mask, char *buf, size_t size) {
+  static const SQObjectType kTypes[] = {OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE,
+                                        OT_ARRAY, OT_USERDATA, OT_CLOSURE, OT_NATIVECLOSURE,
+                                        OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS,
+                                        OT_INSTANCE, OT_WEAKREF};
+  buf[0] = 0;
+  for (SQObjectType t : kTypes) {
+    if (!(mask & (t & _RT_MASK))) continue;
+    if (buf[0]) strncat(buf, "|", size - strlen(buf) - 1);
+    strncat(buf, GetTypeName(t), size - strlen(buf) - 1);
+  }
+}
+
+bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval, bool &suspend) {
+  suspend = false;
+  SQInteger check = nc->_nparamscheck;
+  if ((check > 0 && check != nargs) || (check < 0 && nargs < -check)) {
+    return SetError("wrong number of parameters");
+  }
+  SQInteger ntc = (SQInteger)nc->_typecheck.size();
+  for (SQInteger i = 0; i < ntc && i < nargs; i++) {
+    SQInteger mask = nc->_typecheck[i];
+    if (mask != -1 && !(TypeMaskOf(_stack[newbase + i]) & mask)) {
+      char expected[256];
+      DescribeMask(mask, expected, sizeof(expected));
+      return SetError("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
+                      GetTypeName(_stack[newbase + i]), expected);
+    }
+  }
+  if ((SQInteger)_callstack.size() >= kMaxCallDepth) return SetError("stack overflow");
+  SQInteger nouters = (SQInteger)nc->_outervalues.size();
+  if (!EnsureStack(newbase + nargs + nouters + kNativeStackReserve)) return false;
+  for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
+  if (sq_type(nc->_env) == OT_WEAKREF && sq_type(_weakref(nc->_env)->_obj) != OT_NULL)
+    _stack[newbase] = _weakref(nc->_env)->_obj;
+  SQCallInfo ci;
+  ci._native = true;
+  ci._closure = SQObjectPtr(nc);
+  ci._stackbase = newbase;
+  ci._nargs = nargs;
+  _callstack.push_back(std::move(ci));
+  SQInteger oldbase = _stackbase;
+  _stackbase = newbase;
+  SQObjectPtr keepalive(nc);
+  SQInteger ret = nc->_function(this);
+  _stackbase = oldbase;
+  _callstack.pop_back();
+  if (ret == SQ_SUSPEND_FLAG) {
+    suspend = true;
+    retval = _top - 1 > newbase ? _stack[_top - 1] : _null_;
+    return true;
+  }
+  if (ret < 0) {
+    if (sq_type(_lasterror) == OT_NULL && !_errorreported) SetError("unknown error");
+    return false;
+  }
+  if (ret > 0 && _top > newbase) retval = _stack[_top - 1];
+  else retval.Null();
+  return true;
+}
+
+// Frames of script closures: parameters, defaults, varargs, bound environment, generators.
+enum StartResult { START_ERROR, START_FRAME, START_IMMEDIATE };
+
+static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInteger nargs, SQInteger target,
+                                   bool root, SQObjectPtr &immediate) {
+  SQFunctionProto *p = c->Proto();
+  SQInteger np = p->_nparams;
+  if ((SQInteger)v->_callstack.size() >= kMaxCallDepth) {
+    v->SetError("stack overflow");
+    return START_ERROR;
+  }
+  if (!v->EnsureStack(base + p->_stacksize + np + 4 + nargs)) return START_ERROR;
+  if (nargs < np) {
+    SQInteger ndef = (SQInteger)c->_defaultparams.size();
+    if (np - nargs > ndef) {
+      v->SetError("wrong number of parameters (%d passed, %d required)", (int)nargs, (int)np);
+      return START_ERROR;
+    }
+    for (SQInteger i = nargs; i < np; i++) v->_stack[base + i] = c->_defaultparams[i - (np - ndef)];
+    nargs = np;
+  }
+  if (p->_varparams) {
+    SQInteger nv = nargs - np;
+    SQArray *arr = SQArray::Create(v->_ss, nv);
+    for (SQInteger i = 0; i < nv; i++) {
+      arr->_values[i] = v->_stack[base + np + i];
+      v->_stack[base + np + i].Null();
+    }
+    v->_stack[base + np] = SQObjectPtr(arr);
+    v->_top = base + np + 1;
+  } else if (nargs > np) {
+    v->SetError("wrong number of parameters (%d passed, %d required)", (int)nargs, (int)np);
+    return START_ERROR;
+  } else {
+    v->_top = base + np;
+  }
+  if (sq_type(c->_env) == OT_WEAKREF && sq_type(_weakref(c->_env)->_obj) != OT_NULL)
+    v->_stack[base] = _weakref(c->_env)->_obj;
+  if (p->_bgenerator) {
+    SQGenerator *g = SQGenerator::Create(v->_ss, c);
+    for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);
+    g->_ip = p->_instructions.data();
+    immediate = SQObjectPtr(g);
+    return START_IMMEDIATE;
+  }
+  SQCallInfo ci;
+  ci._ip = p->_instructions.data();
+  ci._closure = SQObjectPtr(c);
+  ci._stackbase = base;
+  ci._target = target;
+  ci._nargs = nargs;
+  ci._root = root;
+  v->_callstack.push_back(std::move(ci));
+  return START_FRAME;
+}
+
+static void SetTop(SQVM *v, SQInteger newtop) {
+  while (v->_top > newtop) v->_stack[--v->_top].Null();
+  v->_top = newtop;
+}
+
+bool SQVM::CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &constructor) {
+  inst = SQObjectPtr(c->CreateInstance());
+  constructor = c->_constructor;
+  return true;
+}
+
+bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
+                bool raiseerror) {
+  switch (sq_type(closure)) {
+    case OT_CLOSURE: return Execute(closure, nargs, stackbase, outres, raiseerror, false);
+    case OT_NATIVECLOSURE: {
+      bool suspend;
+      SQObjectPtr keep = closure;
+      bool ok = CallNative(_nativeclosure(closure), nargs, stackbase, outres, suspend);
+      if (suspend) {
+        // A native called straight from the host suspended: the host sees a suspended VM.
+        _suspended = 1;
+        _suspended_target = -1;
+        SetTop(this, stackbase);
+        return true;
+      }
+      SetTop(this, stackbase);
+      if (!ok && raiseerror && _etraps.empty() && !_errorreported) {
+        CallErrorHandler(_lasterror);
+      }
+      return ok;
+    }
+    case OT_CLASS: {
+      SQObjectPtr inst, ctor;
+      CreateClassInstance(_class(closure), inst, ctor);
+      _stack[stackbase] = inst;
+      if (sq_type(ctor) != OT_NULL) {
+        SQObjectPtr dummy;
+        if (!Call(ctor, nargs, stackbase, dummy, raiseerror)) return false;
+      } else {
+        SetTop(this, stackbase);
+      }
+      outres = inst;
+      return true;
+    }
+    case OT_TABLE:
+    case OT_USERDATA:
+    case OT_INSTANCE: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(closure, MT_CALL, mm)) {
+        // _call receives the object, then the original `this` and the arguments.
+        SQInteger newbase = _top;
+        Push(closure);
+        for (SQInteger i = 0; i < nargs; i++) Push(SQObjectPtr(_stack[stackbase + i]));
+        bool ok = Call(mm, nargs + 1, newbase, outres, raiseerror);
+        SetTop(this, stackbase);
+        return ok;
+      }
+    }
+    // fall through
+    default:
+      SetError("attempt to call '%s'", GetTypeName(closure));
+      SetTop(this, stackbase);
+      if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
+      return false;
+  }
+}
+
+bool SQVM::WakeUp(bool resumedret, SQObjectPtr &outres, bool raiseerror) {
+  if (!_suspended) return SetError("cannot wakeup a thread that is not suspended");
+  SQObjectPtr val;
+  if (resumedret && _top > 0) {
+    val = Top();
+    Pop();
+  }
+  _suspended = 0;
+  if (_suspended_target < 0) {
+    outres = val;
+    return true;
+  }
+  _stack[_suspended_target] = val;
+  SetTop(this, _suspended_target + 1);
+  return Execute(_null_, 0, 0, outres, raiseerror, true);
+}
+
+struct SQExec {
+  static bool ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out);
+};
+
+#define L(i) _stack[base + (i)]
+#define TOP(n) _stack[_top - (n)]
+#define RAISE() Throw()
+#define CHECK(expr) do { if (!(expr)) Throw(); } while (0)
+
+bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
+                   bool raiseerror, bool resume) {
+  if (_nnativecalls + 1 > kMaxNativeNesting) {
+    SetError("stack overflow");
+    if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
+    SetTop(this, stackbase);
+    return false;
+  }
+  SQInteger entrydepth, entrytop;
+  if (resume) {
+    // Continue the frames of a resumed generator or thread: they start at the last root frame.
+    entrydepth = (SQInteger)_callstack.size() - 1;
+    while (entrydepth > 0 && !_callstack[entrydepth]._root) entrydepth--;
+    entrytop = _callstack[entrydepth]._stackbase;
+  } else {
+    entrydepth = (SQInteger)_callstack.size();
+    entrytop = stackbase;
+    SQObjectPtr immediate;
+    StartResult r;
+    if (sq_type(closure) == OT_GENERATOR) {
+      return SQExec::ResumeGen(this, _generator(closure), outres);
+    }
+    r = StartScriptCall(this, _closure(closure), stackbase, nargs, stackbase - 1, true, immediate);
+    if (r == START_ERROR) {
+      SetTop(this, stackbase);
+      if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
+      return false;
+    }
+    if (r == START_IMMEDIATE) {
+      SetTop(this, stackbase);
+      outres = immediate;
+      return true;
+    }
+  }
+  _nnativecalls++;
+  bool wasrunning = _running;
+  _running = true;
+  SQCallInfo *ci;
+  SQInteger base;
+  const SQInstr *ip;
+  SQClosure *cl;
+#define LOADFRAME()                 \
+  do {                              \
+    ci = &_callstack.back();        \
+    base = ci->_stackbase;          \
+    ip = ci->_ip;                   \
+    cl = _closure(ci->_closure);    \
+  } while (0)
+  LOADFRAME();
+  for (;;) {
+    try {
+      for (;;) {
+        const SQInstr &in = *ip++;
+        ci = &_callstack.back();
+        ci->_ip = ip;
+        switch (in.op) {
+          case OP_NOP: break;
+          case OP_LINE: break;
+          case OP_PUSHNULL: Push(_null_); break;
+          case OP_PUSHBOOL: Push(SQObjectPtr(in.arg != 0)); break;
+          case OP_PUSHINT: Push(SQObjectPtr((SQInteger)in.arg)); break;
+          case OP_PUSHLIT: Push(cl->Proto()->_literals[in.arg]); break;
+          case OP_PUSHFUNC: {
+            SQFunctionProto *fp = _funcproto(cl->Proto()->_functions[in.arg]);
+            SQClosure *nc = SQClosure::Create(_ss, fp);
+            SQObjectPtr hold(nc);
+            for (size_t i = 0; i < fp->_outervalues.size(); i++) {
+              const SQOuterVarInfo &ov = fp->_outervalues[i];
+              if (ov.source == OUTER_FROM_LOCAL) nc->_outervalues[i] = SQObjectPtr(FindOuter(base + ov.index));
+              else nc->_outervalues[i] = cl->_outervalues[ov.index];
+            }
+            nc->_root = cl->_root;
+            SQInteger ndef = in.b;
+            for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
+            SetTop(this, _top - ndef);
+            Push(hold);
+            break;
+          }
+          case OP_LOADLOCAL: Push(SQObjectPtr(L(in.arg))); break;
+          case OP_STORELOCAL:
+            L(in.arg) = TOP(1);
+            if (!in.a) Pop();
+            break;
+          case OP_LOADOUTER: Push(SQObjectPtr(_outer(cl->_outervalues[in.arg])->Value())); break;
+          case OP_STOREOUTER:
+            _outer(cl->_outervalues[in.arg])->Value() = TOP(1);
+            if (!in.a) Pop();
+            break;
+          case OP_LOADROOT: Push(_roottable); break;
+          case OP_LOADCONSTS: Push(_ss->_consts); break;
+          case OP_POP: SetTop(this, _top - in.arg); break;
+          case OP_DUP: Push(SQObjectPtr(TOP(1 + in.arg))); break;
+          case OP_SWAP: std::swap(TOP(1), TOP(2)); break;
+          case OP_ROT3: {
+            SQObjectPtr t = std::move(TOP(1));
+            TOP(1) = std::move(TOP(2));
+            TOP(2) = std::move(TOP(3));
+            TOP(3) = std::move(t);
+            break;
+          }
+          case OP_GET: {
+            SQObjectPtr tmp;
+            CHECK(Get(TOP(2), TOP(1), tmp, false, in.a != 0));
+            Pop();
+            TOP(1) = std::move(tmp);
+            break;
+          }
+          case OP_GETK: {
+            SQObjectPtr tmp;
+            const SQObjectPtr &key = cl->Proto()->_literals[in.arg];
+            const SQObjectPtr &self = TOP(1);
+            if (sq_type(self) == OT_TABLE && _table(self)->Get(key, tmp)) {
+              TOP(1) = std::move(tmp);
+              break;
+            }
+            CHECK(Get(SQObjectPtr(self), key, tmp, false, in.a != 0));
+            TOP(1) = std::move(tmp);
+            break;
+          }
+          case OP_SET: {
+            CHECK(Set(TOP(3), TOP(2), TOP(1), in.a != 0));
+            TOP(3) = std::move(TOP(1));
+            SetTop(this, _top - 2);
+            break;
+          }
+          case OP_NEWSLOT:
+            CHECK(NewSlot(TOP(3), TOP(2), TOP(1), in.a != 0));
+            SetTop(this, _top - 3);
+            break;
+          case OP_NEWSLOTA: {
+            CHECK(NewSlot(TOP(4), TOP(3), TOP(2), in.a != 0));
+            if (sq_type(TOP(4)) == OT_CLASS && sq_type(TOP(1)) != OT_NULL)
+              _class(TOP(4))->SetAttributes(TOP(3), TOP(1));
+            SetTop(this, _top - 4);
+            break;
+          }
+          case OP_DELETE: {
+            SQObjectPtr res;
+            CHECK(DeleteSlot(TOP(2), TOP(1), res));
+            Pop();
+            TOP(1) = std::move(res);
+            break;
+          }
+          case OP_ARITH: {
+            SQObjectPtr &a = TOP(2), &b = TOP(1);
+            if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
+              SQInteger x = _integer(a), y = _integer(b);
+              switch (in.a) {
+                case '+': _integer(a) = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); Pop(); continue;
+                case '-': _integer(a) = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); Pop(); continue;
+                case '*': _integer(a) = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); Pop(); continue;
+                default: break;
+              }
+            }
+            SQObjectPtr res;
+            CHECK(Arith(in.a, a, b, res));
+            Pop();
+            TOP(1) = std::move(res);
+            break;
+          }
+          case OP_NEG: {
+            SQObjectPtr res;
+            CHECK(Neg(TOP(1), res));
+            TOP(1) = std::move(res);
+            break;
+          }
+          case OP_NOT: TOP(1) = SQObjectPtr(SQIsFalse(TOP(1))); break;
+          case OP_BNOT:
+            if (sq_type(TOP(1)) != OT_INTEGER) {
+              SetError("attempt to perform a bitwise op on a %s", GetTypeName(TOP(1)));
+              RAISE();
+            }
+            TOP(1) = SQObjectPtr((SQInteger)~_integer(TOP(1)));
+            break;
+          case OP_CMP: {
+            SQInteger r;
+            const SQObjectPtr &a = TOP(2), &b = TOP(1);
+            if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
+              r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+            } else {
+              CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
+            }
+            bool res;
+            switch (in.a) {
+              case CMP_LT: res = r < 0; break;
+              case CMP_LE: res = r <= 0; break;
+              case CMP_GT: res = r > 0; break;
+              default: res = r >= 0; break;
+            }
+            Pop();
+            TOP(1) = SQObjectPtr(res);
+            break;
+          }
+          case OP_CMP3: {
+            SQInteger r;
+            CHECK(Compare(SQObjectPtr(TOP(2)), SQObjectPtr(TOP(1)), r));
+            Pop();
+            TOP(1) = SQObjectPtr(r);
+            break;
+          }
+          case OP_EQ:
+          case OP_NE: {
+            bool eq = IsEqual(TOP(2), TOP(1));
+            Pop();
+            TOP(1) = SQObjectPtr(in.op == OP_EQ ? eq : !eq);
+            break;
+          }
+          case OP_INCLOCAL: {
+            SQObjectPtr &slot = L(in.arg);
+            SQInteger delta = (int8_t)in.a;
+            if (sq_type(slot) == OT_INTEGER) {
+              SQInteger old = _integer(slot);
+              _integer(slot) = old + delta;
+              if (in.b == 1) Push(SQObjectPtr(old + delta));
+              else if (in.b == 2) Push(SQObjectPtr(old));
+            } else {
+              SQObjectPtr old = slot, res;
+              CHECK(Arith('+', old, SQObjectPtr(delta), res));
+              L(in.arg) = res;
+              if (in.b == 1) Push(res);
+              else if (in.b == 2) Push(old);
+            }
+            break;
+          }
+          case OP_INC: {
+            SQObjectPtr res;
+            CHECK(Arith('+', TOP(1), SQObjectPtr((SQInteger)(int8_t)in.a), res));
+            TOP(1) = std::move(res);
+            break;
+          }
+          case OP_JMP: ip += in.arg; break;
+          case OP_JZ: {
+            bool f = SQIsFalse(TOP(1));
+            Pop();
+            if (f) ip += in.arg;
+            break;
+          }
+          case OP_JNZ: {
+            bool f = SQIsFalse(TOP(1));
+            Pop();
+            if (!f) ip += in.arg;
+            break;
+          }
+          case OP_ANDJ:
+            if (SQIsFalse(TOP(1))) ip += in.arg;
+            else Pop();
+            break;
+          case OP_ORJ:
+            if (!SQIsFalse(TOP(1))) ip += in.arg;
+            else Pop();
+            break;
+          case OP_CALL:
+          case OP_TAILCALL: {
+            SQInteger n = in.arg;
+            SQInteger fidx = _top - n - 1;
+            SQObjectPtr callee = _stack[fidx];
+            switch (sq_type(callee)) {
+              case OT_CLOSURE: {
+                SQObjectPtr immediate;
+                StartResult r = StartScriptCall(this, _closure(callee), fidx + 1, n, fidx, false, immediate);
+                if (r == START_ERROR) RAISE();
+                if (r == START_FRAME) {
+                  LOADFRAME();
+                  break;
+                }
+                _stack[fidx] = immediate;
+                SetTop(this, fidx + 1);
+                break;
+              }
+              case OT_NATIVECLOSURE: {
+                SQObjectPtr ret;
+                bool suspend;
+                CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
+                if (suspend) {
+                  if (_nnativecalls != 1 || this == _ss->_root_vm) {
+                    SetError("cannot suspend through native calls");
+                    RAISE();
+                  }
+                  _suspended = 1;
+                  _suspended_target = fidx;
+                  SetTop(this, fidx + 1);
+                  outres = ret;
+                  _nnativecalls--;
+                  _running = wasrunning;
+                  return true;
+                }
+                _stack[fidx] = ret;
+                SetTop(this, fidx + 1);
+                break;
+              }
+              default: {
+                SQObjectPtr ret;
+                CHECK(Call(callee, n, fidx + 1, ret, false));
+                _stack[fidx] = ret;
+                SetTop(this, fidx + 1);
+                break;
+              }
+            }
+            break;
+          }
+          case OP_RETURN: {
+            SQObjectPtr ret;
+            if (in.a) ret = TOP(1);
+            CloseOuters(base);
+            while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
+            if (ci->_generator) {
+              ci->_generator->_state = SQGenerator::eDead;
+              ci->_generator->_stack.clear();
+            }
+            bool root = ci->_root;
+            SQInteger target = ci->_target;
+            _callstack.pop_back();
+            if (root) {
+              SetTop(this, base);
+              outres = ret;
+              _nnativecalls--;
+              _running = wasrunning;
+              return true;
+            }
+            _stack[target] = std::move(ret);
+            SetTop(this, target + 1);
+            LOADFRAME();
+            break;
+          }
+          case OP_NEWTABLE: Push(SQObjectPtr(SQTable::Create(_ss, in.arg))); break;
+          case OP_NEWARRAY: {
+            SQArray *a = SQArray::Create(_ss, 0);
+            a->_values.reserve(in.arg);
+            Push(SQObjectPtr(a));
+            break;
+          }
+          case OP_APPEND:
+            _array(TOP(2))->Append(TOP(1));
+            Pop();
+            break;
+          case OP_NEWCLASS: {
+            SQObjectPtr attrs, basecls;
+            if (in.a & 2) {
+              attrs = TOP(1);
+              Pop();
+            }
+            if (in.a & 1) {
+              basecls = TOP(1);
+              Pop();
+              if (sq_type(basecls) != OT_CLASS) {
+                SetError("trying to inherit from a %s", GetTypeName(basecls));
+                RAISE();
+              }
+            }
+            SQClass *c = SQClass::Create(_ss, sq_type(basecls) == OT_CLASS ? _class(basecls) : nullptr);
+            c->_attributes = attrs;
+            Push(SQObjectPtr(c));
+            break;
+          }
+          case OP_CLASSDONE: {
+            SQClass *c = _class(TOP(1));
+            if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
+              SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
+              Push(SQObjectPtr(c));
+              Push(c->_attributes);
+              CHECK(CallMetaMethod(mm, 2, r));
+            }
+            break;
+          }
+          case OP_TYPEOF: {
+            SQObjectPtr r;
+            CHECK(TypeOf(TOP(1), r));
+            TOP(1) = std::move(r);
+            break;
+          }
+          case OP_INSTANCEOF: {
+            if (sq_type(TOP(1)) != OT_CLASS) {
+              SetError("cannot apply instanceof between a %s and a %s", GetTypeName(TOP(2)), GetTypeName(TOP(1)));
+              RAISE();
+            }
+            bool r = sq_type(TOP(2)) == OT_INSTANCE && _instance(TOP(2))->InstanceOf(_class(TOP(1)));
+            Pop();
+            TOP(1) = SQObjectPtr(r);
+            break;
+          }
+          case OP_IN: {
+            SQObjectPtr tmp;
+            bool r = Get(TOP(1), TOP(2), tmp, true, false);
+            Pop();
+            TOP(1) = SQObjectPtr(r);
+            break;
+          }
+          case OP_CLONE: {
+            SQObjectPtr r;
+            CHECK(Clone(TOP(1), r));
+            TOP(1) = std::move(r);
+            break;
+          }
+          case OP_THROW:
+            _lasterror = TOP(1);
+            _errorreported = false;
+            RAISE();
+          case OP_PUSHTRAP: {
+            SQExceptionTrap t;
+            t._stackbase = base;
+            t._top = _top;
+            t._ip = ip + in.arg;
+            t._callsize = (SQInteger)_callstack.size();
+            _etraps.push_back(t);
+            break;
+          }
+          case OP_POPTRAP:
+            for (SQInteger i = 0; i < in.arg; i++) _etraps.pop_back();
+            break;
+          case OP_CATCH: break;
+          case OP_CLOSE: CloseOuters(base + in.arg); break;
+          case OP_FOREACH_INIT: break;
+          case OP_FOREACH: {
+            SQInteger s = in.b;
+            SQObjectPtr container = L(s);
+            if (sq_type(container) == OT_GENERATOR) {
+              SQGenerator *g = _generator(container);
+              if (g->_state == SQGenerator::eDead) {
+                ip += in.arg;
+                break;
+              }
+              SQObjectPtr val;
+              CHECK(SQExec::ResumeGen(this, g, val));
+              if (g->_state == SQGenerator::eDead) {
+                ip += in.arg;
+                break;
+              }
+              SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) : 0;
+              L(s + 2) = n;
+              L(s + 1) = n + 1;
+              L(s + 3) = val;
+              break;
+            }
+            SQObjectPtr key, val, next;
+            bool done;
+            CHECK(NextSlot(container, L(s + 1), key, val, next, done));
+            if (done) {
+              ip += in.arg;
+              break;
+            }
+            L(s + 1) = next;
+            L(s + 2) = key;
+            L(s + 3) = val;
+            break;
+          }
+          case OP_YIELD: {
+            SQGenerator *g = ci->_generator;
+            if (!g) {
+              SetError("internal error: yield outside a generator");
+              RAISE();
+            }
+            SQObjectPtr ret;
+            if (in.a) {
+              ret = TOP(1);
+              Pop();
+            }
+            CloseOuters(base);
+            g->_stack.clear();
+            for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
+            g->_etraps.clear();
+            while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
+              SQExceptionTrap t = _etraps.back();
+              t._top -= base;
+              t._stackbase = 0;
+              g->_etraps.insert(g->_etraps.begin(), t);
+              _etraps.pop_back();
+            }
+            g->_ip = ip;
+            g->_state = SQGenerator::eSuspended;
+            _callstack.pop_back();
+            SetTop(this, base);
+            outres = ret;
+            _nnativecalls--;
+            _running = wasrunning;
+            return true;
+          }
+          case OP_RESUME: {
+            if (sq_type(TOP(1)) != OT_GENERATOR) {
+              SetError("trying to resume a '%s',only genenerator can be resumed", GetTypeName(TOP(1)));
+              RAISE();
+            }
+            SQObjectPtr g = TOP(1), r;
+            CHECK(SQExec::ResumeGen(this, _generator(g), r));
+            TOP(1) = std::move(r);
+            break;
+          }
+          case OP_LOADBASE: {
+            SQClass *c = cl->_base;
+            if (c && c->_base) Push(SQObjectPtr(c->_base));
+            else Push(_null_);
+            break;
+          }
+          default:
+            SetError("invalid instruction");
+            RAISE();
+        }
+      }
+    } catch (SQScriptError &) {
+      if (!_errorreported && ((raiseerror && _etraps.empty()) || _ss->_notifyallexceptions)) {
+        CallErrorHandler(_lasterror);
+      }
+      if (!_etraps.empty() && _etraps.back()._callsize > entrydepth) {
+        SQExceptionTrap t = _etraps.back();
+        _etraps.pop_back();
+        while ((SQInteger)_callstack.size() > t._callsize) {
+          SQCallInfo &f = _callstack.back();
+          CloseOuters(f._stackbase);
+          if (f._generator) {
+            f._generator->_state = SQGenerator::eDead;
+            f._generator->_stack.clear();
+          }
+          _callstack.pop_back();
+        }
+        LOADFRAME();
+        SetTop(this, t._top);
+        ip = t._ip;
+        Push(_lasterror);
+        continue;
+      }
+      while ((SQInteger)_callstack.size() > entrydepth) {
+        SQCallInfo &f = _callstack.back();
+        CloseOuters(f._stackbase);
+        if (f._generator) {
+          f._generator->_state = SQGenerator::eDead;
+          f._generator->_stack.clear();
+        }
+        _callstack.pop_back();
+      }
+      SetTop(this, entrytop);
+      _nnativecalls--;
+      _running = wasrunning;
+      return false;
+    }
+  }
+}
+
+bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
+  if (g->_state == SQGenerator::eDead) return v->SetError("resuming dead generator");
+  if (g->_state == SQGenerator::eRunning) return v->SetError("resuming active generator");
+  SQObjectPtr hold(g);
+  SQClosure *c = _closure(g->_closure);
+  SQInteger base = v->_top;
+  if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
+  for (auto &o : g->_stack) v->Push(o);
+  g->_stack.clear();
+  SQCallInfo ci;
+  ci._ip = g->_ip;
+  ci._closure = g->_closure;
+  ci._stackbase = base;
+  ci._target = base - 1;
+  ci._root = true;
+  ci._generator = g;
+  v->_callstack.push_back(std::move(ci));
+  for (auto t : g->_etraps) {
+    t._stackbase = base;
+    t._top += base;
+    t._callsize = (SQInteger)v->_callstack.size();
+    v->_etraps.push_back(t);
+  }
+  g->_etraps.clear();
+  g->_state = SQGenerator::eRunning;
+  // Run the loop in resume mode on the frame just pushed.
+  return v->Execute(_null_, 0, base, out, false, true);
+}

@@ -1,0 +1,118 @@
+// The virtual machine: one thread of execution with its stack, call frames and error state.
+#pragma once
+#include "sqobject.h"
+#include "sqclosure.h"
+#include "sqclass.h"
+#include "sqstate.h"
+#include <vector>
+
+// Value a native function returns to suspend its thread.
+#define SQ_SUSPEND_FLAG -666
+// Deepest chain of script calls before a script is stopped with "stack overflow".
+static const SQInteger kMaxCallDepth = 20000;
+// Deepest nesting of native-to-script re-entry (metamethods, sort comparators, sq_call).
+static const SQInteger kMaxNativeNesting = 200;
+
+struct SQCallInfo {
+  const SQInstr *_ip = nullptr;
+  SQObjectPtr _closure;
+  SQInteger _stackbase = 0;  // absolute index of `this`
+  SQInteger _target = 0;     // absolute index that receives the result
+  SQInteger _nargs = 0;      // arguments received, `this` included
+  SQGenerator *_generator = nullptr;
+  bool _root = false;        // returning from this frame leaves Execute
+  bool _native = false;
+};
+
+// Internal unwinding token: the error value is in SQVM::_lasterror.
+struct SQScriptError {};
+
+struct SQVM : SQCollectable {
+  SQVM(SQSharedState *ss);
+  ~SQVM();
+  void Init(SQVM *friendvm, SQInteger stacksize);
+
+  // Calls closure with nargs arguments on top of the stack (this first); the callee itself is
+  // below them. Pops the arguments; the callee stays. Result in outres.
+  bool Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
+            bool raiseerror);
+  // Resumes a suspended thread; the wakeup value is on top of the stack.
+  bool WakeUp(bool resumedret, SQObjectPtr &outres, bool raiseerror);
+
+  // Value access with delegation and metamethods. raw skips both.
+  bool Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest, bool raw, bool rootfallback);
+  bool Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool rootfallback);
+  bool NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool isstatic);
+  bool DeleteSlot(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &res);
+  bool Clone(const SQObjectPtr &self, SQObjectPtr &target);
+  bool ToString(const SQObjectPtr &o, SQObjectPtr &res);
+  bool TypeOf(const SQObjectPtr &o, SQObjectPtr &res);
+  bool Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res);
+  bool IsEqual(const SQObjectPtr &a, const SQObjectPtr &b);
+  bool Arith(SQInteger op, const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res);
+  bool Neg(const SQObjectPtr &a, SQObjectPtr &res);
+  // Iteration step shared by foreach and sq_next: -1 at the end.
+  bool NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &key, SQObjectPtr &val,
+                SQObjectPtr &nextiter, bool &done);
+  bool GetDelegated(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest);
+  SQTable *DefaultDelegate(const SQObjectPtr &o);
+  bool CallMetaMethod(const SQObjectPtr &closure, SQInteger nargs, SQObjectPtr &out);
+  bool GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &closure);
+  bool CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &constructor);
+  bool StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res);
+
+  // Errors: set _lasterror and return false (the Raise* helpers throw inside Execute).
+  bool SetError(const SQChar *fmt, ...);
+  [[noreturn]] void Throw();
+  void ErrorIndexNotFound(const SQObjectPtr &key);
+  void CallErrorHandler(const SQObjectPtr &error);
+
+  void Push(const SQObjectPtr &o) {
+    if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
+    _stack[_top++] = o;
+  }
+  void Pop() { _stack[--_top].Null(); }
+  void Pop(SQInteger n) { for (SQInteger i = 0; i < n; i++) Pop(); }
+  SQObjectPtr &Top() { return _stack[_top - 1]; }
+  SQObjectPtr &GetUp(SQInteger n) { return _stack[_top + n]; }
+  SQObjectPtr &GetAt(SQInteger n) { return _stack[n]; }
+  bool EnsureStack(SQInteger size);
+  void GrowStack(SQInteger size);
+  void CloseOuters(SQInteger fromidx);
+  SQOuter *FindOuter(SQInteger stackidx);
+
+  void Release() override;
+  void Mark(SQCollectable **worklist) override;
+  void Finalize() override;
+  SQObjectType GetType() override { return OT_THREAD; }
+
+  std::vector<SQObjectPtr> _stack;
+  SQInteger _top = 0;
+  SQInteger _stackbase = 0;  // base of the frame the API sees (index 1 = this slot)
+  std::vector<SQCallInfo> _callstack;
+  std::vector<SQExceptionTrap> _etraps;
+  SQOuter *_openouters = nullptr;
+  SQObjectPtr _roottable;
+  SQObjectPtr _lasterror;
+  SQObjectPtr _errorhandler;
+  SQObjectPtr _debughook;
+  SQDEBUGHOOK _nativedebughook = nullptr;
+  SQSharedState *_ss;
+  SQUserPointer _foreignptr = nullptr;
+  SQRELEASEHOOK _releasehook = nullptr;
+  SQInteger _nnativecalls = 0;    // Execute nesting depth
+  SQInteger _suspended = 0;       // suspended by a native: waiting for wakeup
+  SQInteger _suspended_target = -1;
+  bool _suspended_root = false;
+  bool _errorreported = false;
+  bool _running = false;
+
+ private:
+  friend struct SQExec;
+  bool Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
+               bool raiseerror, bool resume);
+  bool CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval,
+                  bool &suspend);
+};
+
+SQObjectPtr MakeString(SQVM *v, const SQChar *s, SQInteger len = -1);

@@ -1,0 +1,603 @@
+// VM value operations: get/set with delegation and metamethods, arithmetic, comparison, tostring.
+#include "sqvm.h"
+#include "sqarray.h"
+#include "squserdata.h"
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+SQObjectPtr MakeString(SQVM *v, const SQChar *s, SQInteger len) {
+  return SQObjectPtr(SQString::Create(v->_ss, s, len));
+}
+
+bool SQVM::SetError(const SQChar *fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  _lasterror = MakeString(this, buf);
+  _errorreported = false;
+  return false;
+}
+
+void SQVM::Throw() { throw SQScriptError(); }
+
+static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
+  switch (sq_type(o)) {
+    case OT_STRING: snprintf(buf, size, "%s", _string(o)->_val); break;
+    case OT_INTEGER: snprintf(buf, size, "%lld", _integer(o)); break;
+    case OT_FLOAT: snprintf(buf, size, "%.14g", (double)_float(o)); break;
+    default: snprintf(buf, size, "%s", GetTypeName(o)); break;
+  }
+}
+
+void SQVM::ErrorIndexNotFound(const SQObjectPtr &key) {
+  char buf[256];
+  PrintObjVal(this, key, buf, sizeof(buf));
+  SetError("the index '%.200s' does not exist", buf);
+}
+
+SQTable *SQVM::DefaultDelegate(const SQObjectPtr &o) {
+  switch (sq_type(o)) {
+    case OT_TABLE: return _table(_ss->_table_default_delegate);
+    case OT_ARRAY: return _table(_ss->_array_default_delegate);
+    case OT_STRING: return _table(_ss->_string_default_delegate);
+    case OT_INTEGER:
+    case OT_FLOAT:
+    case OT_BOOL: return _table(_ss->_number_default_delegate);
+    case OT_CLOSURE:
+    case OT_NATIVECLOSURE: return _table(_ss->_closure_default_delegate);
+    case OT_GENERATOR: return _table(_ss->_generator_default_delegate);
+    case OT_THREAD: return _table(_ss->_thread_default_delegate);
+    case OT_CLASS: return _table(_ss->_class_default_delegate);
+    case OT_INSTANCE: return _table(_ss->_instance_default_delegate);
+    case OT_WEAKREF: return _table(_ss->_weakref_default_delegate);
+    default: return nullptr;
+  }
+}
+
+bool SQVM::GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &closure) {
+  switch (sq_type(o)) {
+    case OT_INSTANCE:
+      closure = _instance(o)->GetMetaMethod(mm);
+      return sq_type(closure) != OT_NULL;
+    case OT_TABLE:
+    case OT_USERDATA: {
+      SQTable *d = ((SQDelegable *)_refcounted(o))->_delegate;
+      const SQObjectPtr &name = _ss->_metamethodnames[mm];
+      while (d) {
+        if (d->Get(name, closure)) return true;
+        d = d->_delegate;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+// Calls a metamethod with nargs values already pushed (this first); pops them.
+bool SQVM::CallMetaMethod(const SQObjectPtr &closure, SQInteger nargs, SQObjectPtr &out) {
+  Push(closure);
+  // Move the callee below the arguments.
+  for (SQInteger i = 0; i < nargs; i++) std::swap(_stack[_top - 1 - i], _stack[_top - 2 - i]);
+  bool ok = Call(closure, nargs, _top - nargs, out, false);
+  Pop();  // the callee
+  return ok;
+}
+
+enum FallBack { FALLBACK_OK, FALLBACK_NO_MATCH, FALLBACK_ERROR };
+
+static FallBack FallBackGet(SQVM *v, const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest) {
+  switch (sq_type(self)) {
+    case OT_TABLE:
+    case OT_USERDATA: {
+      SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
+      if (d) {
+        SQObjectPtr dobj(d);
+        if (v->Get(dobj, key, dest, false, false)) return FALLBACK_OK;
+        if (sq_type(v->_lasterror) != OT_STRING || !strstr(_string(v->_lasterror)->_val, "does not exist"))
+          return FALLBACK_ERROR;
+      }
+      break;
+    }
+    case OT_INSTANCE: {
+      SQObjectPtr mm;
+      if (v->GetMetaMethod(self, MT_GET, mm)) {
+        v->Push(self);
+        v->Push(key);
+        if (v->CallMetaMethod(mm, 2, dest)) return FALLBACK_OK;
+        // A _get that throws null means "no such member".
+        if (sq_type(v->_lasterror) == OT_NULL) return FALLBACK_NO_MATCH;
+        return FALLBACK_ERROR;
+      }
+      break;
+    }
+    default: break;
+  }
+  if (sq_type(self) == OT_TABLE || sq_type(self) == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (v->GetMetaMethod(self, MT_GET, mm)) {
+      v->Push(self);
+      v->Push(key);
+      if (v->CallMetaMethod(mm, 2, dest)) return FALLBACK_OK;
+      if (sq_type(v->_lasterror) == OT_NULL) return FALLBACK_NO_MATCH;
+      return FALLBACK_ERROR;
+    }
+  }
+  return FALLBACK_NO_MATCH;
+}
+
+bool SQVM::GetDelegated(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest) {
+  SQTable *dd = DefaultDelegate(self);
+  return dd && dd->Get(key, dest);
+}
+
+static bool RootTableOf(SQVM *v, SQObjectPtr &root) {
+  root = v->_roottable;
+  return sq_type(root) == OT_TABLE;
+}
+
+bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest, bool raw, bool rootfallback) {
+  switch (sq_type(self)) {
+    case OT_TABLE:
+      if (_table(self)->Get(key, dest)) return true;
+      break;
+    case OT_ARRAY:
+      if (sq_isnumber(key)) {
+        if (_array(self)->Get(tointeger(key), dest)) return true;
+        ErrorIndexNotFound(key);
+        return false;
+      }
+      break;
+    case OT_INSTANCE:
+      if (_instance(self)->Get(key, dest)) return true;
+      break;
+    case OT_CLASS:
+      if (_class(self)->Get(key, dest)) return true;
+      break;
+    case OT_STRING:
+      if (sq_isnumber(key)) {
+        SQInteger n = tointeger(key);
+        SQInteger len = _string(self)->_len;
+        if (n < 0) n += len;
+        if (n >= 0 && n < len) {
+          dest = SQObjectPtr((SQInteger)(unsigned char)_string(self)->_val[n]);
+          return true;
+        }
+        ErrorIndexNotFound(key);
+        return false;
+      }
+      break;
+    default: break;
+  }
+  if (!raw) {
+    switch (FallBackGet(this, self, key, dest)) {
+      case FALLBACK_OK: return true;
+      case FALLBACK_NO_MATCH: break;
+      case FALLBACK_ERROR: return false;
+    }
+    if (GetDelegated(self, key, dest)) return true;
+  }
+  if (rootfallback) {
+    SQObjectPtr root;
+    if (RootTableOf(this, root) && _table(root)->Get(key, dest)) return true;
+  }
+  ErrorIndexNotFound(key);
+  return false;
+}
+
+bool SQVM::Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool rootfallback) {
+  switch (sq_type(self)) {
+    case OT_TABLE:
+      if (_table(self)->Set(key, val)) return true;
+      break;
+    case OT_INSTANCE:
+      if (_instance(self)->Set(key, val)) return true;
+      break;
+    case OT_ARRAY:
+      if (!sq_isnumber(key)) return SetError("indexing %s with %s", GetTypeName(self), GetTypeName(key));
+      if (!_array(self)->Set(tointeger(key), val)) {
+        ErrorIndexNotFound(key);
+        return false;
+      }
+      return true;
+    case OT_CLASS: {
+      SQObjectPtr *slot = nullptr;
+      SQObjectPtr enc;
+      if (_class(self)->_members->Get(key, enc)) {
+        SQInteger idx = MemberIndex(_integer(enc));
+        slot = MemberKind(_integer(enc)) == MEMBER_FIELD ? &_class(self)->_defaultvalues[idx].val
+                                                          : &_class(self)->_methods[idx].val;
+        *slot = val;
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  // Delegates and the _set metamethod.
+  if (sq_type(self) == OT_TABLE || sq_type(self) == OT_INSTANCE || sq_type(self) == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (sq_type(self) != OT_INSTANCE) {
+      SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
+      // A write through a delegate chain lands on the delegate that holds the key.
+      for (SQTable *p = d; p; p = p->_delegate)
+        if (p->Set(key, val)) return true;
+    }
+    if (GetMetaMethod(self, MT_SET, mm)) {
+      Push(self);
+      Push(key);
+      Push(val);
+      SQObjectPtr res;
+      if (CallMetaMethod(mm, 3, res)) return true;
+      if (sq_type(_lasterror) != OT_NULL) return false;
+    }
+  }
+  if (rootfallback) {
+    SQObjectPtr root;
+    if (RootTableOf(this, root) && _table(root)->Set(key, val)) return true;
+  }
+  ErrorIndexNotFound(key);
+  return false;
+}
+
+bool SQVM::NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool isstatic) {
+  if (sq_type(key) == OT_NULL) return SetError("null cannot be used as index");
+  switch (sq_type(self)) {
+    case OT_TABLE: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_NEWSLOT, mm)) {
+        SQObjectPtr tmp;
+        if (!_table(self)->Get(key, tmp)) {
+          Push(self);
+          Push(key);
+          Push(val);
+          SQObjectPtr res;
+          return CallMetaMethod(mm, 3, res);
+        }
+      }
+      _table(self)->NewSlot(key, val);
+      return true;
+    }
+    case OT_CLASS: {
+      SQClass *c = _class(self);
+      SQObjectPtr mm = c->_metamethods[MT_NEWMEMBER];
+      if (sq_type(mm) != OT_NULL) {
+        Push(self);
+        Push(key);
+        Push(val);
+        Push(_null_);
+        Push(SQObjectPtr(isstatic));
+        SQObjectPtr res;
+        return CallMetaMethod(mm, 5, res);
+      }
+      if (!c->NewSlot(_ss, key, val, isstatic)) {
+        if (c->_locked) return SetError("trying to modify a class that has already been instantiated");
+        return SetError("the property '%s' already exists as a method", GetTypeName(key));
+      }
+      return true;
+    }
+    case OT_INSTANCE: return SetError("class instances do not support the new slot operator");
+    default: return SetError("indexing %s with %s", GetTypeName(self), GetTypeName(key));
+  }
+}
+
+bool SQVM::DeleteSlot(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &res) {
+  switch (sq_type(self)) {
+    case OT_TABLE:
+    case OT_INSTANCE:
+    case OT_USERDATA: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_DELSLOT, mm)) {
+        Push(self);
+        Push(key);
+        return CallMetaMethod(mm, 2, res);
+      }
+      if (sq_type(self) != OT_TABLE) return SetError("cannot delete a slot from %s", GetTypeName(self));
+      if (!_table(self)->Get(key, res)) {
+        ErrorIndexNotFound(key);
+        return false;
+      }
+      _table(self)->Remove(key);
+      return true;
+    }
+    default: return SetError("attempt to delete a slot from a %s", GetTypeName(self));
+  }
+}
+
+bool SQVM::Clone(const SQObjectPtr &self, SQObjectPtr &target) {
+  switch (sq_type(self)) {
+    case OT_TABLE: {
+      target = SQObjectPtr(_table(self)->Clone());
+      SQObjectPtr mm;
+      if (GetMetaMethod(target, MT_CLONED, mm)) {
+        Push(target);
+        Push(self);
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, 2, r)) return false;
+      }
+      return true;
+    }
+    case OT_INSTANCE: {
+      target = SQObjectPtr(_instance(self)->Clone(_ss));
+      SQObjectPtr mm;
+      if (GetMetaMethod(target, MT_CLONED, mm)) {
+        Push(target);
+        Push(self);
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, 2, r)) return false;
+      }
+      return true;
+    }
+    case OT_ARRAY: target = SQObjectPtr(_array(self)->Clone()); return true;
+    case OT_USERDATA:
+    case OT_CLASS: return SetError("cloning a %s", GetTypeName(self));
+    default: target = self; return true;
+  }
+}
+
+static void FloatToString(SQFloat f, char *buf, size_t size) { snprintf(buf, size, "%g", (double)f); }
+
+bool SQVM::ToString(const SQObjectPtr &o, SQObjectPtr &res) {
+  char buf[64];
+  switch (sq_type(o)) {
+    case OT_STRING: res = o; return true;
+    case OT_INTEGER: snprintf(buf, sizeof(buf), "%lld", _integer(o)); break;
+    case OT_FLOAT: FloatToString(_float(o), buf, sizeof(buf)); break;
+    case OT_BOOL: snprintf(buf, sizeof(buf), "%s", _integer(o) ? "true" : "false"); break;
+    case OT_NULL: snprintf(buf, sizeof(buf), "null"); break;
+    case OT_TABLE:
+    case OT_USERDATA:
+    case OT_INSTANCE: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(o, MT_TOSTRING, mm)) {
+        Push(o);
+        if (CallMetaMethod(mm, 1, res)) {
+          if (sq_type(res) == OT_STRING) return true;
+        } else {
+          return false;
+        }
+      }
+    }
+    // fall through
+    default:
+      snprintf(buf, sizeof(buf), "(%s : 0x%p)", GetTypeName(o), (void *)_rawval(o));
+      break;
+  }
+  res = MakeString(this, buf);
+  return true;
+}
+
+bool SQVM::TypeOf(const SQObjectPtr &o, SQObjectPtr &res) {
+  SQObjectPtr mm;
+  if ((sq_type(o) == OT_TABLE || sq_type(o) == OT_INSTANCE || sq_type(o) == OT_USERDATA) &&
+      GetMetaMethod(o, MT_TYPEOF, mm)) {
+    Push(o);
+    return CallMetaMethod(mm, 1, res);
+  }
+  res = MakeString(this, GetTypeName(o));
+  return true;
+}
+
+bool SQVM::StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res) {
+  SQObjectPtr sa, sb;
+  if (!ToString(a, sa) || !ToString(b, sb)) return false;
+  SQInteger la = _string(sa)->_len, lb = _string(sb)->_len;
+  SQChar *buf = _ss->GetScratchPad(la + lb + 1);
+  memcpy(buf, _string(sa)->_val, la);
+  memcpy(buf + la, _string(sb)->_val, lb);
+  res = MakeString(this, buf, la + lb);
+  return true;
+}
+
+static SQMetaMethod ArithMetaMethod(SQInteger op) {
+  switch (op) {
+    case '+': return MT_ADD;
+    case '-': return MT_SUB;
+    case '*': return MT_MUL;
+    case '/': return MT_DIV;
+    default: return MT_MODULO;
+  }
+}
+
+static bool IntArith(SQVM *v, SQInteger op, SQInteger a, SQInteger b, SQObjectPtr &res) {
+  SQInteger r;
+  switch (op) {
+    case '+': r = (SQInteger)((SQUnsignedInteger)a + (SQUnsignedInteger)b); break;
+    case '-': r = (SQInteger)((SQUnsignedInteger)a - (SQUnsignedInteger)b); break;
+    case '*': r = (SQInteger)((SQUnsignedInteger)a * (SQUnsignedInteger)b); break;
+    case '/':
+      if (b == 0) return v->SetError("division by zero");
+      // The one quotient that overflows wraps like the hardware would not: keep it defined.
+      r = (b == -1) ? (SQInteger)(0 - (SQUnsignedInteger)a) : a / b;
+      break;
+    case '%':
+      if (b == 0) return v->SetError("modulo by zero");
+      r = (b == -1) ? 0 : a % b;
+      break;
+    case '&': r = a & b; break;
+    case '|': r = a | b; break;
+    case '^': r = a ^ b; break;
+    case '<': r = (SQInteger)((SQUnsignedInteger)a << (b & 63)); break;
+    case '>': r = a >> (b & 63); break;
+    case 'U': r = (SQInteger)((SQUnsignedInteger)a >> (b & 63)); break;
+    default: return v->SetError("unknown operator");
+  }
+  res = r;
+  return true;
+}
+
+bool SQVM::Arith(SQInteger op, const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res) {
+  SQObjectType ta = sq_type(a), tb = sq_type(b);
+  bool bitwise = op == '&' || op == '|' || op == '^' || op == '<' || op == '>' || op == 'U';
+  if (ta == OT_INTEGER && tb == OT_INTEGER) return IntArith(this, op, _integer(a), _integer(b), res);
+  if (bitwise) {
+    if (ta == OT_INTEGER && tb == OT_INTEGER) return IntArith(this, op, _integer(a), _integer(b), res);
+    return SetError("bitwise op between '%s' and '%s'", GetTypeName(a), GetTypeName(b));
+  }
+  if (sq_isnumber(a) && sq_isnumber(b)) {
+    SQFloat x = tofloat(a), y = tofloat(b), r;
+    switch (op) {
+      case '+': r = x + y; break;
+      case '-': r = x - y; break;
+      case '*': r = x * y; break;
+      case '/': r = x / y; break;
+      default: r = fmodf(x, y); break;
+    }
+    res = r;
+    return true;
+  }
+  if (op == '+' && (ta == OT_STRING || tb == OT_STRING)) return StringCat(a, b, res);
+  if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(a, ArithMetaMethod(op), mm)) {
+      Push(a);
+      Push(b);
+      return CallMetaMethod(mm, 2, res);
+    }
+  }
+  return SetError("arith op %c on between '%s' and '%s'", (char)op, GetTypeName(a), GetTypeName(b));
+}
+
+bool SQVM::Neg(const SQObjectPtr &a, SQObjectPtr &res) {
+  switch (sq_type(a)) {
+    case OT_INTEGER: res = (SQInteger)(0 - (SQUnsignedInteger)_integer(a)); return true;
+    case OT_FLOAT: res = -_float(a); return true;
+    case OT_TABLE:
+    case OT_USERDATA:
+    case OT_INSTANCE: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(a, MT_UNM, mm)) {
+        Push(a);
+        return CallMetaMethod(mm, 1, res);
+      }
+    }
+    // fall through
+    default: return SetError("attempt to negate a %s", GetTypeName(a));
+  }
+}
+
+bool SQVM::IsEqual(const SQObjectPtr &a, const SQObjectPtr &b) {
+  if (sq_type(a) == sq_type(b)) {
+    if (sq_type(a) == OT_FLOAT) return _float(a) == _float(b);
+    return _rawval(a) == _rawval(b);
+  }
+  if (sq_isnumber(a) && sq_isnumber(b)) return tofloat(a) == tofloat(b);
+  return false;
+}
+
+bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
+  SQObjectType ta = sq_type(a), tb = sq_type(b);
+  if (ta == OT_INTEGER && tb == OT_INTEGER) {
+    res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+    return true;
+  }
+  if (sq_isnumber(a) && sq_isnumber(b)) {
+    SQFloat x = tofloat(a), y = tofloat(b);
+    res = x < y ? -1 : (x > y ? 1 : 0);
+    return true;
+  }
+  if (ta == OT_STRING && tb == OT_STRING) {
+    SQInteger la = _string(a)->_len, lb = _string(b)->_len;
+    int c = memcmp(_string(a)->_val, _string(b)->_val, (size_t)(la < lb ? la : lb));
+    res = c < 0 ? -1 : (c > 0 ? 1 : (la < lb ? -1 : (la > lb ? 1 : 0)));
+    return true;
+  }
+  if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(a, MT_CMP, mm)) {
+      Push(a);
+      Push(b);
+      SQObjectPtr r;
+      if (!CallMetaMethod(mm, 2, r)) return false;
+      if (sq_type(r) != OT_INTEGER) return SetError("_cmp must return an integer");
+      res = _integer(r);
+      return true;
+    }
+  }
+  if (ta == tb && (ta == OT_NULL || ta == OT_BOOL)) {
+    res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+    return true;
+  }
+  if (ta == tb) {
+    res = _rawval(a) < _rawval(b) ? -1 : (_rawval(a) > _rawval(b) ? 1 : 0);
+    if (ta != OT_TABLE && ta != OT_INSTANCE && ta != OT_USERDATA) return true;
+  }
+  return SetError("comparison between '%s' and '%s'", GetTypeName(a), GetTypeName(b));
+}
+
+bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &key, SQObjectPtr &val,
+                    SQObjectPtr &nextiter, bool &done) {
+  done = false;
+  switch (sq_type(o)) {
+    case OT_TABLE: {
+      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger n = _table(o)->Next(it, key, val);
+      if (n < 0) done = true;
+      else nextiter = n;
+      return true;
+    }
+    case OT_ARRAY: {
+      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      if (it >= _array(o)->Size()) {
+        done = true;
+        return true;
+      }
+      key = it;
+      val = _array(o)->_values[it];
+      nextiter = it + 1;
+      return true;
+    }
+    case OT_STRING: {
+      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      if (it >= _string(o)->_len) {
+        done = true;
+        return true;
+      }
+      key = it;
+      val = (SQInteger)(unsigned char)_string(o)->_val[it];
+      nextiter = it + 1;
+      return true;
+    }
+    case OT_CLASS: {
+      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger n = _class(o)->Next(it, key, val);
+      if (n < 0) done = true;
+      else nextiter = n;
+      return true;
+    }
+    case OT_INSTANCE:
+    case OT_USERDATA: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(o, MT_NEXTI, mm)) {
+        Push(o);
+        Push(iter);
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, 2, r)) return false;
+        if (sq_type(r) == OT_NULL) {
+          done = true;
+          return true;
+        }
+        key = r;
+        nextiter = r;
+        return Get(o, r, val, false, false);
+      }
+      if (sq_type(o) == OT_INSTANCE) {
+        SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+        SQObjectPtr k, v;
+        SQInteger n = _instance(o)->_class->Next(it, k, v);
+        if (n < 0) {
+          done = true;
+          return true;
+        }
+        key = k;
+        _instance(o)->Get(k, val);
+        nextiter = n;
+        return true;
+      }
+      return SetError("cannot iterate %s", GetTypeName(o));
+    }
+    default: return SetError("cannot iterate %s", GetTypeName(o));
+  }
+}
