@@ -548,7 +548,6 @@ class Compiler {
     Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
     ClassExp();
     Emit(OP_NEWSLOT, 0, -3);
-    OptionalSemicolon();
   }
 
   SQObjectPtr ConstValue() {

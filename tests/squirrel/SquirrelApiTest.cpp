@@ -1,0 +1,374 @@
+// C API tests: the calls a host binding relies on (stack, closures, classes, hooks, errors).
+#include "squirrel.h"
+#include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_out;
+std::string g_err;
+
+void PrintOut(HSQUIRRELVM, const SQChar *fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  g_out += buf;
+}
+
+void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  g_err += buf;
+}
+
+class SquirrelApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_out.clear();
+    g_err.clear();
+    v = sq_open(1024);
+    sq_setprintfunc(v, PrintOut, PrintErr);
+  }
+  void TearDown() override {
+    if (v) sq_close(v);
+  }
+  // Compiles and runs text with the root table as this; returns whether both succeeded.
+  bool Run(const char *text, bool raise = true) {
+    SQInteger top = sq_gettop(v);
+    if (SQ_FAILED(sq_compilebuffer(v, text, (SQInteger)strlen(text), "test", raise))) return false;
+    sq_pushroottable(v);
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, raise));
+    sq_settop(v, top);
+    return ok;
+  }
+  std::string LastError() {
+    sq_getlasterror(v);
+    const SQChar *s = "";
+    sq_getstring(v, -1, &s);
+    std::string r = s;
+    sq_pop(v, 1);
+    return r;
+  }
+  void SetRoot(const char *name, SQFUNCTION f, SQInteger nfree = 0) {
+    sq_pushroottable(v);
+    sq_pushstring(v, name, -1);
+    if (nfree) sq_push(v, -3);  // the value to keep as free variable sits below the root table
+    sq_newclosure(v, f, nfree);
+    sq_setnativeclosurename(v, -1, name);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+  }
+  HSQUIRRELVM v = nullptr;
+};
+
+TEST_F(SquirrelApi, StackIndicesCountFromTheFrameBaseAndFromTheTop) {
+  sq_pushinteger(v, 10);
+  sq_pushfloat(v, 2.5f);
+  sq_pushstring(v, "abc", -1);
+  sq_pushbool(v, SQTrue);
+  sq_pushnull(v);
+  ASSERT_EQ(sq_gettop(v), 5);
+  struct Case {
+    SQInteger idx;
+    SQObjectType type;
+  } cases[] = {{1, OT_INTEGER}, {2, OT_FLOAT}, {3, OT_STRING}, {4, OT_BOOL}, {5, OT_NULL},
+               {-5, OT_INTEGER}, {-3, OT_STRING}, {-1, OT_NULL}};
+  for (const Case &c : cases) EXPECT_EQ(sq_gettype(v, c.idx), c.type) << c.idx;
+  SQInteger i;
+  SQFloat f;
+  const SQChar *s;
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinteger(v, 1, &i)));
+  EXPECT_EQ(i, 10);
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getfloat(v, 1, &f)));  // integers convert
+  EXPECT_EQ(f, 10.0f);
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinteger(v, 2, &i)));
+  EXPECT_EQ(i, 2);
+  EXPECT_TRUE(SQ_FAILED(sq_getstring(v, 1, &s)));
+  EXPECT_TRUE(SQ_FAILED(sq_getinteger(v, 99, &i)));  // outside the frame
+  sq_remove(v, 1);
+  EXPECT_EQ(sq_gettype(v, 1), OT_FLOAT);
+  sq_settop(v, 1);
+  EXPECT_EQ(sq_gettop(v), 1);
+  sq_settop(v, 3);
+  EXPECT_EQ(sq_gettype(v, 3), OT_NULL);
+}
+
+SQInteger ReadFreeValue(HSQUIRRELVM v) {
+  // The free value is the last entry of the stack, after the arguments.
+  SQUserPointer p = nullptr;
+  if (SQ_FAILED(sq_getuserpointer(v, -1, &p))) return sq_throwerror(v, "no free value");
+  SQInteger arg;
+  sq_getinteger(v, 2, &arg);
+  sq_pushinteger(v, *(SQInteger *)p + arg + (sq_gettop(v) - 2) * 1000);
+  return 1;
+}
+
+TEST_F(SquirrelApi, NativeClosureSeesArgumentsThenItsFreeValue) {
+  static SQInteger base = 7;
+  sq_pushuserpointer(v, &base);
+  SetRoot("addbase", ReadFreeValue, 1);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("print(addbase(5));"));
+  EXPECT_EQ(g_out, "1012");  // 7 + 5, and one argument beyond `this` (this, arg, free value)
+}
+
+SQInteger NeedsTwoInts(HSQUIRRELVM v) {
+  SQInteger a, b;
+  sq_getinteger(v, 2, &a);
+  sq_getinteger(v, 3, &b);
+  sq_pushinteger(v, a * b);
+  return 1;
+}
+
+TEST_F(SquirrelApi, ParameterChecksRejectWrongCountAndTypes) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "mul", -1);
+  sq_newclosure(v, NeedsTwoInts, 0);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setparamscheck(v, 3, ".ii")));
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("print(mul(6, 7));"));
+  EXPECT_EQ(g_out, "42");
+  const char *bad[] = {"mul(1);", "mul(1, 2, 3);", "mul(1, \"x\");"};
+  for (const char *b : bad) EXPECT_FALSE(Run(b, false)) << b;
+  EXPECT_FALSE(Run("mul(1, 2.5);", false));
+  EXPECT_NE(LastError().find("parameter 2 has an invalid type 'float'"), std::string::npos);
+}
+
+int g_released = 0;
+SQInteger CountRelease(SQUserPointer p, SQInteger) {
+  g_released += (int)(intptr_t)p;
+  return 0;
+}
+
+TEST_F(SquirrelApi, TypeTagIsInheritedAndInstanceUpChecksTheChain) {
+  static int tag;
+  sq_pushroottable(v);
+  sq_pushstring(v, "Base", -1);
+  sq_newclass(v, SQFalse);
+  sq_settypetag(v, -1, &tag);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("class Derived extends Base {} ::d <- Derived(); ::other <- class {}();"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "d", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  SQUserPointer t = nullptr;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_gettypetag(v, -1, &t)));
+  EXPECT_EQ(t, &tag);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setinstanceup(v, -1, (SQUserPointer)0x1234)));
+  SQUserPointer up = nullptr;
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, &tag)));
+  EXPECT_EQ(up, (SQUserPointer)0x1234);
+  sq_pop(v, 1);
+  sq_pushstring(v, "other", -1);
+  sq_get(v, -2);
+  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, &tag)));
+  sq_pop(v, 2);
+}
+
+TEST_F(SquirrelApi, ReleaseHooksRunWhenInstancesDieAreCollectedOrTheVmCloses) {
+  g_released = 0;
+  ASSERT_TRUE(Run("class C { other = null; } ::keep <- C(); local a = C(), b = C(); a.other = b; b.other = a;"
+                  "::plain <- C(); "));
+  // Give each instance a pointer value that says which group it is in, and the hook.
+  ASSERT_TRUE(Run("::all <- [keep, plain];"));
+  const char *names[] = {"keep", "plain"};
+  for (const char *n : names) {
+    sq_pushroottable(v);
+    sq_pushstring(v, n, -1);
+    sq_get(v, -2);
+    sq_setinstanceup(v, -1, (SQUserPointer)(intptr_t)(strcmp(n, "keep") == 0 ? 100 : 10));
+    sq_setreleasehook(v, -1, CountRelease);
+    sq_pop(v, 2);
+  }
+  ASSERT_TRUE(Run("::all = null; ::plain = null;"));
+  EXPECT_EQ(g_released, 10);  // released as soon as the last reference went
+  ASSERT_TRUE(Run("local a = C(), b = C(); a.other = b; b.other = a; ::cyc <- a; ::cyc = null;"));
+  ASSERT_TRUE(Run("::cyc2 <- C(); ::cyc2.other = ::cyc2;"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "cyc2", -1);
+  sq_get(v, -2);
+  sq_setinstanceup(v, -1, (SQUserPointer)1);
+  sq_setreleasehook(v, -1, CountRelease);
+  sq_pop(v, 2);
+  ASSERT_TRUE(Run("::cyc2 = null;"));
+  EXPECT_EQ(g_released, 10);  // a cycle waits for the collector
+  EXPECT_GT(sq_collectgarbage(v), 0);
+  EXPECT_EQ(g_released, 11);
+  sq_close(v);
+  v = nullptr;
+  EXPECT_EQ(g_released, 111);  // the survivor is released at close
+}
+
+SQInteger MemberGet(HSQUIRRELVM v) {
+  const SQChar *key;
+  sq_getstring(v, 2, &key);
+  if (strcmp(key, "answer") != 0) return sq_throwerror(v, "Member Variable not found");
+  sq_pushinteger(v, 42);
+  return 1;
+}
+
+SQInteger MemberSet(HSQUIRRELVM v) {
+  const SQChar *key;
+  sq_getstring(v, 2, &key);
+  if (strcmp(key, "answer") == 0) return sq_throwerror(v, "Member Variable is readonly");
+  return sq_throwerror(v, "Member Variable not found");
+}
+
+TEST_F(SquirrelApi, GetAndSetMetamethodsAddedToAClassServeItsInstances) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "Bound", -1);
+  sq_newclass(v, SQFalse);
+  sq_pushstring(v, "_get", -1);
+  sq_newclosure(v, MemberGet, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "_set", -1);
+  sq_newclosure(v, MemberSet, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("local b = Bound(); print(b.answer);"));
+  EXPECT_EQ(g_out, "42");
+  EXPECT_FALSE(Run("Bound().answer = 1;", false));
+  EXPECT_EQ(LastError(), "Member Variable is readonly");
+  EXPECT_FALSE(Run("Bound().nothing;", false));
+  EXPECT_EQ(LastError(), "Member Variable not found");
+}
+
+int g_handled = 0;
+SQInteger CountingErrorHandler(HSQUIRRELVM v) {
+  g_handled++;
+  const SQChar *s = "";
+  sq_getstring(v, 2, &s);
+  g_err += s;
+  return 0;
+}
+
+TEST_F(SquirrelApi, ErrorHandlerRunsOnlyForUncaughtErrors) {
+  g_handled = 0;
+  sq_newclosure(v, CountingErrorHandler, 0);
+  sq_seterrorhandler(v);
+  EXPECT_TRUE(Run("try { throw \"inner\"; } catch (e) {} try { [].top(); } catch (e) {}"));
+  EXPECT_EQ(g_handled, 0);
+  EXPECT_FALSE(Run("function f() { local a = [].top(); } f();"));
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_err, "top() on a empty array");
+  // Without raiseerror the host handles the error itself.
+  EXPECT_FALSE(Run("throw \"quiet\";", false));
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(LastError(), "quiet");
+}
+
+struct CompileErrorRecord {
+  std::string desc, source;
+  SQInteger line = 0, column = 0;
+} g_compile;
+
+void RecordCompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line, SQInteger column) {
+  g_compile = {desc, source, line, column};
+}
+
+TEST_F(SquirrelApi, CompileErrorsReportSourceLineAndColumn) {
+  sq_setcompilererrorhandler(v, RecordCompileError);
+  struct Case {
+    const char *text;
+    SQInteger line, column;
+    const char *desc;
+  } cases[] = {{"local a = 1;\nlocal b = ;", 2, 11, "expression expected"},
+               {"\n\n  x = \"open", 3, 7, "unfinished string"},
+               {"if (1) {", 1, 9, "expected '}'"},
+               {"local 5 = 1;", 1, 7, "expected 'IDENTIFIER'"}};
+  for (const Case &c : cases) {
+    g_compile = {};
+    EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, c.text, (SQInteger)strlen(c.text), "src.nut", SQTrue)));
+    EXPECT_EQ(g_compile.source, "src.nut");
+    EXPECT_EQ(g_compile.line, c.line) << c.text;
+    EXPECT_EQ(g_compile.column, c.column) << c.text;
+    EXPECT_EQ(g_compile.desc, c.desc) << c.text;
+  }
+  g_compile = {};
+  EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, "local = ", 8, "quiet.nut", SQFalse)));
+  EXPECT_EQ(g_compile.line, 0);  // raiseerror false: the handler stays silent
+}
+
+TEST_F(SquirrelApi, ReferencesFromTheHostSurviveCollection) {
+  g_released = 0;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, "return class { self = null; }();", 32, "t", SQTrue)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue)));
+  HSQOBJECT obj;
+  sq_getstackobj(v, -1, &obj);
+  sq_addref(v, &obj);
+  sq_setinstanceup(v, -1, (SQUserPointer)5);
+  sq_setreleasehook(v, -1, CountRelease);
+  sq_settop(v, 0);
+  EXPECT_EQ(sq_getrefcount(v, &obj), 1u);
+  sq_collectgarbage(v);
+  EXPECT_EQ(g_released, 0);
+  sq_pushobject(v, obj);
+  EXPECT_EQ(sq_gettype(v, -1), OT_INSTANCE);
+  sq_pop(v, 1);
+  EXPECT_TRUE(sq_release(v, &obj));
+  EXPECT_EQ(g_released, 5);
+}
+
+TEST_F(SquirrelApi, WeakReferencesDoNotKeepTheirObject) {
+  sq_newtable(v);
+  sq_weakref(v, -1);
+  sq_getweakrefval(v, -1);
+  EXPECT_EQ(sq_gettype(v, -1), OT_TABLE);
+  sq_pop(v, 1);
+  sq_remove(v, 1);  // the table's last strong reference
+  sq_getweakrefval(v, -1);
+  EXPECT_EQ(sq_gettype(v, -1), OT_NULL);
+}
+
+TEST_F(SquirrelApi, CallingAClassMakesAnInstanceAndRunsTheConstructor) {
+  ASSERT_TRUE(Run("class P { x = 0; constructor(a) { x = a * 2; } }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "P", -1);
+  sq_get(v, -2);
+  sq_pushroottable(v);  // placeholder for the new instance
+  sq_pushinteger(v, 21);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)));
+  ASSERT_EQ(sq_gettype(v, -1), OT_INSTANCE);
+  sq_pushstring(v, "x", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  SQInteger x;
+  sq_getinteger(v, -1, &x);
+  EXPECT_EQ(x, 42);
+}
+
+TEST_F(SquirrelApi, RunawayRecursionIsAScriptError) {
+  EXPECT_FALSE(Run("function f(n) { return f(n + 1); } f(0);", false));
+  EXPECT_EQ(LastError(), "stack overflow");
+  EXPECT_TRUE(Run("print(\"still alive\");"));
+  EXPECT_EQ(g_out, "still alive");
+}
+
+TEST_F(SquirrelApi, StackInfosNameNativeClosuresAndScriptLines) {
+  static std::vector<std::string> frames;
+  frames.clear();
+  SetRoot("where", [](HSQUIRRELVM v) -> SQInteger {
+    SQStackInfos si;
+    for (SQInteger level = 0; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); level++)
+      frames.push_back(std::string(si.funcname) + "@" + si.source + ":" + std::to_string(si.line));
+    return 0;
+  });
+  ASSERT_TRUE(Run("function outer() {\n  where();\n}\nouter();"));
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0], "where@NATIVE:-1");
+  EXPECT_EQ(frames[1], "outer@test:2");
+  EXPECT_EQ(frames[2], "main@test:4");
+}
+
+}  // namespace
