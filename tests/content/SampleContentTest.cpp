@@ -265,6 +265,51 @@ TEST(SampleContent, FontLayersNameImagesThatExist) {
   EXPECT_GE(fonts, 3);
 }
 
+void CollectAttributes(const TiXmlElement& element, std::vector<std::pair<std::string, std::string>>& out) {
+  for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+    out.push_back({std::string(element.Value()) + "." + a->Name(), a->Value()});
+  }
+  for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+    CollectAttributes(*child, out);
+  }
+}
+
+// Scenes name images and fonts by manifest id, and animation and particle files by paths
+// relative to the scene's folder, written without ".xml"; particle files name their picture.
+TEST(SampleContent, ScenesAndParticlesFindWhatTheyName) {
+  ContentView view;
+  ManifestWalker walker(view);
+  walker.Walk("properties/resources.xml");
+  int scenes = 0;
+  for (const std::string& name : view.Names()) {
+    if (name.rfind("scenes/", 0) != 0 || fs::path(name).extension() != ".xml") continue;
+    TiXmlDocument document;
+    document.Parse(view.Read(name).c_str());
+    const TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr) << name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    CollectAttributes(*root, attributes);
+    std::string folder = FolderOf(name);
+    for (const auto& [key, value] : attributes) {
+      if (key == "XSprite.image.id" || key == "Params.ImageId") {
+        EXPECT_EQ(walker.kinds[value], "Image") << name << ": " << key << " " << value;
+      } else if (key.size() > 8 && key.substr(key.size() - 8) == ".font.id") {
+        EXPECT_EQ(walker.kinds[value], "Font") << name << ": " << value;
+      } else if (key.size() > 6 && key.substr(key.size() - 6) == ".anima") {
+        EXPECT_TRUE(view.Has(Join(folder, value) + ".xml")) << name << ": " << value;
+      } else if (key == "PSystem.path") {
+        EXPECT_TRUE(view.Has(Join(folder, value) + ".xml")) << name << ": " << value;
+      } else if (key == "SoundSource.path") {
+        EXPECT_TRUE(ResolvesWithExtension(view, value, {".ogg", ".wav"})) << name << ": " << value;
+      }
+      // Paths stay inside their data root: the engine refuses "..".
+      EXPECT_EQ(value.find(".."), std::string::npos) << name << ": " << key;
+    }
+    if (std::string(root->Value()) == "SceneGraph") ++scenes;
+  }
+  EXPECT_GE(scenes, 2);
+}
+
 // Memory reader for libvorbisfile.
 struct MemoryFile {
   const std::string* bytes;
