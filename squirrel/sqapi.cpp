@@ -903,6 +903,7 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
   if (params < 1 || sq_gettop(v) < params + 1) return sq_throwerror(v, "not enough parameters in the stack");
   SQObjectPtr res;
   SQObjectPtr closure = v->_stack[v->_top - params - 1];
+  v->_errorreported = false;
   if (!v->Call(closure, params, v->_top - params, res, raiseerror != 0)) return SQ_ERROR;
   if (retval) v->Push(res);
   return SQ_OK;

@@ -168,6 +168,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQInteger oldbase = _stackbase;
   _stackbase = newbase;
   SQObjectPtr keepalive(nc);
+  // A failure of this native is a new error even when an older one was already reported.
+  _errorreported = false;
   SQInteger ret = nc->_function(this);
   _stackbase = oldbase;
   _callstack.pop_back();

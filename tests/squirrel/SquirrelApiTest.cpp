@@ -372,3 +372,26 @@ TEST_F(SquirrelApi, StackInfosNameNativeClosuresAndScriptLines) {
 }
 
 }  // namespace
+
+namespace {
+
+SQInteger FailWithStaleError(HSQUIRRELVM v) {
+  // Leaves the error text of a failed lookup as the reason, the way a binding does.
+  SQUserPointer p;
+  sq_getinstanceup(v, 1, &p, (SQUserPointer)1);
+  return SQ_ERROR;
+}
+
+TEST_F(SquirrelApi, EveryFailedNativeCallReachesTheErrorHandler) {
+  g_handled = 0;
+  g_err.clear();
+  sq_newclosure(v, CountingErrorHandler, 0);
+  sq_seterrorhandler(v);
+  SetRoot("failing", FailWithStaleError);
+  EXPECT_FALSE(Run("failing();"));
+  EXPECT_FALSE(Run("failing();"));
+  EXPECT_EQ(g_handled, 2);
+  EXPECT_EQ(g_err, "the object is not a class instancethe object is not a class instance");
+}
+
+}  // namespace
