@@ -27,7 +27,7 @@ SQInteger SQBlob::Read(void *buffer, SQInteger size) {
 }
 
 SQInteger SQBlob::Write(const void *buffer, SQInteger size) {
-    if (size <= 0) return 0;
+    if (size <= 0 || size > kMaxSize - pos_) return 0;
     if (pos_ + size > Len()) data_.resize(static_cast<size_t>(pos_ + size));
     std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(size));
     pos_ += size;
@@ -67,6 +67,7 @@ SQInteger blob_release(SQUserPointer p, SQInteger) {
 }
 
 SQRESULT attachBlob(HSQUIRRELVM v, SQInteger size) {
+    if (size > SQBlob::kMaxSize) return sq_throwerror(v, _SC("blob too large"));
     SQBlob *blob = new (std::nothrow) SQBlob(0);
     if (!blob) return sq_throwerror(v, _SC("out of memory"));
     try {
@@ -100,6 +101,7 @@ SQInteger blob_resize(HSQUIRRELVM v) {
     SQInteger size;
     sq_getinteger(v, 2, &size);
     if (size < 0) return sq_throwerror(v, _SC("negative size"));
+    if (size > SQBlob::kMaxSize) return sq_throwerror(v, _SC("blob too large"));
     try {
         self->Resize(size);
     } catch (const std::bad_alloc &) {

@@ -10,6 +10,9 @@
 // std::bad_alloc, which the script bindings turn into script errors.
 class SQBlob : public SQStream {
 public:
+    // No script needs a buffer this large; a bigger request is refused before allocating.
+    static constexpr SQInteger kMaxSize = SQInteger{1} << 31;
+
     explicit SQBlob(SQInteger size) : data_(static_cast<size_t>(size)) {}
 
     SQInteger Read(void *buffer, SQInteger size) override;

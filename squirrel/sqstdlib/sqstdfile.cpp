@@ -4,9 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 extern "C" {
 
-SQFILE sqstd_fopen(const SQChar *path, const SQChar *mode) { return std::fopen(path, mode); }
+// A folder opens like a file on this host but reads as empty; it is refused so that loading
+// a folder as a script fails instead of running nothing.
+SQFILE sqstd_fopen(const SQChar *path, const SQChar *mode) {
+    FILE *f = std::fopen(path, mode);
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
 
 SQInteger sqstd_fread(SQUserPointer buffer, SQInteger size, SQInteger count, SQFILE file) {
     return static_cast<SQInteger>(std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), static_cast<FILE *>(file)));
@@ -82,7 +94,13 @@ SQInteger SQFile::Seek(SQInteger offset, SQInteger origin) {
     return sqstd_fseek(handle_, offset, origin) == 0 ? 0 : -1;
 }
 
-bool SQFile::EOS() { return sqstd_feof(handle_) != 0; }
+// At the end when the pointer is at the length; a stream without a length (a pipe or a
+// terminal) is at the end once a read has run into it.
+bool SQFile::EOS() {
+    SQInteger len = Len();
+    if (len < 0) return sqstd_feof(handle_) != 0;
+    return Tell() >= len;
+}
 
 namespace sqstd {
 namespace {
