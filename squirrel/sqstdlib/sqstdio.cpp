@@ -61,9 +61,15 @@ SQInteger file_close(HSQUIRRELVM v) {
     return 0;
 }
 
+SQInteger file__typeof(HSQUIRRELVM v) {
+    sq_pushstring(v, _SC("file"), -1);
+    return 1;
+}
+
 const SQRegFunction kFileMembers[] = {
     {_SC("constructor"), file_constructor, 3, _SC("xs|ps|b")},
     {_SC("close"), file_close, 1, _SC("x")},
+    {_SC("_typeof"), file__typeof, 1, _SC("x")},
     {nullptr, nullptr, 0, nullptr},
 };
 
