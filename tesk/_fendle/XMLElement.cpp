@@ -1,0 +1,50 @@
+// One node read by the XML pull parser and its attribute list.
+#include "tesk/_fendle/XMLElement.h"
+
+#include <cstring>
+
+namespace Fendle {
+
+void XMLElement::AttributeList::Clear()
+{
+    for (int i = 0; i < mCount; ++i)
+        mItems[i] = Attribute();
+    mCount = 0;
+}
+
+const XMLElement::Attribute* XMLElement::AttributeList::Find(const char* name) const
+{
+    for (const Attribute& attribute : *this) {
+        if (nstd::EqualsCStr(attribute.name, name))
+            return &attribute;
+    }
+    return nullptr;
+}
+
+bool XMLElement::AttributeList::Set(const nstd::string& name, const nstd::string& value)
+{
+    for (int i = 0; i < mCount; ++i) {
+        if (mItems[i].name == name) {
+            mItems[i].value = value;
+            return true;
+        }
+    }
+    if (mCount == kCapacity)
+        return false;
+    mItems[mCount++] = Attribute{name, value};
+    return true;
+}
+
+const nstd::string* XMLElement::FindAttribute(const char* name) const
+{
+    const Attribute* attribute = mAttributes.Find(name);
+    return attribute ? &attribute->value : nullptr;
+}
+
+nstd::string XMLElement::GetAttribute(const char* name) const
+{
+    const nstd::string* value = FindAttribute(name);
+    return value ? *value : nstd::string();
+}
+
+} // namespace Fendle

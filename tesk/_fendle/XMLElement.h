@@ -1,0 +1,74 @@
+// One node read by the XML pull parser: a start or end tag, text, a comment or an instruction.
+#pragma once
+
+#include "tesk/core/nstd_string.h"
+
+#include <array>
+
+namespace Fendle {
+
+class XMLParser;
+
+class XMLElement {
+public:
+    enum Type : int {
+        kNone = 0,
+        kStartTag = 1,
+        kEndTag = 2,
+        kText = 3,
+        kInstruction = 4,
+        kComment = 5,
+    };
+
+    struct Attribute {
+        nstd::string name;
+        nstd::string value;
+    };
+
+    // The attributes of one tag in the order of their first appearance.
+    class AttributeList {
+    public:
+        // Fixed room: no content tag comes near this many attributes.
+        static constexpr int kCapacity = 32;
+
+        AttributeList() = default;
+
+        int Size() const { return mCount; }
+        const Attribute& At(int i) const { return mItems[i]; }
+        const Attribute* begin() const { return mItems.data(); }
+        const Attribute* end() const { return mItems.data() + mCount; }
+
+        void Clear();
+        const Attribute* Find(const char* name) const;
+        // A name given again takes the new value in its old place. False when the list is full.
+        bool Set(const nstd::string& name, const nstd::string& value);
+
+    private:
+        std::array<Attribute, kCapacity> mItems;
+        int mCount = 0;
+    };
+
+    XMLElement() = default;
+
+    int GetType() const { return mType; }
+    // The path of the open elements when the node was read, names joined with "/".
+    const nstd::string& GetSection() const { return mSection; }
+    // The tag name of a start or end tag, the text of a text node, else empty.
+    const nstd::string& GetValue() const { return mValue; }
+    const AttributeList& GetAttributes() const { return mAttributes; }
+
+    // Exact name match; null when the tag has no such attribute.
+    const nstd::string* FindAttribute(const char* name) const;
+    // The attribute's value, or an empty string.
+    nstd::string GetAttribute(const char* name) const;
+
+private:
+    friend class XMLParser;
+
+    int mType = kNone;
+    nstd::string mSection;
+    nstd::string mValue;
+    AttributeList mAttributes;
+};
+
+} // namespace Fendle

@@ -1,0 +1,454 @@
+// The framework's small XML pull parser: tags, attributes, text, comments and instructions.
+#include "tesk/_fendle/XMLParser.h"
+
+#include "tesk/core/Debug.h"
+
+#include <cstring>
+
+namespace Fendle {
+
+namespace {
+
+struct Entity {
+    const char* name;
+    char character;
+};
+
+// "cr" stands for a line feed: texts written on one line use it for their breaks.
+constexpr Entity kEntities[] = {
+    {"amp", '&'}, {"apos", '\''}, {"cr", '\n'}, {"gt", '>'},
+    {"lt", '<'},  {"nbsp", ' '},  {"quot", '"'},
+};
+
+// An entity name has at most this many characters, so ";" is looked for this far.
+constexpr int kEntitySearch = 6;
+
+bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool EndsWithSlash(const nstd::string& s) { return !s.empty() && s.back() == '/'; }
+
+void DropLastChar(nstd::string& s) { s.Resize(s.size() - 1); }
+
+const char* FindEntity(const char* name, int length)
+{
+    for (const Entity& entity : kEntities) {
+        if (static_cast<int>(std::strlen(entity.name)) == length &&
+            std::memcmp(entity.name, name, length) == 0)
+            return &entity.character;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+nstd::string DecodeXmlEntities(const nstd::string& text)
+{
+    if (text.find('&') == nstd::string::npos)
+        return text;
+    nstd::string result;
+    result.Reserve(text.size());
+    const char* s = text.data();
+    const int length = static_cast<int>(text.size());
+    for (int i = 0; i < length; ++i) {
+        const char* replacement = nullptr;
+        int end = i;
+        if (s[i] == '&') {
+            for (int k = 1; k <= kEntitySearch && i + k < length; ++k) {
+                if (s[i + k] == ';') {
+                    replacement = FindEntity(s + i + 1, k - 1);
+                    end = i + k;
+                    break;
+                }
+            }
+        }
+        if (replacement) {
+            result.PushBack(*replacement);
+            i = end;
+        } else {
+            result.PushBack(s[i]);
+        }
+    }
+    return result;
+}
+
+XMLParser::XMLParser() = default;
+
+XMLParser::~XMLParser() { CloseFile(); }
+
+void XMLParser::CloseFile()
+{
+    if (mFile)
+        PakFClose(mFile);
+    mFile = nullptr;
+}
+
+bool XMLParser::Fail(const nstd::string& text)
+{
+    if (!mFailed)
+        mError = text;
+    mFailed = true;
+    return false;
+}
+
+bool XMLParser::OpenFile(const tesk::vfs::Path& path)
+{
+    CloseFile();
+    mReadPos = mFill = 0;
+    mToken.clear();
+    mSection.clear();
+    mError.clear();
+    mFailed = false;
+    mFile = PakFOpen(path, "r");
+    if (!mFile) {
+        mLine = 0;
+        return Fail(nstd::string("Unable to open file ") + path.c_str());
+    }
+    mFill = static_cast<int>(PakFRead(mBuffer, 1, kBlockSize, mFile));
+    if (mFill <= 4) {
+        mFill = 0;
+        return Fail(nstd::string("File too small - invalid xml") + path.c_str());
+    }
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(mBuffer);
+    if (b[0] == 0xFF && b[1] == 0xFE) {
+        mReadPos = 2;
+        TESK_ASSERT_NAMED(false, "UTF-16LE not supported");
+    } else if (b[0] == 0xFE && b[1] == 0xFF) {
+        mReadPos = 2;
+        TESK_ASSERT_NAMED(false, "UTF-16BE not supported");
+    } else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        mReadPos = 3;
+    }
+    mFileName = path;
+    mLine = 1;
+    mFailed = false;
+    mPendingEnd = false;
+    return true;
+}
+
+int XMLParser::ReadChar()
+{
+    if (mReadPos == mFill) {
+        mReadPos = mFill = 0;
+        if (!mFile)
+            return -1;
+        size_t got = PakFRead(mBuffer, 1, kBlockSize, mFile);
+        if (got == 0 || got > static_cast<size_t>(kBlockSize))
+            return -1;
+        mFill = static_cast<int>(got);
+    }
+    const unsigned char c = static_cast<unsigned char>(mBuffer[mReadPos++]);
+    if (c == '\n')
+        ++mLine;
+    return c;
+}
+
+nstd::string XMLParser::LastSection() const
+{
+    const size_t slash = mSection.RFind('/');
+    return slash == nstd::string::npos ? mSection : mSection.SubString(slash + 1);
+}
+
+void XMLParser::CloseLastSection(XMLElement& element)
+{
+    element.mType = XMLElement::kEndTag;
+    const size_t slash = mSection.RFind('/');
+    mSection.Resize(slash == nstd::string::npos ? 0 : slash);
+}
+
+bool XMLParser::NextElement(XMLElement& element)
+{
+    for (;;) {
+        element.mType = XMLElement::kNone;
+        element.mAttributes.Clear();
+        if (mFailed)
+            return false;
+        if (mPendingEnd) {
+            mPendingEnd = false;
+            element.mValue = LastSection();
+            CloseLastSection(element);
+            return true;
+        }
+        const Outcome outcome = ReadNode(element);
+        if (outcome != Outcome::kSkipped)
+            return outcome == Outcome::kNode;
+    }
+}
+
+XMLParser::Outcome XMLParser::ReadNode(XMLElement& element)
+{
+    element.mSection = mSection;
+    mToken.clear();
+    mAttrName.clear();
+    mAttrValue.clear();
+    NodeState state;
+    for (;;) {
+        const int c = ReadChar();
+        if (c < 0) {
+            // A file that stops inside an open element was cut short: not a clean end.
+            if (state.type == XMLElement::kNone && mSection.empty())
+                return Outcome::kCleanEnd;
+            Fail("Unexpected End of File");
+            return Outcome::kError;
+        }
+        const Outcome outcome = ReadCharInNode(element, state, c);
+        if (outcome != Outcome::kContinue)
+            return outcome;
+    }
+}
+
+XMLParser::Outcome XMLParser::ReadCharInNode(XMLElement& element, NodeState& state, int c)
+{
+    const bool inTag = state.type == XMLElement::kStartTag || state.type == XMLElement::kEndTag;
+    if (c == '"') {
+        if (state.type == XMLElement::kStartTag && state.inAttributes && !state.inQuotes)
+            BeginNextAttributeIfDone(element, state, '"');
+        if (mFailed)
+            return Outcome::kError;
+        return ReadQuote(state);
+    }
+    if (state.inQuotes) {
+        if (inTag)
+            AppendInTag(state, static_cast<char>(c), true);
+        else
+            mToken.PushBack(static_cast<char>(c));
+        return Outcome::kContinue;
+    }
+    if (IsBlank(c)) {
+        if (!mToken.empty()) {
+            state.sawBlank = true;
+            if (state.type == XMLElement::kStartTag)
+                state.inAttributes = true;
+        }
+        return Outcome::kContinue;
+    }
+    if (c < ' ') {
+        Fail("Illegal Character");
+        return Outcome::kError;
+    }
+    const bool atTagStart = state.type == XMLElement::kStartTag && mToken.empty() && !state.inAttributes;
+    switch (c) {
+    case '<':
+        return ReadOpenAngle(element, state);
+    case '>':
+        return ReadCloseAngle(element, state);
+    case '/':
+        if (atTagStart) {
+            state.type = XMLElement::kEndTag;
+            return Outcome::kContinue;
+        }
+        break;
+    case '?':
+        if (atTagStart)
+            return SkipInstruction(element);
+        break;
+    case '-':
+        if (state.type == XMLElement::kStartTag && !state.inAttributes && nstd::EqualsCStr(mToken, "!-"))
+            return SkipComment(element);
+        break;
+    default:
+        break;
+    }
+    if (state.type == XMLElement::kStartTag && state.inAttributes)
+        BeginNextAttributeIfDone(element, state, static_cast<char>(c));
+    if (mFailed)
+        return Outcome::kError;
+    return ReadOrdinary(state, static_cast<char>(c));
+}
+
+XMLParser::Outcome XMLParser::ReadQuote(NodeState& state)
+{
+    state.inQuotes = !state.inQuotes;
+    if (state.type == XMLElement::kNone)
+        state.type = XMLElement::kText;
+    if (state.type == XMLElement::kText) {
+        AppendText(state, '"');
+    } else if (!state.inQuotes && state.afterEquals) {
+        state.quoteClosed = true;
+        state.valueEndsQuoted = true;
+    }
+    return Outcome::kContinue;
+}
+
+XMLParser::Outcome XMLParser::ReadOpenAngle(XMLElement& element, NodeState& state)
+{
+    if (state.type == XMLElement::kText) {
+        // The "<" opens the next node.
+        UnreadChar();
+        element.mType = XMLElement::kText;
+        element.mValue = DecodeXmlEntities(mToken);
+        return Outcome::kNode;
+    }
+    if (state.type == XMLElement::kNone) {
+        state.type = XMLElement::kStartTag;
+        return Outcome::kContinue;
+    }
+    Fail("Unexpected '<'");
+    return Outcome::kError;
+}
+
+XMLParser::Outcome XMLParser::ReadCloseAngle(XMLElement& element, NodeState& state)
+{
+    if (state.type == XMLElement::kStartTag)
+        return FinishStartTag(element, state);
+    if (state.type == XMLElement::kEndTag)
+        return FinishEndTag(element);
+    Fail("Unexpected '>'");
+    return Outcome::kError;
+}
+
+XMLParser::Outcome XMLParser::ReadOrdinary(NodeState& state, char c)
+{
+    switch (state.type) {
+    case XMLElement::kNone:
+        state.type = XMLElement::kText;
+        mToken.PushBack(c);
+        break;
+    case XMLElement::kText:
+        AppendText(state, c);
+        break;
+    case XMLElement::kStartTag:
+        if (state.inAttributes && c == '=' && !state.afterEquals)
+            state.afterEquals = true;
+        else
+            AppendInTag(state, c, false);
+        break;
+    default:
+        mToken.PushBack(c);
+        break;
+    }
+    return Outcome::kContinue;
+}
+
+// Runs of blanks inside a text become one space; leading and trailing blanks are dropped.
+void XMLParser::AppendText(NodeState& state, char c)
+{
+    if (state.sawBlank && !mToken.empty())
+        mToken.PushBack(' ');
+    state.sawBlank = false;
+    mToken.PushBack(c);
+}
+
+void XMLParser::AppendInTag(NodeState& state, char c, bool quoted)
+{
+    if (state.type != XMLElement::kStartTag || !state.inAttributes) {
+        mToken.PushBack(c);
+    } else if (state.afterEquals) {
+        mAttrValue.PushBack(c);
+        state.valueEndsQuoted = quoted;
+    } else {
+        mAttrName.PushBack(c);
+    }
+}
+
+// After a blank, a new attribute begins when the current one can take nothing more: it
+// has a name but no "=", or its value is non-empty or closed by a quote.
+void XMLParser::BeginNextAttributeIfDone(XMLElement& element, NodeState& state, char c)
+{
+    if (!state.sawBlank)
+        return;
+    state.sawBlank = false;
+    const bool nameOnly = !state.afterEquals && c != '=' && !mAttrName.empty();
+    const bool valueDone = state.afterEquals && (!mAttrValue.empty() || state.quoteClosed);
+    if (nameOnly || valueDone)
+        StoreAttribute(element, state);
+}
+
+bool XMLParser::StoreAttribute(XMLElement& element, NodeState& state)
+{
+    bool stored = true;
+    if (!mAttrName.empty())
+        stored = element.mAttributes.Set(DecodeXmlEntities(mAttrName), DecodeXmlEntities(mAttrValue));
+    mAttrName.clear();
+    mAttrValue.clear();
+    state.afterEquals = false;
+    state.quoteClosed = false;
+    state.valueEndsQuoted = false;
+    if (!stored)
+        Fail("Too Many Attributes");
+    return stored;
+}
+
+XMLParser::Outcome XMLParser::FinishStartTag(XMLElement& element, NodeState& state)
+{
+    bool selfClosing = false;
+    if (state.inAttributes) {
+        if (!state.afterEquals && nstd::EqualsCStr(mAttrName, "/")) {
+            mAttrName.clear();
+            selfClosing = true;
+        } else if (state.afterEquals && !state.valueEndsQuoted && EndsWithSlash(mAttrValue)) {
+            // A quoted value keeps its "/": <a href="x/"> is not an empty-element tag.
+            DropLastChar(mAttrValue);
+            selfClosing = true;
+        }
+        if (!StoreAttribute(element, state))
+            return Outcome::kError;
+    }
+    if (!selfClosing && mAttrName.empty() && EndsWithSlash(mToken)) {
+        DropLastChar(mToken);
+        selfClosing = true;
+    }
+    element.mType = XMLElement::kStartTag;
+    element.mValue = DecodeXmlEntities(mToken);
+    if (!mSection.empty())
+        mSection.PushBack('/');
+    mSection.Append(element.mValue);
+    mPendingEnd = selfClosing;
+    return Outcome::kNode;
+}
+
+XMLParser::Outcome XMLParser::FinishEndTag(XMLElement& element)
+{
+    if (mSection.empty()) {
+        Fail("Unexpected End");
+        return Outcome::kError;
+    }
+    element.mValue = DecodeXmlEntities(mToken);
+    const nstd::string last = LastSection();
+    if (element.mValue != last) {
+        Fail("End '" + element.mValue + "' Doesn't Match Start '" + last + "'");
+        return Outcome::kError;
+    }
+    CloseLastSection(element);
+    return Outcome::kNode;
+}
+
+XMLParser::Outcome XMLParser::SkipInstruction(XMLElement& element)
+{
+    int previous = 0;
+    for (;;) {
+        const int c = ReadChar();
+        if (c < 0) {
+            Fail("Unexpected end of file in istruction");
+            return Outcome::kError;
+        }
+        if (previous == '?' && c == '>')
+            break;
+        previous = c;
+    }
+    element.mType = XMLElement::kInstruction;
+    element.mValue.clear();
+    return mReturnInstructions ? Outcome::kNode : Outcome::kSkipped;
+}
+
+XMLParser::Outcome XMLParser::SkipComment(XMLElement& element)
+{
+    int dashes = 0;
+    for (;;) {
+        const int c = ReadChar();
+        if (c < 0) {
+            Fail("Unexpected end of file in comments");
+            return Outcome::kError;
+        }
+        if (c == '>' && dashes >= 2)
+            break;
+        dashes = c == '-' ? dashes + 1 : 0;
+    }
+    element.mType = XMLElement::kComment;
+    element.mValue.clear();
+    return mReturnComments ? Outcome::kNode : Outcome::kSkipped;
+}
+
+} // namespace Fendle

@@ -1,0 +1,151 @@
+// Tests of the framework's XML pull parser on a table of documents.
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/Vfs.h"
+
+#include "core/AssertHook.h"
+#include "core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Parser files are read through the file system; native paths reach the temporary folder.
+class XMLParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { tesk::vfs::Init(); }
+    void TearDown() override { tesk::vfs::Shutdown(); }
+
+    tesk::vfs::Path Write(const std::string& name, const std::string& text)
+    {
+        WriteWholeFile(mFolder / name, text);
+        return tesk::vfs::Path((mFolder / name).c_str(), true);
+    }
+
+    // One line per node, then "END" or "ERR <text> @<line>".
+    std::string Parse(const std::string& text, bool comments = false)
+    {
+        Fendle::XMLParser parser;
+        parser.SetReturnComments(comments);
+        if (!parser.OpenFile(Write("doc.xml", text)))
+            return "OPEN " + parser.GetErrorText().str();
+        std::string nodes;
+        Fendle::XMLElement e;
+        while (parser.NextElement(e))
+            nodes += Describe(e) + "\n";
+        if (parser.HasFailed())
+            return nodes + "ERR " + parser.GetErrorText().str() + " @" + std::to_string(parser.GetCurrentLineNum());
+        return nodes + "END";
+    }
+
+    static std::string Describe(const Fendle::XMLElement& e)
+    {
+        switch (e.GetType()) {
+        case Fendle::XMLElement::kStartTag: {
+            std::string s = "<" + e.GetValue().str();
+            if (!e.GetSection().empty())
+                s += " in " + e.GetSection().str();
+            for (const auto& a : e.GetAttributes())
+                s += " " + a.name.str() + "=" + a.value.str();
+            return s + ">";
+        }
+        case Fendle::XMLElement::kEndTag:
+            return "</" + e.GetValue().str() + ">";
+        case Fendle::XMLElement::kText:
+            return "'" + e.GetValue().str() + "'";
+        case Fendle::XMLElement::kComment:
+            return "!--";
+        default:
+            return "?";
+        }
+    }
+
+    TempFolder mFolder;
+};
+
+TEST_F(XMLParserTest, TableOfDocuments)
+{
+    struct Case {
+        const char* document;
+        const char* nodes;
+    };
+    const Case cases[] = {
+        // Elements, attributes and sections.
+        {"<a x = \"1 2\" y=3/>", "<a x=1 2 y=3>\n</a>\nEND"},
+        {"<a><b k='v'><c/></b></a>", "<a>\n<b in a k='v'>\n<c in a/b>\n</c>\n</b>\n</a>\nEND"},
+        {"<a x=\"1\" y=\"2\" x=\"3\" />", "<a x=3 y=2>\n</a>\nEND"},
+        {"<a href=\"x/\">t</a>", "<a href=x/>\n't'\n</a>\nEND"},
+        {"<a flag other=\"1\"></a>", "<a flag= other=1>\n</a>\nEND"},
+        // Text: blanks collapse, quotes keep everything literally.
+        {"<b>  one   two  </b>", "<b>\n'one two'\n</b>\nEND"},
+        {"<b>say \"a  <c>\" now</b>", "<b>\n'say \"a  <c>\" now'\n</b>\nEND"},
+        // Entities: only the named ones decode.
+        {"<t>&lt;&#65;&bogus;</t>", "<t>\n'<&#65;&bogus;'\n</t>\nEND"},
+        {"<t v=\"&quot;q&quot; &amp;&cr;\"/>", "<t v=\"q\" &\n>\n</t>\nEND"},
+        // Instructions and comments are skipped; lines inside them count.
+        {"<?xml version=\"1.0\"?>\n<r/>\n\n", "<r>\n</r>\nEND"},
+        {"<a>\r\n  <b/>\r\n</c>", "<a>\n<b in a>\n</b>\nERR End 'c' Doesn't Match Start 'a' @3"},
+        {"<r><!-- x -- y\n --></q>", "<r>\nERR End 'q' Doesn't Match Start 'r' @2"},
+        // Errors.
+        {"</c>  ", "ERR Unexpected End @1"},
+        {"<a></b>", "<a>\nERR End 'b' Doesn't Match Start 'a' @1"},
+        {"<a>\n<b></b>\n", "<a>\n<b in a>\n</b>\nERR Unexpected End of File @3"},
+        {"<a x=\"1", "ERR Unexpected End of File @1"},
+        {"<a>\n text", "<a>\nERR Unexpected End of File @2"},
+        {"<a>\x01</a>", "<a>\nERR Illegal Character @1"},
+        {"<a>b > c</a>", "<a>\nERR Unexpected '>' @1"},
+        {"<a <b>", "ERR Unexpected '<' @1"},
+        {"<a><!-- x", "<a>\nERR Unexpected end of file in comments @1"},
+        {"<?xml  ", "ERR Unexpected end of file in istruction @1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.document), c.nodes) << c.document;
+}
+
+TEST_F(XMLParserTest, CommentsAreReturnedWhenAsked)
+{
+    EXPECT_EQ(Parse("<r><!-- note --></r>", true), "<r>\n!--\n</r>\nEND");
+}
+
+TEST_F(XMLParserTest, MoreThanThirtyTwoAttributesAreRefused)
+{
+    std::string tag = "<a";
+    for (int i = 0; i < 32; ++i)
+        tag += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    EXPECT_EQ(Parse(tag + "/>").substr(0, 4), "<a a");
+    EXPECT_EQ(Parse(tag + " one='more'/>"), "ERR Too Many Attributes @1");
+}
+
+TEST_F(XMLParserTest, LinesAreCountedAcrossReadBlocks)
+{
+    std::string document = "<list>\n";
+    for (int i = 0; i < 200; ++i)
+        document += "  <item n=\"" + std::to_string(i) + "\"/>\n";
+    document += "</list>\n</list>";
+    const std::string nodes = Parse(document);
+    EXPECT_NE(nodes.find("<item in list n=199>"), std::string::npos);
+    EXPECT_EQ(nodes.substr(nodes.rfind('\n') + 1), "ERR Unexpected End @203");
+}
+
+TEST_F(XMLParserTest, OpeningChecksTheFileAndItsSignature)
+{
+    Fendle::XMLParser parser;
+    const tesk::vfs::Path missing((mFolder / "missing.xml").c_str(), true);
+    EXPECT_FALSE(parser.OpenFile(missing));
+    EXPECT_EQ(parser.GetErrorText().str(), "Unable to open file " + std::string(missing.c_str()));
+    EXPECT_EQ(parser.GetCurrentLineNum(), 0);
+
+    const tesk::vfs::Path small = Write("small.xml", "<a/>");
+    EXPECT_FALSE(parser.OpenFile(small));
+    EXPECT_EQ(parser.GetErrorText().str(), "File too small - invalid xml" + std::string(small.c_str()));
+
+    EXPECT_EQ(Parse("\xEF\xBB\xBF<a/>"), "<a>\n</a>\nEND");
+
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    EXPECT_EQ(Parse("\xFF\xFE<a/>"), "<a>\n</a>\nEND");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("UTF-16LE not supported"), std::string::npos);
+}
+
+} // namespace
