@@ -1119,7 +1119,10 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
 
 SQChar *sq_getscratchpad(HSQUIRRELVM v, SQInteger minsize) { return v->_ss->GetScratchPad(minsize); }
 
-SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) { return sq_throwerror(v, "sq_resurrectunreachable requires a garbage collector build"); }
+SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) {
+  v->Push(GCResurrect(v->_ss));
+  return SQ_OK;
+}
 
 SQInteger sq_collectgarbage(HSQUIRRELVM v) { return GCCollect(v->_ss); }
 

@@ -90,7 +90,7 @@ static SQInteger base_collectgarbage(HSQUIRRELVM v) {
 }
 
 static SQInteger base_resurrectunreachable(HSQUIRRELVM v) {
-  sq_newarray(v, 0);
+  sq_resurrectunreachable(v);
   return 1;
 }
 

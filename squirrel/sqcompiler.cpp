@@ -171,7 +171,7 @@ class Compiler {
         Lex();
         bool hasval = !(Tok() == ';' || Tok() == '}' || Tok() == TK_EOF || _lex._prevnewline);
         if (hasval) {
-          Exp e = Expression();
+          Exp e = CommaExpr();
           Materialize(e);
         }
         if (isyield) Emit(OP_YIELD, 0, hasval ? -1 : 0, hasval ? 1 : 0);
@@ -218,7 +218,7 @@ class Compiler {
         break;
       }
       default: {
-        Exp e = Expression();
+        Exp e = CommaExpr();
         DiscardExp(e);
         OptionalSemicolon();
         break;
@@ -330,14 +330,14 @@ class Compiler {
     Expect('(');
     if (Tok() == TK_LOCAL) LocalDeclStatement(false);
     else if (Tok() != ';') {
-      Exp e = Expression();
+      Exp e = CommaExpr();
       DiscardExp(e);
     }
     Expect(';');
     SQInteger start = _fs->Pos();
     SQInteger jz = -1;
     if (Tok() != ';') {
-      Exp c = Expression();
+      Exp c = CommaExpr();
       Materialize(c);
       jz = EmitJump(OP_JZ, -1);
     }
@@ -345,7 +345,7 @@ class Compiler {
     // The increment is compiled now but placed after the body: emit it into a side buffer.
     SQInteger incstart = _fs->Pos();
     if (Tok() != ')') {
-      Exp e = Expression();
+      Exp e = CommaExpr();
       DiscardExp(e);
     }
     Expect(')');
@@ -608,6 +608,17 @@ class Compiler {
   }
 
   // ---- expressions --------------------------------------------------------------------------
+  // exp, exp, ...: every expression but the last is evaluated for its effects only.
+  Exp CommaExpr() {
+    Exp e = Expression();
+    while (Tok() == ',') {
+      Lex();
+      DiscardExp(e);
+      e = Expression();
+    }
+    return e;
+  }
+
   Exp Expression() {
     Exp e = LogicalOr();
     switch (Tok()) {
@@ -1012,7 +1023,7 @@ class Compiler {
       }
       case '(': {
         Lex();
-        Exp e = Expression();
+        Exp e = CommaExpr();
         Materialize(e);
         Expect(')');
         return ValueExp();
@@ -1136,6 +1147,14 @@ class Compiler {
         std::string name = ctor ? std::string("constructor") : ExpectIdentifier();
         Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
         FunctionExp(Str(name), false);
+      } else if (Tok() == '[') {
+        Lex();
+        Exp k = Expression();
+        Materialize(k);
+        Expect(']');
+        Expect('=');
+        Exp v = Expression();
+        Materialize(v);
       } else {
         std::string name = ExpectIdentifier();
         Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
@@ -1220,13 +1239,16 @@ class Compiler {
       Exp e = Expression();
       Materialize(e);
       Emit(OP_RETURN, 0, -1, 1);
-    } else {
-      Expect('{');
+    } else if (Tok() == '{') {
+      Lex();
       while (Tok() != '}') {
         if (Tok() == TK_EOF) Error("expected '}'");
         Statement();
       }
       Lex();
+      Emit(OP_RETURN, 0, 0, 0);
+    } else {
+      Statement();
       Emit(OP_RETURN, 0, 0, 0);
     }
     _fs = saved;

@@ -2,6 +2,7 @@
 #include "sqgc.h"
 #include "sqstate.h"
 #include "sqvm.h"
+#include "sqarray.h"
 #include <vector>
 
 // The mark worklist reuses a side vector rather than recursion, so deep structures cannot
@@ -88,4 +89,23 @@ SQInteger GCCollect(SQSharedState *ss) {
 void GCFinalizeAll(SQSharedState *ss) {
   // Nothing is a root any more: every object left in the chain is finalized and freed.
   for (int pass = 0; pass < 8 && ss->_gc_chain; pass++) FreeUnmarked(ss);
+}
+
+SQObjectPtr GCResurrect(SQSharedState *ss) {
+  std::vector<SQCollectable *> pending;
+  std::vector<SQCollectable *> *saved = g_pending;
+  g_pending = &pending;
+  MarkRoots(ss);
+  Propagate();
+  g_pending = saved;
+  std::vector<SQCollectable *> dead;
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
+    if (!c->_marked) dead.push_back(c);
+    else c->_marked = false;
+  }
+  if (dead.empty()) return SQObjectPtr();
+  SQArray *a = SQArray::Create(ss, 0);
+  SQObjectPtr res(a);
+  for (SQCollectable *c : dead) a->Append(SQObjectPtr(c->GetType(), c));
+  return res;
 }

@@ -8,5 +8,7 @@ void GCMarkObject(SQCollectable *o, SQCollectable **worklist);
 void GCMarkValue(const SQObject &o, SQCollectable **worklist);
 // Runs a full collection; returns how many unreachable objects were freed.
 SQInteger GCCollect(SQSharedState *ss);
+// Collects the unreachable objects into a new array without freeing them; null when none.
+SQObjectPtr GCResurrect(SQSharedState *ss);
 // Finalizes every remaining object (used when the VM closes).
 void GCFinalizeAll(SQSharedState *ss);

@@ -122,6 +122,39 @@ void SQVM::CallErrorHandler(const SQObjectPtr &error) {
   _errorreported = true;
 }
 
+void SQVM::CallDebugHook(SQInteger type) {
+  if (_indebughook || _callstack.empty()) return;
+  SQCallInfo &ci = _callstack.back();
+  if (sq_type(ci._closure) != OT_CLOSURE) return;
+  SQFunctionProto *p = _closure(ci._closure)->Proto();
+  SQInteger line = p->GetLine(ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1));
+  if (type == 'l') {
+    if (line == _lastdebugline) return;
+    _lastdebugline = line;
+  } else {
+    _lastdebugline = -1;
+  }
+  const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
+  const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
+  _indebughook = true;
+  if (_nativedebughook) {
+    _nativedebughook(this, type, src, line, name);
+  } else {
+    SQObjectPtr hook = _debughook, saved = _lasterror, out;
+    SQInteger base = _top + 1;
+    Push(hook);
+    Push(_roottable);
+    Push(SQObjectPtr(type));
+    Push(MakeString(this, src));
+    Push(SQObjectPtr(line));
+    Push(MakeString(this, name));
+    Call(hook, 5, base, out, false);
+    Pop();
+    _lasterror = saved;
+  }
+  _indebughook = false;
+}
+
 static SQInteger TypeMaskOf(const SQObject &o) { return sq_type(o) & _RT_MASK; }
 
 static void DescribeMask(SQInteger mask, char *buf, size_t size) {
@@ -372,6 +405,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
   }
   _nnativecalls++;
+  if (!resume && DebugHookActive()) CallDebugHook('c');
   bool wasrunning = _running;
   _running = true;
   SQCallInfo *ci;
@@ -389,8 +423,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
   for (;;) {
     try {
       for (;;) {
-        const SQInstr &in = *ip++;
         ci = &_callstack.back();
+        if (DebugHookActive() && !_indebughook) {
+          ci->_ip = ip + 1;
+          CallDebugHook('l');
+          ci = &_callstack.back();
+        }
+        const SQInstr &in = *ip++;
         ci->_ip = ip;
         switch (in.op) {
           case OP_NOP: break;
@@ -448,7 +487,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             SQObjectPtr tmp;
             const SQObjectPtr &key = cl->Proto()->_literals[in.arg];
             const SQObjectPtr &self = TOP(1);
-            if (sq_type(self) == OT_TABLE && _table(self)->Get(key, tmp)) {
+            if (sq_type(self) == OT_TABLE && _table(self)->Get(key, tmp) && sq_type(tmp) != OT_WEAKREF) {
               TOP(1) = std::move(tmp);
               break;
             }
@@ -467,6 +506,18 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             SetTop(this, _top - 3);
             break;
           case OP_NEWSLOTA: {
+            if (sq_type(TOP(4)) == OT_CLASS && sq_type(_class(TOP(4))->_metamethods[MT_NEWMEMBER]) != OT_NULL) {
+              // The class decides where its members go; it gets the attributes too.
+              SQObjectPtr mm = _class(TOP(4))->_metamethods[MT_NEWMEMBER], r;
+              Push(SQObjectPtr(TOP(4)));
+              Push(SQObjectPtr(TOP(4)));
+              Push(SQObjectPtr(TOP(4)));
+              Push(SQObjectPtr(TOP(4)));
+              Push(SQObjectPtr(in.a != 0));
+              CHECK(CallMetaMethod(mm, 5, r));
+              SetTop(this, _top - 4);
+              break;
+            }
             CHECK(NewSlot(TOP(4), TOP(3), TOP(2), in.a != 0));
             if (sq_type(TOP(4)) == OT_CLASS && sq_type(TOP(1)) != OT_NULL)
               _class(TOP(4))->SetAttributes(TOP(3), TOP(1));
@@ -600,6 +651,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 if (r == START_ERROR) RAISE();
                 if (r == START_FRAME) {
                   LOADFRAME();
+                  if (DebugHookActive()) CallDebugHook('c');
                   break;
                 }
                 _stack[fidx] = immediate;
@@ -640,6 +692,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           case OP_RETURN: {
             SQObjectPtr ret;
             if (in.a) ret = TOP(1);
+            if (DebugHookActive()) CallDebugHook('r');
             CloseOuters(base);
             while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
             if (ci->_generator) {

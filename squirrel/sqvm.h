@@ -66,6 +66,9 @@ struct SQVM : SQCollectable {
   [[noreturn]] void Throw();
   void ErrorIndexNotFound(const SQObjectPtr &key);
   void CallErrorHandler(const SQObjectPtr &error);
+  // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
+  void CallDebugHook(SQInteger type);
+  bool DebugHookActive() const { return _nativedebughook || sq_type(_debughook) != OT_NULL; }
 
   void Push(const SQObjectPtr &o) {
     if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
@@ -105,6 +108,8 @@ struct SQVM : SQCollectable {
   SQInteger _suspended_target = -1;
   bool _suspended_root = false;
   bool _errorreported = false;
+  bool _indebughook = false;
+  SQInteger _lastdebugline = -1;
   bool _running = false;
 
  private:

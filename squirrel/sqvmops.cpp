@@ -138,23 +138,29 @@ static bool RootTableOf(SQVM *v, SQObjectPtr &root) {
   return sq_type(root) == OT_TABLE;
 }
 
+// A weak reference stored in a container reads as the object it points to.
+static inline bool Deref(SQObjectPtr &dest) {
+  if (sq_type(dest) == OT_WEAKREF) dest = _weakref(dest)->_obj;
+  return true;
+}
+
 bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest, bool raw, bool rootfallback) {
   switch (sq_type(self)) {
     case OT_TABLE:
-      if (_table(self)->Get(key, dest)) return true;
+      if (_table(self)->Get(key, dest)) return Deref(dest);
       break;
     case OT_ARRAY:
       if (sq_isnumber(key)) {
-        if (_array(self)->Get(tointeger(key), dest)) return true;
+        if (_array(self)->Get(tointeger(key), dest)) return Deref(dest);
         ErrorIndexNotFound(key);
         return false;
       }
       break;
     case OT_INSTANCE:
-      if (_instance(self)->Get(key, dest)) return true;
+      if (_instance(self)->Get(key, dest)) return Deref(dest);
       break;
     case OT_CLASS:
-      if (_class(self)->Get(key, dest)) return true;
+      if (_class(self)->Get(key, dest)) return Deref(dest);
       break;
     case OT_STRING:
       if (sq_isnumber(key)) {
@@ -181,7 +187,7 @@ bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &des
   }
   if (rootfallback) {
     SQObjectPtr root;
-    if (RootTableOf(this, root) && _table(root)->Get(key, dest)) return true;
+    if (RootTableOf(this, root) && _table(root)->Get(key, dest)) return Deref(dest);
   }
   ErrorIndexNotFound(key);
   return false;
