@@ -59,7 +59,7 @@ const Package& TestPackage()
             p.totalBytes += int64_t(text.size());
         }
         zipClose(zip, nullptr);
-        tesk::vfs::SetResourceFolder(p.root.string());
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(p.root.c_str(), true));
         tesk::vfs::Init();
         tesk::vfs::MountDataPaks("_datapaks", "");
         std::atexit([] {

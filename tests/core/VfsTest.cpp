@@ -46,6 +46,14 @@ TEST_F(VfsTest, OverlayOfLooseFolderHidesPackageFile)
     EXPECT_EQ(Contents("gui/menu.xml"), "base");
     tesk::vfs::AddOverlayRoot("localized/fr");
     EXPECT_EQ(Contents("GUI\\Menu.XML"), "fr");
+
+    // Eight roots in all: the tree root and seven overlays; later ones are refused.
+    WriteFile(Dirs() / "localized/late/gui/menu.xml", "late");
+    for (int i = 0; i < 7; ++i)
+        tesk::vfs::AddOverlayRoot("localized/none");
+    EXPECT_EQ(tesk::vfs::Instance()->RootCount(), tesk::vfs::MP::kMaxRoots);
+    tesk::vfs::AddOverlayRoot("localized/late");
+    EXPECT_EQ(Contents("gui/menu.xml"), "fr");
 }
 
 TEST_F(VfsTest, LookupsFoldCaseAndSeparators)
@@ -185,6 +193,22 @@ TEST_F(VfsTest, LooseSymbolicLinksStayInsideTheMountedFolder)
     fs::remove(Dirs() / "inside.txt");
     fs::create_symlink(root / "outside/secret.txt", Dirs() / "inside.txt");
     EXPECT_EQ(Contents("inside.txt"), "<missing>");
+}
+
+TEST_F(VfsTest, LooseFoldersNestedTooDeepAreNotListed)
+{
+    // Fifteen folder levels below the mounted folder are listed, the sixteenth is not.
+    std::vector<std::string> names;
+    std::string relative;
+    for (int depth = 0; depth <= 16; ++depth) {
+        names.push_back(relative + "f.txt");
+        WriteFile(Dirs() / names.back(), std::to_string(depth));
+        relative += "d/";
+    }
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    EXPECT_EQ(Contents(names[0].c_str()), "0");
+    EXPECT_EQ(Contents(names[15].c_str()), "15");
+    EXPECT_EQ(Contents(names[16].c_str()), "<missing>");
 }
 
 TEST_F(VfsTest, ConcurrentReadsOfOnePackageGetTheirOwnBytes)
