@@ -106,7 +106,8 @@ SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQ
                     SQBool raiseerror) {
   SQObjectPtr o;
   if (CompileScript(v, read, p, sourcename, o, raiseerror != 0, v->_ss->_debuginfo)) {
-    _closure(o)->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(sq_type(v->_roottable)));
+    if (sq_type(v->_roottable) == OT_TABLE)
+      _closure(o)->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(OT_TABLE));
     v->Push(o);
     return SQ_OK;
   }
@@ -1180,9 +1181,3 @@ SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx) {
   return SQ_OK;
 }
 
-SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) {
-  return sq_throwerror(v, "closure serialization is not supported");
-}
-SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) {
-  return sq_throwerror(v, "closure serialization is not supported");
-}

@@ -395,3 +395,53 @@ TEST_F(SquirrelApi, EveryFailedNativeCallReachesTheErrorHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ByteStream {
+  std::string data;
+  size_t pos = 0;
+};
+
+SQInteger WriteBytes(SQUserPointer up, SQUserPointer p, SQInteger n) {
+  ((ByteStream *)up)->data.append((const char *)p, (size_t)n);
+  return n;
+}
+
+SQInteger ReadBytes(SQUserPointer up, SQUserPointer p, SQInteger n) {
+  ByteStream *s = (ByteStream *)up;
+  if (s->pos + (size_t)n > s->data.size()) return -1;
+  memcpy(p, s->data.data() + s->pos, (size_t)n);
+  s->pos += (size_t)n;
+  return n;
+}
+
+TEST_F(SquirrelApi, SerializedClosuresRunAgainAndDamagedStreamsAreRefused) {
+  const char *src =
+      "local t = { a = 1 }; function g(x, y = 2) { return x * y + t.a; }"
+      "foreach (v in [1, 2]) t.a += v; print(g(5) + \" \" + 1.5 + \" \" + (class { z = 3 })().z);";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "ser", SQTrue)));
+  ByteStream out;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v, WriteBytes, &out)));
+  sq_pop(v, 1);
+  ByteStream in{out.data};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(v, ReadBytes, &in)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+  sq_pop(v, 1);
+  EXPECT_EQ(g_out, "14 1.5 3");
+  // Every truncation and a flipped byte at every position either loads or fails cleanly.
+  for (size_t len = 0; len < out.data.size(); len++) {
+    ByteStream cut{out.data.substr(0, len)};
+    EXPECT_TRUE(SQ_FAILED(sq_readclosure(v, ReadBytes, &cut))) << len;
+  }
+  for (size_t i = 0; i < out.data.size(); i++) {
+    ByteStream bad{out.data};
+    bad.data[i] = (char)(bad.data[i] ^ 0x5A);
+    SQInteger top = sq_gettop(v);
+    sq_readclosure(v, ReadBytes, &bad);
+    sq_settop(v, top);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Bytecode serialisation: writes a compiled closure to a stream and reads it back, validating
+// every index so that a damaged stream cannot make the VM read outside a function.
+#include "sqvm.h"
+#include "sqclosure.h"
+#include <string>
+
+namespace {
+
+const uint32_t kStreamMagic = 0x52495153;  // "SQIR"
+const uint32_t kStreamTail = 0x4C494154;   // "TAIL"
+// Upper bounds on counts read from a stream, so a damaged header cannot demand huge memory.
+const SQInteger kMaxStreamCount = 1 << 24;
+// Largest stack a function read from a stream may declare.
+const SQInteger kMaxStreamStack = 1 << 16;
+const SQInteger kMaxNesting = 200;
+
+enum : uint32_t { SER_NULL, SER_INTEGER, SER_FLOAT, SER_BOOL, SER_STRING };
+
+struct Writer {
+  HSQUIRRELVM v;
+  SQWRITEFUNC f;
+  SQUserPointer up;
+  bool Bytes(const void *p, SQInteger n) { return f(up, (SQUserPointer)p, n) == n; }
+  bool U32(uint32_t x) { return Bytes(&x, 4); }
+  bool I64(SQInteger x) { return Bytes(&x, 8); }
+  bool Object(const SQObject &o) {
+    switch (sq_type(o)) {
+      case OT_NULL: return U32(SER_NULL);
+      case OT_INTEGER: return U32(SER_INTEGER) && I64(_integer(o));
+      case OT_FLOAT: return U32(SER_FLOAT) && Bytes(&_float(o), sizeof(SQFloat));
+      case OT_BOOL: return U32(SER_BOOL) && I64(_integer(o));
+      case OT_STRING: return U32(SER_STRING) && I64(_string(o)->_len) && Bytes(_string(o)->_val, _string(o)->_len);
+      default: v->SetError("cannot serialize a %s", GetTypeName(o)); return false;
+    }
+  }
+  bool Proto(SQFunctionProto *p) {
+    bool ok = Object(p->_sourcename) && Object(p->_name);
+    ok = ok && I64((SQInteger)p->_instructions.size()) &&
+         Bytes(p->_instructions.data(), (SQInteger)(p->_instructions.size() * sizeof(SQInstr)));
+    ok = ok && I64((SQInteger)p->_literals.size());
+    for (auto &l : p->_literals) ok = ok && Object(l);
+    ok = ok && I64((SQInteger)p->_functions.size());
+    for (auto &f2 : p->_functions) ok = ok && Proto(_funcproto(f2));
+    ok = ok && I64((SQInteger)p->_outervalues.size());
+    for (auto &o : p->_outervalues) ok = ok && Object(o.name) && U32(o.source) && I64(o.index);
+    ok = ok && I64((SQInteger)p->_parameters.size());
+    for (auto &n : p->_parameters) ok = ok && Object(n);
+    ok = ok && I64((SQInteger)p->_localvarinfos.size());
+    for (auto &lv : p->_localvarinfos) ok = ok && Object(lv.name) && I64(lv.startop) && I64(lv.endop) && I64(lv.pos);
+    ok = ok && I64((SQInteger)p->_lineinfos.size());
+    for (auto &li : p->_lineinfos) ok = ok && I64(li.line) && I64(li.op);
+    ok = ok && I64(p->_ndefaultparams) && I64(p->_stacksize) && I64(p->_nparams) && U32(p->_varparams) &&
+         U32(p->_bgenerator) && I64(p->_firstline);
+    return ok;
+  }
+};
+
+struct Reader {
+  HSQUIRRELVM v;
+  SQREADFUNC f;
+  SQUserPointer up;
+  bool Bytes(void *p, SQInteger n) {
+    if (n == 0) return true;
+    return f(up, p, n) == n || v->SetError("io error or truncated stream");
+  }
+  bool U32(uint32_t &x) { return Bytes(&x, 4); }
+  bool I64(SQInteger &x) { return Bytes(&x, 8); }
+  bool Count(SQInteger &n) {
+    if (!I64(n)) return false;
+    if (n < 0 || n > kMaxStreamCount) return v->SetError("invalid count in stream");
+    return true;
+  }
+  bool Object(SQObjectPtr &o) {
+    uint32_t t;
+    if (!U32(t)) return false;
+    switch (t) {
+      case SER_NULL: o.Null(); return true;
+      case SER_INTEGER: {
+        SQInteger i;
+        if (!I64(i)) return false;
+        o = i;
+        return true;
+      }
+      case SER_FLOAT: {
+        SQFloat fl;
+        if (!Bytes(&fl, sizeof(fl))) return false;
+        o = fl;
+        return true;
+      }
+      case SER_BOOL: {
+        SQInteger b;
+        if (!I64(b)) return false;
+        o = SQObjectPtr(b != 0);
+        return true;
+      }
+      case SER_STRING: {
+        SQInteger len;
+        if (!Count(len)) return false;
+        std::string s;
+        char buf[256];
+        for (SQInteger done = 0; done < len;) {
+          SQInteger chunk = len - done < 256 ? len - done : 256;
+          if (!Bytes(buf, chunk)) return false;
+          s.append(buf, (size_t)chunk);
+          done += chunk;
+        }
+        o = MakeString(v, s.data(), len);
+        return true;
+      }
+      default: return v->SetError("invalid object in stream");
+    }
+  }
+  // Lists are read element by element, so a damaged count fails at the end of the data
+  // instead of reserving memory for it.
+  bool Proto(SQObjectPtr &out, SQInteger depth) {
+    if (depth > kMaxNesting) return v->SetError("functions nested too deeply in stream");
+    SQFunctionProto *p = new SQFunctionProto();
+    out = SQObjectPtr(p);
+    SQInteger n;
+    if (!Object(p->_sourcename) || !Object(p->_name) || !Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQInstr in;
+      if (!Bytes(&in, sizeof(in))) return false;
+      p->_instructions.push_back(in);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQObjectPtr l;
+      if (!Object(l)) return false;
+      p->_literals.push_back(l);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQObjectPtr f2;
+      if (!Proto(f2, depth + 1)) return false;
+      p->_functions.push_back(f2);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQOuterVarInfo o;
+      uint32_t src;
+      if (!Object(o.name) || !U32(src) || !I64(o.index)) return false;
+      if (src > OUTER_FROM_OUTER) return v->SetError("invalid free variable in stream");
+      o.source = (SQOuterSource)src;
+      p->_outervalues.push_back(o);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQObjectPtr pn;
+      if (!Object(pn)) return false;
+      p->_parameters.push_back(pn);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQLocalVarInfo lv;
+      if (!Object(lv.name) || !I64(lv.startop) || !I64(lv.endop) || !I64(lv.pos)) return false;
+      p->_localvarinfos.push_back(lv);
+    }
+    if (!Count(n)) return false;
+    for (SQInteger i = 0; i < n; i++) {
+      SQLineInfo li;
+      if (!I64(li.line) || !I64(li.op)) return false;
+      p->_lineinfos.push_back(li);
+    }
+    uint32_t varparams, gen;
+    if (!I64(p->_ndefaultparams) || !I64(p->_stacksize) || !I64(p->_nparams) || !U32(varparams) || !U32(gen) ||
+        !I64(p->_firstline))
+      return false;
+    p->_varparams = varparams != 0;
+    p->_bgenerator = gen != 0;
+    return Validate(p);
+  }
+  // Every operand that indexes something must stay inside the function.
+  bool Validate(SQFunctionProto *p) {
+    SQInteger ninstr = (SQInteger)p->_instructions.size();
+    SQInteger stack = p->_stacksize;
+    if (stack < 0 || stack > kMaxStreamStack || p->_nparams < 1 || p->_nparams > stack ||
+        p->_ndefaultparams < 0 || p->_ndefaultparams > p->_nparams || ninstr == 0)
+      return v->SetError("invalid function header in stream");
+    if (p->_instructions.back().op != OP_RETURN) return v->SetError("function without return in stream");
+    for (auto &o : p->_outervalues)
+      if (o.index < 0) return v->SetError("invalid free variable in stream");
+    for (SQInteger i = 0; i < ninstr; i++) {
+      const SQInstr &in = p->_instructions[i];
+      SQInteger arg = in.arg;
+      bool ok = true;
+      switch (in.op) {
+        case OP_PUSHLIT:
+        case OP_GETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size(); break;
+        case OP_PUSHFUNC: ok = arg >= 0 && arg < (SQInteger)p->_functions.size(); break;
+        case OP_LOADLOCAL:
+        case OP_STORELOCAL:
+        case OP_INCLOCAL:
+        case OP_CLOSE: ok = arg >= 0 && arg < stack; break;
+        case OP_LOADOUTER:
+        case OP_STOREOUTER: ok = arg >= 0 && arg < (SQInteger)p->_outervalues.size(); break;
+        case OP_FOREACH: ok = in.b + 3 < stack && i + 1 + arg >= 0 && i + 1 + arg <= ninstr; break;
+        case OP_JMP:
+        case OP_JZ:
+        case OP_JNZ:
+        case OP_ANDJ:
+        case OP_ORJ:
+        case OP_PUSHTRAP: ok = i + 1 + arg >= 0 && i + 1 + arg < ninstr; break;
+        case OP_DUP: ok = arg >= 0 && arg < stack; break;
+        case OP_POP:
+        case OP_POPTRAP:
+        case OP_CALL:
+        case OP_TAILCALL:
+        case OP_NEWARRAY:
+        case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
+        default: ok = in.op <= OP_LINE; break;
+      }
+      if (!ok) return v->SetError("invalid instruction in stream");
+    }
+    // Free variables taken from the enclosing function must name its slots or its own free variables.
+    for (auto &f2 : p->_functions) {
+      for (auto &o : _funcproto(f2)->_outervalues) {
+        SQInteger limit = o.source == OUTER_FROM_LOCAL ? stack : (SQInteger)p->_outervalues.size();
+        if (o.index >= limit) return v->SetError("invalid free variable in stream");
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
+  if (sq_gettop(v) < 1) return sq_throwerror(v, "no closure on the stack");
+  SQObjectPtr o = v->Top();
+  if (sq_type(o) != OT_CLOSURE) return sq_throwerror(v, "the object is not a closure");
+  if (!_closure(o)->_outervalues.empty()) return sq_throwerror(v, "a closure with free variables cannot be serialized");
+  Writer w{v, writef, up};
+  uint16_t tag = SQ_BYTECODE_STREAM_TAG;
+  bool ok = w.Bytes(&tag, 2) && w.U32(kStreamMagic) && w.U32(sizeof(SQChar)) && w.U32(sizeof(SQInteger)) &&
+            w.U32(sizeof(SQFloat)) && w.Proto(_closure(o)->Proto()) && w.U32(kStreamTail);
+  if (!ok) {
+    if (sq_type(v->_lasterror) == OT_NULL) sq_throwerror(v, "io error");
+    return SQ_ERROR;
+  }
+  return SQ_OK;
+}
+
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
+  Reader r{v, readf, up};
+  uint16_t tag = 0;
+  uint32_t magic = 0, csize = 0, isize = 0, fsize = 0, tail = 0;
+  v->_lasterror.Null();
+  if (!r.Bytes(&tag, 2) || tag != SQ_BYTECODE_STREAM_TAG || !r.U32(magic) || magic != kStreamMagic)
+    return sq_throwerror(v, "invalid stream");
+  if (!r.U32(csize) || !r.U32(isize) || !r.U32(fsize) || csize != sizeof(SQChar) || isize != sizeof(SQInteger) ||
+      fsize != sizeof(SQFloat))
+    return sq_throwerror(v, "the stream was written with different type sizes");
+  SQObjectPtr proto;
+  if (!r.Proto(proto, 0)) return SQ_ERROR;
+  if (!r.U32(tail) || tail != kStreamTail) return sq_throwerror(v, "invalid stream tail");
+  if (!_funcproto(proto)->_outervalues.empty()) return sq_throwerror(v, "invalid free variable in stream");
+  SQClosure *c = SQClosure::Create(v->_ss, _funcproto(proto));
+  if (sq_type(v->_roottable) == OT_TABLE) c->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(OT_TABLE));
+  v->Push(SQObjectPtr(c));
+  return SQ_OK;
+}
