@@ -55,7 +55,7 @@ void SQBlob::Resize(SQInteger size) {
 namespace {
 
 SQRESULT getBlob(HSQUIRRELVM v, SQBlob *&self) {
-    SQStream *stream;
+    SQStream *stream = nullptr;
     if (SQ_FAILED(sqstd::GetStreamSelf(v, 1, TypeTag(kBlobTypeTag), stream))) return SQ_ERROR;
     self = static_cast<SQBlob *>(stream);
     return SQ_OK;
@@ -96,7 +96,7 @@ SQInteger blob_constructor(HSQUIRRELVM v) {
 }
 
 SQInteger blob_resize(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
     SQInteger size;
     sq_getinteger(v, 2, &size);
@@ -118,14 +118,14 @@ void swapUnits(SQBlob *self, SQInteger width) {
 }
 
 SQInteger blob_swap2(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
     swapUnits(self, 2);
     return 0;
 }
 
 SQInteger blob_swap4(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
     swapUnits(self, 4);
     return 0;
@@ -138,7 +138,7 @@ SQRESULT getIndex(HSQUIRRELVM v, SQBlob *self, SQInteger &index) {
 }
 
 SQInteger blob__set(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     SQInteger index, value;
     if (SQ_FAILED(getBlob(v, self)) || SQ_FAILED(getIndex(v, self, index))) return SQ_ERROR;
     sq_getinteger(v, 3, &value);
@@ -148,7 +148,7 @@ SQInteger blob__set(HSQUIRRELVM v) {
 }
 
 SQInteger blob__get(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     SQInteger index;
     if (SQ_FAILED(getBlob(v, self)) || SQ_FAILED(getIndex(v, self, index))) return SQ_ERROR;
     sq_pushinteger(v, self->Data()[index]);
@@ -156,7 +156,7 @@ SQInteger blob__get(HSQUIRRELVM v) {
 }
 
 SQInteger blob__nexti(HSQUIRRELVM v) {
-    SQBlob *self;
+    SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
     SQInteger next = 0;
     if (sq_gettype(v, 2) != OT_NULL) {
@@ -180,8 +180,8 @@ SQInteger blob__cloned(HSQUIRRELVM v) {
         return sq_throwerror(v, _SC("invalid type tag"));
     SQBlob *original = static_cast<SQBlob *>(static_cast<SQStream *>(up));
     if (SQ_FAILED(attachBlob(v, original->Len()))) return SQ_ERROR;
-    SQBlob *copy;
-    getBlob(v, copy);
+    SQBlob *copy = nullptr;
+    if (SQ_FAILED(getBlob(v, copy))) return SQ_ERROR;
     if (original->Len() > 0) std::memcpy(copy->Data(), original->Data(), static_cast<size_t>(original->Len()));
     return 0;
 }

@@ -64,7 +64,7 @@ bool readUpTo(SQStream *self, SQInteger size, std::string &out) {
 }
 
 SQInteger stream_readblob(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQInteger size;
     sq_getinteger(v, 2, &size);
@@ -83,7 +83,7 @@ SQInteger stream_readblob(HSQUIRRELVM v) {
 }
 
 SQInteger stream_readn(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQInteger letter;
     sq_getinteger(v, 2, &letter);
@@ -115,7 +115,7 @@ SQInteger stream_readn(HSQUIRRELVM v) {
 }
 
 SQInteger stream_writen(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQInteger letter;
     sq_getinteger(v, 3, &letter);
@@ -144,7 +144,7 @@ SQInteger stream_writen(HSQUIRRELVM v) {
 }
 
 SQInteger stream_writeblob(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQUserPointer data;
     if (SQ_FAILED(sqstd_getblob(v, 2, &data))) return sq_throwerror(v, _SC("invalid parameter"));
@@ -158,7 +158,7 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
 }
 
 SQInteger stream_seek(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQInteger offset, origin = 'b';
     sq_getinteger(v, 2, &offset);
@@ -175,21 +175,21 @@ SQInteger stream_seek(HSQUIRRELVM v) {
 }
 
 SQInteger stream_tell(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     sq_pushinteger(v, self->Tell());
     return 1;
 }
 
 SQInteger stream_len(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     sq_pushinteger(v, self->Len());
     return 1;
 }
 
 SQInteger stream_flush(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     if (self->Flush() != 0) sq_pushnull(v);
     else sq_pushinteger(v, 1);
@@ -197,7 +197,7 @@ SQInteger stream_flush(HSQUIRRELVM v) {
 }
 
 SQInteger stream_eos(HSQUIRRELVM v) {
-    SQStream *self;
+    SQStream *self = nullptr;
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     if (self->EOS()) sq_pushinteger(v, 1);
     else sq_pushnull(v);

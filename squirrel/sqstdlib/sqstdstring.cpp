@@ -170,7 +170,7 @@ void pushRange(HSQUIRRELVM v, SQInteger begin, SQInteger end) {
 }
 
 SQInteger regexp_search(HSQUIRRELVM v) {
-    SQRex *self;
+    SQRex *self = nullptr;
     std::string_view text;
     SQInteger start;
     if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
@@ -182,7 +182,7 @@ SQInteger regexp_search(HSQUIRRELVM v) {
 
 // One {begin, end} table per sub-expression; a group that took no part gives -1 for both.
 SQInteger regexp_capture(HSQUIRRELVM v) {
-    SQRex *self;
+    SQRex *self = nullptr;
     std::string_view text;
     SQInteger start;
     if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
@@ -200,7 +200,7 @@ SQInteger regexp_capture(HSQUIRRELVM v) {
 }
 
 SQInteger regexp_match(HSQUIRRELVM v) {
-    SQRex *self;
+    SQRex *self = nullptr;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     std::string_view text = stringArg(v, 2);
     sq_pushbool(v, sqstd::RexMatchRange(self, text.data(), text.data() + text.size()) ? SQTrue : SQFalse);
@@ -208,7 +208,7 @@ SQInteger regexp_match(HSQUIRRELVM v) {
 }
 
 SQInteger regexp_subexpcount(HSQUIRRELVM v) {
-    SQRex *self;
+    SQRex *self = nullptr;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     sq_pushinteger(v, sqstd_rex_getsubexpcount(self));
     return 1;
