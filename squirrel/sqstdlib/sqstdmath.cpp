@@ -17,7 +17,13 @@ constexpr uint32_t kRandMultiplier = 214013;
 constexpr uint32_t kRandIncrement = 2531011;
 std::atomic<uint32_t> g_randState{1};
 
-uint32_t nextRandom() {
+SQInteger nextRandom();
+void seedRandom(SQUnsignedInteger seed) { g_randState.store(static_cast<uint32_t>(seed), std::memory_order_relaxed); }
+
+std::atomic<SQRANDFUNCTION> g_rand{nextRandom};
+std::atomic<SQSRANDFUNCTION> g_srand{seedRandom};
+
+SQInteger nextRandom() {
     uint32_t state = g_randState.load(std::memory_order_relaxed);
     uint32_t next;
     do {
@@ -64,12 +70,12 @@ double powF(double x, double y) { return std::pow(x, y); }
 SQInteger math_srand(HSQUIRRELVM v) {
     SQInteger seed;
     sq_getinteger(v, 2, &seed);
-    g_randState.store(static_cast<uint32_t>(seed), std::memory_order_relaxed);
+    g_srand.load()(static_cast<SQUnsignedInteger>(seed));
     return 0;
 }
 
 SQInteger math_rand(HSQUIRRELVM v) {
-    sq_pushinteger(v, nextRandom());
+    sq_pushinteger(v, g_rand.load()());
     return 1;
 }
 
@@ -104,6 +110,12 @@ const SQRegFunction kMathFunctions[] = {
 };
 
 }  // namespace
+
+extern "C" void sqstd_setrandomfunctions(SQRANDFUNCTION randfunc, SQSRANDFUNCTION srandfunc) {
+    const bool own = !randfunc || !srandfunc;
+    g_rand.store(own ? nextRandom : randfunc);
+    g_srand.store(own ? seedRandom : srandfunc);
+}
 
 extern "C" SQRESULT sqstd_register_mathlib(HSQUIRRELVM v) {
     sqstd::RegisterFunctions(v, kMathFunctions);

@@ -185,4 +185,21 @@ TEST_F(StdlibApi, DofileRunsWithTheTableOnTopAsThis) {
     EXPECT_EQ(sq_gettop(v_), top);
 }
 
+SQUnsignedInteger g_hostSeed = 0;
+SQInteger g_hostDraws = 0;
+SQInteger hostRand() { return 100 + g_hostDraws++; }
+void hostSrand(SQUnsignedInteger seed) { g_hostSeed = seed; }
+
+TEST_F(StdlibApi, ScriptsDrawFromTheHostsGeneratorOnceInstalled) {
+    sqstd_setrandomfunctions(hostRand, hostSrand);
+    ASSERT_TRUE(run("srand(7); print(rand() + \" \" + rand());"));
+    EXPECT_EQ(g_output, "100 101");
+    EXPECT_EQ(g_hostSeed, 7u);
+
+    sqstd_setrandomfunctions(nullptr, nullptr);
+    g_output.clear();
+    ASSERT_TRUE(run("srand(1); print(rand());"));
+    EXPECT_EQ(g_output, "41");
+}
+
 }  // namespace
