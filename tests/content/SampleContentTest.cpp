@@ -233,8 +233,10 @@ TEST(SampleContent, EveryManifestEntryFindsItsFile) {
       EXPECT_TRUE(ResolvesWithExtension(view, entry.path, {".ogg", ".wav"})) << entry.id;
     } else if (entry.kind == "Cursor") {
       EXPECT_EQ(walker.kinds[entry.path], "Image") << entry.id;
-    } else if (entry.kind == "Font" || entry.kind == "StringTable" || entry.kind == "PSystem") {
-      std::string file = entry.kind == "PSystem" ? entry.path + ".xml" : entry.path;
+    } else if (entry.kind == "Font" || entry.kind == "StringTable" || entry.kind == "PSystem" ||
+               entry.kind == "Gui.Widget") {
+      bool addXml = entry.kind == "PSystem" || entry.kind == "Gui.Widget";
+      std::string file = addXml ? entry.path + ".xml" : entry.path;
       EXPECT_TRUE(view.Has(file)) << entry.id << ": " << file;
     }
   }
@@ -308,6 +310,38 @@ TEST(SampleContent, ScenesAndParticlesFindWhatTheyName) {
     if (std::string(root->Value()) == "SceneGraph") ++scenes;
   }
   EXPECT_GE(scenes, 2);
+}
+
+// GUI prototypes name their pictures and fonts by manifest id and their script class by a
+// path relative to the prototype's folder, without ".nut".
+TEST(SampleContent, GuiPrototypesFindTheirScriptsAndResources) {
+  ContentView view;
+  ManifestWalker walker(view);
+  walker.Walk("properties/resources.xml");
+  int prototypes = 0;
+  for (const auto& entry : walker.entries) {
+    if (entry.kind != "Gui.Widget") continue;
+    TiXmlDocument document;
+    document.Parse(view.Read(entry.path + ".xml").c_str());
+    const TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr) << entry.path;
+    EXPECT_STREQ(root->Value(), "Widget");
+    std::vector<std::pair<std::string, std::string>> attributes;
+    CollectAttributes(*root, attributes);
+    std::string folder = FolderOf(entry.path);
+    bool hasClass = false;
+    for (const auto& [key, value] : attributes) {
+      if (key == "Image.id" || key == "Font.id") {
+        EXPECT_EQ(walker.kinds[value], key.substr(0, key.find('.'))) << entry.path << ": " << value;
+      } else if (key == "Path.val") {
+        hasClass = true;
+        EXPECT_TRUE(view.Has(Join(folder, value) + ".nut")) << entry.path << ": " << value;
+      }
+    }
+    EXPECT_TRUE(hasClass) << entry.path;
+    ++prototypes;
+  }
+  EXPECT_GE(prototypes, 1);
 }
 
 // Memory reader for libvorbisfile.
