@@ -96,14 +96,25 @@ TEST_F(VfsTest, PasswordProtectedPackage)
     WriteFile(root / "stage/secret.txt", "hidden words");
     WriteFile(root / "stage/long.txt", longText);
     ZipTool(root / "stage", Paks() / "locked.pak", "-P swordfish");
-    ASSERT_TRUE(tesk::vfs::MountPak("_datapaks/locked.pak", "swordfish"));
+    // Streamed into the tool, the member gets its sizes after the data (the check byte
+    // of the encryption header then comes from the time, not the CRC).
+    std::string counted;
+    for (int i = 1; i <= 3000; ++i)
+        counted += std::to_string(i) + "\n";
+    WriteFile(root / "counted.txt", counted);
+    const std::string streamed = "zip -q -P swordfish '" + (Paks() / "streamed.pak").string() + "' - < '" +
+                                 (root / "counted.txt").string() + "'";
+    ASSERT_EQ(std::system(streamed.c_str()), 0);
+
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", "swordfish"));
     EXPECT_EQ(Contents("secret.txt"), "hidden words");
     EXPECT_EQ(Contents("long.txt"), longText);
+    EXPECT_EQ(Contents("-"), counted);
     tesk::vfs::Shutdown();
     tesk::vfs::Init();
-    ASSERT_TRUE(tesk::vfs::MountPak("_datapaks/locked.pak", "wrong"));
-    EXPECT_EQ(Contents("secret.txt"), "<missing>");
-    EXPECT_EQ(Contents("long.txt"), "<missing>");
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", "wrong"));
+    for (const char* name : {"secret.txt", "long.txt", "-"})
+        EXPECT_EQ(Contents(name), "<missing>") << name;
 }
 
 TEST_F(VfsTest, OpenFlagsHidePackageEntriesFromWritesAndRealFileOpens)
