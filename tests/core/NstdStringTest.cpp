@@ -1,4 +1,6 @@
 // Tests of the copy-on-write engine string.
+#include "tesk/core/Path.h"
+#include "tesk/core/PathText.h"
 #include "tesk/core/nstd_string.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +260,8 @@ TEST(NstdString, ConcatenationAndTextFunctions)
     EXPECT_EQ("\n\n", ReplaceEscapedNewlines(string("\\n\\n")));
     EXPECT_EQ("a\nb\\\nc", ReplaceEscapedNewlines(string("a\\nb\\\\nc")));
     EXPECT_EQ("plain", ReplaceEscapedNewlines(string("plain")));
+
+    EXPECT_EQ("res\\images\\a.png", tesk::vfs::PathText(tesk::vfs::Path("res") / "./images" / "a" + ".png"));
 
     std::ostringstream out;
     nstd::WriteToStream(out, string("log")) << ' ' << string("line");
