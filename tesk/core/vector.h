@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -33,6 +34,12 @@ public:
     {
         Reallocate(items.size(), 0);
         mEnd = std::uninitialized_copy(items.begin(), items.end(), mBegin);
+    }
+    template <std::input_iterator It>
+    vector(It first, It last)
+    {
+        for (; first != last; ++first)
+            emplace_back(*first);
     }
     // A new block of the source's capacity holding copies of its elements.
     vector(const vector& other)

@@ -140,6 +140,12 @@ TEST(TeskVector, ResizeAndReallocate)
     EXPECT_EQ(nullptr, pointers[0]);
     EXPECT_EQ(nullptr, pointers[1]);
 
+    const char* texts[] = {"x", "y"};
+    tesk::vector<nstd::string> fromRange(std::begin(texts), std::end(texts));
+    EXPECT_EQ(2u, fromRange.size());
+    EXPECT_EQ("y", fromRange[1]);
+    EXPECT_EQ((tesk::vector<int>{5, 5, 5}), tesk::vector<int>(3, 5)); // a count, not a range
+
     tesk::vector<int> ints{5, 6, 7};
     ints.Resize(1);
     EXPECT_EQ(3u, ints.capacity());
