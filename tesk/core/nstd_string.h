@@ -52,6 +52,7 @@ public:
     static constexpr size_type npos = static_cast<size_type>(-1);
 
     basic_string() noexcept = default;
+    // length <= capacity; capacity 0 gives the empty representation.
     basic_string(size_type length, size_type capacity, const Char* source)
         : mStorage(Storage::Allocate(length, capacity, source))
     {
@@ -376,6 +377,7 @@ private:
 };
 
 using string = basic_string<char>;
+static_assert(sizeof(string) == sizeof(void*), "a string is one pointer: a copy costs one atomic increment");
 
 // Same length and same bytes.
 template <class C, class T, class A, class S>
