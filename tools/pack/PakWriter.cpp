@@ -20,6 +20,7 @@ namespace {
 struct Member {
   std::string name;
   std::string file;
+  std::vector<unsigned char> bytes;
 };
 
 // Every member carries this time (2001-01-01 12:00:00): file times would make builds differ.
@@ -48,9 +49,12 @@ std::vector<Member> ParseMembers(int argc, char** argv) {
     std::string argument = argv[i];
     size_t split = argument.find('=');
     if (split == std::string::npos) toolkit::Fail("expected <name>=<file>, got " + argument);
-    Member member{argument.substr(0, split), argument.substr(split + 1)};
+    Member member{argument.substr(0, split), argument.substr(split + 1), {}};
     if (!IsSafeMemberName(member.name)) toolkit::Fail("unsafe member name: " + member.name);
-    members.push_back(member);
+    member.bytes = toolkit::ReadBinaryFile(member.file);
+    // The file system skips zero-length members, so an empty file would silently vanish.
+    if (member.bytes.empty()) toolkit::Fail("empty file cannot be packed: " + member.file);
+    members.push_back(std::move(member));
   }
   std::sort(members.begin(), members.end(),
             [](const Member& a, const Member& b) { return a.name < b.name; });
@@ -61,15 +65,12 @@ std::vector<Member> ParseMembers(int argc, char** argv) {
 }
 
 void AddMember(zipFile zip, const Member& member) {
-  std::vector<unsigned char> bytes = toolkit::ReadBinaryFile(member.file);
-  // The file system skips zero-length members, so an empty file would silently vanish.
-  if (bytes.empty()) toolkit::Fail("empty file cannot be packed: " + member.file);
   zip_fileinfo info = {};
   info.tmz_date = kFixedTime;
   int result = zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                    nullptr, Z_DEFLATED, kDeflateLevel);
   if (result != ZIP_OK) toolkit::Fail("cannot add " + member.name);
-  if (zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
+  if (zipWriteInFileInZip(zip, member.bytes.data(), static_cast<unsigned>(member.bytes.size())) != ZIP_OK ||
       zipCloseFileInZip(zip) != ZIP_OK) {
     toolkit::Fail("cannot write " + member.name);
   }
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   toolkit::SetToolName("tool_pack");
   if (argc < 2) toolkit::Fail("usage: tool_pack <out.pak> <name>=<file> ...");
   std::string output = argv[1];
+  // Every member is read and checked before the package is started, so a refused input
+  // leaves nothing behind.
   std::vector<Member> members = ParseMembers(argc, argv);
   toolkit::MakeParentFolders(output);
   std::string temporary = output + ".part";
