@@ -933,6 +933,7 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
   if (throwerror) {
     v->_lasterror = v->Top();
     v->Pop();
+    v->_pendingthrow = true;
   }
   if (!v->WakeUp(wakeupret != 0, ret, raiseerror != 0)) return SQ_ERROR;
   if (retval) v->Push(ret);

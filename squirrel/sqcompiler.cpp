@@ -173,6 +173,9 @@ class Compiler {
         if (hasval) {
           Exp e = CommaExpr();
           Materialize(e);
+          // return f(...) outside try blocks reuses the frame.
+          auto &code = _fs->_proto->_instructions;
+          if (!isyield && _fs->_ntraps == 0 && !code.empty() && code.back().op == OP_CALL) code.back().op = OP_TAILCALL;
         }
         if (isyield) Emit(OP_YIELD, 0, hasval ? -1 : 0, hasval ? 1 : 0);
         else Emit(OP_RETURN, 0, hasval ? -1 : 0, hasval ? 1 : 0);

@@ -428,7 +428,12 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   }
   SQInteger wakeupret = sq_gettop(v) > 1 ? 1 : 0;
   if (wakeupret) sq_move(t, v, 2);
-  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, SQTrue, throwerror ? SQTrue : SQFalse))) {
+  SQBool raise = SQTrue;
+  if (throwerror) {
+    wakeupret = 0;  // the value is thrown, not returned by suspend()
+    if (sq_gettop(v) > 2) sq_tobool(v, 3, &raise);
+  }
+  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, raise, throwerror ? SQTrue : SQFalse))) {
     sq_move(v, t, -1);
     sq_pop(t, 1);
     if (sq_getvmstate(t) == SQ_VMSTATE_IDLE) sq_settop(t, 1);

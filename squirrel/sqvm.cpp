@@ -420,8 +420,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     cl = _closure(ci->_closure);    \
   } while (0)
   LOADFRAME();
+  bool throwfirst = resume && _pendingthrow;
+  _pendingthrow = false;
   for (;;) {
     try {
+      if (throwfirst) {
+        throwfirst = false;
+        _errorreported = false;
+        RAISE();
+      }
       for (;;) {
         ci = &_callstack.back();
         if (DebugHookActive() && !_indebughook) {
@@ -644,6 +651,32 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             SQInteger n = in.arg;
             SQInteger fidx = _top - n - 1;
             SQObjectPtr callee = _stack[fidx];
+            if (in.op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator) {
+              // The caller's frame is finished: the callee takes its place, so chains of
+              // tail calls run in constant stack.
+              SQInteger target = ci->_target;
+              CloseOuters(base);
+              while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
+              if (DebugHookActive()) CallDebugHook('r');
+              for (SQInteger i = 0; i <= n; i++) _stack[target + i] = std::move(_stack[fidx + i]);
+              SetTop(this, target + 1 + n);
+              _callstack.pop_back();
+              SQObjectPtr immediate;
+              StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, false, immediate);
+              if (r == START_ERROR) {
+                LOADFRAME();
+                RAISE();
+              }
+              if (r == START_FRAME) {
+                LOADFRAME();
+                if (DebugHookActive()) CallDebugHook('c');
+                break;
+              }
+              _stack[target] = immediate;
+              SetTop(this, target + 1);
+              LOADFRAME();
+              break;
+            }
             switch (sq_type(callee)) {
               case OT_CLOSURE: {
                 SQObjectPtr immediate;

@@ -109,6 +109,7 @@ struct SQVM : SQCollectable {
   bool _suspended_root = false;
   bool _errorreported = false;
   bool _indebughook = false;
+  bool _pendingthrow = false;  // a wakeup that raises _lasterror where the thread was suspended
   SQInteger _lastdebugline = -1;
   bool _running = false;
 
