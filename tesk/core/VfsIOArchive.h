@@ -1,0 +1,37 @@
+// The one symmetric serialisation interface: the same record code reads or writes through it.
+#pragma once
+
+#include "tesk/core/VfsIOArchiveBase.h"
+#include "tesk/core/VfsValueIOStream.h"
+
+namespace VFS {
+
+// An archive walks a tree of named sections (XML elements). Inside a section a value is
+// a named attribute or a tag (a child element's text), transferred through values().
+// On a reader every enterSection / enterNextSection is matched by one leaveSection,
+// also when it found nothing; an entered value needs no leave of its own.
+class IOArchive : public IOArchiveBase {
+public:
+    // The folder becomes the path's folder when isFile, else the path itself.
+    void SetPath(const tesk::vfs::Path& path, bool isFile);
+
+    virtual bool isLoading() const = 0;
+    virtual bool isSaving() const { return !isLoading(); }
+    virtual bool isBinary() const = 0;
+    virtual bool isText() const { return !isBinary(); }
+
+    virtual const char* tagName() const = 0;
+    virtual bool atSectionEnd() = 0;
+    virtual bool enterSection(const char* name) = 0;
+    virtual bool enterNextSection() = 0;
+    virtual bool leaveSection() = 0;
+    virtual bool enterAttrib(const char* name) = 0;
+    virtual bool resetSection() = 0;
+    virtual bool enterTag() { return enterTag(nullptr); }
+    // Compares with the current section's name the way paths compare (letter case ignored).
+    virtual bool isTag(const char* name) const;
+    virtual bool enterTag(const char* name) = 0;
+    virtual ValueIOStream& values() = 0;
+};
+
+} // namespace VFS

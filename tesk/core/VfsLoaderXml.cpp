@@ -1,0 +1,262 @@
+// The XML reader archive over a TinyXML document.
+#include "tesk/core/VfsLoaderXml.h"
+
+#include "tesk/core/PathUtils.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace VFS {
+
+namespace {
+
+// The bottom cursor, the open sections and one value cursor; deeper sections are
+// refused (entered as not found) and only counted, so enter and leave stay balanced.
+constexpr int kMaxCursors = 32;
+
+// The document parser recurses once per element level; deeper documents are refused
+// before parsing. Content files stay far below this.
+constexpr int kMaxNesting = 512;
+
+enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
+
+struct Cursor {
+    int kind = kRoot;
+    const TiXmlElement* element = nullptr;
+    const TiXmlElement* nextChild = nullptr;
+    std::string text;
+    std::string name;
+};
+
+const char* OwnText(const TiXmlElement* element)
+{
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? text : "";
+}
+
+// Skips from `from` past the next occurrence of `end`; the document's length when none.
+size_t SkipPast(const std::string& text, size_t from, const char* end)
+{
+    const size_t at = text.find(end, from);
+    return at == std::string::npos ? text.size() : at + std::strlen(end);
+}
+
+// The deepest element nesting the document can reach, counting tags outside comments,
+// character data and declarations; quoted attribute values are stepped over.
+int DeepestNesting(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (text.compare(i, 4, "<!--") == 0) {
+            i = SkipPast(text, i + 4, "-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            i = SkipPast(text, i + 9, "]]>");
+        } else if (text.compare(i, 2, "<?") == 0) {
+            i = SkipPast(text, i + 2, "?>");
+        } else if (text.compare(i, 2, "<!") == 0) {
+            i = SkipPast(text, i + 2, ">");
+        } else if (text.compare(i, 2, "</") == 0) {
+            depth = depth > 0 ? depth - 1 : 0;
+            i = SkipPast(text, i + 2, ">");
+        } else {
+            char quote = 0;
+            char previous = 0;
+            for (++i; i < text.size(); ++i) {
+                const char c = text[i];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                previous = c;
+            }
+            ++i;
+            if (previous != '/')
+                deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+struct LoaderXml::Impl {
+    TiXmlDocument document;
+    bool parsed = false;
+    const char* refusal = nullptr;
+    Cursor cursors[kMaxCursors];
+    int count = 0;
+    int refusedDepth = 0;
+    std::string currentName;
+
+    Cursor& Top() { return cursors[count - 1]; }
+    bool HasValueCursor() const { return cursors[count - 1].kind >= kAttribute; }
+    void PopValue()
+    {
+        if (HasValueCursor())
+            cursors[--count] = Cursor();
+    }
+    // The current section below any value cursor; null while inside refused levels.
+    Cursor* Section()
+    {
+        if (refusedDepth > 0)
+            return nullptr;
+        return &cursors[HasValueCursor() ? count - 2 : count - 1];
+    }
+    const TiXmlElement* SectionElement()
+    {
+        Cursor* section = Section();
+        return section ? section->element : nullptr;
+    }
+    Cursor& Push(int kind, const TiXmlElement* element, const char* name)
+    {
+        Cursor& cursor = cursors[count++];
+        cursor.kind = kind;
+        cursor.element = element;
+        cursor.nextChild = nullptr;
+        cursor.text = OwnText(element);
+        cursor.name = name ? name : "";
+        return cursor;
+    }
+    bool EnterSection(const char* name, bool anyName);
+};
+
+LoaderXml::LoaderXml(std::istream& stream, const tesk::vfs::Path& path) { Open(stream, path); }
+
+LoaderXml::~LoaderXml() = default;
+
+void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
+{
+    mImpl = std::make_unique<Impl>();
+    SetPath(path, true);
+    SetValueText({});
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (DeepestNesting(text) > kMaxNesting) {
+        mImpl->refusal = "Elements nested too deeply";
+    } else {
+        mImpl->document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        mImpl->parsed = !mImpl->document.Error();
+    }
+    Cursor& root = mImpl->Push(kRoot, nullptr, nullptr);
+    root.nextChild = mImpl->parsed ? mImpl->document.FirstChildElement() : nullptr;
+}
+
+bool LoaderXml::HasError() const { return !mImpl || !mImpl->parsed; }
+
+int LoaderXml::ErrorRow() const { return mImpl && mImpl->document.Error() ? mImpl->document.ErrorRow() : 0; }
+
+int LoaderXml::ErrorColumn() const { return mImpl && mImpl->document.Error() ? mImpl->document.ErrorCol() : 0; }
+
+const char* LoaderXml::ErrorText() const
+{
+    if (!mImpl)
+        return "No document";
+    if (mImpl->refusal)
+        return mImpl->refusal;
+    return mImpl->document.Error() ? mImpl->document.ErrorDesc() : "";
+}
+
+const char* LoaderXml::tagName() const { return mImpl->currentName.c_str(); }
+
+bool LoaderXml::atSectionEnd()
+{
+    Cursor* section = mImpl->Section();
+    return !section || !section->nextChild;
+}
+
+bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
+{
+    PopValue();
+    Cursor* parent = Section();
+    if (!parent || count >= kMaxCursors - 1) {
+        ++refusedDepth;
+        currentName = name ? name : "";
+        return false;
+    }
+    const TiXmlElement* found = parent->nextChild;
+    while (found && !anyName && !(name && tesk::PathEquals(found->Value(), name)))
+        found = found->NextSiblingElement();
+    parent->nextChild = found ? found->NextSiblingElement() : nullptr;
+    currentName = anyName ? (found ? found->Value() : "") : (name ? name : "");
+    Cursor& cursor = Push(kSection, found, currentName.c_str());
+    cursor.nextChild = found ? found->FirstChildElement() : nullptr;
+    return found != nullptr;
+}
+
+bool LoaderXml::enterSection(const char* name) { return mImpl->EnterSection(name, false); }
+
+bool LoaderXml::enterNextSection() { return mImpl->EnterSection(nullptr, true); }
+
+bool LoaderXml::leaveSection()
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    bool left = true;
+    if (impl.refusedDepth > 0)
+        --impl.refusedDepth;
+    else if (impl.count > 1)
+        impl.cursors[--impl.count] = Cursor();
+    else
+        left = false;
+    impl.currentName = impl.Top().name;
+    return left;
+}
+
+bool LoaderXml::enterAttrib(const char* name)
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    const TiXmlElement* element = impl.SectionElement();
+    const char* value = element && name ? element->Attribute(name) : nullptr;
+    Cursor& cursor = impl.Push(kAttribute, value ? element : nullptr, name);
+    cursor.text = value ? value : "";
+    SetValueText(cursor.text);
+    return value != nullptr;
+}
+
+bool LoaderXml::resetSection()
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    Cursor* section = impl.Section();
+    if (!section)
+        return false;
+    if (section->kind == kRoot) {
+        section->nextChild = impl.parsed ? impl.document.FirstChildElement() : nullptr;
+        return false;
+    }
+    if (!section->element)
+        return false;
+    section->nextChild = section->element->FirstChildElement();
+    section->text = OwnText(section->element);
+    return true;
+}
+
+// The next child element's text, whatever its name; with no child left, the section's
+// own text.
+bool LoaderXml::enterTag(const char* name)
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    Cursor* section = impl.Section();
+    if (section && section->nextChild) {
+        const TiXmlElement* child = section->nextChild;
+        section->nextChild = child->NextSiblingElement();
+        SetValueText(impl.Push(kTag, child, name).text);
+        return true;
+    }
+    SetValueText(section ? section->text : std::string());
+    return section && section->element;
+}
+
+} // namespace VFS

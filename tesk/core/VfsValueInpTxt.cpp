@@ -1,0 +1,147 @@
+// The text reader's value channel.
+#include "tesk/core/VfsValueInpTxt.h"
+
+#include <locale>
+#include <string>
+
+namespace VFS {
+
+namespace {
+
+// Degrees to radians for angles written with a "d" suffix.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// Letters of "false", the longest word a flag can be.
+constexpr int kLongestFlagWord = 5;
+
+// ASCII classes only: the process locale must not change how content files read.
+bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+bool IsWordEnd(int c) { return c == EOF || IsSpace(c) || c == ',' || c == ')'; }
+
+} // namespace
+
+ValueInpTxt::ValueInpTxt() { mStream.imbue(std::locale::classic()); }
+
+void ValueInpTxt::SetText(std::string_view text)
+{
+    mStream.str(std::string(text));
+    mStream.clear();
+}
+
+int ValueInpTxt::ioLiteral(const char* text)
+{
+    for (; text && *text; ++text) {
+        if (*text == ' ')
+            mStream >> std::ws;
+        else if (mStream.peek() == static_cast<unsigned char>(*text))
+            mStream.get();
+    }
+    return 1;
+}
+
+template <class T>
+int ValueInpTxt::ReadIntegers(T* items, int n)
+{
+    ioLiteral(" ) ( ,");
+    int count = 0;
+    while (count < n) {
+        T item{};
+        if (!(mStream >> item))
+            break;
+        items[count++] = item;
+        if (!mStream.good())
+            break;
+        ioLiteral(" , ");
+    }
+    return count;
+}
+
+int ValueInpTxt::ioUnsigned(unsigned* items, int n) { return ReadIntegers(items, n); }
+
+int ValueInpTxt::ioInt(int* items, int n) { return ReadIntegers(items, n); }
+
+int ValueInpTxt::ioUShort(unsigned short* items, int n) { return ReadIntegers(items, n); }
+
+int ValueInpTxt::ioFloat(float* items, int n)
+{
+    int count = 0;
+    while (count < n) {
+        ioLiteral(count == 0 ? " ) ( " : " , ");
+        float item = 0;
+        if (!(mStream >> item))
+            break;
+        if (mStream.peek() == 'd') {
+            mStream.get();
+            item *= kDegreesToRadians;
+        }
+        items[count++] = item;
+        if (!mStream.good())
+            break;
+    }
+    return count;
+}
+
+bool ValueInpTxt::ReadBool(char& item)
+{
+    const int c = mStream.peek();
+    if (IsLetter(c)) {
+        std::string word;
+        while (IsLetter(mStream.peek()) && word.size() <= kLongestFlagWord)
+            word.push_back(static_cast<char>(mStream.get()));
+        if (word == "true" || word == "false") {
+            item = word == "true" ? 1 : 0;
+            return true;
+        }
+        mStream.setstate(std::ios::failbit);
+        return false;
+    }
+    if (IsDigit(c)) {
+        long number = 0;
+        if (!(mStream >> number))
+            return false;
+        item = number != 0 ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+int ValueInpTxt::ioBool(char* items, int n)
+{
+    if (!mStream.good())
+        return 0;
+    int count = 0;
+    while (count < n) {
+        ioLiteral(count == 0 ? " ) ( " : " , ");
+        if (!ReadBool(items[count]))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+int ValueInpTxt::ioChars(char* buffer, int n)
+{
+    if (n <= 0)
+        return 0;
+    mStream.read(buffer, n);
+    return static_cast<int>(mStream.gcount());
+}
+
+int ValueInpTxt::ioWord(WordSpan& word)
+{
+    if (!mStream.good())
+        return 0;
+    mStream >> std::ws;
+    int length = 0;
+    while (length < word.capacity && !IsWordEnd(mStream.peek()))
+        word.data[length++] = static_cast<char>(mStream.get());
+    if (length < word.capacity)
+        word.data[length] = '\0';
+    word.length = length;
+    return 1;
+}
+
+} // namespace VFS

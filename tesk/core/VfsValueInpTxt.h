@@ -1,0 +1,40 @@
+// The text reader's value channel: numbers, flags, words and raw text from one value text.
+#pragma once
+
+#include "tesk/core/VfsValueIOStream.h"
+
+#include <sstream>
+#include <string_view>
+
+namespace VFS {
+
+// Numbers are separated by blanks, commas and parentheses; a float followed by "d" is
+// an angle in degrees and is read in radians. Parsing ignores the process locale.
+class ValueInpTxt final : public ValueIOStream {
+public:
+    ValueInpTxt();
+
+    // Replaces the text and clears a failed state.
+    void SetText(std::string_view text);
+
+    bool isLoading() const override { return true; }
+    bool isBinary() const override { return false; }
+
+    int ioUnsigned(unsigned* items, int n) override;
+    int ioInt(int* items, int n) override;
+    int ioUShort(unsigned short* items, int n) override;
+    int ioFloat(float* items, int n) override;
+    int ioBool(char* items, int n) override;
+    int ioChars(char* buffer, int n) override;
+    int ioWord(WordSpan& word) override;
+    int ioLiteral(const char* text) override;
+
+private:
+    template <class T>
+    int ReadIntegers(T* items, int n);
+    bool ReadBool(char& item);
+
+    std::istringstream mStream;
+};
+
+} // namespace VFS

@@ -1,0 +1,259 @@
+// Tests of the XML reader archive: the element walk, the text value syntax and bad input.
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSectionScope.h"
+#include "tesk/core/VfsSerialize.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Loaded {
+    explicit Loaded(const std::string& xml) : stream(xml), archive(stream, tesk::vfs::Path("content\\test.xml")) {}
+    std::istringstream stream;
+    VFS::LoaderXml archive;
+};
+
+std::string ReadString(VFS::IOArchive& ar)
+{
+    nstd::string s;
+    VFS::SerializeValue(ar.values(), s);
+    return s.str();
+}
+
+TEST(LoaderXml, WalksSectionsAttributesAndTags)
+{
+    Loaded doc(R"(<props id="7" ID="8">
+                    <Item n="1"/><Other/><item n="2"/>
+                    <Key>abc</Key>
+                  </props>)");
+    VFS::LoaderXml& ar = doc.archive;
+    EXPECT_FALSE(ar.HasError());
+    EXPECT_EQ(ar.Folder().Text(), "content");
+
+    // Element names ignore letter case, attribute names do not.
+    ASSERT_TRUE(ar.enterSection("Props"));
+    EXPECT_STREQ(ar.tagName(), "Props");
+    EXPECT_TRUE(ar.isTag("PROPS"));
+    int id = 0;
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "ID", id));
+    EXPECT_EQ(id, 8);
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "id", id));
+    EXPECT_EQ(id, 7);
+    EXPECT_FALSE(ar.enterAttrib("Id"));
+
+    // Siblings of one name in document order; an attribute cursor needs no leave.
+    int n = 0;
+    ASSERT_TRUE(ar.enterSection("item"));
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "n", n));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(ar.leaveSection());
+    ASSERT_TRUE(ar.enterSection("item"));
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "n", n));
+    EXPECT_EQ(n, 2);
+    ar.leaveSection();
+    EXPECT_FALSE(ar.enterSection("item"));
+    EXPECT_FALSE(ar.enterAttrib("n"));
+    ar.leaveSection();
+
+    // Reset starts the section's iteration again at its first child.
+    EXPECT_TRUE(ar.resetSection());
+    ASSERT_TRUE(ar.enterSection("item"));
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "n", n));
+    EXPECT_EQ(n, 1);
+    ar.leaveSection();
+
+    // The next child of any name, then a tag whose text is its own.
+    ASSERT_TRUE(ar.enterNextSection());
+    EXPECT_STREQ(ar.tagName(), "Other");
+    ar.leaveSection();
+    EXPECT_STREQ(ar.tagName(), "Props");
+    ASSERT_TRUE(ar.enterSection("Key"));
+    EXPECT_TRUE(ar.atSectionEnd());
+    EXPECT_TRUE(ar.enterTag());
+    EXPECT_EQ(ReadString(ar), "abc");
+    ar.leaveSection();
+    ar.leaveSection();
+    EXPECT_STREQ(ar.tagName(), "");
+}
+
+TEST(LoaderXml, TagsTakeTheNextChildWhateverItsName)
+{
+    Loaded doc("<r><A>1</A><B>two</B></r>");
+    VFS::LoaderXml& ar = doc.archive;
+    ar.enterSection("r");
+    int a = 0;
+    EXPECT_TRUE(ar.enterTag("Whatever"));
+    EXPECT_TRUE(VFS::SerializeValue(ar.values(), a));
+    EXPECT_EQ(a, 1);
+    EXPECT_TRUE(ar.enterTag("B"));
+    EXPECT_EQ(ReadString(ar), "two");
+    EXPECT_TRUE(ar.atSectionEnd());
+    ar.leaveSection();
+}
+
+// A scope leaves what it entered, found or not, so the walk stays balanced.
+TEST(LoaderXml, SectionScopesKeepTheWalkBalanced)
+{
+    Loaded doc("<r><a/><b n='2'/></r>");
+    VFS::LoaderXml& ar = doc.archive;
+    VFS::SectionScope root(ar, "r");
+    EXPECT_TRUE(root.IsEntered());
+    {
+        VFS::SectionScope missing(ar, "zzz");
+        EXPECT_FALSE(missing.IsEntered());
+    }
+    EXPECT_STREQ(ar.tagName(), "r");
+    ar.resetSection();
+    VFS::SectionScope item(ar, nullptr);
+    EXPECT_TRUE(item.EnterNext());
+    EXPECT_STREQ(ar.tagName(), "a");
+    EXPECT_TRUE(item.Next());
+    int n = 0;
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "n", n));
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(item.Next());
+    item.Leave();
+    EXPECT_STREQ(ar.tagName(), "r");
+}
+
+// One value per row: the value text, then what the channel reads from it.
+TEST(LoaderXml, TextValueSyntax)
+{
+    VFS::ValueInpTxt s;
+    int ints[4] = {};
+    s.SetText("(10, 20, 300, 40)");
+    EXPECT_EQ(s.ioInt(ints, 4), 4);
+    EXPECT_EQ(ints[2], 300);
+    EXPECT_EQ(ints[3], 40);
+
+    s.SetText("1 2");
+    EXPECT_EQ(s.ioInt(ints, 4), 2);
+
+    s.SetText("(1, 2) (3, 4)");
+    EXPECT_EQ(s.ioInt(ints, 2), 2);
+    EXPECT_EQ(s.ioInt(ints + 2, 2), 2);
+    EXPECT_EQ(ints[2], 3);
+    EXPECT_EQ(ints[3], 4);
+
+    float floats[2] = {};
+    s.SetText("45d, 10");
+    EXPECT_EQ(s.ioFloat(floats, 2), 2);
+    EXPECT_NEAR(floats[0], 0.785398f, 1e-6f);
+    EXPECT_FLOAT_EQ(floats[1], 10.0f);
+    s.SetText("90d");
+    EXPECT_EQ(s.ioFloat(floats, 1), 1);
+    EXPECT_NEAR(floats[0], 1.5707963f, 1e-6f);
+
+    char flags[4] = {};
+    s.SetText("1 0 true false");
+    EXPECT_EQ(s.ioBool(flags, 4), 4);
+    EXPECT_EQ(std::string(flags, 4), std::string("\1\0\1\0", 4));
+    s.SetText("yes");
+    EXPECT_EQ(s.ioBool(flags, 1), 0);
+
+    // A failed value stays failed until the next value text is set.
+    s.SetText("12x 5");
+    EXPECT_EQ(s.ioInt(ints, 2), 1);
+    EXPECT_EQ(s.ioInt(ints, 1), 0);
+    s.SetText("5");
+    EXPECT_EQ(s.ioInt(ints, 1), 1);
+
+    char word[8];
+    VFS::WordSpan span{word, 8, 0};
+    s.SetText("  alpha, beta)");
+    EXPECT_EQ(s.ioWord(span), 1);
+    EXPECT_STREQ(word, "alpha");
+    s.ioLiteral(" , ");
+    EXPECT_EQ(s.ioWord(span), 1);
+    EXPECT_STREQ(word, "beta");
+    EXPECT_EQ(s.ioWord(span), 1);
+    EXPECT_EQ(span.length, 0);
+}
+
+TEST(LoaderXml, NumbersIgnoreTheProcessLocale)
+{
+    struct CommaDecimal : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    VFS::ValueInpTxt s;
+    s.SetText("0.5 1234");
+    float f = 0;
+    int i = 0;
+    EXPECT_EQ(s.ioFloat(&f, 1), 1);
+    EXPECT_EQ(s.ioInt(&i, 1), 1);
+    std::locale::global(saved);
+    EXPECT_FLOAT_EQ(f, 0.5f);
+    EXPECT_EQ(i, 1234);
+}
+
+TEST(LoaderXml, BrokenDocumentsReportAndFindNothing)
+{
+    struct Case {
+        const char* xml;
+        int row;
+    };
+    const Case cases[] = {
+        {"<a>\n<b></a>", 2},     // mismatched end tag
+        {"<a>\n  <b/>\n", 3},    // cut short: the root is never closed
+        {"", 0},                 // nothing at all
+        {"<a x='1\n", 1},        // cut inside an attribute
+    };
+    for (const Case& c : cases) {
+        Loaded doc(c.xml);
+        VFS::LoaderXml& ar = doc.archive;
+        EXPECT_TRUE(ar.HasError()) << c.xml;
+        EXPECT_STRNE(ar.ErrorText(), "") << c.xml;
+        if (c.row) {
+            EXPECT_EQ(ar.ErrorRow(), c.row) << c.xml;
+        }
+        EXPECT_FALSE(ar.enterSection("a"));
+        EXPECT_FALSE(ar.enterNextSection());
+        ar.leaveSection();
+        ar.leaveSection();
+        EXPECT_FALSE(ar.enterSection("b"));
+        ar.leaveSection();
+    }
+}
+
+TEST(LoaderXml, DeepDocumentsAreRefusedNotRecursedInto)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    Loaded doc(deep);
+    EXPECT_TRUE(doc.archive.HasError());
+    EXPECT_FALSE(doc.archive.enterSection("a"));
+}
+
+// Sections beyond the cursor stack are entered as not found, and leaving them keeps
+// the walk balanced.
+TEST(LoaderXml, NestingBeyondTheCursorStackStaysBalanced)
+{
+    std::string xml;
+    const int levels = 40;
+    for (int i = 0; i < levels; ++i)
+        xml += "<a d='" + std::to_string(i) + "'>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</a>";
+    Loaded doc(xml);
+    VFS::LoaderXml& ar = doc.archive;
+    ASSERT_FALSE(ar.HasError());
+    int entered = 0;
+    for (int i = 0; i < levels; ++i)
+        entered += ar.enterSection("a") ? 1 : 0;
+    EXPECT_EQ(entered, 30);
+    int depth = -1;
+    EXPECT_FALSE(VFS::TryReadIntAttr(ar, "d", depth));
+    for (int i = 0; i < levels - 1; ++i)
+        ar.leaveSection();
+    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "d", depth));
+    EXPECT_EQ(depth, 0);
+}
+
+} // namespace
