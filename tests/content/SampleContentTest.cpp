@@ -312,6 +312,65 @@ TEST(SampleContent, ScenesAndParticlesFindWhatTheyName) {
   EXPECT_GE(scenes, 2);
 }
 
+// Code points of UTF-8 text; malformed bytes count as themselves.
+std::vector<uint32_t> CodePoints(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<uint8_t>(text[i]);
+    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) c = c << 6 | (text[i + k] & 0x3F);
+    out.push_back(c);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+// The characters a font descriptor lists in "Define Chars (...)": one quoted word each.
+std::set<uint32_t> FontCharacters(const std::string& descriptor) {
+  std::set<uint32_t> chars;
+  size_t at = descriptor.find("Define Chars (");
+  size_t end = descriptor.find(");", at);
+  for (size_t i = at; at != std::string::npos && i < end; ++i) {
+    char quote = descriptor[i];
+    if (quote != '\'' && quote != '"') continue;
+    std::string word;
+    for (++i; i < end && descriptor[i] != quote; ++i) {
+      if (descriptor[i] == '\\') ++i;
+      word += descriptor[i];
+    }
+    if (!word.empty()) chars.insert(CodePoints(word)[0]);
+  }
+  return chars;
+}
+
+// Every character of every string table, in every language, has a glyph in the text fonts,
+// so no text shows a gap.
+TEST(SampleContent, TextFontsCoverEveryStringTable) {
+  ContentView view;
+  std::set<uint32_t> covered = FontCharacters(view.Read("fonts/sans18.txt"));
+  ASSERT_GT(covered.size(), 95u);
+  for (const char* font : {"fonts/sans16.txt", "fonts/serif22.txt", "fonts/serif32.txt"}) {
+    EXPECT_EQ(FontCharacters(view.Read(font)), covered) << font;
+  }
+  int tables = 0;
+  for (const std::string& name : view.Names()) {
+    if (name.find("strings/") == std::string::npos || fs::path(name).extension() != ".xml") continue;
+    TiXmlDocument document;
+    document.Parse(view.Read(name).c_str());
+    const TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr) << name;
+    for (const TiXmlElement* e = root->FirstChildElement("String"); e; e = e->NextSiblingElement("String")) {
+      std::string text = e->Attribute("text") ? e->Attribute("text") : (e->GetText() ? e->GetText() : "");
+      for (uint32_t c : CodePoints(text)) {
+        EXPECT_TRUE(covered.count(c)) << name << ": " << e->Attribute("id") << " uses U+" << std::hex << c;
+      }
+    }
+    ++tables;
+  }
+  EXPECT_GE(tables, 3);
+}
+
 // GUI prototypes name their pictures and fonts by manifest id and their script class by a
 // path relative to the prototype's folder, without ".nut".
 TEST(SampleContent, GuiPrototypesFindTheirScriptsAndResources) {
