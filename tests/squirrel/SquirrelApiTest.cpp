@@ -349,7 +349,7 @@ TEST_F(SquirrelApi, CallingAClassMakesAnInstanceAndRunsTheConstructor) {
 }
 
 TEST_F(SquirrelApi, RunawayRecursionIsAScriptError) {
-  EXPECT_FALSE(Run("function f(n) { return f(n + 1); } f(0);", false));
+  EXPECT_FALSE(Run("function f(n) { return 1 + f(n + 1); } f(0);", false));
   EXPECT_EQ(LastError(), "stack overflow");
   EXPECT_TRUE(Run("print(\"still alive\");"));
   EXPECT_EQ(g_out, "still alive");
