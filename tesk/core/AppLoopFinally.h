@@ -1,0 +1,8 @@
+// The event raised after each frame pass.
+#pragma once
+
+namespace tesk {
+
+struct AppLoopFinally {};
+
+} // namespace tesk
