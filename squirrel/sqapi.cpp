@@ -61,6 +61,7 @@ void sq_seterrorhandler(HSQUIRRELVM v) {
 void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
   v->_nativedebughook = hook;
   v->_debughook.Null();
+  v->UpdateDebugHookActive();
 }
 
 void sq_setdebughook(HSQUIRRELVM v) {
@@ -68,6 +69,7 @@ void sq_setdebughook(HSQUIRRELVM v) {
   if (sq_type(o) == OT_CLOSURE || sq_type(o) == OT_NATIVECLOSURE || sq_type(o) == OT_NULL) {
     v->_debughook = o;
     v->_nativedebughook = nullptr;
+    v->UpdateDebugHookActive();
     v->Pop();
   }
 }

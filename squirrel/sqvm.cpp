@@ -21,6 +21,7 @@ void SQVM::Init(SQVM *friendvm, SQInteger stacksize) {
     _errorhandler = friendvm->_errorhandler;
     _debughook = friendvm->_debughook;
     _nativedebughook = friendvm->_nativedebughook;
+    UpdateDebugHookActive();
   }
   AddToChain(_ss);
 }
@@ -430,11 +431,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         RAISE();
       }
       for (;;) {
-        ci = &_callstack.back();
-        if (DebugHookActive() && !_indebughook) {
+        if (_debughookactive && !_indebughook) {
           ci->_ip = ip + 1;
           CallDebugHook('l');
-          ci = &_callstack.back();
         }
         const SQInstr &in = *ip++;
         ci->_ip = ip;
@@ -546,6 +545,19 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 case '+': _integer(a) = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); Pop(); continue;
                 case '-': _integer(a) = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); Pop(); continue;
                 case '*': _integer(a) = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); Pop(); continue;
+                case '/':
+                  if (y == 0 || y == -1) break;
+                  _integer(a) = x / y;
+                  Pop();
+                  continue;
+                case '%':
+                  if (y == 0 || y == -1) break;
+                  _integer(a) = x % y;
+                  Pop();
+                  continue;
+                case '&': _integer(a) = x & y; Pop(); continue;
+                case '|': _integer(a) = x | y; Pop(); continue;
+                case '^': _integer(a) = x ^ y; Pop(); continue;
                 default: break;
               }
             }

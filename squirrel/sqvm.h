@@ -4,6 +4,7 @@
 #include "sqclosure.h"
 #include "sqclass.h"
 #include "sqstate.h"
+#include <deque>
 #include <vector>
 
 // Value a native function returns to suspend its thread.
@@ -68,7 +69,8 @@ struct SQVM : SQCollectable {
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
   void CallDebugHook(SQInteger type);
-  bool DebugHookActive() const { return _nativedebughook || sq_type(_debughook) != OT_NULL; }
+  bool DebugHookActive() const { return _debughookactive; }
+  void UpdateDebugHookActive() { _debughookactive = _nativedebughook || sq_type(_debughook) != OT_NULL; }
 
   void Push(const SQObjectPtr &o) {
     if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
@@ -92,7 +94,8 @@ struct SQVM : SQCollectable {
   std::vector<SQObjectPtr> _stack;
   SQInteger _top = 0;
   SQInteger _stackbase = 0;  // base of the frame the API sees (index 1 = this slot)
-  std::vector<SQCallInfo> _callstack;
+  // A deque keeps frame references valid while frames are pushed above them.
+  std::deque<SQCallInfo> _callstack;
   std::vector<SQExceptionTrap> _etraps;
   SQOuter *_openouters = nullptr;
   SQObjectPtr _roottable;
@@ -109,6 +112,7 @@ struct SQVM : SQCollectable {
   bool _suspended_root = false;
   bool _errorreported = false;
   bool _indebughook = false;
+  bool _debughookactive = false;
   bool _pendingthrow = false;  // a wakeup that raises _lasterror where the thread was suspended
   SQInteger _lastdebugline = -1;
   bool _running = false;
