@@ -112,7 +112,7 @@ static SQInteger base_getstackinfos(HSQUIRRELVM v) {
   SQInteger level;
   SQStackInfos si;
   sq_getinteger(v, -1, &level);
-  if (SQ_FAILED(sq_stackinfos(v, level + 1, &si))) {
+  if (SQ_FAILED(sq_stackinfos(v, level, &si))) {
     sq_pushnull(v);
     return 1;
   }
@@ -130,7 +130,7 @@ static SQInteger base_getstackinfos(HSQUIRRELVM v) {
   sq_newtable(v);
   const SQChar *name;
   SQInteger seq = 0;
-  while ((name = sq_getlocal(v, level + 1, seq))) {
+  while ((name = sq_getlocal(v, level, seq))) {
     sq_pushstring(v, name, -1);
     sq_push(v, -2);
     sq_newslot(v, -4, SQFalse);
@@ -199,6 +199,9 @@ void RegisterBaseLib(SQVM *v) {
   }
   sq_pushstring(v, "_version_", -1);
   sq_pushstring(v, SQUIRREL_VERSION, -1);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "_versionnumber_", -1);
+  sq_pushinteger(v, SQUIRREL_VERSION_NUMBER);
   sq_newslot(v, -3, SQFalse);
   sq_pushstring(v, "_charsize_", -1);
   sq_pushinteger(v, sizeof(SQChar));

@@ -267,12 +267,31 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   return 1;
 }
 
+// How many of (value, index, array) a map or apply callback takes: script functions get
+// as many as they declare, native ones the value only.
+static SQInteger CallbackArity(const SQObjectPtr &f) {
+  if (sq_type(f) != OT_CLOSURE) return 1;
+  SQFunctionProto *p = _closure(f)->Proto();
+  if (p->_varparams) return 3;
+  SQInteger n = p->_nparams - 1;
+  return n < 1 ? 1 : (n > 3 ? 3 : n);
+}
+
+static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger arity, const SQObjectPtr &self, SQInteger i,
+                     SQObjectPtr &out) {
+  const SQObjectPtr &val = _array(self)->_values[i];
+  if (arity == 1) return CallFunc(v, f, {self, val}, out);
+  if (arity == 2) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
+  return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
+}
+
 static SQInteger array_map(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2);
+  SQInteger arity = CallbackArity(f);
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), out;
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
-    if (!CallFunc(v, f, {self, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    if (!CallItem(v, f, arity, self, i, out)) return SQ_ERROR;
     r->Append(out);
   }
   v->Push(res);
@@ -280,8 +299,9 @@ static SQInteger array_map(HSQUIRRELVM v) {
 }
 static SQInteger array_apply(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2), out;
+  SQInteger arity = CallbackArity(f);
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
-    if (!CallFunc(v, f, {self, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    if (!CallItem(v, f, arity, self, i, out)) return SQ_ERROR;
     if (i < _array(self)->Size()) _array(self)->_values[i] = out;
   }
   sq_push(v, 1);
