@@ -60,12 +60,12 @@ void SQClass::Finalize() {
   if (_members) {
     SQTable *m = _members;
     _members = nullptr;
-    if (--m->_uiRef == 0) m->Release();
+    if (--m->_uiRef == 0) SQReleaseObject(m);
   }
   if (_base) {
     SQClass *b2 = _base;
     _base = nullptr;
-    if (--b2->_uiRef == 0) b2->Release();
+    if (--b2->_uiRef == 0) SQReleaseObject(b2);
   }
 }
 
@@ -236,6 +236,6 @@ void SQInstance::Finalize() {
   if (_class) {
     SQClass *c = _class;
     _class = nullptr;
-    if (--c->_uiRef == 0) c->Release();
+    if (--c->_uiRef == 0) SQReleaseObject(c);
   }
 }

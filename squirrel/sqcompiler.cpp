@@ -25,6 +25,10 @@ struct Exp {
   bool isbase = false;        // the object is `base`: calls use the current `this`
 };
 
+// Deepest nesting of expressions and statements the compiler accepts; deeper input is a
+// compile error instead of exhausting the C stack.
+const int kMaxNesting = 200;
+
 class Compiler {
  public:
   Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source)
@@ -56,6 +60,15 @@ class Compiler {
   SQLexer _lex;
   SQObjectPtr _source;
   SQFuncState *_fs = nullptr;
+  int _nesting = 0;
+
+  struct NestGuard {
+    Compiler &c;
+    explicit NestGuard(Compiler &comp) : c(comp) {
+      if (++c._nesting > kMaxNesting) c.Error("script too deeply nested");
+    }
+    ~NestGuard() { c._nesting--; }
+  };
 
   SQInteger Tok() const { return _lex._token; }
   void Lex() { _lex.Lex(); }
@@ -154,6 +167,7 @@ class Compiler {
 
   // ---- statements ---------------------------------------------------------------------------
   void Statement() {
+    NestGuard guard(*this);
     _fs->AddLine(Line());
     switch (Tok()) {
       case ';': Lex(); break;
@@ -623,6 +637,7 @@ class Compiler {
   }
 
   Exp Expression() {
+    NestGuard guard(*this);
     Exp e = LogicalOr();
     switch (Tok()) {
       case '=':
@@ -808,6 +823,7 @@ class Compiler {
   }
 
   Exp Unary() {
+    NestGuard guard(*this);
     switch (Tok()) {
       case '-': {
         Lex();

@@ -64,14 +64,15 @@ static void Propagate() {
 static SQInteger FreeUnmarked(SQSharedState *ss) {
   std::vector<SQCollectable *> dead;
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
-    if (!c->_marked) dead.push_back(c);
+    // A count of zero means the object waits in the release queue; it is not ours to free.
+    if (!c->_marked && c->_uiRef > 0) dead.push_back(c);
     else c->_marked = false;
   }
   // Hold every victim so none is freed while another is being finalized.
   for (SQCollectable *c : dead) c->_uiRef++;
   for (SQCollectable *c : dead) c->Finalize();
   for (SQCollectable *c : dead)
-    if (--c->_uiRef == 0) c->Release();
+    if (--c->_uiRef == 0) SQReleaseObject(c);
   return (SQInteger)dead.size();
 }
 

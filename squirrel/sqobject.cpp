@@ -52,6 +52,37 @@ const SQChar *GetTypeName(SQObjectType t) {
 
 const SQChar *GetTypeName(const SQObject &o) { return GetTypeName(sq_type(o)); }
 
+// Nesting of releases handled directly before further ones are queued.
+static const int kMaxReleaseDepth = 64;
+
+void SQReleaseObject(SQRefCounted *r) {
+  static thread_local int depth = 0;
+  static thread_local std::vector<SQRefCounted *> *pending = nullptr;
+  if (depth >= kMaxReleaseDepth) {
+    // A queued object is unreachable already: its weak reference must not revive it.
+    if (r->_weakref) {
+      r->_weakref->_obj._type = OT_NULL;
+      r->_weakref->_obj._unVal.raw = 0;
+      r->_weakref = nullptr;
+    }
+    if (!pending) pending = new std::vector<SQRefCounted *>();
+    pending->push_back(r);
+    return;
+  }
+  depth++;
+  r->Release();
+  if (depth == 1 && pending) {
+    while (!pending->empty()) {
+      SQRefCounted *next = pending->back();
+      pending->pop_back();
+      next->Release();
+    }
+    delete pending;
+    pending = nullptr;
+  }
+  depth--;
+}
+
 SQRefCounted::~SQRefCounted() {
   if (_weakref) {
     _weakref->_obj._type = OT_NULL;
@@ -140,7 +171,7 @@ void SQClosure::Finalize() {
   if (_base) {
     SQClass *bc = _base;
     _base = nullptr;
-    if (--bc->_uiRef == 0) bc->Release();
+    if (--bc->_uiRef == 0) SQReleaseObject(bc);
   }
 }
 

@@ -42,10 +42,13 @@ struct SQCollectable : SQRefCounted {
 inline void sq_addref_raw(const SQObject &o) {
   if (is_refcounted(o)) o._unVal.pRefCounted->_uiRef++;
 }
+// Destroys an object whose count reached zero. Releases that cascade (a long chain of tables)
+// are queued past a small depth instead of recursing, so no structure can exhaust the C stack.
+void SQReleaseObject(SQRefCounted *r);
 inline void sq_release_raw(const SQObject &o) {
   if (is_refcounted(o)) {
     SQRefCounted *r = o._unVal.pRefCounted;
-    if (--r->_uiRef == 0) r->Release();
+    if (--r->_uiRef == 0) SQReleaseObject(r);
   }
 }
 

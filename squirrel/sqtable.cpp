@@ -44,7 +44,7 @@ void SQDelegable::FinalizeDelegate() {
   if (_delegate) {
     SQTable *d = _delegate;
     _delegate = nullptr;
-    if (--d->_uiRef == 0) d->Release();
+    if (--d->_uiRef == 0) SQReleaseObject(d);
   }
 }
 
