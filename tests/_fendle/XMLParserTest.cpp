@@ -103,6 +103,26 @@ TEST_F(XMLParserTest, TableOfDocuments)
         EXPECT_EQ(Parse(c.document), c.nodes) << c.document;
 }
 
+// A file written by another program's XML library: declaration, tabs, a comment, entities.
+TEST_F(XMLParserTest, ReadsAFileWrittenByAnotherProgram)
+{
+    Fendle::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(tesk::vfs::Path(TESK_TEST_DATA_DIR "/minidom.xml", true)));
+    std::string nodes;
+    Fendle::XMLElement e;
+    while (parser.NextElement(e))
+        nodes += Describe(e) + "\n";
+    EXPECT_FALSE(parser.HasFailed()) << parser.GetErrorText().str();
+    EXPECT_EQ(nodes,
+              "<ResourceManifest>\n"
+              "<Resources in ResourceManifest id=Init>\n"
+              "<Image in ResourceManifest/Resources id=IMAGE_LOGO path=images/logo.png>\n</Image>\n"
+              "<Font in ResourceManifest/Resources id=FONT_MAIN path=fonts/main & bold.txt>\n</Font>\n"
+              "<String in ResourceManifest/Resources id=QUOTE>\n'He said \"a < b\" & left.'\n</String>\n"
+              "</Resources>\n</ResourceManifest>\n");
+    EXPECT_EQ(parser.GetCurrentLineNum(), 10);
+}
+
 TEST_F(XMLParserTest, CommentsAreReturnedWhenAsked)
 {
     EXPECT_EQ(Parse("<r><!-- note --></r>", true), "<r>\n!--\n</r>\nEND");
