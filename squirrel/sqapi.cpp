@@ -197,7 +197,7 @@ void sq_newtableex(HSQUIRRELVM v, SQInteger initialcapacity) {
   v->Push(SQObjectPtr(SQTable::Create(v->_ss, initialcapacity)));
 }
 void sq_newarray(HSQUIRRELVM v, SQInteger size) {
-  v->Push(SQObjectPtr(SQArray::Create(v->_ss, size < 0 ? 0 : size)));
+  v->Push(SQObjectPtr(SQArray::Create(v->_ss, size < 0 ? 0 : (size > kMaxArraySize ? kMaxArraySize : size))));
 }
 
 SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
@@ -245,6 +245,7 @@ SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   SQObjectPtr &arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
   if (newsize < 0) return sq_throwerror(v, "negative size");
+  if (newsize > kMaxArraySize) return sq_throwerror(v, "size too big");
   _array(arr)->_values.resize((size_t)newsize);
   return SQ_OK;
 }

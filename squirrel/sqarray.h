@@ -4,6 +4,9 @@
 #include "sqgc.h"
 #include <vector>
 
+// Most elements an array may be created or resized to in one step.
+static const SQInteger kMaxArraySize = (SQInteger)1 << 24;
+
 struct SQArray : SQCollectable {
   std::vector<SQObjectPtr> _values;
   static SQArray *Create(SQSharedState *ss, SQInteger size) {

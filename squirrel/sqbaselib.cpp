@@ -145,6 +145,7 @@ static SQInteger base_array(HSQUIRRELVM v) {
   SQInteger size;
   sq_getinteger(v, 2, &size);
   if (size < 0) return sq_throwerror(v, "negative size");
+  if (size > kMaxArraySize) return sq_throwerror(v, "size too big");
   SQArray *a = SQArray::Create(v->_ss, size);
   if (sq_gettop(v) > 2) {
     SQObjectPtr fill = v->_stack[v->_stackbase + 2];

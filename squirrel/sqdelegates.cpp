@@ -206,6 +206,7 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   SQInteger size;
   sq_getinteger(v, 2, &size);
   if (size < 0) return sq_throwerror(v, "negative size");
+  if (size > kMaxArraySize) return sq_throwerror(v, "size too big");
   SQObjectPtr fill;
   if (sq_gettop(v) > 2) fill = ARG(3);
   auto &vals = Vals(v);

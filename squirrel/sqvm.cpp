@@ -422,6 +422,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
   } while (0)
   LOADFRAME();
   bool throwfirst = resume && _pendingthrow;
+  bool failed = false;
   _pendingthrow = false;
   for (;;) {
     try {
@@ -932,7 +933,14 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             RAISE();
         }
       }
+    } catch (const std::bad_alloc &) {
+      SetError("not enough memory");
+      failed = true;
     } catch (SQScriptError &) {
+      failed = true;
+    }
+    if (failed) {
+      failed = false;
       if (!_errorreported && ((raiseerror && _etraps.empty()) || _ss->_notifyallexceptions)) {
         CallErrorHandler(_lasterror);
       }

@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+// Longest string concatenation may build: far beyond any real script, well before memory runs out.
+static const SQInteger kMaxStringLength = (SQInteger)1 << 28;
+
 SQObjectPtr MakeString(SQVM *v, const SQChar *s, SQInteger len) {
   return SQObjectPtr(SQString::Create(v->_ss, s, len));
 }
@@ -390,6 +393,7 @@ bool SQVM::StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &re
   SQObjectPtr sa, sb;
   if (!ToString(a, sa) || !ToString(b, sb)) return false;
   SQInteger la = _string(sa)->_len, lb = _string(sb)->_len;
+  if (la + lb > kMaxStringLength) return SetError("string too long");
   SQChar *buf = _ss->GetScratchPad(la + lb + 1);
   memcpy(buf, _string(sa)->_val, la);
   memcpy(buf + la, _string(sb)->_val, lb);

@@ -15,3 +15,5 @@ try { a.missing; } catch (e) { print(e + "\n"); }
 local big = []; big.resize(1000, 0); local s = 0; foreach (v in big) { big.clear(); s++; } print(s + "\n");
 local t = { x = 1 }; foreach (k, v in t) { for (local i = 0; i < 50; i++) t["k" + i] <- i; } print(t.len() + "\n");
 local arr = [5, 4, 3, 2, 1]; arr.sort(function(x, y) { arr.clear(); return x <=> y; }); print(arr.len() + "\n");
+try { array(1 << 40); } catch (e) { print(e + "\n"); }
+try { [].resize(1 << 40); } catch (e) { print(e + "\n"); }
