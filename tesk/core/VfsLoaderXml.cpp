@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 namespace VFS {
@@ -36,6 +35,23 @@ const char* OwnText(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
     return text ? text : "";
+}
+
+// Documents are read in blocks of this size.
+constexpr int kReadBlock = 16384;
+
+std::string ReadWhole(std::istream& stream)
+{
+    std::string text;
+    char block[kReadBlock];
+    for (;;) {
+        stream.read(block, kReadBlock);
+        const std::streamsize got = stream.gcount();
+        if (got <= 0)
+            break;
+        text.append(block, static_cast<size_t>(got));
+    }
+    return text;
 }
 
 // Skips from `from` past the next occurrence of `end`; the document's length when none.
@@ -140,7 +156,7 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     mImpl = std::make_unique<Impl>();
     SetPath(path, true);
     SetValueText({});
-    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string text = ReadWhole(stream);
     if (DeepestNesting(text) > kMaxNesting) {
         mImpl->refusal = "Elements nested too deeply";
     } else {
