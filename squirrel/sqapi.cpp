@@ -25,6 +25,10 @@ static SQRESULT TypeError(HSQUIRRELVM v, const SQObject &o, SQObjectType expecte
   return SQ_ERROR;
 }
 
+// Refuses calls that would pop more values than the frame holds.
+#define NEED(v, n) \
+  do { if (sq_gettop(v) < (n)) return sq_throwerror(v, "not enough params in the stack"); } while (0)
+
 #define CHECK_TYPE(v, o, t) \
   do { if (sq_type(o) != (t)) return TypeError(v, o, t); } while (0)
 
@@ -51,6 +55,7 @@ SQInteger sq_getvmstate(HSQUIRRELVM v) {
 }
 
 void sq_seterrorhandler(HSQUIRRELVM v) {
+  if (sq_gettop(v) < 1) return;
   SQObjectPtr o = v->Top();
   if (sq_type(o) == OT_CLOSURE || sq_type(o) == OT_NATIVECLOSURE || sq_type(o) == OT_NULL) {
     v->_errorhandler = o;
@@ -65,6 +70,7 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
 }
 
 void sq_setdebughook(HSQUIRRELVM v) {
+  if (sq_gettop(v) < 1) return;
   SQObjectPtr o = v->Top();
   if (sq_type(o) == OT_CLOSURE || sq_type(o) == OT_NATIVECLOSURE || sq_type(o) == OT_NULL) {
     v->_debughook = o;
@@ -203,6 +209,7 @@ void sq_newarray(HSQUIRRELVM v, SQInteger size) {
 SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
   SQClass *base = nullptr;
   if (hasbase) {
+    NEED(v, 1);
     SQObjectPtr &b = StackGet(v, -1);
     if (sq_type(b) != OT_CLASS) return sq_throwerror(v, "invalid base type");
     base = _class(b);
@@ -214,6 +221,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
 }
 
 SQBool sq_instanceof(HSQUIRRELVM v) {
+  if (sq_gettop(v) < 2) return SQFalse;
   SQObjectPtr &inst = StackGet(v, -1);
   SQObjectPtr &cl = StackGet(v, -2);
   if (sq_type(inst) != OT_INSTANCE || sq_type(cl) != OT_CLASS) return sq_throwerror(v, "invalid param type");
@@ -221,6 +229,7 @@ SQBool sq_instanceof(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
@@ -270,6 +279,7 @@ SQRESULT sq_arrayremove(HSQUIRRELVM v, SQInteger idx, SQInteger itemidx) {
 }
 
 SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
@@ -281,6 +291,7 @@ SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos) {
 }
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
+  if ((SQInteger)nfreevars > sq_gettop(v)) nfreevars = (SQUnsignedInteger)sq_gettop(v);
   SQNativeClosure *nc = SQNativeClosure::Create(v->_ss, func, (SQInteger)nfreevars);
   SQObjectPtr hold(nc);
   for (SQInteger i = (SQInteger)nfreevars - 1; i >= 0; i--) {
@@ -352,6 +363,7 @@ bool CompileTypeMask(std::vector<SQInteger> &res, const SQChar *typemask) {
 }
 
 SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *typemask) {
+  NEED(v, 1);
   SQObjectPtr &o = StackGet(v, -1);
   if (sq_type(o) != OT_NATIVECLOSURE) return sq_throwerror(v, "native closure expected");
   SQNativeClosure *nc = _nativeclosure(o);
@@ -368,6 +380,7 @@ SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *
 }
 
 SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &o = StackGet(v, idx);
   if (sq_type(o) != OT_CLOSURE && sq_type(o) != OT_NATIVECLOSURE) return sq_throwerror(v, "the target is not a closure");
@@ -391,6 +404,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &c = StackGet(v, idx);
   SQObjectPtr o = StackGet(v, -1);
@@ -426,6 +440,7 @@ void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->_ss->_registry); }
 void sq_pushconsttable(HSQUIRRELVM v) { v->Push(v->_ss->_consts); }
 
 SQRESULT sq_setroottable(HSQUIRRELVM v) {
+  NEED(v, 1);
   SQObjectPtr o = v->Top();
   if (sq_istable(o) || sq_isnull(o)) {
     v->_roottable = o;
@@ -436,6 +451,7 @@ SQRESULT sq_setroottable(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_setconsttable(HSQUIRRELVM v) {
+  NEED(v, 1);
   SQObjectPtr o = v->Top();
   if (sq_istable(o)) {
     v->_ss->_consts = o;
@@ -454,7 +470,9 @@ SQRELEASEHOOK sq_getvmreleasehook(HSQUIRRELVM v) { return v->_releasehook; }
 void sq_setsharedreleasehook(HSQUIRRELVM v, SQRELEASEHOOK hook) { v->_ss->_releasehook = hook; }
 SQRELEASEHOOK sq_getsharedreleasehook(HSQUIRRELVM v) { return v->_ss->_releasehook; }
 
-void sq_push(HSQUIRRELVM v, SQInteger idx) { v->Push(SQObjectPtr(StackGet(v, idx))); }
+void sq_push(HSQUIRRELVM v, SQInteger idx) {
+  v->Push(ValidIndex(v, idx) ? SQObjectPtr(StackGet(v, idx)) : SQObjectPtr());
+}
 SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) {
   if (!ValidIndex(v, idx)) return OT_NULL;
   return sq_type(StackGet(v, idx));
@@ -691,6 +709,7 @@ SQRESULT sq_reservestack(HSQUIRRELVM v, SQInteger nsize) {
 
 SQInteger sq_cmp(HSQUIRRELVM v) {
   SQInteger res = 0;
+  if (sq_gettop(v) < 2) return 0;
   v->Compare(SQObjectPtr(StackGet(v, -2)), SQObjectPtr(StackGet(v, -1)), res);
   return res;
 }
@@ -708,6 +727,7 @@ SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
 }
 
 SQRESULT sq_deleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   if (sq_type(self) != OT_TABLE) return TypeError(v, self, OT_TABLE);
@@ -723,6 +743,7 @@ SQRESULT sq_deleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
 }
 
 SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 2);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx), key = StackGet(v, -2), val = StackGet(v, -1);
   bool ok = v->Set(self, key, val, false);
@@ -731,6 +752,7 @@ SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 2);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx), key = StackGet(v, -2), val = StackGet(v, -1);
   if (sq_type(key) == OT_NULL) {
@@ -754,6 +776,7 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
 }
 
 static SQRESULT NewMember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic, bool raw) {
+  NEED(v, 3);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   if (sq_type(self) != OT_CLASS) return sq_throwerror(v, "new member only works with classes");
@@ -771,6 +794,7 @@ SQRESULT sq_newmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) { return New
 SQRESULT sq_rawnewmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) { return NewMember(v, idx, bstatic, true); }
 
 SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx), mt = v->Top();
   SQObjectType t = sq_type(self);
@@ -787,6 +811,7 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   CHECK_TYPE(v, self, OT_TABLE);
@@ -813,6 +838,7 @@ SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_get(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx), key = v->Top(), res;
   if (v->Get(self, key, res, false, false)) {
@@ -825,6 +851,7 @@ SQRESULT sq_get(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx), key = v->Top(), res;
   bool ok = false;
@@ -890,6 +917,7 @@ SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar *err) {
 }
 
 SQRESULT sq_throwobject(HSQUIRRELVM v) {
+  NEED(v, 1);
   v->_lasterror = v->Top();
   v->_errorreported = false;
   v->Pop();
@@ -920,6 +948,7 @@ SQRESULT sq_tailcall(HSQUIRRELVM v, SQInteger nparams) {
 }
 
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
+  NEED(v, 1);
   SQObjectPtr g = v->Top();
   if (sq_type(g) != OT_GENERATOR) return sq_throwerror(v, "only generators can be resumed");
   SQObjectPtr res;
@@ -971,6 +1000,7 @@ const SQChar *sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger
 }
 
 SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &self = StackGet(v, idx);
   switch (sq_type(self)) {
@@ -989,6 +1019,7 @@ SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval
 }
 
 SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 2);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   if (sq_type(self) != OT_CLASS) return sq_throwerror(v, "the target is not a class");
@@ -1004,6 +1035,7 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   if (sq_type(self) != OT_CLASS) return sq_throwerror(v, "the target is not a class");
@@ -1015,6 +1047,7 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQRESULT sq_getmemberhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr self = StackGet(v, idx);
   if (sq_type(self) != OT_CLASS) return sq_throwerror(v, "the object is not a class");
@@ -1050,6 +1083,7 @@ SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
 }
 
 SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &self = StackGet(v, idx);
   SQObjectPtr *p = MemberByHandle(v, self, handle);
@@ -1109,6 +1143,7 @@ SQRESULT sq_getdefaultdelegate(HSQUIRRELVM v, SQObjectType t) {
 }
 
 SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
+  NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr o = StackGet(v, idx), iter = v->Top(), key, val, next;
   bool done;
@@ -1174,7 +1209,9 @@ void *sq_malloc(SQUnsignedInteger size) { return malloc(size ? size : 1); }
 void *sq_realloc(void *p, SQUnsignedInteger, SQUnsignedInteger newsize) { return realloc(p, newsize ? newsize : 1); }
 void sq_free(void *p, SQUnsignedInteger) { free(p); }
 
-void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) { dest->Push(SQObjectPtr(StackGet(src, idx))); }
+void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) {
+  dest->Push(ValidIndex(src, idx) ? SQObjectPtr(StackGet(src, idx)) : SQObjectPtr());
+}
 
 SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx) {
   CHECK_INDEX(v, idx);
