@@ -33,3 +33,6 @@ Tracker.extra <- 1; Tracker.more <- function() { return "m"; };
 print(Tracker.made.len() + " " + Tracker.made[0] + " " + Tracker().more() + "\n");
 class Cl { v = 1; function _cloned(src) { v = src.v + 1; } }
 local c1 = Cl(); local c2 = clone c1; local c3 = clone c2; print(c1.v + " " + c2.v + " " + c3.v + "\n");
+class Strict { function _get(k) { throw "no member " + k; } function hi() { return typeof getroottable(); } }
+local st = Strict(); print(st.hi() + " ");
+try { st.nothing; } catch (e) { print(e + "\n"); }
