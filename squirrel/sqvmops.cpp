@@ -245,7 +245,11 @@ bool SQVM::Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPt
       Push(val);
       SQObjectPtr res;
       if (CallMetaMethod(mm, 3, res)) return true;
-      if (sq_type(_lasterror) != OT_NULL) return false;
+      if (sq_type(_lasterror) != OT_NULL) {
+        SQObjectPtr root;
+        if (rootfallback && RootTableOf(this, root) && _table(root)->Set(key, val)) return true;
+        return false;
+      }
     }
   }
   if (rootfallback) {

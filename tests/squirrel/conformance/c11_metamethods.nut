@@ -36,3 +36,7 @@ local c1 = Cl(); local c2 = clone c1; local c3 = clone c2; print(c1.v + " " + c2
 class Strict { function _get(k) { throw "no member " + k; } function hi() { return typeof getroottable(); } }
 local st = Strict(); print(st.hi() + " ");
 try { st.nothing; } catch (e) { print(e + "\n"); }
+counter <- 0;
+class Locked { function _set(k, v) { throw "readonly " + k; } function bump() { counter = counter + 1; return counter; } }
+print(Locked().bump() + " ");
+try { Locked().x = 1; } catch (e) { print(e + "\n"); }
