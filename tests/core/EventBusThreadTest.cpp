@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -77,6 +78,34 @@ TEST(EventBusThreadTest, DeliveryStaysInPriorityOrderWhileOtherThreadsSubscribeA
 
     for (Ordered& listener : fixed)
         EXPECT_EQ(listener.received, kMainRaises + kWorkers * kWorkerRounds);
+}
+
+// A worker subscribes while the main thread is inside a handler: the subscription neither
+// waits for the delivery nor joins it, and the newcomer gets the next payload.
+TEST(EventBusThreadTest, SubscriptionFromAnotherThreadDuringDeliveryJoinsAfterIt)
+{
+    Ovek::Generator<Tick> generator;
+    Ordered newcomer(5);
+    struct Host : Ovek::Subscriber<Tick> {
+        std::function<void()> duringDelivery;
+        void OnEvent(Tick& tick) override
+        {
+            ++tick.calls;
+            if (duringDelivery)
+                duringDelivery();
+        }
+    } host;
+    host.duringDelivery = [&] {
+        std::thread worker([&] { generator.Subscribe(&newcomer, newcomer.Priority()); });
+        worker.join();
+    };
+    generator.Subscribe(&host);
+    EXPECT_EQ(generator.Generate(Tick{}).calls, 1);
+    host.duringDelivery = nullptr;
+    const Tick next = generator.Generate(Tick{});
+    EXPECT_EQ(next.calls, 2);
+    EXPECT_EQ(next.priorities[0], 5);
+    EXPECT_EQ(newcomer.received, 1);
 }
 
 // The handler runs on the main thread while a worker disconnects it; the worker must
