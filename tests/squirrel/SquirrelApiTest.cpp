@@ -445,3 +445,105 @@ TEST_F(SquirrelApi, SerializedClosuresRunAgainAndDamagedStreamsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TextSource {
+  const char *text;
+  size_t pos;
+};
+
+SQInteger ReadChar(SQUserPointer up) {
+  TextSource *s = (TextSource *)up;
+  return s->text[s->pos] ? (unsigned char)s->text[s->pos++] : 0;
+}
+
+TEST_F(SquirrelApi, CompilingFromAReaderStopsAtTheFirstZero) {
+  TextSource src{"print(\"from reader\");", 0};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compile(v, ReadChar, &src, "reader.nut", SQTrue)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+  EXPECT_EQ(g_out, "from reader");
+}
+
+TEST_F(SquirrelApi, TablesBuiltFromTheHostAreSeenByScriptsAndBack) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "Gui", -1);
+  sq_newtable(v);
+  sq_pushstring(v, "answer", -1);
+  sq_pushinteger(v, 42);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("Gui.extra <- Gui.answer + 1;"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "Gui", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  sq_pushstring(v, "extra", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  SQInteger extra = 0;
+  sq_getinteger(v, -1, &extra);
+  EXPECT_EQ(extra, 43);
+  sq_pop(v, 1);
+  sq_pushstring(v, "missing", -1);
+  SQInteger top = sq_gettop(v);
+  EXPECT_TRUE(SQ_FAILED(sq_get(v, -2)));
+  EXPECT_EQ(sq_gettop(v), top - 1);  // the key is consumed, nothing pushed
+  // Iteration with sq_next visits every slot once.
+  int count = 0;
+  sq_pushnull(v);
+  while (SQ_SUCCEEDED(sq_next(v, -2))) {
+    count++;
+    sq_pop(v, 2);
+  }
+  sq_pop(v, 1);
+  EXPECT_EQ(count, 2);
+}
+
+SQInteger CountUserdataRelease(SQUserPointer p, SQInteger size) {
+  g_released += (int)size + *(int *)p;
+  return 0;
+}
+
+TEST_F(SquirrelApi, UserdataKeepsItsTagAndRunsItsHookOnce) {
+  static int tag;
+  g_released = 0;
+  int *data = (int *)sq_newuserdata(v, sizeof(int));
+  *data = 100;
+  sq_settypetag(v, -1, &tag);
+  sq_setreleasehook(v, -1, CountUserdataRelease);
+  SQUserPointer p, t;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getuserdata(v, -1, &p, &t)));
+  EXPECT_EQ(p, (SQUserPointer)data);
+  EXPECT_EQ(t, (SQUserPointer)&tag);
+  EXPECT_EQ(sq_getsize(v, -1), (SQInteger)sizeof(int));
+  EXPECT_EQ(sq_gettype(v, -1), OT_USERDATA);
+  sq_pop(v, 1);
+  EXPECT_EQ(g_released, 104);
+}
+
+TEST_F(SquirrelApi, InstancesMadeWithoutConstructorTakeAHostPointer) {
+  ASSERT_TRUE(Run("class Widget { constructor() { throw \"not called\"; } function id() { return 7; } }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "Widget", -1);
+  sq_get(v, -2);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_createinstance(v, -1)));
+  sq_remove(v, -2);
+  int native = 0;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setinstanceup(v, -1, &native)));
+  SQUserPointer up = nullptr;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, nullptr)));
+  EXPECT_EQ(up, &native);
+  SQUserPointer tag = (SQUserPointer)1;
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_gettypetag(v, -1, &tag)));
+  EXPECT_EQ(tag, nullptr);  // no tag set: 0
+  sq_pushstring(v, "w", -1);
+  sq_push(v, -2);
+  sq_newslot(v, -4, SQFalse);
+  ASSERT_TRUE(Run("print(w.id());"));
+  EXPECT_EQ(g_out, "7");
+  sq_pushinteger(v, 5);
+  EXPECT_TRUE(SQ_FAILED(sq_gettypetag(v, -1, &tag)));  // integers carry no tag
+}
+
+}  // namespace
