@@ -602,19 +602,7 @@ bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &
         nextiter = r;
         return Get(o, r, val, false, false);
       }
-      if (sq_type(o) == OT_INSTANCE) {
-        SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
-        SQObjectPtr k, v;
-        SQInteger n = _instance(o)->_class->Next(it, k, v);
-        if (n < 0) {
-          done = true;
-          return true;
-        }
-        key = k;
-        _instance(o)->Get(k, val);
-        nextiter = n;
-        return true;
-      }
+      // Without _nexti an instance or userdata has no order to iterate in.
       return SetError("cannot iterate %s", GetTypeName(o));
     }
     default: return SetError("cannot iterate %s", GetTypeName(o));

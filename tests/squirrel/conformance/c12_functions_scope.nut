@@ -16,3 +16,8 @@ local r = 0; do { r++; } while (r < 5); print(r + "\n");
 local i = 0; while (true) { if (++i > 3) break; } print(i + "\n");
 local sum = 0; foreach (k, v in { a = 1, b = 2 }) sum += v; print(sum + "\n");
 print(typeof function() {} + " " + typeof (@() 1) + "\n");
+class Members { x = 1; static s = 2; function f() {} }
+local names = []; foreach (k, v in Members) names.push(k); names.sort();
+foreach (n in names) print(n + " "); print("\n");
+try { foreach (k, v in Members()) print(k); } catch (e) { print(e + "\n"); }
+try { foreach (v in 5) print(v); } catch (e) { print(e + "\n"); }
