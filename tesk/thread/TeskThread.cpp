@@ -41,7 +41,7 @@ bool Thread::Start()
         TESK_RTNEVER("thread creation failed: " << error.what());
         return false;
     }
-    mId = mHandle.get_id();
+    mId.store(mHandle.get_id(), std::memory_order_release);
     return true;
 }
 
@@ -58,6 +58,7 @@ void Thread::Join()
 int Thread::ThreadProc(Thread* self)
 {
     tCurrentWorker = self;
+    self->mId.store(std::this_thread::get_id(), std::memory_order_release);
     self->Run();
     self->mState.store(kFinished, std::memory_order_release);
     return 0;

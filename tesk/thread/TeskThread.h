@@ -28,7 +28,7 @@ public:
 
     int32_t GetState() const { return mState.load(std::memory_order_acquire); }
     // The id of the worker's thread; the "no thread" id until started.
-    std::thread::id GetId() const { return mId; }
+    std::thread::id GetId() const { return mId.load(std::memory_order_acquire); }
 
 protected:
     virtual void Run() = 0;
@@ -38,7 +38,8 @@ private:
 
     std::atomic<int32_t> mState{kCreated};
     std::thread mHandle;
-    std::thread::id mId;
+    // Stored by Start and by the worker itself, so the worker sees it from its first step.
+    std::atomic<std::thread::id> mId;
     std::mutex mJoinLock;
 };
 

@@ -27,12 +27,14 @@ public:
 
     std::atomic<int> runs{0};
     std::atomic<bool> ranOnMainThread{true};
+    std::thread::id idSeenInside;
 
 protected:
     void Run() override
     {
         ++runs;
         ranOnMainThread = tesk::thread::IsMainThread();
+        idSeenInside = GetId();
         Join();  // a worker waiting for itself must not hang
         mGates.entered.Post();
         mGates.open.Wait();
@@ -108,6 +110,7 @@ TEST_F(ThreadTest, StartsOnceRunsOffTheMainThreadAndFinishes)
     EXPECT_EQ(worker.runs, 1);
     EXPECT_EQ(mGates.finishedRuns, 1);
     EXPECT_FALSE(worker.ranOnMainThread);
+    EXPECT_EQ(worker.idSeenInside, worker.GetId());
     EXPECT_EQ(ReportSpy::reports, 0);
 }
 
