@@ -123,12 +123,13 @@ void GeneratorBase::Dispatch(Predicate& predicate)
     mCurrent = &record;
     mDeliveringThread = self;
 
-    MoveAllTo(mSlots, record.remaining);
+    // Both exchanges below take a whole list at once: the record's list is empty then.
+    record.remaining.Swap(&mSlots);
     CallEach(record, mSlots, predicate, guard);
     // Payloads raised from inside a handler also reach the subscribers that the
     // enclosing deliveries have not called yet; those stay queued there.
     for (DispatchRecord* outer = record.outer; outer; outer = outer->outer) {
-        MoveAllTo(outer->remaining, record.remaining);
+        record.remaining.Swap(&outer->remaining);
         CallEach(record, outer->remaining, predicate, guard);
     }
     EndDelivery(record);
