@@ -1061,8 +1061,8 @@ class Compiler {
       }
       case '{': {
         Lex();
-        Emit(OP_NEWTABLE, 0, 1);
-        TableBody('}');
+        SQInteger pos = Emit(OP_NEWTABLE, 0, 1);
+        TableBody('}', pos);
         return ValueExp();
       }
       case TK_FUNCTION: {
@@ -1091,9 +1091,12 @@ class Compiler {
     }
   }
 
-  // Entries of a table literal or attribute block; the table is on top of the stack.
-  void TableBody(SQInteger terminator) {
+  // Entries of a table literal or attribute block; the table is on top of the stack. The table
+  // is created with room for the entries (newtablepos is its NEWTABLE instruction).
+  void TableBody(SQInteger terminator, SQInteger newtablepos) {
+    SQInteger count = 0;
     while (Tok() != terminator) {
+      count++;
       if (Tok() == TK_EOF) Error("unexpected end of script");
       Emit(OP_DUP, 0, 1);
       if (Tok() == TK_FUNCTION) {
@@ -1126,6 +1129,7 @@ class Compiler {
       if (Tok() == ',') Lex();
     }
     Lex();
+    _fs->_proto->_instructions[newtablepos].arg = (int32_t)count;
   }
 
   void ClassExp() {
@@ -1138,8 +1142,8 @@ class Compiler {
     }
     if (Tok() == TK_ATTR_OPEN) {
       Lex();
-      Emit(OP_NEWTABLE, 0, 1);
-      TableBody(TK_ATTR_CLOSE);
+      SQInteger pos = Emit(OP_NEWTABLE, 0, 1);
+      TableBody(TK_ATTR_CLOSE, pos);
       flags |= 2;
     }
     Emit(OP_NEWCLASS, 0, 1 - ((flags & 1) ? 1 : 0) - ((flags & 2) ? 1 : 0), flags);
@@ -1151,8 +1155,8 @@ class Compiler {
       if (Tok() == TK_ATTR_OPEN) {
         // Attributes go after the value: park them in a table until the member is stored.
         Lex();
-        Emit(OP_NEWTABLE, 0, 1);
-        TableBody(TK_ATTR_CLOSE);
+        SQInteger pos = Emit(OP_NEWTABLE, 0, 1);
+        TableBody(TK_ATTR_CLOSE, pos);
         hasattrs = true;
       }
       bool isstatic = false;

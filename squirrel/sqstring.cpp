@@ -7,12 +7,12 @@
 static const SQUnsignedInteger kInitialStringSlots = 256;
 
 SQHash HashString(const SQChar *s, SQInteger len) {
-  // FNV-1a over every byte: cheap, and long strings with a common prefix still spread.
-  SQHash h = 1469598103934665603ULL;
-  for (SQInteger i = 0; i < len; i++) {
-    h ^= (unsigned char)s[i];
-    h *= 1099511628211ULL;
-  }
+  // Seeded with the length; long strings hash every step-th character only. Table iteration
+  // order follows from these values, so they are part of what scripts can observe.
+  SQHash h = (SQHash)len;
+  SQUnsignedInteger l = (SQUnsignedInteger)len;
+  SQUnsignedInteger step = (l >> 5) | 1;
+  for (; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
   return h;
 }
 

@@ -4,24 +4,17 @@
 #include "sqstate.h"
 #include "sqgc.h"
 
-// Smallest bucket array; tables grow by doubling.
-static const SQInteger kMinTableBuckets = 4;
+// Smallest node array; tables grow by doubling when three quarters are used and shrink by half
+// when a quarter or less is.
+static const SQInteger kMinTableNodes = 4;
 
 SQHash HashKey(const SQObject &key) {
   switch (sq_type(key)) {
     case OT_STRING: return _string(key)->_hash;
+    case OT_FLOAT: return (SQHash)(SQInteger)_float(key);
     case OT_INTEGER:
-    case OT_BOOL: {
-      SQUnsignedInteger x = (SQUnsignedInteger)_integer(key);
-      x ^= x >> 33;
-      x *= 0xff51afd7ed558ccdULL;
-      x ^= x >> 33;
-      return x;
-    }
-    default: {
-      SQUnsignedInteger x = (SQUnsignedInteger)_rawval(key);
-      return (x >> 3) ^ (x >> 17) ^ (x * 2654435761ULL);
-    }
+    case OT_BOOL: return (SQHash)_integer(key);
+    default: return (SQHash)((SQInteger)_rawval(key) >> 3);
   }
 }
 
@@ -32,7 +25,7 @@ bool SQDelegable::SetDelegate(SQTable *t) {
   if (t) t->_uiRef++;
   SQTable *old = _delegate;
   _delegate = t;
-  if (old) sq_release_raw(SQObjectPtr(old));
+  if (old && --old->_uiRef == 0) SQReleaseObject(old);
   return true;
 }
 
@@ -50,10 +43,9 @@ void SQDelegable::FinalizeDelegate() {
 
 SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
   SQTable *t = new SQTable();
-  SQInteger cap = kMinTableBuckets;
-  while (cap < initialcapacity) cap <<= 1;
-  t->_buckets.assign(cap, -1);
-  t->_nodes.reserve(cap);
+  SQInteger size = kMinTableNodes;
+  while (initialcapacity > size) size <<= 1;
+  t->AllocNodes(size);
   t->AddToChain(ss);
   return t;
 }
@@ -65,17 +57,24 @@ void SQTable::Release() {
   delete this;
 }
 
+void SQTable::AllocNodes(SQInteger size) {
+  std::vector<Node> fresh((size_t)size);
+  _nodes.swap(fresh);
+  _firstfree = size - 1;
+}
+
 SQInteger SQTable::FindNode(const SQObject &key, SQHash h) const {
-  SQInteger i = _buckets[h & (_buckets.size() - 1)];
-  while (i >= 0) {
+  SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
+  do {
     const Node &n = _nodes[i];
     if (SQRawEqual(n.key, key)) return i;
     i = n.next;
-  }
+  } while (i >= 0);
   return -1;
 }
 
 bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
+  if (sq_type(key) == OT_NULL) return false;
   SQInteger i = FindNode(key, HashKey(key));
   if (i < 0) return false;
   val = _nodes[i].val;
@@ -83,63 +82,92 @@ bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
 }
 
 SQObjectPtr *SQTable::GetPtr(const SQObject &key) {
+  if (sq_type(key) == OT_NULL) return nullptr;
   SQInteger i = FindNode(key, HashKey(key));
   return i < 0 ? nullptr : &_nodes[i].val;
 }
 
 bool SQTable::Set(const SQObject &key, const SQObject &val) {
-  SQInteger i = FindNode(key, HashKey(key));
-  if (i < 0) return false;
-  _nodes[i].val = val;
+  SQObjectPtr *p = GetPtr(key);
+  if (!p) return false;
+  *p = val;
   return true;
 }
 
 void SQTable::NewSlot(const SQObject &key, const SQObject &val) {
-  SQHash h = HashKey(key);
-  SQInteger i = FindNode(key, h);
-  if (i >= 0) {
-    _nodes[i].val = val;
+  SQInteger size = (SQInteger)_nodes.size();
+  SQInteger mp = (SQInteger)(HashKey(key) & (SQHash)(size - 1));
+  SQInteger found = FindNode(key, HashKey(key));
+  if (found >= 0) {
+    _nodes[found].val = val;
     return;
   }
-  if ((SQInteger)_nodes.size() >= (SQInteger)_buckets.size()) {
-    SQInteger cap = (SQInteger)_buckets.size();
-    // Compact in place when at least half the nodes are holes; otherwise grow.
-    Rebuild(_count * 2 <= cap ? cap : cap * 2);
+  SQInteger n = mp;
+  if (sq_type(_nodes[mp].key) != OT_NULL) {
+    n = _firstfree;
+    SQInteger othermp = (SQInteger)(HashKey(_nodes[mp].key) & (SQHash)(size - 1));
+    if (mp > n && othermp != mp) {
+      // The occupant is not in its own main position: move it to the free node.
+      SQInteger prev = othermp;
+      while (_nodes[prev].next != mp) prev = _nodes[prev].next;
+      _nodes[prev].next = n;
+      _nodes[n].key = std::move(_nodes[mp].key);
+      _nodes[n].val = std::move(_nodes[mp].val);
+      _nodes[n].next = _nodes[mp].next;
+      _nodes[mp].key.Null();
+      _nodes[mp].val.Null();
+      _nodes[mp].next = -1;
+    } else {
+      // The new key goes to the free node, chained after its main position.
+      _nodes[n].next = _nodes[mp].next;
+      _nodes[mp].next = n;
+      mp = n;
+    }
   }
-  SQInteger b = h & (_buckets.size() - 1);
-  _nodes.push_back(Node{SQObjectPtr(key), SQObjectPtr(val), _buckets[b]});
-  _buckets[b] = (SQInteger)_nodes.size() - 1;
-  _count++;
+  _nodes[mp].key = key;
+  for (;;) {
+    if (sq_type(_nodes[_firstfree].key) == OT_NULL && _nodes[_firstfree].next == -1) {
+      _nodes[mp].val = val;
+      _usednodes++;
+      return;
+    }
+    if (_firstfree == 0) break;
+    _firstfree--;
+  }
+  // No free node is left: rebuild (the new key rides along without its value, and is not yet
+  // counted when the new size is chosen), then store the value.
+  Rehash(true);
+  NewSlot(key, val);
 }
 
-void SQTable::Rebuild(SQInteger capacity) {
+void SQTable::Rehash(bool force) {
+  SQInteger oldsize = (SQInteger)_nodes.size();
+  if (oldsize < kMinTableNodes) oldsize = kMinTableNodes;
+  SQInteger nelems = _usednodes;
+  SQInteger newsize;
+  if (nelems >= oldsize - oldsize / 4) newsize = oldsize * 2;
+  else if (nelems <= oldsize / 4 && oldsize > kMinTableNodes) newsize = oldsize / 2;
+  else if (force) newsize = oldsize;
+  else return;
   std::vector<Node> old;
   old.swap(_nodes);
-  _nodes.reserve(capacity);
-  _buckets.assign(capacity, -1);
-  for (Node &n : old) {
-    if (sq_type(n.key) == OT_NULL) continue;
-    SQInteger b = HashKey(n.key) & (capacity - 1);
-    _nodes.push_back(Node{std::move(n.key), std::move(n.val), _buckets[b]});
-    _buckets[b] = (SQInteger)_nodes.size() - 1;
-  }
+  AllocNodes(newsize);
+  _usednodes = 0;
+  for (Node &o : old)
+    if (sq_type(o.key) != OT_NULL) NewSlot(o.key, o.val);
 }
 
 bool SQTable::Remove(const SQObject &key) {
-  SQHash h = HashKey(key);
-  SQInteger *link = &_buckets[h & (_buckets.size() - 1)];
-  while (*link >= 0) {
-    Node &n = _nodes[*link];
-    if (SQRawEqual(n.key, key)) {
-      *link = n.next;
-      n.next = -1;
-      SQObjectPtr k = std::move(n.key), v = std::move(n.val);
-      _count--;
-      return true;
-    }
-    link = &n.next;
-  }
-  return false;
+  if (sq_type(key) == OT_NULL) return false;
+  SQInteger i = FindNode(key, HashKey(key));
+  if (i < 0) return false;
+  // The node stays in its chain with a null key, so keys chained after it are still found.
+  SQObjectPtr k = std::move(_nodes[i].key), v = std::move(_nodes[i].val);
+  _nodes[i].key.Null();
+  _nodes[i].val.Null();
+  _usednodes--;
+  Rehash(false);
+  return true;
 }
 
 SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) const {
@@ -153,9 +181,11 @@ SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
 }
 
 SQTable *SQTable::Clone() {
-  SQTable *t = Create(_sharedstate, _count);
-  for (const Node &n : _nodes)
-    if (sq_type(n.key) != OT_NULL) t->NewSlot(n.key, n.val);
+  SQTable *t = new SQTable();
+  t->_nodes = _nodes;
+  t->_firstfree = _firstfree;
+  t->_usednodes = _usednodes;
+  t->AddToChain(_sharedstate);
   t->SetDelegate(_delegate);
   return t;
 }
@@ -163,8 +193,10 @@ SQTable *SQTable::Clone() {
 void SQTable::Clear() {
   std::vector<Node> old;
   old.swap(_nodes);
-  _buckets.assign(kMinTableBuckets, -1);
-  _count = 0;
+  SQInteger size = (SQInteger)old.size();
+  if (size < kMinTableNodes) size = kMinTableNodes;
+  _usednodes = 0;
+  AllocNodes(size > kMinTableNodes ? size / 2 : size);
 }
 
 void SQTable::Mark(SQCollectable **worklist) {
@@ -176,6 +208,9 @@ void SQTable::Mark(SQCollectable **worklist) {
 }
 
 void SQTable::Finalize() {
-  Clear();
+  std::vector<Node> old;
+  old.swap(_nodes);
+  AllocNodes(kMinTableNodes);
+  _usednodes = 0;
   FinalizeDelegate();
 }

@@ -12,13 +12,15 @@ struct SQDelegable : SQCollectable {
 
 SQHash HashKey(const SQObject &key);
 
-// Entries keep their insertion order in _nodes; _buckets chain them by hash. Removal leaves a
-// hole that the next rebuild compacts, so iteration by node index stays valid across deletes.
+// Open hashing over one node array: a key lives in its main position (hash & (size - 1)) or, on a
+// collision, in a free node chained from there; a colliding node that is not in its own main
+// position is moved away. Iteration walks the node array in index order, so the order of keys is
+// fixed by their hashes and the insertion history, as scripts of this language expect.
 struct SQTable : SQDelegable {
   struct Node {
     SQObjectPtr key;
     SQObjectPtr val;
-    SQInteger next;
+    SQInteger next = -1;
   };
   static SQTable *Create(SQSharedState *ss, SQInteger initialcapacity);
   bool Get(const SQObject &key, SQObjectPtr &val) const;
@@ -28,7 +30,7 @@ struct SQTable : SQDelegable {
   bool Remove(const SQObject &key);
   // Next live entry at or after iterator position it; returns the position after it, or -1.
   SQInteger Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) const;
-  SQInteger CountUsed() const { return _count; }
+  SQInteger CountUsed() const { return _usednodes; }
   SQTable *Clone();
   void Clear();
   void Release() override;
@@ -39,8 +41,9 @@ struct SQTable : SQDelegable {
 
  private:
   SQInteger FindNode(const SQObject &key, SQHash h) const;
-  void Rebuild(SQInteger capacity);
+  void AllocNodes(SQInteger size);
+  void Rehash(bool force);
   std::vector<Node> _nodes;
-  std::vector<SQInteger> _buckets;
-  SQInteger _count = 0;
+  SQInteger _firstfree = 0;
+  SQInteger _usednodes = 0;
 };

@@ -760,10 +760,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             LOADFRAME();
             break;
           }
-          case OP_NEWTABLE: Push(SQObjectPtr(SQTable::Create(_ss, in.arg))); break;
+          case OP_NEWTABLE:
+            // The operand is only a size hint: it is bounded so a crafted one cannot exhaust memory.
+            Push(SQObjectPtr(SQTable::Create(_ss, in.arg < (1 << 16) ? in.arg : (1 << 16))));
+            break;
           case OP_NEWARRAY: {
             SQArray *a = SQArray::Create(_ss, 0);
-            a->_values.reserve(in.arg);
+            a->_values.reserve(in.arg < (1 << 16) ? in.arg : (1 << 16));
             Push(SQObjectPtr(a));
             break;
           }
