@@ -1,4 +1,5 @@
-// The program itself: it starts, writes its log named after the executable, and ends.
+// The program's start: properties from the resource folder, the log named after the
+// executable in the application-data folder named after the title, the exit codes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,22 +12,79 @@
 
 namespace fs = std::filesystem;
 
-TEST(Program, WritesItsLogBesideTheExecutableAndExitsWithZero)
+namespace {
+
+std::string ReadFile(const fs::path& path)
 {
-    // A copy in a folder of its own, so that runs in parallel never share a log file.
-    fs::path folder = fs::temp_directory_path() / ("tesk-main-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::path exe = folder / "renamed.bin";
-    fs::copy_file(fs::path(TESK_BUILD_DIR) / "game" / "vantrel", exe,
-                  fs::copy_options::overwrite_existing);
-
-    std::string command = "cd / && TESK_HEADLESS=1 '" + exe.string() + "' >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    std::ifstream in(folder / "renamed.log", std::ios::binary);
-    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(log, "renamed started\nrenamed ended with exit code 0\n");
-    fs::remove_all(folder);
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of the program in a folder of its own, so that runs in parallel share nothing.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mFolder = fs::temp_directory_path() / ("tesk-main-" + std::to_string(getpid()));
+        fs::remove_all(mFolder);
+        fs::create_directories(mFolder / "bin");
+        fs::copy_file(fs::path(TESK_BUILD_DIR) / "game" / "vantrel", mFolder / "bin" / "renamed.bin");
+    }
+    void TearDown() override { fs::remove_all(mFolder); }
+
+    void WriteProperties(const fs::path& resourceFolder, const std::string& props)
+    {
+        WriteFile(resourceFolder / "_datadirs" / "properties" / "properties.xml",
+                  "<App.Properties><Props>" + props + "</Props></App.Properties>");
+    }
+
+    // Runs the program from the working folder with APPDATA in the test's folder; the exit code.
+    int Run(const fs::path& workingFolder, const std::string& arguments = "")
+    {
+        const std::string command = "cd '" + workingFolder.string() + "' && TESK_HEADLESS=1 APPDATA='" +
+                                    (mFolder / "appdata").string() + "' '" +
+                                    (mFolder / "bin" / "renamed.bin").string() + "' " + arguments +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path AppData() const { return mFolder / "appdata" / "Vantrel"; }
+
+    fs::path mFolder;
+};
+
+TEST_F(ProgramTest, LogsInTheApplicationDataFolderNamedAfterTheTitle)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Probe\"/>");
+    EXPECT_EQ(Run("/"), 0);
+    EXPECT_EQ(ReadFile(AppData() / "Probe" / "renamed.log"),
+              "renamed started: \"Probe\", data in " + (AppData() / "Probe").string() + "\nended with exit code 0\n");
+}
+
+TEST_F(ProgramTest, EditionsKeepTheirDataApartAndTheTitleHasADefault)
+{
+    WriteProperties(mFolder / "bin", "<Survey bool=\"\"/><CollectorsEdition bool=\"true\"/>");
+    EXPECT_EQ(Run("/"), 0);
+    EXPECT_TRUE(fs::exists(AppData() / "VANTREL_PROJECT_Survey_CE" / "renamed.log"));
+}
+
+TEST_F(ProgramTest, ResourceFolderFromTheWorkingFolderOnRequest)
+{
+    WriteProperties(mFolder / "work", "<AppTitle text=\"FromCwd\"/>");
+    EXPECT_EQ(Run(mFolder / "work", "-ARD=CWD"), 0);
+    EXPECT_TRUE(fs::exists(AppData() / "FromCwd" / "renamed.log"));
+}
+
+TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)
+{
+    EXPECT_EQ(Run("/"), 3);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// StringTable: loading from the pull parser, sorting and lookup.
+#include "tesk/_fendle/StringTable.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/AsciiCase.h"
+
+namespace {
+
+bool IdLess(const nstd::string& a, const char* b, size_t bLength)
+{
+    return tesk::CompareNoCase(a.data(), a.size(), b, bLength) < 0;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The digits after "#" up to the first non-digit; saturates instead of overflowing.
+int ParseDirectIndex(const char* digits)
+{
+    long long value = 0;
+    for (; IsDigit(*digits); ++digits) {
+        value = value * 10 + (*digits - '0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+bool SkipToTableStart(Fendle::XMLParser& parser, Fendle::XMLElement& element)
+{
+    while (parser.NextElement(element)) {
+        if (element.GetType() == Fendle::XMLElement::kStartTag && element.GetValue() == "StringTable")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void StringTable::ReadTableAttributes(const Fendle::XMLElement& element)
+{
+    mNotFound = element.GetAttribute("NotFoundString");
+    if (const nstd::string* addId = element.FindAttribute("NotFoundAddId"))
+        mAddIdToNotFound = !tesk::EqualsNoCase(*addId, "false") && !tesk::EqualsNoCase(*addId, "no");
+    mEmptyId = element.GetAttribute("EmptyString");
+}
+
+bool StringTable::Load(Fendle::XMLParser& parser)
+{
+    parser.SetReturnComments(true);
+    parser.SetReturnInstructions(true);
+    Fendle::XMLElement element;
+    if (!SkipToTableStart(parser, element))
+        return false;
+    ReadTableAttributes(element);
+    mPairs.reserve(kReservedEntries);
+    mTexts.reserve(kReservedEntries);
+
+    nstd::string id;
+    nstd::string text;
+    bool inString = false;
+    while (parser.NextElement(element)) {
+        const nstd::string& value = element.GetValue();
+        switch (element.GetType()) {
+        case Fendle::XMLElement::kStartTag:
+            if (value != "String")
+                return false;
+            id = element.GetAttribute("id");
+            text = element.GetAttribute("text");
+            inString = true;
+            break;
+        case Fendle::XMLElement::kText:
+            if (inString)
+                text = value;
+            break;
+        case Fendle::XMLElement::kEndTag:
+            if (value == "StringTable") {
+                Finish();
+                return true;
+            }
+            if (value != "String")
+                return false;
+            Add(text, id);
+            inString = false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+int StringTable::Add(const nstd::string& text, const nstd::string& id)
+{
+    const int index = static_cast<int>(mTexts.size());
+    mTexts.push_back(text);
+    if (!id.empty()) {
+        mPairs.push_back(Pair{id, index});
+        ++mUnsorted;
+    }
+    return static_cast<int>(mTexts.size());
+}
+
+void StringTable::Finish()
+{
+    mTexts.Reallocate(mTexts.size(), mTexts.size());
+    mPairs.Reallocate(mPairs.size(), mPairs.size());
+    Sort();
+}
+
+void StringTable::Sort()
+{
+    if (mUnsorted <= 0)
+        return;
+    mUnsorted = 0;
+    std::sort(mPairs.begin(), mPairs.end(), [](const Pair& a, const Pair& b) {
+        return tesk::CompareNoCase(a.id, b.id) < 0;
+    });
+}
+
+int StringTable::FindById(const char* id) const
+{
+    const size_t length = std::strlen(id);
+    const Pair* sortedEnd = mPairs.data() + (mPairs.size() - static_cast<size_t>(mUnsorted));
+    const Pair* found = std::lower_bound(mPairs.data(), sortedEnd, id, [length](const Pair& p, const char* key) {
+        return IdLess(p.id, key, length);
+    });
+    if (found != sortedEnd && tesk::CompareNoCase(found->id.data(), found->id.size(), id, length) == 0)
+        return found->index;
+    for (const Pair* p = sortedEnd; p != mPairs.data() + mPairs.size(); ++p) {
+        if (tesk::CompareNoCase(p->id.data(), p->id.size(), id, length) == 0)
+            return p->index;
+    }
+    return -1;
+}
+
+int StringTable::FindIndex(const char* id) const
+{
+    if (id[0] == '#' && IsDigit(id[1]))
+        return ParseDirectIndex(id + 1);
+    if (mPairs.empty())
+        return -1;
+    return FindById(id);
+}
+
+nstd::string StringTable::Get(const char* id) const
+{
+    if (id == nullptr || id[0] == '\0')
+        return mEmptyId;
+    const int index = FindIndex(id);
+    // A "#" index past the last text has no text: it takes the not-found rule.
+    if (index >= 0 && index < Size())
+        return mTexts[static_cast<size_t>(index)];
+    return mAddIdToNotFound ? mNotFound + id : mNotFound;
+}

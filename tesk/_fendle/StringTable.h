@@ -1,0 +1,60 @@
+// StringTable: display texts by id, with "#" + index access and a configurable not-found text.
+#pragma once
+
+#include "tesk/core/GCRefable.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+namespace Fendle {
+class XMLParser;
+class XMLElement;
+}
+
+// Ids compare without regard to ASCII letter case. A missing id yields the not-found
+// text (followed by the id unless the table says otherwise), so a missing translation
+// shows on screen instead of failing.
+class StringTable : public Ovek::GCRefable {
+public:
+    StringTable() = default;
+
+    // Reads one "StringTable" element from the parser's position. False on a stray tag,
+    // comment or instruction inside the table, or at the end of the file; the entries
+    // read before that stay. The parser is switched to return comments and instructions.
+    bool Load(Fendle::XMLParser& parser);
+
+    // "#" followed by a digit indexes the texts directly; else the id's text index, or -1.
+    int FindIndex(const char* id) const;
+    int FindIndex(const nstd::string& id) const { return FindIndex(id.c_str()); }
+
+    nstd::string Get(const char* id) const;
+    nstd::string Get(const nstd::string& id) const { return Get(id.c_str()); }
+    nstd::string GetString(const nstd::string& id) const { return Get(id.c_str()); }
+
+    // Appends a text; an empty id stores it without an id, reachable by "#" only.
+    // Returns the number of texts afterwards.
+    int Add(const nstd::string& text, const nstd::string& id);
+    // Trims both lists to their contents and sorts the ids.
+    void Finish();
+
+    int Size() const { return static_cast<int>(mTexts.size()); }
+
+private:
+    struct Pair {
+        nstd::string id;
+        int index = 0;
+    };
+
+    // Room reserved before a table's entries are read.
+    static constexpr int kReservedEntries = 256;
+
+    void ReadTableAttributes(const Fendle::XMLElement& element);
+    void Sort();
+    int FindById(const char* id) const;
+
+    nstd::string mNotFound;
+    nstd::string mEmptyId;
+    bool mAddIdToNotFound = true;
+    tesk::vector<nstd::string> mTexts;
+    int mUnsorted = 0;
+    tesk::vector<Pair> mPairs;
+};

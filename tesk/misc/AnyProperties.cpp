@@ -1,0 +1,134 @@
+// Ovek::AnyProperties: entries, lookup, inheritance and loading typed values.
+#include "tesk/misc/AnyProperties.h"
+
+#include <memory>
+
+#include "tesk/core/AsciiCase.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace Ovek {
+
+namespace {
+
+AnyProperties::Entry* AsEntry(DLinkedBase* link)
+{
+    return static_cast<AnyProperties::Entry*>(link);
+}
+
+void AppendEntry(DLinkedBase& head, const char* key, const boost::any& value)
+{
+    auto entry = std::make_unique<AnyProperties::Entry>();
+    entry->key = key;
+    entry->value = value;
+    head.PushBack(entry.release());
+}
+
+template <class T>
+T ReadOne(VFS::ValueIOStream& values, T value)
+{
+    VFS::SerializeValue(values, value);
+    return value;
+}
+
+} // namespace
+
+AnyProperties::~AnyProperties()
+{
+    Clear();
+}
+
+AnyProperties::Entry* AnyProperties::Find(const char* key) const
+{
+    for (DLinkedBase* link = mEntries.Next(); link != &mEntries; link = link->Next()) {
+        if (tesk::EqualsNoCase(AsEntry(link)->key, key))
+            return AsEntry(link);
+    }
+    return nullptr;
+}
+
+boost::any& AnyProperties::operator[](const char* key)
+{
+    if (Entry* entry = Find(key))
+        return entry->value;
+    AppendEntry(mEntries, key, boost::any());
+    return AsEntry(mEntries.Prev())->value;
+}
+
+void AnyProperties::Inherit(const AnyProperties& other)
+{
+    // Collected first and appended after the loop, so inheriting from itself adds nothing.
+    DLinkedBase clones;
+    for (const Entry* entry = other.First(); entry != nullptr; entry = other.Next(entry)) {
+        if (Find(entry->key) == nullptr)
+            AppendEntry(clones, entry->key.c_str(), entry->value);
+    }
+    while (clones.IsLinked())
+        mEntries.PushBack(clones.Next());
+}
+
+void AnyProperties::Clear()
+{
+    while (mEntries.IsLinked())
+        delete AsEntry(mEntries.Next());
+}
+
+const AnyProperties::Entry* AnyProperties::First() const
+{
+    return mEntries.IsLinked() ? AsEntry(mEntries.Next()) : nullptr;
+}
+
+const AnyProperties::Entry* AnyProperties::Next(const Entry* entry) const
+{
+    DLinkedBase* link = entry->Next();
+    return link != &mEntries ? AsEntry(link) : nullptr;
+}
+
+int AnyProperties::Size() const
+{
+    int count = 0;
+    for (const Entry* entry = First(); entry != nullptr; entry = Next(entry))
+        ++count;
+    return count;
+}
+
+void AnyProperties::Load(VFS::IOArchive& archive)
+{
+    // Every enterNextSection, found or not, is matched by one leaveSection.
+    while (archive.enterNextSection()) {
+        LoadValue(archive);
+        archive.leaveSection();
+    }
+    archive.leaveSection();
+}
+
+void AnyProperties::LoadValue(VFS::IOArchive& archive)
+{
+    const nstd::string key = archive.tagName();
+    boost::any& value = (*this)[key];
+    VFS::ValueIOStream& values = archive.values();
+    if (archive.enterAttrib("float")) {
+        value = ReadOne(values, 0.0f);
+    } else if (archive.enterAttrib("int")) {
+        value = ReadOne(values, 0);
+    } else if (archive.enterAttrib("point")) {
+        Fendle::TPoint<int> point;
+        VFS::SerializeIntPair(values, point.x, point.y);
+        value = point;
+    } else if (archive.enterAttrib("rect")) {
+        Fendle::TRect<int> rect;
+        VFS::SerializeIntQuad(values, rect.mX, rect.mY, rect.mWidth, rect.mHeight);
+        value = rect;
+    } else if (archive.enterAttrib("bool")) {
+        value = ReadOne(values, true);
+    } else if (archive.enterAttrib("text")) {
+        value = ReadOne(values, nstd::string());
+    } else if (archive.enterAttrib("texts")) {
+        value = ReadOne(values, tesk::vector<nstd::string>());
+    } else {
+        archive.enterTag();
+        value = ReadOne(values, nstd::string());
+    }
+}
+
+} // namespace Ovek
