@@ -1,0 +1,108 @@
+// tesk::sound::Sound: a named sound of the global registry, an effect or music.
+#include "tesk/sound/Sound.h"
+
+#include <map>
+#include <vector>
+
+#include "tesk/core/PathUtils.h"
+#include "tesk/core/TeskCommon.h"
+#include "tesk/sound/Device.h"
+#include "tesk/sound/SoundInstance.h"
+#include "tesk/sound/SoundLocks.h"
+#include "tesk/sound/SoundSystem.h"
+
+namespace tesk::sound {
+namespace {
+
+// Key: the normalised name in lower case. A failed creation stays recorded as null.
+std::map<nstd::string, Sound*>& Registry()
+{
+    static std::map<nstd::string, Sound*> registry;
+    return registry;
+}
+
+nstd::string KeyOf(const nstd::string& normalised)
+{
+    return ::ToLower(normalised);
+}
+
+} // namespace
+
+tesk::thread::Semaphore& RegistryLock()
+{
+    static tesk::thread::Semaphore lock(1, 1);
+    return lock;
+}
+
+tesk::thread::Semaphore& InstanceListLock()
+{
+    static tesk::thread::Semaphore lock(1, 1);
+    return lock;
+}
+
+Sound::Sound(const nstd::string& name, int kind) : mName(name), mKind(kind) {}
+
+Sound::~Sound()
+{
+    LockGuard guard(RegistryLock());
+    auto found = Registry().find(KeyOf(mName));
+    if (found != Registry().end() && found->second == this)
+        Registry().erase(found);
+}
+
+SoundRef Sound::Get(const nstd::string& name, int kind)
+{
+    LockGuard guard(RegistryLock());
+    const nstd::string normalised = VFS::Normalize(name, nstd::string());
+    const nstd::string key = KeyOf(normalised);
+    auto found = Registry().find(key);
+    if (found != Registry().end())
+        return SoundRef(found->second);
+    Device* device = GetDevice();
+    Sound* sound = device ? device->CreateSound(normalised, kind) : nullptr;
+    Registry()[key] = sound;
+    return SoundRef(sound);
+}
+
+void Sound::VisitAll(Visitor& visitor)
+{
+    LockGuard guard(RegistryLock());
+    for (auto& entry : Registry())
+        if (entry.second)
+            visitor.Visit(entry.second);
+}
+
+void DestroyAllSounds()
+{
+    std::vector<Sound*> sounds;
+    {
+        LockGuard guard(RegistryLock());
+        for (auto& entry : Registry())
+            if (entry.second)
+                sounds.push_back(entry.second);
+        Registry().clear();
+    }
+    for (Sound* sound : sounds)
+        delete sound;
+}
+
+SoundInstance* Sound::NewInstance()
+{
+    SoundInstance* instance = CreateInstance();
+    if (instance)
+        QueueNewInstance(instance);
+    return instance;
+}
+
+SoundInstance* Sound::Play(bool loop)
+{
+    SoundInstance* instance = NewInstance();
+    if (!instance)
+        return nullptr;
+    instance->mVolume = mDefaultVolume;
+    instance->mPan = mDefaultPan;
+    instance->Play(0.0f, loop);
+    return instance;
+}
+
+} // namespace tesk::sound

@@ -1,0 +1,66 @@
+// tesk::sound::Sound: a named sound of the global registry, an effect or music.
+#pragma once
+
+#include <atomic>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "tesk/core/GCRefable.h"
+#include "tesk/core/nstd_string.h"
+
+namespace tesk::sound {
+
+class SoundInstance;
+
+// Sound kinds: effects follow the effects master volume, every other kind the music one.
+enum SoundKind : int { kEffect = 0, kMusic = 1 };
+
+class Sound : public Ovek::GCRefable {
+public:
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        virtual void Visit(Sound* sound) = 0;
+    };
+
+    Sound(const nstd::string& name, int kind);
+    ~Sound() override;
+
+    // Sounds live until the sound system shuts down, whatever their reference count.
+    void Destroy() override {}
+    // Called by the sound thread once per pass.
+    virtual void PassHook() {}
+    // A new instance in a record of the device's pool, or none.
+    virtual SoundInstance* CreateInstance() = 0;
+    // Frees loaded data; it is loaded again when needed.
+    virtual void Unload() {}
+
+    // The registered sound of that name; made by the device on the first request, whose
+    // kind it keeps. None when the device could not make it, then and later.
+    static boost::intrusive_ptr<Sound> Get(const nstd::string& name, int kind);
+    // Every registered sound, under the registry lock.
+    static void VisitAll(Visitor& visitor);
+
+    // A queued, unstarted instance with one strong reference for the caller, or none.
+    SoundInstance* NewInstance();
+    // A started instance at the sound's default volume and pan (one strong reference for
+    // the caller), or none.
+    SoundInstance* Play(bool loop);
+
+    const nstd::string& GetName() const { return mName; }
+    int GetKind() const { return mKind; }
+    int InstanceCount() const { return mInstanceCount.load(); }
+
+    float mDefaultVolume = 1.0f;
+    float mDefaultPan = 0.0f;
+
+private:
+    friend class SoundInstance;
+    nstd::string mName;
+    int mKind;
+    std::atomic<int> mInstanceCount{0};
+};
+
+using SoundRef = boost::intrusive_ptr<Sound>;
+
+} // namespace tesk::sound

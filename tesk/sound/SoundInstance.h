@@ -1,0 +1,85 @@
+// tesk::sound::SoundInstance: one playing channel of a sound, driven by the sound thread.
+#pragma once
+
+#include <cstdint>
+
+#include "tesk/core/SharedObject.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/thread/MTSingleReaderQueue.h"
+
+namespace tesk::sound {
+
+// Reached through its pooled SharedHandle. Users write volume, pan and frequency; the
+// sound thread applies changed values to the channel at its next pass. The link field
+// (the queue item) chains the instance in the new-instance queue or the live list.
+class SoundInstance : public tesk::mem::SharedObject,
+                      public tesk::collections::MTSingleReaderQueue<SoundInstance>::Item {
+public:
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        virtual void Visit(SoundInstance* instance) = 0;
+    };
+
+    explicit SoundInstance(Sound* sound);
+    ~SoundInstance() override;
+
+    // The record is reclaimed by the sound thread, not by the last Release.
+    void Destroy() override {}
+
+    virtual void EmptyHook() {}
+    virtual void ChannelPause() = 0;
+    // Continues without restarting.
+    virtual void ChannelResume() = 0;
+    virtual bool IsChannelPlaying() = 0;
+    // Applies the loop flag and starts from the beginning.
+    virtual void ChannelPlay() = 0;
+    virtual void ChannelStop() = 0;
+    virtual void ChannelSetPan(float pan) = 0;
+    virtual void ChannelSetFrequency(int hz) = 0;
+    virtual void ChannelSetVolume(float volume) = 0;
+    virtual void ChannelUnused() {}
+    // Destroys the instance in place and gives its record back; true when it is gone.
+    virtual bool ReturnToPool() = 0;
+
+    void Play(float fadeInSeconds, bool loop);
+    void Stop(float fadeOutSeconds);
+    void SetPitch(float semitones);
+    // 0..1 from the running fade, now.
+    float FadeLevel();
+    // One pass of the sound thread; false when the instance went back to its pool.
+    bool Update();
+
+    static void VisitAll(Visitor& visitor);
+    // Drops a weak reference (null-safe).
+    static void ReleaseRef(tesk::mem::SharedHandle* handle);
+
+    Sound* GetSound() const { return mSound.get(); }
+
+    bool mLoop = false;
+    SoundRef mSound;
+    float mVolume = 1.0f;
+    float mAppliedVolume = -1.0f;
+    int mFrequency = 44100;
+    int mAppliedFrequency = 44100;
+    float mPan = 0.0f;
+    float mAppliedPan = 0.0f;
+    uint32_t mFadeStart = 0;
+    // Level change per ms: above 0 fading in, below 0 fading out.
+    float mFadeRate = 0.0f;
+    bool mHeld = true;
+    bool mStopRequested = false;
+
+private:
+    void ApplyVolume(float level);
+};
+
+// True while the instance behind the handle exists and plays.
+bool IsHandlePlaying(tesk::mem::SharedHandle* handle);
+// Stops the instance at once when it still exists, drops the variable's weak reference
+// and clears the variable.
+void StopAndReleaseHandle(tesk::mem::SharedHandle*& handle);
+// Drops a strong reference (null-safe).
+void ReleaseInstanceRef(SoundInstance* instance);
+
+} // namespace tesk::sound
