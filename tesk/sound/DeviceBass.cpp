@@ -5,6 +5,7 @@
 
 #include "tesk/_fendle/PakInterface.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileSystem.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/sound/BassLoader.h"
@@ -129,7 +130,7 @@ SoundInstance* BassSound::CreateMusicInstance()
     nstd::string realPath;
     uint32_t stream = 0;
     if (tesk::vfs::Resolve(file.c_str(), tesk::vfs::kOpenRealFile | tesk::vfs::kOpenRead, &realPath)) {
-        stream = BassLoader::StreamCreateFile(realPath.c_str());
+        stream = BassLoader::StreamCreateFile(tesk::ToHostPath(realPath.c_str()).c_str());
     } else {
         std::vector<uint8_t> bytes;
         bool found = false;
