@@ -8,13 +8,16 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ImageLib {
 
 namespace {
 
-// Ancillary chunks (text, profiles) larger than this are refused before libpng allocates them.
+// Ancillary chunks (text, profiles) larger than this are refused before libpng allocates
+// them; libpng asks for no larger block for any picture within the size limits (its largest
+// are rows of 16384 pixels of 8 bytes), so a bigger request comes from a lying chunk length.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
 // Every decode goes through B, G, R, A rows.
 constexpr int kDecodedBytesPerPixel = 4;
@@ -45,12 +48,23 @@ void OnError(png_structp png, png_const_charp message)
 // Warnings (unknown profiles, odd chunks) do not stop a picture from loading.
 void OnWarning(png_structp, png_const_charp) {}
 
+// Not every libpng allocation passes its chunk limit (text chunks ask for their declared
+// length), so the heap functions refuse large blocks themselves; libpng then skips the
+// chunk or stops with an error.
+png_voidp AllocateLimited(png_structp, png_alloc_size_t size)
+{
+    return size <= kMaxChunkBytes ? std::malloc(size) : nullptr;
+}
+
+void FreeLimited(png_structp, png_voidp block) { std::free(block); }
+
 // A libpng reader over bytes in memory; errors log a line and jump back to the caller's setjmp.
 class MemoryReader {
 public:
     MemoryReader(const uint8_t* data, size_t size, const char* pathText) : mSource{data, size, 0}
     {
-        mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(pathText), OnError, OnWarning);
+        mPng = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, const_cast<char*>(pathText), OnError, OnWarning,
+                                        nullptr, AllocateLimited, FreeLimited);
         if (mPng == nullptr)
             return;
         mInfo = png_create_info_struct(mPng);

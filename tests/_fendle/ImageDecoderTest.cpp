@@ -255,6 +255,13 @@ std::string WithJpegSize(std::string file, uint16_t width, uint16_t height)
     return file;
 }
 
+// A text chunk right after the header that declares far more bytes than the file holds.
+std::string WithLyingTextChunk(const std::string& png)
+{
+    const char chunk[] = "\x75\x00\x00\x25tEXtdate:create\0";
+    return png.substr(0, 33) + std::string(chunk, sizeof chunk - 1) + png.substr(33);
+}
+
 TEST(ImageDecoders, HostileHeadersAreRefusedBeforeAnythingIsAllocated)
 {
     const std::string png = MakePng(kPngCases[3]);
@@ -270,6 +277,7 @@ TEST(ImageDecoders, HostileHeadersAreRefusedBeforeAnythingIsAllocated)
         {"png of 16384x16384", WithPngSize(png, 16384, 16384), true},
         {"png of width 0", WithPngSize(png, 0, 5), true},
         {"png cut inside the header", png.substr(0, 30), true},
+        {"png text chunk of 1.9 GB", WithLyingTextChunk(png), true},
         {"empty png", "", true},
         {"text named png", "not a picture at all", true},
         {"jpeg of 60000x60000", WithJpegSize(jpeg, 60000, 60000), false},
