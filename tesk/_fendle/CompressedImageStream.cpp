@@ -24,7 +24,7 @@ Fendle::Image::StreamInfo CompressedImageStream::GetInfo(Fendle::Image*)
 bool CompressedImageStream::PrepareRead(Fendle::Image* image, void* destination, int flags) const
 {
     const int format = flags & Fendle::Image::PFxMASK;
-    TESK_ASSERT_NAMED(IsDecodableFormat(format), "(theFlags&Image::PFxMASK)==Image::PFxRGBA");
+    TESK_ASSERT_NAMED(IsDecodableFormat(format), "IsDecodableFormat(theFlags&Image::PFxMASK)");
     if (!IsDecodableFormat(format) || destination == nullptr)
         return false;
     if (image != nullptr && (image->GetWidth() != mWidth || image->GetHeight() != mHeight)) {
