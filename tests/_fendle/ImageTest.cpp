@@ -8,6 +8,7 @@
 #include "tesk/_fendle/MemoryImageStream.h"
 
 #include <cstring>
+#include <thread>
 
 namespace imagetest {
 namespace {
@@ -253,6 +254,20 @@ TEST_F(ImageFilesTest, OnePathOneCachedImage)
     auto again = Image::GetImage("pics/logo", &loaded, 1, "");
     EXPECT_TRUE(loaded);
     (void)address;
+}
+
+TEST_F(ImageFilesTest, ThreadsAskingForOnePathShareOneImage)
+{
+    constexpr int kThreads = 4;
+    std::vector<boost::intrusive_ptr<Image>> images(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&images, i] { images[i] = Image::GetImage(i % 2 ? "pics/photo" : "PICS/Photo"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_TRUE(images[0]);
+    for (const auto& image : images)
+        EXPECT_EQ(image, images[0]);
 }
 
 TEST_F(ImageFilesTest, AlphaCompanionsAndExtensions)
