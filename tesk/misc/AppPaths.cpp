@@ -60,6 +60,8 @@ void AppPaths::Create(int, const char* const*)
 
 void AppPaths::Update(int argc, const char* const* argv)
 {
+    if (gAppPaths == nullptr)
+        return;
     AppPaths& paths = *gAppPaths;
     paths.mResourceFolder = paths.mExeFolder;
     if (WantsWorkingFolder(argc, argv))
