@@ -1,0 +1,700 @@
+// The application object: start-up, the frame loop with fixed steps and pacing, the
+// loading thread, keyboard handling before the widgets, and shutdown.
+#include "tesk/_fendle/FendleAppBase.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "tesk/_fendle/AppSound.h"
+#include "tesk/_fendle/RenderBase.h"
+#include "tesk/_fendle/WidgetManagerBase.h"
+#include "tesk/_fendle/WinPlatform.h"
+#include "tesk/core/AppCommand.h"
+#include "tesk/core/AppLoopFinally.h"
+#include "tesk/core/AppLoopN.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/Random.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
+
+namespace Fendle {
+
+std::atomic<int> gBusyCount{0};
+std::atomic<unsigned> gLoadingDone{0};
+std::atomic<unsigned> gLoadingTotal{0};
+std::atomic<bool> gShutdownRequested{false};
+std::atomic<bool> gAppClosing{false};
+
+namespace {
+
+// One fixed update step.
+constexpr uint32_t kStepMs = 20;
+// Elapsed time beyond this is dropped, so a stall is not followed by a burst of steps.
+constexpr uint32_t kMaxBacklogMs = 200;
+// Pacing never sleeps longer than this (unless the minimum frame sleep is larger).
+constexpr int32_t kMaxPaceSleepMs = 40;
+// While loading, a frame lasts at least this long.
+constexpr uint32_t kLoadingPeriodMs = 20;
+// Frame settings used while there is no renderer: 100 frames a second, 1 ms minimum.
+constexpr uint32_t kDefaultPeriodMs = 10;
+constexpr uint32_t kDefaultMinSleepMs = 1;
+// A paused single-step loop idles this long per pass.
+constexpr uint32_t kPausedSleepMs = 10;
+// A failed device is set up again at most this often.
+constexpr uint32_t kReinitIntervalMs = 1000;
+constexpr uint32_t kScreenSaverCheckMs = 1000;
+// Device set-up is retried this many times before the program gives up.
+constexpr int kMaxSetupAttempts = 8;
+constexpr int kResultInvalidColorDepth = 5;
+constexpr uint32_t kRetrySleepMs = 50;
+constexpr uint32_t kClearColor = 0xFF000000;
+constexpr uint32_t kSeedMask = 0xAAAACAFE;
+constexpr int kCursorNone = 11;
+// Message-box flags of Popup: an OK button and the stop icon.
+constexpr unsigned kPopupFlags = 0x10;
+
+// Key codes the application object looks at.
+enum Key : int {
+    kKeyTab = 9, kKeyShift = 16, kKeyControl = 17, kKeyAlt = 18, kKeyEscape = 27,
+    kKeyB = 66, kKeyM = 77, kKeyQ = 81, kKeyF3 = 114, kKeyF10 = 121, kKeyF11 = 122,
+    kKeyMeta = 146, kKeyTilde = 192,
+};
+
+FendleAppBase* gApp = nullptr;
+FendleAppBase::WidgetManagerFactory gWidgetManagerFactory = nullptr;
+
+// A write to a page that allows no access: a real fault, which reaches the crash reporter
+// the way any other fault does.
+[[noreturn]] void RaiseAccessViolation()
+{
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 0;
+    std::abort();
+}
+
+void ThreadSleep(uint32_t ms)
+{
+    tesk::thread::Sleep(ms);
+}
+
+FendleAppBase::SleepFunction gSleep = ThreadSleep;
+
+} // namespace
+
+// The private part: the application loading thread.
+class FendleAppBase::MyImpl {
+public:
+    class AppLoadingThread : public tesk::thread::Thread {
+    public:
+        explicit AppLoadingThread(FendleAppBase& app) : mApp(app) {}
+
+    protected:
+        void Run() override { mApp.LoadingThreadProc(); }
+
+    private:
+        FendleAppBase& mApp;
+    };
+
+    explicit MyImpl(FendleAppBase& app) : loadingThread(app) {}
+
+    AppLoadingThread loadingThread;
+};
+
+void FendleAppBase::SetWidgetManagerFactory(WidgetManagerFactory factory)
+{
+    gWidgetManagerFactory = factory;
+}
+
+void FendleAppBase::SetSleepFunction(SleepFunction sleep)
+{
+    gSleep = sleep ? sleep : ThreadSleep;
+}
+
+FendleAppBase* FendleAppBase::Instance()
+{
+    return gApp;
+}
+
+TRect<int>& FendleAppBase::LogicalScreen()
+{
+    static TRect<int> screen(0, 0, 640, 480);
+    return screen;
+}
+
+void FendleAppBase::Sleep(uint32_t ms)
+{
+    gSleep(ms);
+}
+
+FendleAppBase::FendleAppBase()
+{
+    gApp = this;
+    mImpl = std::make_unique<MyImpl>(*this);
+    LogicalScreen() = TRect<int>(0, 0, 640, 480);
+    gBusyCount = 0;
+    gLoadingDone = 0;
+    gLoadingTotal = 0;
+    gShutdownRequested = false;
+    gAppClosing = false;
+    if (gWidgetManagerFactory)
+        mWidgetManager.reset(gWidgetManagerFactory());
+    mPreviousMsgBox = tesk::SetMessageBoxHook(&FendleAppBase::MsgBoxHook);
+    mPlatform.reset(WinPlatform::Create(*this));
+}
+
+FendleAppBase::~FendleAppBase()
+{
+    if (mRender)
+        mRender->Cleanup();
+    mWidgetManager.reset();
+    mDebugFont = nullptr;
+    mPlatform.reset();
+    // The base behaviour: a derived class is already gone here.
+    FendleAppBase::Shutdown();
+    mImpl->loadingThread.Join();
+    if (gApp == this) {
+        gApp = nullptr;
+        tesk::SetMessageBoxHook(mPreviousMsgBox);
+    }
+    mRender.reset();
+}
+
+bool FendleAppBase::Init(int argc, char** argv)
+{
+    tesk::SeedRandom(tesk::TimeMs() ^ kSeedMask);
+    if (!PreInit())
+        return false;
+    if (IsQuitting())
+        return false;
+    for (int i = 1; i < argc; ++i)
+        HandleCmdLineParam(argv[i]);
+    if (mPlatform)
+        mPlatform->RegisterWindowClasses(argc, argv);
+    if (mWidgetManager)
+        mWidgetManager->SetScreenMapping(LogicalScreen(), LogicalScreen());
+    if (mPlatform)
+        mPlatform->MakeWindow();
+    mCursorIndex = kCursorNone;
+    UpdateCursor();
+    tesk::SetMousePos(LogicalScreen().mWidth / 2, LogicalScreen().mHeight / 2);
+    if (!InitGame(argc, argv))
+        return false;
+    mMouseInside = true;
+    if (mWidgetManager)
+        mWidgetManager->RehupMouse();
+    return StartLoading();
+}
+
+bool FendleAppBase::UpdateAppStep()
+{
+    if (!mLoopRunning) {
+        mLastTimerTick = tesk::TimeMs();
+        mLoopRunning = true;
+    }
+    if (UpdateApp())
+        return true;
+    mImpl->loadingThread.Join();
+    mLoopRunning = false;
+    return false;
+}
+
+bool FendleAppBase::UpdateApp()
+{
+    if (IsQuitting())
+        return false;
+    ProcessMessages();
+    switch (mSingleStep) {
+    case kStepPaused:
+        Sleep(kPausedSleepMs);
+        break;
+    case kStepRequested:
+        mSingleStep = kStepPaused;
+        UpdateFrames();
+        UpdateF(1.0f);
+        DrawFrame();
+        Ovek::GenerateEvent(tesk::AppLoopFinally{});
+        break;
+    default: {
+        uint32_t countBefore = mUpdateCount;
+        TimedStep();
+        if (mUpdateCount != countBefore)
+            Ovek::GenerateEvent(tesk::AppLoopFinally{});
+        break;
+    }
+    }
+    return !IsQuitting();
+}
+
+void FendleAppBase::TimedStep()
+{
+    if (gShutdownRequested.load())
+        Shutdown();
+    uint32_t start = tesk::TimeMs();
+    uint32_t now = start;
+    if (mLastFrameTime != 0) {
+        mBacklog += now - mLastFrameTime;
+        if (mBacklog > kMaxBacklogMs)
+            mBacklog = kMaxBacklogMs;
+    }
+    mLastFrameTime = now;
+    uint32_t total = mRemainder + mBacklog;
+    uint32_t rest = total;
+    for (uint32_t steps = total / kStepMs; steps > 0; --steps) {
+        UpdateFrames();
+        rest -= kStepMs;
+    }
+    mRemainder = rest;
+    UpdateF(static_cast<float>(mBacklog) * 0.1f);
+    mBacklog = 0;
+    DrawFrame();
+    PaceFrame(start);
+}
+
+// Sleeps to the renderer's frame period (unless it waits for the vertical blank) and,
+// while a loading thread works, about twice the frame's own work time more.
+void FendleAppBase::PaceFrame(uint32_t start)
+{
+    bool vsync = mRender && mRender->VSync();
+    int32_t slept = 0;
+    if (!vsync) {
+        uint32_t period = mRender ? mRender->FramePeriodMs() : kDefaultPeriodMs;
+        int32_t minSleep = static_cast<int32_t>(mRender ? mRender->MinFrameSleepMs() : kDefaultMinSleepMs);
+        if (gBusyCount.load() > 0 && period < kLoadingPeriodMs)
+            period = kLoadingPeriodMs;
+        int32_t s = static_cast<int32_t>(start + period - tesk::TimeMs());
+        if (s > kMaxPaceSleepMs)
+            s = kMaxPaceSleepMs;
+        if (s < minSleep)
+            s = minSleep;
+        if (s > 0) {
+            Sleep(static_cast<uint32_t>(s));
+            slept = s;
+        }
+    }
+    if (gBusyCount.load() > 0) {
+        int32_t work = static_cast<int32_t>(tesk::TimeMs() - static_cast<uint32_t>(slept) - start);
+        int32_t t = work * 2 - slept;
+        if (t >= kMaxPaceSleepMs)
+            t = kMaxPaceSleepMs;
+        if (t > 0)
+            Sleep(static_cast<uint32_t>(t));
+    }
+}
+
+bool FendleAppBase::UpdateFrames()
+{
+    if (mScreenSaverPause)
+        return false;
+    if (!mLoadingFinished && mImpl->loadingThread.GetState() == tesk::thread::Thread::kFinished) {
+        mLoadingFinished = true;
+        LoadingThreadCompleted();
+    }
+    ++mUpdateCount;
+    if (!mMinimized) {
+        UpdateCursor();
+        if (mWidgetManager)
+            mWidgetManager->UpdateFrame();
+    }
+    return true;
+}
+
+void FendleAppBase::UpdateF(float hundredths)
+{
+    if (!mMinimized && mWidgetManager)
+        mWidgetManager->UpdateFrameF(mActive ? hundredths : 0.0f);
+    RaiseLoopEvents(hundredths);
+}
+
+// Every phase gets its own copy of the same three values.
+void FendleAppBase::RaiseLoopEvents(float hundredths)
+{
+    int32_t flags = (mMinimized ? 2 : 0) | (mActive ? 1 : 0);
+    float dt = hundredths * 0.01f;
+    uint32_t elapsed = mBacklog;
+    Ovek::GenerateEvent(tesk::AppLoopN<-10>{flags, dt, elapsed});
+    Ovek::GenerateEvent(tesk::AppLoopN<0>{flags, dt, elapsed});
+    Ovek::GenerateEvent(tesk::AppLoopN<1>{flags, dt, elapsed});
+    Ovek::GenerateEvent(tesk::AppLoopN<2>{flags, dt, elapsed});
+    Ovek::GenerateEvent(tesk::AppLoopN<10>{flags, dt, elapsed});
+}
+
+bool FendleAppBase::DrawFrame()
+{
+    if (mDrawingFailed || mIconic || !mRender || !mRender->IsDeviceReady()) {
+        CheckDeviceAfterDraw(false);
+        return false;
+    }
+    uint32_t now = tesk::TimeMs();
+    if (now - mLastScreenSaverCheck > kScreenSaverCheckMs) {
+        mLastScreenSaverCheck = now;
+        if (mPlatform)
+            mPlatform->CheckScreenSaver(now);
+    }
+    if (mScreenSaverPause)
+        return false;
+    bool ok = RenderFrame(nullptr);
+    mDrawingFailed = !ok;
+    CheckDeviceAfterDraw(ok);
+    return true;
+}
+
+bool FendleAppBase::RenderFrame(Image* target)
+{
+    if (!mRender)
+        return false;
+    bool ok = mRender->BeginFrame(target, kClearColor);
+    mFrameOpen = ok;
+    if (ok) {
+        if (Graphics* graphics = mRender->OpenGraphics(mDebugFont)) {
+            DrawUnderWidgets(*graphics);
+            if (mWidgetManager)
+                mWidgetManager->DrawScreen(*graphics);
+            DrawOverWidgets(*graphics);
+            mRender->CloseGraphics(graphics);
+        }
+    }
+    mRender->EndFrame();
+    mFrameOpen = false;
+    return ok;
+}
+
+void FendleAppBase::CheckDeviceAfterDraw(bool ok)
+{
+    if (mFrameOpen || IsQuitting() || mScreenSaverPause)
+        return;
+    if (ok && mRender && mRender->IsDeviceReady()) {
+        mDrawingFailed = false;
+        mLastReinit = 0;
+        return;
+    }
+    mDrawingFailed = true;
+    uint32_t now = tesk::TimeMs();
+    bool shownMinimized = mPlatform && mPlatform->IsShownMinimized();
+    if (!mActive || now - mLastReinit <= kReinitIntervalMs || mWindowed == -1 || shownMinimized ||
+        mMinimized || !mPlatform)
+        return;
+    mLastReinit = now;
+    int result = mPlatform->InitDDInterface();
+    if (result != 0) {
+        OnRenderInitFailed(result);
+        return;
+    }
+    mDrawingFailed = false;
+    NotifyImagesDeviceReset();
+    if (mWidgetManager)
+        mWidgetManager->MarkAllDirty();
+}
+
+void FendleAppBase::OnRenderInitFailed(int code)
+{
+    if (mRender && mRender->SetupAttempts() <= kMaxSetupAttempts && code != kResultInvalidColorDepth) {
+        Sleep(kRetrySleepMs);
+        return;
+    }
+    nstd::string text = "Failed to initialize Direct3D: ";
+    if (mRender) {
+        text += mRender->ResultName(code);
+        text += " ";
+        text += mRender->ErrorText();
+    }
+    Popup(text.c_str(), "Popup");
+    Terminate(1);
+}
+
+void FendleAppBase::StartLoadingThread()
+{
+    if (mImpl->loadingThread.GetState() != tesk::thread::Thread::kCreated)
+        return;
+    gBusyCount.fetch_add(1);
+    mImpl->loadingThread.Start();
+}
+
+void FendleAppBase::LoadingThreadCompleted()
+{
+    gBusyCount.fetch_sub(1);
+}
+
+float FendleAppBase::GetLoadingProgress()
+{
+    if (mLoadingFinished)
+        return 1.0f;
+    unsigned total = gLoadingTotal.load();
+    if (mImpl->loadingThread.GetState() == tesk::thread::Thread::kCreated || total == 0)
+        return 0.0f;
+    return std::min(static_cast<float>(gLoadingDone.load()) / static_cast<float>(total), 1.0f);
+}
+
+void FendleAppBase::ResetFrameClock()
+{
+    mBacklog = 0;
+    mRemainder = 0;
+    mLastFrameTime = tesk::TimeMs();
+}
+
+void FendleAppBase::ResetInputState()
+{
+    if (mWidgetManager)
+        mWidgetManager->ClearKeys();
+    mCtrlHeld = mAltHeld = mShiftHeld = mWinKeyHeld = false;
+    mModifierBits = 0;
+}
+
+void FendleAppBase::Shutdown()
+{
+    TESK_LOG << "\n1.Shutdown()" << mWindowed;
+    if (!tesk::thread::IsMainThread()) {
+        gShutdownRequested = true;
+    } else if (!IsQuitting()) {
+        gAppClosing = true;
+        StopAllMusic();
+        BeforeExit();
+        HideWindow();
+    }
+    TESK_LOG << "\n2.Shutdown()";
+    tesk::LogEnd();
+    tesk::FlushLog();
+}
+
+void FendleAppBase::SEHOccured()
+{
+    SilenceSound();
+    HideWindow();
+    gAppClosing = true;
+    UpdateCursor();
+    TESK_LOG << "\nSEHOccured()\n";
+    tesk::LogEnd();
+    tesk::FlushLog();
+}
+
+void FendleAppBase::Popup(const char* text, const char* caption)
+{
+    if (mPlatform)
+        mPlatform->BeginModalBox();
+    if (!IsQuitting())
+        MsgBox(text, caption, kPopupFlags);
+    if (mPlatform)
+        mPlatform->EndModalBox();
+}
+
+void FendleAppBase::Terminate(int exitCode)
+{
+    tesk::LogEnd();
+    tesk::FlushLog();
+    std::_Exit(exitCode);
+}
+
+int FendleAppBase::MsgBoxHook(const char* text, const char* caption, unsigned type)
+{
+    if (gApp)
+        return gApp->MsgBox(text, caption, type);
+    return tesk::ShowMessageBox(text, caption, type, nullptr);
+}
+
+int FendleAppBase::MsgBox(const char* text, const char* caption, unsigned flags)
+{
+    if (mPlatform)
+        return mPlatform->MsgBox(text, caption, flags);
+    return tesk::ShowMessageBox(text, caption, flags, nullptr);
+}
+
+void FendleAppBase::HandleCmdLineParam(const char* argument)
+{
+    if (std::strcmp(argument, "-crash") == 0)
+        RaiseAccessViolation();
+}
+
+void FendleAppBase::TrackModifier(int key, bool down)
+{
+    auto apply = [&](bool& held, int bit) {
+        held = down;
+        mModifierBits = down ? (mModifierBits | bit) : (mModifierBits & ~bit);
+    };
+    switch (key) {
+    case kKeyMeta: apply(mWinKeyHeld, 16); break;
+    case kKeyControl: apply(mCtrlHeld, 8); break;
+    case kKeyAlt: apply(mAltHeld, 4); break;
+    case kKeyShift: apply(mShiftHeld, 2); break;
+    default: break;
+    }
+}
+
+bool FendleAppBase::KeyDown(int key)
+{
+    TrackModifier(key, true);
+    if ((key == kKeyTab && mWinKeyHeld) || (key == kKeyEscape && mWinKeyHeld && mAltHeld)) {
+        SwitchToWindowed(true);
+        return true;
+    }
+    if (IsDeveloperMode() && DeveloperKeyDown(key))
+        return true;
+    if (mWidgetManager) {
+        mWidgetManager->KeyDown(key);
+    }
+    return false;
+}
+
+bool FendleAppBase::KeyUp(int key)
+{
+    TrackModifier(key, false);
+    if (mWidgetManager)
+        mWidgetManager->KeyUp(key);
+    return true;
+}
+
+// The developer keys; true when the key was used.
+bool FendleAppBase::DeveloperKeyDown(int key)
+{
+    WidgetManagerBase* keys = mWidgetManager.get();
+    auto shown = [keys](int k) { return keys && keys->IsKeyDown(k); };
+    switch (key) {
+    case kKeyF3:
+        return true;
+    case kKeyF11:
+        return mCtrlHeld;
+    case kKeyB:
+        return mShiftHeld;
+    case kKeyTilde:
+        if (!shown(kKeyControl))
+            return false;
+        if (shown(kKeyAlt)) {
+            ReportDeveloperFatal();
+            return true;
+        }
+        if (shown(kKeyShift)) {
+            TESK_RTNEVER("Ctrl Shift ~");
+            return true;
+        }
+        return false;
+    case kKeyQ:
+        return mShiftHeld || mCtrlHeld;
+    case kKeyM:
+        if (!keys)
+            return false;
+        if (!shown(kKeyShift))
+            return false;
+        tesk::SetMousePos(keys->LastMouseX(), keys->LastMouseY());
+        return true;
+    case kKeyF10:
+        if (mCtrlHeld)
+            return true;
+        if (shown(kKeyShift)) {
+            mSingleStep = kStepOff;
+            ResetFrameClock();
+        } else {
+            mSingleStep = kStepRequested;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Ctrl+Alt+~: a fatal report with the time and the working folder.
+void FendleAppBase::ReportDeveloperFatal()
+{
+    std::time_t now = std::time(nullptr);
+    char when[64] = {};
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%a %b %d %H:%M:%S %Y\n", &local);
+    char cwd[4096] = {};
+    if (!getcwd(cwd, sizeof cwd))
+        cwd[0] = 0;
+    TESK_FATAL("Ctrl Alt ~ - Pressed\n" << when << "\n cwd=" << cwd);
+}
+
+bool FendleAppBase::IsDeveloperMode() const
+{
+    return tesk::gDeveloperMode != 0;
+}
+
+bool FendleAppBase::PostCommand(const char* command, Widget* /*sender*/)
+{
+    Ovek::GenerateEvent(tesk::AppCommand{command, nstd::string(), 0});
+    return true;
+}
+
+void FendleAppBase::UpdateCursor()
+{
+    if (!mRender || !mPlatform)
+        return;
+    // The slot table holds only the system pointer so far: slot 11 hides it.
+    bool inside = !IsQuitting() && mMouseInside;
+    mPlatform->ShowSystemCursor(!(inside && mCursorIndex == kCursorNone));
+}
+
+nstd::string FendleAppBase::GetExtraText()
+{
+    return nstd::string();
+}
+
+void FendleAppBase::MinimizeWindow()
+{
+    if (mPlatform)
+        mPlatform->MinimizeWindow();
+}
+
+void FendleAppBase::SwitchToWindowed(bool /*unused*/)
+{
+    if (mWindowed == 0)
+        SwitchScreenMode(1, mAspectCorrection, -1);
+}
+
+void FendleAppBase::BroadcastInstanceMessage()
+{
+    if (mPlatform)
+        mPlatform->BroadcastInstanceMessage();
+}
+
+void FendleAppBase::ReleaseUnusedTextures() {}
+void FendleAppBase::NotifyImagesDeviceReset() {}
+void FendleAppBase::DrawUnderWidgets(Graphics& /*graphics*/) {}
+void FendleAppBase::DrawOverWidgets(Graphics& /*graphics*/) {}
+void FendleAppBase::GotFocus() {}
+void FendleAppBase::LostFocus() {}
+void FendleAppBase::BeforeExit() {}
+void FendleAppBase::BeforeMakeWindow() {}
+void FendleAppBase::DisplayModeChanged(int /*windowed*/, bool /*aspect*/, int /*maximized*/) {}
+
+bool FendleAppBase::PreInit()
+{
+    return true;
+}
+
+bool FendleAppBase::StartLoading()
+{
+    return true;
+}
+
+void FendleAppBase::ProcessMessages()
+{
+    if (mPlatform)
+        mPlatform->ProcessMessages();
+}
+
+void FendleAppBase::SwitchScreenMode(int windowed, bool aspectCorrection, int maximized)
+{
+    if (mPlatform)
+        mPlatform->SwitchScreenMode(windowed, aspectCorrection, maximized);
+}
+
+void FendleAppBase::CycleScreenMode()
+{
+    if (mPlatform)
+        mPlatform->CycleScreenMode();
+}
+
+void FendleAppBase::HideWindow()
+{
+    if (mPlatform)
+        mPlatform->HideWindow();
+}
+
+} // namespace Fendle

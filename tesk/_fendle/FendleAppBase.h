@@ -1,0 +1,196 @@
+// The application object: start-up, the frame loop with fixed steps and pacing, the
+// loading thread, keyboard handling before the widgets, and shutdown.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "tesk/core/TRect.h"
+#include "tesk/core/nstd_string.h"
+
+namespace Fendle {
+
+class Font;
+class Graphics;
+class Image;
+class RenderBase;
+class Widget;
+class WidgetManagerBase;
+class WinPlatform;
+class WIN_FendleAppBase;
+
+// Process-wide state that the loading threads share with the main thread.
+// Number of loading threads at work; frames leave time to them while it is above 0.
+extern std::atomic<int> gBusyCount;
+// Loading progress the game's loading procedure writes: items loaded and in total.
+extern std::atomic<unsigned> gLoadingDone;
+extern std::atomic<unsigned> gLoadingTotal;
+// A shutdown was asked for from a thread other than the main thread.
+extern std::atomic<bool> gShutdownRequested;
+// The program is quitting: the loop ends at its next pass.
+extern std::atomic<bool> gAppClosing;
+
+class FendleAppBase {
+public:
+    // Values of the single-step state (developer key F10).
+    enum SingleStep : int { kStepOff = 0, kStepRequested = 1, kStepPaused = 2 };
+
+    using WidgetManagerFactory = WidgetManagerBase* (*)();
+    // Installed by the start-up registrations; the constructor makes the widget manager
+    // through it (none when unset).
+    static void SetWidgetManagerFactory(WidgetManagerFactory factory);
+    // How the frame loop sleeps: the thread sleeps by default; the headless driver
+    // advances its virtual clock instead.
+    using SleepFunction = void (*)(uint32_t ms);
+    static void SetSleepFunction(SleepFunction sleep);
+
+    static FendleAppBase* Instance();
+
+    FendleAppBase();
+    FendleAppBase(const FendleAppBase&) = delete;
+    FendleAppBase& operator=(const FendleAppBase&) = delete;
+
+    // Virtual operations; the game's application class provides the pure ones.
+    virtual ~FendleAppBase();
+    virtual void Shutdown();
+    virtual float GetLoadingProgress();
+    virtual nstd::string GetExtraText();
+    virtual void LoadingFinished() = 0;
+    virtual void ReleaseUnusedTextures();
+    virtual void MinimizeWindow();
+    virtual void SwitchToWindowed(bool unused);
+    virtual bool KeyDown(int key);
+    virtual bool KeyUp(int key);
+    virtual bool PostCommand(const char* command, Widget* sender);
+    virtual void UpdateCursor();
+    virtual void ReportError(const char* text) = 0;
+    virtual void RequestQuit() = 0;
+    virtual void HandleCmdLineParam(const char* argument);
+    virtual void BroadcastInstanceMessage();
+    virtual void LoadingThreadProc() = 0;
+    virtual void DrawUnderWidgets(Graphics& graphics);
+    virtual void DrawOverWidgets(Graphics& graphics);
+    virtual void LoadingThreadCompleted();
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual void BeforeExit();
+    virtual void OnRenderInitFailed(int code);
+    virtual void UpdateF(float hundredths);
+    virtual bool UpdateFrames();
+    virtual void BeforeMakeWindow();
+    virtual void DisplayModeChanged(int windowed, bool aspectCorrection, int maximized);
+    virtual bool InitGame(int argc, char** argv) = 0;
+    virtual bool PreInit();
+    virtual bool StartLoading();
+
+    bool Init(int argc, char** argv);
+    bool UpdateAppStep();
+    bool UpdateApp();
+    void TimedStep();
+    bool DrawFrame();
+    bool RenderFrame(Image* target);
+    void CheckDeviceAfterDraw(bool ok);
+    void StartLoadingThread();
+    void ResetFrameClock();
+    void ResetInputState();
+    void Popup(const char* text, const char* caption);
+    [[noreturn]] void Terminate(int exitCode);
+    void SEHOccured();
+    void NotifyImagesDeviceReset();
+
+    // The window half (the window layer does the work).
+    void ProcessMessages();
+    void SwitchScreenMode(int windowed, bool aspectCorrection, int maximized);
+    void CycleScreenMode();
+    void HideWindow();
+    int MsgBox(const char* text, const char* caption, unsigned flags);
+
+    // State read by the window layer, the crash reporter and tests.
+    const nstd::string& Title() const { return mTitle; }
+    void SetTitle(const char* title) { mTitle = title; }
+    static TRect<int>& LogicalScreen();
+    int Windowed() const { return mWindowed; }
+    int Maximized() const { return mMaximized; }
+    bool AspectCorrection() const { return mAspectCorrection; }
+    bool IsActive() const { return mActive; }
+    bool IsMinimized() const { return mMinimized; }
+    bool IsEffectivelyActive() const { return mEffectivelyActive; }
+    bool IsMouseInside() const { return mMouseInside; }
+    bool IsQuitting() const { return gAppClosing.load(); }
+    bool IsLoopRunning() const { return mLoopRunning; }
+    bool IsLoadingFinished() const { return mLoadingFinished; }
+    bool IsDrawingFailed() const { return mDrawingFailed; }
+    uint32_t UpdateCount() const { return mUpdateCount; }
+    uint32_t Remainder() const { return mRemainder; }
+    int SingleStepState() const { return mSingleStep; }
+    int ModifierBits() const { return mModifierBits; }
+    int CursorIndex() const { return mCursorIndex; }
+    uint32_t LastTimerTick() const { return mLastTimerTick; }
+    bool ScreenSaverPause() const { return mScreenSaverPause; }
+    RenderBase* Render() const { return mRender.get(); }
+    WidgetManagerBase* WidgetManager() const { return mWidgetManager.get(); }
+    WinPlatform* Platform() const { return mPlatform.get(); }
+
+protected:
+    // Developer-mode test of KeyDown; the application properties decide.
+    virtual bool IsDeveloperMode() const;
+
+private:
+    friend class WIN_FendleAppBase;
+    class MyImpl;
+
+    static void Sleep(uint32_t ms);
+    static int MsgBoxHook(const char* text, const char* caption, unsigned type);
+    bool DeveloperKeyDown(int key);
+    void ReportDeveloperFatal();
+    void PaceFrame(uint32_t start);
+    void RaiseLoopEvents(float hundredths);
+    void TrackModifier(int key, bool down);
+
+    std::unique_ptr<MyImpl> mImpl;
+    int mMaximized = -1;
+    bool mDefaultWindowed = true;
+    int mWindowed = -1;
+    bool mMouseInside = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mIconic = false;
+    bool mDisabled = false;
+    bool mEffectivelyActive = true;
+    nstd::string mTitle;
+    std::unique_ptr<RenderBase> mRender;
+    Font* mDebugFont = nullptr;
+    std::unique_ptr<WidgetManagerBase> mWidgetManager;
+    std::unique_ptr<WinPlatform> mPlatform;
+
+    bool mAspectCorrection = false;
+    bool mModalBoxShown = false;
+    bool mFrameOpen = false;
+    bool mDrawingFailed = false;
+    bool mLoadingFinished = false;
+    bool mLoopRunning = false;
+    bool mScreenSaverPause = false;
+    bool mMaximizedForWorkArea = false;
+    bool mNoMouseNeeded = false;
+
+    uint32_t mUpdateCount = 0;
+    uint32_t mBacklog = 0;
+    uint32_t mRemainder = 0;
+    uint32_t mLastFrameTime = 0;
+    int mSingleStep = kStepOff;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mLastScreenSaverCheck = 0;
+    uint32_t mLastReinit = 0;
+
+    bool mCtrlHeld = false;
+    bool mAltHeld = false;
+    bool mShiftHeld = false;
+    bool mWinKeyHeld = false;
+    int mModifierBits = 0;
+    int mCursorIndex = 0;
+
+    int (*mPreviousMsgBox)(const char*, const char*, unsigned) = nullptr;
+};
+
+} // namespace Fendle

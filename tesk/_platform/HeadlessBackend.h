@@ -1,0 +1,93 @@
+// The headless back end: no window system; input is injected and boxes answer at once.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "tesk/_platform/WindowBackend.h"
+
+namespace Fendle {
+
+class HeadlessBackend : public WindowBackend {
+public:
+    HeadlessBackend();
+
+    bool CreateMainWindow(const char* title, int width, int height, bool fullScreen) override;
+    void DestroyMainWindow() override;
+    bool HasWindow() const override { return mWindow; }
+    void ShowWindow(Show how) override;
+    bool IsShownMinimized() const override { return mMinimized; }
+    bool IsActiveWindow() const override { return mWindow && mFocused; }
+    TRect<int> WorkArea() const override { return mWorkArea; }
+    void ClientSize(int& width, int& height) const override;
+    void PumpEvents(const Emit& emit) override;
+    void SetCapture(bool captured) override { mCaptured = captured; }
+    bool PointerInWindow(int& x, int& y) const override;
+    void WarpPointer(int x, int y) override;
+    void ConfinePointer(const TRect<int>* rect) override;
+    void ShowPointer(bool shown) override { mPointerShown = shown; }
+    void SetClipboard(const std::string& text) override { mClipboard = text; }
+    std::string GetClipboard() override { return mClipboard; }
+    int MessageBox(const char* text, const char* caption, unsigned flags) override;
+    ScreenSaver QueryScreenSaver() override { return ScreenSaver{}; }
+    bool LastInputTime(uint32_t&) override { return false; }
+    bool PresentBlank() override;
+    void* NativeWindow() override { return this; }
+
+    // Input, delivered at the next pump in the order given.
+    void KeyDown(uint32_t virtualKey);
+    void KeyUp(uint32_t virtualKey);
+    // Down and up, with the control character the key types.
+    void Key(uint32_t virtualKey);
+    void Text(const std::string& utf8);
+    void MouseMove(int x, int y);
+    void ButtonDown(int button, int x, int y, int clicks = 1);
+    void ButtonUp(int button, int x, int y);
+    void Click(int button, int x, int y, int clicks = 1);
+    void Drag(int x1, int y1, int x2, int y2, int steps);
+    void Wheel(int delta);
+    void Resize(int width, int height);
+    void Minimize();
+    void Restore();
+    void Focus(bool gained);
+    void Close();
+    // Raw message, for what the other calls do not cover.
+    void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    void SetWorkArea(const TRect<int>& area) { mWorkArea = area; }
+    bool IsCaptured() const { return mCaptured; }
+    bool IsPointerShown() const { return mPointerShown; }
+    bool IsFullScreen() const { return mFullScreen; }
+    bool IsHidden() const { return mHidden; }
+    int PresentCount() const { return mPresents; }
+    const TRect<int>* Confinement() const { return mConfined ? &mConfinement : nullptr; }
+    bool HasPendingInput() const { return !mPending.empty(); }
+    int PointerX() const { return mPointerX; }
+    int PointerY() const { return mPointerY; }
+
+private:
+    void Later(std::function<void(const Emit&)> action) { mPending.push_back(std::move(action)); }
+
+    std::deque<std::function<void(const Emit&)>> mPending;
+    TRect<int> mWorkArea;
+    bool mWindow = false;
+    bool mFullScreen = false;
+    bool mMinimized = false;
+    bool mHidden = true;
+    bool mFocused = true;
+    bool mCaptured = false;
+    bool mPointerShown = true;
+    bool mConfined = false;
+    bool mCtrlHeld = false;
+    bool mAltHeld = false;
+    TRect<int> mConfinement;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mPointerX = -1;
+    int mPointerY = -1;
+    int mPresents = 0;
+    std::string mClipboard;
+};
+
+} // namespace Fendle

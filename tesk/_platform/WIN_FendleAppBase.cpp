@@ -1,0 +1,679 @@
+// The window half of the application object: queue of window messages, the window
+// procedure, activity and muting, screen modes, the viewport, boxes, mouse and clipboard.
+#include "tesk/_platform/WIN_FendleAppBase.h"
+
+#include <numeric>
+
+#include "tesk/_fendle/AppSound.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/RenderBase.h"
+#include "tesk/_fendle/WidgetManagerBase.h"
+#include "tesk/_platform/BlankRender.h"
+#include "tesk/_platform/WinMessages.h"
+#include "tesk/core/Debug.h"
+#include "tesk/thread/MsTimer.h"
+
+namespace Fendle {
+
+using namespace tesk::win;
+
+namespace {
+
+// The window timer's period.
+constexpr uint32_t kTimerPeriodMs = 10;
+// Pauses around window re-creation and device set-up.
+constexpr uint32_t kWindowSettleMs = 10;
+// The screen-saver settings are read again after this long.
+constexpr uint32_t kSettingsReadMs = 10000;
+// The window must fit the work area with this margin, else it starts maximised.
+constexpr int kWorkAreaMargin = 4;
+
+RenderBase* MakeBlankRender(WindowBackend& backend)
+{
+    return new BlankRender(backend);
+}
+
+WIN_FendleAppBase::RenderFactory gRenderFactory = MakeBlankRender;
+
+bool IsMouseMessage(uint32_t message)
+{
+    return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) || message == WM_MOUSEWHEEL;
+}
+
+} // namespace
+
+void WIN_FendleAppBase::SetRenderFactory(RenderFactory factory)
+{
+    gRenderFactory = factory ? factory : MakeBlankRender;
+}
+
+WIN_FendleAppBase::WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend)
+    : mApp(app), mBackend(std::move(backend))
+{
+}
+
+WIN_FendleAppBase::~WIN_FendleAppBase()
+{
+    if (mBackend->HasWindow())
+        mBackend->DestroyMainWindow();
+    mQueue.clear();
+}
+
+bool WIN_FendleAppBase::RegisterWindowClasses(int /*argc*/, char** /*argv*/)
+{
+    return true;
+}
+
+void WIN_FendleAppBase::BroadcastInstanceMessage()
+{
+    mApp.Terminate(0);
+}
+
+void WIN_FendleAppBase::ActivateOnNotify(uintptr_t wParam, intptr_t /*lParam*/)
+{
+    if (wParam != 0)
+        return;
+    if (mBackend->IsShownMinimized())
+        mBackend->ShowWindow(WindowBackend::Show::Restore);
+    mBackend->ShowWindow(WindowBackend::Show::Normal);
+}
+
+bool WIN_FendleAppBase::HasMainWindow() const
+{
+    return mBackend->HasWindow();
+}
+
+bool WIN_FendleAppBase::IsShownMinimized() const
+{
+    return mBackend->HasWindow() && mBackend->IsShownMinimized();
+}
+
+void WIN_FendleAppBase::MinimizeWindow()
+{
+    mBackend->ShowWindow(WindowBackend::Show::Minimized);
+}
+
+void WIN_FendleAppBase::HideWindow()
+{
+    if (mBackend->HasWindow())
+        mBackend->ShowWindow(WindowBackend::Show::Hidden);
+}
+
+// A window that does not fit the work area (with a margin) starts maximised.
+void WIN_FendleAppBase::PlaceWindowed(int& width, int& height)
+{
+    const TRect<int>& logical = FendleAppBase::LogicalScreen();
+    width = logical.mWidth;
+    height = logical.mHeight;
+    TRect<int> work = mBackend->WorkArea();
+    if (mApp.mMaximized == -1 &&
+        (work.mWidth < logical.mWidth || work.mHeight < logical.mHeight + kWorkAreaMargin)) {
+        mApp.mMaximized = 1;
+        mApp.mMaximizedForWorkArea = true;
+    }
+}
+
+void WIN_FendleAppBase::MakeWindow()
+{
+    TESK_LOG << "\n1.makeWindow_()";
+    if (mApp.mWindowed == -1)
+        mApp.mWindowed = mApp.mDefaultWindowed ? 1 : 0;
+    mApp.BeforeMakeWindow();
+    if (mBackend->HasWindow()) {
+        TESK_LOG << "\n2.makeWindow_()";
+        mBackend->DestroyMainWindow();
+        FendleAppBase::Sleep(kWindowSettleMs);
+    }
+    TESK_LOG << "\n3.makeWindow_()" << mApp.mWindowed;
+    const TRect<int>& logical = FendleAppBase::LogicalScreen();
+    int width = logical.mWidth;
+    int height = logical.mHeight;
+    if (mApp.mWindowed != 0) {
+        PlaceWindowed(width, height);
+        mBackend->CreateMainWindow(mApp.mTitle.c_str(), width, height, false);
+        mApp.mWindowed = 1;
+    } else {
+        mBackend->CreateMainWindow(mApp.mTitle.c_str(), width, height, true);
+        mApp.mWindowed = 0;
+    }
+    if (!mApp.mRender)
+        mApp.mRender.reset(gRenderFactory(*mBackend));
+    TESK_LOG << "\n4.makeWindow_()";
+    tesk::FlushLog();
+    FendleAppBase::Sleep(kWindowSettleMs);
+    int result = InitDDInterface();
+    while (result != 0) {
+        TESK_LOG << "\n5.makeWindow_()" << result;
+        TESK_LOG << "\n5.makeWindow_() - onDDInterfaceError_";
+        mApp.OnRenderInitFailed(result);
+        FendleAppBase::Sleep(kWindowSettleMs);
+        result = InitDDInterface();
+    }
+    FendleAppBase::Sleep(kWindowSettleMs);
+    TESK_LOG << "\n6.makeWindow_()" << mApp.mWindowed;
+    SyncActivity();
+    mApp.NotifyImagesDeviceReset();
+    if (mApp.mWidgetManager)
+        mApp.mWidgetManager->MarkAllDirty();
+    mLastTimerEmit = tesk::TimeMs();
+    mBackend->ShowWindow(mApp.mMaximized == 1 ? WindowBackend::Show::Maximized
+                                              : WindowBackend::Show::Normal);
+    TESK_LOG << "\n7.makeWindow_()" << mApp.mWindowed;
+    tesk::LogEnd();
+    tesk::FlushLog();
+}
+
+// After a window is made: take the system's word on activity; a window that was
+// minimised is restored, so its mute is lifted.
+void WIN_FendleAppBase::SyncActivity()
+{
+    bool wasActive = mApp.mActive;
+    mApp.mIconic = false;
+    mApp.mActive = mBackend->IsActiveWindow();
+    if (mApp.mMinimized) {
+        while (MuteCount() > 0)
+            LowerMute();
+        wasActive = mApp.mActive;
+        mApp.mMinimized = false;
+        UpdateActiveState();
+    }
+    if (wasActive != mApp.mActive)
+        UpdateActiveState();
+}
+
+int WIN_FendleAppBase::InitDDInterface()
+{
+    TESK_LOG << "\n1.initDDInterface_()";
+    const TRect<int>& logical = FendleAppBase::LogicalScreen();
+    int result = mApp.mRender ? mApp.mRender->Setup(mBackend->NativeWindow(), logical.mWidth,
+                                                    logical.mHeight, mApp.mWindowed == 1)
+                              : 0;
+    if (result == 0 && mApp.mRender)
+        RecalcViewport();
+    TESK_LOG << "\n2.initDDInterface_()==" << result;
+    tesk::LogEnd();
+    return result;
+}
+
+void WIN_FendleAppBase::SwitchScreenMode(int windowed, bool aspectCorrection, int maximized)
+{
+    if (windowed == -1)
+        windowed = mApp.mWindowed;
+    if (maximized == -1)
+        maximized = mApp.mMaximizedForWorkArea ? 1 : mApp.mMaximized;
+    if (windowed == mApp.mWindowed && aspectCorrection == mApp.mAspectCorrection &&
+        maximized == mApp.mMaximized)
+        return;
+    if (mApp.mWidgetManager)
+        mApp.mWidgetManager->ReleaseAllButtons();
+    bool windowedChanged = windowed != mApp.mWindowed;
+    bool aspectChanged = aspectCorrection != mApp.mAspectCorrection;
+    bool maximizedChanged = maximized != mApp.mMaximized;
+    mApp.mWindowed = windowed;
+    mApp.mAspectCorrection = aspectCorrection;
+    mApp.mMaximized = maximized;
+    ApplyScreenModeChange(windowedChanged, aspectChanged, maximizedChanged);
+    mApp.ResetInputState();
+    mApp.DisplayModeChanged(mApp.mWindowed, mApp.mAspectCorrection, mApp.mMaximized);
+}
+
+bool WIN_FendleAppBase::ApplyScreenModeChange(bool windowedChanged, bool /*aspectChanged*/,
+                                              bool maximizedChanged)
+{
+    if (!windowedChanged && mApp.mRender) {
+        if (mApp.mWindowed != 0 && maximizedChanged)
+            mBackend->ShowWindow(mApp.mMaximized == 1 ? WindowBackend::Show::Maximized
+                                                      : WindowBackend::Show::Normal);
+        RecalcViewport();
+    } else {
+        MakeWindow();
+    }
+    return true;
+}
+
+void WIN_FendleAppBase::CycleScreenMode()
+{
+    if (mApp.mWindowed == 1)
+        SwitchScreenMode(0, true, -1);
+    else if (DisplayAspectDiffers() && mApp.mAspectCorrection)
+        SwitchScreenMode(0, false, -1);
+    else
+        SwitchScreenMode(1, false, 0);
+}
+
+bool WIN_FendleAppBase::DisplayAspectDiffers() const
+{
+    if (!mApp.mRender)
+        return false;
+    const RenderGeometry& g = mApp.mRender->Geometry();
+    return g.backAspectX != g.logicalAspectX || g.backAspectY != g.logicalAspectY;
+}
+
+void WIN_FendleAppBase::RecalcViewport()
+{
+    RenderBase* render = mApp.mRender.get();
+    if (!render)
+        return;
+    RenderGeometry& g = render->Geometry();
+    const TRect<int>& logical = FendleAppBase::LogicalScreen();
+    if (g.windowed) {
+        int w = g.backWidth;
+        int h = g.backHeight;
+        g.windowViewport = TRect<int>(0, 0, w, h);
+        g.fittedViewport = TRect<int>(0, 0, logical.mWidth, logical.mHeight);
+        if (mApp.mAspectCorrection && g.logicalAspectX > 0 && g.logicalAspectY > 0) {
+            int e = h * g.logicalAspectX / g.logicalAspectY;
+            if (w > e) {
+                g.windowViewport.mX = (w - e) / 2;
+                g.windowViewport.mWidth = e;
+            } else if (w < e) {
+                int barred = g.logicalAspectY * w / g.logicalAspectX;
+                g.windowViewport.mY = (h - barred) / 2;
+                g.windowViewport.mHeight = barred;
+            }
+        }
+        g.presentDest = g.windowViewport;
+        g.presentSource = TRect<int>(0, 0, logical.mWidth, logical.mHeight);
+        g.viewportArea = g.fittedViewport.mWidth * g.fittedViewport.mHeight;
+    } else {
+        ClipMouseToRect(nullptr);
+        render->FitViewport(mApp.mAspectCorrection && DisplayAspectDiffers());
+        if (!(g.windowViewport == TRect<int>(0, 0, g.backWidth, g.backHeight)))
+            ClipMouseToRect(&g.windowViewport);
+    }
+    if (mApp.mWidgetManager)
+        mApp.mWidgetManager->SetScreenMapping(logical, g.windowViewport);
+}
+
+void WIN_FendleAppBase::TrackKeys(uint32_t message, uintptr_t wParam)
+{
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (!down && message != WM_KEYUP && message != WM_SYSKEYUP)
+        return;
+    if (wParam == VK_CONTROL)
+        mApp.mCtrlHeld = down;
+    else if (wParam == VK_MENU)
+        mApp.mAltHeld = down;
+    else if (wParam == VK_LWIN || wParam == VK_RWIN)
+        mApp.mWinKeyHeld = down;
+}
+
+// The queue step: false when the message was not queued.
+bool WIN_FendleAppBase::Enqueue(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (mApp.mModalBoxShown)
+        return false;
+    TrackKeys(message, wParam);
+    if (!mQueue.empty()) {
+        uint32_t last = mQueue.back().message;
+        if (last == WM_CLOSE)
+            return false;
+        if (message == WM_TIMER && last == WM_TIMER)
+            return false;
+    }
+    if (message == WM_SYSCOLORCHANGE || message == WM_DISPLAYCHANGE) {
+        for (const Record& record : mQueue)
+            if (record.message == WM_SYSCOLORCHANGE || record.message == WM_DISPLAYCHANGE)
+                return false;
+    }
+    mQueue.push_back(Record{window, message, wParam, lParam});
+    return true;
+}
+
+intptr_t WIN_FendleAppBase::WindowProc(uintptr_t window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Enqueue(window, message, wParam, lParam);
+        mApp.mIconic = wParam == SIZE_MINIMIZED;
+        return 0;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+        Enqueue(window, message, wParam, lParam);
+        if (window == kMainWindow)
+            mApp.mActive = LowSigned(wParam) != 0 && HighSigned(wParam) == 0;
+        return 0;
+    case WM_ENABLE:
+        mApp.mDisabled = wParam == 0;
+        return 0;
+    case WM_CLOSE:
+        Enqueue(window, message, wParam, lParam);
+        return 0;
+    case WM_ENDSESSION:
+        mApp.Shutdown();
+        return 0;
+    case WM_SETCURSOR:
+        if (!mApp.IsQuitting())
+            mApp.UpdateCursor();
+        return 1;
+    case WM_NCLBUTTONDOWN:
+        mApp.ResetFrameClock();
+        return 0;
+    case WM_MOVE:
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_TIMER:
+        Enqueue(window, message, wParam, lParam);
+        return 0;
+    case WM_INSTANCE_NOTIFY:
+        if (window == kMainWindow)
+            ActivateOnNotify(wParam, lParam);
+        return 0;
+    default:
+        if (IsMouseMessage(message))
+            Enqueue(window, message, wParam, lParam);
+        return 0;
+    }
+}
+
+void WIN_FendleAppBase::EmitTimer()
+{
+    uint32_t now = tesk::TimeMs();
+    if (now - mLastTimerEmit < kTimerPeriodMs)
+        return;
+    mLastTimerEmit = now;
+    WindowProc(kMainWindow, WM_TIMER, 100, 0);
+}
+
+void WIN_FendleAppBase::ProcessMessages()
+{
+    if (!mApp.IsQuitting()) {
+        mBackend->PumpEvents([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+            if (!mApp.IsQuitting())
+                WindowProc(kMainWindow, message, wParam, lParam);
+        });
+        if (mBackend->HasWindow())
+            EmitTimer();
+    }
+    while (!mQueue.empty()) {
+        Record record = mQueue.front();
+        mQueue.pop_front();
+        Dispatch(record);
+    }
+}
+
+void WIN_FendleAppBase::Dispatch(const Record& record)
+{
+    WidgetManagerBase* widgets = mApp.mWidgetManager.get();
+    switch (record.message) {
+    case WM_SIZE:
+        OnSize(record);
+        break;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+        if (record.window == kMainWindow && !mApp.IsQuitting()) {
+            UpdateActiveState();
+            if (mApp.mActive && widgets)
+                widgets->MarkAllDirty();
+        }
+        break;
+    case WM_CLOSE:
+        if (record.window == kMainWindow || record.window == kInvisibleWindow)
+            mApp.Shutdown();
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+        if (widgets) {
+            widgets->VisitAll();
+            widgets->MarkAllDirty();
+        }
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        mLastInputTime = mApp.mLastTimerTick;
+        mApp.KeyDown(static_cast<int>(record.wParam));
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        mLastInputTime = mApp.mLastTimerTick;
+        mApp.KeyUp(static_cast<int>(record.wParam));
+        break;
+    case WM_CHAR:
+        mLastInputTime = mApp.mLastTimerTick;
+        if (widgets)
+            widgets->KeyChar(static_cast<int>(record.wParam));
+        break;
+    case WM_TIMER:
+        OnTimer(record);
+        break;
+    case WM_MOUSEWHEEL:
+        if (widgets)
+            widgets->MouseWheel(HighSigned(record.wParam) / kWheelDelta);
+        break;
+    default:
+        if (IsMouseMessage(record.message))
+            OnMouse(record);
+        break;
+    }
+}
+
+void WIN_FendleAppBase::OnSize(const Record& record)
+{
+    bool minimized = record.wParam == SIZE_MINIMIZED;
+    if (record.window == kMainWindow && !mApp.IsQuitting() && minimized != mApp.mMinimized) {
+        mApp.mMinimized = minimized;
+        if (minimized) {
+            RaiseMute();
+        } else {
+            LowerMute();
+            if (mApp.mWidgetManager)
+                mApp.mWidgetManager->MarkAllDirty();
+        }
+    }
+    UpdateActiveState();
+    if (record.wParam != SIZE_MAXIMIZED && record.wParam != SIZE_RESTORED)
+        return;
+    int w = LowSigned(static_cast<uintptr_t>(record.lParam));
+    int h = HighSigned(static_cast<uintptr_t>(record.lParam));
+    if (!mApp.mRender || !mApp.mWidgetManager)
+        return;
+    RenderGeometry& g = mApp.mRender->Geometry();
+    g.backWidth = w;
+    g.backHeight = h;
+    // A window shrunk to nothing has no aspect of its own: the last one stays.
+    int divisor = std::gcd(w, h);
+    if (divisor > 0 && w > 0 && h > 0) {
+        g.backAspectX = w / divisor;
+        g.backAspectY = h / divisor;
+    }
+    g.windowViewport = TRect<int>(0, 0, w, h);
+    RecalcViewport();
+    mApp.DisplayModeChanged(-1, mApp.mAspectCorrection, record.wParam == SIZE_MAXIMIZED);
+}
+
+// Notices the mouse leaving the window: no message says so.
+void WIN_FendleAppBase::OnTimer(const Record& record)
+{
+    WidgetManagerBase* widgets = mApp.mWidgetManager.get();
+    if (mApp.IsQuitting() || !mApp.mLoopRunning || !widgets)
+        return;
+    mApp.mLastTimerTick = tesk::TimeMs();
+    TRect<int> area = widgets->WindowRect();
+    int x = 0;
+    int y = 0;
+    bool inside = record.window == kMainWindow && mBackend->PointerInWindow(x, y) && area.Contains(x, y);
+    if (inside == mApp.mMouseInside)
+        return;
+    if (!inside) {
+        int lx = x - area.mX;
+        int ly = y - area.mY;
+        widgets->WindowToLogical(lx, ly);
+        widgets->MouseExit(lx, ly);
+    }
+    mApp.mMouseInside = inside;
+    mApp.UpdateCursor();
+}
+
+void WIN_FendleAppBase::OnMouse(const Record& record)
+{
+    WidgetManagerBase* widgets = mApp.mWidgetManager.get();
+    if (mApp.IsQuitting() || !widgets)
+        return;
+    int x = LowSigned(static_cast<uintptr_t>(record.lParam));
+    int y = HighSigned(static_cast<uintptr_t>(record.lParam));
+    widgets->WindowToLogical(x, y);
+    mLastInputTime = mApp.mLastTimerTick;
+    widgets->MouseMove(x, y);
+    if (!mApp.mMouseInside) {
+        mApp.mMouseInside = true;
+        mApp.UpdateCursor();
+    }
+    auto releaseUnlessOthers = [&](int button) {
+        if ((widgets->DownButtons() & ~button) == 0)
+            mBackend->SetCapture(false);
+    };
+    switch (record.message) {
+    case WM_LBUTTONDOWN: mBackend->SetCapture(true); widgets->MouseDown(x, y, 1); break;
+    case WM_LBUTTONDBLCLK: mBackend->SetCapture(true); widgets->MouseDown(x, y, 2); break;
+    case WM_RBUTTONDOWN: mBackend->SetCapture(true); widgets->MouseDown(x, y, -1); break;
+    case WM_RBUTTONDBLCLK: mBackend->SetCapture(true); widgets->MouseDown(x, y, -2); break;
+    case WM_MBUTTONDOWN: mBackend->SetCapture(true); widgets->MouseDown(x, y, 3); break;
+    case WM_LBUTTONUP:
+        releaseUnlessOthers(WidgetManagerBase::kLeftButton);
+        widgets->MouseUp(x, y, 1);
+        break;
+    case WM_RBUTTONUP:
+        releaseUnlessOthers(WidgetManagerBase::kRightButton);
+        widgets->MouseUp(x, y, -1);
+        break;
+    case WM_MBUTTONUP:
+        releaseUnlessOthers(WidgetManagerBase::kMiddleButton);
+        widgets->MouseUp(x, y, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void WIN_FendleAppBase::UpdateActiveState()
+{
+    bool active = mApp.mActive && !mApp.mMinimized;
+    if (active == mApp.mEffectivelyActive)
+        return;
+    mApp.mEffectivelyActive = active;
+    WidgetManagerBase* widgets = mApp.mWidgetManager.get();
+    if (active) {
+        LowerMute();
+        if (widgets)
+            widgets->AppGotFocus();
+        mApp.GotFocus();
+        mApp.ResetInputState();
+        mApp.UpdateCursor();
+    } else {
+        RaiseMute();
+        if (widgets)
+            widgets->AppLostFocus();
+        mApp.ResetInputState();
+        mApp.LostFocus();
+        mBackend->SetCapture(false);
+        if (widgets)
+            widgets->ReleaseAllButtons();
+    }
+}
+
+void WIN_FendleAppBase::CheckScreenSaver(uint32_t now)
+{
+    if (mApp.mWindowed != 1)
+        return;
+    if (now - mLastSettingsRead > kSettingsReadMs) {
+        mLastSettingsRead = now;
+        WindowBackend::ScreenSaver saver = mBackend->QueryScreenSaver();
+        mScreenSaverActive = saver.active;
+        mScreenSaverThreshold = static_cast<uint32_t>(std::max(saver.timeoutSeconds - 2, 1)) * 1000;
+        if (!mScreenSaverActive)
+            mApp.mScreenSaverPause = false;
+    }
+    uint32_t systemInput = 0;
+    if (mBackend->LastInputTime(systemInput))
+        mLastInputTime = std::min(systemInput, now);
+    if (!mScreenSaverActive)
+        return;
+    uint32_t idle = now - mLastInputTime;
+    if (mApp.mScreenSaverPause) {
+        if (mBackend->QueryScreenSaver().running)
+            return;
+        if (idle < mScreenSaverThreshold) {
+            mApp.mScreenSaverPause = false;
+            if (mApp.mWidgetManager)
+                mApp.mWidgetManager->MarkAllDirty();
+        }
+    } else if (idle > mScreenSaverThreshold) {
+        mApp.mScreenSaverPause = true;
+    }
+}
+
+int WIN_FendleAppBase::MsgBox(const char* text, const char* caption, unsigned flags)
+{
+    BeginModalBox();
+    int answer = mBackend->MessageBox(text, caption, flags);
+    EndModalBox();
+    return answer;
+}
+
+void WIN_FendleAppBase::BeginModalBox()
+{
+    if (mApp.mWindowed == 0 && mApp.mRender)
+        mApp.mModalBoxShown = true;
+}
+
+void WIN_FendleAppBase::EndModalBox()
+{
+    if (mApp.mWindowed == 0)
+        mApp.mModalBoxShown = false;
+    mApp.ResetFrameClock();
+    mApp.ResetInputState();
+    if (WidgetManagerBase* widgets = mApp.mWidgetManager.get()) {
+        if (widgets->DownButtons() != 0) {
+            widgets->ReleaseAllButtons();
+            mBackend->SetCapture(false);
+        }
+        widgets->AppGotFocus();
+    }
+}
+
+void WIN_FendleAppBase::ShowSystemCursor(bool shown)
+{
+    mBackend->ShowPointer(shown);
+}
+
+void WIN_FendleAppBase::ReleaseCapture()
+{
+    mBackend->SetCapture(false);
+}
+
+void WIN_FendleAppBase::SetMousePos(int x, int y)
+{
+    if (RenderBase* render = mApp.mRender.get()) {
+        const TRect<int>& view = render->Geometry().windowViewport;
+        const TRect<int>& logical = FendleAppBase::LogicalScreen();
+        if (logical.mWidth > 0 && logical.mHeight > 0) {
+            x = view.mWidth * x / logical.mWidth + view.mX;
+            y = view.mHeight * y / logical.mHeight + view.mY;
+        }
+    }
+    mBackend->WarpPointer(x, y);
+}
+
+void WIN_FendleAppBase::ClipMouseToRect(const TRect<int>* rect)
+{
+    mBackend->ConfinePointer(rect);
+}
+
+void WIN_FendleAppBase::SetClipboardText(const char* text)
+{
+    mBackend->SetClipboard(text ? text : "");
+}
+
+nstd::string WIN_FendleAppBase::GetClipboardText()
+{
+    std::string text = mBackend->GetClipboard();
+    return nstd::string(text.c_str());
+}
+
+} // namespace Fendle

@@ -1,0 +1,90 @@
+// The window half of the application object: queue of window messages, the window
+// procedure, activity and muting, screen modes, the viewport, boxes, mouse and clipboard.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "tesk/_fendle/WinPlatform.h"
+#include "tesk/_platform/WindowBackend.h"
+
+namespace Fendle {
+
+class RenderBase;
+
+class WIN_FendleAppBase : public WinPlatform {
+public:
+    // Window handles of the two windows.
+    enum : uintptr_t { kMainWindow = 1, kInvisibleWindow = 2 };
+    struct Record {
+        uintptr_t window;
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    using RenderFactory = RenderBase* (*)(WindowBackend& backend);
+    // The renderer made with the first window; by default the present-only device.
+    static void SetRenderFactory(RenderFactory factory);
+
+    WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend);
+    ~WIN_FendleAppBase() override;
+
+    bool RegisterWindowClasses(int argc, char** argv) override;
+    void BroadcastInstanceMessage() override;
+    void MakeWindow() override;
+    int InitDDInterface() override;
+    bool HasMainWindow() const override;
+    bool IsShownMinimized() const override;
+    void MinimizeWindow() override;
+    void HideWindow() override;
+
+    void ProcessMessages() override;
+    intptr_t WindowProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void UpdateActiveState();
+    void CheckScreenSaver(uint32_t now) override;
+    void ActivateOnNotify(uintptr_t wParam, intptr_t lParam);
+    void SwitchScreenMode(int windowed, bool aspectCorrection, int maximized) override;
+    bool ApplyScreenModeChange(bool windowedChanged, bool aspectChanged, bool maximizedChanged);
+    void CycleScreenMode() override;
+    bool DisplayAspectDiffers() const;
+    void RecalcViewport() override;
+
+    int MsgBox(const char* text, const char* caption, unsigned flags) override;
+    void BeginModalBox() override;
+    void EndModalBox() override;
+
+    void ShowSystemCursor(bool shown) override;
+    void ReleaseCapture() override;
+    void SetMousePos(int x, int y) override;
+    void ClipMouseToRect(const TRect<int>* rect) override;
+    void SetClipboardText(const char* text) override;
+    nstd::string GetClipboardText() override;
+
+    WindowBackend& Backend() { return *mBackend; }
+    const std::deque<Record>& Queue() const { return mQueue; }
+    uint32_t LastInputTime() const { return mLastInputTime; }
+
+private:
+    bool Enqueue(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void TrackKeys(uint32_t message, uintptr_t wParam);
+    void EmitTimer();
+    void Dispatch(const Record& record);
+    void OnSize(const Record& record);
+    void OnTimer(const Record& record);
+    void OnMouse(const Record& record);
+    void PlaceWindowed(int& width, int& height);
+    void SyncActivity();
+
+    FendleAppBase& mApp;
+    std::unique_ptr<WindowBackend> mBackend;
+    std::deque<Record> mQueue;
+    bool mMainWindowMade = false;
+    uint32_t mLastInputTime = 0;
+    uint32_t mLastTimerEmit = 0;
+    uint32_t mLastSettingsRead = 0;
+    uint32_t mScreenSaverThreshold = 60000;
+    bool mScreenSaverActive = true;
+};
+
+} // namespace Fendle

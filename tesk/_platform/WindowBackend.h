@@ -1,0 +1,58 @@
+// The service a window back end (desktop or headless) offers the window layer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tesk/core/TRect.h"
+
+namespace Fendle {
+
+// Back ends translate their events into window messages and hand them to the window
+// procedure through an emitter; they know nothing of the queue or the application.
+class WindowBackend {
+public:
+    using Emit = std::function<void(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+    enum class Show { Normal, Maximized, Minimized, Hidden, Restore };
+    struct ScreenSaver {
+        bool active = false;
+        bool running = false;
+        int timeoutSeconds = 0;
+    };
+
+    virtual ~WindowBackend() = default;
+
+    virtual bool CreateMainWindow(const char* title, int width, int height, bool fullScreen) = 0;
+    virtual void DestroyMainWindow() = 0;
+    virtual bool HasWindow() const = 0;
+    virtual void ShowWindow(Show how) = 0;
+    virtual bool IsShownMinimized() const = 0;
+    // The system's active window is the main window.
+    virtual bool IsActiveWindow() const = 0;
+    virtual TRect<int> WorkArea() const = 0;
+    // Client-area size of the main window.
+    virtual void ClientSize(int& width, int& height) const = 0;
+
+    virtual void PumpEvents(const Emit& emit) = 0;
+
+    virtual void SetCapture(bool captured) = 0;
+    // The pointer in client pixels; false when it is not over the main window.
+    virtual bool PointerInWindow(int& x, int& y) const = 0;
+    virtual void WarpPointer(int x, int y) = 0;
+    virtual void ConfinePointer(const TRect<int>* rect) = 0;
+    virtual void ShowPointer(bool shown) = 0;
+
+    virtual void SetClipboard(const std::string& text) = 0;
+    virtual std::string GetClipboard() = 0;
+    virtual int MessageBox(const char* text, const char* caption, unsigned flags) = 0;
+    virtual ScreenSaver QueryScreenSaver() = 0;
+    // Milliseconds of the last input the system saw; false when it cannot tell.
+    virtual bool LastInputTime(uint32_t& ms) = 0;
+
+    // The present-only device: a black frame on the window.
+    virtual bool PresentBlank() = 0;
+    virtual void* NativeWindow() = 0;
+};
+
+} // namespace Fendle

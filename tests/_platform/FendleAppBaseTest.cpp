@@ -1,0 +1,170 @@
+// The frame loop on the virtual clock: fixed steps, phase events, pacing, the loading
+// thread and shutdown from another thread.
+#include <thread>
+
+#include "AppFixture.h"
+#include "tesk/core/AppLoopFinally.h"
+#include "tesk/core/AppLoopN.h"
+#include "tesk/core/Generator.h"
+#include "tesk/thread/MsTimer.h"
+
+using namespace testapp;
+
+namespace {
+
+// Records the order of the phase events of one frame.
+struct PhaseRecorder : Ovek::Subscriber<tesk::AppLoopN<-10>>, Ovek::Subscriber<tesk::AppLoopN<0>>,
+                       Ovek::Subscriber<tesk::AppLoopN<1>>, Ovek::Subscriber<tesk::AppLoopN<2>>,
+                       Ovek::Subscriber<tesk::AppLoopN<10>>, Ovek::Subscriber<tesk::AppLoopFinally> {
+    std::vector<std::string> seen;
+    template <class T>
+    void Note(const char* name, T& payload)
+    {
+        seen.push_back(std::string(name) + " " + std::to_string(payload.flags) + " " +
+                       std::to_string(payload.dt) + " " + std::to_string(payload.elapsedMs));
+        payload.flags = 99;  // must not reach the next phase
+    }
+    void OnEvent(tesk::AppLoopN<-10>& p) override { Note("-10", p); }
+    void OnEvent(tesk::AppLoopN<0>& p) override { Note("0", p); }
+    void OnEvent(tesk::AppLoopN<1>& p) override { Note("1", p); }
+    void OnEvent(tesk::AppLoopN<2>& p) override { Note("2", p); }
+    void OnEvent(tesk::AppLoopN<10>& p) override { Note("10", p); }
+    void OnEvent(tesk::AppLoopFinally&) override { seen.push_back("finally"); }
+};
+
+} // namespace
+
+TEST_F(AppTest, FixedStepsFollowElapsedTimeWithCapAndCarryOver)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Paced().vsync = true;  // no pacing sleeps: only the test moves the clock
+    ASSERT_TRUE(Pass(500));     // the first pass adds no time
+    EXPECT_EQ(app->UpdateCount(), 0u);
+    EXPECT_EQ(app->events.back(), "UpdateF 0.000000");
+
+    struct Case {
+        uint32_t elapsed;
+        uint32_t steps;
+        uint32_t remainder;
+        const char* updateF;
+    } cases[] = {
+        {45, 2, 5, "UpdateF 4.500000"},
+        {17, 1, 2, "UpdateF 1.700000"},
+        {1000, 10, 2, "UpdateF 20.000000"},  // a stall counts as 200 ms
+        {0, 0, 2, "UpdateF 0.000000"},
+        {18, 1, 0, "UpdateF 1.800000"},
+    };
+    for (const Case& c : cases) {
+        uint32_t before = app->UpdateCount();
+        ASSERT_TRUE(Pass(c.elapsed));
+        EXPECT_EQ(app->UpdateCount() - before, c.steps) << c.elapsed;
+        EXPECT_EQ(app->Remainder(), c.remainder) << c.elapsed;
+        EXPECT_EQ(app->events.back(), c.updateF) << c.elapsed;
+    }
+    EXPECT_EQ(app->Widgets().Only("UpdateFrame ").size(), 0u);
+    EXPECT_EQ(app->Widgets().Only("UpdateFrameF").back(), "UpdateFrameF 1.800000");
+}
+
+TEST_F(AppTest, PhaseEventsRunInOrderWithOwnCopiesThenFinally)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Paced().vsync = true;
+    Pass(0);
+    PhaseRecorder recorder;
+    Ovek::Generator<tesk::AppLoopN<10>>::Instance().Subscribe(&recorder);
+    Ovek::Generator<tesk::AppLoopN<2>>::Instance().Subscribe(&recorder);
+    Ovek::Generator<tesk::AppLoopN<1>>::Instance().Subscribe(&recorder);
+    Ovek::Generator<tesk::AppLoopN<0>>::Instance().Subscribe(&recorder);
+    Ovek::Generator<tesk::AppLoopN<-10>>::Instance().Subscribe(&recorder);
+    Ovek::Generator<tesk::AppLoopFinally>::Instance().Subscribe(&recorder);
+    Pass(25);
+    Pass(5);  // no fixed step in this pass: no finally
+    std::vector<std::string> expected = {
+        "-10 1 0.025000 25", "0 1 0.025000 25", "1 1 0.025000 25", "2 1 0.025000 25",
+        "10 1 0.025000 25", "finally",
+        "-10 1 0.005000 5", "0 1 0.005000 5", "1 1 0.005000 5", "2 1 0.005000 5", "10 1 0.005000 5",
+    };
+    EXPECT_EQ(recorder.seen, expected);
+    static_cast<Ovek::Subscriber<tesk::AppLoopN<-10>>&>(recorder).UnsubscribeAll();
+    static_cast<Ovek::Subscriber<tesk::AppLoopN<0>>&>(recorder).UnsubscribeAll();
+    static_cast<Ovek::Subscriber<tesk::AppLoopN<1>>&>(recorder).UnsubscribeAll();
+    static_cast<Ovek::Subscriber<tesk::AppLoopN<2>>&>(recorder).UnsubscribeAll();
+    static_cast<Ovek::Subscriber<tesk::AppLoopN<10>>&>(recorder).UnsubscribeAll();
+    static_cast<Ovek::Subscriber<tesk::AppLoopFinally>&>(recorder).UnsubscribeAll();
+}
+
+TEST_F(AppTest, PacingSleepsToThePeriodWithinItsBounds)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    Pass(0);
+    struct Case {
+        bool vsync;
+        uint32_t period;
+        uint32_t minSleep;
+        std::vector<uint32_t> sleeps;
+    } cases[] = {
+        {false, 10, 1, {10}},  // no work time on the virtual clock: the whole period
+        {false, 100, 1, {40}}, // at most 40 ms
+        {false, 10, 60, {60}}, // the minimum wins over the cap
+        {true, 10, 1, {}},     // vertical sync: no sleep
+    };
+    for (const Case& c : cases) {
+        app->Paced().vsync = c.vsync;
+        app->Paced().SetFrameSettings(c.period, c.minSleep);
+        Sleeps().clear();
+        Pass(20);
+        EXPECT_EQ(Sleeps(), c.sleeps) << c.period << " " << c.minSleep;
+    }
+}
+
+TEST_F(AppTest, LoadingThreadHandsOverAtTheNextFixedStepAndPacingLeavesItTime)
+{
+    app->loadingStarted = true;
+    app->releaseLoading = false;
+    ASSERT_TRUE(app->Init(0, nullptr));
+    EXPECT_EQ(Fendle::gBusyCount.load(), 1);
+    app->Paced().SetFrameSettings(10, 1);
+    Pass(0);
+    // While loading, a frame lasts at least 20 ms.
+    Sleeps().clear();
+    Pass(20);
+    EXPECT_EQ(Sleeps(), std::vector<uint32_t>{20});
+    while (Fendle::gLoadingDone.load() != 3)
+        std::this_thread::yield();
+    EXPECT_FLOAT_EQ(app->GetLoadingProgress(), 0.75f);
+    EXPECT_FALSE(app->IsLoadingFinished());
+
+    app->releaseLoading = true;
+    while (Fendle::gBusyCount.load() > 0 && !app->IsLoadingFinished()) {
+        Pass(20);
+    }
+    EXPECT_TRUE(app->IsLoadingFinished());
+    EXPECT_EQ(Fendle::gBusyCount.load(), 0);
+    EXPECT_EQ(std::count(app->events.begin(), app->events.end(), "LoadingThreadCompleted"), 1);
+    EXPECT_FLOAT_EQ(app->GetLoadingProgress(), 1.0f);
+    Sleeps().clear();
+    Pass(20);
+    EXPECT_EQ(Sleeps(), std::vector<uint32_t>{10});
+}
+
+TEST_F(AppTest, ShutdownFromAnotherThreadOnlyRequestsIt)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    Pass(0);
+    std::thread other([this] { app->Shutdown(); });
+    other.join();
+    EXPECT_TRUE(Fendle::gShutdownRequested.load());
+    EXPECT_FALSE(app->IsQuitting());
+    // The main thread acts on it in its next timed step; the pass after ends the loop.
+    EXPECT_FALSE(Pass(20));
+    EXPECT_TRUE(app->IsQuitting());
+    EXPECT_TRUE(app->Backend().IsHidden());
+    EXPECT_FALSE(app->IsLoopRunning());
+}
+
+TEST_F(AppTest, LoadingProgressBeforeStart)
+{
+    Fendle::gLoadingTotal = 4;
+    Fendle::gLoadingDone = 3;
+    EXPECT_FLOAT_EQ(app->GetLoadingProgress(), 0.0f);
+}

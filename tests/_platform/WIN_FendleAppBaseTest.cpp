@@ -1,0 +1,197 @@
+// The window layer through the headless back end: what input reaches the widgets, the
+// queue's rules, activity with muting, sizes and closing.
+#include "AppFixture.h"
+#include "tesk/_fendle/AppSound.h"
+#include "tesk/_platform/InputTranslate.h"
+#include "tesk/_platform/WinMessages.h"
+
+using namespace testapp;
+using namespace tesk::win;
+
+namespace {
+
+class WindowTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(app->Init(0, nullptr));
+        Pass(0);
+        app->Widgets().calls.clear();
+    }
+    Fendle::WIN_FendleAppBase& Layer() { return *static_cast<Fendle::WIN_FendleAppBase*>(app->Platform()); }
+    std::vector<std::string> Input()
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : app->Widgets().calls)
+            if (call.rfind("Update", 0) != 0 && call != "DrawScreen")
+                out.push_back(call);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, KeysAndTypedTextWithTheControlCharactersTheSystemTypes)
+{
+    Fendle::HeadlessBackend& in = app->Backend();
+    in.Key(VK_RETURN);
+    in.Key(VK_BACK);
+    in.Key(VK_TAB);
+    in.Key(VK_ESCAPE);
+    in.KeyDown(VK_CONTROL);
+    in.Key('C');
+    in.Key('V');
+    in.KeyUp(VK_CONTROL);
+    in.Key('C');  // no character without Ctrl: the text comes as text
+    in.Text("a\xC3\xA9\xE2\x82\xAC");
+    Pass(20);
+    std::vector<std::string> expected = {
+        "KeyDown 13", "KeyChar 13", "KeyUp 13", "KeyDown 8", "KeyChar 8", "KeyUp 8",
+        "KeyDown 9", "KeyChar 9", "KeyUp 9", "KeyDown 27", "KeyChar 27", "KeyUp 27",
+        "KeyDown 17", "KeyDown 67", "KeyChar 3", "KeyUp 67", "KeyDown 86", "KeyChar 22", "KeyUp 86",
+        "KeyUp 17", "KeyDown 67", "KeyUp 67", "KeyChar 97", "KeyChar 233", "KeyChar 8364",
+    };
+    EXPECT_EQ(Input(), expected);
+    EXPECT_EQ(app->ModifierBits(), 0);
+}
+
+TEST_F(WindowTest, MouseButtonsClickCountsCaptureAndWheel)
+{
+    Fendle::HeadlessBackend& in = app->Backend();
+    in.MouseMove(10, 20);
+    in.Click(Fendle::input::kLeft, 10, 20, 1);
+    in.Click(Fendle::input::kLeft, 10, 20, 2);
+    in.Click(Fendle::input::kRight, 5, 6, 1);
+    in.Click(Fendle::input::kRight, 5, 6, 2);
+    in.Click(Fendle::input::kMiddle, 7, 8, 1);
+    in.Click(Fendle::input::kMiddle, 7, 8, 2);  // a middle double click is not handled
+    in.Wheel(240);
+    in.Wheel(-120);
+    in.Wheel(60);  // less than a notch: 0 steps
+    Pass(20);
+    std::vector<std::string> expected = {
+        "MouseMove 10,20",
+        "MouseMove 10,20", "MouseDown 10,20 1", "MouseMove 10,20", "MouseUp 10,20 1",
+        "MouseMove 10,20", "MouseDown 10,20 2", "MouseMove 10,20", "MouseUp 10,20 1",
+        "MouseMove 5,6", "MouseDown 5,6 -1", "MouseMove 5,6", "MouseUp 5,6 -1",
+        "MouseMove 5,6", "MouseDown 5,6 -2", "MouseMove 5,6", "MouseUp 5,6 -1",
+        "MouseMove 7,8", "MouseDown 7,8 3", "MouseMove 7,8", "MouseUp 7,8 3",
+        "MouseMove 7,8", "MouseUp 7,8 3",
+        "MouseWheel 2", "MouseWheel -1", "MouseWheel 0",
+    };
+    EXPECT_EQ(Input(), expected);
+
+    // Releasing left while right is still held keeps the capture.
+    in.ButtonDown(Fendle::input::kLeft, 1, 1);
+    in.ButtonDown(Fendle::input::kRight, 1, 1);
+    in.ButtonUp(Fendle::input::kLeft, 1, 1);
+    Pass(20);
+    EXPECT_TRUE(in.IsCaptured());
+    in.ButtonUp(Fendle::input::kRight, 1, 1);
+    Pass(20);
+    EXPECT_FALSE(in.IsCaptured());
+}
+
+TEST_F(WindowTest, WindowPixelsMapToTheLogicalScreen)
+{
+    app->Backend().Resize(512, 384);
+    app->Backend().MouseMove(256, 192);
+    Pass(20);
+    EXPECT_EQ(app->Widgets().Only("MouseMove").back(), "MouseMove 512,384");
+}
+
+TEST_F(WindowTest, SizeZeroByZeroKeepsTheAspectAndDividesByNothing)
+{
+    app->Backend().Resize(0, 0);
+    app->Backend().MouseMove(3, 4);
+    Pass(20);
+    const Fendle::RenderGeometry& g = app->Render()->Geometry();
+    EXPECT_EQ(g.backWidth, 0);
+    EXPECT_EQ(g.backAspectX, 4);
+    EXPECT_EQ(g.backAspectY, 3);
+    app->Backend().Resize(800, 600);
+    Pass(20);
+    EXPECT_EQ(app->Render()->Geometry().windowViewport, Fendle::TRect<int>(0, 0, 800, 600));
+}
+
+TEST_F(WindowTest, FocusLossAndMinimisingMuteOnceEachAndRegainUnmutes)
+{
+    unsigned base = Fendle::MuteCount();
+    Fendle::HeadlessBackend& in = app->Backend();
+    in.Focus(false);
+    Pass(20);
+    EXPECT_FALSE(app->IsEffectivelyActive());
+    EXPECT_EQ(Fendle::MuteCount(), base + 1);
+    EXPECT_EQ(app->Widgets().Only("UpdateFrameF").back(), "UpdateFrameF 0.000000");
+    in.Minimize();
+    Pass(20);
+    EXPECT_EQ(Fendle::MuteCount(), base + 2);
+    EXPECT_TRUE(app->IsMinimized());
+    in.Restore();
+    Pass(20);
+    EXPECT_EQ(Fendle::MuteCount(), base);
+    EXPECT_TRUE(app->IsEffectivelyActive());
+    EXPECT_EQ(std::count(app->events.begin(), app->events.end(), "LostFocus"), 1);
+    EXPECT_EQ(std::count(app->events.begin(), app->events.end(), "GotFocus"), 1);
+    EXPECT_EQ(app->Widgets().Only("AppLostFocus").size(), 1u);
+    EXPECT_EQ(app->Widgets().Only("AppGotFocus").size(), 1u);
+}
+
+TEST_F(WindowTest, QueueKeepsOneTimerAndNothingAfterAClose)
+{
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_TIMER, 100, 0);
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_TIMER, 100, 0);
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_DISPLAYCHANGE, 0, 0);
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_SYSCOLORCHANGE, 0, 0);
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_CLOSE, 0, 0);
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_KEYDOWN, 'A', 0);
+    std::vector<uint32_t> queued;
+    for (const auto& record : Layer().Queue())
+        queued.push_back(record.message);
+    EXPECT_EQ(queued, (std::vector<uint32_t>{WM_TIMER, WM_DISPLAYCHANGE, WM_CLOSE}));
+}
+
+TEST_F(WindowTest, CloseRequestShutsDownAndEndsTheLoop)
+{
+    app->Backend().Close();
+    app->Backend().Key('A');  // after the close nothing more is queued
+    EXPECT_FALSE(Pass(20));
+    EXPECT_TRUE(app->IsQuitting());
+    EXPECT_TRUE(app->Widgets().Only("KeyDown").empty());
+    EXPECT_TRUE(app->Backend().IsHidden());
+}
+
+TEST_F(WindowTest, MouseLeavingTheWindowIsNoticedByTheTimer)
+{
+    app->Backend().MouseMove(100, 100);
+    Pass(20);
+    EXPECT_TRUE(app->IsMouseInside());
+    app->Backend().WarpPointer(-5, 100);
+    Pass(20);
+    EXPECT_FALSE(app->IsMouseInside());
+    EXPECT_EQ(app->Widgets().Only("MouseExit").size(), 1u);
+}
+
+TEST_F(WindowTest, FullScreenSwitchAndWindowsTabBack)
+{
+    app->CycleScreenMode();
+    EXPECT_EQ(app->Windowed(), 0);
+    EXPECT_TRUE(app->Backend().IsFullScreen());
+    EXPECT_TRUE(app->AspectCorrection());
+    app->Backend().KeyDown(146);
+    app->Backend().KeyDown(VK_TAB);
+    Pass(20);
+    EXPECT_EQ(app->Windowed(), 1);
+    EXPECT_FALSE(app->Backend().IsFullScreen());
+    EXPECT_TRUE(app->Widgets().Only("KeyDown 9").empty());
+}
+
+TEST_F(WindowTest, SmallWorkAreaStartsMaximised)
+{
+    app.reset();
+    AppTest::SetUp();
+    app->Backend().SetWorkArea(Fendle::TRect<int>(0, 0, 1024, 768));
+    ASSERT_TRUE(app->Init(0, nullptr));
+    EXPECT_EQ(app->Maximized(), 1);
+}
