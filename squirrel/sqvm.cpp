@@ -484,8 +484,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_GET: {
-            SQObjectPtr tmp;
-            CHECK(Get(TOP(2), TOP(1), tmp, false, in.a != 0));
+            // Copies: a metamethod call may grow (move) the stack under references.
+            SQObjectPtr tmp, self = TOP(2), key = TOP(1);
+            CHECK(Get(self, key, tmp, false, in.a != 0));
             Pop();
             TOP(1) = std::move(tmp);
             break;
@@ -503,15 +504,20 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_SET: {
-            CHECK(Set(TOP(3), TOP(2), TOP(1), in.a != 0));
+            {
+              SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
+              CHECK(Set(self, key, val, in.a != 0));
+            }
             TOP(3) = std::move(TOP(1));
             SetTop(this, _top - 2);
             break;
           }
-          case OP_NEWSLOT:
-            CHECK(NewSlot(TOP(3), TOP(2), TOP(1), in.a != 0));
+          case OP_NEWSLOT: {
+            SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
+            CHECK(NewSlot(self, key, val, in.a != 0));
             SetTop(this, _top - 3);
             break;
+          }
           case OP_NEWSLOTA: {
             if (sq_type(TOP(4)) == OT_CLASS && sq_type(_class(TOP(4))->_metamethods[MT_NEWMEMBER]) != OT_NULL) {
               // The class decides where its members go; it gets the attributes too.
@@ -525,15 +531,18 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               SetTop(this, _top - 4);
               break;
             }
-            CHECK(NewSlot(TOP(4), TOP(3), TOP(2), in.a != 0));
+            {
+              SQObjectPtr self = TOP(4), key = TOP(3), val = TOP(2);
+              CHECK(NewSlot(self, key, val, in.a != 0));
+            }
             if (sq_type(TOP(4)) == OT_CLASS && sq_type(TOP(1)) != OT_NULL)
               _class(TOP(4))->SetAttributes(TOP(3), TOP(1));
             SetTop(this, _top - 4);
             break;
           }
           case OP_DELETE: {
-            SQObjectPtr res;
-            CHECK(DeleteSlot(TOP(2), TOP(1), res));
+            SQObjectPtr res, self = TOP(2), key = TOP(1);
+            CHECK(DeleteSlot(self, key, res));
             Pop();
             TOP(1) = std::move(res);
             break;
@@ -562,15 +571,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 default: break;
               }
             }
-            SQObjectPtr res;
-            CHECK(Arith(in.a, a, b, res));
+            SQObjectPtr res, x = a, y = b;
+            CHECK(Arith(in.a, x, y, res));
             Pop();
             TOP(1) = std::move(res);
             break;
           }
           case OP_NEG: {
-            SQObjectPtr res;
-            CHECK(Neg(TOP(1), res));
+            SQObjectPtr res, x = TOP(1);
+            CHECK(Neg(x, res));
             TOP(1) = std::move(res);
             break;
           }
@@ -633,8 +642,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_INC: {
-            SQObjectPtr res;
-            CHECK(Arith('+', TOP(1), SQObjectPtr((SQInteger)(int8_t)in.a), res));
+            SQObjectPtr res, x = TOP(1);
+            CHECK(Arith('+', x, SQObjectPtr((SQInteger)(int8_t)in.a), res));
             TOP(1) = std::move(res);
             break;
           }
@@ -804,8 +813,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_TYPEOF: {
-            SQObjectPtr r;
-            CHECK(TypeOf(TOP(1), r));
+            SQObjectPtr r, x = TOP(1);
+            CHECK(TypeOf(x, r));
             TOP(1) = std::move(r);
             break;
           }
@@ -827,8 +836,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_CLONE: {
-            SQObjectPtr r;
-            CHECK(Clone(TOP(1), r));
+            SQObjectPtr r, x = TOP(1);
+            CHECK(Clone(x, r));
             TOP(1) = std::move(r);
             break;
           }
