@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "tesk/misc/AppProps.h"
 #include "tesk/sound/DeviceBass.h"
 #include "tesk/sound/DeviceNull.h"
 #include "tesk/sound/Music.h"
@@ -98,9 +99,12 @@ void Start()
     gThread->Start();
 }
 
-void StartForApp(const nstd::string& noSoundNeeded)
+void StartForApp()
 {
-    if (noSoundNeeded.empty())
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    const bool silent = props && (!props->GetString("NoSoundNeeded", nstd::string()).empty() ||
+                                  props->GetBool("NoSoundNeeded", false));
+    if (!silent)
         StartWithBass({}, {});
     else
         StartSilent({}, {});

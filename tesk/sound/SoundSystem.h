@@ -22,8 +22,9 @@ void StartWithBass(const SoundList& effects, const SoundList& music);
 void StartSilent(const SoundList& effects, const SoundList& music);
 // Makes the silent device when there is none and starts the update thread.
 void Start();
-// Start-up's choice: silent when the "NoSoundNeeded" property holds any text.
-void StartForApp(const nstd::string& noSoundNeeded);
+// Start-up's choice: silent when the application property "NoSoundNeeded" holds any
+// text, or is true as the "-nosound" switch leaves it; else the audible device.
+void StartForApp();
 void Shutdown();
 
 // The current device; null before Start and after Shutdown.

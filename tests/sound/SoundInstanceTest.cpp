@@ -3,6 +3,8 @@
 #include "RecordingDevice.h"
 #include "SoundTestSupport.h"
 
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/DeviceBass.h"
 #include "tesk/sound/DeviceNull.h"
 
 namespace {
@@ -182,12 +184,23 @@ TEST_F(NullDeviceTest, ChannelsCountAsPlayingForAShortWhile)
     tesk::sound::ReleaseInstanceRef(looped);
 }
 
-TEST_F(NullDeviceTest, StartForAppChoosesTheSilentDeviceWhenAsked)
+TEST_F(NullDeviceTest, StartForAppFollowsNoSoundNeeded)
 {
-    tesk::sound::StartForApp("1");
+    tesk::sound::AudioMixer::SetOutput(tesk::sound::AudioMixer::Output::kMemory);
+    tesk::AppProps props;
+    props["NoSoundNeeded"] = true;  // as the "-nosound" switch leaves it
+    tesk::sound::StartForApp();
     EXPECT_NE(dynamic_cast<tesk::sound::DeviceNull*>(tesk::sound::GetDevice()), nullptr);
     tesk::sound::Shutdown();
     EXPECT_EQ(tesk::sound::GetDevice(), nullptr);
+
+    props["NoSoundNeeded"] = nstd::string();
+    tesk::sound::StartForApp();
+    EXPECT_NE(dynamic_cast<tesk::sound::DeviceBass*>(tesk::sound::GetDevice()), nullptr);
+    props["NoSoundNeeded"] = nstd::string("yes");
+    tesk::sound::Shutdown();
+    tesk::sound::StartForApp();
+    EXPECT_NE(dynamic_cast<tesk::sound::DeviceNull*>(tesk::sound::GetDevice()), nullptr);
 }
 
 } // namespace
