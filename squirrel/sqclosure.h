@@ -10,6 +10,9 @@
 struct SQOuter : SQCollectable {
   SQVM *_vm = nullptr;       // owner of the stack while open
   SQInteger _stackidx = -1;  // absolute stack index while open, -1 once closed
+  // While the generator whose local this is waits between yields, the variable lives in the
+  // generator's saved frame (_stackidx is then relative to it).
+  SQGenerator *_gen = nullptr;
   SQObjectPtr _value;
   SQOuter *_nextopen = nullptr;
   static SQOuter *Create(SQSharedState *ss) {
@@ -79,6 +82,7 @@ struct SQGenerator : SQCollectable {
   SQObjectPtr _closure;
   std::vector<SQObjectPtr> _stack;
   std::vector<SQExceptionTrap> _etraps;
+  std::vector<SQObjectPtr> _outers;  // free-variable cells parked in _stack while suspended
   const SQInstr *_ip = nullptr;
   State _state = eSuspended;
   static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
@@ -94,11 +98,16 @@ struct SQGenerator : SQCollectable {
   void Mark(SQCollectable **worklist) override {
     GCMarkValue(_closure, worklist);
     for (auto &v : _stack) GCMarkValue(v, worklist);
+    for (auto &o : _outers) GCMarkValue(o, worklist);
   }
+  // Gives parked cells their own copy of the value: the saved frame is going away.
+  void CloseOuters();
   void Finalize() override {
+    CloseOuters();
     _stack.clear();
     _closure.Null();
     _state = eDead;
   }
+  ~SQGenerator() { CloseOuters(); }
   SQObjectType GetType() override { return OT_GENERATOR; }
 };

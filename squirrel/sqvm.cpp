@@ -68,10 +68,23 @@ bool SQVM::EnsureStack(SQInteger size) {
   return true;
 }
 
-SQObjectPtr &SQOuter::Value() { return _stackidx >= 0 ? _vm->_stack[_stackidx] : _value; }
+SQObjectPtr &SQOuter::Value() {
+  if (_gen) return _gen->_stack[_stackidx];
+  return _stackidx >= 0 ? _vm->_stack[_stackidx] : _value;
+}
+
+void SQGenerator::CloseOuters() {
+  for (auto &o : _outers) {
+    SQOuter *out = _outer(o);
+    out->_value = out->_stackidx < (SQInteger)_stack.size() ? _stack[out->_stackidx] : SQObjectPtr();
+    out->_gen = nullptr;
+    out->_stackidx = -1;
+  }
+  _outers.clear();
+}
 
 void SQOuter::Release() {
-  if (_stackidx >= 0 && _vm) {
+  if (_stackidx >= 0 && _vm && !_gen) {
     SQOuter **pp = &_vm->_openouters;
     while (*pp && *pp != this) pp = &(*pp)->_nextopen;
     if (*pp) *pp = _nextopen;
@@ -904,7 +917,19 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               ret = TOP(1);
               Pop();
             }
-            CloseOuters(base);
+            // Cells of this frame's locals move with the frame into the generator.
+            for (SQOuter **pp = &_openouters; *pp;) {
+              SQOuter *o = *pp;
+              if (o->_stackidx >= base) {
+                *pp = o->_nextopen;
+                o->_nextopen = nullptr;
+                o->_stackidx -= base;
+                o->_gen = g;
+                g->_outers.push_back(SQObjectPtr(o));
+              } else {
+                pp = &o->_nextopen;
+              }
+            }
             g->_stack.clear();
             for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
             g->_etraps.clear();
@@ -999,6 +1024,15 @@ bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   SQInteger base = v->_top;
   if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
   for (auto &o : g->_stack) v->Push(o);
+  for (auto &o : g->_outers) {
+    SQOuter *out = _outer(o);
+    out->_gen = nullptr;
+    out->_vm = v;
+    out->_stackidx += base;
+    out->_nextopen = v->_openouters;
+    v->_openouters = out;
+  }
+  g->_outers.clear();
   g->_stack.clear();
   SQCallInfo ci;
   ci._ip = g->_ip;

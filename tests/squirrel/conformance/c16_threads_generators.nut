@@ -41,3 +41,9 @@ try { resume bad; } catch (e) { print(e + " " + bad.getstatus() + "\n"); }
 try { coro.wakeup(); } catch (e) { print(e + "\n"); }
 function deep(n) { return n == 0 ? "deep" : deep(n - 1); }
 print(deep(50000) + "\n");
+function shared() { local n = 0; local bump = function() { n += 10; }; yield bump; yield n; bump(); yield n; }
+local sg = shared(); local bumper = resume sg; bumper();
+print((resume sg) + " " + (resume sg) + "\n");
+local keep = null;
+function gen2() { local v = 1; keep = function() { return v; }; yield 0; v = 5; yield 1; }
+local g2 = gen2(); resume g2; print(keep() + " "); resume g2; print(keep() + " "); g2 = null; print(keep() + "\n");
