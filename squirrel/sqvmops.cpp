@@ -95,13 +95,13 @@ static FallBack FallBackGet(SQVM *v, const SQObjectPtr &self, const SQObjectPtr 
   switch (sq_type(self)) {
     case OT_TABLE:
     case OT_USERDATA: {
+      // The delegate chain is searched slot by slot, then the built-in table methods every
+      // delegate has; the _get metamethod (below) comes last.
       SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
-      if (d) {
-        SQObjectPtr dobj(d);
-        if (v->Get(dobj, key, dest, false, false)) return FALLBACK_OK;
-        if (sq_type(v->_lasterror) != OT_STRING || !strstr(_string(v->_lasterror)->_val, "does not exist"))
-          return FALLBACK_ERROR;
-      }
+      if (!d) return FALLBACK_NO_MATCH;
+      for (SQTable *p = d; p; p = p->_delegate)
+        if (p->Get(key, dest)) return FALLBACK_OK;
+      if (_table(v->_ss->_table_default_delegate)->Get(key, dest)) return FALLBACK_OK;
       break;
     }
     case OT_INSTANCE: {
