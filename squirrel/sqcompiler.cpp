@@ -31,8 +31,8 @@ const int kMaxNesting = 200;
 
 class Compiler {
  public:
-  Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source)
-      : _vm(v), _ss(v->_ss), _lex(rg, up), _source(MakeString(v, source)) {}
+  Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source, bool lineinfo)
+      : _vm(v), _ss(v->_ss), _lex(rg, up), _source(MakeString(v, source)), _lineinfo(lineinfo) {}
 
   SQFunctionProto *Compile() {
     SQFuncState fs(_ss, nullptr, _source);
@@ -60,6 +60,7 @@ class Compiler {
   SQLexer _lex;
   SQObjectPtr _source;
   SQFuncState *_fs = nullptr;
+  bool _lineinfo;  // record which line each instruction came from (debug information)
   int _nesting = 0;
 
   struct NestGuard {
@@ -111,7 +112,7 @@ class Compiler {
 
   // ---- code helpers -------------------------------------------------------------------------
   SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0) {
-    _fs->AddLine(Line());
+    if (_lineinfo) _fs->AddLine(Line());
     return _fs->Emit(op, arg, delta, a, b);
   }
   SQInteger EmitJump(uint8_t op, SQInteger delta) { return Emit(op, 0, delta); }
@@ -168,7 +169,7 @@ class Compiler {
   // ---- statements ---------------------------------------------------------------------------
   void Statement() {
     NestGuard guard(*this);
-    _fs->AddLine(Line());
+    if (_lineinfo) _fs->AddLine(Line());
     switch (Tok()) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -1375,7 +1376,7 @@ struct BufferReader {
 
 bool CompileScript(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *sourcename, SQObjectPtr &out,
                    bool raiseerror, bool lineinfo) {
-  Compiler c(v, rg, up, sourcename ? sourcename : "unnamed");
+  Compiler c(v, rg, up, sourcename ? sourcename : "unnamed", lineinfo);
   try {
     SQFunctionProto *p = c.Compile();
     SQObjectPtr po(p);

@@ -63,6 +63,12 @@ static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
   return (int)rc;
 }
 
+static int BraceBalance(const std::string &text) {
+  int open = 0;
+  for (char c : text) open += c == '{' ? 1 : (c == '}' ? -1 : 0);
+  return open;
+}
+
 static void Interactive(HSQUIRRELVM v) {
   printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
   std::string line;
@@ -72,6 +78,12 @@ static void Interactive(HSQUIRRELVM v) {
     if (!std::getline(std::cin, line)) break;
     if (line == "quit()") break;
     if (line.empty()) continue;
+    // Lines are joined while braces are open, so a function or class can span lines.
+    for (int open = BraceBalance(line); open > 0; open = BraceBalance(line)) {
+      std::string more;
+      if (!std::getline(std::cin, more)) break;
+      line += "\n" + more;
+    }
     // A line that is an expression is printed; anything else runs as statements.
     std::string expr = "return (" + line + ")";
     SQInteger top = sq_gettop(v);
