@@ -81,7 +81,7 @@ enum TextureOp : int32_t {
     kTopSelectArg2,
     kTopModulate,
     kTopAdd,
-    kTopLerpFactor, // factor x texture + (1 - factor) x current, the factor per channel
+    kTopLerpFactor, // factor x arg1 + (1 - factor) x arg2, the texture factor per channel
 };
 
 enum TextureArg : int32_t {

@@ -1,0 +1,89 @@
+// tesk::gfx::SwDevice: the software drawing device; drawing calls are queued and rasterised in bands.
+#pragma once
+
+#include "tesk/_platform/swdevice/BandWorkers.h"
+#include "tesk/_platform/swdevice/SwBuffers.h"
+#include "tesk/_platform/swdevice/SwRasterizer.h"
+#include "tesk/_platform/swdevice/SwSurface.h"
+#include "tesk/_platform/swdevice/SwTexture.h"
+
+#include <memory>
+
+namespace tesk::gfx {
+
+class SwDevice : public Device {
+public:
+    SwDevice(const PresentParameters& params, int workerThreads, PresentHook hook, void* hookContext);
+    ~SwDevice() override;
+
+    Result TestCooperativeLevel() override { return kOk; }
+    Result GetBackBuffer(Surface** out) override;
+    Result SetRenderTarget(Surface* target) override;
+    Surface* GetRenderTarget() override { return mTarget; }
+
+    Result CreateTexture(int32_t width, int32_t height, int32_t levels, Usage usage, Format format,
+                         Pool pool, std::unique_ptr<Texture>* out) override;
+    Result CreateRenderTarget(int32_t width, int32_t height, Format format, bool lockable,
+                              std::unique_ptr<Surface>* out) override;
+    Result CreateVertexBuffer(int32_t vertices, std::unique_ptr<VertexBuffer>* out) override;
+    Result CreateIndexBuffer(int32_t indices, std::unique_ptr<IndexBuffer>* out) override;
+
+    Result BeginScene() override;
+    Result EndScene() override;
+    Result Clear(uint32_t color) override;
+    Result SetViewport(const Viewport& viewport) override;
+    Result GetViewport(Viewport* out) override;
+
+    Result SetRenderState(RenderState state, uint32_t value) override;
+    Result GetRenderState(RenderState state, uint32_t* out) override;
+    Result SetTextureStageState(int32_t stage, TextureStageState state, uint32_t value) override;
+    Result GetTextureStageState(int32_t stage, TextureStageState state, uint32_t* out) override;
+    Result SetTexture(int32_t stage, Texture* texture) override;
+
+    Result SetStreamSource(VertexBuffer* buffer) override;
+    Result SetIndices(IndexBuffer* buffer) override;
+    Result DrawPrimitive(PrimitiveType type, int32_t firstVertex, int32_t primitives) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t minIndex, int32_t vertexCount,
+                                int32_t startIndex, int32_t primitives) override;
+
+    Result Present(const Rect* source, const Rect* destination) override;
+
+    // Rasterises everything queued. Surfaces and textures call it before their pixels are
+    // read, written or freed.
+    void Flush();
+    // A surface is going away: nothing may draw into it any more.
+    void ForgetSurface(Surface* surface);
+    // A texture is going away: it is unbound from every stage.
+    void ForgetTexture(SwTexture* texture);
+    SwSurface& BackBuffer() { return *mBackBuffer; }
+
+private:
+    // Queued work larger than this is rasterised on the band workers.
+    static constexpr int64_t kParallelPixels = 1 << 15;
+    // Queued triangles beyond this are drawn at once, bounding the queue's memory.
+    static constexpr size_t kMaxQueuedTriangles = 1 << 16;
+
+    const SwDrawState& CurrentState();
+    int32_t CurrentStateIndex();
+    template <class IndexAt>
+    Result Assemble(PrimitiveType type, int32_t primitives, int32_t available, IndexAt indexAt);
+    Rect ViewportRect() const;
+
+    std::unique_ptr<SwSurface> mBackBuffer;
+    SwSurface* mTarget;
+    Viewport mViewport;
+    uint32_t mRenderStates[kRsCount] = {};
+    uint32_t mStageStates[kMaxStages][kTssCount] = {};
+    SwTexture* mTextures[kMaxStages] = {};
+    SwVertexBuffer* mStream = nullptr;
+    SwIndexBuffer* mIndices = nullptr;
+    bool mInScene = false;
+    bool mStateDirty = true;
+    SwDrawState mState;
+    SwQueue mQueue;
+    BandWorkers mWorkers;
+    PresentHook mHook;
+    void* mHookContext;
+};
+
+} // namespace tesk::gfx

@@ -1,0 +1,533 @@
+// The software device's rasteriser: exact edge set-up, span loops, texture sampling, stage operations and blending.
+#include "tesk/_platform/swdevice/SwRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace tesk::gfx {
+
+namespace {
+
+// Sub-pixel precision of snapped positions: 8 bits.
+constexpr int64_t kSub = 256;
+// Fixed-point scale of interpolated colours and texel positions: 16 bits.
+constexpr double kFix = 65536.0;
+// Vertices farther out than this are refused, so the exact edge products stay in 64 bits.
+constexpr float kMaxCoordinate = float(1 << 22);
+// The longest span a band loop shades at once.
+constexpr int kSpanChunk = 256;
+
+enum Attr { kR, kG, kB, kA, kS0, kT0, kS1, kT1, kAttrCount };
+
+int64_t FloorDiv(int64_t n, int64_t d) // d > 0
+{
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+int64_t Snap(float v) { return int64_t(std::floor(double(v) * double(kSub) + 0.5)); }
+
+uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+uint32_t MaskBits(uint32_t writeMask)
+{
+    return ((writeMask & 1) ? 0x00FF0000u : 0) | ((writeMask & 2) ? 0x0000FF00u : 0) |
+           ((writeMask & 4) ? 0x000000FFu : 0) | ((writeMask & 8) ? 0xFF000000u : 0);
+}
+
+// Two channels at a time: (a*(256-w) + b*w + 128) >> 8 on 0x00FF00FF lanes.
+uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w)
+{
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u)) &
+                  0xFF00FF00u;
+    return rb | ag;
+}
+
+uint32_t MulPacked(uint32_t x, uint32_t y)
+{
+    return Pack(Mul255(x >> 24, y >> 24), Mul255(Channel(x, 16), Channel(y, 16)),
+                Mul255(Channel(x, 8), Channel(y, 8)), Mul255(x & 0xFF, y & 0xFF));
+}
+
+uint32_t AddPacked(uint32_t x, uint32_t y)
+{
+    auto add = [](uint32_t p, uint32_t q) { return std::min<uint32_t>(255, p + q); };
+    return Pack(add(x >> 24, y >> 24), add(Channel(x, 16), Channel(y, 16)),
+                add(Channel(x, 8), Channel(y, 8)), add(x & 0xFF, y & 0xFF));
+}
+
+int32_t Address(int32_t i, int32_t size, uint32_t mode)
+{
+    if (mode == kAddressWrap) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+
+// s, t in 16.16 texels.
+uint32_t Sample(const SwStage& st, int32_t s, int32_t t)
+{
+    if (!st.texels)
+        return 0xFFFFFFFFu;
+    const int32_t w = st.texWidth, h = st.texHeight;
+    if (st.magFilter != kFilterLinear) {
+        int32_t x = Address(s >> 16, w, st.addressU), y = Address(t >> 16, h, st.addressV);
+        return st.texels[size_t(y) * size_t(w) + size_t(x)];
+    }
+    s -= 0x8000;
+    t -= 0x8000;
+    const uint32_t fx = uint32_t(s >> 8) & 0xFF, fy = uint32_t(t >> 8) & 0xFF;
+    const int32_t x0 = Address(s >> 16, w, st.addressU), x1 = Address((s >> 16) + 1, w, st.addressU);
+    const int32_t y0 = Address(t >> 16, h, st.addressV), y1 = Address((t >> 16) + 1, h, st.addressV);
+    const uint32_t* r0 = st.texels + size_t(y0) * size_t(w);
+    const uint32_t* r1 = st.texels + size_t(y1) * size_t(w);
+    uint32_t top = Lerp8(r0[x0], r0[x1], fx);
+    uint32_t bottom = Lerp8(r1[x0], r1[x1], fx);
+    return Lerp8(top, bottom, fy);
+}
+
+uint32_t Argument(uint32_t arg, uint32_t diffuse, uint32_t current, uint32_t texel, uint32_t factor)
+{
+    switch (arg) {
+    case kTaDiffuse: return diffuse;
+    case kTaTexture: return texel;
+    case kTaFactor: return factor;
+    default: return current;
+    }
+}
+
+uint32_t Operate(uint32_t op, uint32_t a1, uint32_t a2, uint32_t factor)
+{
+    switch (op) {
+    case kTopSelectArg1: return a1;
+    case kTopSelectArg2: return a2;
+    case kTopModulate: return MulPacked(a1, a2);
+    case kTopAdd: return AddPacked(a1, a2);
+    case kTopLerpFactor: {
+        auto lerp = [](uint32_t f, uint32_t p, uint32_t q) { return std::min<uint32_t>(255, Mul255(f, p) + Mul255(255 - f, q)); };
+        return Pack(lerp(factor >> 24, a1 >> 24, a2 >> 24), lerp(Channel(factor, 16), Channel(a1, 16), Channel(a2, 16)),
+                    lerp(Channel(factor, 8), Channel(a1, 8), Channel(a2, 8)), lerp(factor & 0xFF, a1 & 0xFF, a2 & 0xFF));
+    }
+    default: return a1;
+    }
+}
+
+// The whole stage chain for one pixel. coords: s0, t0, s1, t1 in 16.16 texels.
+uint32_t ShadeGeneric(const SwDrawState& st, uint32_t diffuse, const int32_t coords[4])
+{
+    uint32_t current = diffuse;
+    for (int k = 0; k < st.activeStages; ++k) {
+        const SwStage& stage = st.stages[k];
+        uint32_t texel = k < 2 ? Sample(stage, coords[2 * k], coords[2 * k + 1]) : 0xFFFFFFFFu;
+        uint32_t f = st.textureFactor;
+        uint32_t rgb = Operate(stage.colorOp, Argument(stage.colorArg1, diffuse, current, texel, f),
+                               Argument(stage.colorArg2, diffuse, current, texel, f), f);
+        uint32_t alpha = stage.alphaOp == kTopDisable
+                             ? current
+                             : Operate(stage.alphaOp, Argument(stage.alphaArg1, diffuse, current, texel, f),
+                                       Argument(stage.alphaArg2, diffuse, current, texel, f), f);
+        current = (rgb & 0x00FFFFFFu) | (alpha & 0xFF000000u);
+    }
+    return current;
+}
+
+uint32_t Factor(uint32_t blend, uint32_t src, uint32_t dst, int shift)
+{
+    switch (blend) {
+    case kBlendZero: return 0;
+    case kBlendOne: return 255;
+    case kBlendSrcColor: return Channel(src, shift);
+    case kBlendInvSrcColor: return 255 - Channel(src, shift);
+    case kBlendSrcAlpha: return src >> 24;
+    case kBlendInvSrcAlpha: return 255 - (src >> 24);
+    case kBlendDestColor: return Channel(dst, shift);
+    case kBlendInvDestColor: return 255 - Channel(dst, shift);
+    default: return 0;
+    }
+}
+
+uint32_t BlendGeneric(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBlend)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t v = Mul255(Channel(s, shift), Factor(srcBlend, s, d, shift)) +
+                     Mul255(Channel(d, shift), Factor(destBlend, s, d, shift));
+        out |= std::min<uint32_t>(255, v) << shift;
+    }
+    return out;
+}
+
+uint32_t BlendNormal(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24, ia = 255 - a;
+    auto ch = [&](int shift) {
+        return std::min<uint32_t>(255, Mul255(Channel(s, shift), a) + Mul255(Channel(d, shift), ia)) << shift;
+    };
+    return ch(0) | ch(8) | ch(16) | ch(24);
+}
+
+uint32_t BlendAdditive(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24;
+    auto ch = [&](int shift) {
+        return std::min<uint32_t>(255, Mul255(Channel(s, shift), a) + Channel(d, shift)) << shift;
+    };
+    return ch(0) | ch(8) | ch(16) | ch(24);
+}
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st)
+{
+    const uint32_t m = MaskBits(st.writeMask), keep = ~m;
+    if (!st.blendEnable) {
+        for (int i = 0; i < n; ++i)
+            dst[i] = (dst[i] & keep) | (src[i] & m);
+        return;
+    }
+    if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t s = src[i], a = s >> 24;
+            if (a == 255)
+                dst[i] = (dst[i] & keep) | (s & m);
+            else if (a != 0)
+                dst[i] = (dst[i] & keep) | (BlendNormal(s, dst[i]) & m);
+        }
+        return;
+    }
+    if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendOne) {
+        for (int i = 0; i < n; ++i)
+            if (src[i] >> 24)
+                dst[i] = (dst[i] & keep) | (BlendAdditive(src[i], dst[i]) & m);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        dst[i] = (dst[i] & keep) | (BlendGeneric(src[i], dst[i], st.srcBlend, st.destBlend) & m);
+}
+
+// Interpolated values along a span in 16.16 fixed point.
+struct Walker
+{
+    int32_t v[kAttrCount];
+    int32_t d[kAttrCount];
+
+    void Start(const SwTriangle& t, int32_t i, int32_t j)
+    {
+        for (int k = 0; k < kAttrCount; ++k) {
+            v[k] = int32_t(std::llround((t.base[k] + t.dx[k] * i + t.dy[k] * j) * kFix));
+            d[k] = int32_t(std::llround(t.dx[k] * kFix));
+        }
+    }
+    uint32_t Color() const
+    {
+        auto c = [](int32_t x) { return uint32_t(std::clamp((x + 0x8000) >> 16, 0, 255)); };
+        return Pack(c(v[kA]), c(v[kR]), c(v[kG]), c(v[kB]));
+    }
+    void Step()
+    {
+        for (int k = 0; k < kAttrCount; ++k)
+            v[k] += d[k];
+    }
+};
+
+// Texels of stage 0 along a span; an unscaled, unfiltered run is a plain copy.
+void SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out)
+{
+    const int32_t s = w.v[kS0], t = w.v[kT0], ds = w.d[kS0], dt = w.d[kT0];
+    const bool linear = st.magFilter == kFilterLinear;
+    const bool aligned = !linear || ((s & 0xFFFF) == 0x8000 && (t & 0xFFFF) == 0x8000);
+    if (ds == 0x10000 && dt == 0 && aligned) {
+        const int32_t x = s >> 16, y = t >> 16;
+        if (x >= 0 && x + n <= st.texWidth && y >= 0 && y < st.texHeight) {
+            std::memcpy(out, st.texels + size_t(y) * size_t(st.texWidth) + size_t(x), size_t(n) * 4);
+            w.v[kS0] += ds * n;
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        out[i] = Sample(st, w.v[kS0], w.v[kT0]);
+        w.v[kS0] += ds;
+        w.v[kT0] += dt;
+    }
+}
+
+void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out)
+{
+    if (st.simpleTextured)
+        SampleSpan(st.stages[0], w, n, out);
+    else
+        std::fill(out, out + n, 0xFFFFFFFFu);
+    if (tri.flatColor) {
+        const uint32_t c = tri.color;
+        if (st.simpleAdd) {
+            for (int i = 0; i < n; ++i)
+                out[i] = (AddPacked(out[i], c) & 0x00FFFFFFu) | (Mul255(out[i] >> 24, c >> 24) << 24);
+        } else if (c != 0xFFFFFFFFu) {
+            for (int i = 0; i < n; ++i)
+                out[i] = MulPacked(out[i], c);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t c = w.Color();
+        out[i] = st.simpleAdd ? (AddPacked(out[i], c) & 0x00FFFFFFu) | (Mul255(out[i] >> 24, c >> 24) << 24)
+                              : MulPacked(out[i], c);
+        for (int k = kR; k <= kA; ++k)
+            w.v[k] += w.d[k];
+    }
+}
+
+void ShadeSpan(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out)
+{
+    if (st.path == SwDrawState::kSimple) {
+        ShadeSimple(st, tri, w, n, out);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t diffuse = tri.flatColor ? tri.color : w.Color();
+        const int32_t coords[4] = {w.v[kS0], w.v[kT0], w.v[kS1], w.v[kT1]};
+        out[i] = ShadeGeneric(st, diffuse, coords);
+        w.Step();
+    }
+}
+
+// Opaque single-colour spans skip shading and blending altogether.
+bool FillsSolid(const SwDrawState& st, const SwTriangle& tri, uint32_t* solid)
+{
+    if (!tri.flatColor || st.path != SwDrawState::kSimple || st.simpleTextured)
+        return false;
+    const uint32_t c = st.simpleAdd ? (0x00FFFFFFu | (tri.color & 0xFF000000u)) : tri.color;
+    if (st.blendEnable && !((c >> 24) == 255 && st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha))
+        return false;
+    *solid = c;
+    return true;
+}
+
+void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* target, int32_t pitch,
+                    int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t y0 = std::max(tri.minY, rowBegin), y1 = std::min(tri.maxY + 1, rowEnd);
+    uint32_t solid = 0;
+    const bool isSolid = FillsSolid(st, tri, &solid);
+    const uint32_t m = MaskBits(st.writeMask);
+    uint32_t scratch[kSpanChunk];
+    for (int32_t j = y0; j < y1; ++j) {
+        int64_t lo = tri.minX, hi = tri.maxX;
+        for (int e = 0; e < 3 && lo <= hi; ++e) {
+            const int64_t a = tri.ex[e] * kSub, k = tri.ey[e] * kSub * j + tri.ec[e];
+            if (a == 0) {
+                if (k < 0)
+                    hi = lo - 1;
+            } else if (a > 0) {
+                lo = std::max(lo, -FloorDiv(k, a));
+            } else {
+                hi = std::min(hi, FloorDiv(k, -a));
+            }
+        }
+        if (lo > hi)
+            continue;
+        uint32_t* row = target + size_t(j) * size_t(pitch);
+        if (isSolid) {
+            for (int64_t i = lo; i <= hi; ++i)
+                row[i] = (row[i] & ~m) | (solid & m);
+            continue;
+        }
+        Walker w;
+        w.Start(tri, int32_t(lo), j);
+        for (int64_t i = lo; i <= hi; i += kSpanChunk) {
+            const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
+            ShadeSpan(st, tri, w, n, scratch);
+            BlendSpan(row + i, scratch, n, st);
+        }
+    }
+}
+
+void PlotLinePixel(const SwLine& line, const SwDrawState& st, float t, int32_t i, int32_t j,
+                   uint32_t* target, int32_t pitch)
+{
+    const Vertex &p = line.v[0], &q = line.v[1];
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    auto chan = [&](int shift) {
+        return uint32_t(std::clamp(int(std::floor(mix(float(Channel(p.color, shift)), float(Channel(q.color, shift))) + 0.5f)), 0, 255));
+    };
+    const uint32_t diffuse = Pack(chan(24), chan(16), chan(8), chan(0));
+    int32_t coords[4];
+    for (int k = 0; k < 2; ++k) {
+        const SwStage& stage = st.stages[k];
+        const bool second = stage.texCoordIndex == 1;
+        coords[2 * k] = int32_t(std::llround(mix(second ? p.u1 : p.u0, second ? q.u1 : q.u0) * float(std::max(1, stage.texWidth)) * kFix));
+        coords[2 * k + 1] = int32_t(std::llround(mix(second ? p.v1 : p.v0, second ? q.v1 : q.v0) * float(std::max(1, stage.texHeight)) * kFix));
+    }
+    uint32_t src = ShadeGeneric(st, diffuse, coords);
+    BlendSpan(target + size_t(j) * size_t(pitch) + size_t(i), &src, 1, st);
+}
+
+void RasterLine(const SwLine& line, const SwDrawState& st, uint32_t* target, int32_t pitch,
+                int32_t rowBegin, int32_t rowEnd)
+{
+    const float x0 = line.v[0].x, y0 = line.v[0].y, x1 = line.v[1].x, y1 = line.v[1].y;
+    const float dx = x1 - x0, dy = y1 - y0;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const float a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1, da = xMajor ? dx : dy;
+    const float b0 = xMajor ? y0 : x0, db = xMajor ? dy : dx;
+    if (da == 0)
+        return;
+    const int32_t first = int32_t(std::floor(a0 + 0.5f)), last = int32_t(std::floor(a1 + 0.5f));
+    const int32_t step = last > first ? 1 : -1;
+    const Rect& c = st.clip;
+    for (int32_t k = first; k != last; k += step) {
+        const float t = (float(k) - a0) / da;
+        const int32_t other = int32_t(std::floor(b0 + t * db + 0.5f));
+        const int32_t i = xMajor ? k : other, j = xMajor ? other : k;
+        if (j < rowBegin || j >= rowEnd || i < c.x || i >= c.x + c.width || j < c.y || j >= c.y + c.height)
+            continue;
+        PlotLinePixel(line, st, std::clamp(t, 0.0f, 1.0f), i, j, target, pitch);
+    }
+}
+
+void RasterClear(const SwCommand& cmd, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
+{
+    const int32_t y0 = std::max(cmd.rect.y, rowBegin), y1 = std::min(cmd.rect.y + cmd.rect.height, rowEnd);
+    for (int32_t j = y0; j < y1; ++j) {
+        uint32_t* row = target + size_t(j) * size_t(pitch) + size_t(cmd.rect.x);
+        std::fill(row, row + cmd.rect.width, cmd.color);
+    }
+}
+
+// Plane of one attribute over the snapped corners.
+void Plane(const double x[3], const double y[3], const double f[3], double* base, double* ddx, double* ddy)
+{
+    const double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    *ddx = ((f[1] - f[0]) * (y[2] - y[0]) - (f[2] - f[0]) * (y[1] - y[0])) / d;
+    *ddy = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) / d;
+    *base = f[0] - *ddx * x[0] - *ddy * y[0];
+}
+
+double AttrOf(const Vertex& v, int attr, const SwDrawState& st)
+{
+    switch (attr) {
+    case kR: return Channel(v.color, 16);
+    case kG: return Channel(v.color, 8);
+    case kB: return Channel(v.color, 0);
+    case kA: return v.color >> 24;
+    default: break;
+    }
+    const int stage = (attr - kS0) / 2;
+    const bool vertical = (attr - kS0) % 2 == 1;
+    const SwStage& s = st.stages[stage];
+    const bool second = s.texCoordIndex == 1;
+    const double uv = vertical ? (second ? v.v1 : v.v0) : (second ? v.u1 : v.u0);
+    return uv * double(std::max(1, vertical ? s.texHeight : s.texWidth));
+}
+
+} // namespace
+
+void SwDrawState::Prepare()
+{
+    activeStages = 0;
+    while (activeStages < kMaxStages && stages[activeStages].colorOp != kTopDisable)
+        ++activeStages;
+    const SwStage& s = stages[0];
+    auto texDiffuse = [](uint32_t a1, uint32_t a2) {
+        return (a1 == kTaTexture && a2 == kTaDiffuse) || (a1 == kTaDiffuse && a2 == kTaTexture);
+    };
+    const bool clamped = !s.texels || (s.addressU == kAddressClamp && s.addressV == kAddressClamp);
+    const bool simple = activeStages == 1 && (s.colorOp == kTopModulate || s.colorOp == kTopAdd) &&
+                        texDiffuse(s.colorArg1, s.colorArg2) && s.alphaOp == kTopModulate &&
+                        texDiffuse(s.alphaArg1, s.alphaArg2) && s.texCoordIndex == 0 && clamped;
+    path = simple ? kSimple : kGeneric;
+    simpleTextured = s.texels != nullptr;
+    simpleLinear = s.magFilter == kFilterLinear;
+    simpleAdd = s.colorOp == kTopAdd;
+}
+
+void SwQueue::Clear()
+{
+    commands.clear();
+    states.clear();
+    triangles.clear();
+    lines.clear();
+    workPixels = 0;
+}
+
+bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDrawState& state,
+                   int32_t stateIndex, SwTriangle* out)
+{
+    const Vertex* v[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(v[k]->x) <= kMaxCoordinate && std::fabs(v[k]->y) <= kMaxCoordinate))
+            return false;
+        X[k] = Snap(v[k]->x);
+        Y[k] = Snap(v[k]->y);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0)
+        return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+    }
+    SwTriangle& t = *out;
+    for (int e = 0; e < 3; ++e) {
+        const int p = e, q = (e + 1) % 3;
+        const int64_t dx = X[q] - X[p], dy = Y[q] - Y[p];
+        const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        t.ex[e] = -dy;
+        t.ey[e] = dx;
+        t.ec[e] = dy * X[p] - dx * Y[p] - (topLeft ? 0 : 1);
+    }
+    const Rect& clip = state.clip;
+    auto ceilPix = [](int64_t f) { return int32_t(-FloorDiv(-f, kSub)); };
+    auto floorPix = [](int64_t f) { return int32_t(FloorDiv(f, kSub)); };
+    t.minX = std::max(clip.x, ceilPix(std::min({X[0], X[1], X[2]})));
+    t.maxX = std::min(clip.x + clip.width - 1, floorPix(std::max({X[0], X[1], X[2]})));
+    t.minY = std::max(clip.y, ceilPix(std::min({Y[0], Y[1], Y[2]})));
+    t.maxY = std::min(clip.y + clip.height - 1, floorPix(std::max({Y[0], Y[1], Y[2]})));
+    if (t.minX > t.maxX || t.minY > t.maxY)
+        return false;
+    t.flatColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    t.color = v[0]->color;
+    t.state = stateIndex;
+    const double px[3] = {X[0] / double(kSub), X[1] / double(kSub), X[2] / double(kSub)};
+    const double py[3] = {Y[0] / double(kSub), Y[1] / double(kSub), Y[2] / double(kSub)};
+    for (int k = 0; k < kAttrCount; ++k) {
+        const double f[3] = {AttrOf(*v[0], k, state), AttrOf(*v[1], k, state), AttrOf(*v[2], k, state)};
+        Plane(px, py, f, &t.base[k], &t.dx[k], &t.dy[k]);
+    }
+    return true;
+}
+
+void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
+{
+    for (const SwCommand& cmd : queue.commands) {
+        switch (cmd.kind) {
+        case SwCommand::kClear:
+            RasterClear(cmd, target, pitch, rowBegin, rowEnd);
+            break;
+        case SwCommand::kTriangles:
+            for (uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
+                const SwTriangle& tri = queue.triangles[k];
+                RasterTriangle(tri, queue.states[size_t(tri.state)], target, pitch, rowBegin, rowEnd);
+            }
+            break;
+        case SwCommand::kLines:
+            for (uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
+                const SwLine& line = queue.lines[k];
+                RasterLine(line, queue.states[size_t(line.state)], target, pitch, rowBegin, rowEnd);
+            }
+            break;
+        }
+    }
+}
+
+} // namespace tesk::gfx

@@ -1,0 +1,111 @@
+// tesk::gfx::SwRasterizer: triangle and line set-up and the band-wise pixel loops of the software device.
+//
+// Conventions (the same bytes on every machine):
+// - Pixel (i, j) has its centre at the integer point (i, j). The engine shifts its vertices by
+//   -0.5, so a rectangle from 0 to w in logical pixels covers exactly the pixels 0 .. w-1.
+// - Positions are snapped to 1/256 pixel (round to nearest) and coverage is decided with exact
+//   integer edge functions. Top-left fill rule: a centre on a left edge, or on a horizontal top
+//   edge, belongs to the triangle; on a right or bottom edge it does not. Shared edges are
+//   therefore drawn exactly once.
+// - Triangles with a corner beyond 2^22 pixels (or not finite) are not drawn.
+// - Lines step along their major axis from the first end point's nearest centre (halves round
+//   up) to the second's, the last pixel left out.
+// - Colours and texel positions are interpolated in 16.16 fixed point from the triangle's
+//   plane at the pixel centre. Point sampling takes texel floor(s); linear sampling weighs the
+//   four texels around s - 0.5 with 8-bit fractions. Addressing clamps (or wraps).
+// - Every 8-bit product is x*y/255 rounded to nearest (exact for all inputs, so 255 is neutral);
+//   lerps with an 8-bit weight w are (a*(256-w) + b*w + 128) >> 8; blends add the two rounded
+//   products and saturate at 255.
+// - A stage with no texture reads the texture as opaque white.
+#pragma once
+
+#include "tesk/_platform/swdevice/GfxTypes.h"
+
+#include <vector>
+
+namespace tesk::gfx {
+
+struct SwStage
+{
+    uint32_t colorOp = kTopModulate, colorArg1 = kTaTexture, colorArg2 = kTaCurrent;
+    uint32_t alphaOp = kTopSelectArg1, alphaArg1 = kTaTexture, alphaArg2 = kTaCurrent;
+    uint32_t texCoordIndex = 0;
+    uint32_t addressU = kAddressWrap, addressV = kAddressWrap;
+    uint32_t minFilter = kFilterPoint, magFilter = kFilterPoint, mipFilter = kFilterNone;
+    const uint32_t* texels = nullptr; // null: no texture
+    int32_t texWidth = 0, texHeight = 0;
+};
+
+// Everything a queued drawing call needs, captured when it was made.
+struct SwDrawState
+{
+    bool blendEnable = false;
+    uint32_t srcBlend = kBlendOne, destBlend = kBlendZero;
+    uint32_t writeMask = 0xF;
+    uint32_t textureFactor = 0xFFFFFFFF;
+    Rect clip;                 // the viewport within the target
+    SwStage stages[kMaxStages];
+    int32_t activeStages = 0;  // stages up to the first disabled colour operation
+    // Kernel selection, filled by Prepare.
+    enum Path : uint8_t { kGeneric, kSimple } path = kGeneric;
+    bool simpleTextured = false, simpleLinear = false, simpleAdd = false;
+
+    void Prepare();
+};
+
+// A triangle ready for the band loops: exact edges and attribute planes.
+struct SwTriangle
+{
+    int64_t ex[3], ey[3], ec[3]; // edge e: inside when ex*X + ey*Y + ec >= 0 (X, Y in 1/256)
+    int32_t minX, maxX, minY, maxY; // covered pixel bounds, clipped
+    bool flatColor;
+    uint32_t color;                 // when flat
+    // Planes value = base + dx*i + dy*j at pixel centre (i, j): r, g, b, a in 0..255, then
+    // s0, t0, s1, t1 in texels of the stage that reads each coordinate pair.
+    double base[8], dx[8], dy[8];
+    int32_t state;
+};
+
+struct SwLine
+{
+    Vertex v[2];
+    int32_t state;
+};
+
+struct SwCommand
+{
+    enum Kind : uint8_t { kClear, kTriangles, kLines } kind;
+    uint32_t color;     // clear colour
+    Rect rect;          // clear rectangle
+    uint32_t first, count; // into the triangle or line arrays
+};
+
+// A frame's worth of queued work on one target.
+struct SwQueue
+{
+    std::vector<SwCommand> commands;
+    std::vector<SwDrawState> states;
+    std::vector<SwTriangle> triangles;
+    std::vector<SwLine> lines;
+    int64_t workPixels = 0; // an estimate of the pixels touched, to decide on threads
+
+    bool Empty() const { return commands.empty(); }
+    void Clear();
+};
+
+// Builds the triangle (false when it covers no pixel). Texel planes use each stage's size.
+bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDrawState& state,
+                   int32_t stateIndex, SwTriangle* out);
+
+// Draws every queued command into the rows [rowBegin, rowEnd) of the target.
+void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin,
+                int32_t rowEnd);
+
+// The 8-bit arithmetic of the device, shared with its tests.
+inline uint32_t Mul255(uint32_t x, uint32_t y)
+{
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+} // namespace tesk::gfx

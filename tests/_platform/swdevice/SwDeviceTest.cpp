@@ -1,0 +1,366 @@
+// The software device: pixel-centre, fill-rule and rounding conventions, stages, blends, clipping, bands and present.
+#include "tesk/_platform/swdevice/SwSystem.h"
+#include "tesk/_platform/swdevice/SwRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace tesk::gfx;
+
+namespace {
+
+constexpr int kW = 16, kH = 16;
+
+struct Rig
+{
+    std::unique_ptr<System> system;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<VertexBuffer> vb;
+    std::unique_ptr<IndexBuffer> ib;
+
+    explicit Rig(int workers = 0, int w = kW, int h = kH, PresentHook hook = nullptr, void* ctx = nullptr)
+    {
+        SwConfig config;
+        config.workerThreads = workers;
+        config.presentHook = hook;
+        config.presentContext = ctx;
+        system = CreateSoftwareSystem(config);
+        PresentParameters pp;
+        pp.backBufferWidth = w;
+        pp.backBufferHeight = h;
+        pp.backBufferFormat = kFmtX8R8G8B8;
+        EXPECT_EQ(system->CreateDevice(pp, &device), kOk);
+        EXPECT_EQ(device->CreateVertexBuffer(1024, &vb), kOk);
+        EXPECT_EQ(device->CreateIndexBuffer(2080, &ib), kOk);
+        device->SetStreamSource(vb.get());
+        device->SetIndices(ib.get());
+        device->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+        device->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+        device->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
+        device->SetTextureStageState(0, kTssAddressU, kAddressClamp);
+        device->SetTextureStageState(0, kTssAddressV, kAddressClamp);
+        device->Clear(0xFF000000u);
+    }
+
+    // A quad as a strip of two triangles, corners in target pixels (already shifted).
+    void Quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0,
+              float u1 = 1, float v1 = 1)
+    {
+        Vertex* v = nullptr;
+        ASSERT_EQ(vb->Lock(&v), kOk);
+        v[0] = {x0, y0, 0, 1, color, u0, v0, u0, v0};
+        v[1] = {x0, y1, 0, 1, color, u0, v1, u0, v1};
+        v[2] = {x1, y0, 0, 1, color, u1, v0, u1, v0};
+        v[3] = {x1, y1, 0, 1, color, u1, v1, u1, v1};
+        vb->Unlock();
+        ASSERT_EQ(device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);
+    }
+
+    // The quad of logical pixels [x, x+w) x [y, y+h), with the engine's -0.5 shift.
+    void PixelQuad(int x, int y, int w, int h, uint32_t color)
+    {
+        Quad(float(x) - 0.5f, float(y) - 0.5f, float(x + w) - 0.5f, float(y + h) - 0.5f, color);
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        Surface* bb = nullptr;
+        device->GetBackBuffer(&bb);
+        LockedRect lr;
+        EXPECT_EQ(bb->Lock(&lr, kLockReadOnly), kOk);
+        uint32_t p = static_cast<const uint32_t*>(lr.bits)[y * (lr.pitch / 4) + x];
+        bb->Unlock();
+        return p;
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        Surface* bb = nullptr;
+        device->GetBackBuffer(&bb);
+        LockedRect lr;
+        bb->Lock(&lr, kLockReadOnly);
+        const auto* p = static_cast<const uint32_t*>(lr.bits);
+        std::vector<uint32_t> out(p, p + bb->Width() * bb->Height());
+        bb->Unlock();
+        return out;
+    }
+
+    std::unique_ptr<Texture> MakeTexture(int w, int h, const std::vector<uint32_t>& texels)
+    {
+        std::unique_ptr<Texture> t;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, kUsageNone, kFmtA8R8G8B8, kPoolManaged, &t), kOk);
+        LockedRect lr;
+        t->LockRect(0, &lr, 0);
+        std::memcpy(lr.bits, texels.data(), texels.size() * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    void Blend(Blend src, Blend dst)
+    {
+        device->SetRenderState(kRsAlphaBlendEnable, 1);
+        device->SetRenderState(kRsSrcBlend, uint32_t(src));
+        device->SetRenderState(kRsDestBlend, uint32_t(dst));
+    }
+};
+
+TEST(SwDeviceConventions, CoverageTable)
+{
+    // Each row: a quad in target coordinates, then a pixel and whether the quad covers it.
+    struct Case { float x0, y0, x1, y1; int px, py; bool covered; const char* why; };
+    const Case cases[] = {
+        {-0.5f, -0.5f, 1.5f, 1.5f, 0, 0, true, "shifted 2x2 quad covers its first pixel"},
+        {-0.5f, -0.5f, 1.5f, 1.5f, 1, 1, true, "and its last"},
+        {-0.5f, -0.5f, 1.5f, 1.5f, 2, 0, false, "and nothing to its right"},
+        {-0.5f, -0.5f, 1.5f, 1.5f, 0, 2, false, "and nothing below"},
+        {1.0f, 1.0f, 3.0f, 3.0f, 1, 1, true, "centre on the left and top edges is inside"},
+        {1.0f, 1.0f, 3.0f, 3.0f, 3, 1, false, "centre on the right edge is outside"},
+        {1.0f, 1.0f, 3.0f, 3.0f, 1, 3, false, "centre on the bottom edge is outside"},
+        {1.0f, 1.0f, 3.0f, 3.0f, 2, 2, true, "interior centre"},
+        {0.6f, 0.6f, 1.4f, 1.4f, 1, 1, true, "a small quad around a centre covers it"},
+        {0.1f, 0.1f, 0.9f, 0.9f, 0, 0, false, "a small quad between centres covers nothing"},
+        {0.1f, 0.1f, 0.9f, 0.9f, 1, 1, false, "not even its neighbour"},
+        {2.0f - 1.0f / 512, 0, 4, 2, 2, 0, true, "a corner within half a snap step rounds onto the centre"},
+        {2.0f + 1.0f / 256, 0, 4, 2, 2, 0, false, "one snap step past the centre leaves it out"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.Quad(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFFu);
+        EXPECT_EQ(rig.Pixel(c.px, c.py) == 0xFFFFFFFFu, c.covered) << c.why;
+    }
+}
+
+TEST(SwDeviceConventions, SharedEdgesAreDrawnOnce)
+{
+    // Additive half-bright quads laid edge to edge, and a fan of triangles around a centre:
+    // every covered pixel must hold exactly one contribution.
+    Rig rig;
+    rig.Blend(kBlendSrcAlpha, kBlendOne);
+    for (int k = 0; k < 4; ++k)
+        rig.PixelQuad(k * 3, 0, 3, 5, 0xFF404040u);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(rig.Pixel(x, y), 0xFF404040u) << x << "," << y;
+
+    Vertex* v = nullptr;
+    rig.vb->Lock(&v);
+    const float cx = 8, cy = 10;
+    const float ring[][2] = {{5, 7}, {11, 7}, {11.25f, 13}, {4.75f, 13.5f}, {5, 7}};
+    v[0] = {cx, cy, 0, 1, 0xFF404040u, 0, 0, 0, 0};
+    for (int k = 0; k < 5; ++k)
+        v[k + 1] = {ring[k][0], ring[k][1], 0, 1, 0xFF404040u, 0, 0, 0, 0};
+    rig.vb->Unlock();
+    rig.device->DrawPrimitive(kPrimTriangleFan, 0, 4);
+    for (int y = 6; y < 15; ++y)
+        for (int x = 4; x < 13; ++x) {
+            const uint32_t p = rig.Pixel(x, y);
+            ASSERT_TRUE(p == 0xFF000000u || p == 0xFF404040u) << x << "," << y << " " << std::hex << p;
+        }
+    EXPECT_EQ(rig.Pixel(8, 10), 0xFF404040u);
+}
+
+TEST(SwDeviceConventions, EightBitRounding)
+{
+    struct Case { uint32_t x, y, product; };
+    const Case products[] = {{255, 255, 255}, {255, 0, 0}, {255, 128, 128}, {128, 128, 64},
+                             {1, 128, 1}, {1, 127, 0}, {200, 100, 78}, {254, 254, 253}};
+    for (const Case& c : products)
+        EXPECT_EQ(Mul255(c.x, c.y), c.product) << c.x << "*" << c.y;
+    // The exact rounding holds for every pair of bytes.
+    for (uint32_t x = 0; x < 256; ++x)
+        for (uint32_t y = 0; y < 256; ++y)
+            ASSERT_EQ(Mul255(x, y), (x * y * 2 + 255) / 510) << x << "*" << y;
+
+    // Normal blending of red at half alpha over mid grey, and additive saturation.
+    Rig rig;
+    rig.device->Clear(0xFF808080u);
+    rig.Blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+    rig.PixelQuad(0, 0, 1, 1, 0x80FF0000u);
+    // Red 128 + 64, green and blue 0 + 64; alpha blends too: 64 + 127.
+    EXPECT_EQ(rig.Pixel(0, 0), 0xBFC04040u);
+    rig.Blend(kBlendSrcAlpha, kBlendOne);
+    rig.PixelQuad(1, 0, 1, 1, 0xFFC0C0C0u);
+    EXPECT_EQ(rig.Pixel(1, 0), 0xFFFFFFFFu);
+}
+
+TEST(SwDeviceConventions, ColourWriteMaskKeepsUnmaskedChannels)
+{
+    Rig rig;
+    rig.device->Clear(0x11223344u);
+    rig.device->SetRenderState(kRsColorWriteMask, 7);
+    rig.PixelQuad(0, 0, 1, 1, 0xFFAABBCCu);
+    rig.device->SetRenderState(kRsColorWriteMask, 2);
+    rig.PixelQuad(1, 0, 1, 1, 0xFFAABBCCu);
+    EXPECT_EQ(rig.Pixel(0, 0), 0x11AABBCCu);
+    EXPECT_EQ(rig.Pixel(1, 0), 0x1122BB44u);
+}
+
+TEST(SwDeviceSampling, PointAndLinear)
+{
+    Rig rig;
+    std::vector<uint32_t> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = 0xFF000000u | uint32_t(i * 16);
+    auto tex = rig.MakeTexture(4, 4, texels);
+    rig.device->SetTexture(0, tex.get());
+    // Unscaled: pixel (i, j) shows texel (i, j).
+    rig.Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rig.Pixel(i, j), texels[size_t(j * 4 + i)]);
+    // Doubled with point sampling: pixels 8, 9 show texel 0, pixels 10, 11 texel 1.
+    rig.Quad(7.5f, -0.5f, 15.5f, 7.5f, 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(9, 0), texels[0]);
+    EXPECT_EQ(rig.Pixel(10, 0), texels[1]);
+    // Linear: unscaled is an exact copy; doubled, pixel 9 sits a quarter texel past
+    // texel 0's centre: 0 + (16 - 0) * 64/256 = 4.
+    rig.device->SetTextureStageState(0, kTssMagFilter, kFilterLinear);
+    rig.device->SetTextureStageState(0, kTssMinFilter, kFilterLinear);
+    rig.Quad(-0.5f, 7.5f, 3.5f, 11.5f, 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(2, 9), texels[6]);
+    rig.Quad(7.5f, 7.5f, 15.5f, 15.5f, 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(9, 8), 0xFF000004u);
+    EXPECT_EQ(rig.Pixel(8, 8), 0xFF000000u); // clamped at the edge
+    // Modulated by the vertex colour.
+    rig.device->SetTextureStageState(0, kTssMagFilter, kFilterPoint);
+    rig.Quad(3.5f, -0.5f, 7.5f, 3.5f, 0xFF808080u);
+    EXPECT_EQ(rig.Pixel(7, 3), 0xFF000000u | Mul255(15 * 16, 128));
+}
+
+TEST(SwDeviceStages, AddColourAndCrossfade)
+{
+    Rig rig;
+    auto a = rig.MakeTexture(1, 1, {0xFF204060u});
+    auto b = rig.MakeTexture(1, 1, {0xFFE0C0A0u});
+    // Texture colour added to the vertex colour, alpha still multiplied.
+    rig.device->SetTexture(0, a.get());
+    rig.device->SetTextureStageState(0, kTssColorOp, kTopAdd);
+    rig.PixelQuad(0, 0, 1, 1, 0xFF101010u);
+    EXPECT_EQ(rig.Pixel(0, 0), 0xFF305070u);
+    // Crossfade: stage 0 picks texture a, stage 1 lerps towards b by the factor, stage 2
+    // multiplies by the diffuse colour.
+    rig.device->SetTexture(1, b.get());
+    rig.device->SetRenderState(kRsTextureFactor, 0x40404040u);
+    rig.device->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+    rig.device->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+    rig.device->SetTextureStageState(1, kTssColorOp, kTopLerpFactor);
+    rig.device->SetTextureStageState(1, kTssAlphaOp, kTopLerpFactor);
+    rig.device->SetTextureStageState(1, kTssTexCoordIndex, 1);
+    rig.device->SetTextureStageState(2, kTssColorOp, kTopModulate);
+    rig.device->SetTextureStageState(2, kTssColorArg1, kTaCurrent);
+    rig.device->SetTextureStageState(2, kTssColorArg2, kTaDiffuse);
+    rig.device->SetTextureStageState(2, kTssAlphaOp, kTopModulate);
+    rig.device->SetTextureStageState(2, kTssAlphaArg1, kTaCurrent);
+    rig.device->SetTextureStageState(2, kTssAlphaArg2, kTaDiffuse);
+    rig.PixelQuad(1, 0, 1, 1, 0xFFFFFFFFu);
+    auto lerp = [](uint32_t p, uint32_t q) { return Mul255(0x40, p) + Mul255(255 - 0x40, q); };
+    EXPECT_EQ(rig.Pixel(1, 0), 0xFF000000u | (lerp(0xE0, 0x20) << 16) | (lerp(0xC0, 0x40) << 8) | lerp(0xA0, 0x60));
+}
+
+TEST(SwDeviceClipping, ViewportAndClear)
+{
+    Rig rig;
+    rig.device->SetViewport({2, 3, 4, 5, 0, 1});
+    rig.device->Clear(0xFF0000FFu);
+    rig.PixelQuad(0, 0, 16, 16, 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(2, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(5, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(rig.Pixel(6, 7), 0xFF000000u);
+    EXPECT_EQ(rig.Pixel(5, 8), 0xFF000000u);
+    EXPECT_EQ(rig.Pixel(1, 3), 0xFF000000u);
+}
+
+TEST(SwDeviceLines, MajorAxisWithoutLastPixel)
+{
+    Rig rig;
+    Vertex* v = nullptr;
+    rig.vb->Lock(&v);
+    v[0] = {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    v[1] = {4, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    v[2] = {0, 2, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    v[3] = {2, 6, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    rig.vb->Unlock();
+    ASSERT_EQ(rig.device->DrawPrimitive(kPrimLineList, 0, 2), kOk);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(rig.Pixel(x, 0), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(rig.Pixel(4, 0), 0xFF000000u);
+    // Steep line: one pixel per row, rows 2..5, x = 0 + (row - 2) / 2 rounded half up.
+    const int expectX[] = {0, 1, 1, 2};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(rig.Pixel(expectX[r], 2 + r), 0xFFFFFFFFu) << r;
+    EXPECT_EQ(rig.Pixel(2, 6), 0xFF000000u);
+}
+
+TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
+{
+    // Many overlapping blended triangles in a pseudo-random pattern, drawn inline and on
+    // three band workers.
+    auto draw = [](int workers) {
+        Rig rig(workers, 256, 192);
+        rig.Blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+        uint32_t seed = 12345;
+        auto next = [&seed] { seed = seed * 214013u + 2531011u; return (seed >> 16) & 0x7FFF; };
+        for (int n = 0; n < 300; ++n) {
+            Vertex* v = nullptr;
+            rig.vb->Lock(&v);
+            for (int k = 0; k < 3; ++k)
+                v[k] = {float(next() % 2600) / 10.0f - 2, float(next() % 2000) / 10.0f - 2, 0, 1,
+                        (next() << 17) ^ next(), 0, 0, 0, 0};
+            rig.vb->Unlock();
+            rig.device->DrawPrimitive(kPrimTriangleStrip, 0, 1);
+        }
+        return rig.Frame();
+    };
+    EXPECT_EQ(draw(0), draw(3));
+}
+
+TEST(SwDevicePresent, HookReceivesTheBackBufferAndLockSeesQueuedWork)
+{
+    struct Seen { uint32_t first = 0; int w = 0, h = 0, calls = 0; } seen;
+    PresentHook hook = [](const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const Rect*, void* ctx) {
+        auto* s = static_cast<Seen*>(ctx);
+        s->first = px[0];
+        s->w = w;
+        s->h = h;
+        ++s->calls;
+    };
+    Rig rig(0, 32, 24, hook, &seen);
+    rig.PixelQuad(0, 0, 1, 1, 0xFF123456u);
+    EXPECT_EQ(rig.device->Present(nullptr, nullptr), kOk);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.first, 0xFF123456u);
+    EXPECT_EQ(seen.w, 32);
+    EXPECT_EQ(seen.h, 24);
+}
+
+TEST(SwDeviceTargets, DrawingIntoATextureAndRefusedCalls)
+{
+    Rig rig;
+    std::unique_ptr<Texture> rt;
+    ASSERT_EQ(rig.device->CreateTexture(8, 8, 1, kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &rt), kOk);
+    ASSERT_EQ(rig.device->SetRenderTarget(rt->GetSurfaceLevel(0)), kOk);
+    rig.device->Clear(0x00000000u);
+    rig.PixelQuad(1, 1, 2, 2, 0xFFABCDEFu);
+    LockedRect lr;
+    ASSERT_EQ(rt->LockRect(0, &lr, kLockReadOnly), kOk);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[1 * 8 + 2], 0xFFABCDEFu);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[0], 0u);
+    rt->UnlockRect(0);
+    // Destroying the current target returns drawing to the back buffer.
+    rt.reset();
+    rig.PixelQuad(0, 0, 1, 1, 0xFF010203u);
+    EXPECT_EQ(rig.Pixel(0, 0), 0xFF010203u);
+
+    std::unique_ptr<Texture> t;
+    EXPECT_LT(rig.device->CreateTexture(4, 4, 1, kUsageNone, kFmtR5G6B5, kPoolManaged, &t), 0);
+    EXPECT_LT(rig.device->DrawPrimitive(kPrimTriangleStrip, 1023, 2), 0); // past the buffer
+    uint16_t* ix = nullptr;
+    rig.ib->Lock(&ix);
+    ix[0] = 0; ix[1] = 1; ix[2] = 5000;
+    rig.ib->Unlock();
+    EXPECT_LT(rig.device->DrawIndexedPrimitive(kPrimTriangleStrip, 0, 3, 0, 1), 0);
+}
+
+} // namespace
