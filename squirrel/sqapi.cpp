@@ -505,11 +505,7 @@ SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger *i) {
     *i = tointeger(o);
     return SQ_OK;
   }
-  if (sq_isbool(o)) {
-    *i = _integer(o);
-    return SQ_OK;
-  }
-  return SQ_ERROR;
+  return SQ_ERROR;  // bools are not numbers here
 }
 
 SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat *f) {

@@ -92,6 +92,12 @@ TEST_F(SquirrelApi, StackIndicesCountFromTheFrameBaseAndFromTheTop) {
   EXPECT_TRUE(SQ_SUCCEEDED(sq_getinteger(v, 2, &i)));
   EXPECT_EQ(i, 2);
   EXPECT_TRUE(SQ_FAILED(sq_getstring(v, 1, &s)));
+  EXPECT_TRUE(SQ_FAILED(sq_getinteger(v, 4, &i)));  // a bool is no integer
+  SQBool b;
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getbool(v, 4, &b)));
+  EXPECT_TRUE(SQ_FAILED(sq_getbool(v, 1, &b)));
+  sq_tobool(v, 5, &b);  // any value has a truth value
+  EXPECT_EQ(b, SQFalse);
   EXPECT_TRUE(SQ_FAILED(sq_getinteger(v, 99, &i)));  // outside the frame
   sq_remove(v, 1);
   EXPECT_EQ(sq_gettype(v, 1), OT_FLOAT);
