@@ -576,7 +576,7 @@ class Compiler {
       Lex();
     }
     switch (Tok()) {
-      case TK_INTEGER: v = neg ? -_lex._nvalue : _lex._nvalue; break;
+      case TK_INTEGER: v = neg ? (SQInteger)(0 - (SQUnsignedInteger)_lex._nvalue) : _lex._nvalue; break;
       case TK_FLOAT: v = neg ? -_lex._fvalue : _lex._fvalue; break;
       case TK_STRING_LITERAL:
         if (neg) Error("scalar expected : integer, float or string");

@@ -135,7 +135,15 @@ extern const SQObjectPtr _null_;
 #define _rawval(o) ((o)._unVal.raw)
 #define sq_isnumber(o) ((o)._type & SQOBJECT_NUMERIC)
 #define tofloat(o) ((sq_type(o) == OT_INTEGER) ? (SQFloat)_integer(o) : _float(o))
-#define tointeger(o) ((sq_type(o) == OT_FLOAT) ? (SQInteger)_float(o) : _integer(o))
+// Float to integer truncating toward zero; out-of-range values saturate and NaN gives 0, where a
+// plain cast would be undefined.
+inline SQInteger SQFloatToInt(SQFloat f) {
+  if (!(f == f)) return 0;
+  if (f >= 9.2233720368547758e18f) return INT64_MAX;
+  if (f <= -9.2233720368547758e18f) return INT64_MIN;
+  return (SQInteger)f;
+}
+#define tointeger(o) ((sq_type(o) == OT_FLOAT) ? SQFloatToInt(_float(o)) : _integer(o))
 
 // A weak reference: does not keep its object alive; the object nulls it on destruction.
 struct SQWeakRef : SQRefCounted {

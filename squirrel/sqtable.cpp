@@ -11,7 +11,7 @@ static const SQInteger kMinTableNodes = 4;
 SQHash HashKey(const SQObject &key) {
   switch (sq_type(key)) {
     case OT_STRING: return _string(key)->_hash;
-    case OT_FLOAT: return (SQHash)(SQInteger)_float(key);
+    case OT_FLOAT: return (SQHash)SQFloatToInt(_float(key));
     case OT_INTEGER:
     case OT_BOOL: return (SQHash)_integer(key);
     default: return (SQHash)((SQInteger)_rawval(key) >> 3);

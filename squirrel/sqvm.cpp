@@ -642,8 +642,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             SQInteger delta = (int8_t)in.a;
             if (sq_type(slot) == OT_INTEGER) {
               SQInteger old = _integer(slot);
-              _integer(slot) = old + delta;
-              if (in.b == 1) Push(SQObjectPtr(old + delta));
+              SQInteger now = (SQInteger)((SQUnsignedInteger)old + (SQUnsignedInteger)delta);
+              _integer(slot) = now;
+              if (in.b == 1) Push(SQObjectPtr(now));
               else if (in.b == 2) Push(SQObjectPtr(old));
             } else {
               SQObjectPtr old = slot, res;

@@ -17,3 +17,8 @@ local t = { x = 1 }; foreach (k, v in t) { for (local i = 0; i < 50; i++) t["k" 
 local arr = [5, 4, 3, 2, 1]; arr.sort(function(x, y) { arr.clear(); return x <=> y; }); print(arr.len() + "\n");
 try { array(1 << 40); } catch (e) { print(e + "\n"); }
 try { [].resize(1 << 40); } catch (e) { print(e + "\n"); }
+local big = 9223372036854775807; big++; print(big + " ");
+local m = -9223372036854775807 - 1; print((m / -1) + " " + (m % -1) + " " + (-m) + " " + (m * -1) + "\n");
+print((1e30).tointeger() + " " + (-1e30).tointeger() + " " + (0.0 / 0.0).tointeger() + "\n");
+local t = {}; t[1e30] <- 1; t[2.5] <- 2; print(t[1e30] + " " + t[2.5] + "\n");
+const C = -9223372036854775808; print(C + " " + (1 << 63) + " " + (-1 >> 70) + " " + (-1 >>> 60) + "\n");
