@@ -1,0 +1,262 @@
+// Reading resource manifests: the element walk, includes, defaults, error texts and the section table.
+#include "tesk/_fendle/ResourceManager.h"
+
+#include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/PathUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace Fendle {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// An include path names a file beside the including one unless it is absolute: with
+// "abs" anything but a path that climbs out with "..", without it only "./" or ".\".
+bool IncludeIsAbsolute(const nstd::string& path, bool abs)
+{
+    if (path.StartsWith(".."))
+        return false;
+    if (abs)
+        return true;
+    return path.size() >= 2 && path[0] == '.' && IsSeparator(path[1]);
+}
+
+} // namespace
+
+// ---- the section table ----
+
+uint32_t ResourceManager::Section::Hash(const char* name)
+{
+    uint32_t h = 0x1234;
+    uint32_t s = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c) {
+        h = h + ((*c + 4 * h) ^ (h >> 4));
+        s = s + h;
+    }
+    return (h >> 8) ^ s ^ h;
+}
+
+ResourceManager::Section*& ResourceManager::Section::Bucket(uint32_t hash)
+{
+    static Section* buckets[kBuckets] = {};
+    return buckets[hash & (kBuckets - 1)];
+}
+
+ResourceManager::Section::Section(const char* name) : mName(name), mHash(Hash(name))
+{
+    Section*& head = Bucket(mHash);
+    mNext = head;
+    head = this;
+}
+
+// Sections leave in reverse order of registration, so this one heads its bucket.
+ResourceManager::Section::~Section() { Bucket(mHash) = mNext; }
+
+ResourceManager::Section* ResourceManager::Section::Find(const char* name)
+{
+    const uint32_t hash = Hash(name);
+    for (Section* section = Bucket(hash); section; section = section->mNext)
+        if (section->mHash == hash || std::strcmp(section->mName, name) == 0)
+            return section;
+    return nullptr;
+}
+
+// ---- contexts ----
+
+bool ResourceManager::ParseContext::Fail(const nstd::string& text)
+{
+    if (failed)
+        return false;
+    failed = true;
+    error = text;
+    if (parser && parser->GetCurrentLineNum() > 0)
+        error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
+    if (parser && !parser->GetFileName().empty())
+        error += nstd::string(" in File '") + parser->GetFileName().c_str() + "'";
+    return false;
+}
+
+const nstd::string* ResourceManager::ParseContext::Attr(const char* name) const
+{
+    return element ? element->FindAttribute(name) : nullptr;
+}
+
+nstd::string ResourceManager::ParseContext::AttrText(const char* name) const
+{
+    const nstd::string* value = Attr(name);
+    return value ? *value : nstd::string();
+}
+
+// ---- manifests ----
+
+bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& context)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    XMLParser parser;
+    XMLElement element;
+    context.manager = this;
+    if (!parser.OpenFile(path))
+        return context.Fail(nstd::string("Resource file not found: ") + path.c_str());
+    context.parser = &parser;
+    context.element = &element;
+    context.failed = false;
+    context.group = nullptr;
+    mOpenManifests.push_back(path.Text());
+    const bool ok = ReadManifest(context);
+    mOpenManifests.pop_back();
+    context.parser = nullptr;
+    context.element = nullptr;
+    return ok;
+}
+
+bool ResourceManager::ReadManifest(ParseContext& context)
+{
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    bool found = false;
+    while (!found && parser.NextElement(element))
+        found = element.GetType() == XMLElement::kStartTag;
+    if (!found)
+        return context.Fail(parser.HasFailed() ? parser.GetErrorText() : nstd::string("Expecting ResourceManifest tag"));
+    if (!(element.GetValue() == "ResourceManifest"))
+        return context.Fail("Expecting ResourceManifest tag");
+    while (!context.failed && parser.NextElement(element)) {
+        if (element.GetType() == XMLElement::kStartTag) {
+            if (element.GetValue() == "Resources")
+                ReadGroup(context);
+            else if (element.GetValue() == "Include")
+                ReadInclude(context);
+            else
+                context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
+        } else if (element.GetType() == XMLElement::kText) {
+            context.Fail(nstd::string("Element Not Expected '") + element.GetValue() + "'");
+        }
+    }
+    if (!context.failed && parser.HasFailed())
+        context.Fail(parser.GetErrorText());
+    return !context.failed;
+}
+
+bool ResourceManager::ExpectEndTag(ParseContext& context)
+{
+    if (!context.parser->NextElement(*context.element) || context.element->GetType() != XMLElement::kEndTag)
+        return context.Fail("Unexpected element found.");
+    return true;
+}
+
+bool ResourceManager::ReadGroup(ParseContext& context)
+{
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    const nstd::string id = context.AttrText("id");
+    if (id.empty())
+        return context.Fail("No id specified.");
+    context.group = FindOrCreateGroup(id);
+    bool ok = true;
+    while (ok && parser.NextElement(element)) {
+        const int type = element.GetType();
+        if (type == XMLElement::kEndTag)
+            break;
+        if (type == XMLElement::kText) {
+            ok = context.Fail(nstd::string("Element Not Expected '") + element.GetValue() + "'");
+        } else if (type == XMLElement::kStartTag) {
+            Section* section = Section::Find(element.GetValue().c_str());
+            if (!section)
+                ok = context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
+            else
+                ok = section->Parse(context) && ExpectEndTag(context);
+        }
+    }
+    context.idPrefix = nstd::string();
+    context.basePath = tesk::vfs::Path();
+    context.group = nullptr;
+    context.weak = false;
+    return ok;
+}
+
+bool ResourceManager::ReadInclude(ParseContext& context)
+{
+    nstd::string path = context.AttrText("path");
+    if (!context.Has("path"))
+        path = context.AttrText("file");
+    if (!context.Has("path") && !context.Has("file"))
+        return context.Fail("Incorrect Include element");
+    tesk::vfs::Path file(path);
+    if (!IncludeIsAbsolute(path, context.Has("abs")))
+        file = context.parser->GetFileName().Folder() / path;
+    if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
+        return context.Fail(nstd::string("Include cycle: ") + file.c_str());
+    ParseContext inner;
+    if (!LoadManifest(file, inner))
+        return context.Fail(inner.error);
+    return ExpectEndTag(context);
+}
+
+// ---- "SetDefaults" ----
+
+class SetDefaultsSection : public ResourceManager::Section {
+public:
+    SetDefaultsSection() : Section("SetDefaults") {}
+    bool Parse(ResourceManager::ParseContext& context) override
+    {
+        nstd::string prefix = context.AttrText("idprefix");
+        if (!prefix.empty() && IsSeparator(prefix[prefix.size() - 1]))
+            prefix = prefix.SubString(0, prefix.size() - 1);
+        context.idPrefix = prefix;
+        const nstd::string base = context.AttrText("path");
+        if (context.Has("relative"))
+            context.basePath = context.parser->GetFileName().Folder() / base;
+        else
+            context.basePath = tesk::vfs::Path(base);
+        context.weak = context.Has("weak");
+        return true;
+    }
+};
+
+// ---- the common part of every entry ----
+
+bool ResourceManager::BaseRes::Parse(ParseContext& context)
+{
+    const nstd::string path = context.AttrText("path");
+    if (path.empty() || path[0] == '!' || context.basePath.empty())
+        mPath = path;
+    else
+        mPath = tesk::vfs::Path(context.basePath / path).Text();
+    if (context.Has("id"))
+        mId = context.idPrefix + context.AttrText("id");
+    else
+        mId = context.idPrefix + tesk::FileNameOf(mPath, true);
+    Group* group = context.group;
+    mGroup = group;
+    group->mEntries.emplace_back(this);
+    ++group->mCount;
+    mWeak = context.weak;
+    if (mWeak)
+        return true;
+    ResourceManager* manager = context.manager;
+    auto it = manager->mIds.find(mId.str());
+    if (it != manager->mIds.end()) {
+        TESK_ASSERT_NAMED(false, "!aFound");
+        manager->Unlink(it->second.back());
+    }
+    manager->Link(this);
+    return true;
+}
+
+// The built-in kinds, in the order the hash table expects them.
+static ResourceManager::ResFactory<ResourceManager::RefRes> sRefSection("Ref");
+static ResourceManager::ResFactory<ResourceManager::ImageRes> sImageSection("Image");
+static ResourceManager::ResFactory<ResourceManager::FontRes> sFontSection("Font");
+static ResourceManager::ResFactory<ResourceManager::StringRes> sStringSection("String");
+static ResourceManager::ResFactory<ResourceManager::StringTableRes> sStringTableSection("StringTable");
+static ResourceManager::ResFactory<ResourceManager::PSystemRes> sPSystemSection("PSystem");
+static SetDefaultsSection sSetDefaultsSection;
+
+} // namespace Fendle

@@ -1,0 +1,318 @@
+// Parsing, loading and unloading of the built-in resource kinds.
+#include "tesk/_fendle/ResourceManager.Res.h"
+
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/AsciiCase.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+
+#include <cstdlib>
+
+namespace Fendle {
+
+namespace {
+
+bool SameText(const nstd::string& a, const char* b) { return tesk::CompareNoCase(a, nstd::string(b)) == 0; }
+
+int DrawModeOf(const nstd::string& blend)
+{
+    static const char* const kModes[] = {"add", "addinvsrc", "mul", "mulinvsrc", "mulinvdst"};
+    for (int i = 0; i < 5; ++i)
+        if (SameText(blend, kModes[i]))
+            return i + 1;
+    return 0;
+}
+
+// The colour operation "add" adds the texture colour (bit 3 of the draw mode).
+constexpr int kColorOpAdd = 8;
+
+int AnimOf(const nstd::string& anim)
+{
+    static const char* const kAnims[] = {"none", "once", "pingpong", "loop"};
+    for (int i = 0; i < 4; ++i)
+        if (SameText(anim, kAnims[i]))
+            return i;
+    return -1;
+}
+
+int IntAttr(const ResourceManager::ParseContext& context, const char* name, int fallback)
+{
+    const nstd::string* value = context.Attr(name);
+    return value ? std::atoi(value->c_str()) : fallback;
+}
+
+// Every backslash + letter becomes a line feed, lower-case letter first.
+void ReplaceNewlines(nstd::string& value)
+{
+    for (const char* escape : {"\\n", "\\N"}) {
+        for (size_t at = value.find(escape); at != nstd::string::npos; at = value.find(escape, at + 1))
+            value.Replace(at, 2, "\n", 1);
+    }
+}
+
+} // namespace
+
+// ---- Ref ----
+
+bool ResourceManager::RefRes::Load(LoadContext& context)
+{
+    ResourceManager* manager = context.manager;
+    mTarget = mPath.empty() ? nullptr : manager->FindRes(mPath, kAny);
+    // A Ref that names itself, or a ring of Refs, would load forever.
+    if (!mTarget || mTarget == this || mTarget->mKind == kRef)
+        return mTarget = nullptr, context.Fail(nstd::string("Ref resource not found: ") + mPath);
+    if (!mTarget->mLoaded)
+        mTarget->Load(context);
+    mLoaded = mTarget->mLoaded;
+    return true;
+}
+
+void ResourceManager::RefRes::Unload()
+{
+    mLoaded = false;
+    mTarget = nullptr;
+}
+
+// ---- Image ----
+
+ResourceManager::ImageRes::~ImageRes() = default;
+
+bool ResourceManager::ImageRes::Parse(ParseContext& context)
+{
+    if (!BaseRes::Parse(context))
+        return false;
+    const nstd::string alpha = context.AttrText("alphaimage");
+    mAlphaPath = alpha.empty() || context.basePath.empty() ? alpha : tesk::vfs::Path(context.basePath / alpha).Text();
+    mWantAlpha = context.Has("alphaimage") || !context.Has("noalpha");
+    mGrayscale = context.Has("grayscale");
+    m4444 = context.Has("a4r4g4b4");
+    m8888 = context.Has("a8r8g8b8");
+    mMinSubdivide = context.Has("minsubdivide");
+    mRows = IntAttr(context, "rows", 1);
+    mCols = IntAttr(context, "cols", 1);
+    const nstd::string* blend = context.Attr("blend");
+    mDrawMode = DrawModeOf(blend ? *blend : context.AttrText("drawmode"));
+    if (SameText(context.AttrText("colorop"), "add"))
+        mDrawMode |= kColorOpAdd;
+    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim")) : 0;
+    if (mAnim < 0)
+        return context.Fail("Invalid animation type.");
+    const int delay = mAnim != 0 ? IntAttr(context, "framedelay", 0) : 0;
+    if (delay > 0)
+        mFrameDelay = delay;
+    return true;
+}
+
+bool ResourceManager::ImageRes::Load(LoadContext& context)
+{
+    if (IsRefPath(mPath)) {
+        mImage = context.manager->GetImage(RefIdOf(mPath));
+        if (!mImage)
+            return context.Fail(nstd::string("Ref image not found: ") + mPath);
+    } else {
+        const int flags = (mWantAlpha ? 1 : 0) | (mGrayscale ? int(Image::kGrayscale) : 0);
+        mImage = Image::GetImage(mPath, nullptr, flags, mAlphaPath);
+        if (!mImage) {
+            TESK_ASSERT_NAMED(false, "false");
+            return context.Fail(nstd::string("Failed to load image: ") + mPath);
+        }
+        ApplyTo(*mImage);
+    }
+    mLoaded = true;
+    return true;
+}
+
+void ResourceManager::ImageRes::ApplyTo(Image& image) const
+{
+    image.SetDrawMode(mDrawMode);
+    uint32_t flags = image.GetFlags();
+    flags |= m4444 ? uint32_t(Image::kWant16Bit) : 0u;
+    flags |= m8888 ? uint32_t(Image::kWant32Bit) : 0u;
+    flags |= mMinSubdivide ? uint32_t(Image::kMinSubdivide) : 0u;
+    image.SetFlags(flags);
+    image.SetCels(mRows, mCols);
+    if (mAnim == 0)
+        return;
+    const Image::AnimInfo info{mAnim, mFrameDelay};
+    if (image.GetAnim())
+        image.GetAnim()->SetInfo(info);
+    else
+        image.SetAnim(Image::Anim::Create(info).get());
+}
+
+void ResourceManager::ImageRes::Unload()
+{
+    mImage = nullptr;
+    mLoaded = false;
+}
+
+boost::any ResourceManager::ImageRes::Value() { return mImage; }
+
+// ---- Font ----
+
+ResourceManager::FontRes::~FontRes() { FontRes::Unload(); }
+
+bool ResourceManager::FontRes::Parse(ParseContext& context)
+{
+    if (!BaseRes::Parse(context))
+        return false;
+    mUtf = context.Has("utf");
+    mImage = context.AttrText("image");
+    if (mPath.StartsWith("!sys:")) {
+        mPath = mPath.SubString(5);
+        mSystem = true;
+        mSize = IntAttr(context, "size", 0);
+        if (mSize < 1)
+            return context.Fail("SysFont needs point size");
+        mBold = context.Has("bold");
+        mItalic = context.Has("italic");
+        mShadow = context.Has("shadow");
+        mUnderline = context.Has("underline");
+    }
+    static const char* const kMetricNames[] = {"line_spacing", "char_spacing", "vert_padding", "vert_offset"};
+    for (int i = 0; i < 4; ++i)
+        mMetrics[i] = IntAttr(context, kMetricNames[i], kNoMetric);
+    return true;
+}
+
+bool ResourceManager::FontRes::Load(LoadContext& context)
+{
+    // System fonts and fonts drawn from a single picture are declared but never made.
+    if (mSystem || !mImage.empty())
+        return false;
+    FontMaker* maker = GetFontMaker();
+    if (IsRefPath(mPath)) {
+        Font* source = context.manager->GetFont(RefIdOf(mPath));
+        if (!source)
+            return context.Fail(nstd::string("Ref font not found: ") + mPath);
+        mFont = maker ? maker->Clone(source) : nullptr;
+    } else {
+        mFont = maker ? maker->Load(mPath, mUtf) : nullptr;
+    }
+    if (!mFont)
+        return context.Fail(nstd::string("Failed to load font: ") + mPath);
+    maker->SetMetrics(mFont, mMetrics);
+    mLoaded = true;
+    return true;
+}
+
+void ResourceManager::FontRes::Unload()
+{
+    if (mFont && GetFontMaker())
+        GetFontMaker()->Release(mFont);
+    mFont = nullptr;
+    mLoaded = false;
+}
+
+boost::any ResourceManager::FontRes::Value() { return mFont; }
+
+// ---- String ----
+
+bool ResourceManager::StringRes::Parse(ParseContext& context)
+{
+    if (!BaseRes::Parse(context))
+        return false;
+    mValue = context.AttrText("value");
+    const nstd::string defines = context.AttrText("defines");
+    if (defines.find('n') != nstd::string::npos || defines.find('N') != nstd::string::npos)
+        ReplaceNewlines(mValue);
+    return true;
+}
+
+// ---- StringTable ----
+
+bool ResourceManager::StringTableRes::Load(LoadContext& context)
+{
+    if (IsRefPath(mPath)) {
+        auto* source = static_cast<StringTableRes*>(context.manager->FindRes(RefIdOf(mPath), kStringTable));
+        if (source && source != this && !source->mTable)
+            source->Load(context);
+        if (!source || !source->mTable)
+            return context.Fail(nstd::string("String Table Ref not found: ") + mPath);
+        mTable = source->mTable;
+    } else {
+        XMLParser parser;
+        if (!parser.OpenFile(tesk::vfs::Path(mPath)))
+            return context.Fail(nstd::string("String Table file not found: ") + mPath);
+        mTable = new StringTable();
+        mTable->Load(parser);
+    }
+    mLoaded = true;
+    return true;
+}
+
+void ResourceManager::StringTableRes::Unload()
+{
+    mTable = nullptr;
+    mLoaded = false;
+}
+
+// ---- PSystem ----
+
+ResourceManager::PSystemRes::~PSystemRes() { PSystemRes::Unload(); }
+
+bool ResourceManager::PSystemRes::Parse(ParseContext& context)
+{
+    mImageId = context.AttrText("imageid");
+    return BaseRes::Parse(context);
+}
+
+bool ResourceManager::PSystemRes::Load(LoadContext& context)
+{
+    PSystemMaker* maker = GetPSystemMaker();
+    if (IsRefPath(mPath)) {
+        auto* source = static_cast<PSystemRes*>(context.manager->FindRes(RefIdOf(mPath), kPSystem));
+        if (source && source != this && !source->mLoaded)
+            source->Load(context);
+        if (!source || !source->mLoaded)
+            return context.Fail(nstd::string("Particle System Ref System not found: ") + mPath);
+        mDefinition = maker && source->mDefinition ? maker->Copy(source->mDefinition, mImageId, *context.manager)
+                                                   : nullptr;
+        mLoaded = true;
+        return true;
+    }
+    LoadFile(context);
+    mLoaded = true;
+    return true;
+}
+
+// Failures are recorded and the entry counts as loaded all the same, so the group load
+// stops at its next step with the first of them.
+bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
+{
+    const tesk::vfs::Path file(mPath + ".xml");
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    if (!stream || !*stream)
+        return context.Fail(nstd::string("Particle System file not found: ") + mPath);
+    VFS::LoaderXml loader(*stream, file);
+    if (loader.HasError())
+        return context.Fail(nstd::string("Particle System file xml parsing error: ") + mPath);
+    if (!loader.enterSection("ParticleSystem")) {
+        loader.leaveSection();
+        return context.Fail(nstd::string("Particle System load failed : ") + mPath);
+    }
+    loader.leaveSection();
+    PSystemMaker* maker = GetPSystemMaker();
+    if (!maker)
+        return true;
+    nstd::string error;
+    mDefinition = maker->Build(file.Text(), mImageId, *context.manager, error);
+    if (!mDefinition)
+        return context.Fail(nstd::string("Particle System load failed : ") + mPath);
+    return true;
+}
+
+void ResourceManager::PSystemRes::Unload()
+{
+    if (mDefinition && GetPSystemMaker())
+        GetPSystemMaker()->Free(mDefinition);
+    mDefinition = nullptr;
+    mLoaded = false;
+}
+
+} // namespace Fendle

@@ -1,0 +1,263 @@
+// Fendle::ResourceManager: the global registry of named resources, filled from manifests and loaded by groups.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tesk/_fendle/VfsResMap.h"
+#include "tesk/core/Path.h"
+#include "tesk/core/nstd_string.h"
+
+class StringTable;
+
+namespace tesk::sound {
+class Sound;
+}
+
+namespace Fendle {
+
+class Font;
+class Image;
+class XMLElement;
+class XMLParser;
+
+class ResourceManager : public VFS::ResMap {
+public:
+    // Kind numbers of the entries; kAny matches every kind in a lookup.
+    enum Kind : int {
+        kAny = 0,
+        kRef = 1,
+        kImage = 2,
+        kSound = 3,
+        kFont = 4,
+        kString = 5,
+        kStringTable = 6,
+        kPSystem = 7,
+    };
+
+    class BaseRes;
+    class Group;
+    class RefRes;
+    class ImageRes;
+    class SoundRes;
+    class FontRes;
+    class StringRes;
+    class StringTableRes;
+    class PSystemRes;
+
+    // The state of one manifest file being read.
+    struct ParseContext {
+        XMLParser* parser = nullptr;
+        XMLElement* element = nullptr;
+        ResourceManager* manager = nullptr;
+        nstd::string error;
+        bool failed = false;
+        bool weak = false;
+        Group* group = nullptr;
+        tesk::vfs::Path basePath;
+        nstd::string idPrefix;
+
+        // Keeps the first error, with the parser's line and file when known; false.
+        bool Fail(const nstd::string& text);
+        // The element's attribute, or null.
+        const nstd::string* Attr(const char* name) const;
+        nstd::string AttrText(const char* name) const;
+        bool Has(const char* name) const { return Attr(name) != nullptr; }
+    };
+
+    // The state of one group load or one on-demand load.
+    struct LoadContext {
+        ResourceManager* manager = nullptr;
+        size_t cursor = 0;
+        Group* group = nullptr;
+        size_t end = 0;
+        nstd::string error;
+        bool failed = false;
+
+        // Keeps the first error; false.
+        bool Fail(const nstd::string& text);
+    };
+
+    // One declared resource.
+    class BaseRes {
+    public:
+        explicit BaseRes(int kind) : mKind(kind) {}
+        BaseRes(const BaseRes&) = delete;
+        BaseRes& operator=(const BaseRes&) = delete;
+        virtual ~BaseRes() = default;
+        virtual bool Parse(ParseContext& context);
+        virtual bool Load(LoadContext& context) = 0;
+        virtual void Unload() = 0;
+        // The loaded object as content files receive it; empty by default.
+        virtual boost::any Value() { return boost::any(); }
+
+        bool mLinked = false;
+        bool mLoaded = false;
+        bool mWeak = false;
+        int mKind;
+        Group* mGroup = nullptr;
+        nstd::string mId;
+        nstd::string mPath;
+    };
+
+    class Group {
+    public:
+        Group(const nstd::string& name, ResourceManager* manager) : mName(name), mManager(manager) {}
+        void LoadAll();
+        void Unload();
+        void LinkIds();
+        void UnlinkIds();
+        const nstd::string& GetName() const { return mName; }
+        int GetCount() const { return mCount; }
+        bool IsLoaded() const { return mLoaded; }
+        BaseRes* At(size_t index) const { return mEntries[index].get(); }
+        size_t Size() const { return mEntries.size(); }
+
+    private:
+        friend class ResourceManager;
+        nstd::string mName;
+        ResourceManager* mManager;
+        int mCount = 0;
+        bool mLoaded = false;
+        std::vector<std::unique_ptr<BaseRes>> mEntries;
+    };
+
+    // A manifest element kind, found by the hash of its name in a table of 16 buckets.
+    class Section {
+    public:
+        explicit Section(const char* name);
+        Section(const Section&) = delete;
+        Section& operator=(const Section&) = delete;
+        virtual ~Section();
+        virtual bool Parse(ParseContext& context) = 0;
+        const char* GetName() const { return mName; }
+        uint32_t GetHash() const { return mHash; }
+
+        static uint32_t Hash(const char* name);
+        static Section* Find(const char* name);
+
+    private:
+        static constexpr int kBuckets = 16;
+        static Section*& Bucket(uint32_t hash);
+        const char* mName;
+        uint32_t mHash;
+        Section* mNext = nullptr;
+    };
+
+    class BaseResFactory {
+    public:
+        virtual ~BaseResFactory() = default;
+        virtual BaseRes* Create() = 0;
+    };
+
+    // Registers the manifest element "name" as the entry type T.
+    template <class T>
+    class ResFactory : public BaseResFactory, public Section {
+    public:
+        explicit ResFactory(const char* name) : Section(name) {}
+        bool Parse(ParseContext& context) override { return ParseEntry(context, Create()); }
+        BaseRes* Create() override { return new T(); }
+    };
+
+    // Builds the loaded object of font entries; the image-font code installs one.
+    class FontMaker {
+    public:
+        virtual ~FontMaker() = default;
+        // A new font from the descriptor, or null when its data did not load.
+        virtual Font* Load(const nstd::string& path, bool utf) = 0;
+        virtual Font* Clone(Font* font) = 0;
+        // Overrides of line spacing, character spacing, vertical padding and vertical
+        // offset; kNoMetric leaves one as it is.
+        virtual void SetMetrics(Font* font, const int metrics[4]) = 0;
+        virtual void Release(Font* font) = 0;
+    };
+    static constexpr int kNoMetric = -7777;
+
+    // Builds the loaded object of particle-system entries; the particle code installs one.
+    class PSystemMaker {
+    public:
+        virtual ~PSystemMaker() = default;
+        // A definition read from an open description; null when it cannot be built.
+        virtual void* Build(const nstd::string& xmlPath, const nstd::string& imageId,
+                            ResourceManager& manager, nstd::string& error) = 0;
+        virtual void* Copy(void* definition, const nstd::string& imageId, ResourceManager& manager) = 0;
+        virtual void Free(void* definition) = 0;
+    };
+
+    ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+    ~ResourceManager() override;
+
+    // The one instance, or null before it is made and after it is gone.
+    static ResourceManager* Get() { return sInstance; }
+    // Kind numbers for kinds registered outside this file: 10, 11, ...
+    static int NewKind();
+    static void SetFontMaker(FontMaker* maker);
+    static FontMaker* GetFontMaker();
+    static void SetPSystemMaker(PSystemMaker* maker);
+    static PSystemMaker* GetPSystemMaker();
+
+    bool LoadManifest(const tesk::vfs::Path& path, ParseContext& context);
+    Group* FindGroup(const nstd::string& name);
+    int GetGroupSize(const nstd::string& name);
+    void BeginGroupLoad(const nstd::string& name, LoadContext& context);
+    bool LoadNextResource(LoadContext& context);
+    bool LoadGroup(const nstd::string& name, LoadContext& context);
+    void ReleaseGroup(const nstd::string& name);
+
+    BaseRes* FindRes(const nstd::string& id, int kind);
+    BaseRes* LoadRes(const nstd::string& id, int kind);
+    BaseRes* GetLoadedRes(const nstd::string& id, int kind);
+
+    boost::intrusive_ptr<Image> GetImage(const nstd::string& id);
+    boost::intrusive_ptr<Image> GetImageIfLoaded(const nstd::string& id);
+    Font* GetFont(const nstd::string& id);
+    Font* GetFontIfLoaded(const nstd::string& id);
+    Font* GetLoadedFont(const nstd::string& id);
+    StringTable* GetStringTable(const nstd::string& id);
+    StringTable* GetLoadedStringTable(const nstd::string& id);
+    nstd::string GetString(const nstd::string& tableId, const nstd::string& key);
+    void* GetPSystem(const nstd::string& id);
+    // Sound entries live with the sound code, which defines these three.
+    boost::intrusive_ptr<tesk::sound::Sound> GetSound(const nstd::string& id);
+    boost::intrusive_ptr<tesk::sound::Sound> GetSoundIfLoaded(const nstd::string& id);
+    boost::intrusive_ptr<tesk::sound::Sound> GetLoadedSound(const nstd::string& id);
+
+    // An image of this id, else a font, else a sound, each loaded on demand.
+    boost::any get(const nstd::string& id) override;
+
+    // Group and entry loads run on the loading thread and the main thread at once.
+    std::recursive_mutex& Mutex() { return mMutex; }
+
+private:
+    friend class BaseRes;
+    friend class Group;
+    friend class SetDefaultsSection;
+
+    static bool ParseEntry(ParseContext& context, BaseRes* entry);
+    Group* FindOrCreateGroup(const nstd::string& name);
+    void Link(BaseRes* entry);
+    void Unlink(BaseRes* entry);
+    void Forget(BaseRes* entry);
+
+    bool ReadManifest(ParseContext& context);
+    bool ReadGroup(ParseContext& context);
+    bool ReadInclude(ParseContext& context);
+    bool ExpectEndTag(ParseContext& context);
+
+    static ResourceManager* sInstance;
+    std::recursive_mutex mMutex;
+    std::map<std::string, std::unique_ptr<Group>> mGroups;
+    // Entries by id; the last of each list was linked most recently and is found first.
+    std::map<std::string, std::vector<BaseRes*>> mIds;
+    // Manifests being read, outermost first: an include of one of them is a cycle.
+    std::vector<nstd::string> mOpenManifests;
+};
+
+} // namespace Fendle

@@ -1,0 +1,320 @@
+// Resource manager: manifests and their errors, ids and groups, stepwise loads, kinds.
+#include "ImageFixtures.h"
+#include "core/AssertHook.h"
+#include "core/VfsFixture.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/_fendle/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Fendle::ResourceManager;
+
+class ResourceManagerTest : public vfstest::VfsTest {
+protected:
+    void SetUp() override
+    {
+        VfsTest::SetUp();
+        const std::filesystem::path red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
+        Put("images/red.png", vfstest::ReadFile(red));
+        Put("images/cursors/pointer.png", vfstest::ReadFile(red));
+        Put("strings/common.xml",
+            "<StringTable>\n<String id=\"HELLO\">Hello</String>\n<String id=\"BYE\">Bye</String>\n</StringTable>\n");
+        Put("fx/spark.xml", "<ParticleSystem>\n<Emitter/>\n</ParticleSystem>\n");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        VfsTest::TearDown();
+    }
+    void Put(const std::string& name, const std::string& bytes) { vfstest::WriteFile(Dirs() / name, bytes); }
+
+    // Writes a manifest and reads it; the first error text, or "" on success.
+    std::string Read(const std::string& name, const std::string& body)
+    {
+        Put(name, "<?xml version=\"1.0\"?>\n<ResourceManifest>\n" + body + "</ResourceManifest>\n");
+        return ReadFile(name);
+    }
+    std::string ReadFile(const std::string& name)
+    {
+        if (mFirstMount) {
+            EXPECT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+            mFirstMount = false;
+        }
+        ResourceManager::ParseContext context;
+        const bool ok = manager->LoadManifest(tesk::vfs::Path(name.c_str()), context);
+        EXPECT_EQ(ok, !context.failed);
+        return ok ? std::string() : context.error.str();
+    }
+    std::string Path(const char* id) const
+    {
+        ResourceManager::BaseRes* entry = manager->FindRes(id, ResourceManager::kAny);
+        return entry ? entry->mPath.str() : "<none>";
+    }
+
+    std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
+    bool mFirstMount = true;
+};
+
+TEST(ResourceSections, HashBucketsOfTheSectionNames)
+{
+    const std::pair<const char*, uint32_t> buckets[] = {
+        {"Ref", 2},    {"Image", 15},  {"Sound", 1},       {"Font", 8},        {"String", 10},
+        {"StringTable", 4}, {"PSystem", 12}, {"SetDefaults", 5}, {"Gui.Widget", 3}, {"Cursor", 8},
+    };
+    for (const auto& [name, bucket] : buckets)
+        EXPECT_EQ(ResourceManager::Section::Hash(name) & 15, bucket) << name;
+    for (const char* name : {"Ref", "Image", "Font", "String", "StringTable", "PSystem", "SetDefaults"}) {
+        ASSERT_NE(ResourceManager::Section::Find(name), nullptr) << name;
+        EXPECT_STREQ(ResourceManager::Section::Find(name)->GetName(), name);
+    }
+    EXPECT_EQ(ResourceManager::Section::Find("Texture"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, TheOneInstanceIsKnownWhileItLives)
+{
+    EXPECT_EQ(ResourceManager::Get(), manager.get());
+    manager.reset();
+    EXPECT_EQ(ResourceManager::Get(), nullptr);
+}
+
+TEST_F(ResourceManagerTest, BrokenManifestsGiveTheFirstErrorWithLineAndFile)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    Put("other.xml", "<?xml version=\"1.0\"?>\n<Manifest>\n</Manifest>\n");
+    const std::string inFile = " in File 'bad.xml'";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<Resources>\n</Resources>\n", "No id specified. on Line 3" + inFile},
+        {"<Textures id=\"A\"/>\n", "Invalid Section 'Textures' on Line 3" + inFile},
+        {"<Resources id=\"A\">\n<Texture path=\"x\"/>\n</Resources>\n", "Invalid Section 'Texture' on Line 4" + inFile},
+        {"stray words\n", "Element Not Expected 'stray words' on Line 4" + inFile},
+        {"<Resources id=\"A\">\n<Image path=\"a\"><Image path=\"b\"/></Image>\n</Resources>\n",
+         "Unexpected element found. on Line 4" + inFile},
+        {"<Include name=\"x.xml\"/>\n", "Incorrect Include element on Line 3" + inFile},
+        {"<Resources id=\"A\">\n<Image path=\"a\" anim=\"sometimes\"/>\n</Resources>\n",
+         "Invalid animation type. on Line 4" + inFile},
+        {"<Resources id=\"A\">\n<Font path=\"!sys:Serif\"/>\n</Resources>\n", "SysFont needs point size on Line 4" + inFile},
+        {"<Include path=\"missing.xml\"/>\n", "Resource file not found: missing.xml on Line 3" + inFile},
+    };
+    for (const auto& [body, error] : cases) {
+        manager = std::make_unique<ResourceManager>();
+        EXPECT_EQ(Read("bad.xml", body), error) << body;
+    }
+    EXPECT_EQ(ReadFile("absent.xml"), "Resource file not found: absent.xml");
+    EXPECT_EQ(ReadFile("other.xml"), "Expecting ResourceManifest tag on Line 2 in File 'other.xml'");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ResourceManagerTest, EntriesParsedBeforeAnErrorStayAndAFailedEntryLeavesNoTrace)
+{
+    EXPECT_NE(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"GOOD\" path=\"images/red\"/>\n"
+                            "<Image id=\"BAD\" path=\"images/red\" anim=\"twice\"/>\n</Resources>\n"),
+              "");
+    EXPECT_EQ(manager->GetGroupSize("A"), 1);
+    EXPECT_EQ(Path("GOOD"), "images/red");
+    EXPECT_EQ(Path("BAD"), "<none>");
+}
+
+TEST_F(ResourceManagerTest, AnErrorInAnIncludedFileNamesBothFiles)
+{
+    Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Bogus/>\n</ResourceManifest>\n");
+    EXPECT_EQ(Read("outer.xml", "\n<Include path=\"sub/inner.xml\"/>\n"),
+              "Invalid Section 'Bogus' on Line 3 in File 'sub\\inner.xml' on Line 4 in File 'outer.xml'");
+}
+
+TEST_F(ResourceManagerTest, IncludeCyclesAreErrors)
+{
+    Put("a.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"b.xml\"/>\n</ResourceManifest>\n");
+    Put("b.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"a.xml\"/>\n</ResourceManifest>\n");
+    const std::string error = ReadFile("a.xml");
+    EXPECT_EQ(error.rfind("Include cycle: a.xml on Line 3 in File 'b.xml'", 0), 0u) << error;
+}
+
+TEST_F(ResourceManagerTest, IncludePathsResolveBesideTheIncludingFileUnlessAbsolute)
+{
+    Put("sub/dir/up.xml",
+        "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"G\"><String id=\"UP\"/></Resources>\n"
+        "</ResourceManifest>\n");
+    Put("top.xml",
+        "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"G\"><String id=\"TOP\"/></Resources>\n"
+        "</ResourceManifest>\n");
+    Put("sub/plain.xml",
+        "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"G\"><String id=\"PLAIN\"/></Resources>\n"
+        "</ResourceManifest>\n");
+    EXPECT_EQ(Read("sub/dir/m.xml", "<Include path=\"../plain.xml\" abs=\"\"/>\n<Include path=\"./top.xml\"/>\n"
+                                    "<Include file=\"up.xml\"/>\n"),
+              "");
+    for (const char* id : {"PLAIN", "TOP", "UP"})
+        EXPECT_NE(manager->FindRes(id, ResourceManager::kString), nullptr) << id;
+}
+
+TEST_F(ResourceManagerTest, DefaultsGivePathsAndIdsUntilTheGroupEnds)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"Init\">\n"
+                            "<SetDefaults path=\"images/cursors\" idprefix=\"IMAGE_CURSOR_/\"/>\n"
+                            "<Image path=\"pointer.png\"/>\n<Image id=\"ARROW\" path=\"arrow\" alphaimage=\"arrow_a\"/>\n"
+                            "<Image id=\"REF\" path=\"!ref:IMAGE_CURSOR_ARROW\"/>\n"
+                            "</Resources>\n<Resources id=\"Game\">\n<Image path=\"images/red\"/>\n</Resources>\n"),
+              "");
+    EXPECT_EQ(Path("IMAGE_CURSOR_pointer"), "images\\cursors\\pointer.png");
+    EXPECT_EQ(Path("IMAGE_CURSOR_ARROW"), "images\\cursors\\arrow");
+    EXPECT_EQ(Path("IMAGE_CURSOR_REF"), "!ref:IMAGE_CURSOR_ARROW");
+    EXPECT_EQ(Path("red"), "images/red");
+    auto* arrow = static_cast<ResourceManager::ImageRes*>(manager->FindRes("IMAGE_CURSOR_ARROW", ResourceManager::kImage));
+    EXPECT_EQ(arrow->mAlphaPath.str(), "images\\cursors\\arrow_a");
+    EXPECT_EQ(manager->FindGroup("init"), nullptr);
+    EXPECT_EQ(manager->GetGroupSize("Init"), 3);
+}
+
+TEST_F(ResourceManagerTest, ImageAttributesReachTheImage)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"FX\" path=\"images/red\" cols=\"4\" rows=\"2\" blend=\"ADD\""
+                            " colorop=\"add\" anim=\"Loop\" framedelay=\"90\" a8r8g8b8=\"\" minsubdivide=\"\"/>\n"
+                            "<Image id=\"PLAIN\" path=\"images/red\" drawmode=\"mulinvdst\" framedelay=\"50\"/>\n"
+                            "</Resources>\n"),
+              "");
+    auto* plain = static_cast<ResourceManager::ImageRes*>(manager->FindRes("PLAIN", ResourceManager::kImage));
+    EXPECT_EQ(plain->mDrawMode, 5);
+    EXPECT_EQ(plain->mFrameDelay, -1);
+    boost::intrusive_ptr<Fendle::Image> image = manager->GetImage("FX");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetDrawMode(), 1 | 8);
+    EXPECT_EQ(image->GetCols(), 4);
+    EXPECT_EQ(image->GetRows(), 2);
+    EXPECT_EQ(image->GetFlags() & (Fendle::Image::kWant32Bit | Fendle::Image::kMinSubdivide),
+              uint32_t(Fendle::Image::kWant32Bit | Fendle::Image::kMinSubdivide));
+    ASSERT_NE(image->GetAnim(), nullptr);
+    EXPECT_EQ(image->GetAnim()->GetMode(), 3);
+    EXPECT_EQ(image->GetAnim()->GetDelay(), 90);
+    EXPECT_EQ(boost::any_cast<boost::intrusive_ptr<Fendle::Image>>(manager->get("FX")), image);
+    EXPECT_TRUE(manager->get("NOTHING").empty());
+}
+
+TEST_F(ResourceManagerTest, StringValuesTurnEscapedNewlinesIntoLineFeeds)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n"
+                            "<String id=\"S1\" value=\"one\\ntwo and n\\Nthree\" defines=\"n\"/>\n"
+                            "<String id=\"S2\" value=\"one\\ntwo\"/>\n</Resources>\n"),
+              "");
+    auto value = [&](const char* id) {
+        return static_cast<ResourceManager::StringRes*>(manager->FindRes(id, ResourceManager::kString))->mValue.str();
+    };
+    EXPECT_EQ(value("S1"), "one\ntwo and n\nthree");
+    EXPECT_EQ(value("S2"), "one\\ntwo");
+}
+
+TEST_F(ResourceManagerTest, EqualIdsAssertAndTheLaterEntryWins)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"X\" path=\"images/red\"/>\n"
+                            "<Image id=\"X\" path=\"images/cursors/pointer\"/>\n</Resources>\n"),
+              "");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("!aFound"), std::string::npos);
+    EXPECT_EQ(Path("X"), "images/cursors/pointer");
+    ResourceManager::LoadContext context;
+    EXPECT_TRUE(manager->LoadGroup("A", context));
+    EXPECT_TRUE(manager->FindGroup("A")->At(0)->mLoaded);
+}
+
+TEST_F(ResourceManagerTest, WeakGroupsShadowOnlyWhileLinked)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"Small\">\n<String id=\"CUR\" value=\"small\"/>\n</Resources>\n"
+                            "<Resources id=\"Big\">\n<SetDefaults weak=\"\"/>\n<String id=\"CUR\" value=\"big\"/>\n"
+                            "</Resources>\n<Resources id=\"After\">\n<String id=\"OTHER\"/>\n</Resources>\n"),
+              "");
+    auto value = [&] {
+        return static_cast<ResourceManager::StringRes*>(manager->FindRes("CUR", ResourceManager::kString))->mValue.str();
+    };
+    EXPECT_EQ(value(), "small");
+    EXPECT_FALSE(manager->FindGroup("After")->At(0)->mWeak);
+    manager->FindGroup("Big")->LinkIds();
+    EXPECT_EQ(value(), "big");
+    manager->FindGroup("Big")->UnlinkIds();
+    EXPECT_EQ(value(), "small");
+}
+
+TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"PIC\" path=\"images/red\"/>\n"
+                            "<Ref id=\"ALIAS\" path=\"PIC\"/>\n<Ref id=\"SELF\" path=\"SELF\"/>\n"
+                            "<Ref id=\"LOST\" path=\"NOWHERE\"/>\n</Resources>\n"),
+              "");
+    EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), nullptr);
+    EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kRef)->mKind, ResourceManager::kRef);
+    ResourceManager::LoadContext context;
+    manager->BeginGroupLoad("A", context);
+    EXPECT_TRUE(manager->LoadNextResource(context));
+    EXPECT_TRUE(manager->LoadNextResource(context));
+    EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), manager->FindRes("PIC", ResourceManager::kAny));
+    EXPECT_FALSE(manager->LoadNextResource(context));
+    EXPECT_EQ(context.error.str(), "Ref resource not found: SELF");
+    EXPECT_EQ(manager->FindRes("SELF", ResourceManager::kImage), nullptr);
+}
+
+TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"I1\" path=\"images/red\"/>\n"
+                            "<String id=\"S\" value=\"v\"/>\n<StringTable id=\"T\" path=\"strings/common.xml\"/>\n"
+                            "<Image id=\"I2\" path=\"images/cursors/pointer\"/>\n"
+                            "<StringTable id=\"T2\" path=\"!ref:T\"/>\n</Resources>\n"
+                            "<Resources id=\"Broken\">\n<Image id=\"OK\" path=\"images/red\"/>\n"
+                            "<Image id=\"GONE\" path=\"images/gone\"/>\n<Image id=\"NEVER\" path=\"images/red\"/>\n"
+                            "</Resources>\n<Resources id=\"Fx\">\n<PSystem id=\"MISSING\" path=\"fx/none\"/>\n"
+                            "<PSystem id=\"SPARK\" path=\"fx/spark\"/>\n</Resources>\n"),
+              "");
+    ASSERT_TRUE(manager->GetImage("I1"));
+    ASSERT_TRUE(manager->GetImage("I2"));
+    ResourceManager::LoadContext context;
+    manager->BeginGroupLoad("A", context);
+    int steps = 0;
+    while (manager->LoadNextResource(context))
+        ++steps;
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(manager->GetGroupSize("A"), 5);
+    EXPECT_FALSE(context.failed);
+    EXPECT_EQ(manager->GetString("T2", "bye").str(), "Bye");
+    EXPECT_EQ(manager->GetStringTable("T"), manager->GetStringTable("T2"));
+
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    EXPECT_FALSE(manager->LoadGroup("Broken", context));
+    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone");
+    EXPECT_FALSE(manager->FindRes("NEVER", ResourceManager::kImage)->mLoaded);
+
+    manager->BeginGroupLoad("Fx", context);
+    EXPECT_TRUE(manager->LoadNextResource(context));
+    EXPECT_EQ(context.error.str(), "Particle System file not found: fx/none");
+    EXPECT_FALSE(manager->LoadNextResource(context));
+
+    manager->BeginGroupLoad("None", context);
+    EXPECT_FALSE(manager->LoadNextResource(context));
+    EXPECT_FALSE(context.failed);
+}
+
+TEST_F(ResourceManagerTest, ReleasingGroupsUnloadsTheirEntries)
+{
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"I\" path=\"images/red\"/>\n</Resources>\n"
+                            "<Resources id=\"B\">\n<StringTable id=\"T\" path=\"strings/common.xml\"/>\n</Resources>\n"),
+              "");
+    ResourceManager::LoadContext context;
+    EXPECT_TRUE(manager->LoadGroup("A", context));
+    EXPECT_TRUE(manager->LoadGroup("B", context));
+    manager->ReleaseGroup("A");
+    EXPECT_FALSE(manager->GetImageIfLoaded("I"));
+    EXPECT_NE(manager->GetStringTable("T"), nullptr);
+    manager->ReleaseGroup("");
+    EXPECT_EQ(manager->GetStringTable("T"), nullptr);
+
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    EXPECT_EQ(manager->GetString("T", "HELLO").str(), "HELLO");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("aRes && aRes->mLoaded"), std::string::npos);
+    manager->FindGroup("B")->LoadAll();
+    EXPECT_EQ(manager->GetString("T", "HELLO").str(), "Hello");
+}
+
+} // namespace
