@@ -883,21 +883,16 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
   }
   idx -= p->_outervalues.size();
   SQInteger op = ci._ip - p->_instructions.data() - 1;
-  // Collect the live locals at this position, slot order.
-  const SQLocalVarInfo *found = nullptr;
-  SQUnsignedInteger n = 0;
-  for (SQInteger slot = 0; slot < p->_stacksize && !found; slot++) {
-    for (const SQLocalVarInfo &lv : p->_localvarinfos) {
-      if (lv.pos == slot && lv.startop <= op && lv.endop >= op) {
-        if (n == idx) found = &lv;
-        n++;
-        break;
-      }
+  // Locals live at this instruction, innermost scope first (the order they were recorded in);
+  // the compiler's nameless temporaries are not shown.
+  for (const SQLocalVarInfo &lv : p->_localvarinfos) {
+    if (lv.startop > op || lv.endop < op || _string(lv.name)->_len == 0) continue;
+    if (idx-- == 0) {
+      v->Push(v->_stack[ci._stackbase + lv.pos]);
+      return _string(lv.name)->_val;
     }
   }
-  if (!found) return nullptr;
-  v->Push(v->_stack[ci._stackbase + found->pos]);
-  return _string(found->name)->_val;
+  return nullptr;
 }
 
 void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) { v->Push(SQObjectPtr(obj)); }

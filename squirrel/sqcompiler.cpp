@@ -93,6 +93,13 @@ class Compiler {
     return s;
   }
   SQObjectPtr Str(const std::string &s) { return MakeString(_vm, s.data(), (SQInteger)s.size()); }
+  void DeclareLocal(const SQObjectPtr &name, SQInteger slot) {
+    SQLocal l;
+    l.name = name;
+    l.slot = slot;
+    l.startop = _fs->Pos();
+    _fs->_locals.push_back(l);
+  }
   void AddLocalName(const char *name, SQInteger slot) {
     SQLocal l;
     l.name = MakeString(_vm, name);
@@ -399,13 +406,16 @@ class Compiler {
     Exp e = Expression();
     Materialize(e);
     Expect(')');
-    SQInteger base = _fs->PushLocal(MakeString(_vm, "@container@"));
+    // Slots: container, iterator, key, value. They are declared index, value, iterator (the
+    // container stays nameless), which is the order debuggers list them in.
+    SQInteger base = _fs->_depth - 1;
     Emit(OP_PUSHNULL, 0, 1);
-    _fs->PushLocal(MakeString(_vm, "@iterator@"));
     Emit(OP_PUSHNULL, 0, 1);
-    _fs->PushLocal(Str(keyname.empty() ? "@key@" : keyname));
     Emit(OP_PUSHNULL, 0, 1);
-    _fs->PushLocal(Str(valname));
+    DeclareLocal(MakeString(_vm, ""), base);
+    DeclareLocal(Str(keyname.empty() ? "@INDEX@" : keyname), base + 2);
+    DeclareLocal(Str(valname), base + 3);
+    DeclareLocal(MakeString(_vm, "@ITERATOR@"), base + 1);
     SQInteger start = _fs->Pos();
     SQInteger fe = Emit(OP_FOREACH, 0, 0, 0, (uint16_t)base);
     BeginLoop(true);
@@ -421,7 +431,7 @@ class Compiler {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
     Condition();
-    SQInteger tmp = _fs->PushLocal(MakeString(_vm, "@switch@"));
+    SQInteger tmp = _fs->PushLocal(MakeString(_vm, ""));
     Expect('{');
     BeginLoop(false);
     SQInteger pendingtest = -1;     // JZ of the previous case test: jumps to the next test
