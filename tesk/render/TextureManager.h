@@ -5,6 +5,7 @@
 #include "tesk/core/DLinkedList.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -108,6 +109,9 @@ public:
     // Process-wide memory counters shown by the statistics overlay.
     static int64_t sTextureBytes;
     static int64_t sTileBytes;
+
+protected:
+    Slot& SlotAt(uint32_t slot) { return mSlots[slot]; }
 
 private:
     void Build(ImageTextures* record);
