@@ -1,0 +1,41 @@
+// Ovek::SGxVisitor: the double dispatch through which every walk of a scene tree sees each node.
+#pragma once
+
+namespace Ovek {
+
+class SGxNode;
+class SGxUserNode;
+class SGxUserProps;
+class SGxProps;
+class SGxAnimaControl;
+class SGxName;
+class SGx2dScreenScale;
+class SGx2dScreenOri;
+class SGxPosition;
+class SGxColor;
+class SGxVisibility;
+class SGxGroup;
+class SGxLink;
+
+// Each node's accept calls the visit overload of its own class. Every default forwards to
+// visitUnknown, which does nothing.
+class SGxVisitor {
+public:
+    virtual ~SGxVisitor() = default;
+
+    virtual void visitUnknown(SGxNode& node);
+    virtual void visit(SGxUserNode& node);
+    virtual void visit(SGxUserProps& node);
+    virtual void visit(SGxProps& node);
+    virtual void visit(SGxAnimaControl& node);
+    virtual void visit(SGxName& node);
+    virtual void visit(SGx2dScreenScale& node);
+    virtual void visit(SGx2dScreenOri& node);
+    virtual void visit(SGxPosition& node);
+    virtual void visit(SGxColor& node);
+    virtual void visit(SGxVisibility& node);
+    virtual void visit(SGxGroup& node);
+    virtual void visit(SGxLink& node);
+};
+
+} // namespace Ovek
