@@ -55,6 +55,80 @@ struct Writer {
   }
 };
 
+// Follows every path through a function with the stack depth each instruction leaves, and
+// refuses code that would pop below its locals, grow past its declared stack size, address a
+// slot above the top, or reach one instruction with two different depths.
+bool CheckStackBalance(const SQFunctionProto *p) {
+  const std::vector<SQInstr> &code = p->_instructions;
+  SQInteger n = (SQInteger)code.size();
+  SQInteger entry = p->_nparams + (p->_varparams ? 1 : 0);
+  std::vector<SQInteger> depth((size_t)n, -1);
+  std::vector<SQInteger> work;
+  auto reach = [&](SQInteger at, SQInteger d) {
+    if (at < 0 || at >= n || d < 0 || d > p->_stacksize) return false;
+    if (depth[at] == -1) {
+      depth[at] = d;
+      work.push_back(at);
+      return true;
+    }
+    return depth[at] == d;
+  };
+  if (!reach(0, entry)) return false;
+  while (!work.empty()) {
+    SQInteger i = work.back();
+    work.pop_back();
+    const SQInstr &in = code[i];
+    SQInteger d = depth[i], arg = in.arg, next = i + 1, target = i + 1 + arg;
+    auto need = [&](SQInteger k) { return d >= k; };
+    bool ok = true;
+    switch (in.op) {
+      case OP_NOP: case OP_LINE: case OP_CATCH: case OP_POPTRAP: ok = reach(next, d); break;
+      case OP_PUSHNULL: case OP_PUSHBOOL: case OP_PUSHINT: case OP_PUSHLIT: case OP_LOADOUTER:
+      case OP_LOADROOT: case OP_LOADCONSTS: case OP_LOADBASE: case OP_NEWTABLE: case OP_NEWARRAY:
+        ok = reach(next, d + 1);
+        break;
+      case OP_PUSHFUNC: ok = need(in.b) && reach(next, d - in.b + 1); break;
+      case OP_LOADLOCAL: ok = arg < d && reach(next, d + 1); break;
+      case OP_DUP: ok = arg < d && reach(next, d + 1); break;
+      case OP_STORELOCAL: ok = need(1) && arg < d && reach(next, in.a ? d : d - 1); break;
+      case OP_STOREOUTER: ok = need(1) && reach(next, in.a ? d : d - 1); break;
+      case OP_POP: ok = arg >= 0 && need(arg) && d - arg >= entry && reach(next, d - arg); break;
+      case OP_SWAP: ok = need(2) && reach(next, d); break;
+      case OP_ROT3: ok = need(3) && reach(next, d); break;
+      case OP_GETK: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_INC: case OP_TYPEOF: case OP_CLONE:
+      case OP_RESUME: case OP_CLASSDONE:
+        ok = need(1) && reach(next, d);
+        break;
+      case OP_GET: case OP_DELETE: case OP_ARITH: case OP_CMP: case OP_CMP3: case OP_EQ: case OP_NE:
+      case OP_INSTANCEOF: case OP_IN: case OP_APPEND:
+        ok = need(2) && reach(next, d - 1);
+        break;
+      case OP_SET: ok = need(3) && reach(next, d - 2); break;
+      case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
+      case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
+      case OP_INCLOCAL: ok = arg < d && reach(next, in.b ? d + 1 : d); break;
+      case OP_JMP: ok = reach(target, d); break;
+      case OP_JZ: case OP_JNZ: ok = need(1) && reach(target, d - 1) && reach(next, d - 1); break;
+      case OP_ANDJ: case OP_ORJ: ok = need(1) && reach(target, d) && reach(next, d - 1); break;
+      case OP_CALL: case OP_TAILCALL: ok = arg >= 1 && need(arg + 1) && reach(next, d - arg); break;
+      case OP_RETURN: ok = !in.a || need(1); break;
+      case OP_THROW: ok = need(1); break;
+      case OP_YIELD: ok = (!in.a || need(1)) && reach(next, in.a ? d - 1 : d); break;
+      case OP_NEWCLASS: {
+        SQInteger pops = ((in.a & 1) ? 1 : 0) + ((in.a & 2) ? 1 : 0);
+        ok = need(pops) && reach(next, d - pops + 1);
+        break;
+      }
+      case OP_PUSHTRAP: ok = reach(target, d + 1) && reach(next, d); break;
+      case OP_CLOSE: ok = arg <= d && reach(next, d); break;
+      case OP_FOREACH: ok = in.b + 3 < d && reach(target, d) && reach(next, d); break;
+      default: ok = false; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
 struct Reader {
   HSQUIRRELVM v;
   SQREADFUNC f;
@@ -212,6 +286,7 @@ struct Reader {
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }
+    if (!CheckStackBalance(p)) return v->SetError("unbalanced stack in stream");
     // Free variables taken from the enclosing function must name its slots or its own free variables.
     for (auto &f2 : p->_functions) {
       for (auto &o : _funcproto(f2)->_outervalues) {

@@ -553,3 +553,36 @@ TEST_F(SquirrelApi, InstancesMadeWithoutConstructorTakeAHostPointer) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST_F(SquirrelApi, EveryConformanceScriptSurvivesASerialisationRoundTrip) {
+  // The reader checks the stack balance of every function, so this also checks what the
+  // compiler emits for every construct the conformance scripts use.
+  std::filesystem::path dir = std::filesystem::path(TESK_TEST_DATA_DIR).parent_path() / "conformance";
+  int scripts = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".nut" || entry.path().filename().string().find("syntax_error") != std::string::npos)
+      continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string src = text.str();
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), "conf", SQTrue)))
+        << entry.path();
+    ByteStream out;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v, WriteBytes, &out))) << entry.path();
+    sq_pop(v, 1);
+    ByteStream back{out.data};
+    EXPECT_TRUE(SQ_SUCCEEDED(sq_readclosure(v, ReadBytes, &back))) << entry.path() << ": " << LastError();
+    sq_settop(v, 0);
+    scripts++;
+  }
+  EXPECT_GT(scripts, 0);  // the folder was found
+}
+
+}  // namespace
