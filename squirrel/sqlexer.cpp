@@ -321,6 +321,17 @@ SQInteger SQLexer::ReadNumber() {
       _nvalue = (SQInteger)v;
       RETURN_TOKEN(TK_INTEGER);
     }
+    if (_currdata >= '0' && _currdata <= '7') {
+      // A leading zero followed by octal digits is an octal integer.
+      SQUnsignedInteger v = 0;
+      while (_currdata >= '0' && _currdata <= '7') {
+        v = (v << 3) | (SQUnsignedInteger)(_currdata - '0');
+        Next();
+      }
+      if (isdigit((int)_currdata)) Error("invalid octal number");
+      _nvalue = (SQInteger)v;
+      RETURN_TOKEN(TK_INTEGER);
+    }
   }
   bool isfloat = false;
   while (isdigit((int)_currdata)) {

@@ -9,3 +9,5 @@ local big = 0x7FFFFFFFFFFFFFFF; print(big + " " + (big + 1) + " " + -92233720368
 print(__LINE__ + "\n");
 local s = @"two
 lines"; print(s.len() + "\n");
+print(0123 + " " + 017 + " " + 0 + " " + 0.5 + " " + 09 + " " + 00 + "\n");
+try { compilestring("local x = 018;"); } catch (e) { print(e + "\n"); }
