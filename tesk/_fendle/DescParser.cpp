@@ -1,0 +1,269 @@
+// The descriptor language: cutting a file into commands, commands into words and lists, definitions.
+#include "tesk/_fendle/DescParser.h"
+
+#include "tesk/_fendle/PakInterface.h"
+#include "tesk/core/TeskCommon.h"
+
+namespace Fendle {
+
+namespace {
+
+// Read size of one block of a descriptor file.
+constexpr size_t kReadBlock = 4096;
+
+const char* const kResultTexts[] = {
+    "", "", "Invalid Number of Parameters", "Invalid Parameters Format", "Literal Error",
+    "Size Mismatch", "Parsing Error", "Missing Command", "Unlnown Command",
+};
+
+bool IsSeparator(char c)
+{
+    return c == '\t' || c == '\n' || c == ' ' || c == ',';
+}
+
+bool IsBlank(char c)
+{
+    return c == '\t' || c == ' ' || c == '\n';
+}
+
+std::string Upper(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+bool ReadWholeFile(const tesk::vfs::Path& path, std::string& text)
+{
+    PakFile* file = PakFOpen(path, "r");
+    if (file == nullptr)
+        return false;
+    char block[kReadBlock];
+    size_t got;
+    while ((got = PakFRead(block, 1, sizeof(block), file)) > 0)
+        text.append(block, got);
+    PakFClose(file);
+    return true;
+}
+
+} // namespace
+
+bool DescParser::LoadDescriptor(const tesk::vfs::Path& path)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text))
+        return false;
+    return RunDescriptorText(text);
+}
+
+bool DescParser::RunDescriptorText(const std::string& text)
+{
+    int line = 1;
+    bool lineStart = true;
+    bool commandStart = true;
+    bool comment = false;
+    bool doubleQuoted = false;
+    bool singleQuoted = false;
+    bool escaped = false;
+    mCommand.clear();
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        if (comment) {
+            if (c == '\n') {
+                comment = false;
+                lineStart = true;
+                ++line;
+            }
+            continue;
+        }
+        const bool quoted = doubleQuoted || singleQuoted;
+        if (!quoted && (lineStart || commandStart) && IsBlank(c)) {
+            if (c == '\n') {
+                lineStart = true;
+                ++line;
+                if (!commandStart)
+                    mCommand += c;
+            }
+            continue;
+        }
+        if (!quoted && lineStart && c == '#') {
+            comment = true;
+            continue;
+        }
+        if (commandStart)
+            mCommandLine = line;
+        lineStart = commandStart = false;
+        if (c == '\n') {
+            lineStart = !quoted;
+            ++line;
+        } else if (escaped) {
+            escaped = false;
+        } else if (quoted && c == '\\') {
+            escaped = true;
+        } else if (c == '"' && !singleQuoted) {
+            doubleQuoted = !doubleQuoted;
+        } else if (c == '\'' && !doubleQuoted) {
+            singleQuoted = !singleQuoted;
+        } else if (c == ';' && !quoted && (mFlags & kSemicolonEndsCommand) != 0) {
+            if (!RunCommand(mCommand))
+                return false;
+            mCommand.clear();
+            commandStart = true;
+            continue;
+        }
+        mCommand += c;
+    }
+    return RunCommand(mCommand);
+}
+
+bool DescParser::RunCommand(const std::string& command)
+{
+    if (command.empty())
+        return true;
+    int result = ParseCommand(command);
+    if (result == kOk)
+        return true;
+    if (result >= kParameterCount && result <= kUnknownCommand)
+        Error(kResultTexts[result]);
+    return false;
+}
+
+int DescParser::ParseCommand(const std::string& text)
+{
+    ListDataElement list;
+    size_t position = 0;
+    if (!ParseList(text, list, false, position))
+        return kParsingError;
+    if (list.mElements.empty())
+        return kOk;
+    if (list.mElements[0]->IsList())
+        return kMissingCommand;
+    if (Upper(static_cast<SingleDataElement&>(*list.mElements[0]).mWord) != "DEFINE")
+        return HandleCommand(list);
+    if (list.mElements.size() != 3)
+        return kParameterCount;
+    const DataElement& name = *list.mElements[1];
+    if (name.IsList() || StartsLikeLiteral(static_cast<const SingleDataElement&>(name).mWord))
+        return kParameterFormat;
+    mDefinitions[Upper(static_cast<const SingleDataElement&>(name).mWord)] = std::move(list.mElements[2]);
+    return kOk;
+}
+
+bool DescParser::ParseList(const std::string& text, ListDataElement& list, bool nested, size_t& position)
+{
+    std::string word;
+    bool doubleQuoted = false;
+    bool singleQuoted = false;
+    auto flushWord = [&] {
+        if (!word.empty())
+            list.mElements.push_back(std::make_unique<SingleDataElement>(std::move(word)));
+        word.clear();
+    };
+    while (position < text.size()) {
+        char c = text[position++];
+        if (c == '\\') {
+            if (position < text.size())
+                word += text[position++];
+            continue;
+        }
+        if (doubleQuoted || singleQuoted) {
+            if (c == '"' && doubleQuoted)
+                doubleQuoted = false;
+            else if (c == '\'' && singleQuoted)
+                singleQuoted = false;
+            word += c;
+            continue;
+        }
+        if (IsSeparator(c)) {
+            flushWord();
+        } else if (c == '"' || c == '\'') {
+            (c == '"' ? doubleQuoted : singleQuoted) = true;
+            word += c;
+        } else if (c == '(') {
+            if (!word.empty()) {
+                Error("Unexpected List Start");
+                return false;
+            }
+            auto nestedList = std::make_unique<ListDataElement>();
+            if (!ParseList(text, *nestedList, true, position) || !Dereference(*nestedList))
+                return false;
+            list.mElements.push_back(std::move(nestedList));
+        } else if (c == ')') {
+            flushWord();
+            if (!nested) {
+                Error("Unexpected List End");
+                return false;
+            }
+            return true;
+        } else {
+            word += c;
+        }
+    }
+    if (singleQuoted || doubleQuoted) {
+        Error(singleQuoted ? "Unterminated Single Quotes" : "Unterminated Double Quotes");
+        return false;
+    }
+    flushWord();
+    if (nested) {
+        Error("Unterminated List");
+        return false;
+    }
+    return true;
+}
+
+bool DescParser::Dereference(ListDataElement& list)
+{
+    for (std::unique_ptr<DataElement>& element : list.mElements) {
+        if (element->IsList())
+            continue;
+        std::string& word = static_cast<SingleDataElement&>(*element).mWord;
+        if (word.empty())
+            continue;
+        if (word[0] == '"' || word[0] == '\'') {
+            word = Unquote(word);
+        } else if (!StartsLikeLiteral(word)) {
+            const DataElement* definition = FindDefinition(Upper(word));
+            if (definition == nullptr) {
+                Error("Unable to Dereference \"" + word + "\"");
+                return false;
+            }
+            element = definition->Clone();
+        }
+    }
+    return true;
+}
+
+const DataElement* DescParser::FindDefinition(const std::string& upperName) const
+{
+    auto found = mDefinitions.find(upperName);
+    return found != mDefinitions.end() ? found->second.get() : nullptr;
+}
+
+bool DescParser::StartsLikeLiteral(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    char c = word[0];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '"' || c == '\'';
+}
+
+std::string DescParser::Unquote(const std::string& word)
+{
+    if (word.empty() || (word[0] != '"' && word[0] != '\''))
+        return word;
+    const char quote = word[0];
+    size_t end = word.size() >= 2 && word.back() == quote ? word.size() - 1 : word.size();
+    std::string inner;
+    for (size_t i = 1; i < end; ++i) {
+        inner += word[i];
+        if (word[i] == quote && i + 1 < end && word[i + 1] == quote)
+            ++i;
+    }
+    return inner;
+}
+
+} // namespace Fendle

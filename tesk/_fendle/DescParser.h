@@ -1,0 +1,65 @@
+// Fendle::DescParser: reads descriptor files: commands, words, nested lists and named definitions.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tesk/_fendle/ListDataElement.h"
+#include "tesk/_fendle/SingleDataElement.h"
+#include "tesk/core/Path.h"
+
+namespace Fendle {
+
+class DescParser {
+public:
+    // Result codes of a command.
+    enum Result : int {
+        kOk = 0,
+        kReported = 1,  // the command reported its own text
+        kParameterCount = 2,
+        kParameterFormat = 3,
+        kLiteralError = 4,
+        kSizeMismatch = 5,
+        kParsingError = 6,
+        kMissingCommand = 7,
+        kUnknownCommand = 8,
+    };
+    // Flag: ";" ends a command.
+    static constexpr int kSemicolonEndsCommand = 1;
+
+    explicit DescParser(int flags) : mFlags(flags) {}
+    virtual ~DescParser() = default;
+
+    // False when the file does not open or a command failed; reading stops at that command.
+    bool LoadDescriptor(const tesk::vfs::Path& path);
+    int ParseCommand(const std::string& text);
+    // Parses from position onwards; a nested parse returns after its closing ")".
+    bool ParseList(const std::string& text, ListDataElement& list, bool nested, size_t& position);
+
+    const std::string& ErrorText() const { return mError; }
+    int CommandLine() const { return mCommandLine; }
+    // The definition of an upper-case name, or null.
+    const DataElement* FindDefinition(const std::string& upperName) const;
+
+    static bool StartsLikeLiteral(const std::string& word);
+    // Removes the outer quotes; a doubled quote character inside stands for one.
+    static std::string Unquote(const std::string& word);
+
+protected:
+    virtual int HandleCommand(ListDataElement& command) = 0;
+    virtual void Error(const std::string& text) { mError = text; }
+
+private:
+    bool RunDescriptorText(const std::string& text);
+    bool RunCommand(const std::string& command);
+    bool Dereference(ListDataElement& list);
+
+    int mFlags;
+    std::string mError;
+    int mCommandLine = 0;
+    std::string mCommand;
+    std::map<std::string, std::unique_ptr<DataElement>> mDefinitions;
+};
+
+} // namespace Fendle

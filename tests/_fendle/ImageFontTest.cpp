@@ -1,0 +1,255 @@
+// Image fonts: the font commands, the glyph hash, kerning, widths and metrics.
+#include "ImageFixtures.h"
+#include "core/VfsFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "tesk/_fendle/FontData.h"
+#include "tesk/_fendle/FontDataLoader.h"
+#include "tesk/_fendle/ImageFont.h"
+#include "tesk/core/Vfs.h"
+
+namespace {
+
+using Fendle::DescParser;
+using Fendle::FontData;
+using Fendle::FontDataLoader;
+using Fendle::FontLayer;
+using Fendle::ImageFont;
+
+class ImageFontTest : public vfstest::VfsTest {
+protected:
+    void SetUp() override
+    {
+        VfsTest::SetUp();
+        // A 64x32 atlas beside the descriptors.
+        Put("fonts/atlas.png", imagetest::MagickFiles::Get().Make("atlas.png", "-size 64x32 xc:white", "PNG32:"));
+    }
+    void Put(const std::string& name, const std::filesystem::path& source) { PutText(name, vfstest::ReadFile(source)); }
+    void PutText(const std::string& name, const std::string& text) { vfstest::WriteFile(Dirs() / name, text); }
+
+    boost::intrusive_ptr<ImageFont> Font(const std::string& descriptor, bool utf8 = true)
+    {
+        // The loose folder is indexed when mounted: each descriptor gets a fresh mount.
+        PutText("fonts/test.txt", descriptor);
+        tesk::vfs::Shutdown();
+        tesk::vfs::Init();
+        EXPECT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        return new ImageFont("fonts/test.txt", utf8);
+    }
+};
+
+// A loader whose commands are run one at a time, with their result codes.
+struct LoaderRun
+{
+    FontData data;
+    FontDataLoader loader{data, true};
+
+    int Run(const std::vector<std::string>& commands)
+    {
+        int result = 0;
+        for (const std::string& command : commands) {
+            if ((result = loader.ParseCommand(command)) != DescParser::kOk)
+                break;
+        }
+        return result;
+    }
+};
+
+TEST_F(ImageFontTest, CharacterListsMakeGlyphsAndAnExtraSpace)
+{
+    auto font = Font("CreateLayer main;\n"
+                     "define Chars ('a' 'b');\n"
+                     "layersetcharwidths main Chars (5 6);\n"
+                     "LAYERSETCHAROFFSETS MAIN chars ((1 2) (3 4));\n");
+    ASSERT_TRUE(font->IsLoaded());
+    const FontLayer& layer = *font->Data().mLayers.at(0);
+    EXPECT_EQ(layer.mName, "MAIN");
+    ASSERT_EQ(layer.mGlyphs.size(), 3u);
+    const FontLayer::Glyph none;
+    EXPECT_EQ(layer.FindGlyph('a', none).advance, 5);
+    EXPECT_EQ(layer.FindGlyph('b', none).advance, 6);
+    EXPECT_EQ(layer.FindGlyph('b', none).offsetY, 4);
+    EXPECT_EQ(layer.FindGlyph(' ', none).advance, 0);
+    EXPECT_EQ(&layer.FindGlyph('c', none), &none);
+    EXPECT_EQ(font->StringWidth("abc"), 11);
+}
+
+TEST_F(ImageFontTest, CommandsFillTheLayer)
+{
+    auto font = Font("SetDefaultPointSize 14;\n"
+                     "CreateLayer Main; CreateLayer Shadow;\n"
+                     "Define Img 'atlas';\n"
+                     "LayerSetImage main Img;\n"
+                     "LayerSetOffset main (2 -3);\n"
+                     "LayerSetPointSize main 12; LayerPointRange main 8 20;\n"
+                     "LayerSetAscent main 9; LayerSetAscentPadding main 1;\n"
+                     "LayerSetLineSpacingOffset main -2; LayerSetSpacing main 1;\n"
+                     "LayerSetColorMult main (10 20 30 40); LayerSetColorAdd main FF102030;\n"
+                     "LayerSetColorMult shadow (1 2 3);\n"
+                     "Define Chars ('x' 'y');\n"
+                     "LayerSetCharOffsets main Chars ((0 1) (0 5));\n"
+                     "LayerSetImageMap main Chars ((0 0 8 10) (8 0 8 12));\n"
+                     "LayerSetAscent shadow 11;\n");
+    ASSERT_TRUE(font->IsLoaded());
+    const FontData& data = font->Data();
+    EXPECT_EQ(data.mDefaultPointSize, 14);
+    const FontLayer& main = *data.mLayers.at(0);
+    ASSERT_TRUE(main.mImage);
+    EXPECT_EQ(main.mImage->GetWidth(), 64);
+    EXPECT_EQ(main.mOffsetX, 2);
+    EXPECT_EQ(main.mOffsetY, -3);
+    EXPECT_EQ(main.mPointSize, 12);
+    EXPECT_EQ(main.mPointMin, 8);
+    EXPECT_EQ(main.mPointMax, 20);
+    EXPECT_EQ(main.mAscentPadding, 1);
+    EXPECT_EQ(main.mLineSpacingOffset, -2);
+    EXPECT_EQ(main.mSpacing, 1);
+    EXPECT_EQ(main.mColorMult, Ovek::Color(10, 20, 30, 40));
+    EXPECT_EQ(main.mColorAdd, Ovek::Color(16, 32, 48, 255));
+    // A colour list of three numbers changes nothing.
+    EXPECT_EQ(data.mLayers.at(1)->mColorMult, Ovek::kOpaqueWhite);
+    const FontLayer::Glyph none;
+    const FontLayer::Glyph& y = main.FindGlyph('y', none);
+    EXPECT_EQ(y.x, 8);
+    EXPECT_EQ(y.height, 12);
+    // Image-map height: the tallest rectangle plus its vertical offset.
+    EXPECT_EQ(main.mImageMapHeight, 17);
+    // Metrics: the largest ascent; heights fall back on the image-map height.
+    EXPECT_EQ(font->mAscent, 11);
+    EXPECT_EQ(font->mHeight, 17);
+}
+
+TEST_F(ImageFontTest, CommandResultCodes)
+{
+    struct Case
+    {
+        std::vector<std::string> commands;
+        int result;
+    };
+    const Case cases[] = {
+        {{"CreateLayer a", "CreateLayer A", "LayerSetAscent a 3"}, DescParser::kOk},
+        {{"Encoding 'UTF-8'", "encoding asci", "Encoding ascii", "Encoding utf8"}, DescParser::kOk},
+        {{"Encoding latin1"}, DescParser::kParameterFormat},
+        {{"LayerSetAscnet a 3"}, DescParser::kUnknownCommand},
+        {{"CreateLayerFrom a b"}, DescParser::kUnknownCommand},
+        {{"CreateLayer a", "LayerSetAscent a"}, DescParser::kParameterCount},
+        {{"CreateLayer a", "LayerSetAscent b 3"}, DescParser::kParameterFormat},
+        {{"CreateLayer a", "LayerSetAscent (1) 3"}, DescParser::kParameterFormat},
+        {{"CreateLayer a", "LayerSetAscent a many"}, DescParser::kParameterFormat},
+        {{"CreateLayer a", "LayerSetOffset a (1 2 3)"}, DescParser::kParameterFormat},
+        {{"CreateLayer a", "Define C ('a' 'b')", "LayerSetCharWidths a C (1)"}, DescParser::kSizeMismatch},
+        {{"CreateLayer a", "Define C ('a')", "LayerSetImageMap a C ((0 0 1 1))"}, DescParser::kReported},
+        {{"CreateLayer a", "LayerSetImage a 'missing'"}, DescParser::kReported},
+        {{"CreateLayer a", "LayerSetKerningPairs a ('ab' 'cd') (1)"}, DescParser::kSizeMismatch},
+    };
+    for (const Case& c : cases) {
+        LoaderRun run;
+        EXPECT_EQ(run.Run(c.commands), c.result) << c.commands.back();
+    }
+}
+
+TEST_F(ImageFontTest, ImageRectanglesMustLieInsideTheImage)
+{
+    for (const char* rect : {"(-1 0 4 4)", "(0 -1 4 4)", "(60 0 5 4)", "(0 30 4 3)"}) {
+        auto font = Font("CreateLayer m; LayerSetImage m 'atlas.png'; Define C ('a');\n"
+                         "LayerSetImageMap m C (" + std::string(rect) + ");");
+        EXPECT_FALSE(font->IsLoaded()) << rect;
+    }
+    EXPECT_TRUE(Font("CreateLayer m; LayerSetImage m 'atlas'; Define C ('a');\n"
+                     "LayerSetImageMap m C ((60 29 4 3));")->IsLoaded());
+}
+
+TEST_F(ImageFontTest, AFailedLoadKeepsWhatWasMadeButIsNotLoaded)
+{
+    auto font = Font("CreateLayer m; Define C ('a'); LayerSetCharWidths m C (4); Bogus; CreateLayer n;");
+    EXPECT_FALSE(font->IsLoaded());
+    EXPECT_EQ(font->Data().mLayers.size(), 1u);
+    EXPECT_EQ(font->CharWidth('a', 0), 4);
+    EXPECT_EQ(Font("")->CharWidth('a', 0), 0);
+    // The same data cannot be loaded twice.
+    FontData data;
+    data.Load("fonts/test.txt", true);
+    EXPECT_FALSE(data.Load("fonts/test.txt", true));
+}
+
+TEST_F(ImageFontTest, GlyphHashFindsEveryGlyphAndPrefersTheFirstMade)
+{
+    for (int glyphs : {1, 70, 300}) {
+        FontLayer layer(nullptr, "L");
+        for (int i = 0; i < glyphs; ++i) {
+            FontLayer::Glyph glyph;
+            glyph.code = uint32_t(i * 37 + 1);
+            glyph.advance = i + 1;
+            layer.mGlyphs.push_back(glyph);
+        }
+        // A second glyph for the first code, made later: never the one found.
+        FontLayer::Glyph late;
+        late.code = 1;
+        late.advance = 999;
+        layer.mGlyphs.push_back(late);
+        layer.Finalize();
+        const uint32_t expectedBuckets = glyphs == 1 ? 2 : glyphs == 70 ? 64 : 256;
+        EXPECT_EQ(layer.mBucketCount, expectedBuckets) << glyphs;
+        const FontLayer::Glyph none;
+        for (int i = 0; i < glyphs; ++i)
+            ASSERT_EQ(layer.FindGlyph(uint32_t(i * 37 + 1), none).advance, i + 1) << glyphs << " " << i;
+        EXPECT_EQ(&layer.FindGlyph(2, none), &none);
+    }
+    FontLayer single(nullptr, "S");
+    single.mGlyphs.resize(1);
+    single.Finalize();
+    EXPECT_EQ(single.mBucketCount, 1u);
+    FontLayer empty(nullptr, "E");
+    empty.Finalize();
+    EXPECT_EQ(empty.mBucketCount, 1u);
+}
+
+TEST_F(ImageFontTest, KerningSpacingAndLayersInWidths)
+{
+    auto font = Font("CreateLayer face; CreateLayer edge; CreateLayer third;\n"
+                     "Define C ('A' 'V' 'é');\n"
+                     "LayerSetCharWidths face C (10 9 8);\n"
+                     "LayerSetSpacing face 1;\n"
+                     "LayerSetKerningPairs face ('AV' 'éA') (-2 3);\n"
+                     "LayerSetCharWidths edge C (10 9 8);\n"
+                     "LayerSetCharWidths third C (10 9 12);\n");
+    ASSERT_TRUE(font->IsLoaded());
+    // The first character gets no spacing and no kerning.
+    EXPECT_EQ(font->CharWidth('V', 0), 9);
+    // V after A: 9 - 2 + 1 in the face layer, 9 in the edge layer.
+    EXPECT_EQ(font->CharWidth('V', 'A'), 9);
+    font->mCharSpacing = 2;
+    EXPECT_EQ(font->CharWidth('V', 'A'), 11);
+    EXPECT_EQ(font->CharWidth('A', 0xE9), 16);
+    // The third layer is widest for é.
+    EXPECT_EQ(font->CharWidth(0xE9, 0), 12);
+    // A character without a glyph advances by nothing, spacing included.
+    EXPECT_EQ(font->CharWidth('Q', 'A'), 0);
+    font->mCharSpacing = 0;
+    EXPECT_EQ(font->StringWidth("AV\xC3\xA9" "A"), 10 + 9 + 12 + 14);
+    // Lengths: negative means up to the NUL, a code 0 ends the text.
+    EXPECT_EQ(font->StringWidth("AVA", 2, 0), 19);
+    EXPECT_EQ(font->StringWidth(std::string("A\0V", 3).c_str(), 3, 0), 10);
+    EXPECT_EQ(font->StringWidth("", -1, 0), 0);
+    int bytes = 0;
+    uint32_t character = 0;
+    EXPECT_EQ(font->GetCharWidthAt("\xC3\xA9", 'A', bytes, character), 12);
+    EXPECT_EQ(bytes, 2);
+    EXPECT_EQ(character, 0xE9u);
+    auto copy = font->Clone();
+    EXPECT_EQ(copy->StringWidth("AV"), 19);
+}
+
+TEST_F(ImageFontTest, SingleByteFontsReadOneByteACharacter)
+{
+    auto font = Font("Encoding ascii; CreateLayer m; Define C ('\xE9'); LayerSetCharWidths m C (7);", true);
+    ASSERT_TRUE(font->IsLoaded());
+    EXPECT_EQ(font->StringWidth("\xE9\xE9"), 14);
+    // A UTF-8 font meeting a cut sequence reads "?" and stays inside the text.
+    auto utf8 = Font("CreateLayer m; Define C ('?'); LayerSetCharWidths m C (3);");
+    EXPECT_EQ(utf8->StringWidth("\xC3"), 3);
+}
+
+} // namespace
