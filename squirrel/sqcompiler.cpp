@@ -1036,6 +1036,23 @@ class Compiler {
         e.idx = 0;
         return e;
       }
+      case TK_RAWCALL: {
+        // rawcall(f, this, args...): calls f with the given `this`, bypassing any _call.
+        Lex();
+        Expect('(');
+        SQInteger nargs = 0;
+        while (Tok() != ')') {
+          Exp a = Expression();
+          Materialize(a);
+          nargs++;
+          if (Tok() == ',') Lex();
+          else if (Tok() != ')') Error("expected ')'");
+        }
+        Lex();
+        if (nargs < 2) Error("rawcall needs a function and an environment");
+        Emit(OP_RAWCALL, nargs - 1, -(nargs - 1));
+        return ValueExp();
+      }
       case TK_BASE: {
         Lex();
         Emit(OP_LOADBASE, 0, 1);

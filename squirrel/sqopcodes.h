@@ -73,6 +73,7 @@ enum SQOpcode : uint8_t {
   OP_LOADBASE,      // pushes the base class of the running method
   OP_CMP3,
   OP_LINE,
+  OP_RAWCALL,       // as OP_CALL, but the callee must be a function (no _call, no class)
 };
 
 // OP_CMP kinds.

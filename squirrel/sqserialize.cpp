@@ -110,7 +110,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_JMP: ok = reach(target, d); break;
       case OP_JZ: case OP_JNZ: ok = need(1) && reach(target, d - 1) && reach(next, d - 1); break;
       case OP_ANDJ: case OP_ORJ: ok = need(1) && reach(target, d) && reach(next, d - 1); break;
-      case OP_CALL: case OP_TAILCALL: ok = arg >= 1 && need(arg + 1) && reach(next, d - arg); break;
+      case OP_CALL: case OP_TAILCALL: case OP_RAWCALL: ok = arg >= 1 && need(arg + 1) && reach(next, d - arg); break;
       case OP_RETURN: ok = !in.a || need(1); break;
       case OP_THROW: ok = need(1); break;
       case OP_YIELD: ok = (!in.a || need(1)) && reach(next, in.a ? d - 1 : d); break;
@@ -280,9 +280,10 @@ struct Reader {
         case OP_POPTRAP:
         case OP_CALL:
         case OP_TAILCALL:
+        case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_LINE; break;
+        default: ok = in.op <= OP_RAWCALL; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

@@ -683,10 +683,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             else Pop();
             break;
           case OP_CALL:
-          case OP_TAILCALL: {
+          case OP_TAILCALL:
+          case OP_RAWCALL: {
             SQInteger n = in.arg;
             SQInteger fidx = _top - n - 1;
             SQObjectPtr callee = _stack[fidx];
+            if (in.op == OP_RAWCALL && sq_type(callee) != OT_CLOSURE && sq_type(callee) != OT_NATIVECLOSURE) {
+              SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
+              RAISE();
+            }
             if (in.op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator) {
               // The caller's frame is finished: the callee takes its place, so chains of
               // tail calls run in constant stack.
