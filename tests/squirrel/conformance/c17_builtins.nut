@@ -22,8 +22,8 @@ local a = [3, 1, 2]; a.insert(1, 7); print(a.top() + " " + a.slice(1).len() + " 
 print([1, 2, 3].reduce(@(p, c) p + c, 10) + " " + [].reduce(@(p, c) p + c) + "\n");
 print(typeof (class {}).instance() + " " + (1.5).tointeger() + " " + (2).tofloat() / 4 + "\n");
 local t = { n = 5 };
-function f(a) { return n + a; }
-print(rawcall(f, t, 2) + "\n");
+function rf(a) { return n + a; }
+print(rawcall(rf, t, 2) + "\n");
 local c = {}.setdelegate({ _call = function(s) { return 1; } });
 try { rawcall(c, t); } catch (e) { print(e + "\n"); }
 print(c() + "\n");
