@@ -156,33 +156,49 @@ uint32_t Factor(uint32_t blend, uint32_t src, uint32_t dst, int shift)
     }
 }
 
+// (v + 127) / 255 is v / 255 rounded to nearest (255 is odd, so no ties).
+uint32_t Div255(uint32_t v) { return (v + 127) / 255; }
+
 uint32_t BlendGeneric(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBlend)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t v = Mul255(Channel(s, shift), Factor(srcBlend, s, d, shift)) +
-                     Mul255(Channel(d, shift), Factor(destBlend, s, d, shift));
-        out |= std::min<uint32_t>(255, v) << shift;
+        uint32_t v = Channel(s, shift) * Factor(srcBlend, s, d, shift) + Channel(d, shift) * Factor(destBlend, s, d, shift);
+        out |= std::min<uint32_t>(255, Div255(v)) << shift;
     }
     return out;
+}
+
+// Two 8-bit lanes of a 0x00FF00FF word divided by 255 with rounding; each lane holds at
+// most 255 * 255, so the sums stay inside their 16 bits.
+uint32_t Div255Lanes(uint32_t t)
+{
+    t += 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
 uint32_t BlendNormal(uint32_t s, uint32_t d)
 {
     const uint32_t a = s >> 24, ia = 255 - a;
-    auto ch = [&](int shift) {
-        return std::min<uint32_t>(255, Mul255(Channel(s, shift), a) + Mul255(Channel(d, shift), ia)) << shift;
-    };
-    return ch(0) | ch(8) | ch(16) | ch(24);
+    const uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
+    const uint32_t ag = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia);
+    return rb | (ag << 8);
+}
+
+// Lane-wise saturating add of two 0x00FF00FF words.
+uint32_t AddSaturateLanes(uint32_t x, uint32_t y)
+{
+    uint32_t sum = x + y;
+    const uint32_t over = sum & 0x01000100u;
+    return (sum | (over - (over >> 8))) & 0x00FF00FFu;
 }
 
 uint32_t BlendAdditive(uint32_t s, uint32_t d)
 {
     const uint32_t a = s >> 24;
-    auto ch = [&](int shift) {
-        return std::min<uint32_t>(255, Mul255(Channel(s, shift), a) + Channel(d, shift)) << shift;
-    };
-    return ch(0) | ch(8) | ch(16) | ch(24);
+    const uint32_t rb = AddSaturateLanes(d & 0x00FF00FFu, Div255Lanes((s & 0x00FF00FFu) * a));
+    const uint32_t ag = AddSaturateLanes((d >> 8) & 0x00FF00FFu, Div255Lanes(((s >> 8) & 0x00FF00FFu) * a));
+    return rb | (ag << 8);
 }
 
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st)
@@ -214,16 +230,27 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st)
 }
 
 // Interpolated values along a span in 16.16 fixed point.
+// floor(v + 0.5) without a library call.
+int32_t RoundFix(double v)
+{
+    const double t = v + 0.5;
+    int64_t i = int64_t(t);
+    if (double(i) > t)
+        --i;
+    return int32_t(i);
+}
+
 struct Walker
 {
     int32_t v[kAttrCount];
     int32_t d[kAttrCount];
 
-    void Start(const SwTriangle& t, int32_t i, int32_t j)
+    // Only the attributes in [first, last) are set up.
+    void Start(const SwTriangle& t, int32_t i, int32_t j, int first = 0, int last = kAttrCount)
     {
-        for (int k = 0; k < kAttrCount; ++k) {
-            v[k] = int32_t(std::llround((t.base[k] + t.dx[k] * i + t.dy[k] * j) * kFix));
-            d[k] = int32_t(std::llround(t.dx[k] * kFix));
+        for (int k = first; k < last; ++k) {
+            v[k] = RoundFix((t.base[k] + t.dx[k] * i + t.dy[k] * j) * kFix);
+            d[k] = RoundFix(t.dx[k] * kFix);
         }
     }
     uint32_t Color() const
@@ -341,7 +368,10 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
             continue;
         }
         Walker w;
-        w.Start(tri, int32_t(lo), j);
+        if (st.path == SwDrawState::kSimple)
+            w.Start(tri, int32_t(lo), j, tri.flatColor ? kS0 : kR, st.simpleTextured ? kS1 : kS0);
+        else
+            w.Start(tri, int32_t(lo), j);
         for (int64_t i = lo; i <= hi; i += kSpanChunk) {
             const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
             ShadeSpan(st, tri, w, n, scratch);

@@ -14,8 +14,8 @@
 //   plane at the pixel centre. Point sampling takes texel floor(s); linear sampling weighs the
 //   four texels around s - 0.5 with 8-bit fractions. Addressing clamps (or wraps).
 // - Every 8-bit product is x*y/255 rounded to nearest (exact for all inputs, so 255 is neutral);
-//   lerps with an 8-bit weight w are (a*(256-w) + b*w + 128) >> 8; blends add the two rounded
-//   products and saturate at 255.
+//   a blend is (s x Fs + d x Fd) / 255 rounded to nearest, then saturated at 255;
+//   texel lerps with an 8-bit weight w are (a*(256-w) + b*w + 128) >> 8.
 // - A stage with no texture reads the texture as opaque white.
 #pragma once
 
