@@ -11,6 +11,7 @@
 #include "tesk/_ovek/SGxNodeAnimaHost.h"
 #include "tesk/_ovek/SGxNodeFindHelper.h"
 #include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/V2toV3wrap.h"
@@ -103,6 +104,33 @@ void SGxNodeFindHelper::visit(SGxGroup& node)
     mCursor = saved;
 }
 
+// "Sound" and one "/" are consumed; the sound's own channels follow.
+void SGxNodeFindHelper::visit(SGxSound& node)
+{
+    if (mNode)
+        return;
+    const char* saved = mCursor;
+    if (tesk::StartsWithNoCase(mCursor, "Sound")) {
+        mCursor += std::strlen("Sound");
+        if (*mCursor == '/')
+            ++mCursor;
+        if (*mCursor == '\0') {
+            mNode = &node;
+            mChannel = "Sound";
+        }
+    }
+    if (!mNode) {
+        for (const char* channel : {"PlayControl", "Volume", "Pan"}) {
+            if (tesk::StartsWithNoCase(mCursor, channel)) {
+                mNode = &node;
+                mChannel = mCursor;
+                break;
+            }
+        }
+    }
+    mCursor = saved;
+}
+
 void SGxNodeFindHelper::visitLinkChild(SGxLink& link)
 {
     if (!mNode)
@@ -118,8 +146,7 @@ void SGxNodeAnimaHost::bindLink(Link& link, const char* channel)
         return;
     if (tesk::StartsWithNoCase(mChannel.c_str(), channel)) {
         if (mAnimation->isValueType(typeid(Value))) {
-            link.animator().attach(mAnimation);
-            mAnimation = nullptr;
+            attachTo(link.animator());
             return;
         }
         TESK_RTNEVER("animation value type does not fit channel " << mChannel.c_str());
@@ -131,9 +158,8 @@ void SGxNodeAnimaHost::visit(SGxPosition& node)
 {
     if (mAnimation && tesk::StartsWithNoCase(mChannel.c_str(), "Position") &&
         mAnimation->isValueType(typeid(TVector2<float>))) {
-        auto* wrap = new V2toV3wrap(static_cast<AnimaOf<TVector2<float>>*>(mAnimation));
-        node.animator().attach(wrap);
-        mAnimation = nullptr;
+        mAnimation = new V2toV3wrap(static_cast<AnimaOf<TVector2<float>>*>(mAnimation));
+        attachTo(node.animator());
         return;
     }
     bindLink<Vector3>(node, "Position");
@@ -143,6 +169,31 @@ void SGxNodeAnimaHost::visit(SGxColor& node) { bindLink<Color>(node, "Diffuse");
 void SGxNodeAnimaHost::visit(SGxVisibility& node) { bindLink<float>(node, "Visibility"); }
 void SGxNodeAnimaHost::visit(SGx2dScreenOri& node) { bindLink<float>(node, "Rotation"); }
 void SGxNodeAnimaHost::visit(SGx2dScreenScale& node) { bindLink<TVector2<float>>(node, "Scale"); }
+
+// A channel other than the three, or a value type that does not fit, leaves the animation
+// unbound.
+void SGxNodeAnimaHost::visit(SGxSound& node)
+{
+    if (!mAnimation)
+        return;
+    const char* channel = mChannel.c_str();
+    if (tesk::StartsWithNoCase(channel, "PlayControl")) {
+        if (mAnimation->isValueType(typeid(PlayableActionId)))
+            attachTo(node.playControl());
+    } else if (tesk::StartsWithNoCase(channel, "Volume")) {
+        if (mAnimation->isValueType(typeid(float)))
+            attachTo(node.volume());
+    } else if (tesk::StartsWithNoCase(channel, "Pan")) {
+        if (mAnimation->isValueType(typeid(float)))
+            attachTo(node.pan());
+    }
+}
+
+void SGxNodeAnimaHost::attachTo(AbstractAnimator& animator)
+{
+    animator.attach(mAnimation);
+    mAnimation = nullptr;
+}
 
 void SGxNodeAnimaHost::visitLinkChild(SGxLink& link)
 {

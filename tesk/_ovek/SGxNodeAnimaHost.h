@@ -7,6 +7,7 @@
 namespace Ovek {
 
 class AbstractAnima;
+class AbstractAnimator;
 
 // The node found for a path accepts the host; the animation is attached to the animator of
 // the first node below whose channel the host's channel names and whose value type fits.
@@ -26,6 +27,7 @@ public:
     void visit(SGxVisibility& node) override;
     void visit(SGx2dScreenOri& node) override;
     void visit(SGx2dScreenScale& node) override;
+    void visit(SGxSound& node) override;
     void visitLinkChild(SGxLink& link) override;
 
     void set(const nstd::string& channel, AbstractAnima* animation)
@@ -36,6 +38,7 @@ public:
     AbstractAnima* animation() const { return mAnimation; }
 
 private:
+    void attachTo(AbstractAnimator& animator);
     template <class Value, class Link>
     void bindLink(Link& link, const char* channel);
 

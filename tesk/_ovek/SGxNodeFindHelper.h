@@ -23,6 +23,7 @@ public:
     void visit(SGxVisibility& node) override;
     void visit(SGxName& node) override;
     void visit(SGxGroup& node) override;
+    void visit(SGxSound& node) override;
     void visitLinkChild(SGxLink& link) override;
 
     SGxNode* node() const { return mNode; }

@@ -9,6 +9,7 @@
 #include "tesk/_ovek/SGxName.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxProps.h"
+#include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxUserNode.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVisibility.h"
@@ -16,6 +17,7 @@
 namespace Ovek {
 
 void SGxVisitor::visitUnknown(SGxNode&) {}
+void SGxVisitor::visit(SGxSound& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserNode& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserProps& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxProps& node) { visitUnknown(node); }

@@ -4,6 +4,7 @@
 namespace Ovek {
 
 class SGxNode;
+class SGxSound;
 class SGxUserNode;
 class SGxUserProps;
 class SGxProps;
@@ -24,6 +25,7 @@ public:
     virtual ~SGxVisitor() = default;
 
     virtual void visitUnknown(SGxNode& node);
+    virtual void visit(SGxSound& node);
     virtual void visit(SGxUserNode& node);
     virtual void visit(SGxUserProps& node);
     virtual void visit(SGxProps& node);

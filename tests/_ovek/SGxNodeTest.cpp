@@ -12,6 +12,7 @@
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxProps.h"
 #include "tesk/_ovek/SGxSimpleVisitor.h"
+#include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxUserNode.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVecGroup.h"
@@ -170,6 +171,7 @@ TEST(LocalSGxPosition, PointersDoNotDeleteIt)
 struct OverloadRecorder : SGxVisitor
 {
     void visitUnknown(SGxNode&) override { name = "unknown"; }
+    void visit(SGxSound&) override { name = "Sound"; }
     void visit(SGxUserNode&) override { name = "UserNode"; }
     void visit(SGxUserProps&) override { name = "UserProps"; }
     void visit(SGxProps&) override { name = "Props"; }
@@ -194,6 +196,7 @@ struct Counter : SGxSimpleVisitor
 TEST(SGxVisitor, EveryNodeClassCallsItsOwnOverloadAndSimpleVisitorsDescend)
 {
     std::vector<std::pair<SGxNodePtr, std::string>> nodes = {
+        {new SGxSound, "Sound"},
         {new Leaf(0), "UserNode"},
         {new SGxUserProps(new Leaf(0)), "UserProps"},
         {new SGxProps(new Leaf(0)), "Props"},
