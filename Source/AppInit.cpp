@@ -2,6 +2,7 @@
 // bindings, properties, title and log, and their release in the opposite order.
 #include "AppInit.h"
 
+#include "GameApp.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/GameCPU.h"
@@ -21,6 +22,9 @@ constexpr const char* kDefaultTitle = "VANTREL_PROJECT";
 Ovek::GameCPU* gCommandProcessor = nullptr;
 tesk::KbdBinds* gKeyBindings = nullptr;
 tesk::AppProps* gProperties = nullptr;
+GameApp* gApp = nullptr;
+// The exit code of a start whose application did not come up.
+constexpr int kFailedStart = 3;
 
 // Creates the folder and lets the log use it, also for a report written before the log
 // is opened under its own name.
@@ -88,11 +92,22 @@ int AppInit(int argc, const char* const* argv)
     LoadProperties(argc, argv);
     NameAppDataFolder(argc, argv);
     OpenLog();
+    gApp = new GameApp;
+    // Init sees the arguments as the command line gave them; nothing changes them.
+    if (!gApp->Init(argc, const_cast<char**>(argv)))
+        return kFailedStart;
     return 0;
+}
+
+int AppStep()
+{
+    return gApp && gApp->UpdateAppStep() ? 0 : 1;
 }
 
 void AppShutdown()
 {
+    delete gApp;
+    gApp = nullptr;
     if (tesk::AppProps::Instance() != nullptr)
         tesk::AppProps::Instance()->Clear();
     delete gProperties;

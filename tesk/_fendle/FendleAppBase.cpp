@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "tesk/_fendle/AppSound.h"
+#include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/RenderBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
 #include "tesk/_fendle/WinPlatform.h"
@@ -21,6 +22,9 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Random.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/misc/KbdBinds.h"
 #include "tesk/thread/MsTimer.h"
 #include "tesk/thread/TeskThread.h"
 
@@ -143,6 +147,8 @@ FendleAppBase::FendleAppBase()
     gLoadingTotal = 0;
     gShutdownRequested = false;
     gAppClosing = false;
+    if (tesk::AppProps* props = tesk::AppProps::Instance())
+        mNoMouseNeeded = props->GetBool("NoMouseNeeded", false);
     if (gWidgetManagerFactory)
         mWidgetManager.reset(gWidgetManagerFactory());
     mPreviousMsgBox = tesk::SetMessageBoxHook(&FendleAppBase::MsgBoxHook);
@@ -535,6 +541,13 @@ bool FendleAppBase::KeyDown(int key)
     if (IsDeveloperMode() && DeveloperKeyDown(key))
         return true;
     if (mWidgetManager) {
+        if (tesk::KbdBinds* bindings = tesk::GetKbdBinds()) {
+            uint32_t bits = (mWidgetManager->IsKeyDown(kKeyAlt) ? 4 : 0) |
+                            (mWidgetManager->IsKeyDown(kKeyShift) ? 2 : 0) |
+                            (mWidgetManager->IsKeyDown(kKeyControl) ? 8 : 0) |
+                            (mWidgetManager->IsKeyDown(kKeyMeta) ? 16 : 0);
+            bindings->OnKey(static_cast<uint32_t>(key), bits);
+        }
         mWidgetManager->KeyDown(key);
     }
     return false;
@@ -555,6 +568,7 @@ bool FendleAppBase::DeveloperKeyDown(int key)
     auto shown = [keys](int k) { return keys && keys->IsKeyDown(k); };
     switch (key) {
     case kKeyF3:
+        tesk::CycleDrawFpsMode();
         return true;
     case kKeyF11:
         return mCtrlHeld;
@@ -573,7 +587,13 @@ bool FendleAppBase::DeveloperKeyDown(int key)
         }
         return false;
     case kKeyQ:
-        return mShiftHeld || mCtrlHeld;
+        if (mShiftHeld)
+            tesk::CycleDrawFpsMode();
+        else if (mCtrlHeld)
+            tesk::MoveDebugOverlay();
+        else
+            return false;
+        return true;
     case kKeyM:
         if (!keys)
             return false;
@@ -607,7 +627,14 @@ void FendleAppBase::ReportDeveloperFatal()
     char cwd[4096] = {};
     if (!getcwd(cwd, sizeof cwd))
         cwd[0] = 0;
-    TESK_FATAL("Ctrl Alt ~ - Pressed\n" << when << "\n cwd=" << cwd);
+    nstd::string appData;
+    nstd::string resources;
+    if (const tesk::AppPaths* paths = tesk::AppPaths::Instance()) {
+        appData = paths->AppDataFolder().c_str();
+        resources = paths->ResourceFolder().c_str();
+    }
+    TESK_FATAL("Ctrl Alt ~ - Pressed\n" << when << "\n cwd=" << cwd << "\n add=" << appData
+                                         << "\n ard=" << resources);
 }
 
 bool FendleAppBase::IsDeveloperMode() const
@@ -653,8 +680,24 @@ void FendleAppBase::BroadcastInstanceMessage()
         mPlatform->BroadcastInstanceMessage();
 }
 
-void FendleAppBase::ReleaseUnusedTextures() {}
-void FendleAppBase::NotifyImagesDeviceReset() {}
+// Images not drawn in the last pass give their textures back; they are rebuilt when
+// drawn again. Images flagged 0x100 keep theirs.
+void FendleAppBase::ReleaseUnusedTextures()
+{
+    constexpr uint32_t kKeepTexturesFlag = 0x100;
+    if (!mRender)
+        return;
+    int pass = static_cast<int>(mRender->PassCounter());
+    Image::VisitAll([pass](Image& image) {
+        if (image.GetPassStamp() != pass && (image.GetFlags() & kKeepTexturesFlag) == 0)
+            image.NotifyChanged();
+    });
+}
+
+void FendleAppBase::NotifyImagesDeviceReset()
+{
+    Image::VisitAll([](Image& image) { image.NotifyOwnListeners(); });
+}
 void FendleAppBase::DrawUnderWidgets(Graphics& /*graphics*/) {}
 void FendleAppBase::DrawOverWidgets(Graphics& /*graphics*/) {}
 void FendleAppBase::GotFocus() {}

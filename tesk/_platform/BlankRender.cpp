@@ -1,15 +1,28 @@
 // The present-only device: shows a black frame on the window until a renderer is set.
 #include "tesk/_platform/BlankRender.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "tesk/_platform/WindowBackend.h"
+#include "tesk/misc/AppProps.h"
 
 namespace Fendle {
+
+// Frame rates outside this range are taken as its nearest end.
+constexpr int kMinFps = 10;
+constexpr int kMaxFps = 500;
+constexpr int kDefaultFps = 100;
+constexpr int kDefaultMinSleepMs = 1;
 
 int BlankRender::Setup(void* /*window*/, int logicalWidth, int logicalHeight, bool windowed)
 {
     ++mAttempts;
+    if (const tesk::AppProps* props = tesk::AppProps::Instance()) {
+        int fps = std::clamp(props->GetInt("Render.MaxFPS", kDefaultFps), kMinFps, kMaxFps);
+        int minSleep = std::max(props->GetInt("Render.MinFrameSleep", kDefaultMinSleepMs), 0);
+        SetFrameSettings(static_cast<uint32_t>(1000 / fps), static_cast<uint32_t>(minSleep));
+    }
     int width = 0;
     int height = 0;
     mBackend.ClientSize(width, height);

@@ -53,6 +53,8 @@ void HeadlessBackend::ClientSize(int& width, int& height) const
 
 void HeadlessBackend::PumpEvents(const Emit& emit)
 {
+    if (mPumpHook)
+        mPumpHook(*this);
     while (!mPending.empty()) {
         auto action = std::move(mPending.front());
         mPending.pop_front();

@@ -55,6 +55,8 @@ public:
     // Raw message, for what the other calls do not cover.
     void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+    // Runs before every pump: the headless driver feeds its script from here.
+    void SetPumpHook(std::function<void(HeadlessBackend&)> hook) { mPumpHook = std::move(hook); }
     void SetWorkArea(const TRect<int>& area) { mWorkArea = area; }
     bool IsCaptured() const { return mCaptured; }
     bool IsPointerShown() const { return mPointerShown; }
@@ -70,6 +72,7 @@ private:
     void Later(std::function<void(const Emit&)> action) { mPending.push_back(std::move(action)); }
 
     std::deque<std::function<void(const Emit&)>> mPending;
+    std::function<void(HeadlessBackend&)> mPumpHook;
     TRect<int> mWorkArea;
     bool mWindow = false;
     bool mFullScreen = false;

@@ -64,8 +64,10 @@ TEST_F(ProgramTest, LogsInTheApplicationDataFolderNamedAfterTheTitle)
 {
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Probe\"/>");
     EXPECT_EQ(Run("/"), 0);
-    EXPECT_EQ(ReadFile(AppData() / "Probe" / "renamed.log"),
-              "renamed started: \"Probe\", data in " + (AppData() / "Probe").string() + "\nended with exit code 0\n");
+    const std::string log = ReadFile(AppData() / "Probe" / "renamed.log");
+    const std::string first = "renamed started: \"Probe\", data in " + (AppData() / "Probe").string() + "\n";
+    EXPECT_EQ(log.substr(0, first.size()), first);
+    EXPECT_NE(log.find("ended with exit code 0\n"), std::string::npos);
 }
 
 TEST_F(ProgramTest, EditionsKeepTheirDataApartAndTheTitleHasADefault)
@@ -80,6 +82,33 @@ TEST_F(ProgramTest, ResourceFolderFromTheWorkingFolderOnRequest)
     WriteProperties(mFolder / "work", "<AppTitle text=\"FromCwd\"/>");
     EXPECT_EQ(Run(mFolder / "work", "-ARD=CWD"), 0);
     EXPECT_TRUE(fs::exists(AppData() / "FromCwd" / "renamed.log"));
+}
+
+TEST_F(ProgramTest, CrashSwitchWritesTheReportAndFails)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Crashing\"/>");
+    fs::create_directories(mFolder / "work");
+    EXPECT_NE(Run(mFolder / "work", "-crash"), 0);
+    const std::string report = ReadFile(mFolder / "work" / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos);
+    EXPECT_NE(report.find("Product: Crashing\r\nVersion:  v0.2189.alpha\r\nTime Loaded: "), std::string::npos);
+    EXPECT_NE(report.find("\r\nFullscreen: Yes\r\nPrimary ThreadId: "), std::string::npos);
+}
+
+TEST_F(ProgramTest, CrashSwitchIsComparedExactly)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Calm\"/>");
+    fs::create_directories(mFolder / "work");
+    EXPECT_EQ(Run(mFolder / "work", "-Crash -crashed"), 0);
+    EXPECT_FALSE(fs::exists(mFolder / "work" / "crash.txt"));
+}
+
+TEST_F(ProgramTest, HeadlessInputScriptEndsTheRunWithItsClose)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Scripted\"/>");
+    WriteFile(mFolder / "input.txt", "# a short session\n0 move 10 10\n50 key A\n100 close\n");
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0);
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)

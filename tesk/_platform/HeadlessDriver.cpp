@@ -1,0 +1,166 @@
+// The headless driver: a virtual clock, an input script played at its times, and frame
+// capture requests, so that a run of the program is exactly reproducible.
+#include "tesk/_platform/HeadlessDriver.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_platform/HeadlessBackend.h"
+#include "tesk/_platform/InputTranslate.h"
+#include "tesk/core/Debug.h"
+#include "tesk/thread/MsTimer.h"
+
+namespace Fendle {
+
+namespace {
+
+// The virtual clock starts here; 0 would read as "no frame yet" to the frame loop.
+constexpr uint32_t kVirtualStartMs = 1000;
+
+void AdvanceClock(uint32_t ms)
+{
+    tesk::MsTimer::AdvanceVirtualClock(ms);
+}
+
+int Number(const std::vector<std::string>& words, size_t index, int fallback)
+{
+    return index < words.size() ? std::atoi(words[index].c_str()) : fallback;
+}
+
+int ButtonNamed(const std::vector<std::string>& words, size_t index)
+{
+    if (index >= words.size())
+        return input::kLeft;
+    return words[index] == "right" ? input::kRight : words[index] == "middle" ? input::kMiddle : input::kLeft;
+}
+
+// A key code, or a single letter or digit standing for its own key.
+uint32_t KeyCode(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return 0;
+    const std::string& key = words[0];
+    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])))
+        return static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])))
+        return static_cast<uint32_t>(key[0]);
+    return static_cast<uint32_t>(std::atoi(key.c_str()));
+}
+
+} // namespace
+
+HeadlessDriver::HeadlessDriver()
+{
+    tesk::MsTimer::UseVirtualClock(kVirtualStartMs);
+    mStartMs = kVirtualStartMs;
+    FendleAppBase::SetSleepFunction(AdvanceClock);
+}
+
+HeadlessDriver::~HeadlessDriver()
+{
+    FendleAppBase::SetSleepFunction(nullptr);
+    tesk::MsTimer::UseRealClock();
+}
+
+bool HeadlessDriver::LoadScriptFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        TESK_LOG << "input script not found: " << path << '\n';
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    LoadScript(text.str());
+    return true;
+}
+
+void HeadlessDriver::LoadScript(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string at;
+        Step step{};
+        if (!(words >> at) || at[0] == '#')
+            continue;
+        char* end = nullptr;
+        step.atMs = static_cast<uint32_t>(std::strtoul(at.c_str(), &end, 10));
+        if (*end != 0 || !(words >> step.command)) {
+            TESK_LOG << "input script: skipped \"" << line << "\"\n";
+            continue;
+        }
+        std::getline(words, step.rest);
+        if (!step.rest.empty() && step.rest[0] == ' ')
+            step.rest.erase(0, 1);
+        std::istringstream restWords(step.rest);
+        for (std::string word; restWords >> word;)
+            step.words.push_back(word);
+        mSteps.push_back(step);
+    }
+}
+
+void HeadlessDriver::Feed(HeadlessBackend& backend)
+{
+    uint32_t elapsed = tesk::TimeMs() - mStartMs;
+    while (mNext < mSteps.size() && mSteps[mNext].atMs <= elapsed)
+        Run(mSteps[mNext++], backend);
+    if (mNext == mSteps.size() && !mClosed) {
+        mClosed = true;
+        backend.Close();
+    }
+}
+
+void HeadlessDriver::Run(const Step& step, HeadlessBackend& backend)
+{
+    const std::vector<std::string>& w = step.words;
+    const std::string& c = step.command;
+    if (c == "move") {
+        backend.MouseMove(Number(w, 0, 0), Number(w, 1, 0));
+    } else if (c == "down") {
+        backend.ButtonDown(ButtonNamed(w, 2), Number(w, 0, 0), Number(w, 1, 0));
+    } else if (c == "up") {
+        backend.ButtonUp(ButtonNamed(w, 2), Number(w, 0, 0), Number(w, 1, 0));
+    } else if (c == "click") {
+        backend.Click(ButtonNamed(w, 2), Number(w, 0, 0), Number(w, 1, 0), Number(w, 3, 1));
+    } else if (c == "drag") {
+        constexpr int kDragSteps = 8;
+        backend.Drag(Number(w, 0, 0), Number(w, 1, 0), Number(w, 2, 0), Number(w, 3, 0), kDragSteps);
+    } else if (c == "key") {
+        backend.Key(KeyCode(w));
+    } else if (c == "keydown") {
+        backend.KeyDown(KeyCode(w));
+    } else if (c == "keyup") {
+        backend.KeyUp(KeyCode(w));
+    } else if (c == "text") {
+        backend.Text(step.rest);
+    } else if (c == "cm") {
+        if (FendleAppBase* app = FendleAppBase::Instance())
+            app->PostCommand(step.rest.c_str(), nullptr);
+    } else if (c == "focus") {
+        backend.Focus(!w.empty() && w[0] == "gained");
+    } else if (c == "minimize") {
+        backend.Minimize();
+    } else if (c == "restore") {
+        backend.Restore();
+    } else if (c == "resize") {
+        backend.Resize(Number(w, 0, 0), Number(w, 1, 0));
+    } else if (c == "close") {
+        mClosed = true;
+        backend.Close();
+    } else if (c == "capture") {
+        if (mCapture)
+            mCapture(step.rest);
+        else
+            TESK_LOG << "capture requested without a renderer: " << step.rest << '\n';
+    } else {
+        TESK_LOG << "input script: unknown command \"" << c << "\"\n";
+    }
+}
+
+} // namespace Fendle

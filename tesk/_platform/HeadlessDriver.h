@@ -1,0 +1,55 @@
+// The headless driver: a virtual clock, an input script played at its times, and frame
+// capture requests, so that a run of the program is exactly reproducible.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Fendle {
+
+class HeadlessBackend;
+
+// Script lines: "<ms> <command> <arguments>", ms counted on the virtual clock from the
+// start; "#" starts a comment. Commands: move x y; down x y [button]; up x y [button];
+// click x y [left|right|middle] [clicks]; drag x1 y1 x2 y2; key K; keydown K; keyup K
+// (K a key code or a letter/digit); text <the rest of the line>; cm <command>;
+// focus lost|gained; minimize; restore; resize w h; close; capture <file>.
+// When the script has run out the driver closes the window: a headless run has nothing
+// else to wait for.
+class HeadlessDriver {
+public:
+    struct Step {
+        uint32_t atMs;
+        std::string command;
+        std::vector<std::string> words;
+        std::string rest;
+    };
+    using CaptureHook = std::function<void(const std::string& file)>;
+
+    // Switches the program to the virtual clock and the loop's sleeps to moving it.
+    HeadlessDriver();
+    ~HeadlessDriver();
+
+    // Malformed lines are logged and skipped; false when the file cannot be read.
+    bool LoadScriptFile(const std::string& path);
+    void LoadScript(const std::string& text);
+    // Where the renderer puts a captured frame; without one a capture is only logged.
+    void SetCaptureHook(CaptureHook hook) { mCapture = std::move(hook); }
+
+    // Feeds the steps that are due to the back end.
+    void Feed(HeadlessBackend& backend);
+    const std::vector<Step>& Steps() const { return mSteps; }
+
+private:
+    void Run(const Step& step, HeadlessBackend& backend);
+
+    std::vector<Step> mSteps;
+    size_t mNext = 0;
+    uint32_t mStartMs = 0;
+    bool mClosed = false;
+    CaptureHook mCapture;
+};
+
+} // namespace Fendle

@@ -1,0 +1,321 @@
+// The desktop back end over SDL2: window, input, focus, screen modes, pointer, clipboard.
+#include "tesk/_platform/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "tesk/_platform/InputTranslate.h"
+#include "tesk/_platform/WinMessages.h"
+#include "tesk/core/Debug.h"
+
+namespace Fendle {
+
+using namespace tesk::win;
+
+namespace {
+
+struct KeyPair {
+    SDL_Keycode sdl;
+    uint32_t vk;
+};
+
+// Keys whose code is not a letter, digit or function key.
+constexpr KeyPair kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB}, {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE}, {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE}, {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME}, {SDLK_LEFT, VK_LEFT}, {SDLK_UP, VK_UP}, {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN}, {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
+    {SDLK_LGUI, VK_LWIN}, {SDLK_RGUI, VK_RWIN}, {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_MINUS, VK_OEM_MINUS}, {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2}, {SDLK_BACKQUOTE, VK_OEM_3}, {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5}, {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
+};
+
+int ButtonOf(uint8_t sdlButton)
+{
+    return sdlButton == SDL_BUTTON_RIGHT ? input::kRight
+         : sdlButton == SDL_BUTTON_MIDDLE ? input::kMiddle : input::kLeft;
+}
+
+} // namespace
+
+uint32_t VirtualKeyOf(int sdlKey)
+{
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
+        return static_cast<uint32_t>('A' + (sdlKey - SDLK_a));
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9)
+        return static_cast<uint32_t>('0' + (sdlKey - SDLK_0));
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12)
+        return VK_F1 + static_cast<uint32_t>(sdlKey - SDLK_F1);
+    if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9)
+        return VK_NUMPAD0 + 1 + static_cast<uint32_t>(sdlKey - SDLK_KP_1);
+    if (sdlKey == SDLK_KP_0)
+        return VK_NUMPAD0;
+    for (const KeyPair& pair : kKeys)
+        if (pair.sdl == sdlKey)
+            return pair.vk;
+    return 0;
+}
+
+bool SdlBackend::Available()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SdlBackend::SdlBackend()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        TESK_LOG << "SDL video: " << SDL_GetError() << '\n';
+    // The game pauses on focus loss itself; the system must not minimise a full screen.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+SdlBackend::~SdlBackend()
+{
+    DestroyMainWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool fullScreen)
+{
+    DestroyMainWindow();
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!mWindow) {
+        TESK_LOG << "SDL window: " << SDL_GetError() << '\n';
+        return false;
+    }
+    mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlBackend::DestroyMainWindow()
+{
+    if (mRenderer)
+        SDL_DestroyRenderer(mRenderer);
+    mRenderer = nullptr;
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+}
+
+void SdlBackend::ShowWindow(Show how)
+{
+    if (!mWindow)
+        return;
+    switch (how) {
+    case Show::Hidden: SDL_HideWindow(mWindow); break;
+    case Show::Minimized: SDL_MinimizeWindow(mWindow); break;
+    case Show::Maximized: SDL_ShowWindow(mWindow); SDL_MaximizeWindow(mWindow); break;
+    case Show::Restore: SDL_RestoreWindow(mWindow); break;
+    case Show::Normal: SDL_ShowWindow(mWindow); SDL_RaiseWindow(mWindow); break;
+    }
+}
+
+bool SdlBackend::IsShownMinimized() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool SdlBackend::IsActiveWindow() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+TRect<int> SdlBackend::WorkArea() const
+{
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0)
+        SDL_GetDisplayBounds(0, &area);
+    return TRect<int>(area.x, area.y, area.w, area.h);
+}
+
+void SdlBackend::ClientSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (mWindow)
+        SDL_GetWindowSize(mWindow, &width, &height);
+}
+
+void SdlBackend::PumpEvents(const Emit& emit)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Translate(event, emit);
+}
+
+void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        emit(WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event, emit);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        uint32_t vk = VirtualKeyOf(event.key.keysym.sym);
+        if (vk == VK_CONTROL)
+            mCtrlHeld = event.type == SDL_KEYDOWN;
+        if (vk == VK_MENU)
+            mAltHeld = event.type == SDL_KEYDOWN;
+        if (vk == 0)
+            break;
+        bool alt = mAltHeld && vk != VK_MENU;
+        if (event.type == SDL_KEYDOWN)
+            input::EmitKeyDown(vk, mCtrlHeld, alt, emit);
+        else
+            input::EmitKeyUp(vk, alt, emit);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        // Ctrl and Alt combinations type their control characters with the key instead.
+        if (!mCtrlHeld && !mAltHeld)
+            input::EmitText(event.text.text, emit);
+        break;
+    case SDL_MOUSEMOTION:
+        input::EmitMouseMove(event.motion.x, event.motion.y, emit);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        input::EmitButtonDown(ButtonOf(event.button.button), event.button.clicks, event.button.x, event.button.y, emit);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        input::EmitButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y, emit);
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        input::EmitWheel(notches * kWheelDelta, x, y, emit);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlBackend::TranslateWindowEvent(const SDL_Event& event, const Emit& emit)
+{
+    int w = 0;
+    int h = 0;
+    ClientSize(w, h);
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        emit(WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        emit(WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        emit(WM_SIZE, SIZE_MAXIMIZED, MakeLParam(w, h));
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        emit(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h));
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        emit(WM_MOVE, 0, MakeLParam(event.window.data1, event.window.data2));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        emit(WM_ACTIVATE, WA_ACTIVE, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        emit(WM_ACTIVATE, WA_INACTIVE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::SetCapture(bool captured)
+{
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlBackend::PointerInWindow(int& x, int& y) const
+{
+    SDL_GetMouseState(&x, &y);
+    return mWindow && SDL_GetMouseFocus() == mWindow;
+}
+
+void SdlBackend::WarpPointer(int x, int y)
+{
+    if (mWindow)
+        SDL_WarpMouseInWindow(mWindow, x, y);
+}
+
+void SdlBackend::ConfinePointer(const TRect<int>* rect)
+{
+    if (!mWindow)
+        return;
+    SDL_SetWindowGrab(mWindow, rect ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::ShowPointer(bool shown)
+{
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::SetClipboard(const std::string& text)
+{
+    SDL_SetClipboardText(text.c_str());
+}
+
+std::string SdlBackend::GetClipboard()
+{
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+// One OK button, or Abort, Retry and Ignore; answers in the engine's numbering.
+int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags)
+{
+    const bool threeButtons = (flags & 0xF) == tesk::kMbAbortRetryIgnore;
+    SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdOk, "OK"}};
+    SDL_MessageBoxButtonData ari[] = {{0, tesk::kIdAbort, "Abort"},
+                                      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdRetry, "Retry"},
+                                      {0, tesk::kIdIgnore, "Ignore"}};
+    SDL_MessageBoxData data{};
+    data.flags = (flags & tesk::kMbIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    data.window = mWindow;
+    data.title = caption;
+    data.message = text;
+    data.numbuttons = threeButtons ? 3 : 1;
+    data.buttons = threeButtons ? ari : ok;
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0)
+        return tesk::ShowMessageBox(text, caption, flags, nullptr);
+    return answer;
+}
+
+// The screen saver stays off while the game runs (SDL turns it off); nothing to wait for.
+WindowBackend::ScreenSaver SdlBackend::QueryScreenSaver()
+{
+    ScreenSaver saver;
+    saver.active = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+    saver.timeoutSeconds = 0;
+    return saver;
+}
+
+bool SdlBackend::PresentBlank()
+{
+    if (!mRenderer)
+        return false;
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_RenderPresent(mRenderer);
+    return true;
+}
+
+} // namespace Fendle

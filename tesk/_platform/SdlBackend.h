@@ -1,0 +1,57 @@
+// The desktop back end over SDL2: window, input, focus, screen modes, pointer, clipboard.
+#pragma once
+
+#include <string>
+
+#include "tesk/_platform/WindowBackend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace Fendle {
+
+class SdlBackend : public WindowBackend {
+public:
+    // False when SDL's video cannot start (no display).
+    static bool Available();
+
+    SdlBackend();
+    ~SdlBackend() override;
+
+    bool CreateMainWindow(const char* title, int width, int height, bool fullScreen) override;
+    void DestroyMainWindow() override;
+    bool HasWindow() const override { return mWindow != nullptr; }
+    void ShowWindow(Show how) override;
+    bool IsShownMinimized() const override;
+    bool IsActiveWindow() const override;
+    TRect<int> WorkArea() const override;
+    void ClientSize(int& width, int& height) const override;
+    void PumpEvents(const Emit& emit) override;
+    void SetCapture(bool captured) override;
+    bool PointerInWindow(int& x, int& y) const override;
+    void WarpPointer(int x, int y) override;
+    void ConfinePointer(const TRect<int>* rect) override;
+    void ShowPointer(bool shown) override;
+    void SetClipboard(const std::string& text) override;
+    std::string GetClipboard() override;
+    int MessageBox(const char* text, const char* caption, unsigned flags) override;
+    ScreenSaver QueryScreenSaver() override;
+    bool LastInputTime(uint32_t&) override { return false; }
+    bool PresentBlank() override;
+    void* NativeWindow() override { return mWindow; }
+
+private:
+    void Translate(const SDL_Event& event, const Emit& emit);
+    void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
+
+    SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    bool mCtrlHeld = false;
+    bool mAltHeld = false;
+};
+
+// The virtual-key code of an SDL key code; 0 when it has none.
+uint32_t VirtualKeyOf(int sdlKey);
+
+} // namespace Fendle

@@ -1,0 +1,106 @@
+// The process-wide set-up, in one fixed order, before the process entry's first step.
+#include "tesk/_platform/StartupRegistrations.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "tesk/_fendle/AppSound.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_platform/CrashReporter.h"
+#include "tesk/_platform/HeadlessBackend.h"
+#include "tesk/_platform/HeadlessDriver.h"
+#include "tesk/_platform/SdlBackend.h"
+#include "tesk/_platform/WIN_FendleAppBase.h"
+#include "tesk/sound/Music.h"
+#include "tesk/sound/SoundSystem.h"
+
+namespace tesk {
+
+namespace {
+
+// The headless driver lives as long as the registrations; the window layer reaches it
+// when it makes its back end.
+std::unique_ptr<Fendle::HeadlessDriver> gDriver;
+bool gHeadless = false;
+
+Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
+{
+    if (!gHeadless)
+        return new Fendle::WIN_FendleAppBase(app, std::make_unique<Fendle::SdlBackend>());
+    auto backend = std::make_unique<Fendle::HeadlessBackend>();
+    if (gDriver)
+        backend->SetPumpHook([](Fendle::HeadlessBackend& b) { gDriver->Feed(b); });
+    return new Fendle::WIN_FendleAppBase(app, std::move(backend));
+}
+
+void InstallSoundHooks()
+{
+    Fendle::AppSound& sound = Fendle::AppSound::Get();
+    sound.stopAllMusic = [] { tesk::sound::Music::StopAll(0.0f); };
+    sound.silence = [] {
+        tesk::sound::MusicMasterVolume = 0.0f;
+        tesk::sound::EffectsMasterVolume = 0.0f;
+    };
+    sound.raiseMute = tesk::sound::RaiseMute;
+    sound.lowerMute = tesk::sound::LowerMute;
+    sound.muteCount = [] { return static_cast<unsigned>(tesk::sound::MuteCount()); };
+}
+
+// SIGINT and SIGTERM take the road of a window close, so the game saves.
+void OnTerminationSignal(int)
+{
+    Fendle::gShutdownRequested = true;
+}
+
+const char* FindSwitchValue(int argc, char** argv, const char* prefix)
+{
+    size_t length = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, length) == 0)
+            return argv[i] + length;
+    return nullptr;
+}
+
+} // namespace
+
+bool WantsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-headless") == 0)
+            return true;
+    const char* env = std::getenv("TESK_HEADLESS");
+    if (env && std::strcmp(env, "1") == 0)
+        return true;
+    return !Fendle::SdlBackend::Available();
+}
+
+StartupRegistrations::StartupRegistrations(int argc, char** argv)
+{
+    InstallSoundHooks();
+    mCrashReporter = std::make_unique<crash::FilterInstaller>();
+    gHeadless = WantsHeadless(argc, argv);
+    if (gHeadless) {
+        gDriver = std::make_unique<Fendle::HeadlessDriver>();
+        const char* script = FindSwitchValue(argc, argv, "-script:");
+        if (!script)
+            script = std::getenv("TESK_INPUT_SCRIPT");
+        if (script)
+            gDriver->LoadScriptFile(script);
+    }
+    Fendle::WinPlatform::SetFactory(MakeWindowLayer);
+    std::signal(SIGINT, OnTerminationSignal);
+    std::signal(SIGTERM, OnTerminationSignal);
+}
+
+StartupRegistrations::~StartupRegistrations()
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    Fendle::WinPlatform::SetFactory(nullptr);
+    gDriver.reset();
+    mCrashReporter.reset();
+    Fendle::AppSound::Get() = Fendle::AppSound();
+}
+
+} // namespace tesk
