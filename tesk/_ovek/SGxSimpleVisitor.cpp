@@ -5,6 +5,7 @@
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxColor.h"
+#include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxGroup.h"
 #include "tesk/_ovek/SGxName.h"
 #include "tesk/_ovek/SGxPosition.h"
@@ -21,6 +22,7 @@ void SGxSimpleVisitor::visit(SGxName& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGx2dScreenScale& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGx2dScreenOri& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxPosition& node) { visitLinkChild(node); }
+void SGxSimpleVisitor::visit(SGxFont& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxColor& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxVisibility& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxGroup& node) { node.acceptChildren(*this); }

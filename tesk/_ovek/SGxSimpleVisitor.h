@@ -17,6 +17,7 @@ public:
     void visit(SGx2dScreenScale& node) override;
     void visit(SGx2dScreenOri& node) override;
     void visit(SGxPosition& node) override;
+    void visit(SGxFont& node) override;
     void visit(SGxColor& node) override;
     void visit(SGxVisibility& node) override;
     void visit(SGxGroup& node) override;

@@ -5,6 +5,7 @@
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxColor.h"
+#include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxGroup.h"
 #include "tesk/_ovek/SGxName.h"
 #include "tesk/_ovek/SGxPosition.h"
@@ -26,6 +27,7 @@ void SGxVisitor::visit(SGxName& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGx2dScreenScale& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGx2dScreenOri& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxPosition& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxFont& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxColor& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxVisibility& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxGroup& node) { visitUnknown(node); }

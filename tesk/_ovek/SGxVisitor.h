@@ -13,6 +13,7 @@ class SGxName;
 class SGx2dScreenScale;
 class SGx2dScreenOri;
 class SGxPosition;
+class SGxFont;
 class SGxColor;
 class SGxVisibility;
 class SGxGroup;
@@ -34,6 +35,7 @@ public:
     virtual void visit(SGx2dScreenScale& node);
     virtual void visit(SGx2dScreenOri& node);
     virtual void visit(SGxPosition& node);
+    virtual void visit(SGxFont& node);
     virtual void visit(SGxColor& node);
     virtual void visit(SGxVisibility& node);
     virtual void visit(SGxGroup& node);

@@ -7,6 +7,7 @@
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxColor.h"
+#include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxLinkDummy.h"
 #include "tesk/_ovek/SGxName.h"
 #include "tesk/_ovek/SGxPosition.h"
@@ -181,6 +182,7 @@ struct OverloadRecorder : SGxVisitor
     void visit(SGx2dScreenOri&) override { name = "Ori"; }
     void visit(SGxPosition&) override { name = "Position"; }
     void visit(SGxColor&) override { name = "Color"; }
+    void visit(SGxFont&) override { name = "Font"; }
     void visit(SGxVisibility&) override { name = "Visibility"; }
     void visit(SGxGroup&) override { name = "Group"; }
     void visit(SGxLink&) override { name = "Link"; }
@@ -206,6 +208,7 @@ TEST(SGxVisitor, EveryNodeClassCallsItsOwnOverloadAndSimpleVisitorsDescend)
         {new SGx2dScreenOri(TVector2<float>(1, 0), new Leaf(0)), "Ori"},
         {new SGxPosition(Vector3(), new Leaf(0)), "Position"},
         {new SGxColor(Color(0xFFFFFFFFu), new Leaf(0)), "Color"},
+        {new SGxFont(nullptr, new Leaf(0)), "Font"},
         {new SGxVisibility(1, new Leaf(0)), "Visibility"},
         {GroupOf({0}, nullptr), "Group"},
         {new SGxLink(new Leaf(0)), "Link"},
