@@ -64,9 +64,11 @@ uint32_t SampleGetChannel(uint32_t sample, int onlyNew) { return Mixer().SampleG
 
 uint32_t StreamCreateFile(int memory, const void* file, uint64_t offset, uint64_t length, uint32_t flags)
 {
+    if (!file)
+        return 0;
     if (memory)
         return Mixer().StreamCreateMemory(static_cast<const uint8_t*>(file) + offset, size_t(length));
-    if (!file || offset != 0)
+    if (offset != 0)
         return 0;
     return Mixer().StreamCreateFile(static_cast<const char*>(file));
 }
@@ -74,7 +76,7 @@ uint32_t StreamCreateFile(int memory, const void* file, uint64_t offset, uint64_
 uint32_t SampleLoad(int memory, const void* file, uint64_t offset, uint32_t length, uint32_t maxPlays,
                     uint32_t flags)
 {
-    if (!memory)
+    if (!memory || !file)
         return 0;  // samples are always handed over in memory
     return Mixer().SampleLoad(static_cast<const uint8_t*>(file) + offset, length, maxPlays);
 }

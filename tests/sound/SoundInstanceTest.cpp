@@ -204,3 +204,21 @@ TEST_F(NullDeviceTest, StartForAppFollowsNoSoundNeeded)
 }
 
 } // namespace
+
+namespace {
+
+// The update thread itself: started by Start, ended and joined by Shutdown, with instances
+// made and released on this thread meanwhile.
+TEST(SoundThreadTest, ShutdownJoinsTheRunningUpdateThread)
+{
+    tesk::sound::SetPumpedPasses(false);
+    tesk::sound::StartSilent({}, {});
+    tesk::sound::SoundRef sound = tesk::sound::Sound::Get("threaded", 0);
+    for (int i = 0; i < 50; ++i)
+        tesk::sound::ReleaseInstanceRef(sound->Play(i % 2 == 0));
+    sound = nullptr;
+    tesk::sound::Shutdown();
+    EXPECT_EQ(tesk::sound::GetDevice(), nullptr);
+}
+
+} // namespace
