@@ -67,7 +67,7 @@ bool ResourceManager::RefRes::Load(LoadContext& context)
     if (!mTarget || mTarget == this || mTarget->mKind == kRef)
         return mTarget = nullptr, context.Fail(nstd::string("Ref resource not found: ") + mPath);
     if (!mTarget->mLoaded)
-        mTarget->Load(context);
+        LoadEntry(mTarget, context);
     mLoaded = mTarget->mLoaded;
     return true;
 }
@@ -230,8 +230,8 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
 {
     if (IsRefPath(mPath)) {
         auto* source = static_cast<StringTableRes*>(context.manager->FindRes(RefIdOf(mPath), kStringTable));
-        if (source && source != this && !source->mTable)
-            source->Load(context);
+        if (source && !source->mTable)
+            LoadEntry(source, context);
         if (!source || !source->mTable)
             return context.Fail(nstd::string("String Table Ref not found: ") + mPath);
         mTable = source->mTable;
@@ -267,8 +267,8 @@ bool ResourceManager::PSystemRes::Load(LoadContext& context)
     PSystemMaker* maker = GetPSystemMaker();
     if (IsRefPath(mPath)) {
         auto* source = static_cast<PSystemRes*>(context.manager->FindRes(RefIdOf(mPath), kPSystem));
-        if (source && source != this && !source->mLoaded)
-            source->Load(context);
+        if (source && !source->mLoaded)
+            LoadEntry(source, context);
         if (!source || !source->mLoaded)
             return context.Fail(nstd::string("Particle System Ref System not found: ") + mPath);
         mDefinition = maker && source->mDefinition ? maker->Copy(source->mDefinition, mImageId, *context.manager)

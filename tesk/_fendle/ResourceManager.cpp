@@ -145,7 +145,7 @@ bool ResourceManager::LoadNextResource(LoadContext& context)
     if (context.failed || !context.group || context.cursor >= context.end)
         return false;
     BaseRes* entry = context.group->mEntries[context.cursor++].get();
-    if (!entry->mLoaded && !entry->Load(context)) {
+    if (!entry->mLoaded && !LoadEntry(entry, context)) {
         TESK_LOG << "Resource " << entry->mId << " of group " << context.group->mName
                  << " failed to load: " << context.error << '\n';
         return false;
@@ -182,7 +182,7 @@ void ResourceManager::Group::LoadAll()
         if (entry->mKind == kRef)
             entry->Unload();
         if (!entry->mLoaded)
-            entry->Load(context);
+            LoadEntry(entry.get(), context);
     }
     mLoaded = true;
 }
@@ -233,10 +233,20 @@ ResourceManager::BaseRes* ResourceManager::LoadRes(const nstd::string& id, int k
     if (entry && !entry->mLoaded) {
         LoadContext context;
         context.manager = this;
-        if (!entry->Load(context))
+        if (!LoadEntry(entry, context))
             return nullptr;
     }
     return entry;
+}
+
+bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)
+{
+    if (entry->mLoading)
+        return false;
+    entry->mLoading = true;
+    const bool ok = entry->Load(context);
+    entry->mLoading = false;
+    return ok;
 }
 
 ResourceManager::BaseRes* ResourceManager::GetLoadedRes(const nstd::string& id, int kind)

@@ -98,6 +98,8 @@ public:
 
         bool mLinked = false;
         bool mLoaded = false;
+        // Set while its Load runs: a "!ref:" ring back to it fails instead of recursing.
+        bool mLoading = false;
         bool mWeak = false;
         int mKind;
         Group* mGroup = nullptr;
@@ -214,6 +216,8 @@ public:
     BaseRes* FindRes(const nstd::string& id, int kind);
     BaseRes* LoadRes(const nstd::string& id, int kind);
     BaseRes* GetLoadedRes(const nstd::string& id, int kind);
+    // Loads one entry; false when it fails or is being loaded already further up.
+    static bool LoadEntry(BaseRes* entry, LoadContext& context);
 
     boost::intrusive_ptr<Image> GetImage(const nstd::string& id);
     boost::intrusive_ptr<Image> GetImageIfLoaded(const nstd::string& id);

@@ -242,8 +242,16 @@ TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
 {
     EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"PIC\" path=\"images/red\"/>\n"
                             "<Ref id=\"ALIAS\" path=\"PIC\"/>\n<Ref id=\"SELF\" path=\"SELF\"/>\n"
-                            "<Ref id=\"LOST\" path=\"NOWHERE\"/>\n</Resources>\n"),
+                            "<Ref id=\"LOST\" path=\"NOWHERE\"/>\n</Resources>\n"
+                            "<Resources id=\"Ring\">\n<Image id=\"R1\" path=\"!ref:R2\"/>\n"
+                            "<Image id=\"R2\" path=\"!ref:R1\"/>\n<StringTable id=\"T\" path=\"!ref:T\"/>\n"
+                            "</Resources>\n"),
               "");
+    EXPECT_FALSE(manager->GetImage("R1"));
+    EXPECT_EQ(manager->GetStringTable("T"), nullptr);
+    ResourceManager::LoadContext ring;
+    EXPECT_FALSE(manager->LoadGroup("Ring", ring));
+    EXPECT_EQ(ring.error.str(), "Ref image not found: !ref:R2");
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), nullptr);
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kRef)->mKind, ResourceManager::kRef);
     ResourceManager::LoadContext context;

@@ -1,0 +1,146 @@
+// The sample game's resource manifest read into the resource manager and loaded group by group.
+#include "SoundTestSupport.h"
+#include "core/AssertHook.h"
+
+#include "tesk/_fendle/Image.h"
+#include "tesk/core/MP.h"
+#include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+
+#include <set>
+
+namespace {
+
+using namespace soundtest;
+using Fendle::ResourceManager;
+using tesk::sound::AudioMixer;
+
+// Image fonts and GUI prototypes plug in from their own code; these stand-ins take their
+// place: a font entry loads when its descriptor opens, a prototype when its file does.
+class DescriptorFonts : public ResourceManager::FontMaker {
+public:
+    Fendle::Font* Load(const nstd::string& path, bool utf) override
+    {
+        auto in = tesk::vfs::Open(tesk::vfs::Path(path), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        return in && *in ? Token() : nullptr;
+    }
+    Fendle::Font* Clone(Fendle::Font* font) override { return Token(); }
+    void SetMetrics(Fendle::Font* font, const int metrics[4]) override {}
+    void Release(Fendle::Font* font) override { --live; }
+    int live = 0;
+
+private:
+    Fendle::Font* Token()
+    {
+        ++live;
+        return reinterpret_cast<Fendle::Font*>(&tokens[live % 8]);
+    }
+    char tokens[8] = {};
+};
+
+class PrototypeStandIn : public ResourceManager::BaseRes {
+public:
+    PrototypeStandIn() : BaseRes(sKind) {}
+    bool Load(ResourceManager::LoadContext& context) override
+    {
+        auto in = tesk::vfs::Open(tesk::vfs::Path(mPath + ".xml"), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        mLoaded = in && *in;
+        return mLoaded || context.Fail("GUI prototype missing: " + mPath);
+    }
+    void Unload() override { mLoaded = false; }
+    static inline int sKind = ResourceManager::NewKind();
+};
+
+class CursorStandIn : public ResourceManager::BaseRes {
+public:
+    CursorStandIn() : BaseRes(sKind) {}
+    bool Load(ResourceManager::LoadContext& context) override
+    {
+        mLoaded = context.manager->GetImage(mPath) != nullptr;
+        return mLoaded || context.Fail("Cursor image missing: " + mPath);
+    }
+    void Unload() override { mLoaded = false; }
+    static inline int sKind = ResourceManager::NewKind();
+};
+
+class SampleManifestTest : public SoundSystemTest {
+protected:
+    void SetUp() override
+    {
+        SoundSystemTest::SetUp();
+        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+        if (!fs::exists(game / "_datapaks" / "base.pak"))
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
+        tesk::vfs::Init();
+        tesk::vfs::MountDataPaks("_datapaks", "");
+        tesk::vfs::MountDataDirs("_datadirs");
+        AudioMixer::SetOutput(AudioMixer::Output::kMemory);
+        tesk::sound::StartWithBass({}, {});
+        ResourceManager::SetFontMaker(&fonts);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        ResourceManager::SetFontMaker(nullptr);
+        SoundSystemTest::TearDown();
+        tesk::vfs::Shutdown();
+    }
+    // Steps through a group; the number of successful steps.
+    int Steps(const char* group, ResourceManager::LoadContext& context)
+    {
+        manager->BeginGroupLoad(group, context);
+        int steps = 0;
+        while (manager->LoadNextResource(context))
+            ++steps;
+        return steps;
+    }
+
+    DescriptorFonts fonts;
+    std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
+    ResourceManager::ResFactory<PrototypeStandIn> prototypes{"Gui.Widget"};
+    ResourceManager::ResFactory<CursorStandIn> cursors{"Cursor"};
+};
+
+
+
+TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+    EXPECT_EQ(manager->GetGroupSize("Init"), 12);
+    EXPECT_EQ(manager->GetGroupSize("Cursors"), 5);
+    const int gameSize = manager->GetGroupSize("Game");
+    EXPECT_GT(gameSize, 30);
+
+    ResourceManager::LoadContext context;
+    EXPECT_EQ(Steps("Init", context), 12) << context.error;
+    EXPECT_EQ(manager->GetString("STR_COMMON", "#0").empty(), false);
+    EXPECT_NE(manager->GetLoadedFont("FONT_DEVELOP_TEXT_12"), nullptr);
+    boost::intrusive_ptr<Fendle::Image> pointer = manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->GetCols(), 4);
+
+    EXPECT_EQ(Steps("Game", context), gameSize) << context.error;
+    EXPECT_FALSE(context.failed);
+    tesk::sound::SoundRef gull = manager->GetLoadedSound("SOUND_GULL");
+    ASSERT_TRUE(gull);
+    EXPECT_FLOAT_EQ(gull->mDefaultVolume, 0.6f);
+    EXPECT_FLOAT_EQ(gull->mDefaultPan, -0.3f);
+    EXPECT_FLOAT_EQ(manager->GetLoadedSound("SOUND_DOOR")->mDefaultVolume, 1.0f);
+    auto* credits = static_cast<ResourceManager::StringRes*>(manager->FindRes("GUI_CREDITS_LINE", ResourceManager::kString));
+    EXPECT_EQ(credits->mValue.str(), "Made by the Vantrel team\nwith tools of its own");
+    EXPECT_EQ(manager->GetImageIfLoaded("IMAGE_FX_GLINT")->GetAnim()->GetDelay(), 90);
+    EXPECT_NE(manager->FindRes("PS_SPARKLE", ResourceManager::kPSystem), nullptr);
+    EXPECT_TRUE(manager->FindRes("GUI_LOGBOOK", PrototypeStandIn::sKind)->mLoaded);
+    EXPECT_FALSE(manager->get("SOUND_CHIME").empty());
+
+    EXPECT_EQ(Steps("Cursors", context), 5) << context.error;
+    manager->ReleaseGroup("");
+    EXPECT_FALSE(manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER"));
+    EXPECT_EQ(fonts.live, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+} // namespace
