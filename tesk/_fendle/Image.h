@@ -103,6 +103,10 @@ public:
         int GetMode() const { return mMode; }
         int GetDelay() const { return mDelay; }
 
+    protected:
+        // Makes this very animation the image's own, for animations that are not copied.
+        static void InstallOn(Image* image, Anim* animation) { image->mAnim = animation; }
+
     private:
         int mMode;
         int mDelay;

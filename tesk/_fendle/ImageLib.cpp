@@ -1,6 +1,7 @@
 // ImageLib front end: stream opening by extension, alpha companions, the stream pair and the shared pixel helpers.
 #include "tesk/_fendle/ImageLib.h"
 
+#include "tesk/_fendle/ImageLib.OggTheoraStream.h"
 #include "tesk/_fendle/PakInterface.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/PathUtils.h"
@@ -19,13 +20,15 @@ struct ExtensionOpener
     const char* extension;
     // Null while no decoder of that kind is linked in: such a file gives no stream.
     Opener open;
+    // The stream keeps the file open and closes it itself (video reads as it plays).
+    bool keepsFile = false;
 };
 
 // Probe order when a path comes without extension. The video stream's opener joins ".ogv".
 constexpr ExtensionOpener kOpeners[] = {
     {"jpg", &OpenJPG},
     {"png", &OpenPNG},
-    {"ogv", nullptr},
+    {"ogv", &OpenOGV, true},
 };
 
 // SetExtension keeps at most this many characters of an extension (and a NUL).
@@ -39,7 +42,8 @@ StreamRef OpenWith(const ExtensionOpener& opener, const nstd::string& basePath, 
     if (file == nullptr)
         return nullptr;
     StreamRef stream = opener.open != nullptr ? opener.open(file, flags, fileName.c_str()) : nullptr;
-    PakFClose(file);
+    if (opener.open == nullptr || !opener.keepsFile)
+        PakFClose(file);
     return stream;
 }
 
@@ -105,7 +109,8 @@ StreamRef OpenByExtension(const nstd::string& basePath, const nstd::string& exte
             continue;
         // The first file that exists decides, even when it turns out damaged.
         StreamRef stream = opener.open != nullptr ? opener.open(file, flags, fileName.c_str()) : nullptr;
-        PakFClose(file);
+        if (opener.open == nullptr || !opener.keepsFile)
+            PakFClose(file);
         return stream;
     }
     return nullptr;

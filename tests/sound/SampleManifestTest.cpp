@@ -133,6 +133,7 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_EQ(credits->mValue.str(), "Made by the Vantrel team\nwith tools of its own");
     EXPECT_EQ(manager->GetImageIfLoaded("IMAGE_FX_GLINT")->GetAnim()->GetDelay(), 90);
     EXPECT_NE(manager->FindRes("PS_SPARKLE", ResourceManager::kPSystem), nullptr);
+    EXPECT_GT(manager->GetImageIfLoaded("IMAGE_VIDEO_INTRO")->GetWidth(), 0);
     EXPECT_TRUE(manager->FindRes("GUI_LOGBOOK", PrototypeStandIn::sKind)->mLoaded);
     EXPECT_FALSE(manager->get("SOUND_CHIME").empty());
 
