@@ -11,8 +11,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
 )
-# Only the tests need these (zip-made packages, ImageMagick-made images, a virtual X server).
-TEST_PACKAGES=(zip unzip xvfb xauth imagemagick)
+# Only the tests need these (zip-made packages, ImageMagick-made images, a virtual X server
+# and the X client library that asks the program's window to close).
+TEST_PACKAGES=(zip unzip xvfb xauth imagemagick libx11-dev)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--tests" ]; then want+=("${TEST_PACKAGES[@]}"); fi

@@ -1,0 +1,111 @@
+// Under a virtual X display: the program opens a window of the logical size 1024x768 and
+// ends with exit code 0 once the window is asked to close.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A slow machine (sanitizers, two cores) may need this long to start the program.
+constexpr auto kPatience = std::chrono::seconds(60);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+// A mapped top-level window of the program, or 0.
+Window FindProgramWindow(Display* display, int& width, int& height)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.width > 1 && attributes.height > 1) {
+            found = children[i];
+            width = attributes.width;
+            height = attributes.height;
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void AskToClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+int Fail(const char* what, pid_t child)
+{
+    std::fprintf(stderr, "%s\n", what);
+    if (child > 0)
+        kill(child, SIGKILL);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Fail("usage: WindowCheck <program>", 0);
+    std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
+    std::filesystem::create_directories(appData);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        unsetenv("TESK_HEADLESS");
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return Fail("no X display", child);
+    int width = 0;
+    int height = 0;
+    Window window = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (!window)
+        return Fail("the program opened no window", child);
+    if (width != 1024 || height != 768) {
+        std::fprintf(stderr, "window is %dx%d\n", width, height);
+        return Fail("the window does not have the logical size", child);
+    }
+    AskToClose(display, window);
+    int status = 0;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return Fail("the program did not end after the close request", child);
+        std::this_thread::sleep_for(kPoll);
+    }
+    XCloseDisplay(display);
+    std::filesystem::remove_all(appData);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail("the program did not end cleanly", 0);
+    return 0;
+}
