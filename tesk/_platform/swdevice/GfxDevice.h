@@ -64,7 +64,8 @@ public:
 
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
-    // Clears the viewport rectangle of the target (colour only; no depth or stencil exists).
+    // Clears the viewport rectangle of the target, all four channels whatever the write mask
+    // (no depth or stencil exists).
     virtual Result Clear(uint32_t color) = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
     virtual Result GetViewport(Viewport* out) = 0;

@@ -286,6 +286,17 @@ void SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out)
     }
 }
 
+// out[i] x c per channel, written so the compiler can vectorise it.
+void ModulateSpan(uint32_t* out, int n, uint32_t c)
+{
+    const uint32_t ca = c >> 24, cr = Channel(c, 16), cg = Channel(c, 8), cb = c & 0xFF;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t x = out[i];
+        out[i] = (Mul255(x >> 24, ca) << 24) | (Mul255((x >> 16) & 0xFF, cr) << 16) |
+                 (Mul255((x >> 8) & 0xFF, cg) << 8) | Mul255(x & 0xFF, cb);
+    }
+}
+
 void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out)
 {
     if (st.simpleTextured)
@@ -298,8 +309,7 @@ void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n,
             for (int i = 0; i < n; ++i)
                 out[i] = (AddPacked(out[i], c) & 0x00FFFFFFu) | (Mul255(out[i] >> 24, c >> 24) << 24);
         } else if (c != 0xFFFFFFFFu) {
-            for (int i = 0; i < n; ++i)
-                out[i] = MulPacked(out[i], c);
+            ModulateSpan(out, n, c);
         }
         return;
     }
