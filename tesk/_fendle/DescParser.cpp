@@ -8,6 +8,8 @@ namespace Fendle {
 
 namespace {
 
+// Lists nest at most this deep, so a hostile file cannot exhaust the stack.
+constexpr int kMaxListDepth = 64;
 // Read size of one block of a descriptor file.
 constexpr size_t kReadBlock = 4096;
 
@@ -189,7 +191,7 @@ bool DescParser::ParseList(const std::string& text, ListDataElement& list, bool 
                 return false;
             }
             auto nestedList = std::make_unique<ListDataElement>();
-            if (!ParseList(text, *nestedList, true, position) || !Dereference(*nestedList))
+            if (!ParseNestedList(text, *nestedList, position))
                 return false;
             list.mElements.push_back(std::move(nestedList));
         } else if (c == ')') {
@@ -213,6 +215,18 @@ bool DescParser::ParseList(const std::string& text, ListDataElement& list, bool 
         return false;
     }
     return true;
+}
+
+bool DescParser::ParseNestedList(const std::string& text, ListDataElement& list, size_t& position)
+{
+    if (mListDepth >= kMaxListDepth) {
+        Error("Unexpected List Start");
+        return false;
+    }
+    ++mListDepth;
+    bool parsed = ParseList(text, list, true, position) && Dereference(list);
+    --mListDepth;
+    return parsed;
 }
 
 bool DescParser::Dereference(ListDataElement& list)

@@ -54,11 +54,13 @@ private:
     bool RunDescriptorText(const std::string& text);
     bool RunCommand(const std::string& command);
     bool Dereference(ListDataElement& list);
+    bool ParseNestedList(const std::string& text, ListDataElement& list, size_t& position);
 
     int mFlags;
     std::string mError;
     int mCommandLine = 0;
     std::string mCommand;
+    int mListDepth = 0;
     std::map<std::string, std::unique_ptr<DataElement>> mDefinitions;
 };
 

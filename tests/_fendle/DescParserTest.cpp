@@ -94,7 +94,7 @@ TEST_F(DescParserTest, CommandErrorsAndTheirResultCodes)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         int result;
         const char* error;
     };
@@ -111,6 +111,9 @@ TEST_F(DescParserTest, CommandErrorsAndTheirResultCodes)
         {"cmd 'abc", DescParser::kParsingError, "Unterminated Single Quotes"},
         {"cmd \"abc", DescParser::kParsingError, "Unterminated Double Quotes"},
         {"", DescParser::kOk, ""},
+        // Nesting is limited, so a hostile file cannot exhaust the stack.
+        {"cmd " + std::string(100000, '(') , DescParser::kParsingError, "Unexpected List Start"},
+        {"cmd " + std::string(60, '(') + std::string(60, ')'), DescParser::kOk, ""},
     };
     for (const Case& c : cases) {
         RecordingParser fresh;
