@@ -6,6 +6,11 @@
 #include "tesk/core/MP.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
+#include "tesk/sound/VfsResIO.Sound.h"
+#include "tesk/_fendle/VfsResSection.h"
+#include "tesk/core/VfsLoaderXml.h"
+
+#include <sstream>
 
 #include <set>
 
@@ -142,6 +147,30 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_FALSE(manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER"));
     EXPECT_EQ(fonts.live, 0);
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(SampleManifestTest, ContentFilesReachTheManagerFirst)
+{
+    ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+    std::istringstream stream(R"(<Scene><Resources>
+        <Sound id="SOUND_GULL" path="door"/><Sound id="LOCAL" path="chime" volume="0.25" pan="0.5"/>
+        <Image id="IMAGE_LOGO" path="nowhere"/></Resources></Scene>)");
+    VFS::LoaderXml ar(stream, tesk::vfs::Path("sounds\\scene.xml"));
+    ASSERT_TRUE(ar.enterSection("Scene"));
+    VFS::ResSection section(manager.get());
+    ASSERT_TRUE(section.Load(ar, "Resources"));
+    ASSERT_EQ(section.Resources().size(), 3u);
+
+    EXPECT_EQ(VFS::SoundRes::GetSound(section.get("SOUND_GULL")), manager->GetSound("SOUND_GULL"));
+    tesk::sound::SoundRef local = VFS::SoundRes::GetSound(section.get("LOCAL"));
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local, tesk::sound::Sound::Get("sounds/chime", tesk::sound::kEffect));
+    EXPECT_FLOAT_EQ(local->mDefaultVolume, 0.25f);
+    EXPECT_FLOAT_EQ(local->mDefaultPan, 0.5f);
+    boost::intrusive_ptr<Fendle::Image> logo = VFS::AnyToImage(section.get("IMAGE_LOGO"));
+    EXPECT_TRUE(logo);
+    EXPECT_EQ(logo, manager->GetImageIfLoaded("IMAGE_LOGO"));
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+// Font resources of content files: their keys, and image fonts made by the installed font maker.
+#include "tesk/_fendle/VfsResIO.Font.h"
+
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace VFS {
+
+namespace {
+
+constexpr const char* kSystemPrefix = "!sys:";
+constexpr size_t kSystemPrefixLength = 5;
+
+uint32_t Bit(bool on, uint32_t bit) { return on ? bit : 0u; }
+
+TResFactory<FontRes> sFontFactory("Font");
+
+} // namespace
+
+bool FontRes::Linked() { return true; }
+
+FontRes::~FontRes()
+{
+    Fendle::ResourceManager::FontMaker* maker = Fendle::ResourceManager::GetFontMaker();
+    if (mFont && mOwnsFont && maker)
+        maker->Release(mFont);
+}
+
+bool FontRes::Read(IOArchive& ar)
+{
+    BaseRes::Read(ar);
+    SerializeAttr(ar, "image", mImage, nstd::string());
+    SerializeAttr(ar, "tags", mTags, nstd::string());
+    if (!mPath.StartsWith(kSystemPrefix))
+        return true;
+    mOptions |= kSystem;
+    SerializeAttr(ar, "size", mSize, kDefaultSize);
+    mOptions |= Bit(SerializeFlagAttr(ar, "bold", false), kBold) | Bit(SerializeFlagAttr(ar, "italic", false), kItalic) |
+                Bit(SerializeFlagAttr(ar, "shadow", false), kShadow) |
+                Bit(SerializeFlagAttr(ar, "underline", false), kUnderline) |
+                Bit(SerializeFlagAttr(ar, "utf", false), kUtf);
+    return true;
+}
+
+bool FontRes::Load(const ResScope& scope)
+{
+    if (mLoaded)
+        return mFont != nullptr;
+    mLoaded = true;
+    if (!mId.empty() && scope.map) {
+        if (Fendle::Font* known = PlainFontOf(scope.map->get(mId))) {
+            mFont = known;
+            return true;
+        }
+    }
+    if (mPath.empty())
+        return false;
+    if (mOptions & kSystem) {
+        // System fonts are not supported.
+        if (mSize > 0)
+            TESK_ASSERT_NAMED(false, "false");
+        return mSize > 0;
+    }
+    if (IsResRef(mPath)) {
+        mFont = scope.map ? PlainFontOf(scope.map->get(ResRefId(mPath))) : nullptr;
+        return mFont != nullptr;
+    }
+    return LoadImageFont(scope);
+}
+
+bool FontRes::LoadImageFont(const ResScope& scope)
+{
+    Fendle::ResourceManager::FontMaker* maker = Fendle::ResourceManager::GetFontMaker();
+    const nstd::string full = tesk::vfs::Path(scope.folder / mPath).Text();
+    mFont = maker ? maker->Load(full, (mOptions & kUtf) != 0) : nullptr;
+    if (!mFont)
+        return false;
+    mOwnsFont = true;
+    if (!mTags.empty())
+        TESK_RTNEVER("font tags are not supported: " << mTags);
+    return true;
+}
+
+} // namespace VFS

@@ -1,0 +1,105 @@
+// "Resources" sections of content files: reading, lazy loading, owner precedence, "!ref:" and bad kinds.
+#include "ImageFixtures.h"
+#include "core/VfsFixture.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/VfsResIO.Font.h"
+#include "tesk/_fendle/VfsResIO.Image.h"
+#include "tesk/_fendle/VfsResSection.h"
+#include "tesk/core/VfsLoaderXml.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+// An outer map that knows some images by id.
+class OwnerMap : public VFS::ResMap {
+public:
+    boost::any get(const nstd::string& id) override
+    {
+        auto it = images.find(id.str());
+        return it == images.end() ? boost::any() : boost::any(it->second);
+    }
+    std::map<std::string, boost::intrusive_ptr<Fendle::Image>> images;
+};
+
+class ResSectionTest : public vfstest::VfsTest {
+protected:
+    void SetUp() override
+    {
+        VfsTest::SetUp();
+        const auto red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
+        vfstest::WriteFile(Dirs() / "scenes/pics/red.png", vfstest::ReadFile(red));
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        owner.images["OWNED"] = new Fendle::Image;
+    }
+    // Reads the "Resources" section of a scene file in the folder "scenes".
+    bool Read(VFS::ResSection& section, const std::string& resources)
+    {
+        std::istringstream stream("<Scene><Resources>" + resources + "</Resources></Scene>");
+        VFS::LoaderXml ar(stream, tesk::vfs::Path("scenes\\level.xml"));
+        EXPECT_TRUE(ar.enterSection("Scene"));
+        const bool ok = section.Load(ar, "Resources");
+        ar.leaveSection();
+        return ok;
+    }
+    template <class T>
+    static T& At(VFS::ResSection& section, size_t i)
+    {
+        return *std::dynamic_pointer_cast<T>(section.Resources().at(i));
+    }
+
+    OwnerMap owner;
+};
+
+TEST_F(ResSectionTest, ResourcesLoadOnFirstUse)
+{
+    VFS::ResSection section(&owner);
+    ASSERT_TRUE(Read(section, R"(<Image id="RED" path="pics/red" cols="2" blend="add" colorop="ADD" anim="loop"/>
+                                 <Font id="F" path="!sys:Serif" size="9" bold=""/>
+                                 <Image id="OWNED" path="pics/red"/>
+                                 <Image id="ALIAS" path="!ref:OWNED"/>)"));
+    ASSERT_EQ(section.Resources().size(), 4u);
+    for (const VFS::ResRef& resource : section.Resources())
+        EXPECT_FALSE(resource->IsLoaded());
+    auto& font = At<VFS::FontRes>(section, 1);
+    EXPECT_EQ(font.mOptions, uint32_t(VFS::FontRes::kSystem | VFS::FontRes::kBold));
+    EXPECT_EQ(font.mSize, 9);
+
+    boost::intrusive_ptr<Fendle::Image> red = VFS::AnyToImage(section.get("RED"));
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->GetWidth(), 4);
+    EXPECT_EQ(red->GetCols(), 2);
+    EXPECT_EQ(red->GetDrawMode(), 1 | 8);
+    ASSERT_NE(red->GetAnim(), nullptr);
+    EXPECT_EQ(red->GetAnim()->GetDelay(), 100);
+    EXPECT_FALSE(section.Resources()[2]->IsLoaded());
+
+    EXPECT_EQ(VFS::AnyToImage(section.get("OWNED")), owner.images["OWNED"]);
+    EXPECT_EQ(VFS::AnyToImage(section.get("ALIAS")), owner.images["OWNED"]);
+    EXPECT_FALSE(section.Resources()[2]->IsLoaded());
+    EXPECT_TRUE(section.get("NONE").empty());
+}
+
+TEST_F(ResSectionTest, ImageKeysAndFailures)
+{
+    VFS::ResSection section;
+    ASSERT_TRUE(Read(section, R"(<Image id="A" path="pics/red" blend="sideways" grayscale="" a8r8g8b8=""/>
+                                 <Image id="GONE" path="pics/gone"/>
+                                 <Image id="LOOP1" path="!ref:LOOP2"/><Image id="LOOP2" path="!ref:LOOP1"/>)"));
+    auto& image = At<VFS::ImageRes>(section, 0);
+    EXPECT_EQ(image.mDrawMode, 5);
+    EXPECT_EQ(image.mOptions, uint32_t(VFS::ImageRes::kAlpha | VFS::ImageRes::kPalette | VFS::ImageRes::kGrayscale |
+                                       VFS::ImageRes::k8888));
+    EXPECT_TRUE(section.get("GONE").empty());
+    EXPECT_TRUE(section.Resources()[1]->IsLoaded());
+    EXPECT_FALSE(VFS::AnyToImage(section.get("LOOP1")));
+
+    VFS::ResSection bad;
+    EXPECT_FALSE(Read(bad, R"(<Image id="B" path="pics/red"/><Texture id="T"/><Image id="C"/>)"));
+    EXPECT_EQ(bad.Resources().size(), 1u);
+}
+
+} // namespace
