@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -106,10 +108,50 @@ public:
         FendleAppBase& mApp;
     };
 
-    explicit MyImpl(FendleAppBase& app) : loadingThread(app) {}
+    explicit MyImpl(FendleAppBase& app) : loadingThread(app) { customCursorNames.reserve(kReservedCursorNames); }
 
+    // Room for this many custom cursor names is made at start.
+    static constexpr size_t kReservedCursorNames = 16;
+    std::vector<nstd::string> customCursorNames;
     AppLoadingThread loadingThread;
 };
+
+namespace {
+
+// The cursor slots with fixed names; custom names take the slots after them.
+const char* const kCursorSlotNames[] = {"POINTER", "HAND", "DRAGGING", "TEXT", "CIRCLE_SLASH", "SIZEALL",
+                                        "SIZENESW", "SIZENS", "SIZENWSE", "SIZEWE", "WAIT", "NONE", "CUSTOM"};
+constexpr int kNamedCursorSlots = 13;
+
+// Skips a prefix compared without regard to ASCII letter case.
+const char* SkipPrefix(const char* text, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    return strncasecmp(text, prefix, length) == 0 ? text + length : text;
+}
+
+} // namespace
+
+int FendleAppBase::FindCursor(const char* name) const
+{
+    if (!name || !*name)
+        return -1;
+    const char* rest = SkipPrefix(SkipPrefix(name, "IMAGE_CUSTOM_"), "CURSOR_");
+    for (int slot = 0; slot < kNamedCursorSlots; ++slot)
+        if (strcasecmp(rest, kCursorSlotNames[slot]) == 0)
+            return slot;
+    const auto& custom = mImpl->customCursorNames;
+    for (size_t i = 0; i < custom.size(); ++i)
+        if (strcasecmp(name, custom[i].c_str()) == 0)
+            return kNamedCursorSlots + static_cast<int>(i);
+    return -1;
+}
+
+int FendleAppBase::AddCustomCursorName(const char* name)
+{
+    mImpl->customCursorNames.push_back(nstd::string(name));
+    return kNamedCursorSlots + static_cast<int>(mImpl->customCursorNames.size()) - 1;
+}
 
 void FendleAppBase::SetWidgetManagerFactory(WidgetManagerFactory factory)
 {

@@ -126,6 +126,11 @@ public:
     int SingleStepState() const { return mSingleStep; }
     int ModifierBits() const { return mModifierBits; }
     int CursorIndex() const { return mCursorIndex; }
+    // The slot of a cursor name, or -1: the fixed slot names (after an optional
+    // "IMAGE_CUSTOM_" and "CURSOR_"), then the custom names in the order they were added.
+    int FindCursor(const char* name) const;
+    // Appends a custom name; its slot follows the fixed ones.
+    int AddCustomCursorName(const char* name);
     uint32_t LastTimerTick() const { return mLastTimerTick; }
     bool ScreenSaverPause() const { return mScreenSaverPause; }
     RenderBase* Render() const { return mRender.get(); }
