@@ -2,6 +2,11 @@
 // procedure, activity and muting, screen modes, the viewport, boxes, mouse and clipboard.
 #include "tesk/_platform/WIN_FendleAppBase.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <numeric>
 
 #include "tesk/_fendle/AppSound.h"
@@ -11,6 +16,8 @@
 #include "tesk/_platform/BlankRender.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/misc/AppPaths.h"
 #include "tesk/thread/MsTimer.h"
 
 namespace Fendle {
@@ -19,6 +26,8 @@ using namespace tesk::win;
 
 namespace {
 
+// How often the running instance looks for a second start's notice.
+constexpr uint32_t kNoticeCheckMs = 500;
 // The window timer's period.
 constexpr uint32_t kTimerPeriodMs = 10;
 // Pauses around window re-creation and device set-up.
@@ -54,6 +63,8 @@ WIN_FendleAppBase::WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowB
 
 WIN_FendleAppBase::~WIN_FendleAppBase()
 {
+    if (mInstanceLock >= 0)
+        ::close(mInstanceLock);
     if (mBackend->HasWindow())
         mBackend->DestroyMainWindow();
     mQueue.clear();
@@ -61,12 +72,45 @@ WIN_FendleAppBase::~WIN_FendleAppBase()
 
 bool WIN_FendleAppBase::RegisterWindowClasses(int /*argc*/, char** /*argv*/)
 {
+    if (!ClaimInstance())
+        mApp.BroadcastInstanceMessage();
     return true;
 }
 
+// One program per application-data folder: a lock file named after the title. False when
+// another process holds it.
+bool WIN_FendleAppBase::ClaimInstance()
+{
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    if (!paths)
+        return true;
+    std::string base = tesk::ToHostPath(paths->AppDataFolder().c_str()) + "/Notify" + paths->Title().c_str();
+    mNoticePath = base + ".notice";
+    mInstanceLock = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (mInstanceLock < 0)
+        return true;
+    return ::flock(mInstanceLock, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The second start leaves its notice for the running one and ends.
 void WIN_FendleAppBase::BroadcastInstanceMessage()
 {
+    if (!mNoticePath.empty()) {
+        int notice = ::open(mNoticePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (notice >= 0)
+            ::close(notice);
+    }
     mApp.Terminate(0);
+}
+
+void WIN_FendleAppBase::CheckInstanceNotice()
+{
+    uint32_t now = tesk::TimeMs();
+    if (mNoticePath.empty() || now - mLastNoticeCheck < kNoticeCheckMs)
+        return;
+    mLastNoticeCheck = now;
+    if (::unlink(mNoticePath.c_str()) == 0)
+        WindowProc(kMainWindow, WM_INSTANCE_NOTIFY, 0, 0);
 }
 
 void WIN_FendleAppBase::ActivateOnNotify(uintptr_t wParam, intptr_t /*lParam*/)
@@ -388,8 +432,10 @@ void WIN_FendleAppBase::ProcessMessages()
             if (!mApp.IsQuitting())
                 WindowProc(kMainWindow, message, wParam, lParam);
         });
-        if (mBackend->HasWindow())
+        if (mBackend->HasWindow()) {
             EmitTimer();
+            CheckInstanceNotice();
+        }
     }
     while (!mQueue.empty()) {
         Record record = mQueue.front();

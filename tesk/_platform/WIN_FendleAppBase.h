@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/_platform/WindowBackend.h"
@@ -74,6 +75,8 @@ private:
     void OnTimer(const Record& record);
     void OnMouse(const Record& record);
     void PlaceWindowed(int& width, int& height);
+    bool ClaimInstance();
+    void CheckInstanceNotice();
     void SyncActivity();
 
     FendleAppBase& mApp;
@@ -85,6 +88,11 @@ private:
     uint32_t mLastSettingsRead = 0;
     uint32_t mScreenSaverThreshold = 60000;
     bool mScreenSaverActive = true;
+    // The single-instance lock (held while this process runs) and the notice file a second
+    // start leaves for it.
+    int mInstanceLock = -1;
+    std::string mNoticePath;
+    uint32_t mLastNoticeCheck = 0;
 };
 
 } // namespace Fendle

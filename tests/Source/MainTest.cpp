@@ -2,7 +2,10 @@
 // executable in the application-data folder named after the title, the exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +112,19 @@ TEST_F(ProgramTest, HeadlessInputScriptEndsTheRunWithItsClose)
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Scripted\"/>");
     WriteFile(mFolder / "input.txt", "# a short session\n0 move 10 10\n50 key A\n100 close\n");
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0);
+}
+
+TEST_F(ProgramTest, SecondStartLeavesItsNoticeAndEndsWithZero)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Single\"/>");
+    fs::create_directories(AppData() / "Single");
+    // This test holds the lock as the running instance would.
+    const int lock = open((AppData() / "Single" / "NotifySingle.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Run("/"), 0);
+    EXPECT_TRUE(fs::exists(AppData() / "Single" / "NotifySingle.notice"));
+    close(lock);
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)

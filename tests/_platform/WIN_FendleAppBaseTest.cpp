@@ -195,3 +195,14 @@ TEST_F(WindowTest, SmallWorkAreaStartsMaximised)
     ASSERT_TRUE(app->Init(0, nullptr));
     EXPECT_EQ(app->Maximized(), 1);
 }
+
+TEST_F(WindowTest, InstanceNoticeRestoresAMinimisedWindow)
+{
+    app->Backend().Minimize();
+    Pass(20);
+    ASSERT_TRUE(app->Backend().IsShownMinimized());
+    Layer().WindowProc(Fendle::WIN_FendleAppBase::kMainWindow, WM_INSTANCE_NOTIFY, 0, 0);
+    Pass(20);
+    EXPECT_FALSE(app->Backend().IsShownMinimized());
+    EXPECT_FALSE(app->IsMinimized());
+}
