@@ -2,6 +2,7 @@
 #include "tesk/_fendle/ResourceManager.Res.h"
 
 #include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/ImageFont.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/AsciiCase.h"
@@ -155,8 +156,6 @@ boost::any ResourceManager::ImageRes::Value() { return mImage; }
 
 // ---- Font ----
 
-ResourceManager::FontRes::~FontRes() { FontRes::Unload(); }
-
 bool ResourceManager::FontRes::Parse(ParseContext& context)
 {
     if (!BaseRes::Parse(context))
@@ -185,31 +184,32 @@ bool ResourceManager::FontRes::Load(LoadContext& context)
     // System fonts and fonts drawn from a single picture are declared but never made.
     if (mSystem || !mImage.empty())
         return false;
-    FontMaker* maker = GetFontMaker();
     if (IsRefPath(mPath)) {
         Font* source = context.manager->GetFont(RefIdOf(mPath));
         if (!source)
             return context.Fail(nstd::string("Ref font not found: ") + mPath);
-        mFont = maker ? maker->Clone(source) : nullptr;
+        mFont = source->Clone();
     } else {
-        mFont = maker ? maker->Load(mPath, mUtf) : nullptr;
+        boost::intrusive_ptr<ImageFont> font(new ImageFont(tesk::vfs::Path(mPath), mUtf));
+        if (!font->IsLoaded())
+            return context.Fail(nstd::string("Failed to load font: ") + mPath);
+        mFont = font;
     }
-    if (!mFont)
-        return context.Fail(nstd::string("Failed to load font: ") + mPath);
-    maker->SetMetrics(mFont, mMetrics);
+    int* const fields[4] = {&mFont->mLineSpacing, &mFont->mCharSpacing, &mFont->mVertPadding, &mFont->mVertOffset};
+    for (int i = 0; i < 4; ++i)
+        if (mMetrics[i] != kNoMetric)
+            *fields[i] = mMetrics[i];
     mLoaded = true;
     return true;
 }
 
 void ResourceManager::FontRes::Unload()
 {
-    if (mFont && GetFontMaker())
-        GetFontMaker()->Release(mFont);
     mFont = nullptr;
     mLoaded = false;
 }
 
-boost::any ResourceManager::FontRes::Value() { return mFont; }
+boost::any ResourceManager::FontRes::Value() { return mFont.get(); }
 
 // ---- String ----
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/GCRefable.h"
@@ -47,13 +48,12 @@ private:
 class ResourceManager::FontRes : public BaseRes {
 public:
     FontRes() : BaseRes(kFont) {}
-    ~FontRes() override;
     bool Parse(ParseContext& context) override;
     bool Load(LoadContext& context) override;
     void Unload() override;
     boost::any Value() override;
 
-    Font* mFont = nullptr;
+    boost::intrusive_ptr<Font> mFont;
     bool mUtf = false;
     bool mSystem = false;
     nstd::string mImage;

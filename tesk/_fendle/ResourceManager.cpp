@@ -15,7 +15,6 @@ namespace {
 
 // Kinds handed out at start-up begin after this one; the built-in kinds stay below.
 int gLastKind = 9;
-ResourceManager::FontMaker* gFontMaker = nullptr;
 ResourceManager::PSystemMaker* gPSystemMaker = nullptr;
 
 std::string Key(const nstd::string& text) { return text.str(); }
@@ -46,8 +45,6 @@ ResourceManager::~ResourceManager()
 }
 
 int ResourceManager::NewKind() { return ++gLastKind; }
-void ResourceManager::SetFontMaker(FontMaker* maker) { gFontMaker = maker; }
-ResourceManager::FontMaker* ResourceManager::GetFontMaker() { return gFontMaker; }
 void ResourceManager::SetPSystemMaker(PSystemMaker* maker) { gPSystemMaker = maker; }
 ResourceManager::PSystemMaker* ResourceManager::GetPSystemMaker() { return gPSystemMaker; }
 
@@ -280,20 +277,20 @@ Font* ResourceManager::GetFont(const nstd::string& id)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto* entry = static_cast<FontRes*>(LoadRes(id, kFont));
-    return entry ? entry->mFont : nullptr;
+    return entry ? entry->mFont.get() : nullptr;
 }
 
 Font* ResourceManager::GetFontIfLoaded(const nstd::string& id)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto* entry = static_cast<FontRes*>(FindRes(id, kFont));
-    return entry && entry->mLoaded ? entry->mFont : nullptr;
+    return entry && entry->mLoaded ? entry->mFont.get() : nullptr;
 }
 
 Font* ResourceManager::GetLoadedFont(const nstd::string& id)
 {
     auto* entry = static_cast<FontRes*>(GetLoadedRes(id, kFont));
-    return entry ? entry->mFont : nullptr;
+    return entry ? entry->mFont.get() : nullptr;
 }
 
 StringTable* ResourceManager::GetStringTable(const nstd::string& id)

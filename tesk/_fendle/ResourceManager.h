@@ -166,18 +166,7 @@ public:
         BaseRes* Create() override { return new T(); }
     };
 
-    // Builds the loaded object of font entries; the image-font code installs one.
-    class FontMaker {
-    public:
-        virtual ~FontMaker() = default;
-        // A new font from the descriptor, or null when its data did not load.
-        virtual Font* Load(const nstd::string& path, bool utf) = 0;
-        virtual Font* Clone(Font* font) = 0;
-        // Overrides of line spacing, character spacing, vertical padding and vertical
-        // offset; kNoMetric leaves one as it is.
-        virtual void SetMetrics(Font* font, const int metrics[4]) = 0;
-        virtual void Release(Font* font) = 0;
-    };
+    // A font metric the manifest did not give.
     static constexpr int kNoMetric = -7777;
 
     // Builds the loaded object of particle-system entries; the particle code installs one.
@@ -200,8 +189,6 @@ public:
     static ResourceManager* Get() { return sInstance; }
     // Kind numbers for kinds registered outside this file: 10, 11, ...
     static int NewKind();
-    static void SetFontMaker(FontMaker* maker);
-    static FontMaker* GetFontMaker();
     static void SetPSystemMaker(PSystemMaker* maker);
     static PSystemMaker* GetPSystemMaker();
 

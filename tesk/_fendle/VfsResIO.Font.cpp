@@ -1,7 +1,7 @@
 // Font resources of content files: their keys, and image fonts made by the installed font maker.
 #include "tesk/_fendle/VfsResIO.Font.h"
 
-#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/ImageFont.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -19,13 +19,6 @@ TResFactory<FontRes> sFontFactory("Font");
 } // namespace
 
 bool FontRes::Linked() { return true; }
-
-FontRes::~FontRes()
-{
-    Fendle::ResourceManager::FontMaker* maker = Fendle::ResourceManager::GetFontMaker();
-    if (mFont && mOwnsFont && maker)
-        maker->Release(mFont);
-}
 
 bool FontRes::Read(IOArchive& ar)
 {
@@ -49,7 +42,7 @@ bool FontRes::Load(const ResScope& scope)
         return mFont != nullptr;
     mLoaded = true;
     if (!mId.empty() && scope.map) {
-        if (Fendle::Font* known = PlainFontOf(scope.map->get(mId))) {
+        if (boost::intrusive_ptr<Fendle::Font> known = AnyToFont(scope.map->get(mId))) {
             mFont = known;
             return true;
         }
@@ -63,7 +56,7 @@ bool FontRes::Load(const ResScope& scope)
         return mSize > 0;
     }
     if (IsResRef(mPath)) {
-        mFont = scope.map ? PlainFontOf(scope.map->get(ResRefId(mPath))) : nullptr;
+        mFont = scope.map ? AnyToFont(scope.map->get(ResRefId(mPath))) : nullptr;
         return mFont != nullptr;
     }
     return LoadImageFont(scope);
@@ -71,12 +64,11 @@ bool FontRes::Load(const ResScope& scope)
 
 bool FontRes::LoadImageFont(const ResScope& scope)
 {
-    Fendle::ResourceManager::FontMaker* maker = Fendle::ResourceManager::GetFontMaker();
-    const nstd::string full = tesk::vfs::Path(scope.folder / mPath).Text();
-    mFont = maker ? maker->Load(full, (mOptions & kUtf) != 0) : nullptr;
-    if (!mFont)
+    boost::intrusive_ptr<Fendle::ImageFont> font(
+        new Fendle::ImageFont(tesk::vfs::Path(scope.folder / mPath), (mOptions & kUtf) != 0));
+    if (!font->IsLoaded())
         return false;
-    mOwnsFont = true;
+    mFont = font;
     if (!mTags.empty())
         TESK_RTNEVER("font tags are not supported: " << mTags);
     return true;

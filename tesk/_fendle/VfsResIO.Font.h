@@ -1,6 +1,7 @@
 // VFS::FontRes: a font named in a content file; image fonts only, system fonts are refused.
 #pragma once
 
+#include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/VfsResIO.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@ public:
     };
     static constexpr int kDefaultSize = 14;
 
-    ~FontRes() override;
     bool Read(IOArchive& ar) override;
     bool Load(const ResScope& scope) override;
     void Value(boost::any& out) override
@@ -33,8 +33,7 @@ public:
     nstd::string mTags;
     int mSize = kDefaultSize;
     uint32_t mOptions = 0;
-    Fendle::Font* mFont = nullptr;
-    bool mOwnsFont = false;
+    boost::intrusive_ptr<Fendle::Font> mFont;
 
 private:
     bool LoadImageFont(const ResScope& scope);

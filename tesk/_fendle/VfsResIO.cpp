@@ -1,6 +1,7 @@
 // The factory chain of content-file resources, their common keys and the value helpers.
 #include "tesk/_fendle/VfsResIO.h"
 
+#include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/VfsSerialize.h"
@@ -53,10 +54,17 @@ boost::intrusive_ptr<Fendle::Image> AnyToImage(const boost::any& value)
     return nullptr;
 }
 
-Fendle::Font* AnyToFont(const boost::any& value) { return PlainFontOf(value); }
+boost::intrusive_ptr<Fendle::Font> AnyToFont(const boost::any& value)
+{
+    if (auto* counted = boost::any_cast<boost::intrusive_ptr<Fendle::Font>>(&value))
+        return *counted;
+    return PlainFontOf(value);
+}
 
 Fendle::Font* PlainFontOf(const boost::any& value)
 {
+    if (auto* counted = boost::any_cast<boost::intrusive_ptr<Fendle::Font>>(&value))
+        return counted->get();
     auto* plain = boost::any_cast<Fendle::Font*>(&value);
     return plain ? *plain : nullptr;
 }

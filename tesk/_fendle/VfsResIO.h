@@ -64,7 +64,7 @@ nstd::string ResRefId(const nstd::string& path);
 
 // The image or font held in a value, whether it holds a counted or a plain pointer.
 boost::intrusive_ptr<Fendle::Image> AnyToImage(const boost::any& value);
-Fendle::Font* AnyToFont(const boost::any& value);
+boost::intrusive_ptr<Fendle::Font> AnyToFont(const boost::any& value);
 Fendle::Font* PlainFontOf(const boost::any& value);
 boost::intrusive_ptr<Fendle::Image> ResolveImage(ResMap* map, const nstd::string& name);
 

@@ -20,29 +20,8 @@ using namespace soundtest;
 using Fendle::ResourceManager;
 using tesk::sound::AudioMixer;
 
-// Image fonts and GUI prototypes plug in from their own code; these stand-ins take their
-// place: a font entry loads when its descriptor opens, a prototype when its file does.
-class DescriptorFonts : public ResourceManager::FontMaker {
-public:
-    Fendle::Font* Load(const nstd::string& path, bool utf) override
-    {
-        auto in = tesk::vfs::Open(tesk::vfs::Path(path), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
-        return in && *in ? Token() : nullptr;
-    }
-    Fendle::Font* Clone(Fendle::Font* font) override { return Token(); }
-    void SetMetrics(Fendle::Font* font, const int metrics[4]) override {}
-    void Release(Fendle::Font* font) override { --live; }
-    int live = 0;
-
-private:
-    Fendle::Font* Token()
-    {
-        ++live;
-        return reinterpret_cast<Fendle::Font*>(&tokens[live % 8]);
-    }
-    char tokens[8] = {};
-};
-
+// GUI prototypes and cursors plug in from their own code; these stand-ins take their place:
+// a prototype loads when its file opens, a cursor when its image loads.
 class PrototypeStandIn : public ResourceManager::BaseRes {
 public:
     PrototypeStandIn() : BaseRes(sKind) {}
@@ -82,12 +61,10 @@ protected:
         tesk::vfs::MountDataDirs("_datadirs");
         AudioMixer::SetOutput(AudioMixer::Output::kMemory);
         tesk::sound::StartWithBass({}, {});
-        ResourceManager::SetFontMaker(&fonts);
     }
     void TearDown() override
     {
         manager.reset();
-        ResourceManager::SetFontMaker(nullptr);
         SoundSystemTest::TearDown();
         tesk::vfs::Shutdown();
     }
@@ -101,7 +78,6 @@ protected:
         return steps;
     }
 
-    DescriptorFonts fonts;
     std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
     ResourceManager::ResFactory<PrototypeStandIn> prototypes{"Gui.Widget"};
     ResourceManager::ResFactory<CursorStandIn> cursors{"Cursor"};
@@ -122,7 +98,11 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     ResourceManager::LoadContext context;
     EXPECT_EQ(Steps("Init", context), 12) << context.error;
     EXPECT_EQ(manager->GetString("STR_COMMON", "#0").empty(), false);
-    EXPECT_NE(manager->GetLoadedFont("FONT_DEVELOP_TEXT_12"), nullptr);
+    Fendle::Font* system = manager->GetLoadedFont("FONT_SYS");
+    Fendle::Font* develop = manager->GetLoadedFont("FONT_DEVELOP_TEXT_12");
+    ASSERT_NE(develop, nullptr);
+    EXPECT_NE(develop, system);
+    EXPECT_EQ(develop->mHeight, system->mHeight);
     boost::intrusive_ptr<Fendle::Image> pointer = manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER");
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->GetCols(), 4);
@@ -134,6 +114,8 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_FLOAT_EQ(gull->mDefaultVolume, 0.6f);
     EXPECT_FLOAT_EQ(gull->mDefaultPan, -0.3f);
     EXPECT_FLOAT_EQ(manager->GetLoadedSound("SOUND_DOOR")->mDefaultVolume, 1.0f);
+    EXPECT_EQ(manager->GetLoadedFont("FONT_DIALOG")->mLineSpacing, 4);
+    EXPECT_EQ(manager->GetLoadedFont("FONT_TOOLTIP")->mCharSpacing, 0);
     auto* credits = static_cast<ResourceManager::StringRes*>(manager->FindRes("GUI_CREDITS_LINE", ResourceManager::kString));
     EXPECT_EQ(credits->mValue.str(), "Made by the Vantrel team\nwith tools of its own");
     EXPECT_EQ(manager->GetImageIfLoaded("IMAGE_FX_GLINT")->GetAnim()->GetDelay(), 90);
@@ -145,7 +127,6 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_EQ(Steps("Cursors", context), 5) << context.error;
     manager->ReleaseGroup("");
     EXPECT_FALSE(manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER"));
-    EXPECT_EQ(fonts.live, 0);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
