@@ -142,13 +142,14 @@ TEST_F(StdlibApi, RuntimeErrorsPrintTheMessageCallStackAndLocals) {
               "*FUNCTION [inner()] crash.nut line [4]\n"
               "*FUNCTION [main()] crash.nut line [6]\n"
               "\nLOCALS\n"
-              "[this] TABLE\n"
-              "[count] 7\n"
-              "[text] \"abc\"\n"
-              "[flag] true\n"
+              // Each frame lists its locals latest declared first.
               "[list] ARRAY\n"
+              "[flag] true\n"
+              "[text] \"abc\"\n"
+              "[count] 7\n"
               "[this] TABLE\n"
-              "[vargv] ARRAY\n");
+              "[vargv] ARRAY\n"
+              "[this] TABLE\n");
     g_output.clear();
     EXPECT_FALSE(run("throw 12;"));
     EXPECT_EQ(g_output.substr(0, 36), "\nAN ERROR HAS OCCURED [unknown]\n\nCAL");
