@@ -9,6 +9,7 @@
 #include "tesk/sound/VfsResIO.Sound.h"
 #include "tesk/_fendle/VfsResSection.h"
 #include "tesk/core/VfsLoaderXml.h"
+#include "tesk/render/Cursor-Res.h"
 
 #include <sstream>
 
@@ -20,8 +21,8 @@ using namespace soundtest;
 using Fendle::ResourceManager;
 using tesk::sound::AudioMixer;
 
-// GUI prototypes and cursors plug in from their own code; these stand-ins take their place:
-// a prototype loads when its file opens, a cursor when its image loads.
+// GUI prototypes plug in from their own code; this stand-in takes their place: a prototype
+// loads when its file opens.
 class PrototypeStandIn : public ResourceManager::BaseRes {
 public:
     PrototypeStandIn() : BaseRes(sKind) {}
@@ -30,18 +31,6 @@ public:
         auto in = tesk::vfs::Open(tesk::vfs::Path(mPath + ".xml"), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
         mLoaded = in && *in;
         return mLoaded || context.Fail("GUI prototype missing: " + mPath);
-    }
-    void Unload() override { mLoaded = false; }
-    static inline int sKind = ResourceManager::NewKind();
-};
-
-class CursorStandIn : public ResourceManager::BaseRes {
-public:
-    CursorStandIn() : BaseRes(sKind) {}
-    bool Load(ResourceManager::LoadContext& context) override
-    {
-        mLoaded = context.manager->GetImage(mPath) != nullptr;
-        return mLoaded || context.Fail("Cursor image missing: " + mPath);
     }
     void Unload() override { mLoaded = false; }
     static inline int sKind = ResourceManager::NewKind();
@@ -80,7 +69,6 @@ protected:
 
     std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
     ResourceManager::ResFactory<PrototypeStandIn> prototypes{"Gui.Widget"};
-    ResourceManager::ResFactory<CursorStandIn> cursors{"Cursor"};
 };
 
 
@@ -125,6 +113,7 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_FALSE(manager->get("SOUND_CHIME").empty());
 
     EXPECT_EQ(Steps("Cursors", context), 5) << context.error;
+    EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_CONTAINER", CursorRes::Kind())), nullptr);
     manager->ReleaseGroup("");
     EXPECT_FALSE(manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER"));
     EXPECT_TRUE(boxes.Boxes().empty());

@@ -1,0 +1,74 @@
+// Cursor entries of the resource manager: parsing the hot spot, loading image cursors, references.
+#include "tesk/render/Cursor-Res.h"
+
+#include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/render/ImageCursor.h"
+
+#include <cstdio>
+
+namespace {
+
+Fendle::ResourceManager::ResFactory<CursorRes> sCursorSection("Cursor");
+
+} // namespace
+
+int CursorRes::Kind()
+{
+    static const int kind = Fendle::ResourceManager::NewKind();
+    return kind;
+}
+
+bool CursorRes::Parse(Fendle::ResourceManager::ParseContext& context)
+{
+    if (!BaseRes::Parse(context))
+        return false;
+    mHotspotX = mHotspotY = 0;
+    if (const nstd::string* hotspot = context.Attr("hotspot"))
+        std::sscanf(hotspot->c_str(), "%d,%d", &mHotspotX, &mHotspotY);
+    return true;
+}
+
+bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
+{
+    Fendle::ResourceManager& manager = *context.manager;
+    if (Fendle::IsRefPath(mPath)) {
+        auto* target = static_cast<CursorRes*>(manager.FindRes(Fendle::RefIdOf(mPath), Kind()));
+        if (!target)
+            return context.Fail(nstd::string("Cursor Ref not found: ") + mPath);
+        if (!target->mCursor && !Fendle::ResourceManager::LoadEntry(target, context))
+            return false;
+        mCursor = target->mCursor;
+        mLoaded = true;
+        return true;
+    }
+    if (boost::intrusive_ptr<Fendle::Image> image = manager.GetImage(mPath)) {
+        boost::intrusive_ptr<tesk::ImageCursor> cursor(new tesk::ImageCursor);
+        cursor->mImage = image;
+        cursor->mFrameCount = static_cast<unsigned>(image->GetRows() * image->GetCols());
+        cursor->mDefaultDelay = kDelay;
+        cursor->mHotspotX = mHotspotX;
+        cursor->mHotspotY = mHotspotY;
+        cursor->mDelays.assign(cursor->mFrameCount, kDelay);
+        if (!cursor->mDelays.empty())
+            cursor->mDelays[0] = kFirstDelay;
+        mCursor = cursor;
+    }
+    mLoaded = mCursor != nullptr;
+    return mLoaded;
+}
+
+void CursorRes::Unload()
+{
+    mCursor = nullptr;
+    mLoaded = false;
+}
+
+tesk::Cursor* CursorRes::CursorOf(Fendle::ResourceManager::BaseRes* entry)
+{
+    // A ring of references ends the walk with none.
+    for (int hops = 0; entry && entry->mKind == Fendle::ResourceManager::kRef; ++hops)
+        entry = hops < 64 ? static_cast<Fendle::ResourceManager::RefRes*>(entry)->mTarget : nullptr;
+    if (!entry || entry->mKind != Kind())
+        return nullptr;
+    return static_cast<CursorRes*>(entry)->mCursor.get();
+}

@@ -1,0 +1,21 @@
+// The cursor base and hiding the system pointer.
+#include "tesk/render/Cursor.h"
+
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/WinPlatform.h"
+#include "tesk/core/Debug.h"
+
+namespace tesk {
+
+void Cursor::Draw(Render* render, int x, int y) { TESK_RTNEVER("a system cursor is never drawn"); }
+
+void Cursor::Update(unsigned ms) { TESK_RTNEVER("a system cursor is never updated"); }
+
+void HideCursor()
+{
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (app && app->Platform())
+        app->Platform()->ShowSystemCursor(false);
+}
+
+} // namespace tesk
