@@ -11,6 +11,7 @@
 #include "tesk/misc/AppPaths.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/misc/KbdBinds.h"
+#include "tesk/sound/SoundSystem.h"
 
 bool gCollectorsEdition = false;
 
@@ -92,6 +93,7 @@ int AppInit(int argc, const char* const* argv)
     LoadProperties(argc, argv);
     NameAppDataFolder(argc, argv);
     OpenLog();
+    tesk::sound::StartForApp();
     gApp = new GameApp;
     // Init sees the arguments as the command line gave them; nothing changes them.
     if (!gApp->Init(argc, const_cast<char**>(argv)))
@@ -116,6 +118,7 @@ void AppShutdown()
     gKeyBindings = nullptr;
     delete gCommandProcessor;
     gCommandProcessor = nullptr;
+    tesk::sound::Shutdown();
     tesk::vfs::Shutdown();
     tesk::mem::ObjectPool::ReleaseAllPools();
     tesk::AppPaths::Destroy();
