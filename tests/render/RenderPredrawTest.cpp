@@ -1,0 +1,239 @@
+// Batching of primitives into shared buffers and cutting of quads along texture tiles, on a recording device.
+#include "RecordingRender.h"
+
+#include "tesk/_fendle/MemoryImage.h"
+#include "tesk/render/TextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using Fendle::TRect;
+using tesk::TriVertex;
+using tesk::test::RecordingRender;
+
+namespace {
+
+// Textures that exist only as slots: the splitter needs the tile layout, not pixels.
+class SlotOnlyTextures : public tesk::TextureManager {
+public:
+    SlotOnlyTextures(int maxSide)
+    {
+        mMaxWidth = mMaxHeight = maxSide;
+        mMaxAspect = 1024;
+    }
+    void EnsureTextureSlot(uint32_t) override {}
+    void ReleaseTexture(uint32_t) override {}
+    bool CreateTexture(uint32_t, int, uint32_t) override { return true; }
+    bool Upload(uint32_t, int, int, Fendle::Image*, const Fendle::Image::PixelLock&,
+                const TRect<int>&) override
+    {
+        return true;
+    }
+};
+
+class TiledRender : public RecordingRender {
+public:
+    // Like the device renderer it hears of every image, so dying images drop their textures.
+    explicit TiledRender(int maxSide)
+    {
+        mTextureManager = new SlotOnlyTextures(maxSide);
+        Fendle::Image::AddGlobalListener(this);
+    }
+    ~TiledRender() override { Fendle::Image::RemoveGlobalListener(this); }
+};
+
+std::vector<TriVertex> Line(int count)
+{
+    std::vector<TriVertex> v(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        v[size_t(i)] = TriVertex(float(i), float(i % 2), 0, 0, 0xFF00FF00u);
+    return v;
+}
+
+TEST(RenderPredraw, QuadsOfOneImageShareOneStrip)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(64, 32, Fendle::Image::PFxRGBA);
+    render.DrawImageAt(image.get(), 10, 20, TRect<int>(0, 0, 64, 32));
+    render.DrawImageAt(image.get(), 100, 20, TRect<int>(0, 0, 32, 32));
+    EXPECT_EQ(render.PendingBatches(), 1);
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 1u);
+    const auto& b = render.drawn[0];
+    EXPECT_EQ(b.batch.mPrimitives, 8);
+    EXPECT_EQ(b.indices, (std::vector<uint16_t>{0, 1, 3, 2, 2, 4, 4, 5, 7, 6}));
+    // Positions after the half-pixel shift; coordinates over the whole image.
+    EXPECT_FLOAT_EQ(b.vertices[0].x, 9.5f);
+    EXPECT_FLOAT_EQ(b.vertices[2].y, 51.5f);
+    EXPECT_FLOAT_EQ(b.vertices[2].u0, 1.0f);
+    EXPECT_FLOAT_EQ(b.vertices[6].u0, 0.5f);
+    EXPECT_EQ(b.vertices[0].color, 0xFFFFFFFFu);
+    // Another image starts another batch.
+    auto other = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    render.DrawImageAt(image.get(), 0, 0, TRect<int>(0, 0, 8, 8));
+    render.DrawImageAt(other.get(), 0, 0, TRect<int>(0, 0, 8, 8));
+    EXPECT_EQ(render.PendingBatches(), 2);
+}
+
+TEST(RenderPredraw, IndexPatternsPerKind)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    auto strip = Line(5);
+    render.DrawPrimitives(nullptr, tesk::kPrimLineStrip | tesk::kPrimUntextured, 5, strip.data());
+    auto list = Line(5);  // the odd vertex is dropped
+    render.DrawPrimitives(nullptr, tesk::kPrimLineList | tesk::kPrimUntextured, 5, list.data());
+    auto grid = Line(12);
+    uint32_t gridCode = tesk::kPrimGrid | (2u << tesk::kPrimGridColsShift) | (1u << tesk::kPrimGridRowsShift);
+    auto image = Fendle::MemoryImage::Create(16, 16, Fendle::Image::PFxRGBA);
+    render.DrawPrimitives(image.get(), gridCode, 12, grid.data());
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 3u);
+    EXPECT_EQ(render.drawn[0].indices, (std::vector<uint16_t>{0, 1, 1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(render.drawn[0].batch.mPrimitives, 4);
+    EXPECT_EQ(render.drawn[1].indices, (std::vector<uint16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(render.drawn[1].batch.mPrimitives, 2);
+    EXPECT_EQ(render.drawn[2].indices,
+              (std::vector<uint16_t>{0, 4, 1, 5, 2, 6, 3, 7, 7, 11, 6, 10, 5, 9, 4, 8}));
+    EXPECT_EQ(render.drawn[2].batch.mPrimitives, 14);
+}
+
+TEST(RenderPredraw, LongFanContinuesFromItsCentre)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    const int count = 1500;
+    std::vector<TriVertex> fan(count);
+    for (int i = 0; i < count; ++i)
+        fan[size_t(i)] = TriVertex(float(i), 0, 0, 0, 0xFF000000u | uint32_t(i));
+    std::vector<TriVertex> original = fan;
+    render.DrawPrimitives(nullptr, tesk::kPrimFan | tesk::kPrimUntextured, count, fan.data());
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 2u);
+    const auto& first = render.drawn[0];
+    const auto& second = render.drawn[1];
+    EXPECT_EQ(first.vertices.size(), 1024u);
+    EXPECT_EQ(first.batch.mPrimitives, 1022);
+    EXPECT_EQ(second.vertices[0].color, original[0].color);  // the centre again
+    EXPECT_EQ(second.vertices[1].color, original[1023].color);
+    EXPECT_EQ(second.vertices.back().color, original[count - 1].color);
+    EXPECT_EQ(first.batch.mPrimitives + second.batch.mPrimitives, count - 2);
+    // The input slot borrowed for the centre is given back.
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(fan[size_t(i)].color, original[size_t(i)].color) << i;
+}
+
+TEST(RenderPredraw, NewBatchFlushesWhenTheBufferWouldRunFull)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    auto lines = Line(1000);
+    render.DrawPrimitives(nullptr, tesk::kPrimLineList | tesk::kPrimUntextured, 1000, lines.data());
+    EXPECT_EQ(render.VerticesUsed(), 1000);
+    auto image = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    std::vector<TriVertex> quads(20);
+    for (int q = 0; q < 5; ++q)
+        tesk::Render::BuildQuad(TRect<int>(0, 0, 8, 8), false, float(q * 10), 0, &quads[size_t(q * 4)]);
+    render.DrawPrimitives(image.get(), tesk::kCodeImageQuad, 20, quads.data());
+    ASSERT_EQ(render.drawn.size(), 1u);
+    EXPECT_EQ(render.drawn[0].vertices.size(), 1000u);
+    EXPECT_EQ(render.VerticesUsed(), 20);
+    EXPECT_EQ(render.PendingBatches(), 1);
+}
+
+TEST(RenderPredraw, ImageDrawModeStaysInTheState)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    image->SetDrawMode(1);
+    render.DrawImageAt(image.get(), 0, 0, TRect<int>(0, 0, 8, 8));
+    auto line = Line(2);
+    render.DrawPrimitives(nullptr, tesk::kCodeLine, 2, line.data());
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 2u);
+    EXPECT_EQ(render.drawn[0].batch.mCall.mFlags & 15, 1u);
+    EXPECT_EQ(render.drawn[1].batch.mCall.mFlags & 15, 1u);
+    EXPECT_EQ(render.drawn[1].batch.mCall.NumTextures(), 0);
+}
+
+TEST(RenderPredraw, ColourRulesAndTransformOnWrite)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    render.State().mColor = Ovek::Color(255, 128, 0, 255);
+    render.PushTranslate(100, 0);
+    std::vector<TriVertex> v = {TriVertex(0, 0, 0, 0, 0xFF808080u), TriVertex(1, 0, 0, 0, 0xFF808080u)};
+    render.DrawPrimitives(nullptr, tesk::kPrimLineList | tesk::kPrimUntextured, 2, v.data());
+    render.DrawPrimitives(nullptr, tesk::kPrimLineList | tesk::kPrimTintColor, 2, v.data());
+    render.DrawPrimitives(nullptr, tesk::kCodeLine, 2, v.data());
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 1u);
+    const auto& d = render.drawn[0].vertices;
+    EXPECT_FLOAT_EQ(d[0].x, 99.5f);
+    EXPECT_EQ(d[0].color, 0xFF808080u);                                // own colour
+    EXPECT_EQ(d[2].color, Ovek::PackedMultiply(0xFFFF8000u, 0xFF808080u)); // tinted
+    EXPECT_EQ(d[4].color, 0xFFFF8000u);                                // state colour
+}
+
+TEST(RenderPredraw, QuadOverFourTilesIsCutAtTheBorders)
+{
+    TiledRender render(256);
+    render.OpenFrame();
+    // As few tiles as possible: no strip packing, a 2 x 2 grid of 256 x 256 tiles.
+    auto image = Fendle::MemoryImage::Create(512, 300, Fendle::Image::PFxRGBA);
+    image->SetFlags(Fendle::Image::kMinSubdivide);
+    render.DrawImageAt(image.get(), 0, 0, TRect<int>(0, 0, 512, 300));
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 4u);
+    std::vector<int> tiles;
+    for (const auto& b : render.drawn) {
+        tiles.push_back(b.batch.mCall.mTiles[0]);
+        ASSERT_EQ(b.vertices.size(), 4u);
+        // Every piece lies inside one tile: 256-pixel borders in both directions.
+        float left = b.vertices[0].x + 0.5f, right = b.vertices[2].x + 0.5f;
+        float top = b.vertices[0].y + 0.5f, bottom = b.vertices[2].y + 0.5f;
+        EXPECT_TRUE((left == 0 && right == 256) || (left == 256 && right == 512)) << left;
+        EXPECT_TRUE((top == 0 && bottom == 256) || (top == 256 && bottom == 300)) << top;
+        EXPECT_FLOAT_EQ(b.vertices[0].u0, 0.0f);
+        EXPECT_FLOAT_EQ(b.vertices[0].v0, 0.0f);
+    }
+    std::sort(tiles.begin(), tiles.end());
+    EXPECT_EQ(tiles, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(image->GetPassStamp(), render.PassCounter());
+}
+
+TEST(RenderPredraw, ManyQuadsOverTilesDrawEveryPixelOnce)
+{
+    TiledRender render(64);
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(200, 130, Fendle::Image::PFxRGBA);
+    image->SetFlags(Fendle::Image::kMinSubdivide);
+    // A row of sprites from the image, some across tile borders, some inside one tile.
+    std::vector<TriVertex> quads;
+    const TRect<int> sources[] = {{0, 0, 200, 130}, {10, 10, 20, 20}, {60, 60, 10, 10},
+                                  {120, 0, 80, 64}, {0, 64, 64, 66}, {63, 63, 3, 3}};
+    float x = 0;
+    for (const TRect<int>& s : sources) {
+        TriVertex q[4];
+        tesk::Render::BuildQuad(s, false, x, 0, q);
+        quads.insert(quads.end(), q, q + 4);
+        x += 300;
+    }
+    render.DrawPrimitives(image.get(), tesk::kCodeImageQuad, int(quads.size()), quads.data());
+    render.Present(false, nullptr);
+    double area = 0;
+    for (const auto& b : render.drawn) {
+        for (size_t v = 0; v < b.vertices.size(); v += 4)
+            area += double(b.vertices[v + 2].x - b.vertices[v].x) * double(b.vertices[v + 2].y - b.vertices[v].y);
+    }
+    double expected = 0;
+    for (const TRect<int>& s : sources)
+        expected += double(s.mWidth) * s.mHeight;
+    EXPECT_DOUBLE_EQ(area, expected);
+}
+
+} // namespace
