@@ -6,6 +6,9 @@
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileOpenMe.h"
+
+#include <string>
 
 namespace Fendle {
 
@@ -41,6 +44,25 @@ int ButtonOf(uint8_t sdlButton)
          : sdlButton == SDL_BUTTON_MIDDLE ? input::kMiddle : input::kLeft;
 }
 
+// Shell-style results of the desktop opener: above 32 is success.
+constexpr int kOpenDone = 42;
+constexpr int kOpenFailed = 2;
+
+// Hands a link or a file (already checked by FileOpenMe) to the desktop's opener.
+int OpenWithDesktop(const char* target)
+{
+    std::string url = target;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        url = "file://" + url;
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        TESK_LOG << "open \"" << url << "\": " << SDL_GetError() << '\n';
+        return kOpenFailed;
+    }
+    return kOpenDone;
+}
+
+tesk::ShellOpenHandler gPreviousOpenHandler = nullptr;
+
 } // namespace
 
 uint32_t VirtualKeyOf(int sdlKey)
@@ -74,10 +96,12 @@ SdlBackend::SdlBackend()
         TESK_LOG << "SDL video: " << SDL_GetError() << '\n';
     // The game pauses on focus loss itself; the system must not minimise a full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    gPreviousOpenHandler = tesk::SetShellOpenHandler(&OpenWithDesktop);
 }
 
 SdlBackend::~SdlBackend()
 {
+    tesk::SetShellOpenHandler(gPreviousOpenHandler);
     DestroyMainWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
