@@ -7,7 +7,6 @@
 
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/FendleAppBase.h"
-#include "tesk/_fendle/ImageFontMaker.h"
 #include "tesk/_platform/CrashReporter.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
@@ -24,8 +23,6 @@ namespace {
 // when it makes its back end.
 std::unique_ptr<Fendle::HeadlessDriver> gDriver;
 bool gHeadless = false;
-// Makes the fonts of the resource manager's font entries.
-Fendle::ImageFontMaker gFontMaker;
 
 Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
 {
@@ -81,7 +78,6 @@ bool WantsHeadless(int argc, char** argv)
 StartupRegistrations::StartupRegistrations(int argc, char** argv)
 {
     InstallSoundHooks();
-    Fendle::ResourceManager::SetFontMaker(&gFontMaker);
     mCrashReporter = std::make_unique<crash::FilterInstaller>();
     gHeadless = WantsHeadless(argc, argv);
     if (gHeadless) {
@@ -105,7 +101,6 @@ StartupRegistrations::~StartupRegistrations()
     gDriver.reset();
     mCrashReporter.reset();
     Fendle::AppSound::Get() = Fendle::AppSound();
-    Fendle::ResourceManager::SetFontMaker(nullptr);
 }
 
 } // namespace tesk

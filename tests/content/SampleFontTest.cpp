@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "tesk/_fendle/ImageFont.h"
-#include "tesk/_fendle/ImageFontMaker.h"
 #include "tesk/core/Vfs.h"
 
 namespace {
@@ -48,30 +47,6 @@ TEST_F(SampleFontTest, EveryFontLoadsWithItsLayersAndMeasuresText)
         if (std::string(name) != "mono12")
             EXPECT_GT(font->CharWidth(0xE9, 0), 0) << name;
     }
-}
-
-// The resource manager's font entries are made by the image-font maker.
-TEST_F(SampleFontTest, TheMakerLoadsCopiesOverridesAndReleasesFonts)
-{
-    Fendle::ImageFontMaker maker;
-    EXPECT_EQ(maker.Load("fonts/missing.txt", true), nullptr);
-    Fendle::Font* font = maker.Load("fonts/sans16.txt", true);
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->RefCount(), 1);
-    const int overrides[4] = {3, Fendle::ResourceManager::kNoMetric, 2, -1};
-    maker.SetMetrics(font, overrides);
-    EXPECT_EQ(font->mLineSpacing, 3);
-    EXPECT_EQ(font->mCharSpacing, 0);
-    EXPECT_EQ(font->mVertPadding, 2);
-    EXPECT_EQ(font->mVertOffset, -1);
-    Fendle::Font* copy = maker.Clone(font);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->RefCount(), 1);
-    EXPECT_EQ(copy->mLineSpacing, 3);
-    EXPECT_EQ(&static_cast<Fendle::ImageFont*>(copy)->Data(), &static_cast<Fendle::ImageFont*>(font)->Data());
-    EXPECT_EQ(copy->StringWidth("Gullrock"), font->StringWidth("Gullrock"));
-    maker.Release(copy);
-    maker.Release(font);
 }
 
 } // namespace
