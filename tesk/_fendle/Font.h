@@ -8,6 +8,10 @@
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/nstd_string.h"
 
+namespace tesk {
+class Render;
+}
+
 namespace Fendle {
 
 class Font : public Ovek::GCRefable {
@@ -25,6 +29,10 @@ public:
     virtual int CharWidth(uint32_t character, uint32_t previous) const = 0;
     // The character code at the text and the bytes it takes; the base reads one byte.
     virtual uint32_t DecodeChar(const char* text, int& byteCount) const;
+    // Draws the text with its pen at (x, y) in the renderer's colour; previous carries the
+    // character before the text in and the last one out. Returns the advance.
+    virtual int DrawString(tesk::Render& render, const char* text, int length, int x, int y,
+                           uint32_t& previous) const = 0;
     // A negative length means up to the terminating NUL; a code 0 ends the text.
     virtual int StringWidth(const char* text, int length, uint32_t previous) const;
 

@@ -16,6 +16,8 @@ public:
     boost::intrusive_ptr<Font> Clone() const override;
     int CharWidth(uint32_t character, uint32_t previous) const override;
     uint32_t DecodeChar(const char* text, int& byteCount) const override;
+    int DrawString(tesk::Render& render, const char* text, int length, int x, int y,
+                   uint32_t& previous) const override;
 
     const FontData& Data() const { return *mData; }
     bool IsLoaded() const { return mData->mLoaded; }

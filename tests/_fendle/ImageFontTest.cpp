@@ -9,6 +9,7 @@
 #include "tesk/_fendle/FontDataLoader.h"
 #include "tesk/_fendle/ImageFont.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/render/Render.h"
 
 namespace {
 
@@ -250,6 +251,102 @@ TEST_F(ImageFontTest, SingleByteFontsReadOneByteACharacter)
     // A UTF-8 font meeting a cut sequence reads "?" and stays inside the text.
     auto utf8 = Font("CreateLayer m; Define C ('?'); LayerSetCharWidths m C (3);");
     EXPECT_EQ(utf8->StringWidth("\xC3"), 3);
+}
+
+// Keeps every submission: its image, colour and vertices.
+class RecordingRender : public tesk::Render {
+public:
+    struct Submission
+    {
+        Fendle::Image* image;
+        uint32_t code;
+        uint32_t color;
+        std::vector<tesk::TriVertex> vertices;
+    };
+
+    void SetColorWriteMask(int, int) override {}
+    void ApplyClip(const Fendle::TRect<int>&) override {}
+    void Present(bool, void*) override {}
+    int SubmitPrimitives(const DrawCall& call, uint32_t code, int count, tesk::TriVertex* vertices) override
+    {
+        submissions.push_back({call.mImages[0], code, mColor.ToPacked(), {vertices, vertices + count}});
+        return 0;
+    }
+
+    std::vector<Submission> submissions;
+};
+
+class ImageFontDrawTest : public ImageFontTest {
+protected:
+    // Three layers over one atlas: glyphs "A" (8 wide) and "V" (9 wide); "AV" kerns by -2.
+    boost::intrusive_ptr<ImageFont> ThreeLayers()
+    {
+        std::string text = "Define C ('A' 'V'); Define W (8 9); Define R ((0 0 8 10) (8 0 9 10));\n";
+        for (const char* layer : {"Shadow", "Face", "Extra"}) {
+            text += std::string("CreateLayer ") + layer + "; LayerSetImage " + layer + " 'atlas';\n" +
+                    "LayerSetCharWidths " + layer + " C W; LayerSetImageMap " + layer + " C R;\n" +
+                    "LayerSetAscent " + layer + " 8; LayerSetKerningPairs " + layer + " ('AV') (-2);\n";
+        }
+        text += "LayerSetOffset Shadow (1 1); LayerSetColorMult Shadow (0 0 0 128);\n"
+                "LayerSetColorAdd Face (0 0 200 0); LayerSetCharWidths Extra C (8 30);\n";
+        return Font(text);
+    }
+    RecordingRender render;
+};
+
+TEST_F(ImageFontDrawTest, DrawsTheFirstTwoLayersWithTheirColoursAndPens)
+{
+    auto font = ThreeLayers();
+    ASSERT_TRUE(font->IsLoaded());
+    font->mVertOffset = 3;
+    font->mVertPadding = 1;
+    render.mColor = Ovek::Color(255, 255, 255, 200);
+    uint32_t previous = 0;
+    // Drawing advances by the drawn layers; widths also count the third layer's wide "V".
+    EXPECT_EQ(font->DrawString(render, "AV", -1, 100, 50, previous), 15);
+    EXPECT_EQ(font->StringWidth("AV"), 36);
+    EXPECT_EQ(previous, uint32_t('V'));
+    ASSERT_EQ(render.submissions.size(), 2u);
+    const auto& shadow = render.submissions[0];
+    const auto& face = render.submissions[1];
+    EXPECT_EQ(shadow.code, tesk::kCodeImageQuad);
+    EXPECT_EQ(shadow.color, 0x64000000u);
+    EXPECT_EQ(face.color, 0xC8FFFFFFu);
+    ASSERT_EQ(face.vertices.size(), 8u);
+    // Pen y: 50 + 3 (vertical offset) - 8 (ascent) - 1 (padding); "V" after "A" kerns by -2.
+    EXPECT_EQ(face.vertices[0].x, 100.f);
+    EXPECT_EQ(face.vertices[0].y, 44.f);
+    EXPECT_EQ(face.vertices[4].x, 106.f);
+    EXPECT_EQ(face.vertices[4].pix[0], 8);
+    EXPECT_EQ(shadow.vertices[0].x, 101.f);
+    EXPECT_EQ(shadow.vertices[0].y, 45.f);
+    // The renderer's colour is back.
+    EXPECT_EQ(render.mColor, Ovek::Color(255, 255, 255, 200));
+}
+
+TEST_F(ImageFontDrawTest, ClippedTextStillAdvancesAndLongTextIsBatched)
+{
+    auto font = ThreeLayers();
+    uint32_t previous = 0;
+    render.PushClipRect(Fendle::TRect<int>(0, 0, 50, 50), 0, 0);
+    EXPECT_EQ(font->DrawString(render, "AAAA", 4, 200, 20, previous), 32);
+    EXPECT_TRUE(render.submissions.empty());
+    // Only the glyphs that meet the clip: the second "A" starts at 48.
+    previous = 0;
+    EXPECT_EQ(font->DrawString(render, "AAAA", 4, 40, 20, previous), 32);
+    ASSERT_EQ(render.submissions.size(), 2u);
+    EXPECT_EQ(render.submissions[1].vertices.size(), 8u);
+    render.PopClip();
+
+    render.submissions.clear();
+    previous = 0;
+    EXPECT_EQ(font->DrawString(render, std::string(450, 'A').c_str(), -1, 0, 0, previous), 450 * 8);
+    // 200 + 200 + 50 quads per layer, the two layers' batches interleaved.
+    ASSERT_EQ(render.submissions.size(), 6u);
+    EXPECT_EQ(render.submissions[0].vertices.size(), 800u);
+    EXPECT_EQ(render.submissions[5].vertices.size(), 200u);
+    // A font that did not load draws nothing.
+    EXPECT_EQ(Font("Bogus;")->DrawString(render, "A", 1, 0, 0, previous), 0);
 }
 
 } // namespace

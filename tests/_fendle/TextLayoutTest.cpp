@@ -15,6 +15,10 @@ using Fendle::TextLayout;
 class FixedFont : public Fendle::Font {
 public:
     boost::intrusive_ptr<Font> Clone() const override { return new FixedFont(*this); }
+    int DrawString(tesk::Render&, const char* text, int length, int, int, uint32_t& previous) const override
+    {
+        return StringWidth(text, length, previous);
+    }
     int CharWidth(uint32_t c, uint32_t previous) const override
     {
         int width = c == ' ' ? 4 : c == '^' ? 7 : c == '!' ? 3 : 10;
