@@ -53,12 +53,32 @@ public:
     void DrawImageTransformed(Image* image, const Transform2D& transform, const TRect<int>& source,
                               bool centred);
 
+    // Text (file Graphics.Text.cpp). Flags: bits 0-1 horizontal alignment (0 centre, 1 and 3
+    // left, 2 right); 4 top, 8 bottom, 16 baseline, none of them centre; 4096 measure only.
+    void DrawString(const nstd::string& text, int x, int y);
+    void DrawString(const char* text, int length, int x, int y);
+    void DrawString(const char* text, int length, float x, float y);
+    static int GetTabWidth(const Font& font);
+    static int MeasureTextLine(const Font& font, const char* text, int length, int flags, int& wrap);
+    static int ParseColorCode(const char* text, int available, uint32_t& color, uint32_t oldColor);
+    // wrap: the wrap width in (null or -1 for none), the bytes the line takes out.
+    int DrawTextLine(const char* text, int length, int x, int y, const Ovek::Color& base, int flags,
+                     uint32_t oldColor, int* wrap);
+    int DrawColoredString(const char* text, int length, int x, int y, const Ovek::Color& color, int flags);
+    TRect<int> DrawTextBlock(const char* text, int length, int x, int y, const Ovek::Color& color, int flags,
+                             int wrapWidth, const Transform2D& transform, int lineSpacing);
+    int DrawStringAligned(const TRect<int>& rect, const char* text, int lineSpacing, int alignment);
+
     // The source rectangle of the image's current cel (its animation at the clock's time).
     static TRect<int> CurrentCel(Image* image);
 
 private:
     void UndoClip();
     bool ClipEmpty() const { return mClipRect.mWidth <= 0 || mClipRect.mHeight <= 0; }
+    bool CanDrawText() const { return mFont != nullptr && mColor.a > 0 && !ClipEmpty(); }
+    int LineBaseline(int y, int flags) const;
+    // Draws bytes [start, end) of a line at the pen, advancing it.
+    void DrawRun(const char* text, int start, int end, int x, int y, int& advance, uint32_t& previous);
 
     tesk::Render* mRender;
     Graphics* mParent = nullptr;

@@ -7,6 +7,7 @@
 
 #include "tesk/_fendle/FontData.h"
 #include "tesk/_fendle/FontDataLoader.h"
+#include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageFont.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/render/Render.h"
@@ -273,6 +274,14 @@ public:
         return 0;
     }
 
+    // A frame over a logical screen of the size, so graphics contexts have a clip.
+    void Open(int width, int height)
+    {
+        mLogicalWidth = width;
+        mLogicalHeight = height;
+        BeginFrame(nullptr, 0);
+    }
+
     std::vector<Submission> submissions;
 };
 
@@ -347,6 +356,76 @@ TEST_F(ImageFontDrawTest, ClippedTextStillAdvancesAndLongTextIsBatched)
     EXPECT_EQ(render.submissions[5].vertices.size(), 200u);
     // A font that did not load draws nothing.
     EXPECT_EQ(Font("Bogus;")->DrawString(render, "A", 1, 0, 0, previous), 0);
+}
+
+// Text blocks on a graphics context over a font of 26 letters and space, all 8 wide.
+class GraphicsTextTest : public ImageFontDrawTest {
+protected:
+    void SetUp() override
+    {
+        ImageFontDrawTest::SetUp();
+        std::string letters, widths, rects;
+        for (char c = 'a'; c <= 'z'; ++c) {
+            letters += std::string(" '") + c + "'";
+            widths += " 8";
+            rects += " (0 0 8 10)";
+        }
+        font = Font("Define C (' '" + letters + "); Define W (8" + widths + "); Define R ((0 0 8 10)" + rects +
+                    ");\nCreateLayer F; LayerSetImage F 'atlas'; LayerSetCharWidths F C W;\n"
+                    "LayerSetImageMap F C R; LayerSetAscent F 8; LayerSetHeight F 10;\n");
+        ASSERT_TRUE(font->IsLoaded());
+        render.Open(1024, 768);
+    }
+    boost::intrusive_ptr<ImageFont> font;
+};
+
+TEST_F(GraphicsTextTest, ColourCodesTintAgainstTheContextColour)
+{
+    for (const Ovek::Color& context : {Ovek::kOpaqueWhite, Ovek::Color(128, 128, 128, 255)}) {
+        render.submissions.clear();
+        Fendle::Graphics g(&render);
+        g.SetFont(font.get());
+        g.SetColor(context);
+        const char* text = "^FF0000^red^oldclr^plain";
+        g.DrawTextBlock(text, -1, 0, 0, Ovek::kOpaqueWhite, 1 | 4, -1, Transform2D(), -1);
+        ASSERT_EQ(render.submissions.size(), 2u);
+        EXPECT_EQ(render.submissions[0].vertices.size(), 12u);
+        EXPECT_EQ(render.submissions[0].color, (context * Ovek::Color(255, 0, 0, 255)).ToPacked());
+        EXPECT_EQ(render.submissions[1].vertices.size(), 20u);
+        EXPECT_EQ(render.submissions[1].color, context.ToPacked());
+        // "plain" follows "red" on the pen.
+        EXPECT_EQ(render.submissions[1].vertices[0].x, 24.f);
+        EXPECT_EQ(g.GetColor(), context);
+    }
+}
+
+TEST_F(GraphicsTextTest, BlocksAlignAndWrap)
+{
+    Fendle::Graphics g(&render);
+    g.SetFont(font.get());
+    struct Case
+    {
+        int flags;
+        int top;
+    };
+    for (const Case& c : {Case{0, -20}, Case{4, 0}, Case{8, -40}, Case{12, 0}}) {
+        Fendle::TRect<int> box = g.DrawTextBlock("one\ntwo\nsix", -1, 0, 0, Ovek::kOpaqueWhite, c.flags | 4096, -1,
+                                         Transform2D(), 20);
+        EXPECT_EQ(box, Fendle::TRect<int>(0, c.top, 24, 60)) << c.flags;
+    }
+    EXPECT_TRUE(render.submissions.empty());
+    // "aaa bbb" wrapped at 40: "aaa" and " bbb", right-aligned at 100.
+    Fendle::TRect<int> box = g.DrawTextBlock("aaa bbb", -1, 100, 0, Ovek::kOpaqueWhite, 2 | 4, 40, Transform2D(), 20);
+    EXPECT_EQ(box, Fendle::TRect<int>(0, 0, 32, 40));
+    ASSERT_EQ(render.submissions.size(), 2u);
+    EXPECT_EQ(render.submissions[0].vertices[0].x, 76.f);
+    EXPECT_EQ(render.submissions[1].vertices[0].x, 68.f);
+    EXPECT_EQ(render.submissions[1].vertices[0].y, 20.f);
+    // "a^^b" draws "a^b": no glyph for "^", so the pen moves by "a" and "b" only.
+    render.submissions.clear();
+    EXPECT_EQ(g.DrawTextLine("a^^b", -1, 0, 0, Ovek::kOpaqueWhite, 1 | 4, 0xFFFFFFFFu, nullptr), 16);
+    ASSERT_EQ(render.submissions.size(), 2u);
+    EXPECT_EQ(render.submissions[1].vertices[0].x, 8.f);
 }
 
 } // namespace
