@@ -1,5 +1,9 @@
 # Shared by the build scripts: configure and build one build folder.
 # usage: build_tree <build dir> <cmake args...>
+# ccache may share results between checkouts in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="${ROOT}"
+export CCACHE_NOHASHDIR=1
+
 build_tree() {
   local dir="$1"; shift
   local jobs
