@@ -15,6 +15,7 @@
 
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/RenderBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
 #include "tesk/_fendle/WinPlatform.h"
@@ -28,6 +29,8 @@
 #include "tesk/misc/AppProps.h"
 #include "tesk/misc/KbdBinds.h"
 #include "tesk/thread/MsTimer.h"
+#include "tesk/render/Cursor-Res.h"
+#include "tesk/render/Cursor.h"
 #include "tesk/thread/TeskThread.h"
 
 namespace Fendle {
@@ -113,6 +116,7 @@ public:
     // Room for this many custom cursor names is made at start.
     static constexpr size_t kReservedCursorNames = 16;
     std::vector<nstd::string> customCursorNames;
+    boost::intrusive_ptr<tesk::Cursor> cursorSlots[FendleAppBase::kCursorSlots];
     AppLoadingThread loadingThread;
 };
 
@@ -145,6 +149,39 @@ int FendleAppBase::FindCursor(const char* name) const
         if (strcasecmp(name, custom[i].c_str()) == 0)
             return kNamedCursorSlots + static_cast<int>(i);
     return -1;
+}
+
+boost::intrusive_ptr<tesk::Cursor> FendleAppBase::SetCursorSlot(int slot, tesk::Cursor* cursor)
+{
+    if (slot < 0 || slot >= kCursorSlots)
+        return nullptr;
+    boost::intrusive_ptr<tesk::Cursor> previous = std::move(mImpl->cursorSlots[slot]);
+    mImpl->cursorSlots[slot] = cursor;
+    UpdateCursor();
+    return previous;
+}
+
+tesk::Cursor* FendleAppBase::GetCursorSlot(int slot) const
+{
+    return slot >= 0 && slot < kCursorSlots ? mImpl->cursorSlots[slot].get() : nullptr;
+}
+
+void FendleAppBase::LoadCustomCursors()
+{
+    ResourceManager* manager = ResourceManager::Get();
+    ResourceManager::Group* group = manager ? manager->FindGroup("Cursors") : nullptr;
+    if (group) {
+        group->LinkIds();
+        group->LoadAll();
+        for (size_t i = 0; i < group->Size(); ++i) {
+            ResourceManager::BaseRes* entry = group->At(i);
+            int slot = FindCursor(entry->mId.c_str());
+            if (slot == -1)
+                slot = AddCustomCursorName(entry->mId.c_str());
+            SetCursorSlot(slot, CursorRes::CursorOf(entry));
+        }
+    }
+    UpdateCursor();
 }
 
 int FendleAppBase::AddCustomCursorName(const char* name)

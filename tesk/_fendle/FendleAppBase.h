@@ -2,12 +2,18 @@
 // loading thread, keyboard handling before the widgets, and shutdown.
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "tesk/core/TRect.h"
 #include "tesk/core/nstd_string.h"
+
+namespace tesk {
+class Cursor;
+}
 
 namespace Fendle {
 
@@ -131,6 +137,13 @@ public:
     int FindCursor(const char* name) const;
     // Appends a custom name; its slot follows the fixed ones.
     int AddCustomCursorName(const char* name);
+    // Slot numbers stay below this; a custom name beyond it has no slot to fill.
+    static constexpr int kCursorSlots = 32;
+    // The previous cursor of the slot; slots outside the table are left alone.
+    boost::intrusive_ptr<tesk::Cursor> SetCursorSlot(int slot, tesk::Cursor* cursor);
+    tesk::Cursor* GetCursorSlot(int slot) const;
+    // Fills slots from the loaded "Cursors" group: each entry's id names its slot.
+    void LoadCustomCursors();
     uint32_t LastTimerTick() const { return mLastTimerTick; }
     bool ScreenSaverPause() const { return mScreenSaverPause; }
     RenderBase* Render() const { return mRender.get(); }
