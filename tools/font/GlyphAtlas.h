@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/PictureWriter.h"
-#include "font/FontSpec.h"
+#include "font/FontRecipe.h"
 
 namespace font {
 
@@ -12,7 +12,7 @@ struct GlyphRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// One layer's picture and where each glyph sits in it (same order as the spec's chars).
+// One layer's picture and where each glyph sits in it (same order as the recipe's chars).
 struct Atlas {
   toolkit::Picture picture;
   std::vector<GlyphRect> rects;
@@ -33,10 +33,10 @@ struct RenderedFont {
   std::vector<KerningPair> kerning;
 };
 
-RenderedFont RenderFont(const FontSpec& spec, const std::string& fontFolder);
+RenderedFont RenderFont(const FontRecipe& recipe, const std::string& fontFolder);
 
 // The descriptor in the engine's font command language; images are named without extension.
-std::string WriteDescriptor(const FontSpec& spec, const RenderedFont& font, const std::string& stem,
+std::string WriteDescriptor(const FontRecipe& recipe, const RenderedFont& font, const std::string& stem,
                             const std::string& specPath);
 
 }  // namespace font

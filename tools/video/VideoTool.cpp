@@ -1,9 +1,9 @@
 // tool_video: renders a short Ogg Theora clip: a painted background with a turning light beam.
 //
-//   tool_video <clip spec> <out.ogv> --fonts <folder>
+//   tool_video <clip recipe> <out.ogv> --fonts <folder>
 //
-// Spec commands:
-//   background RECIPE          the still picture (a paint recipe, same folder as the spec)
+// Recipe commands:
+//   background RECIPE          the still picture (a paint recipe, same folder as the recipe)
 //   fps N | seconds S          frame rate and length
 //   beam X Y LENGTH TURNS C    a beam from the lamp at (X, Y), turning TURNS times over the clip
 //   fadein SECONDS             the clip starts from black
@@ -22,7 +22,7 @@
 
 namespace {
 
-struct ClipSpec {
+struct ClipRecipe {
   std::string background;
   int fps = 25;
   double seconds = 3;
@@ -31,34 +31,34 @@ struct ClipSpec {
   double fadeIn = 0;
 };
 
-ClipSpec ReadClipSpec(const std::string& path) {
-  ClipSpec spec;
+ClipRecipe ReadClipRecipe(const std::string& path) {
+  ClipRecipe recipe;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   for (const toolkit::RecipeLine& line : toolkit::ReadRecipe(path)) {
     const std::string& command = line.Command();
     if (command == "background") {
-      spec.background = (folder / line.Text(1)).string();
+      recipe.background = (folder / line.Text(1)).string();
     } else if (command == "fps") {
-      spec.fps = line.Int(1);
-      if (spec.fps < 1 || spec.fps > 60) line.Fail("fps 1 to 60");
+      recipe.fps = line.Int(1);
+      if (recipe.fps < 1 || recipe.fps > 60) line.Fail("fps 1 to 60");
     } else if (command == "seconds") {
-      spec.seconds = line.Number(1);
-      if (spec.seconds <= 0 || spec.seconds > 30) line.Fail("seconds 0 to 30");
+      recipe.seconds = line.Number(1);
+      if (recipe.seconds <= 0 || recipe.seconds > 30) line.Fail("seconds 0 to 30");
     } else if (command == "beam") {
       line.Expect(5);
-      spec.beamX = line.Number(1);
-      spec.beamY = line.Number(2);
-      spec.beamLength = line.Number(3);
-      spec.beamTurns = line.Number(4);
-      spec.beamColour = line.ColourAt(5);
+      recipe.beamX = line.Number(1);
+      recipe.beamY = line.Number(2);
+      recipe.beamLength = line.Number(3);
+      recipe.beamTurns = line.Number(4);
+      recipe.beamColour = line.ColourAt(5);
     } else if (command == "fadein") {
-      spec.fadeIn = line.Number(1);
+      recipe.fadeIn = line.Number(1);
     } else {
       line.Fail("unknown command '" + command + "'");
     }
   }
-  if (spec.background.empty()) toolkit::Fail(path + ": needs 'background'");
-  return spec;
+  if (recipe.background.empty()) toolkit::Fail(path + ": needs 'background'");
+  return recipe;
 }
 
 // Copies the still into a premultiplied cairo surface.
@@ -78,14 +78,14 @@ void LoadStill(cairo_surface_t* surface, const toolkit::Picture& still) {
 }
 
 // A soft wedge of light from the lamp, pointing at the angle (radians).
-void DrawBeam(cairo_t* cairo, const ClipSpec& spec, double angle) {
-  const toolkit::Colour& c = spec.beamColour;
+void DrawBeam(cairo_t* cairo, const ClipRecipe& recipe, double angle) {
+  const toolkit::Colour& c = recipe.beamColour;
   cairo_save(cairo);
   cairo_set_operator(cairo, CAIRO_OPERATOR_ADD);
-  cairo_translate(cairo, spec.beamX, spec.beamY);
+  cairo_translate(cairo, recipe.beamX, recipe.beamY);
   // Seen from the side, the turning beam is long when it points sideways and short when
   // it points at or away from the viewer.
-  double reach = spec.beamLength * (0.25 + 0.75 * std::fabs(std::cos(angle)));
+  double reach = recipe.beamLength * (0.25 + 0.75 * std::fabs(std::cos(angle)));
   double direction = std::cos(angle) >= 0 ? 1 : -1;
   cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, direction * reach, 0);
   cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, c.a);
@@ -113,24 +113,24 @@ void DrawBeam(cairo_t* cairo, const ClipSpec& spec, double angle) {
 int main(int argc, char** argv) {
   toolkit::SetToolName("tool_video");
   toolkit::ToolArguments arguments = toolkit::ParseArguments(
-      argc, argv, 2, {"--fonts"}, "tool_video <spec> <out.ogv> --fonts <folder>");
+      argc, argv, 2, {"--fonts"}, "tool_video <recipe> <out.ogv> --fonts <folder>");
   const std::string& specPath = arguments.positional[0];
   const std::string& output = arguments.positional[1];
   std::string fonts = arguments.Option("--fonts");
-  ClipSpec spec = ReadClipSpec(specPath);
-  toolkit::Picture still = paint::PaintRecipe(spec.background, fonts);
+  ClipRecipe recipe = ReadClipRecipe(specPath);
+  toolkit::Picture still = paint::PaintRecipe(recipe.background, fonts);
   if (still.width % 2 || still.height % 2) toolkit::Fail("the clip needs an even width and height");
 
-  video::TheoraWriter writer(still.width, still.height, spec.fps);
+  video::TheoraWriter writer(still.width, still.height, recipe.fps);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, still.width, still.height);
   cairo_t* cairo = cairo_create(surface);
-  int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
+  int frames = static_cast<int>(std::lround(recipe.seconds * recipe.fps));
   for (int frame = 0; frame < frames; ++frame) {
-    double t = static_cast<double>(frame) / spec.fps;
+    double t = static_cast<double>(frame) / recipe.fps;
     LoadStill(surface, still);
-    if (spec.beamLength > 0) DrawBeam(cairo, spec, 2 * M_PI * spec.beamTurns * t / spec.seconds);
-    if (spec.fadeIn > 0 && t < spec.fadeIn) {
-      cairo_set_source_rgba(cairo, 0, 0, 0, 1 - t / spec.fadeIn);
+    if (recipe.beamLength > 0) DrawBeam(cairo, recipe, 2 * M_PI * recipe.beamTurns * t / recipe.seconds);
+    if (recipe.fadeIn > 0 && t < recipe.fadeIn) {
+      cairo_set_source_rgba(cairo, 0, 0, 0, 1 - t / recipe.fadeIn);
       cairo_paint(cairo);
     }
     cairo_surface_flush(surface);

@@ -1,4 +1,4 @@
-// The settings of one generated image font, read from its spec file.
+// The settings of one generated image font, read from its recipe file.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 
 namespace font {
 
-struct FontSpec {
+struct FontRecipe {
   std::string face;
   int size = 0;
   std::vector<char32_t> chars;  // in descriptor order; the space comes first
@@ -20,7 +20,7 @@ struct FontSpec {
   bool kerning = true;
 };
 
-FontSpec ReadFontSpec(const std::string& path);
+FontRecipe ReadFontRecipe(const std::string& path);
 
 // Decodes UTF-8; malformed bytes stop the tool.
 std::vector<char32_t> DecodeUtf8(const std::string& text);

@@ -1,5 +1,5 @@
-// The settings of one generated image font, read from its spec file.
-#include "font/FontSpec.h"
+// The settings of one generated image font, read from its recipe file.
+#include "font/FontRecipe.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ std::string EncodeUtf8(char32_t c) {
 
 namespace {
 
-void AddChars(FontSpec& spec, const toolkit::RecipeLine& line) {
+void AddChars(FontRecipe& recipe, const toolkit::RecipeLine& line) {
   std::vector<char32_t> added;
   if (line.Text(1) == "ascii") {
     for (char32_t c = 33; c < 127; ++c) added.push_back(c);
@@ -56,47 +56,47 @@ void AddChars(FontSpec& spec, const toolkit::RecipeLine& line) {
   }
   for (char32_t c : added) {
     if (c == U' ' || c < 32) continue;
-    if (std::find(spec.chars.begin(), spec.chars.end(), c) == spec.chars.end()) {
-      spec.chars.push_back(c);
+    if (std::find(recipe.chars.begin(), recipe.chars.end(), c) == recipe.chars.end()) {
+      recipe.chars.push_back(c);
     }
   }
 }
 
 }  // namespace
 
-FontSpec ReadFontSpec(const std::string& path) {
-  FontSpec spec;
+FontRecipe ReadFontRecipe(const std::string& path) {
+  FontRecipe recipe;
   // The space leads the list: its advance must be set like any other glyph's.
-  spec.chars.push_back(U' ');
+  recipe.chars.push_back(U' ');
   for (const toolkit::RecipeLine& line : toolkit::ReadRecipe(path)) {
     const std::string& command = line.Command();
     if (command == "face") {
-      spec.face = line.Text(1);
+      recipe.face = line.Text(1);
     } else if (command == "size") {
-      spec.size = line.Int(1);
-      if (spec.size < 4 || spec.size > 200) line.Fail("size must be 4 to 200 pixels");
+      recipe.size = line.Int(1);
+      if (recipe.size < 4 || recipe.size > 200) line.Fail("size must be 4 to 200 pixels");
     } else if (command == "chars") {
-      AddChars(spec, line);
+      AddChars(recipe, line);
     } else if (command == "outline") {
-      spec.outlineRadius = line.Int(1);
-      spec.outlineColour = line.ColourAt(2);
-      if (spec.outlineRadius < 1 || spec.outlineRadius > 8) line.Fail("outline radius 1 to 8");
+      recipe.outlineRadius = line.Int(1);
+      recipe.outlineColour = line.ColourAt(2);
+      if (recipe.outlineRadius < 1 || recipe.outlineRadius > 8) line.Fail("outline radius 1 to 8");
     } else if (command == "shadow") {
-      spec.shadow = true;
-      spec.shadowX = line.Int(1);
-      spec.shadowY = line.Int(2);
-      spec.shadowColour = line.ColourAt(3);
+      recipe.shadow = true;
+      recipe.shadowX = line.Int(1);
+      recipe.shadowY = line.Int(2);
+      recipe.shadowColour = line.ColourAt(3);
     } else if (command == "colour" || command == "color") {
-      spec.faceColour = line.ColourAt(1);
+      recipe.faceColour = line.ColourAt(1);
     } else if (command == "kerning") {
-      spec.kerning = line.Text(1) == "on";
+      recipe.kerning = line.Text(1) == "on";
     } else {
       line.Fail("unknown command '" + command + "'");
     }
   }
-  if (spec.face.empty() || spec.size == 0) toolkit::Fail(path + ": needs 'face' and 'size'");
-  if (spec.shadow && spec.outlineRadius > 0) toolkit::Fail(path + ": outline or shadow, not both");
-  return spec;
+  if (recipe.face.empty() || recipe.size == 0) toolkit::Fail(path + ": needs 'face' and 'size'");
+  if (recipe.shadow && recipe.outlineRadius > 0) toolkit::Fail(path + ": outline or shadow, not both");
+  return recipe;
 }
 
 }  // namespace font
