@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxFieldDigits = 2;
 constexpr int kMaxFlags = 5;
 
-struct Spec {
+struct FormatItem {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -30,28 +30,28 @@ bool readNumber(std::string_view format, size_t &i, int &value) {
 }
 
 // Parses what follows a '%' up to and including the conversion letter.
-bool parseSpec(std::string_view format, size_t &i, Spec &spec, const char *&error) {
+bool parseItem(std::string_view format, size_t &i, FormatItem &item, const char *&error) {
     while (i < format.size() && format[i] && std::strchr("-+ #0", format[i])) {
-        if (static_cast<int>(spec.flags.size()) == kMaxFlags) { error = "format too long"; return false; }
-        spec.flags += format[i++];
+        if (static_cast<int>(item.flags.size()) == kMaxFlags) { error = "format too long"; return false; }
+        item.flags += format[i++];
     }
     if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-        if (!readNumber(format, i, spec.width)) { error = "width format too long"; return false; }
+        if (!readNumber(format, i, item.width)) { error = "width format too long"; return false; }
     }
     if (i < format.size() && format[i] == '.') {
         ++i;
-        if (!readNumber(format, i, spec.precision)) { error = "precision format too long"; return false; }
+        if (!readNumber(format, i, item.precision)) { error = "precision format too long"; return false; }
     }
     if (i >= format.size()) { error = "invalid format"; return false; }
-    spec.conversion = format[i++];
+    item.conversion = format[i++];
     return true;
 }
 
-std::string cFormat(const Spec &spec, const char *lengthModifier) {
-    std::string f = "%" + spec.flags;
-    if (spec.width >= 0) f += std::to_string(spec.width);
-    if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
-    return f + lengthModifier + spec.conversion;
+std::string cFormat(const FormatItem &item, const char *lengthModifier) {
+    std::string f = "%" + item.flags;
+    if (item.width >= 0) f += std::to_string(item.width);
+    if (item.precision >= 0) f += "." + std::to_string(item.precision);
+    return f + lengthModifier + item.conversion;
 }
 
 template <typename T>
@@ -65,10 +65,10 @@ void appendPrintf(std::string &out, const std::string &cformat, T value) {
 }
 
 // Strings are padded by hand so that embedded zero bytes survive.
-void appendString(std::string &out, const Spec &spec, std::string_view s) {
-    if (spec.precision >= 0 && s.size() > static_cast<size_t>(spec.precision)) s = s.substr(0, spec.precision);
-    size_t pad = spec.width > 0 && s.size() < static_cast<size_t>(spec.width) ? spec.width - s.size() : 0;
-    bool left = spec.flags.find('-') != std::string::npos;
+void appendString(std::string &out, const FormatItem &item, std::string_view s) {
+    if (item.precision >= 0 && s.size() > static_cast<size_t>(item.precision)) s = s.substr(0, item.precision);
+    size_t pad = item.width > 0 && s.size() < static_cast<size_t>(item.width) ? item.width - s.size() : 0;
+    bool left = item.flags.find('-') != std::string::npos;
     if (!left) out.append(pad, ' ');
     out.append(s);
     if (left) out.append(pad, ' ');
@@ -76,26 +76,26 @@ void appendString(std::string &out, const Spec &spec, std::string_view s) {
 
 bool isNumber(FormatArgType t) { return t == FormatArgType::Integer || t == FormatArgType::Float; }
 
-bool appendValue(std::string &out, const Spec &spec, const FormatArguments &args, int64_t n, const char *&error) {
+bool appendValue(std::string &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
     FormatArgType type = args.type(n);
     if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
-    switch (spec.conversion) {
+    switch (item.conversion) {
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
         if (!isNumber(type)) { error = "integer expected for the specified format"; return false; }
         int64_t v = type == FormatArgType::Integer ? args.integer(n) : static_cast<int64_t>(args.real(n));
-        if (spec.conversion == 'c') appendPrintf(out, cFormat(spec, ""), static_cast<int>(static_cast<unsigned char>(v)));
-        else appendPrintf(out, cFormat(spec, "ll"), static_cast<long long>(v));
+        if (item.conversion == 'c') appendPrintf(out, cFormat(item, ""), static_cast<int>(static_cast<unsigned char>(v)));
+        else appendPrintf(out, cFormat(item, "ll"), static_cast<long long>(v));
         return true;
     }
     case 'f': case 'e': case 'E': case 'g': case 'G': {
         if (!isNumber(type)) { error = "float expected for the specified format"; return false; }
         double v = type == FormatArgType::Float ? args.real(n) : static_cast<double>(args.integer(n));
-        appendPrintf(out, cFormat(spec, ""), v);
+        appendPrintf(out, cFormat(item, ""), v);
         return true;
     }
     case 's':
         if (type != FormatArgType::String) { error = "string expected for the specified format"; return false; }
-        appendString(out, spec, args.text(n));
+        appendString(out, item, args.text(n));
         return true;
     default:
         error = "invalid format";
@@ -111,9 +111,9 @@ bool FormatText(std::string_view format, const FormatArguments &args, std::strin
         char c = format[i++];
         if (c != '%') { out += c; continue; }
         if (i < format.size() && format[i] == '%') { out += '%'; ++i; continue; }
-        Spec spec;
-        if (!parseSpec(format, i, spec, error)) return false;
-        if (!appendValue(out, spec, args, next++, error)) return false;
+        FormatItem item;
+        if (!parseItem(format, i, item, error)) return false;
+        if (!appendValue(out, item, args, next++, error)) return false;
     }
     return true;
 }
