@@ -41,15 +41,8 @@ protected:
     void SetUp() override
     {
         SoundSystemTest::SetUp();
-        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(game / "_datapaks" / "base.pak"))
+        if (!MountSampleGame("base.pak"))
             GTEST_SKIP() << "the sample content is not built";
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
-        tesk::vfs::Init();
-        tesk::vfs::MountDataPaks("_datapaks", "");
-        tesk::vfs::MountDataDirs("_datadirs");
-        AudioMixer::SetOutput(AudioMixer::Output::kMemory);
-        tesk::sound::StartWithBass({}, {});
     }
     void TearDown() override
     {

@@ -215,4 +215,20 @@ protected:
     fs::path root;
 };
 
+// Mounts the built sample game (packages and loose folder) and starts the audible device
+// on the memory output; false when the sample content is not built (the package is missing).
+inline bool MountSampleGame(const char* requiredPak)
+{
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    if (!fs::exists(game / "_datapaks" / requiredPak))
+        return false;
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
+    tesk::vfs::Init();
+    tesk::vfs::MountDataPaks("_datapaks", "");
+    tesk::vfs::MountDataDirs("_datadirs");
+    tesk::sound::AudioMixer::SetOutput(tesk::sound::AudioMixer::Output::kMemory);
+    tesk::sound::StartWithBass({}, {});
+    return true;
+}
+
 } // namespace soundtest
