@@ -10,6 +10,8 @@
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/core/Debug.h"
+#include "tesk/sound/AudioMixer.h"
+#include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
 
 namespace Fendle {
@@ -18,6 +20,10 @@ namespace {
 
 // The virtual clock starts here; 0 would read as "no frame yet" to the frame loop.
 constexpr uint32_t kVirtualStartMs = 1000;
+// The sound thread's pass period; headless runs pump the passes on the virtual clock.
+constexpr uint32_t kSoundPassMs = 50;
+// Passes pumped at most per feed: a clock jump of hours does not stall the run.
+constexpr uint32_t kMaxSoundPassesPerFeed = 200;
 
 void AdvanceClock(uint32_t ms)
 {
@@ -55,11 +61,17 @@ HeadlessDriver::HeadlessDriver()
 {
     tesk::MsTimer::UseVirtualClock(kVirtualStartMs);
     mStartMs = kVirtualStartMs;
+    mSoundPassMs = kVirtualStartMs;
     FendleAppBase::SetSleepFunction(AdvanceClock);
+    // Sound mixes into memory and its passes follow the virtual clock, so a run is
+    // reproducible to the sample and needs no audio device.
+    tesk::sound::AudioMixer::SetOutput(tesk::sound::AudioMixer::Output::kMemory);
+    tesk::sound::SetPumpedPasses(true);
 }
 
 HeadlessDriver::~HeadlessDriver()
 {
+    tesk::sound::SetPumpedPasses(false);
     FendleAppBase::SetSleepFunction(nullptr);
     tesk::MsTimer::UseRealClock();
 }
@@ -105,8 +117,23 @@ void HeadlessDriver::LoadScript(const std::string& text)
     }
 }
 
+void HeadlessDriver::PumpSound()
+{
+    const uint32_t now = tesk::TimeMs();
+    uint32_t passes = 0;
+    while (now - mSoundPassMs >= kSoundPassMs && passes < kMaxSoundPassesPerFeed) {
+        if (tesk::sound::GetDevice())
+            tesk::sound::RunPass();
+        mSoundPassMs += kSoundPassMs;
+        ++passes;
+    }
+    if (now - mSoundPassMs >= kSoundPassMs)
+        mSoundPassMs = now;
+}
+
 void HeadlessDriver::Feed(HeadlessBackend& backend)
 {
+    PumpSound();
     uint32_t elapsed = tesk::TimeMs() - mStartMs;
     while (mNext < mSteps.size() && mSteps[mNext].atMs <= elapsed)
         Run(mSteps[mNext++], backend);

@@ -38,8 +38,11 @@ public:
     // Where the renderer puts a captured frame; without one a capture is only logged.
     void SetCaptureHook(CaptureHook hook) { mCapture = std::move(hook); }
 
-    // Feeds the steps that are due to the back end.
+    // Runs the sound passes that fell due on the virtual clock, then feeds the steps
+    // that are due to the back end.
     void Feed(HeadlessBackend& backend);
+    // One sound pass per 50 virtual ms since the last one.
+    void PumpSound();
     const std::vector<Step>& Steps() const { return mSteps; }
 
 private:
@@ -48,6 +51,7 @@ private:
     std::vector<Step> mSteps;
     size_t mNext = 0;
     uint32_t mStartMs = 0;
+    uint32_t mSoundPassMs = 0;
     bool mClosed = false;
     CaptureHook mCapture;
 };

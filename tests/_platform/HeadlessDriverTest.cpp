@@ -1,7 +1,12 @@
 // The headless driver plays its input script at the script's virtual times and closes
 // the window when the script has run out.
 #include "AppFixture.h"
+#include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
+#include "tesk/sound/AudioMixer.h"
+#include "tesk/sound/Device.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
 
 using namespace testapp;
@@ -34,4 +39,52 @@ TEST_F(AppTest, ScriptPlaysAtItsTimesThenCloses)
     // Each pass moves the virtual clock by the frame period of 10 ms.
     ASSERT_GE(passTimes.size(), 2u);
     EXPECT_EQ(passTimes[1] - passTimes[0], 10u);
+}
+
+namespace {
+
+// A device whose one sound counts the sound passes that reach it.
+struct PassCountingSound : tesk::sound::Sound {
+    PassCountingSound() : Sound("passes", tesk::sound::kEffect) {}
+    void PassHook() override { ++passes; }
+    tesk::sound::SoundInstance* CreateInstance() override { return nullptr; }
+    int passes = 0;
+};
+
+struct PassCountingDevice : tesk::sound::Device {
+    tesk::sound::Sound* CreateSound(const nstd::string&, int) override { return sound = new PassCountingSound(); }
+    tesk::sound::Music* CreateMusic(tesk::sound::Sound*) override { return nullptr; }
+    void LoadSounds() override {}
+    PassCountingSound* sound = nullptr;
+};
+
+} // namespace
+
+TEST(HeadlessDriverSound, PassesFollowTheVirtualClockIntoMemory)
+{
+    const auto savedOutput = tesk::sound::AudioMixer::GetOutput();
+    tesk::sound::AudioMixer::SetOutput(tesk::sound::AudioMixer::Output::kDevice);
+    {
+        Fendle::HeadlessDriver driver;
+        EXPECT_EQ(tesk::sound::AudioMixer::GetOutput(), tesk::sound::AudioMixer::Output::kMemory);
+        auto* device = new PassCountingDevice();
+        tesk::sound::SetDevice(device);
+        tesk::sound::Start();  // pumped: no thread of its own
+        ASSERT_TRUE(tesk::sound::Sound::Get("passes", tesk::sound::kEffect));
+        Fendle::HeadlessBackend backend;
+        const uint32_t start = tesk::TimeMs();
+        // Each row: virtual ms to advance, passes expected in total after the feed.
+        const std::pair<uint32_t, int> steps[] = {{10, 0}, {39, 0}, {1, 1}, {120, 3}, {1000000, 203}};
+        for (const auto& [ms, total] : steps) {
+            tesk::MsTimer::AdvanceVirtualClock(ms);
+            driver.Feed(backend);
+            EXPECT_EQ(device->sound->passes, total) << "at +" << tesk::TimeMs() - start << " ms";
+        }
+        // After a capped jump the passes resume from the current time.
+        tesk::MsTimer::AdvanceVirtualClock(50);
+        driver.Feed(backend);
+        EXPECT_EQ(device->sound->passes, 204);
+        tesk::sound::Shutdown();
+    }
+    tesk::sound::AudioMixer::SetOutput(savedOutput);
 }
