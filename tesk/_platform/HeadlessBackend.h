@@ -21,6 +21,7 @@ public:
     bool IsActiveWindow() const override { return mWindow && mFocused; }
     TRect<int> WorkArea() const override { return mWorkArea; }
     void ClientSize(int& width, int& height) const override;
+    void MoveWindow(int x, int y) override { mWindowX = x, mWindowY = y; }
     void PumpEvents(const Emit& emit) override;
     void SetCapture(bool captured) override { mCaptured = captured; }
     bool PointerInWindow(int& x, int& y) const override;
@@ -58,6 +59,8 @@ public:
     // Runs before every pump: the headless driver feeds its script from here.
     void SetPumpHook(std::function<void(HeadlessBackend&)> hook) { mPumpHook = std::move(hook); }
     void SetWorkArea(const TRect<int>& area) { mWorkArea = area; }
+    int WindowX() const { return mWindowX; }
+    int WindowY() const { return mWindowY; }
     bool IsCaptured() const { return mCaptured; }
     bool IsPointerShown() const { return mPointerShown; }
     bool IsFullScreen() const { return mFullScreen; }
@@ -74,6 +77,8 @@ private:
     std::deque<std::function<void(const Emit&)>> mPending;
     std::function<void(HeadlessBackend&)> mPumpHook;
     TRect<int> mWorkArea;
+    int mWindowX = 0;
+    int mWindowY = 0;
     bool mWindow = false;
     bool mFullScreen = false;
     bool mMinimized = false;

@@ -168,6 +168,12 @@ void SdlBackend::ClientSize(int& width, int& height) const
         SDL_GetWindowSize(mWindow, &width, &height);
 }
 
+void SdlBackend::MoveWindow(int x, int y)
+{
+    if (mWindow)
+        SDL_SetWindowPosition(mWindow, x, y);
+}
+
 void SdlBackend::PumpEvents(const Emit& emit)
 {
     SDL_Event event;

@@ -27,6 +27,7 @@ public:
     bool IsActiveWindow() const override;
     TRect<int> WorkArea() const override;
     void ClientSize(int& width, int& height) const override;
+    void MoveWindow(int x, int y) override;
     void PumpEvents(const Emit& emit) override;
     void SetCapture(bool captured) override;
     bool PointerInWindow(int& x, int& y) const override;

@@ -2,6 +2,7 @@
 // procedure, activity and muting, screen modes, the viewport, boxes, mouse and clipboard.
 #include "tesk/_platform/WIN_FendleAppBase.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,6 +37,9 @@ constexpr uint32_t kWindowSettleMs = 10;
 constexpr uint32_t kSettingsReadMs = 10000;
 // The window must fit the work area with this margin, else it starts maximised.
 constexpr int kWorkAreaMargin = 4;
+// Share of the free work-area height above a new window, in 1024ths (three eighths).
+constexpr int kAboveWindowShare = 384;
+constexpr int kShareScale = 1024;
 
 RenderBase* MakeBlankRender(WindowBackend& backend)
 {
@@ -143,8 +147,10 @@ void WIN_FendleAppBase::HideWindow()
         mBackend->ShowWindow(WindowBackend::Show::Hidden);
 }
 
-// A window that does not fit the work area (with a margin) starts maximised.
-void WIN_FendleAppBase::PlaceWindowed(int& width, int& height)
+// A window that does not fit the work area (with a margin) starts maximised. The
+// window is centred across and sits three eighths down the free height, kept 4 pixels
+// inside the work area.
+void WIN_FendleAppBase::PlaceWindowed(int& x, int& y, int& width, int& height)
 {
     const TRect<int>& logical = FendleAppBase::LogicalScreen();
     width = logical.mWidth;
@@ -155,6 +161,16 @@ void WIN_FendleAppBase::PlaceWindowed(int& width, int& height)
         mApp.mMaximized = 1;
         mApp.mMaximizedForWorkArea = true;
     }
+    const int right = work.mX + work.mWidth;
+    const int bottom = work.mY + work.mHeight;
+    x = work.mX + (work.mWidth - width) / 2;
+    y = work.mY + ((work.mHeight - height) * kAboveWindowShare) / kShareScale;
+    if (x + width >= right - kWorkAreaMargin)
+        x = right - kWorkAreaMargin - width;
+    if (y + height >= bottom - kWorkAreaMargin)
+        y = bottom - kWorkAreaMargin - height;
+    x = std::max(x, work.mX + kWorkAreaMargin);
+    y = std::max(y, work.mY + kWorkAreaMargin);
 }
 
 void WIN_FendleAppBase::MakeWindow()
@@ -173,8 +189,11 @@ void WIN_FendleAppBase::MakeWindow()
     int width = logical.mWidth;
     int height = logical.mHeight;
     if (mApp.mWindowed != 0) {
-        PlaceWindowed(width, height);
+        int x = 0;
+        int y = 0;
+        PlaceWindowed(x, y, width, height);
         mBackend->CreateMainWindow(mApp.mTitle.c_str(), width, height, false);
+        mBackend->MoveWindow(x, y);
         mApp.mWindowed = 1;
     } else {
         mBackend->CreateMainWindow(mApp.mTitle.c_str(), width, height, true);

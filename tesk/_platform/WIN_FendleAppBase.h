@@ -74,7 +74,7 @@ private:
     void OnSize(const Record& record);
     void OnTimer(const Record& record);
     void OnMouse(const Record& record);
-    void PlaceWindowed(int& width, int& height);
+    void PlaceWindowed(int& x, int& y, int& width, int& height);
     bool ClaimInstance();
     void CheckInstanceNotice();
     void SyncActivity();

@@ -33,6 +33,8 @@ public:
     virtual TRect<int> WorkArea() const = 0;
     // Client-area size of the main window.
     virtual void ClientSize(int& width, int& height) const = 0;
+    // Places the main window's top-left corner on the desktop.
+    virtual void MoveWindow(int x, int y) = 0;
 
     virtual void PumpEvents(const Emit& emit) = 0;
 

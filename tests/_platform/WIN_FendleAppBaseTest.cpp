@@ -196,6 +196,26 @@ TEST_F(WindowTest, SmallWorkAreaStartsMaximised)
     EXPECT_EQ(app->Maximized(), 1);
 }
 
+TEST_F(WindowTest, WindowSitsCentredThreeEighthsDownTheWorkArea)
+{
+    struct Case {
+        Fendle::TRect<int> work;
+        int x, y;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, 448, 117},     // (1080 - 768) * 384 / 1024 = 117
+        {{100, 50, 1600, 1000}, 388, 137},  // offsets of the work area carry over
+        {{0, 0, 1028, 780}, 4, 4},          // tight fit: kept 4 pixels inside
+    };
+    for (const Case& c : cases) {
+        app.reset();
+        AppTest::SetUp();
+        app->Backend().SetWorkArea(c.work);
+        ASSERT_TRUE(app->Init(0, nullptr));
+        EXPECT_EQ(app->Backend().WindowX(), c.x) << c.work.mWidth << "x" << c.work.mHeight;
+        EXPECT_EQ(app->Backend().WindowY(), c.y) << c.work.mWidth << "x" << c.work.mHeight;
+    }
+}
+
 TEST_F(WindowTest, InstanceNoticeRestoresAMinimisedWindow)
 {
     app->Backend().Minimize();
