@@ -1,0 +1,143 @@
+// Animation containers: reading them from files and binding them to scene channels.
+#include "tesk/_ovek/AnimaContainer.h"
+
+#include "tesk/_ovek/AnimaFactory.h"
+#include "tesk/_ovek/SGxNode.h"
+#include "tesk/_ovek/SGxNodeAnimaHost.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsSectionScope.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace Ovek {
+
+namespace {
+
+// Type names are words of at most this many characters.
+constexpr int kTypeNameLength = 32;
+
+// Animations listed inside "Anima.Control" belong to the control only; nothing binds them.
+void ReadControlAnimas(VFS::IOArchive& ar, AnimaControl* control)
+{
+    VFS::SectionScope animas(ar, "Animas");
+    for (;;) {
+        VFS::SectionScope anima(ar, "Anima");
+        if (!anima.IsEntered())
+            return;
+        boost::intrusive_ptr<AbstractAnima> animation;
+        ReadAnima(ar, animation, control);
+        if (animation)
+            animation->setControl(control);
+    }
+}
+
+// The control comes first: looking for "Anima.Control" passes over every child before it.
+void ReadControl(VFS::IOArchive& ar, AnimaContainer& container)
+{
+    VFS::SectionScope scope(ar, "Anima.Control");
+    if (!container.control)
+        container.control = new AnimaControl(0, 0, AnimaClamp_Const, AnimaClamp_Const);
+    container.control->serialize(ar);
+    ReadControlAnimas(ar, container.control.get());
+}
+
+bool ReadEntries(VFS::IOArchive& ar, AnimaContainer& container)
+{
+    VFS::SectionScope animas(ar, "Animas");
+    for (;;) {
+        VFS::SectionScope anima(ar, "Anima");
+        if (!anima.IsEntered())
+            return true;
+        nstd::string slot;
+        VFS::ReadStringAttr(ar, "slot", slot);
+        boost::intrusive_ptr<AbstractAnima> animation;
+        if (!ReadAnima(ar, animation, container.control.get()))
+            return false;
+        animation->setControl(container.control.get());
+        if (container.entries.size() == container.entries.capacity())
+            container.entries.reserve(container.entries.size() + 2);
+        container.entries.push_back({slot, animation});
+    }
+}
+
+bool IsDotPrefixed(const char* path) { return path[0] == '.' && (path[1] == '/' || path[1] == '\\'); }
+
+} // namespace
+
+bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, AnimaControl* control)
+{
+    ar.enterSection("Anima.Control");
+    ar.leaveSection();
+    char typeName[kTypeNameLength + 1] = {};
+    VFS::WordSpan word{typeName, kTypeNameLength, 0};
+    ar.enterTag("TypeId");
+    VFS::SerializeWord(ar.values(), word);
+    typeName[word.length] = '\0';
+    out = AnimaFactory(typeName);
+    if (!out)
+        return false;
+    if (!out->ownRange().serialize(ar) || !out->load(ar))
+        return false;
+    out->setControl(control);
+    return true;
+}
+
+bool LoadAnimaContainer(VFS::IOArchive& ar, AnimaContainerPtr& holder)
+{
+    if (!ar.isLoading())
+        return false;
+    if (!holder)
+        holder = std::make_shared<AnimaContainer>();
+    ReadControl(ar, *holder);
+    return ReadEntries(ar, *holder);
+}
+
+boost::intrusive_ptr<AnimaControl> AnimaContainer::bind(const AnimaContainer& container, SGxNode* root)
+{
+    SGxNodeAnimaHost host(nstd::string(), nullptr);
+    SGxNode* last = nullptr;
+    for (const Entry& entry : container.entries) {
+        const char* path = entry.path.c_str();
+        nstd::string channel;
+        if (IsDotPrefixed(path)) {
+            channel = path + 2;
+        } else if (last) {
+            host.set(entry.path, entry.animation.get());
+            last->accept(host);
+            continue;
+        } else {
+            channel = entry.path;
+        }
+        last = root ? root->findNode(channel) : nullptr;
+        if (last) {
+            host.set(channel, entry.animation.get());
+            last->accept(host);
+        }
+    }
+    return container.control;
+}
+
+} // namespace Ovek
+
+bool LoadAnimaContainerRef(VFS::IOArchive& ar, Ovek::AnimaContainerPtr& holder, const char* name)
+{
+    VFS::SectionScope outer(ar, name);
+    if (!outer.IsEntered())
+        return false;
+    VFS::SectionScope child(ar, nullptr);
+    child.EnterNext();
+    // The resources of a container file are not read.
+    if (child.IsEntered() && ar.isTag("Resources"))
+        child.Next();
+    if (!child.IsEntered() || !ar.isTag(name))
+        return false;
+    return VFS::SerializeAnimaContainer(ar, holder);
+}
+
+namespace VFS {
+
+bool SerializeAnimaContainer(IOArchive& ar, Ovek::AnimaContainerPtr& holder)
+{
+    return Ovek::LoadAnimaContainer(ar, holder);
+}
+
+} // namespace VFS

@@ -1,0 +1,55 @@
+// Ovek::AnimaContainer: one animation control with its (slot path, animation) pairs.
+#pragma once
+
+#include "tesk/_ovek/AbstractAnima.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <memory>
+
+namespace Ovek {
+
+class SGxNode;
+
+class AnimaContainer {
+public:
+    struct Entry
+    {
+        nstd::string path;
+        boost::intrusive_ptr<AbstractAnima> animation;
+    };
+
+    // Attaches each animation to the channel its path names below root and returns the
+    // container's control (none when it has none). A path beginning with "./" is looked up
+    // from root; a later path without it names a channel, or a further path, relative to
+    // the node found last.
+    static boost::intrusive_ptr<AnimaControl> bind(const AnimaContainer& container, SGxNode* root);
+
+    boost::intrusive_ptr<AnimaControl> control;
+    tesk::vector<Entry> entries;
+};
+
+using AnimaContainerPtr = std::shared_ptr<AnimaContainer>;
+
+// Reads one "Anima" element: "Anima.Control" (passed over), "TypeId", the clamp modes, the
+// range and the key frames; the animation then moves to the given control.
+bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, AnimaControl* control);
+// Reads a container element into the holder (a new container when it is empty). False when
+// an entry fails; the entries before it stay.
+bool LoadAnimaContainer(VFS::IOArchive& ar, AnimaContainerPtr& holder);
+
+} // namespace Ovek
+
+// Enters the section name, skips a leading "Resources" child and reads the container from
+// the next child when that is named name too.
+bool LoadAnimaContainerRef(VFS::IOArchive& ar, Ovek::AnimaContainerPtr& holder, const char* name);
+
+namespace VFS {
+
+// Reads a container through the archive into the holder.
+bool SerializeAnimaContainer(IOArchive& ar, Ovek::AnimaContainerPtr& holder);
+
+} // namespace VFS
