@@ -12,6 +12,7 @@
 #include "tesk/_ovek/SGxNodeFindHelper.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxSound.h"
+#include "tesk/_ovek/SGxSprite.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/V2toV3wrap.h"
@@ -131,6 +132,17 @@ void SGxNodeFindHelper::visit(SGxSound& node)
     mCursor = saved;
 }
 
+// "Framer", "Framer.Crossfade" and "PlayControl" reach the sprite with the whole cursor.
+void SGxNodeFindHelper::visit(SGxSprite& node)
+{
+    if (mNode)
+        return;
+    if (tesk::StartsWithNoCase(mCursor, "Framer") || tesk::StartsWithNoCase(mCursor, "PlayControl")) {
+        mNode = &node;
+        mChannel = mCursor;
+    }
+}
+
 void SGxNodeFindHelper::visitLinkChild(SGxLink& link)
 {
     if (!mNode)
@@ -186,6 +198,17 @@ void SGxNodeAnimaHost::visit(SGxSound& node)
     } else if (tesk::StartsWithNoCase(channel, "Pan")) {
         if (mAnimation->isValueType(typeid(float)))
             attachTo(node.pan());
+    }
+}
+
+void SGxNodeAnimaHost::visit(SGxSprite& node)
+{
+    if (!mAnimation)
+        return;
+    if (tesk::StartsWithNoCase(mChannel.c_str(), "PlayControl")) {
+        if (mAnimation->isValueType(typeid(PlayableActionId)))
+            attachTo(node.playControl());
+        return;
     }
 }
 

@@ -28,6 +28,7 @@ public:
     void visit(SGx2dScreenOri& node) override;
     void visit(SGx2dScreenScale& node) override;
     void visit(SGxSound& node) override;
+    void visit(SGxSprite& node) override;
     void visitLinkChild(SGxLink& link) override;
 
     void set(const nstd::string& channel, AbstractAnima* animation)

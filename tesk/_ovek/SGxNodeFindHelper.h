@@ -24,6 +24,7 @@ public:
     void visit(SGxName& node) override;
     void visit(SGxGroup& node) override;
     void visit(SGxSound& node) override;
+    void visit(SGxSprite& node) override;
     void visitLinkChild(SGxLink& link) override;
 
     SGxNode* node() const { return mNode; }

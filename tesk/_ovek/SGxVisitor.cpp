@@ -9,8 +9,11 @@
 #include "tesk/_ovek/SGxGroup.h"
 #include "tesk/_ovek/SGxName.h"
 #include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxPrim2d.h"
 #include "tesk/_ovek/SGxProps.h"
 #include "tesk/_ovek/SGxSound.h"
+#include "tesk/_ovek/SGxSprite.h"
+#include "tesk/_ovek/SGxText.h"
 #include "tesk/_ovek/SGxUserNode.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVisibility.h"
@@ -19,7 +22,10 @@ namespace Ovek {
 
 void SGxVisitor::visitUnknown(SGxNode&) {}
 void SGxVisitor::visit(SGxSound& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxText& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserNode& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxPrim2d& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxSprite& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserProps& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxProps& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxAnimaControl& node) { visitUnknown(node); }

@@ -5,7 +5,10 @@ namespace Ovek {
 
 class SGxNode;
 class SGxSound;
+class SGxText;
 class SGxUserNode;
+class SGxPrim2d;
+class SGxSprite;
 class SGxUserProps;
 class SGxProps;
 class SGxAnimaControl;
@@ -27,7 +30,10 @@ public:
 
     virtual void visitUnknown(SGxNode& node);
     virtual void visit(SGxSound& node);
+    virtual void visit(SGxText& node);
     virtual void visit(SGxUserNode& node);
+    virtual void visit(SGxPrim2d& node);
+    virtual void visit(SGxSprite& node);
     virtual void visit(SGxUserProps& node);
     virtual void visit(SGxProps& node);
     virtual void visit(SGxAnimaControl& node);

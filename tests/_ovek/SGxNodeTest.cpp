@@ -14,6 +14,10 @@
 #include "tesk/_ovek/SGxProps.h"
 #include "tesk/_ovek/SGxSimpleVisitor.h"
 #include "tesk/_ovek/SGxSound.h"
+#include "tesk/_ovek/SGxEllipse.h"
+#include "tesk/_ovek/SGxRect.h"
+#include "tesk/_ovek/SGxSprite.h"
+#include "tesk/_ovek/SGxText.h"
 #include "tesk/_ovek/SGxUserNode.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVecGroup.h"
@@ -173,6 +177,9 @@ struct OverloadRecorder : SGxVisitor
 {
     void visitUnknown(SGxNode&) override { name = "unknown"; }
     void visit(SGxSound&) override { name = "Sound"; }
+    void visit(SGxText&) override { name = "Text"; }
+    void visit(SGxPrim2d&) override { name = "Prim2d"; }
+    void visit(SGxSprite&) override { name = "Sprite"; }
     void visit(SGxUserNode&) override { name = "UserNode"; }
     void visit(SGxUserProps&) override { name = "UserProps"; }
     void visit(SGxProps&) override { name = "Props"; }
@@ -199,6 +206,10 @@ TEST(SGxVisitor, EveryNodeClassCallsItsOwnOverloadAndSimpleVisitorsDescend)
 {
     std::vector<std::pair<SGxNodePtr, std::string>> nodes = {
         {new SGxSound, "Sound"},
+        {new SGxText(nstd::string("t"), 5), "Text"},
+        {new SGxRect(Fendle::TRect<int>(0, 0, 1, 1), 0, 0, 0), "Prim2d"},
+        {new SGxEllipse(TVector2<float>(1, 1), 1, 0, 0), "Prim2d"},
+        {new SGxSprite(nullptr), "Sprite"},
         {new Leaf(0), "UserNode"},
         {new SGxUserProps(new Leaf(0)), "UserProps"},
         {new SGxProps(new Leaf(0)), "Props"},
