@@ -1,0 +1,36 @@
+// Overload sets: an ordered list of invokers and the dispatch to the first that fits.
+#include "sqwrap/FunOverloadPolicy.h"
+
+#include "sqwrap/Invoker.h"
+
+namespace Sqwrap {
+
+FunOverloadPolicy::~FunOverloadPolicy()
+{
+    Clear();
+}
+
+void FunOverloadPolicy::Add(Invoker* member)
+{
+    member->addRef();
+    mMembers.push_back(member);
+}
+
+void FunOverloadPolicy::Clear()
+{
+    while (!mMembers.empty()) {
+        Invoker* member = mMembers.back();
+        mMembers.pop_back();
+        member->release();
+    }
+}
+
+int FunOverloadPolicy::Invoke(HSQUIRRELVM vm)
+{
+    for (Invoker* member : mMembers)
+        if (member->check(vm))
+            return member->invoke(vm);
+    return -1;
+}
+
+} // namespace Sqwrap

@@ -1,0 +1,237 @@
+// The script host: opening and closing the machine, output and error routing, compiling and
+// running scripts, class resolution, and the lists of class infos and kept invokers.
+#include "sqwrap/VM.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "sqwrap/ClassInfo.h"
+#include "sqwrap/Invoker.h"
+#include "sqwrap/ScriptLock.h"
+#include "tesk/core/nstd_string.h"
+
+namespace Sqwrap {
+
+namespace {
+
+// Growth steps of the two lists.
+constexpr std::size_t kClassListStep = 10;
+constexpr std::size_t kInvokerListStep = 32;
+
+VM* gScriptVM = nullptr;
+
+void PrintFunction(HSQUIRRELVM vm, const SQChar* format, ...)
+{
+    VM* wrapper = VM::FromHandle(vm);
+    if (wrapper == nullptr || wrapper->mPrint == nullptr)
+        return;
+    char text[VM::kPrintBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    wrapper->mPrint(text);
+}
+
+void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* message, const SQChar* source, SQInteger line,
+                         SQInteger column)
+{
+    VM* wrapper = VM::FromHandle(vm);
+    if (wrapper != nullptr && wrapper->mCompileError != nullptr) {
+        wrapper->mCompileError(source, int(line), int(column), message);
+        return;
+    }
+    PrintFunction(vm, "%s line = (%d) column = (%d) : error %s\n", source, int(line), int(column), message);
+}
+
+SQInteger RuntimeErrorHandler(HSQUIRRELVM vm)
+{
+    const SQChar* error = nullptr;
+    if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstring(vm, 2, &error)) || error == nullptr)
+        error = "unknown";
+    VM* wrapper = VM::FromHandle(vm);
+    if (wrapper == nullptr)
+        return 0;
+    if (wrapper->mRuntimeError != nullptr)
+        wrapper->mRuntimeError(error);
+    else if (wrapper->mPrint != nullptr)
+        PrintFunction(vm, "\nAN ERROR HAS OCCURED [%s]\n", error);
+    return 0;
+}
+
+// The compiler reads the stream one character at a time; 0 ends the text.
+SQInteger ReadStreamChar(SQUserPointer stream)
+{
+    int c = static_cast<std::istream*>(stream)->get();
+    return c == std::char_traits<char>::eof() ? 0 : SQInteger(c);
+}
+
+template <class T>
+void AppendGrowing(std::vector<T*>& list, T* entry, std::size_t step)
+{
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() + step);
+    list.push_back(entry);
+}
+
+} // namespace
+
+VM::~VM()
+{
+    Close();
+}
+
+bool VM::Open(SQInteger stackSize)
+{
+    ScriptLock lock;
+    if (mVM != nullptr)
+        return false;
+    mVM = sq_open(stackSize);
+    mCompileError = nullptr;
+    mPrint = nullptr;
+    mRuntimeError = nullptr;
+    sq_setforeignptr(mVM, this);
+    sq_setprintfunc(mVM, PrintFunction, PrintFunction);
+    sq_newclosure(mVM, RuntimeErrorHandler, 0);
+    sq_seterrorhandler(mVM);
+    sq_setcompilererrorhandler(mVM, CompileErrorHandler);
+    return true;
+}
+
+bool VM::Close()
+{
+    ScriptLock lock;
+    if (mVM == nullptr)
+        return false;
+    while (!mClasses.empty()) {
+        delete mClasses.back();
+        mClasses.pop_back();
+    }
+    while (!mInvokers.empty()) {
+        Invoker* invoker = mInvokers.back();
+        mInvokers.pop_back();
+        invoker->release();
+    }
+    sq_close(mVM);
+    mVM = nullptr;
+    return true;
+}
+
+VM* VM::FromHandle(HSQUIRRELVM vm)
+{
+    return vm != nullptr ? static_cast<VM*>(sq_getforeignptr(vm)) : nullptr;
+}
+
+Object VM::GetRootTable() const
+{
+    Object root;
+    if (mVM == nullptr)
+        return root;
+    ScriptLock lock;
+    sq_pushroottable(mVM);
+    root.AttachTop(mVM);
+    return root;
+}
+
+Object VM::NewTable(const char* name)
+{
+    Object table;
+    if (mVM == nullptr)
+        return table;
+    ScriptLock lock;
+    sq_newtable(mVM);
+    table.AttachTop(mVM);
+    if (name != nullptr) {
+        table.Push();
+        GetRootTable().SetSlot(name);
+    }
+    return table;
+}
+
+PathRef VM::FindPath(const char* path) const
+{
+    return GetRootTable().FindPath(path);
+}
+
+Function VM::Compile(std::istream& stream, const char* sourceName)
+{
+    if (mVM == nullptr)
+        return Function();
+    ScriptLock lock;
+    if (SQ_FAILED(sq_compile(mVM, ReadStreamChar, &stream, sourceName, SQTrue)))
+        return Function();
+    Object closure;
+    closure.AttachTop(mVM);
+    return Function(closure, GetRootTable());
+}
+
+bool VM::RunScript(std::istream& stream, const char* sourceName)
+{
+    ScriptLock lock;
+    Function script = Compile(stream, sourceName);
+    if (!script.PushCall())
+        return false;
+    script.Call(0);
+    return true;
+}
+
+Function VM::FindOrLoadClass(const char* path, std::istream* stream)
+{
+    ScriptLock lock;
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c)
+        if (*c == '/' || *c == '\\')
+            name = c + 1;
+    Function found(FindPath(name));
+    if (!found.IsNull() || stream == nullptr)
+        return found;
+    nstd::string source(name);
+    source += ".nut";
+    if (!RunScript(*stream, source.c_str()))
+        return found;
+    return Function(FindPath(name));
+}
+
+void VM::KeepInvoker(Invoker* invoker)
+{
+    if (invoker->addRef() == 0)
+        return;
+    AppendGrowing(mInvokers, invoker, kInvokerListStep);
+}
+
+ClassInfo* VM::NewClassInfo(TypeHead& head, ClassInfo* base)
+{
+    if (mVM == nullptr)
+        return nullptr;
+    ScriptLock lock;
+    ClassInfo* info = new ClassInfo(this, &head, base);
+    info->mIndex = int(mClasses.size());
+    AppendGrowing(mClasses, info, kClassListStep);
+    if (base != nullptr)
+        base->mClass.PushTo(mVM);
+    sq_newclass(mVM, base != nullptr ? SQTrue : SQFalse);
+    info->mClass.AttachTop(mVM);
+    return info;
+}
+
+ClassInfo* VM::GetClassInfo(SQInteger index) const
+{
+    if (index < 0 || index >= SQInteger(mClasses.size()))
+        return nullptr;
+    return mClasses[std::size_t(index)];
+}
+
+VM* GetScriptVM()
+{
+    if (gScriptVM == nullptr)
+        gScriptVM = new VM;
+    return gScriptVM;
+}
+
+void DeleteScriptVM()
+{
+    delete gScriptVM;
+    gScriptVM = nullptr;
+}
+
+} // namespace Sqwrap

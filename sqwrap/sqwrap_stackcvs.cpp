@@ -1,0 +1,138 @@
+// Conversions between the script stack and engine values: bool, int, float, strings, user pointers.
+#include "sqwrap/sqwrap_stackcvs.h"
+#include "tesk/core/Debug.h"
+#include <limits>
+namespace Sqwrap {
+// A type without conversion is reported; nothing is pushed or read.
+bool NoPushConversion() {
+    TESK_RTNEVER("no script conversion for this type");
+    return false;
+}
+
+bool NoGetConversion() {
+    TESK_RTNEVER("no script conversion for this type");
+    return false;
+}
+
+bool PushNull(HSQUIRRELVM vm)
+{
+    sq_pushnull(vm);
+    return true;
+}
+
+bool PushBool(HSQUIRRELVM vm, bool value)
+{
+    sq_pushbool(vm, value ? SQTrue : SQFalse);
+    return true;
+}
+
+bool PushInt(HSQUIRRELVM vm, int value)
+{
+    sq_pushinteger(vm, value);
+    return true;
+}
+
+bool PushFloat(HSQUIRRELVM vm, float value)
+{
+    sq_pushfloat(vm, value);
+    return true;
+}
+
+bool PushString(HSQUIRRELVM vm, const nstd::string& value)
+{
+    sq_pushstring(vm, value.data(), SQInteger(value.size()));
+    return true;
+}
+
+bool GetBool(HSQUIRRELVM vm, SQInteger index, bool* out)
+{
+    SQBool value = SQFalse;
+    sq_tobool(vm, index, &value);
+    if (out != nullptr)
+        *out = value != SQFalse;
+    return true;
+}
+
+// Truncation toward zero; NaN gives 0 and values beyond the int range saturate, where a
+// plain conversion would be undefined.
+int FloatToInt(SQFloat value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+bool GetInt(HSQUIRRELVM vm, SQInteger index, int* out)
+{
+    switch (sq_gettype(vm, index)) {
+    case OT_INTEGER: {
+        SQInteger value = 0;
+        sq_getinteger(vm, index, &value);
+        if (out != nullptr)
+            *out = int(value);
+        return true;
+    }
+    case OT_FLOAT: {
+        SQFloat value = 0;
+        sq_getfloat(vm, index, &value);
+        if (out != nullptr)
+            *out = FloatToInt(value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool GetFloat(HSQUIRRELVM vm, SQInteger index, float* out)
+{
+    SQObjectType type = sq_gettype(vm, index);
+    if (type != OT_INTEGER && type != OT_FLOAT)
+        return false;
+    SQFloat value = 0;
+    sq_getfloat(vm, index, &value);
+    if (out != nullptr)
+        *out = value;
+    return true;
+}
+
+bool GetCString(HSQUIRRELVM vm, SQInteger index, const char** out)
+{
+    const SQChar* text = nullptr;
+    if (sq_gettype(vm, index) != OT_STRING || SQ_FAILED(sq_getstring(vm, index, &text)))
+        return false;
+    if (out != nullptr)
+        *out = text != nullptr ? text : "";
+    return true;
+}
+
+bool GetString(HSQUIRRELVM vm, SQInteger index, nstd::string* out)
+{
+    if (out == nullptr)
+        return true;
+    SQInteger top = sq_gettop(vm);
+    const SQChar* text = nullptr;
+    SQInteger size = 0;
+    if (SQ_SUCCEEDED(sq_tostring(vm, index)) && SQ_SUCCEEDED(sq_getstringandsize(vm, -1, &text, &size)))
+        *out = nstd::string(text, nstd::string::size_type(size));
+    else
+        *out = nstd::string();
+    sq_settop(vm, top);
+    return true;
+}
+
+bool GetUserPointer(HSQUIRRELVM vm, SQInteger index, void** out)
+{
+    SQUserPointer pointer = nullptr;
+    if (sq_gettype(vm, index) != OT_USERPOINTER || SQ_FAILED(sq_getuserpointer(vm, index, &pointer)))
+        return false;
+    if (out != nullptr)
+        *out = pointer;
+    return true;
+}
+
+} // namespace Sqwrap
