@@ -3,6 +3,8 @@
 
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
+#include "tesk/_ovek/CrossfadeFramerWrapper.h"
+#include "tesk/_ovek/FrameAnima.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
@@ -18,6 +20,7 @@
 #include "tesk/_ovek/V2toV3wrap.h"
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/Debug.h"
+#include "tesk/misc/AppProps.h"
 
 #include <cstring>
 
@@ -210,6 +213,35 @@ void SGxNodeAnimaHost::visit(SGxSprite& node)
             attachTo(node.playControl());
         return;
     }
+    FramerWrapper& wrapper = framerWrapperOf(node);
+    if (mAnimation->isValueType(typeid(float))) {
+        mAnimation = new FrameAnima(static_cast<AnimaOf<float>*>(mAnimation), wrapper.frameCount());
+        attachTo(wrapper);
+    } else if (mAnimation->isValueType(typeid(FrameToFrame))) {
+        attachTo(wrapper);
+    } else {
+        TESK_RTNEVER("animation value type does not fit the sprite's framer channel " << mChannel.c_str());
+    }
+}
+
+// The sprite's frame wrapper; any other framer gives way to a new one, which crossfades
+// for "Framer.Crossfade" unless crossfading is switched off.
+FramerWrapper& SGxNodeAnimaHost::framerWrapperOf(SGxSprite& sprite)
+{
+    SGxSpriteFramer* current = sprite.drawParams().mFramer;
+    if (auto* wrapper = dynamic_cast<FramerWrapper*>(current))
+        return *wrapper;
+    if (current)
+        sprite.detachFramer(current);
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    const bool disabled = props && props->GetBool("DisableCrossfade", false);
+    FramerWrapper* wrapper = nullptr;
+    if (tesk::StartsWithNoCase(mChannel.c_str(), "Framer.Crossfade") && !disabled)
+        wrapper = new CrossfadeFramerWrapper;
+    else
+        wrapper = new FramerWrapper;
+    sprite.attachFramer(wrapper);
+    return *wrapper;
 }
 
 void SGxNodeAnimaHost::attachTo(AbstractAnimator& animator)

@@ -8,6 +8,7 @@ namespace Ovek {
 
 class AbstractAnima;
 class AbstractAnimator;
+class FramerWrapper;
 
 // The node found for a path accepts the host; the animation is attached to the animator of
 // the first node below whose channel the host's channel names and whose value type fits.
@@ -40,6 +41,7 @@ public:
 
 private:
     void attachTo(AbstractAnimator& animator);
+    FramerWrapper& framerWrapperOf(SGxSprite& sprite);
     template <class Value, class Link>
     void bindLink(Link& link, const char* channel);
 

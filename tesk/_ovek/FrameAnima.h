@@ -1,0 +1,31 @@
+// Ovek::FrameAnima: a frame animation over a float animation, blending between neighbouring frames.
+#pragma once
+
+#include "tesk/_ovek/AnimaOf.h"
+#include "tesk/_ovek/FrameToFrame.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace Ovek {
+
+// The float value v walks through the frames first .. first + count - 1: from is the
+// frame of v, to the next one (wrapping), blend the fraction of v. A key-framed float
+// animation narrows the frames to the range its key values span.
+class FrameAnima : public AnimaOf<FrameToFrame> {
+public:
+    FrameAnima(AnimaOf<float>* wrapped, int frameCount);
+
+    void getValue(FrameToFrame* target) override;
+    bool load(VFS::IOArchive& ar) override { return mWrapped->load(ar); }
+    AnimaControl* setControl(AnimaControl* c) override;
+
+    int first() const { return mFirst; }
+    int count() const { return mCount; }
+
+private:
+    boost::intrusive_ptr<AnimaOf<float>> mWrapped;
+    int mFirst = 0;
+    int mCount;
+};
+
+} // namespace Ovek
