@@ -3,6 +3,7 @@
 
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
+#include "tesk/_ovek/SGxBVs.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxPrim2d.h"
@@ -110,6 +111,7 @@ void DrawSortVisitor::visit(SGxVisibility& node)
 }
 
 void DrawSortVisitor::visit(SGxSound& node) { node.update(mTime); }
+void DrawSortVisitor::visit(SGxBVs& node) { visitLinkChild(node); }
 void DrawSortVisitor::visit(SGxText& node) { collect(node); }
 void DrawSortVisitor::visit(SGxPrim2d& node) { collect(node); }
 

@@ -46,6 +46,8 @@ public:
     void visit(SGx2dScreenOri& node) override;
     void visit(SGxColor& node) override;
     void visit(SGxVisibility& node) override;
+    // Shapes do not draw; their subtree does.
+    void visit(SGxBVs& node) override;
     void visit(SGxSound& node) override;
     void visit(SGxText& node) override;
     void visit(SGxPrim2d& node) override;

@@ -4,6 +4,7 @@
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxBVs.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxGroup.h"
@@ -15,6 +16,7 @@
 
 namespace Ovek {
 
+void SGxSimpleVisitor::visit(SGxBVs& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxUserProps& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxProps& node) { visitLinkChild(node); }
 void SGxSimpleVisitor::visit(SGxAnimaControl& node) { visitLinkChild(node); }

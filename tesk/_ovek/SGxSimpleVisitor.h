@@ -10,6 +10,7 @@ class SGxSimpleVisitor : public SGxVisitor {
 public:
     using SGxVisitor::visit;
 
+    void visit(SGxBVs& node) override;
     void visit(SGxUserProps& node) override;
     void visit(SGxProps& node) override;
     void visit(SGxAnimaControl& node) override;

@@ -4,6 +4,7 @@
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxBVs.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxGroup.h"
@@ -26,6 +27,7 @@ void SGxVisitor::visit(SGxText& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserNode& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxPrim2d& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxSprite& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxBVs& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserProps& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxProps& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxAnimaControl& node) { visitUnknown(node); }

@@ -9,6 +9,7 @@ class SGxText;
 class SGxUserNode;
 class SGxPrim2d;
 class SGxSprite;
+class SGxBVs;
 class SGxUserProps;
 class SGxProps;
 class SGxAnimaControl;
@@ -34,6 +35,7 @@ public:
     virtual void visit(SGxUserNode& node);
     virtual void visit(SGxPrim2d& node);
     virtual void visit(SGxSprite& node);
+    virtual void visit(SGxBVs& node);
     virtual void visit(SGxUserProps& node);
     virtual void visit(SGxProps& node);
     virtual void visit(SGxAnimaControl& node);
