@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "tesk/_fendle/AppSound.h"
+#include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/RenderBase.h"
@@ -31,6 +32,8 @@
 #include "tesk/thread/MsTimer.h"
 #include "tesk/render/Cursor-Res.h"
 #include "tesk/render/Cursor.h"
+#include "tesk/render/StatsOverlay.h"
+#include "tesk/render/TextureManager.h"
 #include "tesk/thread/TeskThread.h"
 
 namespace Fendle {
@@ -271,6 +274,9 @@ bool FendleAppBase::Init(int argc, char** argv)
     tesk::SetMousePos(LogicalScreen().mWidth / 2, LogicalScreen().mHeight / 2);
     if (!InitGame(argc, argv))
         return false;
+    if (mDebugFont == nullptr && ResourceManager::Get() != nullptr)
+        mDebugFont = ResourceManager::Get()->GetFontIfLoaded("FONT_SYS");
+    tesk::StatsOverlay::SizeBox(mDebugFont, LogicalScreen().mWidth, LogicalScreen().mHeight);
     mMouseInside = true;
     if (mWidgetManager)
         mWidgetManager->RehupMouse();
@@ -442,6 +448,8 @@ bool FendleAppBase::RenderFrame(Image* target)
             if (mWidgetManager)
                 mWidgetManager->DrawScreen(*graphics);
             DrawOverWidgets(*graphics);
+            if (target == nullptr)
+                DrawDebugOverlay(*graphics);
             mRender->CloseGraphics(graphics);
         }
     }
@@ -779,6 +787,23 @@ void FendleAppBase::NotifyImagesDeviceReset()
 }
 void FendleAppBase::DrawUnderWidgets(Graphics& /*graphics*/) {}
 void FendleAppBase::DrawOverWidgets(Graphics& /*graphics*/) {}
+
+void FendleAppBase::DrawDebugOverlay(Graphics& graphics)
+{
+    tesk::StatsOverlay::Inputs inputs;
+    inputs.render = graphics.GetRender();
+    inputs.textureBytes = tesk::TextureManager::sTextureBytes;
+    inputs.tileBytes = tesk::TextureManager::sTileBytes;
+    inputs.developerMode = IsDeveloperMode();
+    if (mWidgetManager) {
+        inputs.hasWidgetManager = true;
+        inputs.lastMouseX = mWidgetManager->LastMouseX();
+        inputs.lastMouseY = mWidgetManager->LastMouseY();
+        inputs.lastDownX = mWidgetManager->LastDownX();
+        inputs.lastDownY = mWidgetManager->LastDownY();
+    }
+    tesk::StatsOverlay::Instance().Draw(graphics, mDebugFont, inputs, tesk::TimeMs());
+}
 void FendleAppBase::GotFocus() {}
 void FendleAppBase::LostFocus() {}
 void FendleAppBase::BeforeExit() {}

@@ -96,6 +96,8 @@ public:
     void TimedStep();
     bool DrawFrame();
     bool RenderFrame(Image* target);
+    // The statistics overlay over a frame drawn to the screen.
+    void DrawDebugOverlay(Graphics& graphics);
     void CheckDeviceAfterDraw(bool ok);
     void StartLoadingThread();
     void ResetFrameClock();

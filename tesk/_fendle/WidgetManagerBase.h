@@ -45,6 +45,9 @@ public:
     virtual void ReleaseAllButtons() = 0;
     virtual int LastMouseX() const = 0;
     virtual int LastMouseY() const = 0;
+    // Local position of the last mouse-down in the widget it went to.
+    virtual int LastDownX() const = 0;
+    virtual int LastDownY() const = 0;
 
     virtual void AppGotFocus() = 0;
     virtual void AppLostFocus() = 0;

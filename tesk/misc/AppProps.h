@@ -39,7 +39,8 @@ Ovek::Color GetAppPropColor(const char* key, const Ovek::Color& defaultColor);
 // The statistics overlay: mode 0 off, 1 and 2 its two contents; its box on the screen.
 struct DebugOverlayState {
     int mode = 0;
-    Fendle::TRect<int> box;
+    // 52 x 10 until the overlay is sized for its font.
+    Fendle::TRect<int> box{0, 0, 52, 10};
     // Called whenever the overlay must be laid out again; set by the overlay itself.
     void (*layout)() = nullptr;
 };

@@ -68,6 +68,8 @@ public:
     void ReleaseAllButtons() override { downButtons = 0; }
     int LastMouseX() const override { return 0; }
     int LastMouseY() const override { return 0; }
+    int LastDownX() const override { return 0; }
+    int LastDownY() const override { return 0; }
     void AppGotFocus() override { Note("AppGotFocus"); }
     void AppLostFocus() override { Note("AppLostFocus"); }
 
