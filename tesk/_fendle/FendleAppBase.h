@@ -134,6 +134,8 @@ public:
     int SingleStepState() const { return mSingleStep; }
     int ModifierBits() const { return mModifierBits; }
     int CursorIndex() const { return mCursorIndex; }
+    // Chooses the current cursor slot; UpdateCursor shows it.
+    void SetCursorIndex(int index) { mCursorIndex = index; }
     // The slot of a cursor name, or -1: the fixed slot names (after an optional
     // "IMAGE_CUSTOM_" and "CURSOR_"), then the custom names in the order they were added.
     int FindCursor(const char* name) const;

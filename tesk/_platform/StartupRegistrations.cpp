@@ -7,6 +7,7 @@
 
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_platform/CrashReporter.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
@@ -32,6 +33,11 @@ Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
     if (gDriver)
         backend->SetPumpHook([](Fendle::HeadlessBackend& b) { gDriver->Feed(b); });
     return new Fendle::WIN_FendleAppBase(app, std::move(backend));
+}
+
+Fendle::WidgetManagerBase* MakeWidgetManager()
+{
+    return new Fendle::WidgetManager();
 }
 
 void InstallSoundHooks()
@@ -89,6 +95,7 @@ StartupRegistrations::StartupRegistrations(int argc, char** argv)
             gDriver->LoadScriptFile(script);
     }
     Fendle::WinPlatform::SetFactory(MakeWindowLayer);
+    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgetManager);
     std::signal(SIGINT, OnTerminationSignal);
     std::signal(SIGTERM, OnTerminationSignal);
 }
@@ -97,6 +104,7 @@ StartupRegistrations::~StartupRegistrations()
 {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
     Fendle::WinPlatform::SetFactory(nullptr);
     gDriver.reset();
     mCrashReporter.reset();
