@@ -1,8 +1,11 @@
 // The program's start-up and shutdown: paths, file system, command processor, key
-// bindings, properties, title and log, and their release in the opposite order.
+// bindings, properties, title and log, the application and the script host, and their
+// release in the opposite order.
 #include "AppInit.h"
 
 #include "GameApp.h"
+#include "StartScript.h"
+#include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/GameCPU.h"
@@ -98,6 +101,7 @@ int AppInit(int argc, const char* const* argv)
     // Init sees the arguments as the command line gave them; nothing changes them.
     if (!gApp->Init(argc, const_cast<char**>(argv)))
         return kFailedStart;
+    StartScript();
     return 0;
 }
 
@@ -110,6 +114,7 @@ void AppShutdown()
 {
     delete gApp;
     gApp = nullptr;
+    Sqwrap::DeleteScriptVM();
     if (tesk::AppProps::Instance() != nullptr)
         tesk::AppProps::Instance()->Clear();
     delete gProperties;

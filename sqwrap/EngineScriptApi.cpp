@@ -1,0 +1,67 @@
+// Registration of the root script API: standard libraries, message box, value classes,
+// the "Gui" and "VFS" tables, and the engine's random generator behind the scripts' rand().
+#include "sqwrap/EngineScriptApi.h"
+
+#include <sqstdblob.h>
+#include <sqstdio.h>
+#include <sqstdmath.h>
+#include <sqstdstring.h>
+#include <sqstdsystem.h>
+
+#include "sqwrap/Invokers.h"
+#include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptOutput.h"
+#include "sqwrap/ValueScriptApi.h"
+#include "sqwrap/VfsScriptApi.h"
+#include "sqwrap/VM.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Random.h"
+
+namespace {
+
+// The initial stack of the program's script machine.
+constexpr SQInteger kStackSize = 1024;
+
+void MsgBox(const char* title, const char* text)
+{
+    tesk::ShowReport(title, text, false);
+}
+
+SQInteger EngineRandom()
+{
+    return tesk::RandomNext();
+}
+
+void EngineSeed(SQUnsignedInteger seed)
+{
+    tesk::SeedRandom(uint32_t(seed));
+}
+
+void RegisterStandardLibraries(HSQUIRRELVM vm)
+{
+    sq_pushroottable(vm);
+    sqstd_register_bloblib(vm);
+    sqstd_register_iolib(vm);
+    sqstd_register_mathlib(vm);
+    sqstd_register_stringlib(vm);
+    sqstd_register_systemlib(vm);
+    sq_poptop(vm);
+    sqstd_setrandomfunctions(&EngineRandom, &EngineSeed);
+}
+
+} // namespace
+
+void RegisterEngineScriptApi(Sqwrap::VM& wrapper)
+{
+    Sqwrap::ScriptLock lock;
+    wrapper.Open(kStackSize);
+    Sqwrap::SetPreviousPrintCallback(wrapper.mPrint);
+    wrapper.mPrint = &Sqwrap::ScriptOutputHook;
+    wrapper.mRuntimeError = &Sqwrap::ScriptErrorHook;
+
+    RegisterStandardLibraries(wrapper.Handle());
+    Sqwrap::Object root = wrapper.GetRootTable();
+    root.RegisterInvoker("MsgBox", Sqwrap::NewFunInvoker(&MsgBox));
+    Sqwrap::RegisterValueClasses(root);
+    Sqwrap::RegisterVfsScriptApi(wrapper.NewTable("VFS"));
+}

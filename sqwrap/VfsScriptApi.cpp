@@ -1,0 +1,123 @@
+// "VFS": the script's XML reader, the desktop folder, the guarded file copy and path helpers.
+#include "sqwrap/VfsScriptApi.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "sqwrap/ClassDef.h"
+#include "sqwrap/VfsReader.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/PathUtils.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/misc/AppPaths.h"
+
+namespace Sqwrap {
+
+namespace {
+
+// Files that another library opens itself: a real file is required.
+constexpr uint32_t kRealFileOpenFlags = 36;
+
+void MakeReader(nstd::string path, void* storage) { new (storage) VFS::Reader(path); }
+bool TagByName(VFS::Reader* reader, const char* name) { return reader != nullptr && reader->Tag(name); }
+bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
+
+nstd::string ScriptAddSlash(nstd::string path) { return VFS::AddSlash(path); }
+nstd::string ScriptNormalize(nstd::string path, nstd::string base) { return VFS::Normalize(path, base); }
+nstd::string GetResourcesRoot()
+{
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    return paths != nullptr ? paths->ResourceFolder().Text() : nstd::string();
+}
+bool ScriptFileCopy(nstd::string destination, nstd::string source) { return DoSysFileCopy(destination, source); }
+nstd::string ScriptDesktopPath() { return GetSysDesktopPath(); }
+
+nstd::string AppDataFolder()
+{
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    return paths != nullptr ? nstd::string(tesk::ToHostPath(paths->AppDataFolder().c_str()).c_str()) : nstd::string();
+}
+
+// The destination inside root (both host paths): the part after root, joined back
+// through the contained join. False when destination does not lie below root.
+bool JoinBelow(const nstd::string& root, const nstd::string& destination, nstd::string& out)
+{
+    nstd::string folder = tesk::NormalizeSeparators(tesk::StripTrailingSlash(root));
+    nstd::string target = tesk::NormalizeSeparators(destination);
+    if (folder.empty() || target.size() <= folder.size() + 1 ||
+        target.view().substr(0, folder.size()) != folder.view() || target[folder.size()] != '\\')
+        return false;
+    tesk::vfs::Path joined;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(folder, true), target.c_str() + folder.size() + 1, joined))
+        return false;
+    out = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
+    return true;
+}
+
+bool CheckedDestination(const nstd::string& destination, nstd::string& out)
+{
+    nstd::string appData = AppDataFolder();
+    if (JoinBelow(appData, destination, out) || JoinBelow(GetSysDesktopPath(), destination, out))
+        return true;
+    tesk::vfs::Path joined;
+    if (appData.empty() || !tesk::vfs::ContainedJoin(tesk::vfs::Path(appData, true), destination, joined))
+        return false;
+    out = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
+    return true;
+}
+
+} // namespace
+
+nstd::string GetSysDesktopPath()
+{
+    std::filesystem::path folder;
+    if (const char* desktop = std::getenv("XDG_DESKTOP_DIR"); desktop != nullptr && desktop[0] != '\0')
+        folder = desktop;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        folder = std::filesystem::path(home) / "Desktop";
+    else
+        return nstd::string();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return nstd::string(folder.string().c_str());
+}
+
+bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source)
+{
+    nstd::string real;
+    if (!tesk::vfs::Resolve(source.c_str(), kRealFileOpenFlags, &real))
+        return false;
+    nstd::string target;
+    if (!CheckedDestination(destination, target))
+        return false;
+    std::error_code error;
+    std::filesystem::copy_file(tesk::ToHostPath(real.c_str()), target.c_str(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+void RegisterVfsScriptApi(const Object& vfsTable)
+{
+    ClassDef<VFS::Reader> reader(vfsTable, "Reader");
+    reader.Constructor(&MakeReader)
+        .Method("enterSection", &VFS::Reader::EnterSection)
+        .Method("leaveSection", &VFS::Reader::LeaveSection)
+        .Method("resetSection", &VFS::Reader::ResetSection)
+        .Method("attrib", &VFS::Reader::Attrib)
+        .Overload("tag", NewReceiverFunInvoker(&TagByName))
+        .Overload("tag", NewReceiverFunInvoker(&NextTag))
+        .Method("read", &VFS::Reader::Read);
+    reader.Commit();
+
+    Object table = vfsTable;
+    table.RegisterInvoker("GetSysDesktopPath", NewFunInvoker(&ScriptDesktopPath));
+    table.RegisterInvoker("DoSysFileCopy", NewFunInvoker(&ScriptFileCopy));
+    table.RegisterInvoker("AddSlash", NewFunInvoker(&ScriptAddSlash));
+    table.RegisterInvoker("Normalize", NewFunInvoker(&ScriptNormalize));
+    table.RegisterInvoker("GetResourcesRoot", NewFunInvoker(&GetResourcesRoot));
+}
+
+} // namespace Sqwrap

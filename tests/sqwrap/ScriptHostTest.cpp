@@ -1,0 +1,217 @@
+// The script host with the engine's root script API: output and errors in the log and the
+// report box, value classes, the XML reader, the guarded file copy, the shared generator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/TempFolder.h"
+#include "core/VfsFixture.h"
+#include "sqwrap/EngineScriptApi.h"
+#include "sqwrap/Function.h"
+#include "sqwrap/VM.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Random.h"
+#include "tesk/misc/AppPaths.h"
+
+namespace {
+
+struct Box
+{
+    std::string caption;
+    std::string text;
+};
+std::vector<Box> gBoxes;
+
+int RecordBox(const char* text, const char* caption, unsigned)
+{
+    gBoxes.push_back({caption, text});
+    return tesk::kIdOk;
+}
+
+class ScriptHostTest : public vfstest::VfsTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("APPDATA", (mHome / "appdata").c_str(), 1);
+        setenv("XDG_DESKTOP_DIR", (mHome / "desk").c_str(), 1);
+        const char* args[] = {"game"};
+        tesk::AppPaths::Create(1, args);
+        tesk::AppPaths::Instance()->SetTitle("T");
+        tesk::AppPaths::Update(1, args);
+        std::filesystem::create_directories(UserData());
+        VfsTest::SetUp();
+        tesk::CloseLog();
+        tesk::SetLogAppDataFolder(mHome.Path().c_str());
+        ASSERT_TRUE(tesk::OpenLog("script"));
+        mPreviousHook = tesk::SetMessageBoxHook(&RecordBox);
+        gBoxes.clear();
+        RegisterEngineScriptApi(mVM);
+    }
+    void TearDown() override
+    {
+        mVM.Close();
+        tesk::SetMessageBoxHook(mPreviousHook);
+        tesk::ReleaseLog();
+        tesk::CloseLog();
+        tesk::SetLogAppDataFolder("");
+        VfsTest::TearDown();
+        tesk::AppPaths::Destroy();
+        unsetenv("APPDATA");
+        unsetenv("XDG_DESKTOP_DIR");
+    }
+
+    std::string UserData() const { return tesk::ToHostPath(tesk::AppPaths::Instance()->AppDataFolder().c_str()); }
+    std::string LogText()
+    {
+        tesk::FlushLog();
+        return ReadWholeFile(mHome / "script.log");
+    }
+    Sqwrap::Object Run(const std::string& code)
+    {
+        std::istringstream stream(code);
+        Sqwrap::Function script = mVM.Compile(stream, "host.nut");
+        if (!script.PushCall())
+            return Sqwrap::Object();
+        return script.Call(0);
+    }
+    SQInteger Int(const std::string& expression)
+    {
+        Sqwrap::Object value = Run("return " + expression + ";");
+        EXPECT_TRUE(sq_isnumeric(value.Handle())) << expression;
+        return sq_objtointeger(&value.Handle());
+    }
+    std::string String(const std::string& expression)
+    {
+        Sqwrap::Object value = Run("return " + expression + ";");
+        return sq_isstring(value.Handle()) ? sq_objtostring(&value.Handle()) : "<not a string>";
+    }
+
+    TempFolder mHome;
+    Sqwrap::VM mVM;
+    tesk::MessageBoxHook mPreviousHook = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScriptHostTest, PrintedTextGoesToTheLogOnly)
+{
+    Run("print(\"x\");");
+    EXPECT_NE(LogText().find("[SCRIPT-OUT] : x\n"), std::string::npos);
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(ScriptHostTest, CompileErrorsAreLoggedAsOutput)
+{
+    std::istringstream stream("local a = 1;\nlocal b = 2;\nlocal c = ;\n");
+    EXPECT_FALSE(mVM.RunScript(stream, "broken.nut"));
+    EXPECT_NE(LogText().find("[SCRIPT-OUT] : broken.nut line = (3) column = ("), std::string::npos) << LogText();
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(ScriptHostTest, RuntimeErrorsAreLoggedAndShown)
+{
+    std::istringstream stream("throw \"boom\";");
+    EXPECT_TRUE(mVM.RunScript(stream, "boom.nut"));
+    EXPECT_NE(LogText().find("[SCRIPT-ERR] : boom\n"), std::string::npos);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].caption, "Script Runtime Error");
+    EXPECT_NE(gBoxes[0].text.find("boom"), std::string::npos);
+}
+
+TEST_F(ScriptHostTest, MsgBoxTakesExactlyTwoStrings)
+{
+    Run("MsgBox(\"Title\", \"Hello\");");
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].caption, "Title");
+    for (const char* call : {"MsgBox(\"Title\");", "MsgBox(\"Title\", 5);"}) {
+        gBoxes.clear();
+        Run(call);
+        ASSERT_EQ(gBoxes.size(), 1u) << call;
+        EXPECT_EQ(gBoxes[0].caption, "Script Runtime Error") << call;
+    }
+}
+
+TEST_F(ScriptHostTest, ValueClasses)
+{
+    EXPECT_EQ(Int("Color(10, 20, 30).a"), 255);
+    EXPECT_EQ(Int("Color(300, 0, 0, 0).r"), 300);
+    EXPECT_EQ(Int("Color(300, 0, 0, 0).a"), 0);
+    EXPECT_EQ(Int("Color().a"), 255);
+    EXPECT_EQ(Int("Vec3(3, 4, 0).length()"), 5);
+    EXPECT_EQ(Int("Vec2(3, 4).length()"), 5);
+    EXPECT_EQ(Int("Rect(1, 2, 3, 4).mHeight + Rect().mWidth"), 4);
+    EXPECT_EQ(Int("(function() { local r = Rect(); r.mX = 7.9; return r.mX; })()"), 7);
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(ScriptHostTest, ReaderReadsOnlyAfterASuccessfulStep)
+{
+    vfstest::WriteFile(Dirs() / "data/doc.xml", "<Doc name=\"first\"><Item>inner</Item></Doc>");
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    Run("reader <- VFS.Reader(\"data/doc.xml\");");
+    EXPECT_EQ(Int("reader.enterSection(\"Doc\") ? 1 : 0"), 1);
+    EXPECT_EQ(String("reader.attrib(\"name\") ? reader.read() : \"\""), "first");
+    EXPECT_EQ(String("reader.attrib(\"missing\") ? \"?\" : reader.read()"), "");
+    EXPECT_EQ(String("reader.tag(\"Item\") ? reader.read() : \"\""), "inner");
+    Run("absent <- VFS.Reader(\"data/none.xml\");");
+    EXPECT_EQ(Int("(absent.enterSection(\"Doc\") || absent.attrib(\"name\") || absent.tag()) ? 1 : 0"), 0);
+    EXPECT_EQ(String("absent.read()"), "");
+    EXPECT_EQ(Int("VFS.Reader().resetSection() ? 1 : 0"), 0);
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(ScriptHostTest, FileCopyStaysInUserDataAndDesktop)
+{
+    vfstest::WriteFile(Dirs() / "docs/guide.txt", "guide");
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    WriteWholeFile(UserData() + "/copy.txt", "old");
+    const std::string desktop = String("VFS.GetSysDesktopPath()");
+    EXPECT_EQ(desktop, mHome / "desk");
+    EXPECT_TRUE(std::filesystem::is_directory(desktop));
+
+    struct Case {
+        std::string destination;
+        bool copied;
+    };
+    const Case cases[] = {
+        {UserData() + "/copy.txt", true},
+        {desktop + "/guide.txt", true},
+        {"relative/../up.txt", false},
+        {"inside.txt", true},
+        {desktop + "/../escape.txt", false},
+        {mHome / "elsewhere.txt", false},
+        {"/tmp/abs.txt", false},
+    };
+    for (const Case& c : cases) {
+        const std::string call = "VFS.DoSysFileCopy(\"" + c.destination + "\", \"docs/guide.txt\") ? 1 : 0";
+        EXPECT_EQ(Int(call), c.copied ? 1 : 0) << c.destination;
+    }
+    EXPECT_EQ(ReadWholeFile(UserData() + "/copy.txt"), "guide");
+    EXPECT_EQ(ReadWholeFile(desktop + "/guide.txt"), "guide");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/inside.txt"), "guide");
+    EXPECT_FALSE(std::filesystem::exists(mHome / "escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(mHome / "elsewhere.txt"));
+    EXPECT_EQ(Int("VFS.DoSysFileCopy(\"inside.txt\", \"docs/none.txt\") ? 1 : 0"), 0);
+}
+
+TEST_F(ScriptHostTest, PathFunctions)
+{
+    EXPECT_EQ(String("VFS.AddSlash(\"a\\\\b\")"), "a\\b\\");
+    EXPECT_EQ(String("VFS.Normalize(\"c.xml\", \"a\\\\b\\\\\")"), "a\\b\\c.xml");
+    EXPECT_EQ(String("VFS.GetResourcesRoot()"), std::string(tesk::AppPaths::Instance()->ResourceFolder().c_str()));
+}
+
+TEST_F(ScriptHostTest, ScriptsDrawFromTheEngineGenerator)
+{
+    tesk::SeedRandom(7);
+    tesk::Random expected(7);
+    EXPECT_EQ(Int("rand()"), expected.Next());
+    Run("srand(11);");
+    tesk::Random reseeded(11);
+    EXPECT_EQ(tesk::RandomNext(), reseeded.Next());
+}
