@@ -1,0 +1,365 @@
+// Scene files: the node elements and what each of them builds.
+#include "tesk/_ovek/SGxNodeIO.h"
+
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/VfsResIO.h"
+#include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxBVs.h"
+#include "tesk/_ovek/SGxEllipse.h"
+#include "tesk/_ovek/SGxNodeLoadingContext.h"
+#include "tesk/_ovek/SGxRect.h"
+#include "tesk/_ovek/SGxSimpleVisitor.h"
+#include "tesk/_ovek/SGxSound.h"
+#include "tesk/_ovek/SGxSprite.h"
+#include "tesk/_ovek/SGxText.h"
+#include "tesk/_ovek/SGxUserProps.h"
+#include "tesk/core/AsciiCase.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsSectionScope.h"
+#include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/VfsResIO.Sound.h"
+
+#include <cstring>
+
+namespace VFS {
+
+namespace {
+
+using Ovek::SGxNodePtr;
+
+// Text alignment: the flags start centred horizontally; "l", "r", "t", "b" set their bit and
+// "c" clears the centring. Only the first letters of the word count.
+constexpr int kAlignCentred = 16;
+constexpr int kAlignDefault = 5;
+constexpr int kAlignLetters = 11;
+// Points per quarter of an ellipse are capped: four times the count must stay an int, and
+// no outline needs more than this.
+constexpr int kMaxEllipsePointsPerQuarter = 1024;
+
+// Whether a node already in the tree encloses one of the groups being built: using it inside
+// them would make the tree a cycle.
+class OpenGroupFinder : public Ovek::SGxSimpleVisitor {
+public:
+    explicit OpenGroupFinder(const tesk::vector<Ovek::SGxVecGroup*>& groups) : mGroups(groups) {}
+
+    using SGxSimpleVisitor::visit;
+    void visit(Ovek::SGxGroup& group) override
+    {
+        if (mFound)
+            return;
+        for (Ovek::SGxVecGroup* open : mGroups)
+            mFound = mFound || static_cast<Ovek::SGxGroup*>(open) == &group;
+        if (!mFound)
+            group.acceptChildren(*this);
+    }
+    void visitLinkChild(Ovek::SGxLink& link) override
+    {
+        if (!mFound)
+            SGxSimpleVisitor::visitLinkChild(link);
+    }
+    bool found() const { return mFound; }
+
+private:
+    const tesk::vector<Ovek::SGxVecGroup*>& mGroups;
+    bool mFound = false;
+};
+
+Ovek::Color ReadColorAttr(IOArchive& ar)
+{
+    int channels[4] = {255, 255, 255, 255};
+    if (ar.enterAttrib("color"))
+        ar.values().ioInt(channels, 4);
+    return Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+boost::intrusive_ptr<Ovek::SGxBVs> ReadShapes(IOArchive& ar)
+{
+    boost::intrusive_ptr<Ovek::SGxBVs> shapes(new Ovek::SGxBVs);
+    shapes->shapes().load(ar);
+    return shapes;
+}
+
+// Walks the element's children: each "BVs" makes the shapes (the last one counts), every
+// other child goes to other(), which returns false to end the walk.
+template <class Other>
+void ReadChildren(IOArchive& ar, boost::intrusive_ptr<Ovek::SGxBVs>& shapes, Other other)
+{
+    for (;;) {
+        SectionScope child(ar, nullptr);
+        if (!child.EnterNext())
+            return;
+        if (ar.isTag("BVs"))
+            shapes = ReadShapes(ar);
+        else if (!other())
+            return;
+    }
+}
+
+// Puts the shapes link (when there is one) over node and under the innermost attribute link;
+// returns the element's result.
+SGxNodePtr InsertShapes(const SGxNodePtr& result, Ovek::SGxLink* innermost, Ovek::SGxNode* node,
+                        Ovek::SGxBVs* shapes)
+{
+    if (!shapes)
+        return result;
+    shapes->setChild(node);
+    if (!innermost)
+        return shapes;
+    innermost->setChild(shapes);
+    return result;
+}
+
+// "cash.get": a slot outside the cache, or a node that encloses the element, is a content
+// error and gives nothing.
+SGxNodePtr CachedNode(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    int slot = -1;
+    SerializeAttr(ar, "cash.get", slot, -1);
+    if (slot < 0)
+        return nullptr;
+    if (slot >= SGxNodeLoadingContext::kCacheSlots) {
+        TESK_LOG << "Content error: node cache slot " << slot << " in " << ar.Folder().c_str() << " does not exist\n";
+        return nullptr;
+    }
+    SGxNodePtr node = state.cache[slot];
+    if (!node)
+        return nullptr;
+    OpenGroupFinder finder(state.groups);
+    node->accept(finder);
+    if (finder.found()) {
+        TESK_LOG << "Content error: node cache slot " << slot << " in " << ar.Folder().c_str()
+                 << " holds a group that encloses its use\n";
+        return nullptr;
+    }
+    return node;
+}
+
+SGxNodePtr ReadGroup(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    boost::intrusive_ptr<Ovek::SGxVecGroup> group(new Ovek::SGxVecGroup);
+    state.groups.push_back(group.get());
+    Ovek::SGxLink* innermost = nullptr;
+    const SGxNodePtr result = LoadNodeAttribs(ar, group.get(), state, &innermost, kDeferAnima);
+    boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    ReadChildren(ar, shapes, [&] {
+        const SGxNodePtr node = ReadNodeElement(ar, state);
+        if (node)
+            group->addChild(node.get());
+        return node != nullptr;
+    });
+    state.groups.pop_back();
+    return InsertShapes(result, innermost, group.get(), shapes.get());
+}
+
+// No node of its own: the attributes stack over the cached node or the first child element.
+SGxNodePtr ReadNode(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    SGxNodePtr content = CachedNode(ar, state);
+    Ovek::SGxLink* innermost = nullptr;
+    const SGxNodePtr result = LoadNodeAttribs(ar, content.get(), state, &innermost, kDeferAnima);
+    boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    ReadChildren(ar, shapes, [&] {
+        if (content)
+            return false;
+        content = ReadNodeElement(ar, state);
+        return true;
+    });
+    Ovek::SGxNode* below = content.get();
+    if (shapes) {
+        shapes->setChild(below);
+        below = shapes.get();
+    }
+    if (!innermost)
+        return below;
+    innermost->setChild(below);
+    return result;
+}
+
+// "slot": each leading "../" moves one group out from the innermost enclosing group; the
+// container is bound there once the tree stands.
+SGxNodePtr ReadAnimaCtrl(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    Ovek::AnimaContainerPtr container;
+    nstd::string path;
+    ReadStringAttr(ar, "path", path);
+    if (!path.empty() && Ovek::LoadAnimaContainerFile(ar, path, container) && ar.enterAttrib("activated") &&
+        container->control)
+        container->control->refresh();
+    boost::intrusive_ptr<Ovek::SGxAnimaControl> holder;
+    nstd::string slot;
+    ReadStringAttr(ar, "slot", slot);
+    if (!slot.empty()) {
+        const char* rest = slot.c_str();
+        size_t up = 0;
+        while (std::strncmp(rest, "../", 3) == 0) {
+            rest += 3;
+            ++up;
+        }
+        if (up < state.groups.size()) {
+            Ovek::SGxVecGroup* group = state.groups[state.groups.size() - 1 - up];
+            holder = new Ovek::SGxAnimaControl(static_cast<Ovek::SGxNode*>(nullptr), nullptr);
+            state.deferred.push_back({nstd::string(rest), container, holder, group, false});
+        }
+    }
+    return LoadNodeAttribs(ar, holder.get(), state, nullptr, 0);
+}
+
+SGxNodePtr ReadUserProps(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    boost::intrusive_ptr<Ovek::SGxUserProps> props(new Ovek::SGxUserProps);
+    props->properties().Load(ar);
+    return LoadNodeAttribs(ar, props.get(), state, nullptr, 0);
+}
+
+// A resource of the kind with the path and id attributes, each only when not empty.
+ResRef NewResource(IOArchive& ar, const char* kind, const char* pathKey, const char* idKey)
+{
+    ResRef resource = ResFactory::Create(kind);
+    if (!resource)
+        return nullptr;
+    nstd::string text;
+    if (ReadStringAttr(ar, pathKey, text) && !text.empty())
+        resource->mPath = text;
+    text = nstd::string();
+    if (ReadStringAttr(ar, idKey, text) && !text.empty())
+        resource->mId = text;
+    return resource;
+}
+
+// The resource's object after loading it from the file's folder through the reader's map.
+boost::any LoadResource(const ResRef& resource, IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    boost::any value;
+    if (!resource)
+        return value;
+    resource->Load(ResScope{state.resources, ar.Folder()});
+    resource->Value(value);
+    return value;
+}
+
+SGxNodePtr ReadSprite(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    boost::intrusive_ptr<Ovek::SGxSprite> sprite(new Ovek::SGxSprite(nullptr));
+    const ResRef image = NewResource(ar, "Image", "image_path", "image.id");
+    Ovek::SGxLink* innermost = nullptr;
+    const SGxNodePtr result = LoadNodeAttribs(ar, sprite.get(), state, &innermost, kDeferAnima);
+    boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    ReadChildren(ar, shapes, [&] {
+        if (ar.isTag("Image") && image)
+            image->Read(ar);
+        return true;
+    });
+    sprite->setImage(AnyToImage(LoadResource(image, ar, state)).get());
+    return InsertShapes(result, innermost, sprite.get(), shapes.get());
+}
+
+int ReadAlign(IOArchive& ar)
+{
+    if (!ar.enterAttrib("align"))
+        return kAlignDefault;
+    char letters[kAlignLetters + 1] = {};
+    WordSpan word{letters, kAlignLetters, 0};
+    SerializeWord(ar.values(), word);
+    int flags = kAlignCentred;
+    for (int i = 0; i < word.length && letters[i] != '\0'; ++i) {
+        switch (tesk::FoldAsciiCase(letters[i])) {
+        case 'l': flags |= 1; break;
+        case 'r': flags |= 2; break;
+        case 't': flags |= 4; break;
+        case 'b': flags |= 8; break;
+        case 'c': flags &= ~kAlignCentred; break;
+        default: break;
+        }
+    }
+    return flags;
+}
+
+SGxNodePtr ReadText(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    const int flags = ReadAlign(ar);
+    int maxWidth = -1;
+    SerializeAttr(ar, "maxwidth", maxWidth, -1);
+    const Ovek::Color color = ReadColorAttr(ar);
+    nstd::string text;
+    if (!ReadStringAttr(ar, "text", text)) {
+        ar.enterTag();
+        SerializeValue(ar.values(), text);
+    }
+    boost::intrusive_ptr<Ovek::SGxText> node(new Ovek::SGxText(text, flags));
+    node->setColor(color);
+    node->setWrapWidth(maxWidth);
+    return LoadNodeAttribs(ar, node.get(), state, nullptr, 0);
+}
+
+int PointsPerQuarter(float value)
+{
+    if (!(value > 0))
+        return 0;
+    return value >= kMaxEllipsePointsPerQuarter ? kMaxEllipsePointsPerQuarter : static_cast<int>(value);
+}
+
+// "rect" makes a filled rectangle, "elli" an outlined ellipse; with both, the ellipse.
+SGxNodePtr ReadPrimitive(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    const uint32_t color = ReadColorAttr(ar).ToPacked();
+    SGxNodePtr node;
+    if (ar.enterAttrib("elli")) {
+        float values[3] = {};
+        ar.values().ioFloat(values, 3);
+        node = new Ovek::SGxEllipse(TVector2<float>(values[0], values[1]), PointsPerQuarter(values[2]), color, 0);
+    } else if (ar.enterAttrib("rect")) {
+        Fendle::TRect<int> rect;
+        SerializeIntQuad(ar.values(), rect.mX, rect.mY, rect.mWidth, rect.mHeight);
+        node = new Ovek::SGxRect(rect, color, 0, 0);
+    }
+    return LoadNodeAttribs(ar, node.get(), state, nullptr, 0);
+}
+
+SGxNodePtr ReadSoundSource(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    boost::intrusive_ptr<Ovek::SGxSound> sound(new Ovek::SGxSound);
+    const ResRef resource = NewResource(ar, "Sound", "path", "id");
+    sound->setLoop(SerializeFlagAttr(ar, "looped", false));
+    for (;;) {
+        SectionScope child(ar, nullptr);
+        if (!child.EnterNext())
+            break;
+        if (ar.isTag("Sound") && resource)
+            resource->Read(ar);
+    }
+    sound->setSound(SoundRes::GetSound(LoadResource(resource, ar, state)).get());
+    return LoadNodeAttribs(ar, sound.get(), state, nullptr, 0);
+}
+
+using ElementReader = SGxNodePtr (*)(IOArchive&, SGxNodeLoadingContext&);
+
+struct ElementKind
+{
+    const char* name;
+    ElementReader read;
+};
+
+constexpr ElementKind kElements[] = {
+    {"Group", ReadGroup},         {"Node", ReadNode},       {"AnimaCtrl", ReadAnimaCtrl},
+    {"UserProps", ReadUserProps}, {"XSprite", ReadSprite},  {"Text", ReadText},
+    {"Primitive", ReadPrimitive}, {"SoundSource", ReadSoundSource},
+};
+
+} // namespace
+
+SGxNodePtr ReadNodeElement(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    const Vector3 reached = state.position;
+    SGxNodePtr node;
+    for (const ElementKind& kind : kElements) {
+        if (tesk::EqualsNoCase(ar.tagName(), kind.name)) {
+            node = kind.read(ar, state);
+            break;
+        }
+    }
+    state.position = reached;
+    return node;
+}
+
+} // namespace VFS

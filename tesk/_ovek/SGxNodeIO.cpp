@@ -1,0 +1,295 @@
+// Scene files: the entry points, the common node attributes, deferred animation bindings and
+// the animation container files that scenes name.
+#include "tesk/_ovek/SGxNodeIO.h"
+
+#include "tesk/_fendle/VfsResIO.h"
+#include "tesk/_fendle/VfsResSection.h"
+#include "tesk/_ovek/AutoplayAnima.h"
+#include "tesk/_ovek/SGx2dScreenOri.h"
+#include "tesk/_ovek/SGx2dScreenScale.h"
+#include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxColor.h"
+#include "tesk/_ovek/SGxFont.h"
+#include "tesk/_ovek/SGxName.h"
+#include "tesk/_ovek/SGxNodeLoadingContext.h"
+#include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxProps.h"
+#include "tesk/_ovek/SGxVisibility.h"
+#include "tesk/_fendle/Font.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSectionScope.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace VFS {
+
+namespace {
+
+// The links of one element, stacked from the inside out.
+struct LinkStack
+{
+    Ovek::SGxNodePtr top;
+    Ovek::SGxLink* innermost = nullptr;
+
+    void push(Ovek::SGxLink* link)
+    {
+        top = link;
+        if (!innermost)
+            innermost = link;
+    }
+};
+
+// Four ints red, green, blue, alpha; channels not written stay white.
+Ovek::Color ReadColorValue(IOArchive& ar)
+{
+    int channels[4] = {255, 255, 255, 255};
+    ar.values().ioInt(channels, 4);
+    return Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+Vector3 ReadTriple(IOArchive& ar, const Vector3& preset)
+{
+    Vector3 value = preset;
+    SerializeFloatTriple(ar.values(), value.x, value.y, value.z);
+    return value;
+}
+
+float ReadFloat(IOArchive& ar, float preset)
+{
+    float value = preset;
+    SerializeValue(ar.values(), value);
+    return value;
+}
+
+void PushFont(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
+{
+    if (!ar.enterAttrib("font.id"))
+        return;
+    nstd::string id;
+    SerializeValue(ar.values(), id);
+    boost::intrusive_ptr<Fendle::Font> font;
+    if (state.resources)
+        font = AnyToFont(state.resources->get(id));
+    links.push(new Ovek::SGxFont(font.get(), links.top.get()));
+}
+
+void PushTransforms(IOArchive& ar, LinkStack& links)
+{
+    if (ar.enterAttrib("color"))
+        links.push(new Ovek::SGxColor(ReadColorValue(ar), links.top.get()));
+    if (ar.enterAttrib("rot")) {
+        TVector2<float> cosSin;
+        cosSin.SetFromAngle(ReadFloat(ar, 0));
+        links.push(new Ovek::SGx2dScreenOri(cosSin, links.top.get()));
+    }
+    if (ar.enterAttrib("scale")) {
+        TVector2<float> scale(1, 1);
+        SerializeFloatPair(ar.values(), scale.x, scale.y);
+        links.push(new Ovek::SGx2dScreenScale(scale, links.top.get()));
+    }
+}
+
+// "global_pos" is where the node ends up; "pos" and "screen_pos" add to what the enclosing
+// elements reached.
+void PushPosition(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
+{
+    const bool global = ar.enterAttrib("global_pos");
+    if (!global && !ar.enterAttrib("pos") && !ar.enterAttrib("screen_pos"))
+        return;
+    Vector3 value = ReadTriple(ar, Vector3(0, 0, 0));
+    Vector3& reached = state.position;
+    if (global) {
+        const Vector3 target = value;
+        value = Vector3(target.x - reached.x, target.y - reached.y, target.z - reached.z);
+        reached = target;
+    } else {
+        reached = Vector3(reached.x + value.x, reached.y + value.y, reached.z + value.z);
+    }
+    links.push(new Ovek::SGxPosition(value, links.top.get()));
+}
+
+// The node starts playing d seconds after the scene starts being drawn: a control over
+// [-d, 0] drives the play channel of what the element has built so far.
+void PushAutoplay(IOArchive& ar, LinkStack& links)
+{
+    if (!ar.enterAttrib("autoplay"))
+        return;
+    const float delay = ReadFloat(ar, 0);
+    boost::intrusive_ptr<Ovek::AnimaControl> control(
+        new Ovek::AnimaControl(-delay, 0, Ovek::AnimaClamp_None, Ovek::AnimaClamp_None));
+    boost::intrusive_ptr<Ovek::AbstractAnima> animation(new Ovek::AutoplayAnima);
+    animation->setControl(control.get());
+    control->play();
+    Ovek::AnimaContainer container;
+    container.control = control;
+    container.entries.push_back({nstd::string("./PlayControl"), animation});
+    Ovek::AnimaContainer::bind(container, links.top.get());
+    links.push(new Ovek::SGxAnimaControl(control.get(), links.top.get()));
+}
+
+void PushAnima(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links, int flags)
+{
+    if (!ar.enterAttrib("anima"))
+        return;
+    nstd::string path;
+    SerializeValue(ar.values(), path);
+    Ovek::AnimaContainerPtr container;
+    if (path.empty() || !Ovek::LoadAnimaContainerFile(ar, path, container))
+        return;
+    Ovek::SGxNodePtr target = links.top;
+    if (flags & kDeferAnima) {
+        boost::intrusive_ptr<Ovek::SGxAnimaControl> holder(new Ovek::SGxAnimaControl(target.get(), nullptr));
+        state.deferred.push_back({nstd::string(), container, holder, target, true});
+        links.push(holder.get());
+        return;
+    }
+    boost::intrusive_ptr<Ovek::AnimaControl> control = Ovek::AnimaContainer::bind(*container, target.get());
+    if (!control)
+        return;
+    links.push(new Ovek::SGxAnimaControl(control.get(), target.get()));
+    control->play();
+}
+
+void PushNaming(IOArchive& ar, LinkStack& links)
+{
+    if (ar.enterAttrib("reject.pos")) {
+        const Vector3 factors = ReadTriple(ar, Vector3(1, 1, 1));
+        if (!(factors == Vector3(1, 1, 1)))
+            links.push(new Ovek::SGxProps(Ovek::SGxProps::kScaleTranslation, factors, links.top.get()));
+    }
+    if (ar.enterAttrib("name")) {
+        nstd::string name;
+        SerializeValue(ar.values(), name);
+        links.push(new Ovek::SGxName(name, links.top.get()));
+    }
+}
+
+void StoreInCache(IOArchive& ar, SGxNodeLoadingContext& state, const Ovek::SGxNodePtr& node)
+{
+    int slot = -1;
+    SerializeAttr(ar, "cash.set", slot, -1);
+    if (slot < 0)
+        return;
+    if (slot >= SGxNodeLoadingContext::kCacheSlots) {
+        TESK_LOG << "Content error: node cache slot " << slot << " in " << ar.Folder().c_str()
+                 << " does not exist (0 to " << SGxNodeLoadingContext::kCacheSlots - 1 << ")\n";
+        return;
+    }
+    state.cache[slot] = node;
+}
+
+} // namespace
+
+// From the last queued to the first; a binding that finds nothing is dropped.
+void RunDeferredBindings(SGxNodeLoadingContext& state)
+{
+    while (!state.deferred.empty()) {
+        SGxNodeLoadingContext::Deferred entry = state.deferred.back();
+        state.deferred.pop_back();
+        if (!entry.container || !entry.target)
+            continue;
+        nstd::string path = entry.path;
+        Ovek::SGxNode* node = entry.target->findNode(path);
+        if (!node)
+            continue;
+        boost::intrusive_ptr<Ovek::AnimaControl> control = Ovek::AnimaContainer::bind(*entry.container, node);
+        if (!control)
+            continue;
+        entry.holder->setControl(control.get());
+        if (entry.play)
+            control->play();
+    }
+}
+
+Ovek::SGxNodePtr LoadNodeAttribs(IOArchive& ar, Ovek::SGxNode* node, SGxNodeLoadingContext& state,
+                                 Ovek::SGxLink** innermost, int flags)
+{
+    LinkStack links{node};
+    PushFont(ar, state, links);
+    PushTransforms(ar, links);
+    PushPosition(ar, state, links);
+    if (ar.enterAttrib("vis"))
+        links.push(new Ovek::SGxVisibility(ReadFloat(ar, 1), links.top.get()));
+    PushAutoplay(ar, links);
+    PushAnima(ar, state, links, flags);
+    PushNaming(ar, links);
+    StoreInCache(ar, state, links.top);
+    if (innermost)
+        *innermost = links.innermost;
+    return links.top;
+}
+
+} // namespace VFS
+
+namespace Ovek {
+
+namespace {
+
+// Read, package entries allowed.
+constexpr uint32_t kContentOpenFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+// The "Resources" section must be there; the nodes resolve their ids through the reader's
+// map, so the section only lives while the tree is built.
+bool ReadResources(VFS::IOArchive& ar, VFS::ResMap* map)
+{
+    VFS::SectionScope scope(ar, "Resources");
+    if (!scope.IsEntered())
+        return false;
+    VFS::ResSection section(map);
+    if (!section.Load(ar, nullptr))
+        TESK_LOG << "Content error: unknown or unreadable resource in the scene in " << ar.Folder().c_str() << '\n';
+    return true;
+}
+
+} // namespace
+
+bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map)
+{
+    VFS::SectionScope root(ar, "SceneGraph");
+    if (!root.IsEntered() || !ReadResources(ar, map))
+        return false;
+    VFS::SGxNodeLoadingContext state(map);
+    SGxNodePtr top;
+    {
+        VFS::SectionScope element(ar, nullptr);
+        if (element.EnterNext())
+            top = VFS::ReadNodeElement(ar, state);
+    }
+    if (!top)
+        return false;
+    holder = top;
+    VFS::RunDeferredBindings(state);
+    return true;
+}
+
+void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* map)
+{
+    if (holder)
+        return;
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kContentOpenFlags);
+    if (!stream)
+        return;
+    VFS::LoaderXml ar(*stream, path);
+    LoadSceneGraph(ar, holder, map);
+}
+
+bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder)
+{
+    tesk::vfs::Path full;
+    std::shared_ptr<std::istream> stream;
+    if (tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full))
+        stream = tesk::vfs::Open(full, kContentOpenFlags);
+    if (!stream) {
+        TESK_LOG << "Content error: animation file " << path.c_str() << ".xml in " << ar.Folder().c_str()
+                 << " does not open\n";
+        return holder != nullptr;
+    }
+    VFS::LoaderXml reader(*stream, full);
+    LoadAnimaContainerRef(reader, holder, "Anima.Container");
+    return holder != nullptr;
+}
+
+} // namespace Ovek
