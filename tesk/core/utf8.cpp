@@ -30,6 +30,9 @@ int Utf16Length(const char16_t* text)
     return n;
 }
 
+// The last code point Unicode defines.
+constexpr uint32_t kLastCodePoint = 0x10FFFF;
+
 int Utf8Length(uint32_t cp)
 {
     if (cp < 0x80) return 1;
@@ -91,6 +94,14 @@ uint32_t Utf8DecodeChar(const unsigned char* bytes, int& count, uint32_t replace
     }
     count = length;
     return cp;
+}
+
+int Utf8EncodeChar(uint32_t character, char* out)
+{
+    if (character > kLastCodePoint || (character >= 0xD800 && character <= 0xDFFF))
+        return 0;
+    PutUtf8(character, out);
+    return Utf8Length(character);
 }
 
 int Utf8ToWide(const char* text, int length, char16_t* out, int capacity)

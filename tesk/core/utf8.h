@@ -9,6 +9,10 @@ namespace tesk {
 // return the number consumed. Malformed sequences give the replacement value.
 uint32_t Utf8DecodeChar(const unsigned char* bytes, int& count, uint32_t replacement);
 
+// Writes the UTF-8 bytes of one code point (at most 4, no NUL) and returns their number;
+// 0 for a surrogate or a value beyond U+10FFFF, which have no encoding.
+int Utf8EncodeChar(uint32_t character, char* out);
+
 // NUL-terminated UTF-16 from UTF-8 (length -1: up to the NUL). Returns the units
 // written without the NUL. A too small output raises an assertion and truncates at a
 // character boundary.
