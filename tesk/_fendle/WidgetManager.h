@@ -63,6 +63,8 @@ public:
     int DownButtons() const override { return mDownButtons; }
     int LastMouseX() const override { return mLastMouseX; }
     int LastMouseY() const override { return mLastMouseY; }
+    int LastDownX() const override { return mLastDownX; }
+    int LastDownY() const override { return mLastDownY; }
     void AppGotFocus() override;
     void AppLostFocus() override;
 
