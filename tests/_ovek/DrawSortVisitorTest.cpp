@@ -12,7 +12,10 @@
 #include "tesk/_ovek/SGxProps.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxVisibility.h"
+#include "tesk/_ovek/SGxWidget.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
+#include "tesk/_fendle/Widget.h"
+#include "tesk/_fendle/WidgetManager.h"
 
 #include <numbers>
 #include <optional>
@@ -268,6 +271,32 @@ TEST(SGxWidgetBase, DrawSceneCapsTheFrameTimeAndResetsIt)
     widget.drawScene(whole, other.get());
     EXPECT_EQ(other->contexts.size(), 1u);
     EXPECT_TRUE(widget.probe->contexts.empty());
+}
+
+// A scene widget in the widget tree: joining the manager starts the count at 0, updates add
+// to it, and drawing its scene spends it.
+TEST(SGxWidget, AccumulatesUpdateTimeFromJoiningTheManager)
+{
+    struct Host : SGxWidget<Fendle::Widget>
+    {
+        void accept(SGxVisitor& visitor) override { probe->accept(visitor); }
+        boost::intrusive_ptr<Probe> probe = NewProbe();
+    };
+    boost::intrusive_ptr<Host> host(new Host);
+    host->setUpdateTime(40);
+    Fendle::WidgetManager manager;
+    manager.AddWidget(host.get());
+    EXPECT_EQ(host->updateTime(), 0.f);
+    host->UpdateF(2);
+    host->UpdateF(3);
+    EXPECT_EQ(host->updateTime(), 5.f);
+    RecordingRender render;
+    Fendle::Graphics graphics(&render);
+    host->drawScene(graphics, nullptr);
+    ASSERT_EQ(host->probe->updates.size(), 1u);
+    EXPECT_FLOAT_EQ(host->probe->updates[0], 0.05f);
+    EXPECT_EQ(host->updateTime(), 0.f);
+    manager.RemoveWidget(host.get());
 }
 
 } // namespace
