@@ -1,0 +1,100 @@
+// Frames drawn headless through the software device into a picture and compared with golden PNG files.
+// Set TESK_REGENERATE_GOLDEN=1 to write the golden files again (into the test's data folder).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ImageLib.LoadPNG.h"
+#include "tesk/_fendle/MemoryImage.h"
+#include "tesk/_platform/swdevice/D3DInterface.h"
+#include "tesk/_platform/swdevice/SwSystem.h"
+
+namespace goldentest {
+
+namespace fs = std::filesystem;
+
+// The renderer over the software device, one frame at a time into a picture.
+class PictureFrame {
+public:
+    PictureFrame()
+    {
+        tesk::gfx::SwConfig config;
+        config.workerThreads = 0;
+        mRender.reset(Fendle::D3DInterface::Create(tesk::gfx::CreateSoftwareSystem(config)));
+        mReady = mRender->Setup(nullptr, 1024, 768, true, nullptr) == tesk::Render::RESULT_OK;
+    }
+    bool Ready() const { return mReady; }
+
+    // Clears a picture of the size and hands a root context on it to `draw`.
+    template <class DrawFunction>
+    boost::intrusive_ptr<Fendle::MemoryImage> Draw(int width, int height, uint32_t clear, DrawFunction&& draw)
+    {
+        auto target = Fendle::MemoryImage::Create(width, height, Fendle::Image::PFxRGBA);
+        target->SetFlags(0);
+        EXPECT_TRUE(mRender->BeginFrame(target.get(), clear));
+        {
+            Fendle::Graphics graphics(mRender.get());
+            draw(graphics);
+        }
+        mRender->EndFrame(nullptr);
+        return target;
+    }
+
+private:
+    std::unique_ptr<Fendle::D3DInterface> mRender;
+    bool mReady = false;
+};
+
+// Pixels of a PNG file as 0xAARRGGBB, or empty when it cannot be read.
+inline std::vector<uint32_t> ReadPng(const fs::path& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    return pixels;
+}
+
+// Compares the picture with <data>/golden/<name>.png, or writes that file when regenerating.
+inline void ExpectGolden(Fendle::MemoryImage& picture, const std::string& name)
+{
+    const fs::path golden = fs::path(TESK_TEST_DATA_DIR) / "golden" / (name + ".png");
+    const char* regenerate = std::getenv("TESK_REGENERATE_GOLDEN");
+    if (regenerate != nullptr && *regenerate != 0 && std::string(regenerate) != "0") {
+        fs::create_directories(golden.parent_path());
+        ASSERT_TRUE(tesk::SavePNG(nstd::string(golden.c_str()), &picture));
+        return;
+    }
+    int width = 0, height = 0;
+    const std::vector<uint32_t> expected = ReadPng(golden, width, height);
+    ASSERT_FALSE(expected.empty()) << golden << " is missing; run with TESK_REGENERATE_GOLDEN=1";
+    ASSERT_EQ(width, picture.GetWidth());
+    ASSERT_EQ(height, picture.GetHeight());
+    const auto* actual = static_cast<const uint32_t*>(picture.GetBits(true));
+    int differing = 0;
+    for (size_t k = 0; k < expected.size(); ++k)
+        differing += actual[k] != expected[k];
+    if (differing > 0) {
+        const fs::path written = fs::temp_directory_path() / (name + ".actual.png");
+        tesk::SavePNG(nstd::string(written.c_str()), &picture);
+        ADD_FAILURE() << differing << " pixels differ from " << golden << "; this frame is in " << written;
+    }
+}
+
+} // namespace goldentest

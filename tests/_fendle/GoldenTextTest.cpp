@@ -1,0 +1,65 @@
+// Text blocks in a sample-game font, drawn headless and compared with a golden picture: wrap, alignment, colour codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GoldenPicture.h"
+#include "tesk/_fendle/ImageFont.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/render/Transform2D.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Mounts the built sample game's packages; skips when the content was not built.
+class SampleGameFonts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+        if (!fs::exists(game / "_datapaks"))
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.string().c_str(), true));
+        tesk::vfs::Init();
+        mounted = true;
+        ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+        ASSERT_TRUE(frame.Ready());
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            tesk::vfs::Shutdown();
+    }
+
+    bool mounted = false;
+    goldentest::PictureFrame frame;
+};
+
+TEST_F(SampleGameFonts, TextBlocksWrapAlignAndTakeColourCodes)
+{
+    boost::intrusive_ptr<Fendle::ImageFont> font = new Fendle::ImageFont("fonts/sans16.txt", false);
+    ASSERT_TRUE(font->IsLoaded());
+    const Ovek::Color pale(230, 230, 220, 255);
+    auto picture = frame.Draw(400, 240, 0xFF202830u, [&](Fendle::Graphics& g) {
+        g.SetFont(font.get());
+        // Left and top, wrapped at 180 pixels, with a colour span inside a line.
+        g.DrawTextBlock("The keeper climbs ^FFD040^ninety-nine^oldclr^ steps to light the lamp each evening.", -1,
+                        10, 10, pale, 1 | 4, 180, Transform2D(), -1);
+        // Centred on x 300, line ends as a line feed and as backslash-n, a colour that
+        // carries over to the next line.
+        g.DrawTextBlock("^80C0FF^Gullrock Light\nlit from dusk^oldclr^\\nto dawn", -1, 300, 10, pale, 0 | 4, 180,
+                        Transform2D(), -1);
+        // Right-aligned on x 390, bottom on y 230, wrapped at 150, with "^^" and a tab code.
+        g.DrawTextBlock("High tide ^FF6060^9:40^oldclr^ ^^ low^!tab^3:15 and the ferry waits", -1, 390, 230,
+                        pale, 2 | 8, 150, Transform2D(), -1);
+        // A grey context darkens every colour, codes included.
+        Fendle::Graphics grey(g);
+        grey.SetColor(Ovek::Color(128, 128, 128, 255));
+        grey.DrawTextBlock("dimmed ^FF0000^red^oldclr^ plain", -1, 10, 200, Ovek::kOpaqueWhite, 1 | 16, -1,
+                           Transform2D(), -1);
+    });
+    goldentest::ExpectGolden(*picture, "text_blocks");
+}
+
+} // namespace
