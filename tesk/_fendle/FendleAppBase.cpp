@@ -17,7 +17,6 @@
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.h"
-#include "tesk/_fendle/RenderBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/AppCommand.h"
@@ -32,6 +31,7 @@
 #include "tesk/thread/MsTimer.h"
 #include "tesk/render/Cursor-Res.h"
 #include "tesk/render/Cursor.h"
+#include "tesk/render/Render.h"
 #include "tesk/render/StatsOverlay.h"
 #include "tesk/render/TextureManager.h"
 #include "tesk/thread/TeskThread.h"
@@ -56,7 +56,7 @@ constexpr int32_t kMaxPaceSleepMs = 40;
 constexpr uint32_t kLoadingPeriodMs = 20;
 // Frame settings used while there is no renderer: 100 frames a second, 1 ms minimum.
 constexpr uint32_t kDefaultPeriodMs = 10;
-constexpr uint32_t kDefaultMinSleepMs = 1;
+constexpr int32_t kDefaultMinSleepMs = 1;
 // A paused single-step loop idles this long per pass.
 constexpr uint32_t kPausedSleepMs = 10;
 // A failed device is set up again at most this often.
@@ -355,8 +355,8 @@ void FendleAppBase::PaceFrame(uint32_t start)
     bool vsync = mRender && mRender->VSync();
     int32_t slept = 0;
     if (!vsync) {
-        uint32_t period = mRender ? mRender->FramePeriodMs() : kDefaultPeriodMs;
-        int32_t minSleep = static_cast<int32_t>(mRender ? mRender->MinFrameSleepMs() : kDefaultMinSleepMs);
+        uint32_t period = mRender ? static_cast<uint32_t>(mRender->FramePeriod()) : kDefaultPeriodMs;
+        int32_t minSleep = mRender ? mRender->MinFrameSleep() : kDefaultMinSleepMs;
         if (gBusyCount.load() > 0 && period < kLoadingPeriodMs)
             period = kLoadingPeriodMs;
         int32_t s = static_cast<int32_t>(start + period - tesk::TimeMs());
@@ -418,7 +418,7 @@ void FendleAppBase::RaiseLoopEvents(float hundredths)
 
 bool FendleAppBase::DrawFrame()
 {
-    if (mDrawingFailed || mIconic || !mRender || !mRender->IsDeviceReady()) {
+    if (mDrawingFailed || mIconic || !mRender || !mRender->DeviceReady()) {
         CheckDeviceAfterDraw(false);
         return false;
     }
@@ -443,17 +443,16 @@ bool FendleAppBase::RenderFrame(Image* target)
     bool ok = mRender->BeginFrame(target, kClearColor);
     mFrameOpen = ok;
     if (ok) {
-        if (Graphics* graphics = mRender->OpenGraphics(mDebugFont)) {
-            DrawUnderWidgets(*graphics);
-            if (mWidgetManager)
-                mWidgetManager->DrawScreen(*graphics);
-            DrawOverWidgets(*graphics);
-            if (target == nullptr)
-                DrawDebugOverlay(*graphics);
-            mRender->CloseGraphics(graphics);
-        }
+        Graphics graphics(mRender.get());
+        graphics.SetFont(mDebugFont);
+        DrawUnderWidgets(graphics);
+        if (mWidgetManager)
+            mWidgetManager->DrawScreen(graphics);
+        DrawOverWidgets(graphics);
+        if (target == nullptr)
+            DrawDebugOverlay(graphics);
     }
-    mRender->EndFrame();
+    mRender->EndFrame(GetCursorSlot(mCursorIndex));
     mFrameOpen = false;
     return ok;
 }
@@ -462,7 +461,7 @@ void FendleAppBase::CheckDeviceAfterDraw(bool ok)
 {
     if (mFrameOpen || IsQuitting() || mScreenSaverPause)
         return;
-    if (ok && mRender && mRender->IsDeviceReady()) {
+    if (ok && mRender && mRender->DeviceReady()) {
         mDrawingFailed = false;
         mLastReinit = 0;
         return;
@@ -493,7 +492,7 @@ void FendleAppBase::OnRenderInitFailed(int code)
     }
     nstd::string text = "Failed to initialize Direct3D: ";
     if (mRender) {
-        text += mRender->ResultName(code);
+        text += tesk::Render::GetResultName(code);
         text += " ";
         text += mRender->ErrorText();
     }
@@ -774,7 +773,7 @@ void FendleAppBase::ReleaseUnusedTextures()
     constexpr uint32_t kKeepTexturesFlag = 0x100;
     if (!mRender)
         return;
-    int pass = static_cast<int>(mRender->PassCounter());
+    int pass = mRender->PassCounter();
     Image::VisitAll([pass](Image& image) {
         if (image.GetPassStamp() != pass && (image.GetFlags() & kKeepTexturesFlag) == 0)
             image.NotifyChanged();

@@ -13,6 +13,7 @@
 
 namespace tesk {
 class Cursor;
+class Render;
 }
 
 namespace Fendle {
@@ -20,7 +21,6 @@ namespace Fendle {
 class Font;
 class Graphics;
 class Image;
-class RenderBase;
 class Widget;
 class WidgetManagerBase;
 class WinPlatform;
@@ -150,7 +150,7 @@ public:
     void LoadCustomCursors();
     uint32_t LastTimerTick() const { return mLastTimerTick; }
     bool ScreenSaverPause() const { return mScreenSaverPause; }
-    RenderBase* Render() const { return mRender.get(); }
+    tesk::Render* Render() const { return mRender.get(); }
     WidgetManagerBase* WidgetManager() const { return mWidgetManager.get(); }
     WinPlatform* Platform() const { return mPlatform.get(); }
 
@@ -181,7 +181,7 @@ private:
     bool mDisabled = false;
     bool mEffectivelyActive = true;
     nstd::string mTitle;
-    std::unique_ptr<RenderBase> mRender;
+    std::unique_ptr<tesk::Render> mRender;
     Font* mDebugFont = nullptr;
     std::unique_ptr<WidgetManagerBase> mWidgetManager;
     std::unique_ptr<WinPlatform> mPlatform;

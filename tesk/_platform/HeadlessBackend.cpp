@@ -1,6 +1,11 @@
 // The headless back end: no window system; input is injected and boxes answer at once.
 #include "tesk/_platform/HeadlessBackend.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "tesk/_fendle/ImageLib.LoadPNG.h"
+#include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
@@ -89,10 +94,32 @@ int HeadlessBackend::MessageBox(const char* text, const char* caption, unsigned 
     return tesk::ShowMessageBox(text, caption, flags, nullptr);
 }
 
-bool HeadlessBackend::PresentBlank()
+void HeadlessBackend::PresentFrame(const Frame& frame)
 {
     ++mPresents;
-    return true;
+    // Only the part of the source inside the frame is kept.
+    const int x0 = std::max(frame.source.mX, 0);
+    const int y0 = std::max(frame.source.mY, 0);
+    const int x1 = std::min(frame.source.mX + frame.source.mWidth, frame.width);
+    const int y1 = std::min(frame.source.mY + frame.source.mHeight, frame.height);
+    mFrameWidth = std::max(x1 - x0, 0);
+    mFrameHeight = std::max(y1 - y0, 0);
+    mFrame.resize(size_t(mFrameWidth) * size_t(mFrameHeight));
+    for (int y = 0; y < mFrameHeight; ++y) {
+        const uint32_t* from = frame.pixels + size_t(y0 + y) * size_t(frame.pitch) + size_t(x0);
+        uint32_t* to = mFrame.data() + size_t(y) * size_t(mFrameWidth);
+        for (int x = 0; x < mFrameWidth; ++x)
+            to[x] = from[x] | 0xFF000000u;
+    }
+}
+
+bool HeadlessBackend::SaveLastFrame(const std::string& path) const
+{
+    if (mFrame.empty())
+        return false;
+    auto image = MemoryImage::Create(mFrameWidth, mFrameHeight, Image::PFxRGBA);
+    std::memcpy(image->GetBits(), mFrame.data(), mFrame.size() * sizeof(uint32_t));
+    return tesk::SavePNG(nstd::string(path.c_str()), image.get());
 }
 
 void HeadlessBackend::KeyDown(uint32_t virtualKey)

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tesk/_platform/WindowBackend.h"
 
@@ -33,7 +34,8 @@ public:
     int MessageBox(const char* text, const char* caption, unsigned flags) override;
     ScreenSaver QueryScreenSaver() override { return ScreenSaver{}; }
     bool LastInputTime(uint32_t&) override { return false; }
-    bool PresentBlank() override;
+    // Keeps the shown part of the frame, opaque.
+    void PresentFrame(const Frame& frame) override;
     void* NativeWindow() override { return this; }
 
     // Input, delivered at the next pump in the order given.
@@ -66,6 +68,13 @@ public:
     bool IsFullScreen() const { return mFullScreen; }
     bool IsHidden() const { return mHidden; }
     int PresentCount() const { return mPresents; }
+    // The last presented frame (0xFFRRGGBB, rows of FrameWidth pixels); empty before the first.
+    const std::vector<uint32_t>& LastFrame() const { return mFrame; }
+    int FrameWidth() const { return mFrameWidth; }
+    int FrameHeight() const { return mFrameHeight; }
+    // Writes the last presented frame as a PNG file; false when there is none or the file
+    // cannot be written.
+    bool SaveLastFrame(const std::string& path) const;
     const TRect<int>* Confinement() const { return mConfined ? &mConfinement : nullptr; }
     bool HasPendingInput() const { return !mPending.empty(); }
     int PointerX() const { return mPointerX; }
@@ -95,6 +104,9 @@ private:
     int mPointerX = -1;
     int mPointerY = -1;
     int mPresents = 0;
+    std::vector<uint32_t> mFrame;
+    int mFrameWidth = 0;
+    int mFrameHeight = 0;
     std::string mClipboard;
 };
 

@@ -183,8 +183,8 @@ void HeadlessDriver::Run(const Step& step, HeadlessBackend& backend)
     } else if (c == "capture") {
         if (mCapture)
             mCapture(step.rest);
-        else
-            TESK_LOG << "capture requested without a renderer: " << step.rest << '\n';
+        else if (!backend.SaveLastFrame(step.rest))
+            TESK_LOG << "capture: no frame written to " << step.rest << '\n';
     } else {
         TESK_LOG << "input script: unknown command \"" << c << "\"\n";
     }

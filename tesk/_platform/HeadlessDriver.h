@@ -35,7 +35,8 @@ public:
     // Malformed lines are logged and skipped; false when the file cannot be read.
     bool LoadScriptFile(const std::string& path);
     void LoadScript(const std::string& text);
-    // Where the renderer puts a captured frame; without one a capture is only logged.
+    // Replaces what "capture" does; by default the back end's last presented frame is
+    // written as a PNG file.
     void SetCaptureHook(CaptureHook hook) { mCapture = std::move(hook); }
 
     // Runs the sound passes that fell due on the virtual clock, then feeds the steps

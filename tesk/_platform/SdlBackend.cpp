@@ -116,12 +116,18 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
         return false;
     }
     mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+    mFullScreen = fullScreen;
+    // Full screen: SDL scales the frame to fit with bars, and maps the mouse back into it.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_StartTextInput();
     return true;
 }
 
 void SdlBackend::DestroyMainWindow()
 {
+    if (mTexture)
+        SDL_DestroyTexture(mTexture);
+    mTexture = nullptr;
     if (mRenderer)
         SDL_DestroyRenderer(mRenderer);
     mRenderer = nullptr;
@@ -338,14 +344,34 @@ WindowBackend::ScreenSaver SdlBackend::QueryScreenSaver()
     return saver;
 }
 
-bool SdlBackend::PresentBlank()
+void SdlBackend::PresentFrame(const Frame& frame)
 {
-    if (!mRenderer)
-        return false;
+    if (!mRenderer || !frame.pixels)
+        return;
+    if (!mTexture || mTextureWidth != frame.width || mTextureHeight != frame.height) {
+        if (mTexture)
+            SDL_DestroyTexture(mTexture);
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     frame.width, frame.height);
+        if (!mTexture) {
+            TESK_LOG << "SDL frame texture: " << SDL_GetError() << '\n';
+            return;
+        }
+        // The back buffer's alpha is not part of the picture.
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+        mTextureWidth = frame.width;
+        mTextureHeight = frame.height;
+        if (mFullScreen)
+            SDL_RenderSetLogicalSize(mRenderer, frame.source.mWidth, frame.source.mHeight);
+    }
+    SDL_UpdateTexture(mTexture, nullptr, frame.pixels, frame.pitch * int(sizeof(uint32_t)));
+    const SDL_Rect source{frame.source.mX, frame.source.mY, frame.source.mWidth, frame.source.mHeight};
+    const SDL_Rect destination{frame.destination.mX, frame.destination.mY, frame.destination.mWidth,
+                               frame.destination.mHeight};
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
+    SDL_RenderCopy(mRenderer, mTexture, &source, mFullScreen ? nullptr : &destination);
     SDL_RenderPresent(mRenderer);
-    return true;
 }
 
 } // namespace Fendle

@@ -7,6 +7,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace Fendle {
@@ -39,7 +40,9 @@ public:
     int MessageBox(const char* text, const char* caption, unsigned flags) override;
     ScreenSaver QueryScreenSaver() override;
     bool LastInputTime(uint32_t&) override { return false; }
-    bool PresentBlank() override;
+    // Streams the frame into a texture and shows it: at its destination in a window,
+    // scaled to fit with bars in full screen.
+    void PresentFrame(const Frame& frame) override;
     void* NativeWindow() override { return mWindow; }
 
 private:
@@ -48,6 +51,10 @@ private:
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTexture = nullptr;
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    bool mFullScreen = false;
     bool mCtrlHeld = false;
     bool mAltHeld = false;
 };

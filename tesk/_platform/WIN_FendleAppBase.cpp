@@ -8,17 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <numeric>
 
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/FendleAppBase.h"
-#include "tesk/_fendle/RenderBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
-#include "tesk/_platform/BlankRender.h"
 #include "tesk/_platform/WinMessages.h"
+#include "tesk/_platform/swdevice/D3DInterface.h"
+#include "tesk/_platform/swdevice/SwSystem.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/render/Render.h"
 #include "tesk/thread/MsTimer.h"
 
 namespace Fendle {
@@ -41,12 +42,35 @@ constexpr int kWorkAreaMargin = 4;
 constexpr int kAboveWindowShare = 384;
 constexpr int kShareScale = 1024;
 
-RenderBase* MakeBlankRender(WindowBackend& backend)
+TRect<int> RectOr(const tesk::gfx::Rect* rect, int width, int height)
 {
-    return new BlankRender(backend);
+    return rect ? TRect<int>(rect->x, rect->y, rect->width, rect->height) : TRect<int>(0, 0, width, height);
 }
 
-WIN_FendleAppBase::RenderFactory gRenderFactory = MakeBlankRender;
+// Every frame the device presents goes to the window's back end.
+void PresentToBackend(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
+                      const tesk::gfx::Rect* source, const tesk::gfx::Rect* destination, void* context)
+{
+    WindowBackend::Frame frame;
+    frame.pixels = pixels;
+    frame.width = width;
+    frame.height = height;
+    frame.pitch = pitch;
+    frame.source = RectOr(source, width, height);
+    frame.destination = RectOr(destination, width, height);
+    static_cast<WindowBackend*>(context)->PresentFrame(frame);
+}
+
+// The renderer over the software device, presenting into the back end.
+tesk::Render* MakeDeviceRender(WindowBackend& backend)
+{
+    tesk::gfx::SwConfig config;
+    config.presentHook = PresentToBackend;
+    config.presentContext = &backend;
+    return D3DInterface::Create(tesk::gfx::CreateSoftwareSystem(config));
+}
+
+WIN_FendleAppBase::RenderFactory gRenderFactory = MakeDeviceRender;
 
 bool IsMouseMessage(uint32_t message)
 {
@@ -57,7 +81,7 @@ bool IsMouseMessage(uint32_t message)
 
 void WIN_FendleAppBase::SetRenderFactory(RenderFactory factory)
 {
-    gRenderFactory = factory ? factory : MakeBlankRender;
+    gRenderFactory = factory ? factory : MakeDeviceRender;
 }
 
 WIN_FendleAppBase::WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend)
@@ -248,11 +272,19 @@ int WIN_FendleAppBase::InitDDInterface()
 {
     TESK_LOG << "\n1.initDDInterface_()";
     const TRect<int>& logical = FendleAppBase::LogicalScreen();
-    int result = mApp.mRender ? mApp.mRender->Setup(mBackend->NativeWindow(), logical.mWidth,
-                                                    logical.mHeight, mApp.mWindowed == 1)
-                              : 0;
-    if (result == 0 && mApp.mRender)
+    tesk::Render* render = mApp.mRender.get();
+    int result = render ? render->Setup(mBackend->NativeWindow(), logical.mWidth, logical.mHeight,
+                                        mApp.mWindowed == 1, tesk::AppProps::Instance())
+                        : 0;
+    if (result == 0 && render) {
+        // A window's back buffer is its client area (the frame is scaled into it).
+        int width = 0;
+        int height = 0;
+        mBackend->ClientSize(width, height);
+        if (render->Windowed() && width > 0 && height > 0)
+            render->SetBackBufferSize(width, height);
         RecalcViewport();
+    }
     TESK_LOG << "\n2.initDDInterface_()==" << result;
     tesk::LogEnd();
     return result;
@@ -306,46 +338,42 @@ void WIN_FendleAppBase::CycleScreenMode()
 
 bool WIN_FendleAppBase::DisplayAspectDiffers() const
 {
-    if (!mApp.mRender)
-        return false;
-    const RenderGeometry& g = mApp.mRender->Geometry();
-    return g.backAspectX != g.logicalAspectX || g.backAspectY != g.logicalAspectY;
+    return mApp.mRender && mApp.mRender->BackAspectDiffers();
 }
 
 void WIN_FendleAppBase::RecalcViewport()
 {
-    RenderBase* render = mApp.mRender.get();
+    tesk::Render* render = mApp.mRender.get();
     if (!render)
         return;
-    RenderGeometry& g = render->Geometry();
     const TRect<int>& logical = FendleAppBase::LogicalScreen();
-    if (g.windowed) {
-        int w = g.backWidth;
-        int h = g.backHeight;
-        g.windowViewport = TRect<int>(0, 0, w, h);
-        g.fittedViewport = TRect<int>(0, 0, logical.mWidth, logical.mHeight);
-        if (mApp.mAspectCorrection && g.logicalAspectX > 0 && g.logicalAspectY > 0) {
-            int e = h * g.logicalAspectX / g.logicalAspectY;
+    if (render->Windowed()) {
+        const int w = render->BackBufferWidth();
+        const int h = render->BackBufferHeight();
+        const int aw = render->LogicalAspectWidth();
+        const int ah = render->LogicalAspectHeight();
+        TRect<int> window(0, 0, w, h);
+        if (mApp.mAspectCorrection && aw > 0 && ah > 0) {
+            int e = h * aw / ah;
             if (w > e) {
-                g.windowViewport.mX = (w - e) / 2;
-                g.windowViewport.mWidth = e;
+                window.mX = (w - e) / 2;
+                window.mWidth = e;
             } else if (w < e) {
-                int barred = g.logicalAspectY * w / g.logicalAspectX;
-                g.windowViewport.mY = (h - barred) / 2;
-                g.windowViewport.mHeight = barred;
+                int barred = ah * w / aw;
+                window.mY = (h - barred) / 2;
+                window.mHeight = barred;
             }
         }
-        g.presentDest = g.windowViewport;
-        g.presentSource = TRect<int>(0, 0, logical.mWidth, logical.mHeight);
-        g.viewportArea = g.fittedViewport.mWidth * g.fittedViewport.mHeight;
+        render->SetWindowViewport(window);
     } else {
         ClipMouseToRect(nullptr);
         render->FitViewport(mApp.mAspectCorrection && DisplayAspectDiffers());
-        if (!(g.windowViewport == TRect<int>(0, 0, g.backWidth, g.backHeight)))
-            ClipMouseToRect(&g.windowViewport);
+        const TRect<int>& view = render->WindowViewport();
+        if (!(view == TRect<int>(0, 0, render->BackBufferWidth(), render->BackBufferHeight())))
+            ClipMouseToRect(&view);
     }
     if (mApp.mWidgetManager)
-        mApp.mWidgetManager->SetScreenMapping(logical, g.windowViewport);
+        mApp.mWidgetManager->SetScreenMapping(logical, render->WindowViewport());
 }
 
 void WIN_FendleAppBase::TrackKeys(uint32_t message, uintptr_t wParam)
@@ -536,18 +564,13 @@ void WIN_FendleAppBase::OnSize(const Record& record)
         return;
     int w = LowSigned(static_cast<uintptr_t>(record.lParam));
     int h = HighSigned(static_cast<uintptr_t>(record.lParam));
-    if (!mApp.mRender || !mApp.mWidgetManager)
+    tesk::Render* render = mApp.mRender.get();
+    if (!render || !mApp.mWidgetManager)
         return;
-    RenderGeometry& g = mApp.mRender->Geometry();
-    g.backWidth = w;
-    g.backHeight = h;
-    // A window shrunk to nothing has no aspect of its own: the last one stays.
-    int divisor = std::gcd(w, h);
-    if (divisor > 0 && w > 0 && h > 0) {
-        g.backAspectX = w / divisor;
-        g.backAspectY = h / divisor;
-    }
-    g.windowViewport = TRect<int>(0, 0, w, h);
+    // A full-screen back buffer is the display mode's size, whatever the window's: the back
+    // end scales the frame to the screen. A window shrunk to nothing keeps its last aspect.
+    if (render->Windowed())
+        render->SetBackBufferSize(w, h);
     RecalcViewport();
     mApp.DisplayModeChanged(-1, mApp.mAspectCorrection, record.wParam == SIZE_MAXIMIZED);
 }
@@ -714,8 +737,8 @@ void WIN_FendleAppBase::ReleaseCapture()
 
 void WIN_FendleAppBase::SetMousePos(int x, int y)
 {
-    if (RenderBase* render = mApp.mRender.get()) {
-        const TRect<int>& view = render->Geometry().windowViewport;
+    if (tesk::Render* render = mApp.mRender.get()) {
+        const TRect<int>& view = render->WindowViewport();
         const TRect<int>& logical = FendleAppBase::LogicalScreen();
         if (logical.mWidth > 0 && logical.mHeight > 0) {
             x = view.mWidth * x / logical.mWidth + view.mX;

@@ -10,9 +10,11 @@
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/_platform/WindowBackend.h"
 
-namespace Fendle {
+namespace tesk {
+class Render;
+}
 
-class RenderBase;
+namespace Fendle {
 
 class WIN_FendleAppBase : public WinPlatform {
 public:
@@ -24,8 +26,9 @@ public:
         uintptr_t wParam;
         intptr_t lParam;
     };
-    using RenderFactory = RenderBase* (*)(WindowBackend& backend);
-    // The renderer made with the first window; by default the present-only device.
+    using RenderFactory = tesk::Render* (*)(WindowBackend& backend);
+    // The renderer made with the first window; by default the renderer over the software
+    // device, presenting into the back end.
     static void SetRenderFactory(RenderFactory factory);
 
     WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend);

@@ -52,8 +52,18 @@ public:
     // Milliseconds of the last input the system saw; false when it cannot tell.
     virtual bool LastInputTime(uint32_t& ms) = 0;
 
-    // The present-only device: a black frame on the window.
-    virtual bool PresentBlank() = 0;
+    // A finished frame: 0xAARRGGBB pixels with the pitch in pixels, the part of them to
+    // show (source) and where it goes (destination, window pixels; a full-screen window
+    // scales the source to fit instead, with bars where the shapes differ).
+    struct Frame {
+        const uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        TRect<int> source;
+        TRect<int> destination;
+    };
+    virtual void PresentFrame(const Frame& frame) = 0;
     virtual void* NativeWindow() = 0;
 };
 

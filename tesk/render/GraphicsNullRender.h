@@ -12,7 +12,7 @@ public:
 
     void SetColorWriteMask(int, int) override {}
     void ApplyClip(const Fendle::TRect<int>&) override {}
-    void Present(bool, void*) override {}
+    void Present(bool, tesk::Cursor*) override {}
     int SubmitPrimitives(const DrawCall&, uint32_t, int, tesk::TriVertex*) override { return 0; }
 };
 

@@ -133,7 +133,7 @@ bool Render::BeginFrame(Fendle::Image* target, uint32_t /*clearColor*/)
     return true;
 }
 
-void Render::EndFrame(void* cursor)
+void Render::EndFrame(Cursor* cursor)
 {
     if (mInFrame)
         Present(true, cursor);
@@ -321,7 +321,16 @@ void Render::SetBackBufferSize(int width, int height)
 {
     mBackWidth = width;
     mBackHeight = height;
-    Reduce(width, height, &mBackAspectW, &mBackAspectH);
+    if (width > 0 && height > 0)
+        Reduce(width, height, &mBackAspectW, &mBackAspectH);
+}
+
+void Render::SetWindowViewport(const Fendle::TRect<int>& window)
+{
+    mFittedViewport = mPresentSource = Fendle::TRect<int>(0, 0, mLogicalWidth, mLogicalHeight);
+    mViewport = mFittedViewport;
+    mWindowViewport = mPresentDest = window;
+    mWindowViewportArea = mFittedViewport.mWidth * mFittedViewport.mHeight;
 }
 
 void Render::FitViewport(bool keepAspect)

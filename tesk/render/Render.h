@@ -21,6 +21,7 @@ class AnyProperties;
 
 namespace tesk {
 
+class Cursor;
 class TextureManager;
 
 // Primitive codes: bits 0-3 the kind, then flags; grids carry columns - 1 and rows - 1.
@@ -127,9 +128,9 @@ public:
     virtual void SetColorWriteMask(int unused, int mask) = 0;
     // Restricts drawing to the rectangle, in viewport pixels.
     virtual void ApplyClip(const Fendle::TRect<int>& rect) = 0;
-    virtual void EndFrame(void* cursor);
+    virtual void EndFrame(Cursor* cursor);
     // With draw off only flushes pending primitives.
-    virtual void Present(bool draw, void* cursor) = 0;
+    virtual void Present(bool draw, Cursor* cursor) = 0;
     virtual int SubmitPrimitives(const DrawCall& call, uint32_t code, int count,
                                  TriVertex* vertices) = 0;
 
@@ -168,7 +169,20 @@ public:
     const Fendle::TRect<int>& CurrentViewport() const { return mViewport; }
     const Fendle::TRect<int>& WindowViewport() const { return mWindowViewport; }
     const Fendle::TRect<int>& GraphicsClipRect() const { return mGraphicsClip; }
+    // A size without area keeps the last aspect ratio.
     void SetBackBufferSize(int width, int height);
+    int BackBufferWidth() const { return mBackWidth; }
+    int BackBufferHeight() const { return mBackHeight; }
+    // Whether the back buffer's aspect ratio differs from the logical one in either term.
+    bool BackAspectDiffers() const { return mBackAspectW != mLogicalAspectW || mBackAspectH != mLogicalAspectH; }
+    int LogicalAspectWidth() const { return mLogicalAspectW; }
+    int LogicalAspectHeight() const { return mLogicalAspectH; }
+    // Windowed mode: the logical screen fills the back buffer unscaled and is presented
+    // into the given part of the window.
+    void SetWindowViewport(const Fendle::TRect<int>& window);
+    const Fendle::TRect<int>& PresentSource() const { return mPresentSource; }
+    const Fendle::TRect<int>& PresentDest() const { return mPresentDest; }
+    int WindowViewportArea() const { return mWindowViewportArea; }
     int LogicalWidth() const { return mLogicalWidth; }
     int LogicalHeight() const { return mLogicalHeight; }
     int MinFrameSleep() const { return mMinFrameSleep; }

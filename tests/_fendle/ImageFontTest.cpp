@@ -267,7 +267,7 @@ public:
 
     void SetColorWriteMask(int, int) override {}
     void ApplyClip(const Fendle::TRect<int>&) override {}
-    void Present(bool, void*) override {}
+    void Present(bool, tesk::Cursor*) override {}
     int SubmitPrimitives(const DrawCall& call, uint32_t code, int count, tesk::TriVertex* vertices) override
     {
         submissions.push_back({call.mImages[0], code, mColor.ToPacked(), {vertices, vertices + count}});

@@ -29,9 +29,9 @@ Fendle::WinPlatform* MakePlatform(Fendle::FendleAppBase& app)
     return new Fendle::WIN_FendleAppBase(app, std::make_unique<Fendle::HeadlessBackend>());
 }
 
-Fendle::RenderBase* MakeRender(Fendle::WindowBackend& backend)
+tesk::Render* MakeRender(Fendle::WindowBackend&)
 {
-    return new PacedRender(backend);
+    return new PacedRender;
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
-#include "tesk/_platform/BlankRender.h"
+#include "tesk/render/GraphicsNullRender.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
 
@@ -84,12 +84,29 @@ public:
     }
 };
 
-// A renderer whose frame settings the test chooses.
-class PacedRender : public Fendle::BlankRender {
+// A renderer that draws nothing, counts its presented frames and whose frame settings the
+// test chooses.
+class PacedRender : public Fendle::GraphicsNullRender {
 public:
-    using BlankRender::BlankRender;
-    bool vsync = false;
-    bool VSync() const override { return vsync; }
+    int presents = 0;
+
+    void SetVSync(bool on) { mWantVSync = mVSync = on; }
+    void SetFrameSettings(int periodMs, int minSleepMs)
+    {
+        mFramePeriod = periodMs;
+        mMinFrameSleep = minSleepMs;
+    }
+    int Setup(void* window, int width, int height, bool windowed, const Ovek::AnyProperties* props) override
+    {
+        int result = GraphicsNullRender::Setup(window, width, height, windowed, props);
+        mVSync = mWantVSync;
+        mDeviceReady = true;
+        return result;
+    }
+    void Present(bool draw, tesk::Cursor*) override { presents += draw ? 1 : 0; }
+
+private:
+    bool mWantVSync = false;
 };
 
 class TestApp : public Fendle::FendleAppBase {

@@ -37,7 +37,7 @@ struct PhaseRecorder : Ovek::Subscriber<tesk::AppLoopN<-10>>, Ovek::Subscriber<t
 TEST_F(AppTest, FixedStepsFollowElapsedTimeWithCapAndCarryOver)
 {
     ASSERT_TRUE(app->Init(0, nullptr));
-    app->Paced().vsync = true;  // no pacing sleeps: only the test moves the clock
+    app->Paced().SetVSync(true);  // no pacing sleeps: only the test moves the clock
     ASSERT_TRUE(Pass(500));     // the first pass adds no time
     EXPECT_EQ(app->UpdateCount(), 0u);
     EXPECT_EQ(app->events.back(), "UpdateF 0.000000");
@@ -68,7 +68,7 @@ TEST_F(AppTest, FixedStepsFollowElapsedTimeWithCapAndCarryOver)
 TEST_F(AppTest, PhaseEventsRunInOrderWithOwnCopiesThenFinally)
 {
     ASSERT_TRUE(app->Init(0, nullptr));
-    app->Paced().vsync = true;
+    app->Paced().SetVSync(true);
     Pass(0);
     PhaseRecorder recorder;
     Ovek::Generator<tesk::AppLoopN<10>>::Instance().Subscribe(&recorder);
@@ -109,7 +109,7 @@ TEST_F(AppTest, PacingSleepsToThePeriodWithinItsBounds)
         {true, 10, 1, {}},     // vertical sync: no sleep
     };
     for (const Case& c : cases) {
-        app->Paced().vsync = c.vsync;
+        app->Paced().SetVSync(c.vsync);
         app->Paced().SetFrameSettings(c.period, c.minSleep);
         Sleeps().clear();
         Pass(20);

@@ -106,13 +106,11 @@ TEST_F(WindowTest, SizeZeroByZeroKeepsTheAspectAndDividesByNothing)
     app->Backend().Resize(0, 0);
     app->Backend().MouseMove(3, 4);
     Pass(20);
-    const Fendle::RenderGeometry& g = app->Render()->Geometry();
-    EXPECT_EQ(g.backWidth, 0);
-    EXPECT_EQ(g.backAspectX, 4);
-    EXPECT_EQ(g.backAspectY, 3);
+    EXPECT_EQ(app->Render()->BackBufferWidth(), 0);
+    EXPECT_FALSE(app->Render()->BackAspectDiffers());  // still 4:3
     app->Backend().Resize(800, 600);
     Pass(20);
-    EXPECT_EQ(app->Render()->Geometry().windowViewport, Fendle::TRect<int>(0, 0, 800, 600));
+    EXPECT_EQ(app->Render()->WindowViewport(), Fendle::TRect<int>(0, 0, 800, 600));
 }
 
 TEST_F(WindowTest, FocusLossAndMinimisingMuteOnceEachAndRegainUnmutes)

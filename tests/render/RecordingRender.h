@@ -39,7 +39,7 @@ public:
         Present(false, nullptr);
         clips.push_back(rect);
     }
-    void Present(bool draw, void*) override
+    void Present(bool draw, tesk::Cursor*) override
     {
         FlushBatches();
         if (draw)

@@ -102,7 +102,7 @@ bool D3DInterface::SetRenderTarget(Image* image)
     return !CheckResult(mDevice->SetRenderTarget(mTargetSurface), "SetRenderTarget");
 }
 
-void D3DInterface::Present(bool draw, void* cursor)
+void D3DInterface::Present(bool draw, tesk::Cursor* cursor)
 {
     if (!mDevice)
         return;

@@ -243,6 +243,11 @@ int D3DInterface::Setup(void* window, int width, int height, bool windowed, cons
     FitViewport(false);
     if (!CreateBuffers())
         return RESULT_DISPCHANGE_FAIL;
+    // A device whose Present cannot wait for the vertical blank reports vertical sync off,
+    // so the frame loop paces itself with sleeps instead of spinning.
+    Caps caps;
+    if (Failed(mSystem->GetDeviceCaps(&caps)) || !caps.presentWaitsForVBlank)
+        mVSync = false;
     mWindowed = windowed;
     mDeviceReady = true;
     mSetupAttempts = 0;

@@ -28,7 +28,7 @@ public:
     bool BeginFrame(Image* target, uint32_t clearColor) override;
     void SetColorWriteMask(int unused, int mask) override;
     void ApplyClip(const TRect<int>& rect) override;
-    void Present(bool draw, void* cursor) override;
+    void Present(bool draw, tesk::Cursor* cursor) override;
 
     // True when the result is a failure; the error text becomes text + ": DIRECTX_ERR_%x".
     bool CheckResult(tesk::gfx::Result result, const char* text);

@@ -103,8 +103,9 @@ public:
 };
 
 // Receives every presented frame: 1024x768 (the back buffer's size) 0xAARRGGBB pixels,
-// pitch in pixels. The platform layer shows it in its window or captures it.
-using PresentHook = void (*)(const uint32_t* pixels, int32_t width, int32_t height,
-                             int32_t pitch, const Rect* source, void* context);
+// pitch in pixels, and Present's source and destination rectangles (null: the whole back
+// buffer, the whole window). The platform layer shows it in its window or captures it.
+using PresentHook = void (*)(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
+                             const Rect* source, const Rect* destination, void* context);
 
 } // namespace tesk::gfx

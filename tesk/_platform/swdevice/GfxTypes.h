@@ -139,6 +139,7 @@ struct Caps
     bool textureAlphaPalette = false; // palettised textures with alpha exist
     int32_t maxTextureWidth = 0, maxTextureHeight = 0;
     int32_t maxTextureAspect = 0;     // 0: no limit
+    bool presentWaitsForVBlank = false; // Present can wait for the vertical blank
 };
 
 enum SwapEffect : int32_t { kSwapCopy = 3, kSwapCopyVSync = 4 };

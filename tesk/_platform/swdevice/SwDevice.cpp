@@ -330,7 +330,7 @@ Result SwDevice::Present(const Rect* source, const Rect* destination)
     Flush();
     if (mHook) {
         const SwSurface& b = *mBackBuffer;
-        mHook(b.Pixels(), b.Width(), b.Height(), b.Pitch(), source, mHookContext);
+        mHook(b.Pixels(), b.Width(), b.Height(), b.Pitch(), source, destination, mHookContext);
     }
     return kOk;
 }

@@ -18,7 +18,7 @@ struct Captured
     int width = 0, height = 0, frames = 0;
 };
 
-void Capture(const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const Rect*, void* ctx)
+void Capture(const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const Rect*, const Rect*, void* ctx)
 {
     auto* c = static_cast<Captured*>(ctx);
     c->pixels.assign(px, px + size_t(pitch) * size_t(h));
@@ -49,6 +49,7 @@ TEST(D3DInterface, ImagesLandOnExactPixels)
     Captured frame;
     auto render = MakeRenderer(SwConfig{}, &frame);
     ASSERT_EQ(render->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_OK) << render->ErrorText().c_str();
+    EXPECT_FALSE(render->VSync());  // its Present cannot wait for a vertical blank: the loop must sleep
     auto image = Checker(4, 4);
     ASSERT_TRUE(render->BeginFrame(nullptr, 0xFF000000u));
     render->DrawImageAt(image.get(), 10, 20, Fendle::TRect<int>(0, 0, 4, 4));

@@ -319,7 +319,7 @@ TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
 TEST(SwDevicePresent, HookReceivesTheBackBufferAndLockSeesQueuedWork)
 {
     struct Seen { uint32_t first = 0; int w = 0, h = 0, calls = 0; } seen;
-    PresentHook hook = [](const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const Rect*, void* ctx) {
+    PresentHook hook = [](const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const Rect*, const Rect*, void* ctx) {
         auto* s = static_cast<Seen*>(ctx);
         s->first = px[0];
         s->w = w;

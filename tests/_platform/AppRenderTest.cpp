@@ -1,0 +1,84 @@
+// The application draws through the renderer over the software device: frames reach the
+// back end, render into images, and the headless driver captures them to PNG files.
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "_platform/PngFile.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/MemoryImage.h"
+#include "tesk/_platform/HeadlessDriver.h"
+#include "tesk/render/Render.h"
+
+using namespace testapp;
+
+namespace {
+
+constexpr uint32_t kMark = 0xFF2040A0u;
+
+// Draws one small rectangle over the widgets.
+class DrawingApp : public TestApp {
+public:
+    void DrawOverWidgets(Fendle::Graphics& g) override
+    {
+        g.SetColor(Ovek::Color(kMark));
+        g.FillRect(100, 50, 8, 4);
+    }
+};
+
+class AppRenderTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app.reset();
+        Fendle::WIN_FendleAppBase::SetRenderFactory(nullptr);  // the program's own renderer
+        app = std::make_unique<DrawingApp>();
+        Fendle::FendleAppBase::LogicalScreen() = Fendle::TRect<int>(0, 0, 1024, 768);
+    }
+};
+
+// The mark and its surroundings in rows of the given width.
+void ExpectMark(const uint32_t* pixels, int width, const char* where)
+{
+    auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; };
+    EXPECT_EQ(at(100, 50), kMark) << where;
+    EXPECT_EQ(at(107, 53), kMark) << where;
+    EXPECT_EQ(at(108, 53), 0xFF000000u) << where;
+    EXPECT_EQ(at(100, 54), 0xFF000000u) << where;
+    EXPECT_EQ(at(99, 50), 0xFF000000u) << where;
+}
+
+} // namespace
+
+TEST_F(AppRenderTest, FramesReachTheWindowRenderIntoImagesAndAreCaptured)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    ASSERT_NE(app->Render(), nullptr);
+    EXPECT_TRUE(app->Render()->DeviceReady());
+    Pass(20);
+    Fendle::HeadlessBackend& backend = app->Backend();
+    EXPECT_EQ(backend.PresentCount(), 1);
+    ASSERT_EQ(backend.FrameWidth(), 1024);
+    ASSERT_EQ(backend.FrameHeight(), 768);
+    ExpectMark(backend.LastFrame().data(), 1024, "window");
+
+    auto image = Fendle::MemoryImage::Create(1024, 768, Fendle::Image::PFxRGBA);
+    image->SetFlags(0);
+    ASSERT_TRUE(app->RenderFrame(image.get()));
+    EXPECT_EQ(backend.PresentCount(), 1);  // an image frame is not presented
+    ExpectMark(static_cast<const uint32_t*>(image->GetBits(true)), 1024, "image");
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tesk-capture-" + std::to_string(getpid()) + ".png");
+    Fendle::HeadlessDriver driver;
+    driver.LoadScript("0 capture " + file.string() + "\n");
+    backend.SetPumpHook([&driver](Fendle::HeadlessBackend& b) { driver.Feed(b); });
+    while (app->UpdateAppStep()) {
+    }
+    testpng::Picture captured;
+    ASSERT_TRUE(testpng::Read(file.string(), captured));
+    std::filesystem::remove(file);
+    ASSERT_EQ(captured.width, 1024);
+    ASSERT_EQ(captured.height, 768);
+    ExpectMark(captured.pixels.data(), 1024, "capture");
+}
