@@ -36,7 +36,7 @@ public:
     }
     void SetColorWriteMask(int, int) override {}
     void ApplyClip(const Fendle::TRect<int>&) override {}
-    void Present(bool, void*) override {}
+    void Present(bool, tesk::Cursor*) override {}
     int SubmitPrimitives(const DrawCall& call, uint32_t code, int count, tesk::TriVertex* vertices) override
     {
         const Transform2D top = TransformTop() >= 0 ? TopTransform() : Transform2D();
