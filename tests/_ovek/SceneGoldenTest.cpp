@@ -1,5 +1,7 @@
 // A scene built in code, drawn headless through the software device and compared with its golden picture.
 // Set TESK_REGENERATE_GOLDEN=1 to write the pictures again (into the test's data folder).
+#include "SoftwareRenderSupport.h"
+
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageFont.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
@@ -19,8 +21,6 @@
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
-#include "tesk/_platform/swdevice/D3DInterface.h"
-#include "tesk/_platform/swdevice/SwSystem.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/thread/MsTimer.h"
 
@@ -50,10 +50,7 @@ protected:
         tesk::vfs::SetResourceFolder(tesk::vfs::Path(kResourceFolder.c_str(), true));
         tesk::vfs::Init();
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
-        tesk::gfx::SwConfig config;
-        config.workerThreads = 0;
-        render.reset(Fendle::D3DInterface::Create(tesk::gfx::CreateSoftwareSystem(config)));
-        ASSERT_EQ(render->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_OK);
+        render = scenetest::NewSoftwareRender();
     }
     void TearDown() override
     {
