@@ -84,12 +84,6 @@ void ReadRotAttr(VFS::IOArchive& ar, TVector2<float>& cosSin)
         cosSin = TVector2<float>(1, 0);
 }
 
-bool ReadFloatPairText(VFS::IOArchive& ar, TVector2<float>& value)
-{
-    ar.enterTag();
-    return VFS::SerializeFloatPair(ar.values(), value.x, value.y);
-}
-
 // Prim -----------------------------------------------------------------------------------
 
 bool SGxBVs::Prim::load(VFS::IOArchive& ar)

@@ -108,7 +108,5 @@ private:
 bool ReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<float>& value);
 // The "rot" attribute (radians, or degrees with "d") as (cos, sin); (1, 0) when absent.
 void ReadRotAttr(VFS::IOArchive& ar, TVector2<float>& cosSin);
-// A float pair from the current element's text; true when both were read.
-bool ReadFloatPairText(VFS::IOArchive& ar, TVector2<float>& value);
 
 } // namespace Ovek

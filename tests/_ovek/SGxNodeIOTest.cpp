@@ -221,9 +221,9 @@ TEST_F(SceneFileTest, TextAlignmentColourAndWrap)
     EXPECT_EQ(text->text(), nstd::string("Hello there"));
     EXPECT_EQ(text->color(), Color(10, 20, 255, 255));
     EXPECT_EQ(text->wrapWidth(), 300);
-    auto attr = SceneAs<SGxText>("<Text text=\"From attribute\">ignored</Text>");
+    auto attr = SceneAs<SGxText>("<Text text=\"The keeper's log\">ignored</Text>");
     ASSERT_TRUE(attr);
-    EXPECT_EQ(attr->text(), nstd::string("From attribute"));
+    EXPECT_EQ(attr->text(), nstd::string("The keeper's log"));
 }
 
 TEST_F(SceneFileTest, PrimitivesAndUserProps)
