@@ -237,3 +237,54 @@ TEST(RenderPredraw, ManyQuadsOverTilesDrawEveryPixelOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A crossfade of two cels that sit differently on the tiles: each stage cuts the quad at its
+// own tile borders, and every piece carries the tile of both stages.
+TEST(RenderPredraw, CrossfadeIsCutAtTheTileBordersOfBothStages)
+{
+    TiledRender render(64);
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(192, 64, Fendle::Image::PFxRGBA);
+    image->SetFlags(Fendle::Image::kMinSubdivide);
+    image->SetCels(1, 2);  // cel 0 is x 0..96 (tiles 0, 1), cel 1 is x 96..192 (tiles 1, 2)
+    tesk::Render::DrawCall call(image.get(), render.CrossfadeMaterial());
+    call.SetCrossfade(image.get());
+    call.SetColor(0x80808080u);
+    TriVertex quad[4];
+    tesk::Render::BuildQuad(image->GetCelRect(0), false, 0, 0, quad);
+    const int corners[4][2] = {{96, 0}, {96, 64}, {192, 64}, {192, 0}};
+    for (int k = 0; k < 4; ++k) {
+        quad[k].pix[2] = uint16_t(corners[k][0]);
+        quad[k].pix[3] = uint16_t(corners[k][1]);
+    }
+    render.SubmitPrimitives(call, tesk::kCodeCrossfadeQuad, 4, quad);
+    render.Present(false, nullptr);
+
+    struct Piece { float left, right; int tile0, tile1; float u0Left, u1Left; };
+    // Cuts at x 32 (stage 1 reaches its tile 2) and at x 64 (stage 0 reaches its tile 1).
+    const Piece expected[] = {{0, 32, 0, 1, 0.0f, 0.5f}, {32, 64, 0, 2, 0.5f, 0.0f}, {64, 96, 1, 2, 0.0f, 0.5f}};
+    std::vector<Piece> seen;
+    for (const auto& b : render.drawn) {
+        EXPECT_EQ(b.batch.mCall.NumTextures(), 2);
+        EXPECT_TRUE(b.batch.mCall.StageReadsSecondPair(1));
+        EXPECT_FALSE(b.batch.mCall.StageReadsSecondPair(0));
+        EXPECT_EQ(b.batch.mCall.mColor, 0x80808080u);
+        for (size_t v = 0; v + 3 < b.vertices.size(); v += 4)
+            seen.push_back({b.vertices[v].x + 0.5f, b.vertices[v + 2].x + 0.5f, b.batch.mCall.mTiles[0],
+                            b.batch.mCall.mTiles[1], b.vertices[v].u0, b.vertices[v].u1});
+    }
+    std::sort(seen.begin(), seen.end(), [](const Piece& a, const Piece& b) { return a.left < b.left; });
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].left, expected[i].left) << i;
+        EXPECT_EQ(seen[i].right, expected[i].right) << i;
+        EXPECT_EQ(seen[i].tile0, expected[i].tile0) << i;
+        EXPECT_EQ(seen[i].tile1, expected[i].tile1) << i;
+        EXPECT_FLOAT_EQ(seen[i].u0Left, expected[i].u0Left) << i;
+        EXPECT_FLOAT_EQ(seen[i].u1Left, expected[i].u1Left) << i;
+    }
+}
+
+} // namespace

@@ -1,9 +1,13 @@
-// Under a virtual X display: the program opens a window of the logical size 1024x768 and
-// ends with exit code 0 once the window is asked to close.
+// Under a virtual X display: the program opens a window of the logical size 1024x768, shows
+// the given golden picture in it when one is named, and ends with exit code 0 once the window
+// is asked to close.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "_platform/PngFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -55,6 +59,43 @@ void AskToClose(Display* display, Window window)
     XFlush(display);
 }
 
+// Pixels of the window that differ from the picture (colour channels only); -1 when the
+// window cannot be read.
+long CountDifferences(Display* display, Window window, const testpng::Picture& picture)
+{
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(picture.width), unsigned(picture.height), AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return -1;
+    long differing = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned long shown = XGetPixel(image, x, y);
+            const uint32_t want = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+            differing += (shown & 0xFFFFFF) != (want & 0xFFFFFF);
+        }
+    XDestroyImage(image);
+    return differing;
+}
+
+// The window shows the picture within the patience; frames arrive as the program draws them.
+bool ShowsPicture(Display* display, Window window, const char* path)
+{
+    testpng::Picture picture;
+    if (!testpng::Read(path, picture)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return false;
+    }
+    long differing = -1;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while ((differing = CountDifferences(display, window, picture)) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (differing != 0)
+        std::fprintf(stderr, "%ld pixels of the window differ from %s\n", differing, path);
+    return differing == 0;
+}
+
 int Fail(const char* what, pid_t child)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -68,7 +109,7 @@ int Fail(const char* what, pid_t child)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        return Fail("usage: WindowCheck <program>", 0);
+        return Fail("usage: WindowCheck <program> [golden picture]", 0);
     std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
     std::filesystem::create_directories(appData);
     pid_t child = fork();
@@ -95,6 +136,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window is %dx%d\n", width, height);
         return Fail("the window does not have the logical size", child);
     }
+    if (argc > 2 && !ShowsPicture(display, window, argv[2]))
+        return Fail("the window does not show the picture", child);
     AskToClose(display, window);
     int status = 0;
     deadline = std::chrono::steady_clock::now() + kPatience;
