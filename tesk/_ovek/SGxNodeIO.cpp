@@ -142,6 +142,10 @@ void PushAnima(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links, in
     Ovek::SGxNodePtr target = links.top;
     if (flags & kDeferAnima) {
         boost::intrusive_ptr<Ovek::SGxAnimaControl> holder(new Ovek::SGxAnimaControl(target.get(), nullptr));
+        // A "Node" whose content comes later has nothing built yet: its content will hang
+        // below the holder, so the binding starts there.
+        if (!target)
+            target = holder;
         state.deferred.push_back({nstd::string(), container, holder, target, true});
         links.push(holder.get());
         return;

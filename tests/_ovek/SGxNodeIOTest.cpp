@@ -274,6 +274,23 @@ TEST_F(SceneFileTest, GroupChildrenEndAtTheFirstUnknownElement)
     EXPECT_EQ(dynamic_cast<SGxVecGroup&>(*root).children().size(), 1u);
 }
 
+// Nesting beyond what the archive enters ends the descent instead of the stack.
+TEST_F(SceneFileTest, DeepNestingEnds)
+{
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "<Group>";
+    body += "<Text/>";
+    for (int i = 0; i < 200; ++i)
+        body += "</Group>";
+    SGxNodePtr root = Scene(body);
+    int depth = 0;
+    for (SGxNode* node = root.get(); auto* group = dynamic_cast<SGxVecGroup*>(node); ++depth)
+        node = group->children().empty() ? nullptr : group->children()[0].get();
+    EXPECT_GT(depth, 20);
+    EXPECT_LT(depth, 40);
+}
+
 TEST_F(SceneFileTest, RefusedScenesLeaveTheHolder)
 {
     SGxNodePtr holder(new SGxVecGroup);
@@ -305,8 +322,11 @@ TEST_F(SceneFileTest, FilesLoadOnceIntoAnEmptyHolder)
 // "anima" binds at once on a text and after the tree stands on a group; both play.
 TEST_F(SceneFileTest, AnimaAttributesBindAndPlay)
 {
+    // A "Node" has built nothing when its "anima" is read: the binding starts at the holder,
+    // above which nothing else stands, and below which the content comes.
     for (const char* body : {"<Text pos=\"0 0 5\" anima=\"anims/move\"/>",
-                             "<Group pos=\"0 0 5\" anima=\"anims/move\"><Text/></Group>"}) {
+                             "<Group pos=\"0 0 5\" anima=\"anims/move\"><Text/></Group>",
+                             "<Node anima=\"anims/move\"><Text pos=\"0 0 5\"/></Node>"}) {
         SGxNodePtr root = Scene(body);
         EXPECT_EQ(Chain(root.get()).substr(0, 9), "Anima Pos") << body;
         TextPlaces(*root);
