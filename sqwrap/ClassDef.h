@@ -16,6 +16,13 @@ namespace Sqwrap {
 
 // Instances made by script calls of such a class have no native object.
 struct NoNativeObject {};
+// Instances of such a class hold a handle that resolve turns into the object, or into null
+// once the object is gone; script calls make instances without handle. A derived class
+// shares its base's handles.
+struct HandleObject
+{
+    void* (*resolve)(void* handle);
+};
 
 template <class T>
 void DefaultConstruct(void* storage)
@@ -55,15 +62,32 @@ SQInteger ConstructWithoutNative(HSQUIRRELVM vm)
     return ConstructInstance(vm, TypeHeadOf<T>(), nullptr, &ConstructNothing, nullptr);
 }
 
+// Raised when a script uses an instance whose native object has been destroyed.
+inline constexpr const char* kObjectGone = "the native object no longer exists";
+
+// The object behind an instance's user pointer: itself, or what its handle stands for.
+// Null with an error raised when a handle's object is gone.
+template <class T>
+T* ResolveNative(HSQUIRRELVM vm, void* object)
+{
+    if (object == nullptr || TypeAdapter<T>::resolve == nullptr)
+        return static_cast<T*>(object);
+    void* resolved = TypeAdapter<T>::resolve(object);
+    if (resolved == nullptr)
+        sq_throwerror(vm, kObjectGone);
+    return static_cast<T*>(resolved);
+}
+
 template <class T>
 bool GetNative(HSQUIRRELVM vm, SQInteger index, T** out)
 {
     void* object = nullptr;
     if (!GetInstance(vm, index, out != nullptr ? &object : nullptr, TypeHeadOf<T>()))
         return false;
-    if (out != nullptr)
-        *out = static_cast<T*>(object);
-    return true;
+    if (out == nullptr)
+        return true;
+    *out = ResolveNative<T>(vm, object);
+    return object == nullptr || *out != nullptr;
 }
 
 template <class T>
@@ -108,21 +132,30 @@ void* UpcastNative(void* object)
 template <class C, class F>
 SQInteger GetField(HSQUIRRELVM vm, void* object, const void* descriptor)
 {
+    C* native = ResolveNative<C>(vm, object);
+    if (native == nullptr)
+        return -1;
     F C::*member;
     std::memcpy(&member, descriptor, sizeof member);
-    return PushResult<const F&>(vm, static_cast<C*>(object)->*member);
+    return PushResult<const F&>(vm, native->*member);
 }
 
 // A value that does not convert leaves the field as it was.
 template <class C, class F>
-void SetField(HSQUIRRELVM vm, void* object, const void* descriptor)
+SQInteger SetField(HSQUIRRELVM vm, void* object, const void* descriptor)
 {
+    C* native = ResolveNative<C>(vm, object);
+    if (native == nullptr)
+        return -1;
     F C::*member;
     std::memcpy(&member, descriptor, sizeof member);
     F value{};
     if (StackCvs<F>::Get(vm, 3, &value))
-        static_cast<C*>(object)->*member = value;
+        native->*member = value;
+    return 0;
 }
+
+inline void* SameHandle(void* handle) { return handle; }
 
 template <class T, class Base = void>
 class ClassDef
@@ -138,6 +171,13 @@ public:
     ClassDef(const Object& table, const char* name, NoNativeObject) : mBinder(table, name)
     {
         Begin(&ConstructWithoutNative<T>);
+    }
+    ClassDef(const Object& table, const char* name, HandleObject handle) : mBinder(table, name)
+    {
+        TypeAdapter<T>::resolve = handle.resolve;
+        Begin(&ConstructWithoutNative<T>);
+        if (ClassInfo* info = mBinder.Info())
+            info->mUpcast = &SameHandle;
     }
 
     // The function's last parameter is the storage to construct in (void*).

@@ -77,8 +77,7 @@ SQInteger MemberSet(HSQUIRRELVM vm)
     void* object = NativeObject(vm);
     if (object == nullptr)
         return sq_throwerror(vm, kNoNativeObject);
-    record->setter(vm, object, record + 1);
-    return 0;
+    return record->setter(vm, object, record + 1);
 }
 
 SQInteger WeakRefOf(HSQUIRRELVM vm)

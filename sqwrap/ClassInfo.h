@@ -21,9 +21,10 @@ class VM;
 inline constexpr SQInteger kTypeTagBase = 0x1234;
 
 // A member variable's accessors. The getter pushes the field of object; the setter reads the
-// value at stack index 3 into it. descriptor points at the member's descriptor bytes.
+// value at stack index 3 into it. descriptor points at the member's descriptor bytes. Both
+// return what the metamethod returns (negative after raising an error).
 using MemberGetter = SQInteger (*)(HSQUIRRELVM vm, void* object, const void* descriptor);
-using MemberSetter = void (*)(HSQUIRRELVM vm, void* object, const void* descriptor);
+using MemberSetter = SQInteger (*)(HSQUIRRELVM vm, void* object, const void* descriptor);
 // Turns a pointer to this class's native type into one to its base's native type.
 using UpcastRoutine = void* (*)(void* object);
 

@@ -8,6 +8,7 @@
 #include <sqstdstring.h>
 #include <sqstdsystem.h>
 
+#include "sqwrap/GuiScriptApi.h"
 #include "sqwrap/Invokers.h"
 #include "sqwrap/ScriptLock.h"
 #include "sqwrap/ScriptOutput.h"
@@ -63,5 +64,6 @@ void RegisterEngineScriptApi(Sqwrap::VM& wrapper)
     Sqwrap::Object root = wrapper.GetRootTable();
     root.RegisterInvoker("MsgBox", Sqwrap::NewFunInvoker(&MsgBox));
     Sqwrap::RegisterValueClasses(root);
+    Sqwrap::RegisterGuiScriptApi(wrapper.NewTable("Gui"));
     Sqwrap::RegisterVfsScriptApi(wrapper.NewTable("VFS"));
 }

@@ -18,6 +18,9 @@ struct TypeAdapter
     static inline bool (*getCopy)(HSQUIRRELVM vm, SQInteger index, T* out) = nullptr;
     // The class's default construction into raw storage (what a script gets from "T()").
     static inline void (*construct)(void* storage) = nullptr;
+    // For classes whose instances hold a handle instead of the object: the object the
+    // handle stands for, or null once it is gone. Null for classes holding the object.
+    static inline void* (*resolve)(void* handle) = nullptr;
 };
 
 } // namespace Sqwrap

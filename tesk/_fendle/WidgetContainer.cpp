@@ -61,8 +61,12 @@ void WidgetContainer::ChildWalk::ChildRemoved(Widget* child)
 
 // ---- Container
 
+ContainerGoneHook gContainerGoneHook = nullptr;
+
 WidgetContainer::~WidgetContainer()
 {
+    if (gContainerGoneHook != nullptr)
+        gContainerGoneHook(this);
     while (Widget* child = BottomChild())
         WidgetContainer::RemoveWidget(child);
 }

@@ -16,6 +16,11 @@ class Graphics;
 class Widget;
 class WidgetManager;
 
+class WidgetContainer;
+// Told of every container as it is destroyed (the script host forgets it there); none by default.
+using ContainerGoneHook = void (*)(WidgetContainer* container);
+extern ContainerGoneHook gContainerGoneHook;
+
 class WidgetContainer : public Ovek::GCRefable, public WidgetListener {
 public:
     // A walk over the children that survives the removal of any child by the callee.

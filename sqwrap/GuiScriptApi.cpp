@@ -1,0 +1,146 @@
+// "Gui": "WidgetContainer", "Widget" and "Props" as scripts see them. Widgets reach scripts
+// borrowed through handles that turn into script errors once the widget is destroyed;
+// property sets hold a counted reference while a script holds them.
+#include "sqwrap/GuiScriptApi.h"
+
+#include "sqwrap/ClassDef.h"
+#include "sqwrap/WidgetHandles.h"
+#include "tesk/_fendle/Widget.h"
+#include "tesk/_ovek/GuiProps.h"
+#include "tesk/core/TRect.h"
+
+namespace Sqwrap {
+
+namespace {
+
+using Fendle::Widget;
+using Fendle::WidgetContainer;
+using Ovek::Gui::Props;
+
+// Used for "setText" without the part argument.
+constexpr int kWholeText = -1;
+
+void* ResolveContainer(void* handle) { return ResolveWidgetHandle(handle); }
+void* ResolveWidget(void* handle) { return static_cast<Widget*>(ResolveWidgetHandle(handle)); }
+bool PushContainer(HSQUIRRELVM vm, WidgetContainer* container)
+{
+    return PushWidgetHandle(vm, container, TypeHeadOf<WidgetContainer>());
+}
+bool PushWidget(HSQUIRRELVM vm, Widget* widget)
+{
+    return PushWidgetHandle(vm, widget, TypeHeadOf<Widget>());
+}
+
+Widget* Child(WidgetContainer* self, int id) { return self->FindWidget(id); }
+void MoveFront(WidgetContainer* self, Widget* child)
+{
+    if (child != nullptr)
+        self->BringToFront(child);
+}
+void MoveBack(WidgetContainer* self, Widget* child)
+{
+    if (child != nullptr)
+        self->BringToBack(child);
+}
+bool OnCommand(WidgetContainer* self, nstd::string text, Widget* sender)
+{
+    return self->WidgetContainer::Command(text.c_str(), sender);
+}
+void ResizeFour(Widget* self, int x, int y, int width, int height) { self->Resize(x, y, width, height); }
+void ResizeRect(Widget* self, Fendle::TRect<int> rect) { self->ResizeRect(rect); }
+bool SetWholeText(Widget* self, nstd::string text) { return self->SetText(text, kWholeText); }
+bool SetTextPart(Widget* self, nstd::string text, int which) { return self->SetText(text, which); }
+
+SQInteger ReleaseProps(SQUserPointer pointer, SQInteger)
+{
+    intrusive_ptr_release(static_cast<Props*>(pointer));
+    return 1;
+}
+
+bool PushProps(HSQUIRRELVM vm, Props* props)
+{
+    if (props == nullptr) {
+        sq_pushnull(vm);
+        return true;
+    }
+    if (!PushInstance(vm, props, TypeHeadOf<Props>()))
+        return false;
+    intrusive_ptr_add_ref(props);
+    sq_setreleasehook(vm, -1, &ReleaseProps);
+    return true;
+}
+
+// (receiver, name): the text of the property, or null.
+SQInteger FindProperty(HSQUIRRELVM vm)
+{
+    Props* props = nullptr;
+    const char* name = nullptr;
+    nstd::string text;
+    if (sq_gettop(vm) >= 2 && GetNative<Props>(vm, 1, &props) && props != nullptr &&
+        GetCString(vm, 2, &name) && props->FindString(name, text)) {
+        PushString(vm, text);
+    } else {
+        sq_pushnull(vm);
+    }
+    return 1;
+}
+
+// The rectangle fields, written directly.
+template <class Def>
+void AddRectangleMembers(Def& def)
+{
+    def.Member("mX", &WidgetContainer::mX)
+        .Member("mY", &WidgetContainer::mY)
+        .Member("mWidth", &WidgetContainer::mWidth)
+        .Member("mHeight", &WidgetContainer::mHeight);
+}
+
+void RegisterContainer(const Object& gui)
+{
+    ClassDef<WidgetContainer> container(gui, "WidgetContainer", HandleObject{&ResolveContainer});
+    TypeAdapter<WidgetContainer>::push = &PushContainer;
+    AddRectangleMembers(container);
+    container.Function("child", &Child)
+        .Function("moveFront", &MoveFront)
+        .Function("moveBack", &MoveBack)
+        .Function("onCommand", &OnCommand);
+    container.Commit();
+}
+
+void RegisterWidget(const Object& gui)
+{
+    ClassDef<Widget, WidgetContainer> widget(gui, "Widget", HandleObject{&ResolveWidget});
+    TypeAdapter<Widget>::push = &PushWidget;
+    widget.Member("mDisabled", &Widget::mDisabled)
+        .Member("mId", &Widget::mId)
+        .Member("mVisible", &Widget::mVisible)
+        .Member("mParent", &Widget::mParent, true);
+    AddRectangleMembers(widget);
+    widget.Method("move", &Widget::Move)
+        .Method("setColor", &Widget::SetColor)
+        .Overload("resize", NewReceiverFunInvoker(&ResizeFour))
+        .Overload("resize", NewReceiverFunInvoker(&ResizeRect))
+        .Overload("setText", NewReceiverFunInvoker(&SetWholeText))
+        .Overload("setText", NewReceiverFunInvoker(&SetTextPart));
+    widget.Commit();
+}
+
+void RegisterProps(const Object& gui)
+{
+    ClassDef<Props> props(gui, "Props", NoNativeObject{});
+    TypeAdapter<Props>::push = &PushProps;
+    props.Raw("find", &FindProperty);
+    props.Commit();
+}
+
+} // namespace
+
+void RegisterGuiScriptApi(const Object& guiTable)
+{
+    InstallWidgetHandles();
+    RegisterContainer(guiTable);
+    RegisterWidget(guiTable);
+    RegisterProps(guiTable);
+}
+
+} // namespace Sqwrap

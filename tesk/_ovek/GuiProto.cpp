@@ -1,0 +1,140 @@
+// GUI prototypes: attributes and child prototypes, inheritance from a base, prototype files.
+#include "tesk/_ovek/GuiProto.h"
+
+#include "tesk/core/AsciiCase.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace Ovek::Gui {
+
+namespace {
+
+// Children are appended four places at a time.
+constexpr size_t kChildrenStep = 4;
+
+void AppendChild(tesk::vector<ProtoRef>& children, const ProtoRef& child)
+{
+    if (children.size() == children.capacity())
+        children.reserve(children.capacity() + kChildrenStep);
+    children.push_back(child);
+}
+
+void InheritFlag(unsigned& flag, unsigned base)
+{
+    if (flag == Proto::kNotGiven)
+        flag = base;
+}
+
+} // namespace
+
+Proto::~Proto() = default;
+
+bool Proto::LoadAttributes(VFS::IOArchive& ar)
+{
+    VFS::SerializeAttr(ar, "idx", mIndex, -1);
+    VFS::ReadStringAttr(ar, "props", mPropsName);
+    VFS::TryReadPointAttr(ar, "pos", mPos);
+    VFS::TryReadPointAttr(ar, "size", mSize);
+    VFS::ReadStringAttr(ar, "text", mText);
+    VFS::ReadStringAttr(ar, "type", mType);
+    VFS::ReadStringAttr(ar, "proto", mProtoName);
+    mFinger = VFS::SerializeTriStateAttr(ar, "finger", mFinger);
+    mDisable = VFS::SerializeTriStateAttr(ar, "disable", mDisable);
+    mVisible = VFS::SerializeTriStateAttr(ar, "visible", mVisible);
+    mDrawFrame = VFS::SerializeTriStateAttr(ar, "drawframe", mDrawFrame);
+    mFillBack = VFS::SerializeTriStateAttr(ar, "fillback", mFillBack);
+    LoadChildren(ar);
+    return true;
+}
+
+bool Proto::LoadChild(VFS::IOArchive& ar)
+{
+    if (!tesk::EqualsNoCase(ar.tagName(), "Widget"))
+        return Props::LoadChild(ar);
+    ProtoRef child(new Proto);
+    AppendChild(mChildren, child);
+    return child->LoadAttributes(ar);
+}
+
+boost::any Proto::Value()
+{
+    return ProtoRef(this);
+}
+
+bool Proto::Bind(const VFS::ResScope& scope)
+{
+    Props::Bind(scope);
+    if (mBindCount > 1)
+        return true;
+    if (!mProtoName.empty() && scope.map != nullptr) {
+        const boost::any value = scope.map->get(mProtoName);
+        const ProtoRef* found = boost::any_cast<ProtoRef>(&value);
+        ProtoRef base = found != nullptr ? *found : ProtoRef();
+        // A prototype naming itself inherits nothing.
+        if (base && base.get() != this) {
+            base->Bind(scope);
+            InheritFrom(*base);
+        }
+    }
+    for (const ProtoRef& child : mChildren)
+        child->Bind(scope);
+    return true;
+}
+
+void Proto::InheritFrom(const Proto& base)
+{
+    if (!mParent)
+        mParent = base.mParent;
+    mProperties.Inherit(base.mProperties);
+    if (mIndex == -1)
+        mIndex = base.mIndex;
+    if (mPos.x == -1 && mPos.y == -1)
+        mPos = base.mPos;
+    if (mSize.x == -1 && mSize.y == -1)
+        mSize = base.mSize;
+    if (mText.empty())
+        mText = base.mText;
+    if (mType.empty())
+        mType = base.mType;
+    InheritFlag(mFinger, base.mFinger);
+    InheritFlag(mDisable, base.mDisable);
+    InheritFlag(mVisible, base.mVisible);
+    InheritFlag(mFillBack, base.mFillBack);
+    InheritFlag(mDrawFrame, base.mDrawFrame);
+    // Copied first: the base may already hold this prototype's children.
+    const tesk::vector<ProtoRef> inherited = base.mChildren;
+    for (const ProtoRef& child : inherited)
+        AppendChild(mChildren, child);
+}
+
+bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner)
+{
+    VFS::LoaderXml ar(stream, path);
+    std::shared_ptr<VFS::ResSection> section;
+    bool loaded = false;
+    if (ar.enterSection("Widget")) {
+        bool entered = ar.enterNextSection();
+        if (entered && tesk::EqualsNoCase(ar.tagName(), "Resources")) {
+            section = std::make_shared<VFS::ResSection>(owner);
+            section->Load(ar, nullptr);
+            ar.leaveSection();
+            entered = ar.enterNextSection();
+        }
+        if (entered && tesk::EqualsNoCase(ar.tagName(), "Widget")) {
+            if (!target)
+                target = new Proto;
+            target->LoadAttributes(ar);
+            loaded = true;
+        }
+        ar.leaveSection();
+    }
+    ar.leaveSection();
+    if (!loaded)
+        return false;
+    if (!section)
+        section = std::make_shared<VFS::ResSection>(owner);
+    target->mSection = section;
+    return target->Bind(VFS::ResScope{section.get(), path.Folder()});
+}
+
+} // namespace Ovek::Gui

@@ -1,0 +1,75 @@
+// "Gui.Widget" manifest entries: the kind, the manifest section, loading by path or reference.
+#include "tesk/_ovek/GuiRes.h"
+
+#include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/PathUtils.h"
+#include "tesk/core/Vfs.h"
+
+namespace Ovek::Gui {
+
+namespace {
+
+constexpr uint32_t kReadFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+Fendle::ResourceManager::ResFactory<Res> sGuiWidgetSection("Gui.Widget");
+// Taken during start-up, before any kind is asked for lazily, so that it is 10.
+const int sKind = Res::Kind();
+
+} // namespace
+
+int Res::Kind()
+{
+    static const int kind = Fendle::ResourceManager::NewKind();
+    return kind;
+}
+
+bool Res::Linked()
+{
+    return sKind != 0;
+}
+
+bool Res::Load(Fendle::ResourceManager::LoadContext& context)
+{
+    Fendle::ResourceManager& manager = *context.manager;
+    if (Fendle::IsRefPath(mPath)) {
+        auto* target = static_cast<Res*>(manager.FindRes(Fendle::RefIdOf(mPath), Kind()));
+        if (target == nullptr)
+            return context.Fail(nstd::string("Gui Ref not found: ") + mPath);
+        if (!target->mProto && !Fendle::ResourceManager::LoadEntry(target, context))
+            return false;
+        mProto = target->mProto;
+        mLoaded = true;
+        return true;
+    }
+    nstd::string file = mPath;
+    if (!tesk::HasExtension(file, "xml"))
+        file += nstd::string(".xml");
+    tesk::vfs::Path path(file);
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    if (!stream && !path.IsNative()) {
+        path = tesk::vfs::Path(file, true);
+        stream = tesk::vfs::Open(path, kReadFlags | tesk::vfs::kOpenNative);
+    }
+    if (stream)
+        LoadProtoFile(*stream, path, mProto, &manager);
+    if (!mProto)
+        return context.Fail(nstd::string("Gui Resource loading failed") + mPath);
+    mLoaded = true;
+    return true;
+}
+
+void Res::Unload()
+{
+    mProto = nullptr;
+    mLoaded = false;
+}
+
+Proto* FindResource(Fendle::ResourceManager::BaseRes* entry)
+{
+    if (entry == nullptr || entry->mKind != Res::Kind())
+        return nullptr;
+    return static_cast<Res*>(entry)->mProto.get();
+}
+
+} // namespace Ovek::Gui

@@ -1,0 +1,166 @@
+// GUI prototypes: typed properties, inheritance from a base prototype and a shared set,
+// paths tied to their file, binding once, and "Gui.Widget" manifest entries.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "core/VfsFixture.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/GuiProto.h"
+#include "tesk/_ovek/GuiRes.h"
+
+namespace {
+
+using Fendle::ResourceManager;
+using Ovek::Gui::Proto;
+using Ovek::Gui::ProtoRef;
+
+constexpr const char* kPanel = R"(<Widget>
+  <Resources>
+    <Widget id="BASE" size="200 100" visible="0" idx="3"><Widget idx="9"/></Widget>
+    <Props id="SHARED"><Text key="shared" val="yes"/></Props>
+  </Resources>
+  <Widget proto="BASE" props="SHARED" pos="5 6" text="Hi">
+    <color key="back" val="1 2 3 4"/>
+    <Color key="frame"/>
+    <Flags key="align">5</Flags>
+    <Path key="class" val="LogbookPanel"/>
+    <Path key="dir" val="pages/"/>
+    <Text key="label" val="a/b"/>
+    <Widget idx="1"/>
+    <Sprocket key="odd"/>
+  </Widget>
+</Widget>)";
+
+constexpr const char* kManifest = R"(<ResourceManifest>
+  <Resources id="Good">
+    <Gui.Widget id="P" path="guis/panel"/>
+    <Gui.Widget id="U" path="guis/upper.XML"/>
+    <Gui.Widget id="R" path="!ref:P"/>
+  </Resources>
+  <Resources id="Ring"><Gui.Widget id="S" path="!ref:NONE"/></Resources>
+  <Resources id="Missing"><Gui.Widget id="M" path="guis/none"/></Resources>
+</ResourceManifest>)";
+
+class GuiProtoTest : public vfstest::VfsTest
+{
+protected:
+    void SetUp() override
+    {
+        VfsTest::SetUp();
+        vfstest::WriteFile(Dirs() / "guis/panel.xml", kPanel);
+        vfstest::WriteFile(Dirs() / "guis/upper.XML", "<Widget><Widget text=\"upper\"/></Widget>");
+        vfstest::WriteFile(Dirs() / "manifest.xml", kManifest);
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    }
+    ProtoRef LoadPanel()
+    {
+        ProtoRef proto;
+        auto stream = tesk::vfs::Open("guis/panel.xml", 20);
+        EXPECT_TRUE(stream);
+        if (stream)
+            EXPECT_TRUE(Ovek::Gui::LoadProtoFile(*stream, tesk::vfs::Path("guis\\panel.xml"), proto, nullptr));
+        return proto;
+    }
+};
+
+// A resource map of prototypes by id, for inheritance without files.
+struct ProtoMap : VFS::ResMap
+{
+    std::map<std::string, ProtoRef> protos;
+    boost::any get(const nstd::string& id) override
+    {
+        auto found = protos.find(id.str());
+        return found != protos.end() ? boost::any(found->second) : boost::any();
+    }
+};
+
+} // namespace
+
+TEST_F(GuiProtoTest, PropertiesAreTypedAndKeyedByKeyAndTag)
+{
+    ProtoRef proto = LoadPanel();
+    ASSERT_TRUE(proto);
+    Ovek::Color color;
+    ASSERT_TRUE(proto->FindColor("Back.Color", color));
+    EXPECT_EQ(color, Ovek::Color(1, 2, 3, 4));
+    ASSERT_TRUE(proto->FindColor("frame.Color", color));
+    EXPECT_EQ(color, Ovek::Color(255, 255, 255, 255));
+    unsigned flags = 0;
+    EXPECT_TRUE(proto->FindUnsigned("align.flags", flags));
+    EXPECT_EQ(flags, 5u);
+    nstd::string text;
+    ASSERT_TRUE(proto->FindString("class.Path", text));
+    EXPECT_EQ(text.str(), "guis\\LogbookPanel");
+    ASSERT_TRUE(proto->FindString("dir.Path", text));
+    EXPECT_EQ(text.str(), "guis\\pages\\");
+    ASSERT_TRUE(proto->FindString("label.Text", text));
+    EXPECT_EQ(text.str(), "a/b");
+    EXPECT_EQ(proto->Find("odd.Sprocket"), nullptr);
+    ASSERT_TRUE(proto->FindString("shared.Text", text));
+    EXPECT_EQ(text.str(), "yes");
+
+    // Bound once: a second binding joins no path again.
+    proto->Bind(VFS::ResScope{nullptr, tesk::vfs::Path("guis")});
+    proto->FindString("class.Path", text);
+    EXPECT_EQ(text.str(), "guis\\LogbookPanel");
+}
+
+TEST_F(GuiProtoTest, ABasePrototypeFillsWhatIsNotGiven)
+{
+    ProtoRef proto = LoadPanel();
+    ASSERT_TRUE(proto);
+    EXPECT_EQ(proto->mSize, (Fendle::TPoint<int>{200, 100}));
+    EXPECT_EQ(proto->mPos, (Fendle::TPoint<int>{5, 6}));
+    EXPECT_EQ(proto->mIndex, 3);
+    EXPECT_EQ(proto->mText.str(), "Hi");
+    EXPECT_EQ(proto->mVisible, unsigned(Proto::kOff));
+    ASSERT_EQ(proto->mChildren.size(), 2u);
+    EXPECT_EQ(proto->mChildren[0]->mIndex, 1);
+    EXPECT_EQ(proto->mChildren[1]->mIndex, 9);
+}
+
+TEST(GuiProtoInheritance, FlagsGivenWinAndRingsEnd)
+{
+    ProtoMap map;
+    ProtoRef base(new Proto), shown(new Proto), self(new Proto);
+    base->mVisible = Proto::kOff;
+    shown->mVisible = Proto::kOn;
+    shown->mProtoName = "BASE";
+    self->mProtoName = "SELF";
+    self->mChildren.push_back(ProtoRef(new Proto));
+    map.protos = {{"BASE", base}, {"SELF", self}};
+    EXPECT_TRUE(shown->Bind(VFS::ResScope{&map, tesk::vfs::Path()}));
+    EXPECT_EQ(shown->mVisible, unsigned(Proto::kOn));
+    EXPECT_TRUE(self->Bind(VFS::ResScope{&map, tesk::vfs::Path()}));
+    EXPECT_EQ(self->mChildren.size(), 1u);
+}
+
+class GuiManifestTest : public GuiProtoTest
+{
+protected:
+    std::string Load(const char* group)
+    {
+        ResourceManager::LoadContext context;
+        manager.LoadGroup(group, context);
+        return context.error.str();
+    }
+    ResourceManager manager;
+};
+
+TEST_F(GuiManifestTest, EntriesLoadByPathOrReference)
+{
+    ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("manifest.xml"), parse)) << parse.error.str();
+    EXPECT_EQ(Load("Good"), "");
+    Proto* panel = Ovek::Gui::FindResource(manager.FindRes("P", ResourceManager::kAny));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->mText.str(), "Hi");
+    EXPECT_EQ(Ovek::Gui::FindResource(manager.FindRes("R", ResourceManager::kAny)), panel);
+    Proto* upper = Ovek::Gui::FindResource(manager.FindRes("U", ResourceManager::kAny));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->mText.str(), "upper");
+    EXPECT_NE(Load("Ring").find("Gui Ref not found: !ref:NONE"), std::string::npos);
+    EXPECT_NE(Load("Missing").find("Gui Resource loading failedguis/none"), std::string::npos);
+}
