@@ -6,6 +6,7 @@
 #include "GameApp.h"
 #include "StartScript.h"
 #include "sqwrap/VM.h"
+#include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/GameCPU.h"
@@ -97,6 +98,8 @@ int AppInit(int argc, const char* const* argv)
     NameAppDataFolder(argc, argv);
     OpenLog();
     tesk::sound::StartForApp();
+    // Manifest "PSystem" entries build their definitions through the particle code.
+    Ovek::InstallParticleResources();
     gApp = new GameApp;
     // Init sees the arguments as the command line gave them; nothing changes them.
     if (!gApp->Init(argc, const_cast<char**>(argv)))

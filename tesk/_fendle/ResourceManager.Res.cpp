@@ -301,8 +301,9 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
     if (!maker)
         return true;
     nstd::string error;
+    // A description that does not read whole still gives a definition; the failure is kept.
     mDefinition = maker->Build(file.Text(), mImageId, *context.manager, error);
-    if (!mDefinition)
+    if (!mDefinition || !error.empty())
         return context.Fail(nstd::string("Particle System load failed : ") + mPath);
     return true;
 }

@@ -173,7 +173,8 @@ public:
     class PSystemMaker {
     public:
         virtual ~PSystemMaker() = default;
-        // A definition read from an open description; null when it cannot be built.
+        // A definition read from the description file; error is set when the file did not
+        // read whole (the definition then holds the defaults for what was missing).
         virtual void* Build(const nstd::string& xmlPath, const nstd::string& imageId,
                             ResourceManager& manager, nstd::string& error) = 0;
         virtual void* Copy(void* definition, const nstd::string& imageId, ResourceManager& manager) = 0;

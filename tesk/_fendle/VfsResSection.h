@@ -19,6 +19,9 @@ public:
     bool Load(IOArchive& ar, const char* sectionName);
     boost::any get(const nstd::string& id) override;
 
+    // Content readers lend the section their scope's map while they resolve ids.
+    void SetOwner(ResMap* owner) { mOwner = owner; }
+
     const std::vector<ResRef>& Resources() const { return mResources; }
     const tesk::vfs::Path& Folder() const { return mFolder; }
 

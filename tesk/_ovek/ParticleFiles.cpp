@@ -1,0 +1,69 @@
+// Particle definitions built from "ParticleSystem" files, for the resource manager and for game objects.
+#include "tesk/_ovek/ParticleFiles.h"
+
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/LoadParticleSystemDesc.h"
+#include "tesk/_ovek/particle_system_desc.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+
+namespace Ovek {
+
+namespace {
+
+bool ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc)
+{
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    if (!stream || !*stream)
+        return false;
+    VFS::LoaderXml loader(*stream, path);
+    return !loader.HasError() && LoadParticleSystemDesc(loader, desc);
+}
+
+class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {
+public:
+    void* Build(const nstd::string& xmlPath, const nstd::string& imageId, Fendle::ResourceManager& manager,
+                nstd::string& error) override
+    {
+        bool readOk = false;
+        auto definition = BuildDefinitionFromFile(tesk::vfs::Path(xmlPath), imageId, &manager, readOk);
+        if (!readOk)
+            error = "Particle System load failed : ";
+        return definition.release();
+    }
+
+    void* Copy(void* definition, const nstd::string& imageId, Fendle::ResourceManager& manager) override
+    {
+        auto* copy = new particle_system_definition(*static_cast<particle_system_definition*>(definition));
+        if (!imageId.empty())
+            copy->emitter.picture = manager.GetImageIfLoaded(imageId);
+        return copy;
+    }
+
+    void Free(void* definition) override { delete static_cast<particle_system_definition*>(definition); }
+};
+
+} // namespace
+
+std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
+                                                                     const nstd::string& imageId,
+                                                                     VFS::ResMap* map, bool& readOk)
+{
+    particle_system_desc desc;
+    readOk = ReadDescription(path, desc);
+    if (!imageId.empty())
+        desc.mImageId = imageId;
+    desc.ResolveMask(VFS::ResScope{map, path.Folder()});
+    auto definition = std::make_unique<particle_system_definition>();
+    BuildParticleDefinition(*definition, desc);
+    return definition;
+}
+
+void InstallParticleResources()
+{
+    static ManagerParticles maker;
+    Fendle::ResourceManager::SetPSystemMaker(&maker);
+}
+
+} // namespace Ovek
