@@ -6,6 +6,7 @@
 #include "tesk/_ovek/SGxBVs.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxPSys.h"
 #include "tesk/_ovek/SGxPrim2d.h"
 #include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxSprite.h"
@@ -121,6 +122,27 @@ void DrawSortVisitor::visit(SGxSprite& node)
     Vector3 offset;
     node.getOffset(offset);
     collectAtOffset(node, offset);
+}
+
+void DrawSortVisitor::visit(SGxPSys& node)
+{
+    if (!node.is_active())
+        return;
+    Transform2D& transform = mContext.mTransform;
+    const Transform2D saved = transform;
+    const TVector2<float> position = node.position();
+    const Vector3 moved = transform.ApplyToVector3(Vector3(position.x, position.y, node.depth()));
+    transform.tx = moved.x;
+    transform.ty = moved.y;
+    transform.tz = moved.z;
+    if (!node.update(mTime, mContext)) {
+        // Clearing the link may destroy the node: nothing touches it afterwards.
+        if (mCurrentLink)
+            mCurrentLink->setChild(nullptr);
+    } else if (node.live_count() > 0) {
+        collect(node);
+    }
+    transform = saved;
 }
 
 void DrawSortVisitor::visit(SGxUserNode& node)

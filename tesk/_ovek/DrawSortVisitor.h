@@ -49,6 +49,8 @@ public:
     // Shapes do not draw; their subtree does.
     void visit(SGxBVs& node) override;
     void visit(SGxSound& node) override;
+    // Updates an active effect where the node stands; an ended one leaves its link.
+    void visit(SGxPSys& node) override;
     void visit(SGxText& node) override;
     void visit(SGxPrim2d& node) override;
     void visit(SGxSprite& node) override;

@@ -12,6 +12,7 @@
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxPrim2d.h"
 #include "tesk/_ovek/SGxProps.h"
+#include "tesk/_ovek/SGxPSys.h"
 #include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxSprite.h"
 #include "tesk/_ovek/SGxText.h"
@@ -23,6 +24,7 @@ namespace Ovek {
 
 void SGxVisitor::visitUnknown(SGxNode&) {}
 void SGxVisitor::visit(SGxSound& node) { visitUnknown(node); }
+void SGxVisitor::visit(SGxPSys& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxText& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxUserNode& node) { visitUnknown(node); }
 void SGxVisitor::visit(SGxPrim2d& node) { visitUnknown(node); }

@@ -5,6 +5,7 @@ namespace Ovek {
 
 class SGxNode;
 class SGxSound;
+class SGxPSys;
 class SGxText;
 class SGxUserNode;
 class SGxPrim2d;
@@ -31,6 +32,7 @@ public:
 
     virtual void visitUnknown(SGxNode& node);
     virtual void visit(SGxSound& node);
+    virtual void visit(SGxPSys& node);
     virtual void visit(SGxText& node);
     virtual void visit(SGxUserNode& node);
     virtual void visit(SGxPrim2d& node);

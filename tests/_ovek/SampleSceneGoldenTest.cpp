@@ -1,6 +1,7 @@
 // The sample game's title scene read from its package, animated on the virtual clock and drawn
 // headless through the software device at given times, compared with golden pictures.
 // Set TESK_REGENERATE_GOLDEN=1 to write the pictures again (into the test's data folder).
+#include "SampleGameSupport.h"
 #include "SoftwareRenderSupport.h"
 #include "core/AssertHook.h"
 
@@ -12,10 +13,6 @@
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
-#include "tesk/core/MP.h"
-#include "tesk/render/Cursor-Res.h"
-#include "tesk/sound/ResourceManager.SoundRes.h"
-#include "tesk/core/Vfs.h"
 #include "tesk/thread/MsTimer.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +38,7 @@ constexpr float kQuarter = 0.25f;
 constexpr uint32_t kFrameMs = 100;
 constexpr float kFrameHundredths = 10;
 
-const fs::path kGameFolder = fs::path(TESK_BUILD_DIR) / "game";
 const fs::path kGoldenFolder = fs::path(TESK_TEST_DATA_DIR) / "sample";
-
-// GUI prototypes plug in from their own code; the manifest names one, which this stand-in
-// takes in.
-class PrototypeStandIn : public ResourceManager::BaseRes {
-public:
-    PrototypeStandIn() : BaseRes(sKind) {}
-    bool Load(ResourceManager::LoadContext&) override { return mLoaded = true; }
-    void Unload() override { mLoaded = false; }
-    static inline int sKind = ResourceManager::NewKind();
-};
 
 bool Regenerating()
 {
@@ -79,21 +65,12 @@ class SampleSceneGolden : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kGameFolder / "_datapaks" / "world.pak"))
+        if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
         tesk::MsTimer::UseVirtualClock(1000);
         UpdateAnimaClock();
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(kGameFolder.c_str(), true));
-        tesk::vfs::Init();
-        tesk::vfs::MountDataPaks("_datapaks", "");
-        tesk::vfs::MountDataDirs("_datadirs");
-        // The manifest's cursor and sound sections register with their entries' code, which
-        // these references link in.
-        ASSERT_GT(CursorRes::Kind(), 0);
-        ResourceManager::SoundRes sounds;
-        (void)sounds;
-        ResourceManager::ParseContext parse;
-        ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+        sampletest::MountSampleGame();
+        sampletest::LoadSampleManifest(*manager);
         render = scenetest::NewSoftwareRender();
     }
     void TearDown() override
@@ -143,7 +120,7 @@ protected:
     }
 
     std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
-    ResourceManager::ResFactory<PrototypeStandIn> prototypes{"Gui.Widget"};
+    ResourceManager::ResFactory<sampletest::PrototypeStandIn> prototypes{"Gui.Widget"};
     std::unique_ptr<Fendle::D3DInterface> render;
 };
 

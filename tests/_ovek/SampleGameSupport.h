@@ -1,0 +1,50 @@
+// Shared by the tests that read the sample game's built content: its packages mounted and its manifest read.
+#pragma once
+
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/render/Cursor-Res.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sampletest {
+
+inline const std::filesystem::path kGameFolder = std::filesystem::path(TESK_BUILD_DIR) / "game";
+
+// Whether the content build has made the sample game's packages.
+inline bool SampleGameBuilt() { return std::filesystem::exists(kGameFolder / "_datapaks" / "world.pak"); }
+
+// GUI prototypes plug in from their own code; the manifest names one, which this stand-in
+// takes in.
+class PrototypeStandIn : public Fendle::ResourceManager::BaseRes {
+public:
+    PrototypeStandIn() : BaseRes(sKind) {}
+    bool Load(Fendle::ResourceManager::LoadContext&) override { return mLoaded = true; }
+    void Unload() override { mLoaded = false; }
+    static inline int sKind = Fendle::ResourceManager::NewKind();
+};
+
+// The game's packages and loose files over a fresh file system.
+inline void MountSampleGame()
+{
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(kGameFolder.c_str(), true));
+    tesk::vfs::Init();
+    tesk::vfs::MountDataPaks("_datapaks", "");
+    tesk::vfs::MountDataDirs("_datadirs");
+}
+
+// Reads "properties/resources.xml" into the manager. The manifest's cursor and sound sections
+// register with their entries' code, which these references link in; prototypes must stand in.
+inline void LoadSampleManifest(Fendle::ResourceManager& manager)
+{
+    ASSERT_GT(CursorRes::Kind(), 0);
+    Fendle::ResourceManager::SoundRes sounds;
+    (void)sounds;
+    Fendle::ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+}
+
+} // namespace sampletest
