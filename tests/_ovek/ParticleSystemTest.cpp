@@ -205,6 +205,31 @@ TEST_F(ParticleSystemTest, ParticlesMoveFromTheNodesPlaceAndFallUnderGravity)
     EXPECT_NEAR(p.position.x, 100.0f, 0.01f);
 }
 
+TEST_F(ParticleSystemTest, ForceRegionsPushOnlyTheParticlesInsideThem)
+{
+    for (bool withRegion : {true, false}) {
+        particle_system system(Definition([&](particle_system_desc& d) {
+                                   d.mRate = 1.0f;
+                                   d.mMinParticles = 1;
+                                   force_field_desc field;
+                                   if (withRegion)
+                                       field.region = Fendle::TRect<int>(-50, -50, 100, 100);
+                                   field.force = 100.0f;
+                                   field.forceDirection = 90 * 0.017453292f;  // to the right
+                                   d.mForceFields.push_back(field);
+                               }),
+                               {}, 0, {});
+        ASSERT_EQ(system.definition().forces.sampled.size(), 1u);
+        EXPECT_NEAR(system.definition().forces.sampled[0].force.x, 100.0f, 0.01f);
+        Run(system, 0.1f, 5);
+        const float x = First(system).position.x;
+        if (withRegion)
+            EXPECT_GT(x, 10.0f);
+        else
+            EXPECT_NEAR(x, 0.0f, 0.01f) << "a region of 0 0 0 0 never acts";
+    }
+}
+
 TEST_F(ParticleSystemTest, CelsFollowTheAnimationMode)
 {
     struct Case
