@@ -109,8 +109,20 @@ public:
         Fendle::TRect<int> mRect;
     };
 
-    // Statistics counters read (and zeroed) by the statistics overlay.
+    // Statistics counters read (and zeroed) by the statistics overlay: two groups of six,
+    // the plain material's batches first, then the crossfade's. Each group counts, per
+    // drawn batch, the batch, its primitives, vertices and indices, and the pixel area its
+    // triangles cover (64 bits, low word first).
     static constexpr int kStatCount = 12;
+    enum StatCounter : int {
+        kStatBatches = 0,
+        kStatPrimitives = 1,
+        kStatVertices = 2,
+        kStatIndices = 3,
+        kStatPixelsLow = 4,
+        kStatPixelsHigh = 5,
+        kStatGroupSize = 6,
+    };
 
     Render();
     Render(const Render&) = delete;

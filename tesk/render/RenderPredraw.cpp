@@ -490,11 +490,15 @@ void RenderPredraw::FlushBatches()
         mLockedVertices[i].x += dx;
         mLockedVertices[i].y += dy;
     }
-    UnlockBuffers();
-    mLocked = false;
     Batch& closing = mBatches[mNumBatches];
     closing.mFirstVertex = mVerticesUsed;
     closing.mFirstIndex = mIndicesUsed;
+    // Counted while the written buffers are still readable.
+    for (int i = 0; i < mNumBatches; ++i)
+        CountBatch(mBatches[i], mBatches[i + 1].mFirstVertex - mBatches[i].mFirstVertex,
+                   mBatches[i + 1].mFirstIndex - mBatches[i].mFirstIndex);
+    UnlockBuffers();
+    mLocked = false;
     for (int i = 0; i < mNumBatches; ++i) {
         const Batch& batch = mBatches[i];
         const Batch& next = mBatches[i + 1];
@@ -504,6 +508,39 @@ void RenderPredraw::FlushBatches()
     }
     EndMaterial(mBatches[mNumBatches - 1]);
     mNumBatches = 0;
+}
+
+void RenderPredraw::CountBatch(const Batch& batch, int vertexCount, int indexCount)
+{
+    uint32_t* group = mStats + (batch.mCall.mMaterial == CrossfadeMaterial() ? kStatGroupSize : 0);
+    group[kStatBatches] += 1;
+    group[kStatPrimitives] += uint32_t(batch.mPrimitives);
+    group[kStatVertices] += uint32_t(vertexCount);
+    group[kStatIndices] += uint32_t(indexCount);
+    uint64_t pixels = uint64_t(group[kStatPixelsLow]) | uint64_t(group[kStatPixelsHigh]) << 32;
+    pixels += uint64_t(TriangleArea(batch, indexCount) + 0.5);
+    group[kStatPixelsLow] = uint32_t(pixels);
+    group[kStatPixelsHigh] = uint32_t(pixels >> 32);
+}
+
+// The area the batch's triangles cover, overlaps counted twice; lines cover none.
+double RenderPredraw::TriangleArea(const Batch& batch, int indexCount) const
+{
+    const int kind = batch.mKind & kPrimKindMask;
+    if (kind <= kPrimLineStrip)
+        return 0;
+    auto vertexAt = [&](int k) -> const DeviceVertex& {
+        return indexCount > 0 ? mLockedVertices[mLockedIndices[batch.mFirstIndex + k]]
+                              : mLockedVertices[batch.mFirstVertex + k];
+    };
+    auto area = [](const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c) {
+        return std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y)) / 2;
+    };
+    double sum = 0;
+    for (int t = 0; t < batch.mPrimitives; ++t)
+        sum += kind == kPrimFan ? area(vertexAt(0), vertexAt(t + 1), vertexAt(t + 2))
+                                : area(vertexAt(t), vertexAt(t + 1), vertexAt(t + 2));
+    return sum;
 }
 
 } // namespace tesk

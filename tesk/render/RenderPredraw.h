@@ -96,6 +96,8 @@ protected:
 
 private:
     void SplitStage(DrawCall call, int stage, uint32_t code, int count, TriVertex* vertices);
+    void CountBatch(const Batch& batch, int vertexCount, int indexCount);
+    double TriangleArea(const Batch& batch, int indexCount) const;
     int TextureSlotOf(const DrawCall& call, int stage) const;
     void PixelToTexture(const DrawCall& call, int stage, int px, int py, float* u, float* v) const;
 

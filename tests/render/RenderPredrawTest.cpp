@@ -288,3 +288,48 @@ TEST(RenderPredraw, CrossfadeIsCutAtTheTileBordersOfBothStages)
 }
 
 } // namespace
+
+namespace {
+
+// The statistics block counts what each flush draws, plain and crossfade batches apart, with
+// the pixel area their triangles cover.
+TEST(RenderPredraw, StatisticsCountDrawnBatchesAndCoveredPixelsPerMaterial)
+{
+    using R = tesk::Render;
+    TiledRender render(256);
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(64, 32, Fendle::Image::PFxRGBA);
+    render.DrawImageAt(image.get(), 10, 20, TRect<int>(0, 0, 64, 32));           // 2048 pixels
+    TriVertex fill[4] = {{200, 200, 0, 0, 0}, {200, 210, 0, 0, 0}, {210, 210, 0, 0, 0}, {210, 200, 0, 0, 0}};
+    render.DrawPrimitives(nullptr, tesk::kCodeFillRect, 4, fill);                  // 100 pixels
+    TriVertex fan[3] = {{0, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {0, 10, 0, 0, 0}};
+    render.DrawPrimitives(nullptr, 0x55, 3, fan);                                  // 50 pixels
+    TriVertex line[2] = {{0, 0, 0, 0, 0}, {100, 0, 0, 0, 0}};
+    render.DrawPrimitives(nullptr, tesk::kCodeLine, 2, line);                      // lines cover none
+    auto cels = Fendle::MemoryImage::Create(32, 16, Fendle::Image::PFxRGBA);
+    cels->SetCels(1, 2);
+    R::DrawCall call(cels.get(), render.CrossfadeMaterial());
+    call.SetCrossfade(cels.get());
+    call.SetColor(0x80808080u);
+    TriVertex quad[4];
+    R::BuildQuad(cels->GetCelRect(0), false, 300, 300, quad);                      // 256 pixels
+    render.SubmitPrimitives(call, tesk::kCodeCrossfadeQuad, 4, quad);
+    render.Present(false, nullptr);
+
+    uint32_t expected[R::kStatCount] = {};
+    for (const auto& b : render.drawn) {
+        uint32_t* group = expected + (b.batch.mCall.mMaterial == render.CrossfadeMaterial() ? R::kStatGroupSize : 0);
+        group[R::kStatBatches] += 1;
+        group[R::kStatPrimitives] += uint32_t(b.batch.mPrimitives);
+        group[R::kStatVertices] += uint32_t(b.vertices.size());
+        group[R::kStatIndices] += uint32_t(b.indices.size());
+    }
+    expected[R::kStatPixelsLow] = 2048 + 100 + 50;
+    expected[R::kStatGroupSize + R::kStatPixelsLow] = 256;
+    const uint32_t* stats = render.Statistics();
+    for (int i = 0; i < R::kStatCount; ++i)
+        EXPECT_EQ(stats[i], expected[i]) << "counter " << i + 1;
+    EXPECT_EQ(stats[R::kStatGroupSize + R::kStatBatches], 1u);
+}
+
+} // namespace

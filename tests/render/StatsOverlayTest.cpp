@@ -106,7 +106,8 @@ TEST_F(StatsOverlayTest, StatisticsLinePiecesAndColours)
         Pass(now += 20);
     font->runs.clear();
     Pass(now += 20);
-    const std::vector<std::string> expected = {"fps: 51", " bpf:0.0", " fpf:0.00(0.0)", " vm:0.0( 0)"};
+    // The box's fill and outline, flushed when the clip is applied, are the one batch counted.
+    const std::vector<std::string> expected = {"fps: 51", " bpf:1.0", " fpf:0.00(0.0)", " vm:0.0( 0)"};
     EXPECT_EQ(font->Texts(), expected);
     ASSERT_EQ(font->runs.size(), 4u);
     const Fendle::TRect<int>& box = tesk::DebugOverlay().box;
