@@ -38,7 +38,7 @@ bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder)
     if (!mDefinition && !mFilePath.empty()) {
         bool readOk = false;
         const tesk::vfs::Path file = FindFile(mFilePath + ".xml", baseFolder);
-        auto built = Ovek::BuildDefinitionFromFile(file, nstd::string(), manager, readOk);
+        auto built = Ovek::BuildDefinitionFromFile(file, nstd::string(), VFS::ResScope{manager, file.Folder()}, readOk);
         mDefinition = built.get();
         mHolder = Ovek::MakeOwnedDefinitionHolder(built.release());
     }

@@ -27,7 +27,8 @@ public:
                 nstd::string& error) override
     {
         bool readOk = false;
-        auto definition = BuildDefinitionFromFile(tesk::vfs::Path(xmlPath), imageId, &manager, readOk);
+        const tesk::vfs::Path file(xmlPath);
+        auto definition = BuildDefinitionFromFile(file, imageId, VFS::ResScope{&manager, file.Folder()}, readOk);
         if (!readOk)
             error = "Particle System load failed : ";
         return definition.release();
@@ -48,13 +49,13 @@ public:
 
 std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
                                                                      const nstd::string& imageId,
-                                                                     VFS::ResMap* map, bool& readOk)
+                                                                     const VFS::ResScope& scope, bool& readOk)
 {
     particle_system_desc desc;
     readOk = ReadDescription(path, desc);
     if (!imageId.empty())
         desc.mImageId = imageId;
-    desc.ResolveMask(VFS::ResScope{map, path.Folder()});
+    desc.ResolveMask(scope);
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);
     return definition;

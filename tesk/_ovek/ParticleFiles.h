@@ -6,18 +6,16 @@
 
 #include <memory>
 
-namespace VFS {
-class ResMap;
-}
+#include "tesk/_fendle/VfsResMap.h"
 
 namespace Ovek {
 
 // Reads the description at the path (defaults when it is missing or does not read),
-// optionally replaces its image id, binds its pictures in the scope {map, the file's
-// folder} and builds a definition. readOk tells whether the file was found and read.
+// optionally replaces its image id, binds its pictures in the scope {map, folder} and builds
+// a definition. readOk tells whether the file was found and read.
 std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
                                                                      const nstd::string& imageId,
-                                                                     VFS::ResMap* map, bool& readOk);
+                                                                     const VFS::ResScope& scope, bool& readOk);
 
 // Installs the resource manager's builder of "PSystem" entries; the game's start-up calls it.
 void InstallParticleResources();

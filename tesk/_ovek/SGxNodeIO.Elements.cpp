@@ -5,8 +5,10 @@
 #include "tesk/_fendle/VfsResIO.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxBVs.h"
+#include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/_ovek/SGxEllipse.h"
 #include "tesk/_ovek/SGxNodeLoadingContext.h"
+#include "tesk/_ovek/SGxPSys.h"
 #include "tesk/_ovek/SGxRect.h"
 #include "tesk/_ovek/SGxSimpleVisitor.h"
 #include "tesk/_ovek/SGxSound.h"
@@ -14,6 +16,7 @@
 #include "tesk/_ovek/SGxText.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/core/AsciiCase.h"
+#include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSectionScope.h"
@@ -332,6 +335,33 @@ SGxNodePtr ReadSoundSource(IOArchive& ar, SGxNodeLoadingContext& state)
     return LoadNodeAttribs(ar, sound.get(), state, nullptr, 0);
 }
 
+// The effect of the description file beside the scene, its emitter sized by "bounds"; only
+// a first child "BVs" is looked at.
+SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
+{
+    nstd::string path;
+    ReadStringAttr(ar, "path", path);
+    tesk::vfs::Path file;
+    bool readOk = false;
+    if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", file))
+        file = tesk::vfs::Path();
+    auto definition = Ovek::BuildDefinitionFromFile(file, nstd::string(), ResScope{state.resources, ar.Folder()}, readOk);
+    if (!readOk)
+        TESK_LOG << "Content error: particle system " << path.c_str() << " in " << ar.Folder().c_str() << " does not read\n";
+    Ovek::emitter_shape* shape = definition->emitter.shape.get();
+    TVector2<float> bounds = shape->get_centre();
+    if (ar.enterAttrib("bounds") && SerializeFloatPair(ar.values(), bounds.x, bounds.y))
+        shape->resize(bounds);
+    boost::intrusive_ptr<Ovek::SGxPSys> node(new Ovek::SGxPSys(*definition, Vector3()));
+    Ovek::SGxLink* innermost = nullptr;
+    const SGxNodePtr result = LoadNodeAttribs(ar, node.get(), state, &innermost, 0);
+    boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    SectionScope child(ar, nullptr);
+    if (child.EnterNext() && ar.isTag("BVs"))
+        shapes = ReadShapes(ar);
+    return InsertShapes(result, innermost, node.get(), shapes.get());
+}
+
 using ElementReader = SGxNodePtr (*)(IOArchive&, SGxNodeLoadingContext&);
 
 struct ElementKind
@@ -343,7 +373,7 @@ struct ElementKind
 constexpr ElementKind kElements[] = {
     {"Group", ReadGroup},         {"Node", ReadNode},       {"AnimaCtrl", ReadAnimaCtrl},
     {"UserProps", ReadUserProps}, {"XSprite", ReadSprite},  {"Text", ReadText},
-    {"Primitive", ReadPrimitive}, {"SoundSource", ReadSoundSource},
+    {"Primitive", ReadPrimitive}, {"SoundSource", ReadSoundSource}, {"PSystem", ReadPSystem},
 };
 
 } // namespace

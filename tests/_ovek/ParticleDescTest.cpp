@@ -4,6 +4,10 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/LoadParticleSystemDesc.h"
 #include "tesk/_ovek/PSystemRef.h"
+#include "tesk/_ovek/SGxBVs.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/_ovek/SGxPSys.h"
+#include "tesk/_ovek/SGxSimpleVisitor.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/_ovek/VfsSerializeCollection.h"
 #include "tesk/_ovek/particle_system_definition.h"
@@ -332,6 +336,49 @@ TEST_F(ParticleFilesTest, ReferencesResolveByIdThenByFileThenByFileUnderTheBaseF
     EXPECT_FALSE(none.Resolve(tesk::vfs::Path("levels")));
     none.mResourceId = "PS_UNKNOWN";
     EXPECT_FALSE(none.Resolve(tesk::vfs::Path("levels")));
+}
+
+// Collects the particle nodes of a scene and whether a shapes link stood above them.
+class ParticleNodes : public SGxSimpleVisitor {
+public:
+    using SGxSimpleVisitor::visit;
+    void visit(SGxPSys& node) override { found.push_back({&node, underShapes}); }
+    void visit(SGxBVs& node) override
+    {
+        underShapes = true;
+        visitLinkChild(node);
+        underShapes = false;
+    }
+    struct Found
+    {
+        SGxPSys* node;
+        bool underShapes;
+    };
+    std::vector<Found> found;
+    bool underShapes = false;
+};
+
+TEST_F(ParticleFilesTest, SceneElementsBuildParticleNodesSizedByTheirBounds)
+{
+    Put("scenes/fx/glow.xml", "<ParticleSystem><Params Rate=\"9\" EmitterInnerSize=\"40\" "
+                              "EmitterOuterSize=\"20\"/></ParticleSystem>");
+    Put("scenes/harbour.xml", "<SceneGraph><Resources/><Group>"
+                              "<PSystem path=\"fx/glow\" bounds=\"100 50\" pos=\"10 20 3\"><BVs/></PSystem>"
+                              "<PSystem path=\"fx/glow\"/><PSystem path=\"fx/none\"/></Group></SceneGraph>");
+    Mount();
+    SGxNodePtr scene;
+    LoadSGxFile(scene, tesk::vfs::Path("scenes/harbour.xml"), nullptr);
+    ASSERT_TRUE(scene);
+    ParticleNodes nodes;
+    scene->accept(nodes);
+    ASSERT_EQ(nodes.found.size(), 3u);
+    EXPECT_EQ(nodes.found[0].node->definition().rate, 9.0f);
+    EXPECT_EQ(nodes.found[0].node->definition().emitter.shape->get_centre(), TVector2<float>(50, 25));
+    EXPECT_TRUE(nodes.found[0].underShapes);
+    EXPECT_EQ(nodes.found[1].node->definition().emitter.shape->get_centre(), TVector2<float>(20, 10))
+        << "without bounds the emitter keeps the size its file gives";
+    EXPECT_FALSE(nodes.found[1].underShapes);
+    EXPECT_EQ(nodes.found[2].node->definition().rate, 100.0f) << "a missing file gives the defaults";
 }
 
 } // namespace

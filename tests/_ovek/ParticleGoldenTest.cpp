@@ -7,11 +7,9 @@
 
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/ParticleFiles.h"
-#include "tesk/_ovek/ParticleMath.h"
 #include "tesk/_ovek/SGxPSys.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
-#include "tesk/core/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +23,6 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 192;
 // Frames of 50 ms, given to the scene in hundredths of a second.
 constexpr float kFrameHundredths = 5;
-constexpr uint32_t kSeed = 20261214;
 
 class ParticleGolden : public ::testing::Test {
 protected:
@@ -35,9 +32,7 @@ protected:
             GTEST_SKIP() << "the sample content is not built";
         sampletest::MountSampleGame();
         InstallParticleResources();
-        ParticleGenerator().Seed(kSeed);
-        SpreadGenerator().Seed(kSeed);
-        tesk::SeedRandom(kSeed);
+        sampletest::SeedParticles();
         ASSERT_TRUE(frame.Ready());
     }
     void TearDown() override

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/ParticleMath.h"
+#include "tesk/core/Random.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/render/Cursor-Res.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
@@ -26,6 +28,14 @@ public:
     void Unload() override { mLoaded = false; }
     static inline int sKind = Fendle::ResourceManager::NewKind();
 };
+
+// Particle effects draw from program-wide generators: pictures of them need known states.
+inline void SeedParticles(uint32_t seed = 20261214)
+{
+    Ovek::ParticleGenerator().Seed(seed);
+    Ovek::SpreadGenerator().Seed(seed);
+    tesk::SeedRandom(seed);
+}
 
 // The game's packages and loose files over a fresh file system.
 inline void MountSampleGame()

@@ -69,6 +69,7 @@ protected:
             GTEST_SKIP() << "the sample content is not built";
         tesk::MsTimer::UseVirtualClock(1000);
         UpdateAnimaClock();
+        sampletest::SeedParticles();
         sampletest::MountSampleGame();
         sampletest::LoadSampleManifest(*manager);
         render = scenetest::NewSoftwareRender();
