@@ -82,3 +82,20 @@ TEST_F(AppRenderTest, FramesReachTheWindowRenderIntoImagesAndAreCaptured)
     ASSERT_EQ(captured.height, 768);
     ExpectMark(captured.pixels.data(), 1024, "capture");
 }
+
+// Full screen keeps the display mode's back buffer whatever size the window reports: the
+// back end scales the frame to the screen.
+TEST_F(AppRenderTest, FullScreenFramesKeepTheModeSizeWhenTheWindowResizes)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->SwitchScreenMode(0, true, -1);
+    Fendle::HeadlessBackend& backend = app->Backend();
+    ASSERT_TRUE(backend.IsFullScreen());
+    ASSERT_FALSE(app->Render()->Windowed());
+    backend.Resize(1920, 1080);
+    Pass(20);
+    EXPECT_EQ(app->Render()->BackBufferWidth(), 1024);
+    EXPECT_EQ(app->Render()->WindowViewport(), Fendle::TRect<int>(0, 0, 1024, 768));
+    ASSERT_EQ(backend.FrameWidth(), 1024);
+    ExpectMark(backend.LastFrame().data(), 1024, "full screen");
+}
