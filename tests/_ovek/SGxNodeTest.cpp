@@ -6,6 +6,7 @@
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxBVs.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxFont.h"
 #include "tesk/_ovek/SGxLinkDummy.h"
@@ -180,6 +181,7 @@ struct OverloadRecorder : SGxVisitor
     void visit(SGxText&) override { name = "Text"; }
     void visit(SGxPrim2d&) override { name = "Prim2d"; }
     void visit(SGxSprite&) override { name = "Sprite"; }
+    void visit(SGxBVs&) override { name = "BVs"; }
     void visit(SGxUserNode&) override { name = "UserNode"; }
     void visit(SGxUserProps&) override { name = "UserProps"; }
     void visit(SGxProps&) override { name = "Props"; }
@@ -210,6 +212,7 @@ TEST(SGxVisitor, EveryNodeClassCallsItsOwnOverloadAndSimpleVisitorsDescend)
         {new SGxRect(Fendle::TRect<int>(0, 0, 1, 1), 0, 0, 0), "Prim2d"},
         {new SGxEllipse(TVector2<float>(1, 1), 1, 0, 0), "Prim2d"},
         {new SGxSprite(nullptr), "Sprite"},
+        {new SGxBVs(new Leaf(0)), "BVs"},
         {new Leaf(0), "UserNode"},
         {new SGxUserProps(new Leaf(0)), "UserProps"},
         {new SGxProps(new Leaf(0)), "Props"},
