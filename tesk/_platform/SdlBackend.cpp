@@ -8,6 +8,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileOpenMe.h"
 
+#include <cmath>
 #include <string>
 
 namespace Fendle {
@@ -277,16 +278,39 @@ void SdlBackend::SetCapture(bool captured)
     SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
 }
 
+// Full screen shows the frame scaled with bars (SDL's logical size, set at the first frame);
+// pointer positions of the frame and of the screen pass through the same mapping. SDL maps the
+// mouse events itself.
+bool SdlBackend::ScalesFrame() const
+{
+    return mFullScreen && mRenderer && mTexture;
+}
+
 bool SdlBackend::PointerInWindow(int& x, int& y) const
 {
     SDL_GetMouseState(&x, &y);
+    if (ScalesFrame()) {
+        float fx = 0;
+        float fy = 0;
+        SDL_RenderWindowToLogical(mRenderer, x, y, &fx, &fy);
+        x = int(std::floor(fx));
+        y = int(std::floor(fy));
+    }
     return mWindow && SDL_GetMouseFocus() == mWindow;
 }
 
 void SdlBackend::WarpPointer(int x, int y)
 {
-    if (mWindow)
-        SDL_WarpMouseInWindow(mWindow, x, y);
+    if (!mWindow)
+        return;
+    if (ScalesFrame()) {
+        int wx = 0;
+        int wy = 0;
+        SDL_RenderLogicalToWindow(mRenderer, float(x), float(y), &wx, &wy);
+        x = wx;
+        y = wy;
+    }
+    SDL_WarpMouseInWindow(mWindow, x, y);
 }
 
 void SdlBackend::ConfinePointer(const TRect<int>* rect)

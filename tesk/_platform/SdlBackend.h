@@ -48,6 +48,7 @@ public:
 private:
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
+    bool ScalesFrame() const;
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
