@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/WidgetManagerBase.h"
