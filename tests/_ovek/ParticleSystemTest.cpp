@@ -230,6 +230,31 @@ TEST_F(ParticleSystemTest, ForceRegionsPushOnlyTheParticlesInsideThem)
     }
 }
 
+TEST_F(ParticleSystemTest, MaskEmittersTintTheirParticlesWithTheMasksColour)
+{
+    auto mask = Fendle::MemoryImage::Create(4, 4, Fendle::Image::PFxRGBA);
+    auto* bits = static_cast<uint32_t*>(mask->GetBits());
+    for (int i = 0; i < 16; ++i)
+        bits[i] = 0xFF804000u;
+    for (bool tint : {true, false}) {
+        particle_system system(Definition([&](particle_system_desc& d) {
+                                   d.mEmitterType = "mask";
+                                   d.mEmitterInnerSize = 10.0f;
+                                   d.mEmitterOuterSize = 10.0f;
+                                   d.mMask = mask;
+                                   d.mGetEmitterColor = tint;
+                                   d.mMinParticles = 1;
+                               }),
+                               {}, 0, {});
+        Run(system, 0.1f, 1);
+        const particle_rgba start = First(system).startColour;
+        EXPECT_EQ(start.r, tint ? 128 : 255);
+        EXPECT_EQ(start.g, tint ? 64 : 255);
+        EXPECT_EQ(start.b, tint ? 0 : 255);
+        EXPECT_EQ(start.a, 255);
+    }
+}
+
 TEST_F(ParticleSystemTest, CelsFollowTheAnimationMode)
 {
     struct Case
