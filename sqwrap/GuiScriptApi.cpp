@@ -4,12 +4,15 @@
 #include "sqwrap/GuiScriptApi.h"
 
 #include "sqwrap/ClassDef.h"
+#include "sqwrap/GuiGroupFactory.h"
 #include "sqwrap/WidgetHandles.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/GuiProps.h"
 #include "tesk/core/TRect.h"
 
 namespace Sqwrap {
+
+using Ovek::Gui::GroupFactory;
 
 namespace {
 
@@ -138,6 +141,7 @@ void RegisterProps(const Object& gui)
 void RegisterGuiScriptApi(const Object& guiTable)
 {
     InstallWidgetHandles();
+    GroupFactory::Linked();
     RegisterContainer(guiTable);
     RegisterWidget(guiTable);
     RegisterProps(guiTable);

@@ -14,6 +14,10 @@
 #include "tesk/core/TPoint.h"
 #include "tesk/core/vector.h"
 
+namespace Fendle {
+class Widget;
+}
+
 namespace Ovek::Gui {
 
 class Proto;
@@ -38,6 +42,10 @@ public:
     virtual bool LoadAndBind(const VFS::ResScope& scope) { return Bind(scope); }
 
     bool LoadAttributes(VFS::IOArchive& ar);
+
+    // The widget of the factory whose type name is the prototype's type; null when no
+    // factory has that name.
+    static boost::intrusive_ptr<Fendle::Widget> CreateWidget(Proto& proto);
 
     int mIndex = -1;
     Fendle::TPoint<int> mPos{-1, -1};

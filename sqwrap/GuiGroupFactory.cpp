@@ -1,0 +1,25 @@
+// The group widget's factories: one for prototypes without type, one for "Group".
+#include "sqwrap/GuiGroupFactory.h"
+
+#include "sqwrap/GuiWidgetWrapper.h"
+
+namespace Ovek::Gui {
+
+namespace {
+
+GroupFactory sUntypedFactory("");
+GroupFactory sGroupFactory("Group");
+
+} // namespace
+
+boost::intrusive_ptr<Fendle::Widget> GroupFactory::Create(Proto& proto)
+{
+    return new WidgetWrapper(proto);
+}
+
+bool GroupFactory::Linked()
+{
+    return true;
+}
+
+} // namespace Ovek::Gui
