@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "AppFixture.h"
-#include "_platform/PngFile.h"
+#include "_fendle/GoldenPicture.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_platform/HeadlessDriver.h"
@@ -75,12 +75,13 @@ TEST_F(AppRenderTest, FramesReachTheWindowRenderIntoImagesAndAreCaptured)
     backend.SetPumpHook([&driver](Fendle::HeadlessBackend& b) { driver.Feed(b); });
     while (app->UpdateAppStep()) {
     }
-    testpng::Picture captured;
-    ASSERT_TRUE(testpng::Read(file.string(), captured));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> captured = goldentest::ReadPng(file, width, height);
     std::filesystem::remove(file);
-    ASSERT_EQ(captured.width, 1024);
-    ASSERT_EQ(captured.height, 768);
-    ExpectMark(captured.pixels.data(), 1024, "capture");
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    ExpectMark(captured.data(), 1024, "capture");
 }
 
 // Full screen keeps the display mode's back buffer whatever size the window reports: the

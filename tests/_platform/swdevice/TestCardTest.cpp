@@ -1,38 +1,38 @@
-// The test card drawn through the renderer over the software device, compared pixel for pixel
-// with its golden picture (the device is deterministic). Set TESK_REGENERATE_GOLDEN=1 to write
-// the picture again into the test's data folder.
+// The test card drawn through the renderer over the software device and presented, compared
+// pixel for pixel with its golden picture (the device is deterministic). Set
+// TESK_REGENERATE_GOLDEN=1 to write the picture again.
 #include "TestCard.h"
-#include "_platform/PngFile.h"
-#include "tesk/_platform/swdevice/D3DInterface.h"
-#include "tesk/_platform/swdevice/SwSystem.h"
+#include "_fendle/GoldenPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kGolden = fs::path(TESK_TEST_DATA_DIR) / "card.png";
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 void Keep(const uint32_t* px, int32_t w, int32_t h, int32_t pitch, const tesk::gfx::Rect*, const tesk::gfx::Rect*,
           void* context)
 {
-    auto* picture = static_cast<testpng::Picture*>(context);
-    picture->width = w;
-    picture->height = h;
-    picture->pixels.resize(size_t(w) * size_t(h));
+    auto* frame = static_cast<Frame*>(context);
+    frame->width = w;
+    frame->height = h;
+    frame->pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            picture->pixels[size_t(y * w + x)] = px[size_t(y) * size_t(pitch) + size_t(x)] | 0xFF000000u;
+            frame->pixels[size_t(y * w + x)] = px[size_t(y) * size_t(pitch) + size_t(x)] | 0xFF000000u;
 }
 
-testpng::Picture DrawCard(int workers)
+// The card as the back buffer presents it.
+Frame DrawCard(int workers)
 {
-    testpng::Picture frame;
+    Frame frame;
     tesk::gfx::SwConfig config;
     config.workerThreads = workers;
     config.presentHook = Keep;
@@ -47,37 +47,16 @@ testpng::Picture DrawCard(int workers)
     return frame;
 }
 
-bool Regenerating()
-{
-    const char* value = std::getenv("TESK_REGENERATE_GOLDEN");
-    return value && *value && std::string(value) != "0";
-}
-
 } // namespace
 
 TEST(TestCard, EveryWayOfDrawingMatchesTheGoldenPicture)
 {
-    const testpng::Picture inline_ = DrawCard(0);
+    const Frame inline_ = DrawCard(0);
     ASSERT_EQ(inline_.width, 1024);
     ASSERT_EQ(inline_.height, 768);
-    if (Regenerating()) {
-        ASSERT_TRUE(testpng::Write(kGolden.string(), inline_));
-        return;
-    }
-    testpng::Picture golden;
-    ASSERT_TRUE(testpng::Read(kGolden.string(), golden)) << kGolden << " is missing; run with TESK_REGENERATE_GOLDEN=1";
-    ASSERT_EQ(golden.width, 1024);
-    ASSERT_EQ(golden.height, 768);
+    auto picture = Fendle::MemoryImage::Create(inline_.width, inline_.height, Fendle::Image::PFxRGBA);
+    std::memcpy(picture->GetBits(), inline_.pixels.data(), inline_.pixels.size() * sizeof(uint32_t));
+    goldentest::ExpectGolden(*picture, "card");
     // Horizontal bands on worker threads give the same bytes as one thread.
-    const testpng::Picture banded = DrawCard(3);
-    for (const testpng::Picture* frame : {&inline_, &banded}) {
-        size_t differing = 0;
-        for (size_t k = 0; k < golden.pixels.size(); ++k)
-            differing += frame->pixels[k] != golden.pixels[k];
-        if (differing > 0) {
-            const fs::path written = fs::temp_directory_path() / "card.actual.png";
-            testpng::Write(written.string(), *frame);
-            ADD_FAILURE() << differing << " pixels differ from " << kGolden << "; this frame is in " << written;
-        }
-    }
+    EXPECT_TRUE(DrawCard(3).pixels == inline_.pixels);
 }

@@ -5,9 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/wait.h>
+#include <png.h>
 #include <unistd.h>
-
-#include "_platform/PngFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -59,9 +59,28 @@ void AskToClose(Display* display, Window window)
     XFlush(display);
 }
 
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB
+};
+
+bool ReadPicture(const char* path, Picture& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path))
+        return false;
+    image.format = PNG_FORMAT_BGRA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
 // Pixels of the window that differ from the picture (colour channels only); -1 when the
 // window cannot be read.
-long CountDifferences(Display* display, Window window, const testpng::Picture& picture)
+long CountDifferences(Display* display, Window window, const Picture& picture)
 {
     XImage* image = XGetImage(display, window, 0, 0, unsigned(picture.width), unsigned(picture.height), AllPlanes,
                               ZPixmap);
@@ -81,8 +100,8 @@ long CountDifferences(Display* display, Window window, const testpng::Picture& p
 // The window shows the picture within the patience; frames arrive as the program draws them.
 bool ShowsPicture(Display* display, Window window, const char* path)
 {
-    testpng::Picture picture;
-    if (!testpng::Read(path, picture)) {
+    Picture picture;
+    if (!ReadPicture(path, picture)) {
         std::fprintf(stderr, "cannot read %s\n", path);
         return false;
     }
