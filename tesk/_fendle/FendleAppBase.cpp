@@ -120,6 +120,7 @@ public:
     static constexpr size_t kReservedCursorNames = 16;
     std::vector<nstd::string> customCursorNames;
     boost::intrusive_ptr<tesk::Cursor> cursorSlots[FendleAppBase::kCursorSlots];
+    boost::intrusive_ptr<tesk::Cursor> systemCursors[WinPlatform::kSystemCursors];
     AppLoadingThread loadingThread;
 };
 
@@ -233,8 +234,12 @@ FendleAppBase::FendleAppBase()
         mNoMouseNeeded = props->GetBool("NoMouseNeeded", false);
     if (gWidgetManagerFactory)
         mWidgetManager.reset(gWidgetManagerFactory());
+    mResourceManager = std::make_unique<ResourceManager>();
     mPreviousMsgBox = tesk::SetMessageBoxHook(&FendleAppBase::MsgBoxHook);
     mPlatform.reset(WinPlatform::Create(*this));
+    if (mPlatform)
+        for (int i = 0; i < WinPlatform::kSystemCursors; ++i)
+            mImpl->systemCursors[i] = mImpl->cursorSlots[i] = mPlatform->SystemCursorAt(i);
 }
 
 FendleAppBase::~FendleAppBase()
@@ -243,6 +248,10 @@ FendleAppBase::~FendleAppBase()
         mRender->Cleanup();
     mWidgetManager.reset();
     mDebugFont = nullptr;
+    for (auto& cursor : mImpl->cursorSlots)
+        cursor = nullptr;
+    for (auto& cursor : mImpl->systemCursors)
+        cursor = nullptr;
     mPlatform.reset();
     // The base behaviour: a derived class is already gone here.
     FendleAppBase::Shutdown();
@@ -252,6 +261,7 @@ FendleAppBase::~FendleAppBase()
         tesk::SetMessageBoxHook(mPreviousMsgBox);
     }
     mRender.reset();
+    mResourceManager.reset();
 }
 
 bool FendleAppBase::Init(int argc, char** argv)
@@ -341,6 +351,7 @@ void FendleAppBase::TimedStep()
         UpdateFrames();
         rest -= kStepMs;
     }
+    AnimateCursor(total - rest);
     mRemainder = rest;
     UpdateF(static_cast<float>(mBacklog) * 0.1f);
     mBacklog = 0;
@@ -734,13 +745,41 @@ bool FendleAppBase::PostCommand(const char* command, Widget* /*sender*/)
     return true;
 }
 
+// Inside the window the current slot's cursor shows (slot 11 without one hides the
+// pointer, any other empty slot shows the arrow); outside, or while quitting, the slot's
+// cursor is hidden and the system arrow returns.
 void FendleAppBase::UpdateCursor()
 {
-    if (!mRender || !mPlatform)
+    if (!mRender)
         return;
-    // The slot table holds only the system pointer so far: slot 11 hides it.
-    bool inside = !IsQuitting() && mMouseInside;
-    mPlatform->ShowSystemCursor(!(inside && mCursorIndex == kCursorNone));
+    tesk::Cursor* current = CurrentCursor();
+    tesk::Cursor* arrow = mImpl->systemCursors[0].get();
+    if (!IsQuitting() && mMouseInside) {
+        if (current)
+            current->Show();
+        else if (mCursorIndex == kCursorNone)
+            tesk::HideCursor();
+        else if (arrow)
+            arrow->Show();
+        return;
+    }
+    if (current)
+        current->Hide();
+    if (arrow)
+        arrow->Show();
+}
+
+tesk::Cursor* FendleAppBase::CurrentCursor() const
+{
+    return GetCursorSlot(mCursorIndex);
+}
+
+// The shown cursor of the current slot advances by the time the fixed steps used.
+void FendleAppBase::AnimateCursor(uint32_t ms)
+{
+    boost::intrusive_ptr<tesk::Cursor> cursor = CurrentCursor();
+    if (cursor && cursor->IsShown())
+        cursor->Update(ms);
 }
 
 nstd::string FendleAppBase::GetExtraText()

@@ -21,6 +21,7 @@ namespace Fendle {
 class Font;
 class Graphics;
 class Image;
+class ResourceManager;
 class Widget;
 class WidgetManagerBase;
 class WinPlatform;
@@ -146,6 +147,8 @@ public:
     // The previous cursor of the slot; slots outside the table are left alone.
     boost::intrusive_ptr<tesk::Cursor> SetCursorSlot(int slot, tesk::Cursor* cursor);
     tesk::Cursor* GetCursorSlot(int slot) const;
+    // The cursor of the current slot, or none.
+    tesk::Cursor* CurrentCursor() const;
     // Fills slots from the loaded "Cursors" group: each entry's id names its slot.
     void LoadCustomCursors();
     uint32_t LastTimerTick() const { return mLastTimerTick; }
@@ -167,6 +170,7 @@ private:
     bool DeveloperKeyDown(int key);
     void ReportDeveloperFatal();
     void PaceFrame(uint32_t start);
+    void AnimateCursor(uint32_t ms);
     void RaiseLoopEvents(float hundredths);
     void TrackModifier(int key, bool down);
 
@@ -185,6 +189,7 @@ private:
     Font* mDebugFont = nullptr;
     std::unique_ptr<WidgetManagerBase> mWidgetManager;
     std::unique_ptr<WinPlatform> mPlatform;
+    std::unique_ptr<ResourceManager> mResourceManager;
 
     bool mAspectCorrection = false;
     bool mModalBoxShown = false;

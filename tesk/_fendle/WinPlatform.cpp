@@ -1,6 +1,9 @@
 // The window layer's factory and instance, and the engine-wide mouse and clipboard calls.
 #include "tesk/_fendle/WinPlatform.h"
 
+#include "tesk/render/DraggingCursor.h"
+#include "tesk/render/WinCursor.h"
+
 namespace Fendle {
 namespace {
 
@@ -33,6 +36,31 @@ WinPlatform::~WinPlatform()
 {
     if (gInstance == this)
         gInstance = nullptr;
+}
+
+// Slot 2 ("DRAGGING") is the built-in grabbing hand; the others are system shapes.
+void WinPlatform::MakeSystemCursors()
+{
+    constexpr int kDraggingSlot = 2;
+    const SystemCursor shapes[kSystemCursors] = {
+        SystemCursor::Arrow,   SystemCursor::Hand,     SystemCursor::Arrow,  SystemCursor::IBeam,
+        SystemCursor::No,      SystemCursor::SizeAll,  SystemCursor::SizeNESW, SystemCursor::SizeNS,
+        SystemCursor::SizeNWSE, SystemCursor::SizeWE,  SystemCursor::Wait,
+    };
+    for (int i = 0; i < kSystemCursors; ++i)
+        mSystemCursors[i] = i == kDraggingSlot ? new tesk::WinCursor(tesk::DraggingCursorFrames())
+                                               : new tesk::WinCursor(shapes[i]);
+}
+
+void WinPlatform::ReleaseSystemCursors()
+{
+    for (auto& cursor : mSystemCursors)
+        cursor = nullptr;
+}
+
+tesk::Cursor* WinPlatform::SystemCursorAt(int index) const
+{
+    return index >= 0 && index < kSystemCursors ? mSystemCursors[index].get() : nullptr;
 }
 
 } // namespace Fendle

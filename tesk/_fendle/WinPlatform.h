@@ -1,14 +1,24 @@
 // The window layer as the application object sees it: window, messages, input, boxes.
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 
 #include "tesk/core/TRect.h"
 #include "tesk/core/nstd_string.h"
 
+namespace tesk {
+class Cursor;
+struct CursorFrames;
+} // namespace tesk
+
 namespace Fendle {
 
 class FendleAppBase;
+
+// Pointer shapes the system draws itself.
+enum class SystemCursor { Arrow, Hand, IBeam, No, SizeAll, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait };
 
 // The one window layer of the process, created by the application object's constructor
 // through the factory that the start-up registrations install.
@@ -46,12 +56,31 @@ public:
     virtual void BeginModalBox() = 0;
     virtual void EndModalBox() = 0;
 
-    virtual void ShowSystemCursor(bool shown) = 0;
+    // Pointers the system draws, by handle; 0 is none.
+    using CursorHandle = uint32_t;
+    virtual CursorHandle CreateSystemCursor(SystemCursor shape) = 0;
+    virtual CursorHandle CreateCursor(const tesk::CursorFrames& frames) = 0;
+    // Shows the pointer; none hides the system pointer.
+    virtual void SetCursor(CursorHandle cursor) = 0;
+    virtual void DestroyCursor(CursorHandle cursor) = 0;
+    // The system cursors of slots 0 to 10 ("POINTER" to "WAIT"), made with the window layer.
+    static constexpr int kSystemCursors = 11;
+    tesk::Cursor* SystemCursorAt(int index) const;
+
     virtual void ReleaseCapture() = 0;
     virtual void SetMousePos(int x, int y) = 0;
     virtual void ClipMouseToRect(const TRect<int>* rect) = 0;
     virtual void SetClipboardText(const char* text) = 0;
     virtual nstd::string GetClipboardText() = 0;
+
+protected:
+    // The derived window layer makes the system cursors once it can make pointers, and
+    // lets them go before it can no longer destroy them.
+    void MakeSystemCursors();
+    void ReleaseSystemCursors();
+
+private:
+    boost::intrusive_ptr<tesk::Cursor> mSystemCursors[kSystemCursors];
 };
 
 } // namespace Fendle

@@ -9,6 +9,7 @@
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
+#include "tesk/render/CursorFrames.h"
 
 namespace Fendle {
 
@@ -92,6 +93,38 @@ void HeadlessBackend::ConfinePointer(const TRect<int>* rect)
 int HeadlessBackend::MessageBox(const char* text, const char* caption, unsigned flags)
 {
     return tesk::ShowMessageBox(text, caption, flags, nullptr);
+}
+
+uint32_t HeadlessBackend::CreatePointer(SystemCursor shape)
+{
+    static const char* const kNames[] = {"arrow",   "hand",     "ibeam",  "no",     "sizeall",
+                                         "sizenesw", "sizens", "sizenwse", "sizewe", "wait"};
+    mPointers[mNextPointer] = kNames[static_cast<int>(shape)];
+    return mNextPointer++;
+}
+
+uint32_t HeadlessBackend::CreatePointer(const tesk::CursorFrames& frames)
+{
+    std::string text = "picture";
+    if (!frames.pictures.empty()) {
+        const auto& p = frames.pictures[0];
+        text += " " + std::to_string(p.width) + "x" + std::to_string(p.height) + " hot " +
+                std::to_string(p.hotspotX) + "," + std::to_string(p.hotspotY);
+    }
+    if (!frames.steps.empty())
+        text += " steps " + std::to_string(frames.steps.size());
+    mPointers[mNextPointer] = text;
+    return mNextPointer++;
+}
+
+std::string HeadlessBackend::ShownPointer() const
+{
+    if (mShownPointer == 0)
+        return "";
+    if (mShownPointer == kWindowArrow)
+        return "arrow";
+    auto found = mPointers.find(mShownPointer);
+    return found == mPointers.end() ? "unknown" : found->second;
 }
 
 void HeadlessBackend::PresentFrame(const Frame& frame)

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ public:
     bool PointerInWindow(int& x, int& y) const override;
     void WarpPointer(int x, int y) override;
     void ConfinePointer(const TRect<int>* rect) override;
-    void ShowPointer(bool shown) override { mPointerShown = shown; }
+    uint32_t CreatePointer(SystemCursor shape) override;
+    uint32_t CreatePointer(const tesk::CursorFrames& frames) override;
+    void SetPointer(uint32_t pointer) override { mShownPointer = pointer; }
+    void DestroyPointer(uint32_t pointer) override { mPointers.erase(pointer); }
     void SetClipboard(const std::string& text) override { mClipboard = text; }
     std::string GetClipboard() override { return mClipboard; }
     int MessageBox(const char* text, const char* caption, unsigned flags) override;
@@ -64,7 +68,11 @@ public:
     int WindowX() const { return mWindowX; }
     int WindowY() const { return mWindowY; }
     bool IsCaptured() const { return mCaptured; }
-    bool IsPointerShown() const { return mPointerShown; }
+    bool IsPointerShown() const { return mShownPointer != 0; }
+    // What the system would show: "arrow" and the other shape names in lower case,
+    // "picture WxH hot X,Y" (with " steps N" when animated), "unknown" for a handle that
+    // was never made or is destroyed, or "" while the pointer is hidden.
+    std::string ShownPointer() const;
     bool IsFullScreen() const { return mFullScreen; }
     bool IsHidden() const { return mHidden; }
     int PresentCount() const { return mPresents; }
@@ -94,7 +102,11 @@ private:
     bool mHidden = true;
     bool mFocused = true;
     bool mCaptured = false;
-    bool mPointerShown = true;
+    // Handle 0 hides the pointer; the window's own arrow shows until one is set.
+    static constexpr uint32_t kWindowArrow = 0xFFFFFFFFu;
+    std::map<uint32_t, std::string> mPointers;
+    uint32_t mNextPointer = 1;
+    uint32_t mShownPointer = kWindowArrow;
     bool mConfined = false;
     bool mCtrlHeld = false;
     bool mAltHeld = false;

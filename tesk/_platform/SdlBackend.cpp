@@ -104,6 +104,7 @@ SdlBackend::~SdlBackend()
 {
     tesk::SetShellOpenHandler(gPreviousOpenHandler);
     DestroyMainWindow();
+    mPointers.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -186,6 +187,7 @@ void SdlBackend::PumpEvents(const Emit& emit)
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event, emit);
+    mPointers->Animate(SDL_GetTicks());
 }
 
 void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
@@ -318,11 +320,6 @@ void SdlBackend::ConfinePointer(const TRect<int>* rect)
     if (!mWindow)
         return;
     SDL_SetWindowGrab(mWindow, rect ? SDL_TRUE : SDL_FALSE);
-}
-
-void SdlBackend::ShowPointer(bool shown)
-{
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlBackend::SetClipboard(const std::string& text)

@@ -1,8 +1,10 @@
 // The desktop back end over SDL2: window, input, focus, screen modes, pointer, clipboard.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "tesk/_platform/SdlPointers.h"
 #include "tesk/_platform/WindowBackend.h"
 
 struct SDL_Window;
@@ -34,7 +36,10 @@ public:
     bool PointerInWindow(int& x, int& y) const override;
     void WarpPointer(int x, int y) override;
     void ConfinePointer(const TRect<int>* rect) override;
-    void ShowPointer(bool shown) override;
+    uint32_t CreatePointer(SystemCursor shape) override { return mPointers->Create(shape); }
+    uint32_t CreatePointer(const tesk::CursorFrames& frames) override { return mPointers->Create(frames); }
+    void SetPointer(uint32_t pointer) override { mPointers->Set(pointer); }
+    void DestroyPointer(uint32_t pointer) override { mPointers->Destroy(pointer); }
     void SetClipboard(const std::string& text) override;
     std::string GetClipboard() override;
     int MessageBox(const char* text, const char* caption, unsigned flags) override;
@@ -50,6 +55,7 @@ private:
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
     bool ScalesFrame() const;
 
+    std::unique_ptr<SdlPointers> mPointers = std::make_unique<SdlPointers>();
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mTexture = nullptr;

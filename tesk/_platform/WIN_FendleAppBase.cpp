@@ -86,10 +86,12 @@ void WIN_FendleAppBase::SetRenderFactory(RenderFactory factory)
 WIN_FendleAppBase::WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend)
     : mApp(app), mBackend(std::move(backend))
 {
+    MakeSystemCursors();
 }
 
 WIN_FendleAppBase::~WIN_FendleAppBase()
 {
+    ReleaseSystemCursors();
     if (mInstanceLock >= 0)
         ::close(mInstanceLock);
     if (mBackend->HasWindow())
@@ -724,9 +726,24 @@ void WIN_FendleAppBase::EndModalBox()
     }
 }
 
-void WIN_FendleAppBase::ShowSystemCursor(bool shown)
+WinPlatform::CursorHandle WIN_FendleAppBase::CreateSystemCursor(SystemCursor shape)
 {
-    mBackend->ShowPointer(shown);
+    return mBackend->CreatePointer(shape);
+}
+
+WinPlatform::CursorHandle WIN_FendleAppBase::CreateCursor(const tesk::CursorFrames& frames)
+{
+    return mBackend->CreatePointer(frames);
+}
+
+void WIN_FendleAppBase::SetCursor(CursorHandle cursor)
+{
+    mBackend->SetPointer(cursor);
+}
+
+void WIN_FendleAppBase::DestroyCursor(CursorHandle cursor)
+{
+    mBackend->DestroyPointer(cursor);
 }
 
 void WIN_FendleAppBase::ReleaseCapture()

@@ -58,7 +58,10 @@ public:
     void BeginModalBox() override;
     void EndModalBox() override;
 
-    void ShowSystemCursor(bool shown) override;
+    CursorHandle CreateSystemCursor(SystemCursor shape) override;
+    CursorHandle CreateCursor(const tesk::CursorFrames& frames) override;
+    void SetCursor(CursorHandle cursor) override;
+    void DestroyCursor(CursorHandle cursor) override;
     void ReleaseCapture() override;
     void SetMousePos(int x, int y) override;
     void ClipMouseToRect(const TRect<int>* rect) override;

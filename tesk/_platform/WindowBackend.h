@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/TRect.h"
 
 namespace Fendle {
@@ -43,7 +44,11 @@ public:
     virtual bool PointerInWindow(int& x, int& y) const = 0;
     virtual void WarpPointer(int x, int y) = 0;
     virtual void ConfinePointer(const TRect<int>* rect) = 0;
-    virtual void ShowPointer(bool shown) = 0;
+    // Pointers by number; 0 is none, and setting it hides the pointer.
+    virtual uint32_t CreatePointer(SystemCursor shape) = 0;
+    virtual uint32_t CreatePointer(const tesk::CursorFrames& frames) = 0;
+    virtual void SetPointer(uint32_t pointer) = 0;
+    virtual void DestroyPointer(uint32_t pointer) = 0;
 
     virtual void SetClipboard(const std::string& text) = 0;
     virtual std::string GetClipboard() = 0;

@@ -3,6 +3,7 @@
 
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/render/ImageCursor.h"
+#include "tesk/render/WinCursor.h"
 
 #include <cstdio>
 
@@ -52,6 +53,8 @@ bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
         if (!cursor->mDelays.empty())
             cursor->mDelays[0] = kFirstDelay;
         mCursor = cursor;
+    } else {
+        mCursor = tesk::LoadCursorFile(tesk::vfs::Path(mPath));
     }
     mLoaded = mCursor != nullptr;
     return mLoaded;

@@ -1,7 +1,6 @@
 // The cursor base and hiding the system pointer.
 #include "tesk/render/Cursor.h"
 
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/Debug.h"
 
@@ -13,9 +12,8 @@ void Cursor::Update(unsigned ms) { TESK_RTNEVER("a system cursor is never update
 
 void HideCursor()
 {
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
-    if (app && app->Platform())
-        app->Platform()->ShowSystemCursor(false);
+    if (Fendle::WinPlatform* platform = Fendle::WinPlatform::Instance())
+        platform->SetCursor(0);
 }
 
 } // namespace tesk

@@ -59,7 +59,10 @@ public:
     int MsgBox(const char*, const char*, unsigned) override { return 0; }
     void BeginModalBox() override {}
     void EndModalBox() override {}
-    void ShowSystemCursor(bool) override {}
+    CursorHandle CreateSystemCursor(Fendle::SystemCursor) override { return 0; }
+    CursorHandle CreateCursor(const tesk::CursorFrames&) override { return 0; }
+    void SetCursor(CursorHandle) override {}
+    void DestroyCursor(CursorHandle) override {}
     void ReleaseCapture() override {}
     void SetMousePos(int, int) override {}
     void ClipMouseToRect(const Fendle::TRect<int>*) override {}

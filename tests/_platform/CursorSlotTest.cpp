@@ -1,8 +1,14 @@
-// Cursor slots found by name: the fixed names with their prefixes, then the custom names.
+// Cursor slots: found by name (the fixed names with their prefixes, then the custom
+// names), filled with the system cursors and from the "Cursors" group, shown per slot
+// inside the window and animated by the frame loop.
 #include "AppFixture.h"
 #include "core/VfsFixture.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/render/Cursor.h"
+#include "tesk/render/ImageCursor.h"
+#include "tesk/render/WinCursor.h"
 
 #include <cstdlib>
 
@@ -54,7 +60,7 @@ TEST_F(AppTest, CustomCursorsFillTheirSlotsFromTheCursorsGroup)
     tesk::vfs::Init();
     ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     {
-        Fendle::ResourceManager manager;
+        Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
         Fendle::ResourceManager::ParseContext context;
         ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), context)) << context.error;
         app->LoadCustomCursors();
@@ -75,6 +81,80 @@ TEST_F(AppTest, CustomCursorsFillTheirSlotsFromTheCursorsGroup)
     }
     tesk::vfs::Shutdown();
     fs::remove_all(root);
+}
+
+TEST_F(AppTest, SlotsZeroToTenHoldTheSystemCursors)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    const char* const shown[] = {"arrow", "hand", "picture 32x32 hot 15,10", "ibeam", "no", "sizeall",
+                                 "sizenesw", "sizens", "sizenwse", "sizewe", "wait"};
+    for (int slot = 0; slot < 11; ++slot) {
+        ASSERT_NE(dynamic_cast<tesk::WinCursor*>(app->GetCursorSlot(slot)), nullptr) << slot;
+        app->SetCursorIndex(slot);
+        app->UpdateCursor();
+        EXPECT_EQ(app->Backend().ShownPointer(), shown[slot]) << slot;
+    }
+    EXPECT_EQ(app->GetCursorSlot(11), nullptr);
+    EXPECT_EQ(app->GetCursorSlot(12), nullptr);
+}
+
+// Records the time the frame loop hands it.
+class TimedCursor : public tesk::ImageCursor {
+public:
+    std::vector<unsigned> updates;
+    void Update(unsigned ms) override
+    {
+        updates.push_back(ms);
+        ImageCursor::Update(ms);
+    }
+};
+
+TEST_F(AppTest, CurrentSlotShowsInsideTheWindowAndTheArrowOutside)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Backend().MouseMove(100, 100);
+    Pass(20);
+    Pass(20);
+    // Init chose slot 11 ("NONE"): no pointer at all.
+    EXPECT_EQ(app->CursorIndex(), 11);
+    EXPECT_EQ(app->Backend().ShownPointer(), "");
+    // An empty slot other than 11 shows the arrow.
+    app->SetCursorIndex(13);
+    app->UpdateCursor();
+    EXPECT_EQ(app->Backend().ShownPointer(), "arrow");
+
+    boost::intrusive_ptr<TimedCursor> cursor(new TimedCursor);
+    cursor->mImage = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    cursor->mFrameCount = 1;
+    app->SetCursorIndex(12);
+    app->SetCursorSlot(12, cursor.get());
+    EXPECT_TRUE(cursor->IsShown());
+    EXPECT_EQ(app->Backend().ShownPointer(), "");
+
+    // The frame loop hands the shown cursor the time its fixed steps consumed.
+    const uint32_t stepsBefore = app->UpdateCount();
+    Pass(45);
+    Pass(17);
+    unsigned total = 0;
+    for (unsigned ms : cursor->updates) {
+        EXPECT_EQ(ms % 20, 0u);
+        total += ms;
+    }
+    EXPECT_EQ(total, (app->UpdateCount() - stepsBefore) * 20);
+    EXPECT_GT(total, 0u);
+
+    app->Backend().WarpPointer(-5, 100);
+    Pass(20);
+    EXPECT_FALSE(cursor->IsShown());
+    EXPECT_EQ(app->Backend().ShownPointer(), "arrow");
+    const size_t updatesOutside = cursor->updates.size();
+    Pass(40);
+    EXPECT_EQ(cursor->updates.size(), updatesOutside);
+
+    app->Backend().MouseMove(100, 100);
+    Pass(20);
+    EXPECT_TRUE(cursor->IsShown());
+    EXPECT_EQ(app->Backend().ShownPointer(), "");
 }
 
 } // namespace

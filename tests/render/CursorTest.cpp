@@ -1,9 +1,13 @@
-// Image cursors: frame timing, and cursor entries of resource manifests.
+// Image cursors: frame timing; pointer files and the built-in dragging hand; cursor
+// entries of resource manifests.
 #include "_fendle/ImageFixtures.h"
 #include "core/VfsFixture.h"
+#include "render/CursorFileFixtures.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/render/Cursor-Res.h"
+#include "tesk/render/DraggingCursor.h"
 #include "tesk/render/ImageCursor.h"
+#include "tesk/render/WinCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,11 @@ protected:
         VfsTest::SetUp();
         const auto strip = imagetest::MagickFiles::Get().Make("strip.png", "-size 16x4 xc:blue", "PNG32:");
         vfstest::WriteFile(Dirs() / "cursors/strip.png", vfstest::ReadFile(strip));
+        WritePointerFile("cursors/lamp.cur", cursortest::SolidCursor(0xFFFF0000, 1, 0));
+        WritePointerFile("cursors/lamp.ani", cursortest::AniFile(cursortest::TwoFrames()));
+        WritePointerFile("cursors/spin.ani", cursortest::AniFile(cursortest::TwoFrames()));
+        WritePointerFile("cursors/spin.ANI.cur", cursortest::SolidCursor(0xFF00FF00));
+        WritePointerFile("cursors/broken.cur", cursortest::Bytes{'n', 'o', 't', ' ', 'a', ' ', 'c', 'u', 'r'});
         vfstest::WriteFile(Dirs() / "m.xml", R"(<?xml version="1.0"?>
 <ResourceManifest>
 <Resources id="Cursors">
@@ -52,12 +61,18 @@ protected:
 <Ref id="CURSOR_ALIAS" path="CURSOR_HAND"/>
 </Resources>
 <Resources id="Broken"><Cursor id="CURSOR_LOST" path="!ref:CURSOR_NONE"/><Cursor id="CURSOR_FILE" path="no/file"/></Resources>
+<Resources id="Files"><Cursor id="CURSOR_LAMP" path="cursors/lamp"/></Resources>
 </ResourceManifest>
 )");
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         ResourceManager::ParseContext context;
         ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), context)) << context.error;
     }
+    void WritePointerFile(const char* name, const cursortest::Bytes& bytes)
+    {
+        vfstest::WriteFile(Dirs() / name, std::string(bytes.begin(), bytes.end()));
+    }
+
     ResourceManager manager;
 };
 
@@ -88,6 +103,70 @@ TEST_F(CursorResTest, CursorEntriesBecomeImageCursors)
     EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE");
     ResourceManager::LoadContext file;
     EXPECT_EQ(manager.LoadRes("CURSOR_FILE", CursorRes::Kind()), nullptr);
+}
+
+const tesk::WinCursor* FileCursor(const char* path)
+{
+    static boost::intrusive_ptr<tesk::Cursor> held;
+    held = tesk::LoadCursorFile(tesk::vfs::Path(path));
+    return dynamic_cast<const tesk::WinCursor*>(held.get());
+}
+
+TEST_F(CursorResTest, PointerFilesAreFoundByTheirExtensions)
+{
+    // Without an extension ".cur" is tried before ".ani".
+    const tesk::WinCursor* lamp = FileCursor("cursors/lamp");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(lamp->Frames().pictures.size(), 1u);
+    EXPECT_EQ(lamp->Frames().pictures[0].pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(lamp->Frames().pictures[0].hotspotX, 1);
+    // A path that has its extension, in any case, is used as it stands.
+    const tesk::WinCursor* spin = FileCursor("cursors/spin.ANI");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->Frames().steps.size(), 3u);
+    EXPECT_EQ(FileCursor("cursors/none"), nullptr);
+    // A file that is found but cannot be read gives a cursor without pictures.
+    const tesk::WinCursor* broken = FileCursor("cursors/broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->Frames().pictures.empty());
+    FileCursor("");
+
+    ResourceManager::LoadContext context;
+    ASSERT_TRUE(manager.LoadGroup("Files", context)) << context.error;
+    auto* entry = dynamic_cast<tesk::WinCursor*>(CursorRes::CursorOf(manager.FindRes("CURSOR_LAMP", ResourceManager::kAny)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Frames().pictures[0].pixels[0], 0xFFFF0000u);
+}
+
+TEST(DraggingCursor, GrabbingHandWithItsHotSpot)
+{
+    const tesk::CursorFrames frames = tesk::DraggingCursorFrames();
+    ASSERT_EQ(frames.pictures.size(), 1u);
+    const auto& p = frames.pictures[0];
+    EXPECT_EQ(p.width, 32);
+    EXPECT_EQ(p.height, 32);
+    EXPECT_EQ(p.hotspotX, 15);
+    EXPECT_EQ(p.hotspotY, 10);
+    auto at = [&p](int x, int y) { return p.pixels[static_cast<size_t>(y) * 32 + x]; };
+    constexpr uint32_t kBlack = 0xFF000000;
+    constexpr uint32_t kWhite = 0xFFFFFFFF;
+    // Row 4: the tip of the second finger; row 14 begins with "#ooo##o"; row 25 the cuff.
+    EXPECT_EQ(at(15, 4), kBlack);
+    EXPECT_EQ(at(14, 4), 0u);
+    EXPECT_EQ(at(6, 14), kBlack);
+    EXPECT_EQ(at(7, 14), kWhite);
+    EXPECT_EQ(at(10, 14), kBlack);
+    EXPECT_EQ(at(13, 25), kBlack);
+    EXPECT_EQ(at(21, 25), kBlack);
+    EXPECT_EQ(at(22, 25), 0u);
+    int drawn = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (at(x, y) != 0) {
+                ++drawn;
+                EXPECT_TRUE(y >= 4 && y <= 25 && x >= 6 && x <= 23) << x << "," << y;
+            }
+    EXPECT_GT(drawn, 0);
 }
 
 } // namespace
