@@ -7,14 +7,19 @@
 
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/VfsResIO.Font.h"
+#include "tesk/_fendle/VfsResIO.Image.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_platform/CrashReporter.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
 #include "tesk/_platform/SdlBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
+#include "tesk/render/Cursor-Res.h"
 #include "tesk/sound/Music.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
 #include "tesk/sound/SoundSystem.h"
+#include "tesk/sound/VfsResIO.Sound.h"
 
 namespace tesk {
 
@@ -53,6 +58,18 @@ void InstallSoundHooks()
     sound.muteCount = [] { return static_cast<unsigned>(tesk::sound::MuteCount()); };
 }
 
+// Entry kinds register themselves from files of static libraries, which a program links
+// only when it names something in them: naming each here keeps every kind in every program.
+// "Cursor" takes its kind number here.
+void LinkEntryKinds()
+{
+    Fendle::ResourceManager::SoundRes::Linked();
+    CursorRes::Kind();
+    VFS::ImageRes::Linked();
+    VFS::FontRes::Linked();
+    VFS::SoundRes::Linked();
+}
+
 // SIGINT and SIGTERM take the road of a window close, so the game saves.
 void OnTerminationSignal(int)
 {
@@ -83,6 +100,7 @@ bool WantsHeadless(int argc, char** argv)
 
 StartupRegistrations::StartupRegistrations(int argc, char** argv)
 {
+    LinkEntryKinds();
     InstallSoundHooks();
     mCrashReporter = std::make_unique<crash::FilterInstaller>();
     gHeadless = WantsHeadless(argc, argv);

@@ -60,4 +60,6 @@ tesk::sound::SoundRef ResourceManager::GetLoadedSound(const nstd::string& id)
 
 static ResourceManager::ResFactory<ResourceManager::SoundRes> sSoundSection("Sound");
 
+bool ResourceManager::SoundRes::Linked() { return true; }
+
 } // namespace Fendle

@@ -15,6 +15,8 @@ public:
     bool Parse(ParseContext& context) override;
     bool Load(LoadContext& context) override;
     void Unload() override;
+    // Naming it keeps the manifest section "Sound" linked into a program.
+    static bool Linked();
     boost::any Value() override { return mSound; }
 
     float mVolume = kNoVolume;

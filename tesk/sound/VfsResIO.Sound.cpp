@@ -11,6 +11,8 @@ TResFactory<SoundRes> sSoundFactory("Sound");
 
 } // namespace
 
+bool SoundRes::Linked() { return true; }
+
 bool SoundRes::Read(IOArchive& ar)
 {
     BaseRes::Read(ar);

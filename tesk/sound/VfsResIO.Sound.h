@@ -20,6 +20,8 @@ public:
     }
     // The sound held in a value, or none.
     static tesk::sound::SoundRef GetSound(const boost::any& value);
+    // Naming it keeps the "Sound" kind linked into a program.
+    static bool Linked();
 
     float mPan = 0.0f;
     float mVolume = kNoVolume;
