@@ -68,6 +68,9 @@ public:
     tesk::Cursor* SystemCursorAt(int index) const;
 
     virtual void ReleaseCapture() = 0;
+    // The system mouse in client pixels of the main window, also when it is outside;
+    // false when there is no window to measure from.
+    virtual bool GetCursorPos(int& x, int& y) const = 0;
     virtual void SetMousePos(int x, int y) = 0;
     virtual void ClipMouseToRect(const TRect<int>* rect) = 0;
     virtual void SetClipboardText(const char* text) = 0;

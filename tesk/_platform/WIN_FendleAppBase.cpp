@@ -746,6 +746,12 @@ void WIN_FendleAppBase::DestroyCursor(CursorHandle cursor)
     mBackend->DestroyPointer(cursor);
 }
 
+bool WIN_FendleAppBase::GetCursorPos(int& x, int& y) const
+{
+    mBackend->PointerInWindow(x, y);
+    return mBackend->HasWindow();
+}
+
 void WIN_FendleAppBase::ReleaseCapture()
 {
     mBackend->SetCapture(false);

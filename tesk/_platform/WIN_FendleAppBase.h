@@ -63,6 +63,7 @@ public:
     void SetCursor(CursorHandle cursor) override;
     void DestroyCursor(CursorHandle cursor) override;
     void ReleaseCapture() override;
+    bool GetCursorPos(int& x, int& y) const override;
     void SetMousePos(int x, int y) override;
     void ClipMouseToRect(const TRect<int>* rect) override;
     void SetClipboardText(const char* text) override;

@@ -143,6 +143,9 @@ public:
     virtual void EndFrame(Cursor* cursor);
     // With draw off only flushes pending primitives.
     virtual void Present(bool draw, Cursor* cursor) = 0;
+    // The last mouse position a drawn cursor was given, in logical pixels.
+    int LastMouseX() const { return mMouseX; }
+    int LastMouseY() const { return mMouseY; }
     virtual int SubmitPrimitives(const DrawCall& call, uint32_t code, int count,
                                  TriVertex* vertices) = 0;
 
@@ -207,6 +210,10 @@ public:
     uint32_t* Statistics() { return mStats; }
 
 protected:
+    // Draws the cursor at the system mouse position mapped to logical pixels, which it
+    // remembers; nothing while the window viewport has no area.
+    void DrawCursorAtMouse(Cursor* cursor);
+
     Transform2D mTransforms[kRenderStackDepth];
     int mTransformTop = -1;
     ClipEntry mClips[kRenderStackDepth];

@@ -64,6 +64,7 @@ public:
     void SetCursor(CursorHandle) override {}
     void DestroyCursor(CursorHandle) override {}
     void ReleaseCapture() override {}
+    bool GetCursorPos(int&, int&) const override { return false; }
     void SetMousePos(int, int) override {}
     void ClipMouseToRect(const Fendle::TRect<int>*) override {}
     void SetClipboardText(const char* text) override { clipboard = text; }

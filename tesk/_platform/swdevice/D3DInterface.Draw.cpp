@@ -3,6 +3,7 @@
 
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/core/Debug.h"
+#include "tesk/render/Cursor.h"
 
 #include <cstring>
 
@@ -111,6 +112,10 @@ void D3DInterface::Present(bool draw, tesk::Cursor* cursor)
     FlushBatches();
     if (!draw)
         return;
+    if (!mTargetSurface && cursor && cursor->IsShown()) {
+        DrawCursorAtMouse(cursor);
+        FlushBatches();
+    }
     mDevice->EndScene();
     if (!mTargetSurface) {
         const Rect source{mPresentSource.mX, mPresentSource.mY, mPresentSource.mWidth, mPresentSource.mHeight};
