@@ -1,12 +1,18 @@
 // The game's application object.
 #include "GameApp.h"
 
+#include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/misc/AppPaths.h"
 
 namespace {
 
 GameApp* gGameApp = nullptr;
+
+constexpr const char* kManifest = "properties/resources.xml";
+// Loaded before the window opens, and on the loading thread while the title shows.
+constexpr const char* kInitGroup = "Init";
+constexpr const char* kGameGroup = "Game";
 
 } // namespace
 
@@ -46,11 +52,44 @@ void GameApp::RequestQuit()
     Shutdown();
 }
 
-// The resource groups are loaded here once the resource manager exists.
-void GameApp::LoadingThreadProc() {}
+// One progress step per resource of "Game"; a failed resource is shown and ends the program.
+void GameApp::LoadingThreadProc()
+{
+    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+    Fendle::ResourceManager::LoadContext context;
+    manager.BeginGroupLoad(kGameGroup, context);
+    while (manager.LoadNextResource(context)) {
+        ++Fendle::gLoadingDone;
+        if (IsQuitting())
+            return;
+    }
+    if (context.failed) {
+        Popup(context.error.c_str(), "Popup");
+        Fendle::gShutdownRequested = true;
+    }
+}
+
+// The manifest and the group "Init"; a failure is shown and the start fails.
+bool GameApp::PreInit()
+{
+    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+    Fendle::ResourceManager::ParseContext parse;
+    if (!manager.LoadManifest(tesk::vfs::Path(kManifest), parse)) {
+        Popup(parse.error.c_str(), "Popup");
+        return false;
+    }
+    Fendle::ResourceManager::LoadContext load;
+    if (!manager.LoadGroup(kInitGroup, load)) {
+        Popup(load.error.c_str(), "Popup");
+        return false;
+    }
+    return true;
+}
 
 bool GameApp::InitGame(int /*argc*/, char** /*argv*/)
 {
+    Fendle::gLoadingTotal = 0;
+    Fendle::gLoadingTotal += static_cast<unsigned>(Fendle::ResourceManager::Get()->GetGroupSize(kGameGroup));
     return true;
 }
 

@@ -14,6 +14,7 @@ public:
     void RequestQuit() override;
     void LoadingThreadProc() override;
     bool InitGame(int argc, char** argv) override;
+    bool PreInit() override;
     bool StartLoading() override;
 };
 

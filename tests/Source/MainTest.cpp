@@ -41,10 +41,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(mFolder); }
 
-    void WriteProperties(const fs::path& resourceFolder, const std::string& props)
+    // The properties and a resource manifest, empty unless the test gives one.
+    void WriteProperties(const fs::path& resourceFolder, const std::string& props,
+                         const std::string& manifest = "<ResourceManifest/>")
     {
         WriteFile(resourceFolder / "_datadirs" / "properties" / "properties.xml",
                   "<App.Properties><Props>" + props + "</Props></App.Properties>");
+        WriteFile(resourceFolder / "_datadirs" / "properties" / "resources.xml", manifest);
     }
 
     // Runs the program from the working folder with APPDATA in the test's folder; the exit code.
@@ -125,6 +128,26 @@ TEST_F(ProgramTest, SecondStartLeavesItsNoticeAndEndsWithZero)
     EXPECT_EQ(Run("/"), 0);
     EXPECT_TRUE(fs::exists(AppData() / "Single" / "NotifySingle.notice"));
     close(lock);
+}
+
+TEST_F(ProgramTest, BrokenManifestIsShownAndTheStartFails)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Broken\"/>", "<ResourceManifest><Bogus/></ResourceManifest>");
+    EXPECT_EQ(Run("/"), 3);
+    const std::string log = ReadFile(AppData() / "Broken" / "renamed.log");
+    EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThread)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Loading\"/>",
+                    "<ResourceManifest><Resources id=\"Game\"><String id=\"S\" value=\"v\"/>"
+                    "<StringTable id=\"STR_GONE\" path=\"strings/gone.xml\"/></Resources></ResourceManifest>");
+    EXPECT_EQ(Run("/"), 0);
+    const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
+    EXPECT_NE(log.find("Resource STR_GONE of group Game failed to load: String Table file not found: strings/gone.xml"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)
