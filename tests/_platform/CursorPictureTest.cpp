@@ -112,26 +112,47 @@ void ExpectGolden(const Frame& frame, const char* name)
     goldentest::ExpectGolden(*picture, name);
 }
 
-} // namespace
-
-TEST_F(CursorPictureTest, HandCursorIsDrawnAtTheMouseMinusItsHotSpot)
+// Loads the sample manifest's "Init" group and its cursors, and chooses the hand.
+void ChooseSampleHand(Fendle::FendleAppBase& app)
 {
-    ASSERT_TRUE(app->Init(0, nullptr));
     ResourceManager& manager = *ResourceManager::Get();
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
     ResourceManager::LoadContext load;
     ASSERT_TRUE(manager.LoadGroup("Init", load)) << load.error;
-    app->LoadCustomCursors();
-    ASSERT_EQ(app->FindCursor("CURSOR_HAND"), kHandSlot);
-    app->SetCursorIndex(kHandSlot);
+    app.LoadCustomCursors();
+    ASSERT_EQ(app.FindCursor("CURSOR_HAND"), kHandSlot);
+    app.SetCursorIndex(kHandSlot);
+}
 
-    const std::string at = "0 move " + std::to_string(kMouseX) + " " + std::to_string(kMouseY) + "\n100 ";
-    const Frame frame = RunAndCapture(at);
+std::string MoveTo(int x, int y)
+{
+    return "0 move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+} // namespace
+
+TEST_F(CursorPictureTest, HandCursorIsDrawnAtTheMouseMinusItsHotSpot)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    ChooseSampleHand(*app);
+    const Frame frame = RunAndCapture(MoveTo(kMouseX, kMouseY) + "100 ");
     ASSERT_EQ(frame.width, 1024);
     ASSERT_EQ(frame.height, 768);
     EXPECT_EQ(app->Render()->LastMouseX(), kMouseX);
     EXPECT_EQ(app->Render()->LastMouseY(), kMouseY);
     ExpectOnlyTheCursor(frame);
+    ExpectGolden(frame, "hand_cursor");
+}
+
+// In a window twice the logical size the mouse position is scaled back to logical pixels.
+TEST_F(CursorPictureTest, MouseInAScaledWindowIsMappedToLogicalPixels)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    ChooseSampleHand(*app);
+    const Frame frame = RunAndCapture("0 resize 2048 1536\n" + MoveTo(2 * kMouseX, 2 * kMouseY) + "100 ");
+    EXPECT_EQ(app->Render()->LastMouseX(), kMouseX);
+    EXPECT_EQ(app->Render()->LastMouseY(), kMouseY);
+    ASSERT_EQ(frame.width, 1024);
     ExpectGolden(frame, "hand_cursor");
 }
