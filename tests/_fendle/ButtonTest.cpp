@@ -1,0 +1,275 @@
+// Buttons and check boxes: listener calls through the widget manager, the hover fade, and
+// their looks drawn headless through the software device and compared with a golden picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GoldenPicture.h"
+#include "tesk/_fendle/ButtonWidget.h"
+#include "tesk/_fendle/Checkbox.h"
+#include "tesk/_fendle/ImageFont.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/Vfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Fendle::TRect;
+
+struct Recorder : Fendle::ButtonListener, Fendle::CheckboxListener {
+    std::vector<std::string> heard;
+    void ButtonPress(int id) override { heard.push_back("Press " + std::to_string(id)); }
+    void ButtonDepress(int id) override { heard.push_back("Depress " + std::to_string(id)); }
+    void ButtonDownTick(int id) override { heard.push_back("Tick " + std::to_string(id)); }
+    void ButtonMouseEnter(int id) override { heard.push_back("Enter " + std::to_string(id)); }
+    void ButtonMouseLeave(int id) override { heard.push_back("Leave " + std::to_string(id)); }
+    void CheckboxChecked(int id, bool checked) override
+    {
+        heard.push_back("Checked " + std::to_string(id) + (checked ? " on" : " off"));
+    }
+};
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+        button.reset(new Fendle::ButtonWidget(7, &recorder));
+        button->Resize(100, 100, 80, 30);
+        manager.AddWidget(button.get());
+    }
+
+    Recorder recorder;
+    Fendle::WidgetManager manager;
+    boost::intrusive_ptr<Fendle::ButtonWidget> button;
+};
+
+} // namespace
+
+TEST_F(ButtonTest, AClickNeedsTheReleaseOverTheButtonInAnActiveWindow)
+{
+    manager.MouseMove(110, 110);
+    manager.MouseDown(110, 110, 2);
+    manager.MouseUp(110, 110, 1);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Enter 7", "Press 7", "Depress 7"}));
+
+    recorder.heard.clear();
+    manager.AppLostFocus();
+    manager.MouseDown(110, 110, -1);  // any button presses
+    manager.MouseUp(110, 110, -1);
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{"Press 7"});
+}
+
+TEST_F(ButtonTest, HoldingTicksEachUpdateUntilTheMouseLeaves)
+{
+    manager.MouseMove(110, 110);
+    manager.MouseDown(110, 110, 1);
+    recorder.heard.clear();
+    manager.UpdateFrame();
+    manager.UpdateFrame();
+    EXPECT_TRUE(button->IsButtonDown());
+    manager.MouseMove(300, 300);  // dragged off
+    manager.UpdateFrame();
+    EXPECT_FALSE(button->IsButtonDown());
+    manager.MouseUp(300, 300, 1);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Tick 7", "Tick 7", "Leave 7"}));
+}
+
+TEST_F(ButtonTest, HoverShowsAtOnceAndFadesOutOverTenUpdates)
+{
+    button->mOverAlphaSpeed = 0.1f;
+    manager.MouseMove(110, 110);
+    manager.UpdateFrame();
+    EXPECT_EQ(button->mOverAlpha, 0.0f);  // no fade-in: the over look shows at once
+    manager.MouseMove(300, 300);
+    EXPECT_EQ(button->mOverAlpha, 1.0f);
+    int updates = 0;
+    while (button->mOverAlpha > 0.0f && updates < 20) {
+        manager.UpdateFrame();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 10);
+
+    button->mOverAlphaFadeInSpeed = 0.25f;
+    manager.MouseMove(110, 110);
+    manager.UpdateFrame();
+    manager.UpdateFrame();
+    EXPECT_FLOAT_EQ(button->mOverAlpha, 0.5f);
+}
+
+TEST_F(ButtonTest, CheckBoxesToggleOnAnyButtonAndTellTheirListener)
+{
+    boost::intrusive_ptr<Fendle::Checkbox> box(new Fendle::Checkbox(nullptr, nullptr, 3, &recorder));
+    box->Resize(300, 100, 16, 16);
+    manager.AddWidget(box.get());
+    manager.MouseDown(305, 105, -1);
+    manager.MouseUp(305, 105, -1);
+    manager.MouseDown(305, 105, 1);
+    box->SetChecked(true, false);
+    box->SetChecked(false);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Checked 3 on", "Checked 3 off", "Checked 3 off"}));
+    EXPECT_FALSE(box->IsChecked());
+}
+
+namespace {
+
+// Draws the manager's widgets into a picture through the real renderer, with the sample
+// game's label font when its content is built.
+class ButtonPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+        if (!fs::exists(game / "_datapaks"))
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.string().c_str(), true));
+        tesk::vfs::Init();
+        mounted = true;
+        ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+        ASSERT_TRUE(frame.Ready());
+        font = new Fendle::ImageFont("fonts/sans16.txt", false);
+        ASSERT_TRUE(font->IsLoaded());
+        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            tesk::vfs::Shutdown();
+    }
+
+    boost::intrusive_ptr<Fendle::ButtonWidget> AddButton(int x, int y, const char* label)
+    {
+        boost::intrusive_ptr<Fendle::ButtonWidget> button(new Fendle::ButtonWidget(0, nullptr));
+        button->Resize(x, y, 84, 28);
+        button->mLabel = label;
+        button->SetFont(font.get());
+        manager.AddWidget(button.get());
+        return button;
+    }
+    boost::intrusive_ptr<Fendle::MemoryImage> Draw(int width, int height)
+    {
+        return frame.Draw(width, height, 0xFF283038u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
+    }
+    static uint32_t Pixel(Fendle::MemoryImage& picture, int x, int y)
+    {
+        return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+    }
+
+    bool mounted = false;
+    goldentest::PictureFrame frame;
+    boost::intrusive_ptr<Fendle::ImageFont> font;
+    Fendle::WidgetManager manager;
+};
+
+// Four looks side by side in one picture: normal, over, down, disabled; the over look has a
+// glow strip at its bottom.
+boost::intrusive_ptr<Fendle::MemoryImage> LooksImage()
+{
+    const uint32_t looks[] = {0xFF3060A0u, 0xFF40A060u, 0xFFA04030u, 0xFF707070u};
+    auto image = Fendle::MemoryImage::Create(64, 16, Fendle::Image::PFxRGBA);
+    auto* bits = static_cast<uint32_t*>(image->GetBits());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+            bits[y * 64 + x] = (x % 16 == 0 || y == 0) ? 0xFFFFFFFFu : looks[x / 16];
+    return image;
+}
+
+} // namespace
+
+TEST_F(ButtonPicture, APressedFrameSwapsItsEdgesAndMovesItsLabel)
+{
+    auto button = AddButton(0, 0, "");
+    // Distinct edges and faces, so each pixel tells which entry drew it.
+    button->SetColor(Fendle::ButtonWidget::kDarkEdge, Ovek::Color(200, 0, 0, 255));
+    button->SetColor(Fendle::ButtonWidget::kLightEdge, Ovek::Color(0, 200, 0, 255));
+    button->SetColor(Fendle::ButtonWidget::kMiddleEdge, Ovek::Color(0, 0, 200, 255));
+    button->SetColor(Fendle::ButtonWidget::kFace, Ovek::Color(10, 10, 10, 255));
+    button->SetColor(Fendle::ButtonWidget::kFaceOver, Ovek::Color(90, 90, 90, 255));
+    auto idle = Draw(84, 28);
+    button->mIsOver = button->mIsDown = true;
+    auto pressed = Draw(84, 28);
+    const struct {
+        int x, y;
+        uint32_t idle, pressed;
+    } probes[] = {
+        {0, 0, 0xFF00C800u, 0xFFC80000u},    // top-left: light, dark when pressed
+        {83, 27, 0xFFC80000u, 0xFF00C800u},  // bottom-right: dark, light when pressed
+        {40, 26, 0xFF0000C8u, 0xFF5A5A5Au},  // inner bottom edge only when raised
+        {40, 1, 0xFF0A0A0Au, 0xFF0000C8u},   // inner top edge only when pressed
+        {40, 14, 0xFF0A0A0Au, 0xFF5A5A5Au},  // the face: entry 8 while hovered
+    };
+    for (const auto& p : probes) {
+        EXPECT_EQ(Pixel(*idle, p.x, p.y), p.idle) << p.x << "," << p.y;
+        EXPECT_EQ(Pixel(*pressed, p.x, p.y), p.pressed) << p.x << "," << p.y;
+    }
+
+    // The label of a pressed button lands one pixel right and lower.
+    button->mFrameNoDraw = true;
+    button->mLabel = "I";
+    button->mIsOver = button->mIsDown = false;
+    auto labelUp = Draw(84, 28);
+    button->mIsOver = button->mIsDown = true;
+    auto labelDown = Draw(84, 28);
+    int shifted = 0, compared = 0;
+    for (int y = 0; y + 1 < 28; ++y)
+        for (int x = 0; x + 1 < 84; ++x) {
+            compared += Pixel(*labelUp, x, y) != 0xFF283038u;
+            shifted += Pixel(*labelUp, x, y) != 0xFF283038u && Pixel(*labelDown, x + 1, y + 1) == Pixel(*labelUp, x, y);
+        }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(shifted, compared);
+}
+
+TEST_F(ButtonPicture, ButtonAndCheckBoxStates)
+{
+    const char* names[] = {"Normal", "Over", "Down", "Off"};
+    boost::intrusive_ptr<Fendle::MemoryImage> looks = LooksImage();
+    for (int k = 0; k < 4; ++k) {
+        // Top row: bevelled frames; middle row: the same states drawn from images.
+        auto frameButton = AddButton(8 + 92 * k, 8, names[k]);
+        auto imageButton = AddButton(8 + 92 * k, 44, names[k]);
+        imageButton->mNormalImage = imageButton->mOverImage = imageButton->mDownImage =
+            imageButton->mDisabledImage = looks;
+        imageButton->mNormalRect = TRect<int>(0, 0, 16, 16);
+        imageButton->mOverRect = TRect<int>(16, 0, 16, 16);
+        imageButton->mDownRect = TRect<int>(32, 0, 16, 16);
+        imageButton->mDisabledRect = TRect<int>(48, 0, 16, 16);
+        imageButton->SetColor(Fendle::ButtonWidget::kLabel, Ovek::kOpaqueWhite);
+        imageButton->SetColor(Fendle::ButtonWidget::kLabelOver, Ovek::Color(255, 230, 120, 255));
+        for (Fendle::ButtonWidget* b : {frameButton.get(), imageButton.get()}) {
+            b->mIsOver = k == 1 || k == 2;
+            b->mIsDown = k == 2;
+            b->mDisabled = k == 3;
+        }
+    }
+    // Bottom row: a half-faded over look above the normal one, an inverted button, a
+    // disabled tint, and the plain check box unchecked and checked.
+    auto fading = AddButton(8, 80, "Fade");
+    fading->mNormalImage = fading->mOverImage = looks;
+    fading->mNormalRect = TRect<int>(0, 0, 16, 16);
+    fading->mOverRect = TRect<int>(16, 0, 16, 16);
+    fading->mOverAlpha = 0.5f;
+    auto inverted = AddButton(100, 80, "Inv");
+    inverted->mInverted = true;
+    auto tinted = AddButton(192, 80, "Tint");
+    tinted->mNormalImage = looks;
+    tinted->mNormalRect = TRect<int>(0, 0, 16, 16);
+    tinted->mDisabled = true;
+    tinted->mDisabledColor = Ovek::Color(255, 128, 128, 255);
+    for (int k = 0; k < 2; ++k) {
+        boost::intrusive_ptr<Fendle::Checkbox> box(new Fendle::Checkbox(nullptr, nullptr, 0, nullptr));
+        box->Resize(300 + 24 * k, 84, 18, 18);
+        box->mChecked = k == 1;
+        manager.AddWidget(box.get());
+    }
+    // Only the checked image set: the box draws nothing.
+    boost::intrusive_ptr<Fendle::Checkbox> half(new Fendle::Checkbox(nullptr, looks.get(), 0, nullptr));
+    half->Resize(348, 84, 18, 18);
+    manager.AddWidget(half.get());
+
+    auto picture = Draw(384, 116);
+    goldentest::ExpectGolden(*picture, "button_states");
+    EXPECT_EQ(Pixel(*picture, 355, 90), 0xFF283038u);
+}
