@@ -1,11 +1,17 @@
 # Runs one script through the interpreter shell and compares what it printed (standard
 # output and error together) with the expected text beside it.
-# usage: cmake -DSQ=<shell> -DSCRIPT=<x.nut> -DEXPECTED=<x.expected> -P RunScript.cmake
+# usage: cmake -DSQ=<shell> -DSCRIPT=<x.nut> -DEXPECTED=<x.expected> [-DACTUAL_DIR=<dir>]
+#        -P RunScript.cmake
+# A differing output is kept as <x>.actual in ACTUAL_DIR (the build tree), never beside the
+# sources.
+if(NOT ACTUAL_DIR)
+  set(ACTUAL_DIR ${CMAKE_CURRENT_BINARY_DIR})
+endif()
 execute_process(COMMAND ${SQ} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 file(READ ${EXPECTED} expected)
 if(NOT out STREQUAL expected)
   get_filename_component(name ${SCRIPT} NAME_WE)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual "${out}")
+  file(WRITE ${ACTUAL_DIR}/${name}.actual "${out}")
   message(FATAL_ERROR "output of ${SCRIPT} (exit ${rc}) differs from ${EXPECTED}; "
-                      "it is in ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+                      "it is in ${ACTUAL_DIR}/${name}.actual")
 endif()
