@@ -2,6 +2,7 @@
 // their looks drawn headless through the software device and compared with a golden picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -272,4 +273,71 @@ TEST_F(ButtonPicture, ButtonAndCheckBoxStates)
     auto picture = Draw(384, 116);
     goldentest::ExpectGolden(*picture, "button_states");
     EXPECT_EQ(Pixel(*picture, 355, 90), 0xFF283038u);
+}
+
+TEST_F(ButtonPicture, CheckBoxImagesShowTheStateWholeOrCutFromOnePicture)
+{
+    boost::intrusive_ptr<Fendle::MemoryImage> looks = LooksImage();
+    auto solid = [](uint32_t colour) {
+        auto image = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+        auto* bits = static_cast<uint32_t*>(image->GetBits());
+        std::fill(bits, bits + 64, colour);
+        return image;
+    };
+    auto off = solid(0xFF102030u), on = solid(0xFFF0E0D0u);
+    boost::intrusive_ptr<Fendle::Checkbox> pair(new Fendle::Checkbox(off.get(), on.get(), 0, nullptr));
+    pair->Resize(0, 0, 8, 8);
+    boost::intrusive_ptr<Fendle::Checkbox> cut(new Fendle::Checkbox(looks.get(), nullptr, 0, nullptr));
+    cut->Resize(10, 0, 8, 8);
+    cut->mUncheckedRect = TRect<int>(1, 1, 8, 8);   // the normal look
+    cut->mCheckedRect = TRect<int>(33, 1, 8, 8);    // the down look
+    manager.AddWidget(pair.get());
+    manager.AddWidget(cut.get());
+
+    auto unchecked = Draw(20, 8);
+    EXPECT_EQ(Pixel(*unchecked, 4, 4), 0xFF102030u);
+    EXPECT_EQ(Pixel(*unchecked, 14, 4), 0xFF3060A0u);
+    pair->SetChecked(true);
+    cut->SetChecked(true);
+    auto checked = Draw(20, 8);
+    EXPECT_EQ(Pixel(*checked, 4, 4), 0xFFF0E0D0u);
+    EXPECT_EQ(Pixel(*checked, 14, 4), 0xFFA04030u);
+}
+
+namespace {
+
+// Draws its label with the flags the test chooses.
+struct Labelled : Fendle::Widget {
+    int flags = 0;
+    void Draw(Fendle::Graphics& g) override { DrawLabel(g, nstd::string("Lamp"), Ovek::kOpaqueWhite, flags | 4); }
+};
+
+} // namespace
+
+TEST_F(ButtonPicture, LabelsLieLeftCentredOrRightAcrossTheWidget)
+{
+    boost::intrusive_ptr<Labelled> label(new Labelled);
+    label->Resize(0, 0, 200, 20);
+    manager.AddWidget(label.get());
+    auto inkColumns = [&](int flags) {
+        label->flags = flags;
+        auto picture = frame.Draw(200, 20, 0xFF000000u, [&](Fendle::Graphics& g) {
+            g.SetFont(font.get());
+            manager.DrawScreen(g);
+        });
+        int first = -1, last = -1;
+        for (int x = 0; x < 200; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (Pixel(*picture, x, y) != 0xFF000000u) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        return std::make_pair(first, last);
+    };
+    const auto left = inkColumns(1), centre = inkColumns(0), right = inkColumns(2);
+    ASSERT_GE(left.first, 0);
+    EXPECT_LT(left.first, 4);
+    EXPECT_GT(right.second, 195);
+    EXPECT_NEAR((centre.first + centre.second) / 2, 100, 3);
 }
