@@ -91,9 +91,15 @@ bool TextureManagerDX8::Upload(uint32_t slot, int texX, int texY, Fendle::Image*
         if (extendDown) {
             uint32_t* last = dst + size_t(texY + height - 1) * size_t(pitch) + size_t(texX);
             std::memcpy(last + pitch, last, size_t(rowPixels) * 4);
-            if (height < s.height && height >= 1)
-                std::memcpy(dst + size_t(height) * size_t(pitch), dst + size_t(height - 1) * size_t(pitch),
-                            size_t(s.width) * 4);
+            // The texture row at the tile's height is filled from the row above, over the whole
+            // row for a tile at the texture's left edge; a strip piece further right keeps to its
+            // own columns, so the pieces beside it keep their pixels.
+            if (height < s.height && height >= 1) {
+                const size_t from = size_t(texX);
+                const size_t count = texX == 0 ? size_t(s.width) : size_t(rowPixels);
+                std::memcpy(dst + size_t(height) * size_t(pitch) + from,
+                            dst + size_t(height - 1) * size_t(pitch) + from, count * 4);
+            }
         }
     }
     Check(texture->UnlockRect(0), "Texture Unlock");

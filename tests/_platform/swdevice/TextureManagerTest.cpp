@@ -121,6 +121,33 @@ TEST(TextureManager, UploadRepeatsTheLastColumnAndRow)
     EXPECT_EQ(f.Texel(slot, 3, 3), 0xFF000008u); // and the corner
 }
 
+// Every piece of a strip-packed image holds its own pixels after all pieces are uploaded:
+// the edge repetition of a shorter last piece must not overwrite the pieces beside it.
+TEST(TextureManager, StripPiecesKeepTheirPixels)
+{
+    const int sizes[][2] = {{1500, 40}, {40, 1500}};
+    for (const auto& size : sizes) {
+        Fixture f;
+        Fendle::MemoryImage* image = f.Image(size[0], size[1]);
+        ASSERT_TRUE(f.manager.Prepare(image));
+        const auto* rec = TextureManager::RecordOf(image);
+        ASSERT_EQ(rec->textureCount, 1) << size[0] << "x" << size[1];
+        const auto* px = static_cast<const uint32_t*>(image->GetBits(true));
+        gfx::Texture* texture = f.manager.TextureOf(rec->tiles[0].slot);
+        gfx::LockedRect lr;
+        ASSERT_FALSE(gfx::Failed(texture->LockRect(0, &lr, gfx::kLockReadOnly)));
+        const auto* texels = static_cast<const uint32_t*>(lr.bits);
+        int wrong = 0;
+        for (const auto& t : rec->tiles)
+            for (int r = 0; r < t.height; ++r)
+                for (int c = 0; c < t.width; ++c)
+                    wrong += texels[(t.texY + r) * (lr.pitch / 4) + t.texX + c] !=
+                             px[(t.imageY + r) * size[0] + t.imageX + c];
+        texture->UnlockRect(0);
+        EXPECT_EQ(wrong, 0) << size[0] << "x" << size[1];
+    }
+}
+
 TEST(TextureManager, ChangedPixelsUploadAgainAndDroppingFreesSlots)
 {
     const int64_t textureBytes = TextureManager::sTextureBytes, tileBytes = TextureManager::sTileBytes;
