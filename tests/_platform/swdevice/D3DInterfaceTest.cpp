@@ -120,6 +120,44 @@ TEST(D3DInterface, DisplayModeChoiceAndColourDepth)
     EXPECT_EQ(failed->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_DISPCHANGE_FAIL);
 }
 
+// The renderer listens to every image: a changed or destroyed image gives its textures back.
+TEST(D3DInterface, ImagesThatChangeOrDieDropTheirTextures)
+{
+    Captured frame;
+    auto render = MakeRenderer(SwConfig{}, &frame);
+    ASSERT_EQ(render->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_OK);
+    tesk::TextureManager& textures = *render->GetTextureManager();
+    const int before = textures.SlotsInUse();
+    auto drawn = Checker(300, 20), changed = Checker(16, 16);
+    ASSERT_TRUE(render->BeginFrame(nullptr, 0xFF000000u));
+    render->DrawImageAt(drawn.get(), 0, 0, Fendle::TRect<int>(0, 0, 300, 20));
+    render->DrawImageAt(changed.get(), 0, 40, Fendle::TRect<int>(0, 0, 16, 16));
+    render->EndFrame(nullptr);
+    ASSERT_NE(tesk::TextureManager::RecordOf(changed.get()), nullptr);
+    const int withBoth = textures.SlotsInUse();
+    ASSERT_GT(withBoth, before + 1);
+
+    changed->NotifyChanged();
+    EXPECT_EQ(tesk::TextureManager::RecordOf(changed.get()), nullptr);
+    EXPECT_EQ(textures.SlotsInUse(), withBoth - 1);
+    drawn.reset();
+    EXPECT_EQ(textures.SlotsInUse(), before);
+}
+
+// A desktop mode that cannot be read fails the set-up with the retried code and says why.
+TEST(D3DInterface, UnreadableDesktopModeFailsTheSetUp)
+{
+    Captured frame;
+    SwConfig config;
+    config.desktop.format = kFmtUnknown;
+    auto render = MakeRenderer(config, &frame);
+    EXPECT_EQ(render->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_DISPCHANGE_FAIL);
+    EXPECT_STREQ(render->ErrorText().c_str(), "Can't determine desktop video mode");
+    EXPECT_FALSE(render->DeviceReady());
+    EXPECT_EQ(render->Device(), nullptr);
+    EXPECT_FALSE(render->BeginFrame(nullptr, 0xFF000000u));
+}
+
 TEST(D3DInterface, FullScreenFrameRateByDevice)
 {
     tesk::AppProps props;
