@@ -16,8 +16,10 @@ public:
     FrameAnima(AnimaOf<float>* wrapped, int frameCount);
 
     void getValue(FrameToFrame* target) override;
-    bool load(VFS::IOArchive& ar) override { return mWrapped->load(ar); }
+    // Made only when binding; it has nothing of its own to read.
+    bool load(VFS::IOArchive&) override { return false; }
     AnimaControl* setControl(AnimaControl* c) override;
+    AnimaHandle handle() override { return {}; }
 
     int first() const { return mFirst; }
     int count() const { return mCount; }

@@ -305,6 +305,14 @@ TEST(FrameAnima, MapsValuesOntoTheFrameRange)
     EXPECT_NEAR(value.blend, 0.7f, 1e-5);
     // Fewer frames than the keys span: the count is cut to the frames there are.
     EXPECT_EQ(boost::intrusive_ptr<FrameAnima>(new FrameAnima(static_cast<AnimaOf<float>*>(keyed.get()), 4))->count(), 2);
+
+    // Made only by binding: it reads nothing, and its empty handle is no fault.
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    std::istringstream empty("<Anima/>");
+    VFS::LoaderXml reader(empty, tesk::vfs::Path("anims\\b.xml"));
+    EXPECT_FALSE(frames->load(reader));
+    EXPECT_EQ(narrowed->handle().word, nullptr);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // Binding a frame animation to a sprite's framer channel puts a wrapper in place of the
