@@ -60,6 +60,18 @@ int NearestInt(float value)
     return int(rounded);
 }
 
+int TruncInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    double whole = std::trunc(double(value));
+    if (whole >= double(INT_MAX))
+        return INT_MAX;
+    if (whole <= double(INT_MIN))
+        return INT_MIN;
+    return int(whole);
+}
+
 int CountFromFloat(float value)
 {
     int n = NearestInt(value);

@@ -17,6 +17,8 @@ float minimal_angle(float angle);
 
 // The nearest integer, ties to even; values beyond the int range saturate, NaN gives 0.
 int NearestInt(float value);
+// The integer part (towards zero); values beyond the int range saturate, NaN gives 0.
+int TruncInt(float value);
 // A particle count from a float: the nearest integer, at least 0.
 int CountFromFloat(float value);
 

@@ -34,13 +34,13 @@ Fendle::TPoint<int> particle_system::frame_offset(const particle& p) const
         f = p.fixedFrame;
         break;
     case 1:
-        f = ClampInt(0, static_cast<int>(p.frameRate * p.animTime), frames - 1);
+        f = ClampInt(0, TruncInt(p.frameRate * p.animTime), frames - 1);
         break;
     case 2:
-        f = WrapInt(0, static_cast<int>(p.frameRate * p.animTime), frames - 1);
+        f = WrapInt(0, TruncInt(p.frameRate * p.animTime), frames - 1);
         break;
     default: {
-        const int w = WrapInt(0, static_cast<int>(p.frameRate * p.animTime), 2 * frames - 2);
+        const int w = WrapInt(0, TruncInt(p.frameRate * p.animTime), 2 * frames - 2);
         f = w > frames - 1 ? 2 * (frames - 1) - w : w;
         break;
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace Ovek;
@@ -284,6 +285,18 @@ TEST_F(ParticleSystemTest, CelsFollowTheAnimationMode)
             frames.push_back(system.frame_offset(p).x / 16);
         }
         EXPECT_EQ(frames, c.frames) << c.mode;
+    }
+    // A file's frame rate may reach the float limit: frame numbers beyond the int range
+    // saturate, so "once" holds its last cel.
+    {
+        particle_system once(Definition([&](particle_system_desc& d) { d.mPicture = picture; }), {}, 0, {});
+        particle fast{};
+        fast.animMode = 1;
+        fast.frameRate = std::numeric_limits<float>::max();
+        fast.animTime = 0.5f;
+        EXPECT_EQ(once.frame_offset(fast).x, 3 * 16);
+        fast.animTime = 2.0f;
+        EXPECT_EQ(once.frame_offset(fast).x, 3 * 16);
     }
     particle_system life(Definition([&](particle_system_desc& d) { d.mPicture = picture; }), {}, 0, {});
     particle p{};
