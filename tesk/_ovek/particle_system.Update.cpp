@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Ovek {
 
@@ -13,9 +14,16 @@ namespace {
 // Drag never takes more than this share of the motion in one step.
 constexpr float kMaxDrag = 0.75f;
 
+// In 64 bits: a file's region may reach past the int range.
+bool InSpan(int64_t start, int64_t length, int64_t v)
+{
+    return start <= v && v < start + length;
+}
+
 bool InRegion(const Fendle::TRect<int>& region, TVector2<float> position)
 {
-    return region.Contains(NearestInt(position.x), NearestInt(position.y));
+    return InSpan(region.mX, region.mWidth, NearestInt(position.x)) &&
+           InSpan(region.mY, region.mHeight, NearestInt(position.y));
 }
 
 // One wobble axis: the old offset out, the new one in.

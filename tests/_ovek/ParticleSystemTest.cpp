@@ -208,13 +208,23 @@ TEST_F(ParticleSystemTest, ParticlesMoveFromTheNodesPlaceAndFallUnderGravity)
 
 TEST_F(ParticleSystemTest, ForceRegionsPushOnlyTheParticlesInsideThem)
 {
-    for (bool withRegion : {true, false}) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case
+    {
+        Fendle::TRect<int> region;
+        bool pushes;
+    } cases[] = {
+        {{-40, -40, 100, 100}, true},
+        {{0, 0, 0, 0}, false},  // a region of 0 0 0 0 never acts
+        {{20, 0, 100, 100}, false},
+        {{1, 1, kMax, kMax}, true},  // its far edges lie beyond the int range
+    };
+    for (const Case& c : cases) {
         particle_system system(Definition([&](particle_system_desc& d) {
                                    d.mRate = 1.0f;
                                    d.mMinParticles = 1;
                                    force_field_desc field;
-                                   if (withRegion)
-                                       field.region = Fendle::TRect<int>(-50, -50, 100, 100);
+                                   field.region = c.region;
                                    field.force = 100.0f;
                                    field.forceDirection = 90 * 0.017453292f;  // to the right
                                    d.mForceFields.push_back(field);
@@ -222,12 +232,17 @@ TEST_F(ParticleSystemTest, ForceRegionsPushOnlyTheParticlesInsideThem)
                                {}, 0, {});
         ASSERT_EQ(system.definition().forces.sampled.size(), 1u);
         EXPECT_NEAR(system.definition().forces.sampled[0].force.x, 100.0f, 0.01f);
-        Run(system, 0.1f, 5);
+        // Particles are born where the node stands: (10, 10).
+        SGxContext context;
+        context.mTransform.tx = 10.0f;
+        context.mTransform.ty = 10.0f;
+        for (int i = 0; i < 5; ++i)
+            system.update(0.1f, context);
         const float x = First(system).position.x;
-        if (withRegion)
-            EXPECT_GT(x, 10.0f);
+        if (c.pushes)
+            EXPECT_GT(x, 15.0f) << c.region.mX;
         else
-            EXPECT_NEAR(x, 0.0f, 0.01f) << "a region of 0 0 0 0 never acts";
+            EXPECT_NEAR(x, 10.0f, 0.01f) << c.region.mX;
     }
 }
 
