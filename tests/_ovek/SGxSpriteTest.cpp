@@ -167,6 +167,42 @@ TEST_F(SpriteDraw, TilerCoversTheRectangleFromTheAnchoredGrid)
 
 // Frame updates ---------------------------------------------------------------------------
 
+// An image frame animation that counts its rewinds.
+class CountingAnim : public Fendle::Image::Anim {
+public:
+    CountingAnim() : Anim(Fendle::Image::AnimInfo{kLoop, -1}) {}
+    void InstallOn(Fendle::Image* image) { Anim::InstallOn(image, this); }
+    void Rewind() override { ++rewinds; }
+    int rewinds = 0;
+};
+
+// The play control pauses, resumes and rewinds the image's own frame animation.
+TEST(SGxSprite, PlayControlDrivesTheImageAnimation)
+{
+    boost::intrusive_ptr<Fendle::Image> image = Sheet();
+    boost::intrusive_ptr<CountingAnim> anim(new CountingAnim);
+    anim->InstallOn(image.get());
+    boost::intrusive_ptr<SGxSprite> sprite(new SGxSprite(image.get()));
+    boost::intrusive_ptr<AnimaControl> control(new AnimaControl(0, 1, AnimaClamp_Const, AnimaClamp_Const));
+    auto* request = new PlayableActionAnima;
+    request->setControl(control.get());
+    sprite->playControl().attach(request);
+
+    control->setTime(0.5f, true);  // stopped inside the range: "stop"
+    sprite->update(0.02f);
+    EXPECT_FALSE(anim->IsPlaying());
+    control->play();  // "play"
+    sprite->update(0.02f);
+    EXPECT_TRUE(anim->IsPlaying());
+    control->stop();
+    control->setTime(0, true);  // stopped at the range start: rewound, left playing
+    sprite->update(0.02f);
+    EXPECT_EQ(anim->rewinds, 1);
+    EXPECT_TRUE(anim->IsPlaying());
+    sprite->update(0.02f);  // nothing changed: no further request
+    EXPECT_EQ(anim->rewinds, 1);
+}
+
 TEST(SGxSpriteSimpleFramer, RunsThroughTheCelsAndPauses)
 {
     auto image = Sheet(1, 4, 64, 16);
