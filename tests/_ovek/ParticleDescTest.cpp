@@ -1,5 +1,6 @@
 // Particle descriptions: reading "ParticleSystem" files key by key, failures, force regions, writing
 // them back, definitions built from them, and the two ways game code reaches them.
+#include "_fendle/ImageFixtures.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/LoadParticleSystemDesc.h"
@@ -336,6 +337,50 @@ TEST_F(ParticleFilesTest, ReferencesResolveByIdThenByFileThenByFileUnderTheBaseF
     EXPECT_FALSE(none.Resolve(tesk::vfs::Path("levels")));
     none.mResourceId = "PS_UNKNOWN";
     EXPECT_FALSE(none.Resolve(tesk::vfs::Path("levels")));
+}
+
+TEST_F(ParticleFilesTest, PicturesComeFromTheFilesResourcesAndMasksFromThePathOrTheFolder)
+{
+    const auto red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
+    Put("fx/pics/dot.png", vfstest::ReadFile(red));
+    Put("fx/masks/m.png", vfstest::ReadFile(red));
+    Mount();
+    // Read as the file fx/test.xml: its own resources name the picture.
+    const auto resolve = [](const std::string& params, const char* folder, particle_system_desc& desc) {
+        ASSERT_TRUE(Load("<ParticleSystem><Resources><Image id=\"DOT\" path=\"pics/dot\"/></Resources>"
+                         "<Params " + params + "/></ParticleSystem>",
+                         desc));
+        desc.ResolveMask(VFS::ResScope{nullptr, tesk::vfs::Path(folder)});
+    };
+    {
+        particle_system_desc desc;
+        resolve("ImageId=\"DOT\" EmitterType=\"mask\" EmitterMask=\"masks/m.png\"", "fx", desc);
+        ASSERT_TRUE(desc.mPicture);
+        EXPECT_EQ(desc.mPicture->GetWidth(), 4);
+        EXPECT_TRUE(desc.mPicture->GetFlags() & 0x2) << "few texture tiles";
+        ASSERT_TRUE(desc.mMask) << "found under the scope's folder";
+        EXPECT_EQ(desc.mMask->GetWidth(), 4);
+    }
+    struct Case
+    {
+        const char* params;
+        const char* folder;
+        bool mask;
+    } cases[] = {
+        {"EmitterType=\"mask\" EmitterMask=\"fx/masks/m.png\"", "elsewhere", true},
+        {"EmitterType=\"mask\" EmitterMask=\"masks/none.png\"", "fx", false},
+        {"EmitterType=\"Mask\" EmitterMask=\"fx/masks/m.png\"", "fx", false},
+        {"EmitterType=\"mask\" EmitterMask=\"../masks/m.png\"", "fx/pics", false},  // no climbing out
+    };
+    for (const Case& c : cases) {
+        particle_system_desc desc;
+        resolve(c.params, c.folder, desc);
+        EXPECT_EQ(bool(desc.mMask), c.mask) << c.params;
+        EXPECT_FALSE(desc.mPicture) << "no ImageId, no picture";
+    }
+    particle_system_desc unknown;
+    resolve("ImageId=\"NOPE\"", "fx", unknown);
+    EXPECT_FALSE(unknown.mPicture);
 }
 
 // Collects the particle nodes of a scene and whether a shapes link stood above them.
