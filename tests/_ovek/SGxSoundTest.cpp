@@ -108,6 +108,25 @@ TEST_F(SGxSoundTest, PlayControlStartsAndStopsAndAnimationsSetVolumeAndPan)
     EXPECT_EQ(node->instanceHandle(), nullptr);
 }
 
+// While the play control keeps asking for "play", an instance that has ended is replaced.
+TEST_F(SGxSoundTest, AnEndedInstanceStartsAgainWhileTheControlPlays)
+{
+    EXPECT_TRUE(Bind("Bell/PlayControl", new PlayableActionAnima));
+    control->play();
+    node->update(0.02f);
+    tesk::sound::SoundInstance* first = Instance();
+    ASSERT_NE(first, nullptr);
+    first->Stop(0);
+    for (int pass = 0; pass < 4 && Instance(); ++pass)
+        tesk::sound::RunPass();
+    ASSERT_EQ(Instance(), nullptr);
+
+    NextFrame();
+    node->update(0.02f);
+    ASSERT_NE(Instance(), nullptr);
+    EXPECT_EQ(node->sound()->InstanceCount(), 1);
+}
+
 // Stopped at the start of its range the play control neither starts nor stops the sound.
 TEST_F(SGxSoundTest, StoppedAtTheStartLeavesAPlayingInstanceAlone)
 {
