@@ -8,8 +8,11 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
+#include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/_ovek/SGxSound.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
+#include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,24 @@ protected:
         return picture;
     }
 
+    // Draws the scene at a quarter of its size and compares the frames given with their pictures.
+    struct Shot
+    {
+        int frame;
+        const char* name;
+    };
+    void ExpectShots(SGxNode& scene, std::initializer_list<Shot> shots)
+    {
+        boost::intrusive_ptr<SGxNode> root(new SGx2dScreenScale(TVector2<float>(kQuarter, kQuarter), &scene));
+        int frame = 0;
+        for (const Shot& shot : shots) {
+            boost::intrusive_ptr<Fendle::MemoryImage> picture;
+            while (frame <= shot.frame)
+                picture = DrawFrame(*root), ++frame;
+            goldentest::ExpectGolden(*picture, shot.name);
+        }
+    }
+
     std::unique_ptr<ResourceManager> manager = std::make_unique<ResourceManager>();
     ResourceManager::ResFactory<sampletest::PrototypeStandIn> prototypes{"Gui.Widget"};
     goldentest::PictureFrame frame;
@@ -75,19 +96,30 @@ TEST_F(SampleSceneGolden, TitleSceneAtGivenTimes)
     SGxNodePtr scene;
     LoadSGxFile(scene, tesk::vfs::Path("scenes\\title.xml"), manager.get());
     ASSERT_TRUE(scene);
-    boost::intrusive_ptr<SGxNode> root(new SGx2dScreenScale(TVector2<float>(kQuarter, kQuarter), scene.get()));
-    const struct
+    ExpectShots(*scene, {{0, "title_0s"}, {12, "title_1200ms"}, {25, "title_2500ms"}});
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The gull glides and turns along its keys; the shell's glint, an animated picture, starts
+// 1.5 seconds after the scene is first drawn; the shore's ambience is a looped sound node.
+TEST_F(SampleSceneGolden, ShoreSceneAtGivenTimes)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
     {
-        int frame;
-        const char* name;
-    } shots[] = {{0, "title_0s"}, {12, "title_1200ms"}, {25, "title_2500ms"}};
-    int frame = 0;
-    for (const auto& shot : shots) {
-        boost::intrusive_ptr<Fendle::MemoryImage> picture;
-        while (frame <= shot.frame)
-            picture = DrawFrame(*root), ++frame;
-        goldentest::ExpectGolden(*picture, shot.name);
+        SGxNodePtr scene;
+        LoadSGxFile(scene, tesk::vfs::Path("scenes\\shore.xml"), manager.get());
+        ASSERT_TRUE(scene);
+        ExpectShots(*scene, {{0, "shore_0s"}, {10, "shore_1000ms"}, {20, "shore_2000ms"}});
+        SGxFindVisitorT<SGxSound> ambience;
+        scene->accept(ambience);
+        ASSERT_TRUE(ambience.result());
+        EXPECT_TRUE(ambience.result()->loop());
+        EXPECT_TRUE(ambience.result()->sound());
     }
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
