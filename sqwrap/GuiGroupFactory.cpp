@@ -2,6 +2,8 @@
 #include "sqwrap/GuiGroupFactory.h"
 
 #include "sqwrap/GuiWidgetWrapper.h"
+#include "tesk/_ovek/GuiButtonFactory.h"
+#include "tesk/_ovek/GuiCheckboxFactory.h"
 
 namespace Ovek::Gui {
 
@@ -19,7 +21,7 @@ boost::intrusive_ptr<Fendle::Widget> GroupFactory::Create(Proto& proto)
 
 bool GroupFactory::Linked()
 {
-    return true;
+    return ButtonFactory::Linked() && CheckboxFactory::Linked();
 }
 
 } // namespace Ovek::Gui

@@ -10,7 +10,7 @@ class GroupFactory : public WidgetFactory
 public:
     using WidgetFactory::WidgetFactory;
     boost::intrusive_ptr<Fendle::Widget> Create(Proto& proto) override;
-    // Makes sure the group factories are part of the program.
+    // Makes sure the group, button and check-box factories are part of the program.
     static bool Linked();
 };
 

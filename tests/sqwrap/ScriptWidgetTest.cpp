@@ -10,6 +10,8 @@
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/GuiWidgetWrapper.h"
 #include "sqwrap/VM.h"
+#include "tesk/_ovek/GuiMyButton.h"
+#include "tesk/_ovek/GuiMyCheckbox.h"
 #include "tesk/_ovek/GuiProto.h"
 #include "tesk/_ovek/GuiWidgetFactory.h"
 #include "tesk/core/Debug.h"
@@ -116,6 +118,11 @@ TEST(GuiWidgetFactories, TypeNamesIgnoreLetterCaseAndMoveToTheFront)
         EXPECT_TRUE(dynamic_cast<WidgetWrapper*>(Proto::CreateWidget(*proto).get())) << type;
         EXPECT_STREQ(Ovek::Gui::WidgetFactory::First()->TypeName(), type[0] ? "Group" : "");
     }
+    proto->mType = "bUtToN";
+    EXPECT_TRUE(dynamic_cast<Ovek::Gui::MyButton*>(Proto::CreateWidget(*proto).get()));
+    proto->mType = "Checkbox";
+    EXPECT_TRUE(dynamic_cast<Ovek::Gui::MyCheckbox*>(Proto::CreateWidget(*proto).get()));
+    EXPECT_STREQ(Ovek::Gui::WidgetFactory::First()->TypeName(), "Checkbox");
     proto->mType = "Sprocket";
     EXPECT_FALSE(Proto::CreateWidget(*proto));
 }

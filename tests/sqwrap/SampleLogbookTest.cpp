@@ -1,0 +1,91 @@
+// The sample game's logbook panel: its prototype from the manifest, its script class from
+// the packages, and the page turned by a click on its "Next" button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sqwrap/EngineScriptApi.h"
+#include "sqwrap/GuiWidgetWrapper.h"
+#include "sqwrap/VM.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/GuiMyButton.h"
+#include "tesk/_ovek/GuiRes.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/render/Cursor-Res.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+
+namespace {
+
+const std::filesystem::path kGame = std::filesystem::path(TESK_BUILD_DIR) / "game";
+
+int AnswerBox(const char*, const char*, unsigned) { return tesk::kIdOk; }
+
+class SampleLogbookTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kGame / "_datapaks" / "world.pak"))
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(kGame.c_str(), true));
+        tesk::vfs::Init();
+        tesk::vfs::MountDataPaks("_datapaks", "");
+        tesk::vfs::MountDataDirs("_datadirs");
+        mPreviousHook = tesk::SetMessageBoxHook(&AnswerBox);
+        // The manifest's cursor and sound sections come with their entries' code.
+        ASSERT_GT(CursorRes::Kind(), 0);
+        Fendle::ResourceManager::SoundRes sounds;
+        (void)sounds;
+        mManager = std::make_unique<Fendle::ResourceManager>();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(mManager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
+    }
+    void TearDown() override
+    {
+        if (!mManager)
+            return;
+        Sqwrap::DeleteScriptVM();
+        mManager.reset();
+        tesk::SetMessageBoxHook(mPreviousHook);
+        tesk::vfs::Shutdown();
+    }
+
+    std::unique_ptr<Fendle::ResourceManager> mManager;
+    tesk::MessageBoxHook mPreviousHook = nullptr;
+};
+
+std::string TextOf(Fendle::Widget* widget)
+{
+    auto* group = dynamic_cast<Ovek::Gui::WidgetWrapper*>(widget);
+    return group != nullptr ? group->mText.str() : "<no group>";
+}
+
+} // namespace
+
+TEST_F(SampleLogbookTest, TheNextButtonTurnsThePage)
+{
+    Fendle::ResourceManager::BaseRes* entry = mManager->LoadRes("GUI_LOGBOOK", Ovek::Gui::Res::Kind());
+    Ovek::Gui::Proto* proto = Ovek::Gui::FindResource(entry);
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->mType.str(), "Group");
+    boost::intrusive_ptr<Fendle::Widget> panel = Ovek::Gui::Proto::CreateWidget(*proto);
+    auto* group = dynamic_cast<Ovek::Gui::WidgetWrapper*>(panel.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->mBackImage);
+    ASSERT_FALSE(group->mScriptObject.IsNull());
+    EXPECT_EQ(TextOf(panel->FindWidget(2)), "Page 1 of 3");
+    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind("12 October.", 0), 0u);
+
+    auto* next = dynamic_cast<Ovek::Gui::MyButton*>(panel->FindWidget(5));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->mNormalImage);
+    next->ButtonDepress(next->mId);
+    EXPECT_EQ(TextOf(panel->FindWidget(2)), "Page 2 of 3");
+    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind("13 October.", 0), 0u);
+
+    // The panel fades in over its first updates through the widget's colour.
+    panel->UpdateF(100);
+    EXPECT_EQ(panel->GetColorOr(0, Ovek::kOpaqueBlack).a, 255);
+}
