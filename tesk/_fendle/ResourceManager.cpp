@@ -143,6 +143,9 @@ bool ResourceManager::LoadNextResource(LoadContext& context)
         return false;
     BaseRes* entry = context.group->mEntries[context.cursor++].get();
     if (!entry->mLoaded && !LoadEntry(entry, context)) {
+        // Some kinds fail without a text (a "!sys:" font, a cursor naming nothing): the group
+        // load must still report the failure, or the rest of the group is silently left out.
+        context.Fail(nstd::string("Failed to load resource: ") + entry->mId);
         TESK_LOG << "Resource " << entry->mId << " of group " << context.group->mName
                  << " failed to load: " << context.error << '\n';
         return false;

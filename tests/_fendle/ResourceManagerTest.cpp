@@ -273,7 +273,9 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
                             "<Resources id=\"Broken\">\n<Image id=\"OK\" path=\"images/red\"/>\n"
                             "<Image id=\"GONE\" path=\"images/gone\"/>\n<Image id=\"NEVER\" path=\"images/red\"/>\n"
                             "</Resources>\n<Resources id=\"Fx\">\n<PSystem id=\"MISSING\" path=\"fx/none\"/>\n"
-                            "<PSystem id=\"SPARK\" path=\"fx/spark\"/>\n</Resources>\n"),
+                            "<PSystem id=\"SPARK\" path=\"fx/spark\"/>\n</Resources>\n"
+                            "<Resources id=\"Sys\">\n<Font id=\"SYS\" path=\"!sys:Serif\" size=\"9\"/>\n"
+                            "<Image id=\"AFTER\" path=\"images/red\"/>\n</Resources>\n"),
               "");
     ASSERT_TRUE(manager->GetImage("I1"));
     ASSERT_TRUE(manager->GetImage("I2"));
@@ -297,6 +299,11 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
     EXPECT_TRUE(manager->LoadNextResource(context));
     EXPECT_EQ(context.error.str(), "Particle System file not found: fx/none");
     EXPECT_FALSE(manager->LoadNextResource(context));
+
+    // A kind that fails without a text of its own still fails the group load.
+    EXPECT_FALSE(manager->LoadGroup("Sys", context));
+    EXPECT_EQ(context.error.str(), "Failed to load resource: SYS");
+    EXPECT_FALSE(manager->FindRes("AFTER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("None", context);
     EXPECT_FALSE(manager->LoadNextResource(context));
