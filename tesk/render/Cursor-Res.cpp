@@ -5,11 +5,19 @@
 #include "tesk/render/ImageCursor.h"
 #include "tesk/render/WinCursor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 Fendle::ResourceManager::ResFactory<CursorRes> sCursorSection("Cursor");
+
+// Rows or columns below 1 from a manifest count as 1, as they do when the cels are drawn;
+// a negative product would otherwise ask for billions of delay entries.
+unsigned CelCount(const Fendle::Image& image)
+{
+    return static_cast<unsigned>(std::max(image.GetRows(), 1) * std::max(image.GetCols(), 1));
+}
 
 } // namespace
 
@@ -45,7 +53,7 @@ bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
     if (boost::intrusive_ptr<Fendle::Image> image = manager.GetImage(mPath)) {
         boost::intrusive_ptr<tesk::ImageCursor> cursor(new tesk::ImageCursor);
         cursor->mImage = image;
-        cursor->mFrameCount = static_cast<unsigned>(image->GetRows() * image->GetCols());
+        cursor->mFrameCount = CelCount(*image);
         cursor->mDefaultDelay = kDelay;
         cursor->mHotspotX = mHotspotX;
         cursor->mHotspotY = mHotspotY;

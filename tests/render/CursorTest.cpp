@@ -46,6 +46,7 @@ protected:
         VfsTest::SetUp();
         const auto strip = imagetest::MagickFiles::Get().Make("strip.png", "-size 16x4 xc:blue", "PNG32:");
         vfstest::WriteFile(Dirs() / "cursors/strip.png", vfstest::ReadFile(strip));
+        vfstest::WriteFile(Dirs() / "cursors/flat.png", vfstest::ReadFile(strip));
         WritePointerFile("cursors/lamp.cur", cursortest::SolidCursor(0xFFFF0000, 1, 0));
         WritePointerFile("cursors/lamp.ani", cursortest::AniFile(cursortest::TwoFrames()));
         WritePointerFile("cursors/spin.ani", cursortest::AniFile(cursortest::TwoFrames()));
@@ -61,6 +62,8 @@ protected:
 <Ref id="CURSOR_ALIAS" path="CURSOR_HAND"/>
 </Resources>
 <Resources id="Broken"><Cursor id="CURSOR_LOST" path="!ref:CURSOR_NONE"/><Cursor id="CURSOR_FILE" path="no/file"/></Resources>
+<Resources id="Odd"><Image id="IMAGE_FLAT" path="cursors/flat" rows="-1" cols="2"/>
+<Cursor id="CURSOR_FLAT" path="IMAGE_FLAT"/></Resources>
 <Resources id="Files"><Cursor id="CURSOR_LAMP" path="cursors/lamp"/></Resources>
 </ResourceManifest>
 )");
@@ -103,6 +106,13 @@ TEST_F(CursorResTest, CursorEntriesBecomeImageCursors)
     EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE");
     ResourceManager::LoadContext file;
     EXPECT_EQ(manager.LoadRes("CURSOR_FILE", CursorRes::Kind()), nullptr);
+
+    // Rows below 1 count as one row, as when the cels are drawn.
+    ASSERT_TRUE(manager.LoadGroup("Odd", context)) << context.error;
+    auto* flat = dynamic_cast<tesk::ImageCursor*>(CursorRes::CursorOf(manager.FindRes("CURSOR_FLAT", ResourceManager::kAny)));
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->mFrameCount, 2u);
+    EXPECT_EQ(flat->mDelays.size(), 2u);
 }
 
 const tesk::WinCursor* FileCursor(const char* path)
