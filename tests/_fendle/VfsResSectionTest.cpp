@@ -1,6 +1,8 @@
 // "Resources" sections of content files: reading, lazy loading, owner precedence, "!ref:" and bad kinds.
 #include "ImageFixtures.h"
+#include "core/AssertHook.h"
 #include "core/VfsFixture.h"
+#include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/VfsResIO.Font.h"
 #include "tesk/_fendle/VfsResIO.Image.h"
@@ -32,6 +34,7 @@ protected:
         VfsTest::SetUp();
         const auto red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
         vfstest::WriteFile(Dirs() / "scenes/pics/red.png", vfstest::ReadFile(red));
+        vfstest::WriteFile(Dirs() / "scenes/fonts/small.txt", "CreateLayer main;\n");
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         owner.images["OWNED"] = new Fendle::Image;
     }
@@ -100,6 +103,31 @@ TEST_F(ResSectionTest, ImageKeysAndFailures)
     VFS::ResSection bad;
     EXPECT_FALSE(Read(bad, R"(<Image id="B" path="pics/red"/><Texture id="T"/><Image id="C"/>)"));
     EXPECT_EQ(bad.Resources().size(), 1u);
+}
+
+TEST_F(ResSectionTest, FontsLoadBesideTheFileOnceAndSystemFontsAreReported)
+{
+    VFS::ResSection section(&owner);
+    ASSERT_TRUE(Read(section, R"(<Font id="SMALL" path="fonts/small.txt" tags="bold"/>
+                                 <Font id="ALIAS" path="!ref:SMALL"/>
+                                 <Font id="GONE" path="fonts/none.txt"/>
+                                 <Font id="SYS" path="!sys:Serif" size="9"/>)"));
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    boost::intrusive_ptr<Fendle::Font> small = VFS::AnyToFont(section.get("SMALL"));
+    ASSERT_TRUE(small);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("RTNEVER"), std::string::npos);
+    EXPECT_EQ(VFS::PlainFontOf(section.get("SMALL")), small.get());
+    EXPECT_EQ(VFS::AnyToFont(section.get("ALIAS")), small);
+
+    EXPECT_FALSE(VFS::AnyToFont(section.get("GONE")));
+    EXPECT_TRUE(section.Resources()[2]->IsLoaded());
+    EXPECT_FALSE(section.Resources()[2]->Load(VFS::ResScope{&section, tesk::vfs::Path("scenes")}));
+
+    // System fonts are not made: the load reports it and holds no font.
+    EXPECT_FALSE(VFS::AnyToFont(section.get("SYS")));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[1].text.find("false"), std::string::npos);
 }
 
 } // namespace
