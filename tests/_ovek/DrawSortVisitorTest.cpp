@@ -190,6 +190,26 @@ TEST(DrawSortVisitor, FarthestFirstAndTiesInWalkOrder)
         EXPECT_GE(visitor.entry(k - 1).mContext.mTransform.tz, visitor.entry(k).mContext.mTransform.tz);
 }
 
+// Over 15 entries the partition step decides the order of equal depths; scenes rely on
+// that order, so it is pinned here (a stable sort would give 2 5 8 11 14 17 ...).
+TEST(DrawSortVisitor, LongListsOrderTiesByThePartitionSteps)
+{
+    std::vector<float> depths;
+    for (int k = 0; k < 20; ++k)
+        depths.push_back(float((k * 7) % 3));
+    std::vector<std::string> drawn;
+    auto group = ProbesAtDepths(depths, &drawn);
+    RecordingRender render;
+    DrawSortVisitor visitor;
+    visitor.begin(0, SGxContext());
+    group->accept(visitor);
+    visitor.sort();
+    visitor.draw(render);
+    const std::vector<std::string> expected{"2",  "17", "5", "8",  "14", "11", "13", "19", "1",  "4",
+                                            "16", "7",  "10", "12", "0", "15", "9",  "6",  "18", "3"};
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST(DrawSortVisitor, ManyDrawablesAllDrawnAndClipsPushedOnlyWhenWide)
 {
     std::vector<std::string> drawn;
