@@ -39,6 +39,11 @@ TEST_F(SampleFontTest, EveryFontLoadsWithItsLayersAndMeasuresText)
             EXPECT_GT(layer->FindGlyph(' ', none).advance, 0) << name;
             EXPECT_GT(layer->FindGlyph('M', none).width, 0) << name;
         }
+        // Every printable ASCII character has a glyph of its own: quotes and backslashes
+        // are the ones the descriptor's quoting can lose.
+        for (char c = '!'; c <= '~'; ++c)
+            EXPECT_GT(data.mLayers.front()->FindGlyph(uint32_t(uint8_t(c)), none).width, 0)
+                << name << " '" << c << "'";
         const int space = font->CharWidth(' ', 0);
         EXPECT_EQ(font->StringWidth("a b"), font->CharWidth('a', 0) + font->CharWidth(' ', 'a') + font->CharWidth('b', ' '));
         EXPECT_GT(font->StringWidth("Gullrock Light"), 7 * space) << name;
