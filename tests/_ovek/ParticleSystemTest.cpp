@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -204,6 +205,148 @@ TEST_F(ParticleSystemTest, ParticlesMoveFromTheNodesPlaceAndFallUnderGravity)
     system.update(0.5f, placed);
     EXPECT_GT(p.position.y, y0 + 2.0f) << "gravity 0 pulls down";
     EXPECT_NEAR(p.position.x, 100.0f, 0.01f);
+}
+
+TEST_F(ParticleSystemTest, EachMotionRuleMovesOrTurnsTheParticle)
+{
+    // One particle from a point, 10 px/s to the right, no jumps; two steps of 1/8 s.
+    // Without other rules it ends at x = 2.5.
+    struct Case
+    {
+        const char* rule;
+        void (*change)(particle_system_desc&);
+        float x, y, angle;
+    } cases[] = {
+        {"none", [](particle_system_desc&) {}, 2.5f, 0.0f, 0.0f},
+        // Step 2: 10 + 80/8 = 20 px/s away from the birth point.
+        {"normal", [](particle_system_desc& d) { d.mNormalAcc = 80.0f; }, 3.75f, 0.0f, 0.0f},
+        // Step 2: 80/8 = 10 px/s across, turning (1, 0) to (0, 1).
+        {"tangential", [](particle_system_desc& d) { d.mTangAcc = 80.0f; }, 2.5f, 1.25f, 0.0f},
+        // Drag 10/8 x 0.2 = 0.25 of the motion, then 7.5/8 x 0.2 = 0.1875 of it.
+        {"drag", [](particle_system_desc& d) { d.mAirResistance = 0.2f; }, 0.9375f + 0.76171875f, 0.0f, 0.0f},
+        // Phase time 1/4 of a period of 1 s: the sideways offset is the full amplitude.
+        {"wobble",
+         [](particle_system_desc& d) {
+             d.mDivergenceAmplX = 5.0f;
+             d.mDivergencePeriodX = 1.0f;
+         },
+         7.5f, 0.0f, 0.0f},
+        {"rotation", [](particle_system_desc& d) { d.mRotation = 2.0f; }, 2.5f, 0.0f, 0.5f},
+        {"speed oriented", [](particle_system_desc& d) { d.mSpeedOriented = true; }, 2.5f, 0.0f, 1.5707964f},
+    };
+    for (const Case& c : cases) {
+        particle_system system(Definition([&](particle_system_desc& d) {
+                                   d.mRate = 1.0f;
+                                   d.mMinParticles = 1;
+                                   d.mSpeed = 10.0f;
+                                   d.mDirection = 1.5707964f;  // to the right
+                                   d.mChaosPeriod = -1.0f;
+                                   c.change(d);
+                               }),
+                               {}, 0, {});
+        Run(system, 0.125f, 2);
+        ASSERT_EQ(system.live_count(), 1) << c.rule;
+        const particle& p = First(system);
+        EXPECT_NEAR(p.position.x, c.x, 0.05f) << c.rule;
+        EXPECT_NEAR(p.position.y, c.y, 0.05f) << c.rule;
+        EXPECT_NEAR(p.angle, c.angle, 0.01f) << c.rule;
+    }
+}
+
+TEST_F(ParticleSystemTest, JumpsStayWithinTheirAmplitudeAndChangeEachPeriod)
+{
+    particle_system system(Definition([](particle_system_desc& d) {
+                               d.mRate = 1.0f;
+                               d.mMinParticles = 1;
+                               d.mChaosAmplX = 3.0f;
+                               d.mChaosAmplY = 3.0f;
+                               d.mChaosPeriod = 0.1f;
+                           }),
+                           {}, 0, {});
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        system.update(0.125f, SGxContext());
+        const particle& p = First(system);
+        EXPECT_LE(std::fabs(p.position.x), 3.01f);
+        EXPECT_LE(std::fabs(p.position.y), 3.01f);
+        EXPECT_NEAR(p.position.x, p.chaosOffsetX, 0.01f) << "a still particle sits at its jump offset";
+        xs.push_back(p.position.x);
+    }
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_NE(xs[i], xs[i - 1]) << "every step is longer than the period";
+}
+
+TEST_F(ParticleSystemTest, ColoursRunThroughTheMiddleAndAMiddleAtAnEndFallsBackToHalfLife)
+{
+    const Color red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const auto make = [&](float middlePoint) {
+        return Definition([&](particle_system_desc& d) {
+            d.mStartColor = red;
+            d.mMiddleColor = green;
+            d.mEndColor = blue;
+            d.mMiddlePoint = middlePoint;
+            d.mRate = 40.0f;
+        });
+    };
+    particle_system quarter(make(0.25f), {}, 0, {});
+    quarter.update(0.5f, SGxContext());
+    particle p = First(quarter);
+    ASSERT_NEAR(p.middle, 0.25f, 0.0011f);
+    p.middle = 0.25f;  // exactly, for exact colours
+    p.invMiddle = 4.0f;
+    p.invRest = 1.0f / 0.75f;
+    const std::pair<float, Color> lifeline[] = {{0.0f, red}, {0.25f, green}, {1.0f, blue}};
+    for (const auto& [t, colour] : lifeline) {
+        p.t = t;
+        EXPECT_EQ(particle_colour_at(p), colour) << t;
+    }
+    p.t = 0.4375f;  // a quarter of the way from the middle point to the end
+    EXPECT_EQ(particle_colour_at(p), Color(0, 191, 64, 255));
+
+    // Middle points drawn at 0 (or 1) start (or end) with the middle colour, reached again
+    // through the midpoint at half life; the others keep their three colours.
+    for (const float middlePoint : {0.0f, 1.0f}) {
+        particle_system edge(make(middlePoint), {}, 0, {});
+        edge.update(0.5f, SGxContext());
+        int fallbacks = 0;
+        for (const particle_links* link = edge.head()->next; link != edge.head(); link = link->next) {
+            const auto& q = *static_cast<const particle*>(link);
+            if (q.middle != 0.5f) {
+                EXPECT_EQ(q.startColour.ToColor(), red);
+                EXPECT_EQ(q.endColour.ToColor(), blue);
+                continue;
+            }
+            ++fallbacks;
+            const Color kept = middlePoint == 0.0f ? blue : red;
+            EXPECT_EQ(middlePoint == 0.0f ? q.startColour.ToColor() : q.endColour.ToColor(), green);
+            EXPECT_EQ(middlePoint == 0.0f ? q.endColour.ToColor() : q.startColour.ToColor(), kept);
+            EXPECT_EQ(q.middleColour.ToColor(), Lerp(green, kept, 0.5f));
+        }
+        EXPECT_GT(fallbacks, 0) << middlePoint;
+    }
+}
+
+TEST_F(ParticleSystemTest, TurnedParticlesTurnTheirQuads)
+{
+    particle_system system(Definition([](particle_system_desc& d) {
+                               d.mRate = 1.0f;
+                               d.mMinParticles = 1;
+                               d.mSpeed = 10.0f;
+                               d.mDirection = 1.5707964f;
+                               d.mSpeedOriented = true;  // angle pi/2
+                           }),
+                           {}, 0, {});
+    system.update(0.125f, SGxContext());
+    const particle& p = First(system);
+    RecordingParticles render;
+    system.draw(render, SGxContext());
+    ASSERT_EQ(render.VertexCount(), 4u);
+    const tesk::TriVertex* v = render.submissions[0].vertices.data();
+    // A = (2, 2) turned by -pi/2 is (2, -2): the first corner is the lower left one.
+    EXPECT_NEAR(v[0].x - p.position.x, -2.0f, 0.01f);
+    EXPECT_NEAR(v[0].y - p.position.y, 2.0f, 0.01f);
+    EXPECT_NEAR(v[1].x - p.position.x, 2.0f, 0.01f);
+    EXPECT_NEAR(v[1].y - p.position.y, 2.0f, 0.01f);
 }
 
 TEST_F(ParticleSystemTest, ForceRegionsPushOnlyTheParticlesInsideThem)
