@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ScriptTestVM.h"
+#include "core/AssertHook.h"
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/VM.h"
@@ -260,4 +261,18 @@ TEST_F(BindingTest, RegisteredFunctionsCarryTheirData)
     EXPECT_EQ(std::memcmp(copy, big, sizeof big), 0);
     EXPECT_EQ(script.Int("Small()"), 42);
     EXPECT_EQ(script.Int("Big()"), 3);
+}
+
+TEST_F(BindingTest, TypesWithoutConversionAreReported)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    double value = 1.5;
+    EXPECT_FALSE(StackCvs<double>::Push(script.handle(), value));
+    EXPECT_FALSE(StackCvs<double>::Get(script.handle(), 1, &value));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    for (const auto& [box, line] : {std::pair{boxes.Boxes()[0], "Line: 8"}, std::pair{boxes.Boxes()[1], "Line: 13"}}) {
+        EXPECT_NE(box.text.find("RTNEVER"), std::string::npos);
+        EXPECT_NE(box.text.find("sqwrap_stackcvs.cpp"), std::string::npos);
+        EXPECT_NE(box.text.find(line), std::string::npos) << box.text;
+    }
 }
