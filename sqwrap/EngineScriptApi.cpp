@@ -56,7 +56,10 @@ void RegisterEngineScriptApi(Sqwrap::VM& wrapper)
 {
     Sqwrap::ScriptLock lock;
     wrapper.Open(kStackSize);
-    Sqwrap::SetPreviousPrintCallback(wrapper.mPrint);
+    // A second registration keeps the first one's previous callback instead of chaining
+    // the output hook to itself.
+    if (wrapper.mPrint != &Sqwrap::ScriptOutputHook)
+        Sqwrap::SetPreviousPrintCallback(wrapper.mPrint);
     wrapper.mPrint = &Sqwrap::ScriptOutputHook;
     wrapper.mRuntimeError = &Sqwrap::ScriptErrorHook;
 

@@ -105,6 +105,17 @@ TEST_F(ScriptHostTest, PrintedTextGoesToTheLogOnly)
     EXPECT_TRUE(gBoxes.empty());
 }
 
+TEST_F(ScriptHostTest, RegisteringTwiceKeepsOneOutputRoute)
+{
+    RegisterEngineScriptApi(mVM);
+    Run("print(\"once\");");
+    const std::string log = LogText();
+    const size_t first = log.find("[SCRIPT-OUT] : once");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("[SCRIPT-OUT] : once", first + 1), std::string::npos);
+    EXPECT_EQ(Int("Color(1, 2, 3).a"), 255);
+}
+
 TEST_F(ScriptHostTest, CompileErrorsAreLoggedAsOutput)
 {
     std::istringstream stream("local a = 1;\nlocal b = 2;\nlocal c = ;\n");
