@@ -15,6 +15,8 @@ constexpr uint32_t kSpreadSeed = 3521121566u;
 
 // The period of angles, 2*pi rounded to single precision.
 constexpr float kTwoPi = 6.2831855f;
+// Angles up to this size are reduced by whole turns one at a time.
+constexpr float kStepLimit = 64.0f * kTwoPi;
 
 } // namespace
 
@@ -39,6 +41,10 @@ TVector2<float> rotate_vector(TVector2<float> v, float angle)
 
 float minimal_angle(float angle)
 {
+    // Far from 0 the steps below would be countless, or (once 2pi is below the float's
+    // resolution) would not move the angle at all: such angles are first brought near 0.
+    if (std::isfinite(angle) && std::fabs(angle) > kStepLimit)
+        angle = float(std::remainder(double(angle), double(kTwoPi)));
     // Each step strictly shrinks the absolute value, so both loops end.
     while (std::fabs(angle + kTwoPi) < std::fabs(angle))
         angle += kTwoPi;

@@ -157,6 +157,12 @@ TEST(ParticleMath, MinimalAngleTakesTheSmallestEquivalent)
         EXPECT_FLOAT_EQ(minimal_angle(c.angle), c.expected);
         EXPECT_LE(std::fabs(minimal_angle(c.angle)), kPi);
     }
+    // Turning speeds from a file are not bounded: angles far from 0 still end within a half turn.
+    for (const float far : {1e7f, -1e12f, 1e30f}) {
+        SCOPED_TRACE(far);
+        EXPECT_NEAR(minimal_angle(far), std::remainder(double(far), double(kTwoPi)), 1e-5);
+        EXPECT_LE(std::fabs(minimal_angle(far)), kPi);
+    }
 }
 
 TEST(ParticleMath, RotateVectorTurnsByTheAngle)
