@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "FixedFont.h"
 #include "tesk/_fendle/EditListener.h"
 #include "tesk/_fendle/EditWidget.h"
-#include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/utf8.h"
@@ -19,24 +19,6 @@ namespace {
 constexpr int kBackspace = 8, kEnter = 13, kShift = 16, kCtrl = 17, kEnd = 35, kHome = 36, kLeft = 37,
               kRight = 39, kDelete = 46;
 constexpr int kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26;
-
-// UTF-8 text; every character is 6 pixels wide except '#', which the font cannot draw.
-class FixedFont : public Fendle::Font {
-public:
-    FixedFont()
-    {
-        mAscent = 8;
-        mHeight = 10;
-    }
-    boost::intrusive_ptr<Font> Clone() const override { return new FixedFont(*this); }
-    int CharWidth(uint32_t c, uint32_t) const override { return c == '#' ? 0 : 6; }
-    uint32_t DecodeChar(const char* text, int& count) const override
-    {
-        count = 4;
-        return tesk::Utf8DecodeChar(reinterpret_cast<const unsigned char*>(text), count, '?');
-    }
-    int DrawString(tesk::Render&, const char*, int length, int, int, uint32_t&) const override { return 0; }
-};
 
 // A window layer whose clipboard is a string.
 class ClipboardPlatform : public Fendle::WinPlatform {
@@ -91,7 +73,7 @@ protected:
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
         edit = new Fendle::EditWidget(7, &listener);
         edit->Resize(100, 50, 200, 20);
-        edit->SetFont(new FixedFont);
+        edit->SetFont(new widgettest::FixedFont);
         manager.AddWidget(edit.get());
         manager.SetFocus(edit.get());
     }

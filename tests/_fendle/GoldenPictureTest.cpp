@@ -1,10 +1,14 @@
-// Text blocks in a sample-game font, drawn headless and compared with a golden picture: wrap, alignment, colour codes.
+// Text blocks and widgets in a sample-game font, drawn headless and compared with golden pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "GoldenPicture.h"
+#include "tesk/_fendle/EditWidget.h"
 #include "tesk/_fendle/ImageFont.h"
+#include "tesk/_fendle/ListWidget.h"
+#include "tesk/_fendle/ScrollbarWidget.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/render/Transform2D.h"
 
@@ -60,6 +64,52 @@ TEST_F(SampleGameFonts, TextBlocksWrapAlignAndTakeColourCodes)
                            Transform2D(), -1);
     });
     goldentest::ExpectGolden(*picture, "text_blocks");
+}
+
+TEST_F(SampleGameFonts, ListWithScrollBarAndEditField)
+{
+    boost::intrusive_ptr<Fendle::ImageFont> font = new Fendle::ImageFont("fonts/sans16.txt", false);
+    ASSERT_TRUE(font->IsLoaded());
+    Fendle::WidgetManager manager;
+    manager.SetScreenMapping({0, 0, 300, 240}, {0, 0, 300, 240});
+
+    boost::intrusive_ptr<Fendle::ListWidget> list = new Fendle::ListWidget(1, font.get(), nullptr);
+    list->Resize(10, 10, 280, 170);
+    auto* bar = new Fendle::ScrollbarWidget(2, nullptr);
+    bar->Resize(0, 0, 16, 170);
+    list->SetScrollbar(bar, false, false);
+    // A square icon before every item.
+    auto mark = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    auto* pixels = static_cast<uint32_t*>(mark->GetBits());
+    for (int k = 0; k < 64; ++k)
+        pixels[k] = (k / 8 + k % 8) % 2 ? 0xFFD06020u : 0xFF203060u;
+    list->mMarkImage = mark;
+    const char* lines[] = {"Lamp room", "Stair landing", "Keeper's cottage, where the log is kept on a shelf by the stove",
+                           "Boat house", "Fog bell", "Oil store", "Cliff path", "Harbour", "Ferry slip", "Tide pools",
+                           "Chapel", "Graveyard"};
+    for (const char* line : lines)
+        list->AddLine(line, false);
+    Fendle::ListWidget::Item grey;
+    grey.mText = "^FF2020^Locked^oldclr^ cellar";
+    grey.mColorIndex = 6;
+    list->SetColor(6, Ovek::Color(110, 110, 110, 255));
+    list->AddItem(grey, false);
+    list->SetColor(Fendle::ListWidget::COLOR_OUTLINE, Ovek::Color(40, 40, 40, 255));
+    list->mSelected = 3;
+    list->mHilite = 4;
+    bar->SetValue(1);
+    manager.AddWidget(list.get());
+
+    boost::intrusive_ptr<Fendle::EditWidget> edit = new Fendle::EditWidget(3, nullptr);
+    edit->Resize(10, 195, 280, 26);
+    edit->SetFont(font.get());
+    manager.AddWidget(edit.get());
+    manager.SetFocus(edit.get());
+    edit->SetText("Gullrock keeper", true);
+    edit->mHilitePos = 9;  // "keeper" selected, caret at the end
+
+    auto picture = frame.Draw(300, 240, 0xFF405060u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
+    goldentest::ExpectGolden(*picture, "list_and_edit");
 }
 
 } // namespace
