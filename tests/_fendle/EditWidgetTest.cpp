@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FixedFont.h"
+#include "GoldenPicture.h"
 #include "tesk/_fendle/EditListener.h"
 #include "tesk/_fendle/EditWidget.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -313,6 +314,25 @@ TEST_F(EditWidgetTest, CaretBlinksWhileFocusedAndScrollingKeepsItShown)
     edit->Resize(100, 50, 12, 20);
     edit->SetText("abc", false);
     EXPECT_EQ(edit->mLeftPos, 2);
+}
+
+// The selection is filled in its colour while the field has the focus, or without the focus
+// when the draw-selection override is set.
+TEST_F(EditWidgetTest, SelectionShowsWithTheFocusOrTheOverride)
+{
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    edit->SetColor(Fendle::EditWidget::COLOR_HILITE, Ovek::Color(0, 0, 200, 255));
+    edit->SetText("hello world", true);  // all selected: 66 pixels from x 4
+    auto selectionPixel = [&] {
+        auto picture = frame.Draw(320, 100, 0xFF000000u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
+        return static_cast<const uint32_t*>(picture->GetBits(true))[60 * 320 + 130];
+    };
+    EXPECT_EQ(selectionPixel(), 0xFF0000C8u);
+    manager.SetFocus(nullptr);
+    EXPECT_EQ(selectionPixel(), 0xFFFFFFFFu);
+    edit->mDrawSelectionOverride = true;
+    EXPECT_EQ(selectionPixel(), 0xFF0000C8u);
 }
 
 } // namespace
