@@ -510,6 +510,12 @@ void RenderPredraw::FlushBatches()
     mNumBatches = 0;
 }
 
+void RenderPredraw::DiscardBatches()
+{
+    mNumBatches = 0;
+    mVerticesUsed = mIndicesUsed = 0;
+}
+
 void RenderPredraw::CountBatch(const Batch& batch, int vertexCount, int indexCount)
 {
     uint32_t* group = mStats + (batch.mCall.mMaterial == CrossfadeMaterial() ? kStatGroupSize : 0);

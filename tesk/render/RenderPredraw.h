@@ -70,6 +70,8 @@ public:
                               int count);
     // Draws every pending batch with the state it was recorded under.
     void FlushBatches();
+    // Drops the pending batches undrawn; the next batch writes from the buffers' start.
+    void DiscardBatches();
 
     int PendingBatches() const { return mNumBatches; }
     const Batch& GetBatch(int index) const { return mBatches[index]; }

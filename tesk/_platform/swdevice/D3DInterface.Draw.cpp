@@ -56,6 +56,8 @@ bool D3DInterface::BeginFrame(Image* target, uint32_t clearColor)
     SetStageOps(0, kTopModulate, kTaTexture, kTaDiffuse);
     mDevice->SetRenderState(kRsZWriteEnable, 0);
     mDevice->SetRenderState(kRsZEnable, 0);
+    // Whatever was submitted outside a frame is not drawn into this one.
+    DiscardBatches();
     SetColorWriteMask(0, 7);
     mViewport = target ? TRect<int>(0, 0, target->GetWidth(), target->GetHeight()) : mFittedViewport;
     mDevice->SetViewport({mViewport.mX, mViewport.mY, mViewport.mWidth, mViewport.mHeight, 0, 1});

@@ -144,6 +144,28 @@ TEST(D3DInterface, ImagesThatChangeOrDieDropTheirTextures)
     EXPECT_EQ(textures.SlotsInUse(), before);
 }
 
+// A frame starts without the batches submitted outside a frame, and draws normally after them.
+TEST(D3DInterface, FrameDropsWhatWasSubmittedOutsideAFrame)
+{
+    Captured frame;
+    auto render = MakeRenderer(SwConfig{}, &frame);
+    ASSERT_EQ(render->Setup(nullptr, 1024, 768, true, nullptr), tesk::Render::RESULT_OK);
+    auto image = Checker(4, 4);
+    tesk::TriVertex square[4] = {{0, 0, 0, 0, 0}, {0, 8, 0, 0, 0}, {8, 8, 0, 0, 0}, {8, 0, 0, 0, 0}};
+    render->DrawPrimitives(nullptr, tesk::kCodeFillRect, 4, square);
+    render->DrawImageAt(image.get(), 10, 20, Fendle::TRect<int>(0, 0, 4, 4));
+    ASSERT_GT(render->PendingBatches(), 0);
+    ASSERT_TRUE(render->BeginFrame(nullptr, 0xFF000000u));
+    render->DrawImageAt(image.get(), 100, 20, Fendle::TRect<int>(0, 0, 4, 4));
+    render->EndFrame(nullptr);
+    ASSERT_EQ(frame.frames, 1);
+    auto at = [&](int x, int y) { return frame.pixels[size_t(y * 1024 + x)]; };
+    EXPECT_EQ(at(5, 5), 0xFF000000u);
+    EXPECT_EQ(at(10, 20), 0xFF000000u);
+    EXPECT_EQ(at(100, 20), 0xFF000000u);
+    EXPECT_EQ(at(101, 21), 0xFF000000u | uint32_t(5 * 0x010203));
+}
+
 // A desktop mode that cannot be read fails the set-up with the retried code and says why.
 TEST(D3DInterface, UnreadableDesktopModeFailsTheSetUp)
 {
