@@ -1,13 +1,19 @@
 // The sample game's logbook panel: its prototype from the manifest, its script class from
-// the packages, and the page turned by a click on its "Next" button.
+// the packages, and the page turned by a click on its "Next" button, also as a mouse click
+// through the widget manager, seen in the log and in a frame drawn headless.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "_fendle/GoldenPicture.h"
+#include "core/TempFolder.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/GuiWidgetWrapper.h"
 #include "sqwrap/VM.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/GuiMyButton.h"
 #include "tesk/_ovek/GuiRes.h"
 #include "tesk/core/Debug.h"
@@ -88,4 +94,44 @@ TEST_F(SampleLogbookTest, TheNextButtonTurnsThePage)
     // The panel fades in over its first updates through the widget's colour.
     panel->UpdateF(100);
     EXPECT_EQ(panel->GetColorOr(0, Ovek::kOpaqueBlack).a, 255);
+}
+
+TEST_F(SampleLogbookTest, AClickOnNextReachesTheScriptWhoseAnswerShowsInTheLogAndOnScreen)
+{
+    TempFolder logFolder;
+    tesk::CloseLog();
+    tesk::SetLogAppDataFolder(logFolder.Path().c_str());
+    ASSERT_TRUE(tesk::OpenLog("logbook"));
+
+    Fendle::ResourceManager::BaseRes* entry = mManager->LoadRes("GUI_LOGBOOK", Ovek::Gui::Res::Kind());
+    Ovek::Gui::Proto* proto = Ovek::Gui::FindResource(entry);
+    ASSERT_NE(proto, nullptr);
+    boost::intrusive_ptr<Fendle::Widget> panel = Ovek::Gui::Proto::CreateWidget(*proto);
+    Fendle::WidgetManager manager;
+    manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+    manager.AddWidget(panel.get());
+    manager.UpdateFrameF(100);  // the panel has faded in
+
+    Fendle::Widget* next = panel->FindWidget(5);
+    ASSERT_NE(next, nullptr);
+    const Fendle::TPoint<int> at = next->GetAbsPos();
+    const int x = at.x + next->mWidth / 2, y = at.y + next->mHeight / 2;
+    manager.MouseMove(x, y);
+    manager.MouseDown(x, y, 1);
+    manager.MouseUp(x, y, 1);
+    EXPECT_EQ(TextOf(panel->FindWidget(2)), "Page 2 of 3");
+
+    tesk::FlushLog();
+    std::ifstream file(logFolder / "logbook.log");
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("[SCRIPT-OUT] : Logbook turned to page 2 of 3"), std::string::npos) << log;
+    tesk::ReleaseLog();
+    tesk::CloseLog();
+    tesk::SetLogAppDataFolder("");
+
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    auto picture = frame.Draw(1024, 768, 0xFF101820u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
+    goldentest::ExpectGolden(*picture, "logbook_page_two");
+    manager.RemoveWidget(panel.get());
 }

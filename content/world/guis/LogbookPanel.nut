@@ -38,6 +38,7 @@ class LogbookPanel {
       return text == "turn 4" || text == "turn 5";
     }
     showPage();
+    print("Logbook turned to page " + (page + 1) + " of " + pages.len() + "\n");
     return true;
   }
 
