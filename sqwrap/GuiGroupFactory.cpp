@@ -4,6 +4,7 @@
 #include "sqwrap/GuiWidgetWrapper.h"
 #include "tesk/_ovek/GuiButtonFactory.h"
 #include "tesk/_ovek/GuiCheckboxFactory.h"
+#include "tesk/_ovek/GuiListFactory.h"
 
 namespace Ovek::Gui {
 
@@ -21,7 +22,7 @@ boost::intrusive_ptr<Fendle::Widget> GroupFactory::Create(Proto& proto)
 
 bool GroupFactory::Linked()
 {
-    return ButtonFactory::Linked() && CheckboxFactory::Linked();
+    return ButtonFactory::Linked() && ListFactory::Linked() && CheckboxFactory::Linked();
 }
 
 } // namespace Ovek::Gui

@@ -12,6 +12,7 @@
 #include "sqwrap/VM.h"
 #include "tesk/_ovek/GuiMyButton.h"
 #include "tesk/_ovek/GuiMyCheckbox.h"
+#include "tesk/_ovek/GuiMyList.h"
 #include "tesk/_ovek/GuiProto.h"
 #include "tesk/_ovek/GuiWidgetFactory.h"
 #include "tesk/core/Debug.h"
@@ -120,6 +121,9 @@ TEST(GuiWidgetFactories, TypeNamesIgnoreLetterCaseAndMoveToTheFront)
     }
     proto->mType = "bUtToN";
     EXPECT_TRUE(dynamic_cast<Ovek::Gui::MyButton*>(Proto::CreateWidget(*proto).get()));
+    proto->mType = "List";
+    EXPECT_TRUE(dynamic_cast<Ovek::Gui::MyList*>(Proto::CreateWidget(*proto).get()));
+    EXPECT_STREQ(Ovek::Gui::WidgetFactory::First()->TypeName(), "List");
     proto->mType = "Checkbox";
     EXPECT_TRUE(dynamic_cast<Ovek::Gui::MyCheckbox*>(Proto::CreateWidget(*proto).get()));
     EXPECT_STREQ(Ovek::Gui::WidgetFactory::First()->TypeName(), "Checkbox");
