@@ -15,9 +15,16 @@ int32_t ChannelProduct(int32_t x, int32_t y)
     return int32_t(std::clamp<int64_t>(product, 0, 255));
 }
 
+// Largest float below 2^31: the widest value that still converts to int32_t.
+constexpr float kLargestIntFloat = 2147483520.0f;
+
+// Blends far outside [0, 1] (from content values) saturate at the int range; NaN gives 0.
 int32_t ChannelLerp(int32_t x, int32_t y, float t)
 {
     float value = float(x) + float(y - x) * t;
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, -kLargestIntFloat, kLargestIntFloat);
     return int32_t(std::nearbyint(value));
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace Fendle {
 
@@ -20,9 +22,15 @@ struct TRect
     constexpr T Bottom() const { return mY + mHeight; }
 
     // Left and top edges inside, right and bottom edges outside.
+    // Integer edges are summed in 64 bits: rectangles from files may lie near the int limits.
     constexpr bool Contains(T x, T y) const
     {
-        return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
+        if constexpr (std::is_integral_v<T>) {
+            return x >= mX && int64_t(x) < int64_t(mX) + mWidth && y >= mY &&
+                   int64_t(y) < int64_t(mY) + mHeight;
+        } else {
+            return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
+        }
     }
 
     friend constexpr bool operator==(const TRect&, const TRect&) = default;

@@ -1,6 +1,8 @@
 // Colour products, packing and interpolation; rectangle containment and intersection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tesk/core/Color.h"
 #include "tesk/core/TRect.h"
 
@@ -49,6 +51,11 @@ TEST(Color, LerpRoundsHalfToEven)
     EXPECT_EQ(Lerp(from, to, 0.002f), Color(1, 1, 1, 1));        // 0.51 -> 1
     EXPECT_EQ(Lerp(Color(0, 0, 0, 0), Color(5, 5, 5, 5), 0.5f), Color(2, 2, 2, 2));  // 2.5 -> 2
     EXPECT_EQ(Lerp(from, to, 1.0f), to);
+    // Blend factors far outside [0, 1] saturate instead of overflowing the conversion.
+    const Color far = Lerp(from, to, 1e30f);
+    EXPECT_EQ(far.r, 2147483520);
+    EXPECT_EQ(Lerp(from, to, -1e30f).g, -2147483520);
+    EXPECT_EQ(Lerp(from, to, std::nanf("")).b, 0);
 }
 
 TEST(Rect, ContainsKeepsLeftAndTopEdgesOnly)
@@ -59,6 +66,11 @@ TEST(Rect, ContainsKeepsLeftAndTopEdgesOnly)
     EXPECT_FALSE(r.Contains(15, 20));
     EXPECT_FALSE(r.Contains(10, 24));
     EXPECT_FALSE(r.Contains(9, 21));
+    // Edges past the int range: the sum does not wrap round to a negative right edge.
+    const int big = 2147483000;
+    TRect<int> far(big, big, 1000, 1000);
+    EXPECT_TRUE(far.Contains(big + 500, big + 600));
+    EXPECT_FALSE(far.Contains(big - 1, big));
 }
 
 TEST(Rect, Intersection)
