@@ -80,36 +80,11 @@ void DrawSortVisitor::collectAtOffset(SGxRenderNode& node, const Vector3& offset
     transform = saved;
 }
 
-// Animated links take their value first, also when they have no child.
-void DrawSortVisitor::visit(SGxPosition& node)
-{
-    node.animate(mTime);
-    SGxContextVisitor::visit(node);
-}
-
-void DrawSortVisitor::visit(SGx2dScreenScale& node)
-{
-    node.animate(mTime);
-    SGxContextVisitor::visit(node);
-}
-
-void DrawSortVisitor::visit(SGx2dScreenOri& node)
-{
-    node.animate(mTime);
-    SGxContextVisitor::visit(node);
-}
-
-void DrawSortVisitor::visit(SGxColor& node)
-{
-    node.animate(mTime);
-    SGxContextVisitor::visit(node);
-}
-
-void DrawSortVisitor::visit(SGxVisibility& node)
-{
-    node.animate(mTime);
-    SGxContextVisitor::visit(node);
-}
+void DrawSortVisitor::visit(SGxPosition& node) { animateThenVisit(node); }
+void DrawSortVisitor::visit(SGx2dScreenScale& node) { animateThenVisit(node); }
+void DrawSortVisitor::visit(SGx2dScreenOri& node) { animateThenVisit(node); }
+void DrawSortVisitor::visit(SGxColor& node) { animateThenVisit(node); }
+void DrawSortVisitor::visit(SGxVisibility& node) { animateThenVisit(node); }
 
 void DrawSortVisitor::visit(SGxSound& node) { node.update(mTime); }
 void DrawSortVisitor::visit(SGxBVs& node) { visitLinkChild(node); }

@@ -67,6 +67,13 @@ protected:
     void collectAtOffset(SGxRenderNode& node, const Vector3& offset);
 
 private:
+    // Animated links take their value first, also when they have no child.
+    template <class AnimatedLink>
+    void animateThenVisit(AnimatedLink& node)
+    {
+        node.animate(mTime);
+        SGxContextVisitor::visit(node);
+    }
     void sortRange(size_t first, size_t last);
     void insertionPass();
     float key(size_t index) const { return mEntries[index].mContext.mTransform.tz; }

@@ -1,9 +1,8 @@
 // The prototype push button: its looks from the prototype and its click as a command.
 #include "tesk/_ovek/GuiMyButton.h"
 
-#include <string>
-
 #include "tesk/_ovek/GuiWidgetFactory.h"
+#include "tesk/core/TeskCommon.h"
 
 namespace Ovek::Gui {
 
@@ -13,18 +12,13 @@ constexpr int kImagePart = -3;
 constexpr const char* kImagePrefix = "!img:";
 constexpr size_t kImagePrefixLength = 5;
 
-nstd::string Decimal(int value)
-{
-    return nstd::string(std::to_string(value).c_str());
-}
-
 } // namespace
 
 MyButton::MyButton(Proto& proto) : Fendle::ButtonWidget(0, this), mProto(&proto)
 {
     InitWidgetFromProto(proto, *this);
     mId = proto.mIndex;
-    mIdText = Decimal(mId);
+    mIdText = IntToString(mId);
     if (!proto.mText.empty()) {
         mLabel = proto.mText;
         SetFont(proto.FindFont("Font").get());

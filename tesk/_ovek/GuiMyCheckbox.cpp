@@ -1,11 +1,10 @@
 // The prototype check box: its notification on change and its answers to requests.
 #include "tesk/_ovek/GuiMyCheckbox.h"
 
-#include <string>
-
 #include "tesk/_ovek/GuiNotifyValue.h"
 #include "tesk/_ovek/GuiWidgetFactory.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/TeskCommon.h"
 
 namespace Ovek::Gui {
 
@@ -13,7 +12,7 @@ MyCheckbox::MyCheckbox(Proto& proto) : Fendle::Checkbox(nullptr, nullptr, 0, thi
 {
     InitWidgetFromProto(proto, *this);
     mId = proto.mIndex;
-    mIdText = nstd::string(std::to_string(mId).c_str());
+    mIdText = IntToString(mId);
 }
 
 void MyCheckbox::CheckboxChecked(int, bool checked)

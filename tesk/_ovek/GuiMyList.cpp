@@ -1,10 +1,9 @@
 // The prototype list: its looks and scroll bar from the prototype and its clicks as commands.
 #include "tesk/_ovek/GuiMyList.h"
 
-#include <string>
-
 #include "tesk/_fendle/ScrollbarWidget.h"
 #include "tesk/_ovek/GuiWidgetFactory.h"
+#include "tesk/core/TeskCommon.h"
 
 namespace Ovek::Gui {
 
@@ -19,11 +18,6 @@ constexpr unsigned kAlignRight = 2;
 // "list.flags": bit 0 puts the bar at the left, bit 1 shows it even with nothing to scroll.
 constexpr unsigned kBarAtLeft = 1;
 constexpr unsigned kBarAlwaysShown = 2;
-
-nstd::string Decimal(int value)
-{
-    return nstd::string(std::to_string(value).c_str());
-}
 
 int JustifyOf(unsigned flags)
 {
@@ -42,7 +36,7 @@ MyList::MyList(Proto& proto) : Fendle::ListWidget(0, nullptr, this), mProto(&pro
     InitWidgetFromProto(proto, *this);
     mHiliteFont = proto.FindFont("hilite.font");
     mId = proto.mIndex;
-    mIdText = Decimal(mId);
+    mIdText = IntToString(mId);
     ReadLooks(proto);
     AttachScrollbar(proto);
 }
@@ -79,11 +73,11 @@ void MyList::ListClicked(Fendle::ListWidget&, int row, int)
     nstd::string command;
     if (mProto->FindString("command.text", command)) {
         command += nstd::string(" ");
-        command += Decimal(row);
+        command += IntToString(row);
         mParent->Command(command.c_str(), this);
     } else if (mId >= 0) {
         command = nstd::string("LIClicked:");
-        command += Decimal(row);
+        command += IntToString(row);
         mParent->Command(command.c_str(), this);
     }
 }

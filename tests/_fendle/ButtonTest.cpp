@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GoldenPicture.h"
+#include "SampleGame.h"
 #include "tesk/_fendle/ButtonWidget.h"
 #include "tesk/_fendle/Checkbox.h"
 #include "tesk/_fendle/ImageFont.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Fendle::TRect;
 
 struct Recorder : Fendle::ButtonListener, Fendle::CheckboxListener {
@@ -122,13 +121,10 @@ class ButtonPicture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(game / "_datapaks"))
+        if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.string().c_str(), true));
-        tesk::vfs::Init();
         mounted = true;
-        ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+        ASSERT_TRUE(sampletest::MountSampleGame());
         ASSERT_TRUE(frame.Ready());
         font = new Fendle::ImageFont("fonts/sans16.txt", false);
         ASSERT_TRUE(font->IsLoaded());

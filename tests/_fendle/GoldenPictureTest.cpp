@@ -1,9 +1,8 @@
 // Text blocks and widgets in a sample-game font, drawn headless and compared with golden pictures.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "GoldenPicture.h"
+#include "SampleGame.h"
 #include "tesk/_fendle/EditWidget.h"
 #include "tesk/_fendle/ImageFont.h"
 #include "tesk/_fendle/ListWidget.h"
@@ -14,20 +13,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Mounts the built sample game's packages; skips when the content was not built.
 class SampleGameFonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(game / "_datapaks"))
+        if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.string().c_str(), true));
-        tesk::vfs::Init();
         mounted = true;
-        ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+        ASSERT_TRUE(sampletest::MountSampleGame());
         ASSERT_TRUE(frame.Ready());
     }
     void TearDown() override

@@ -10,14 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "SampleGame.h"
 
 namespace sampletest {
-
-inline const std::filesystem::path kGameFolder = std::filesystem::path(TESK_BUILD_DIR) / "game";
-
-// Whether the content build has made the sample game's packages.
-inline bool SampleGameBuilt() { return std::filesystem::exists(kGameFolder / "_datapaks" / "world.pak"); }
 
 // GUI prototypes plug in from their own code; the manifest names one, which this stand-in
 // takes in.
@@ -35,15 +30,6 @@ inline void SeedParticles(uint32_t seed = 20261214)
     Ovek::ParticleGenerator().Seed(seed);
     Ovek::SpreadGenerator().Seed(seed);
     tesk::SeedRandom(seed);
-}
-
-// The game's packages and loose files over a fresh file system.
-inline void MountSampleGame()
-{
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(kGameFolder.c_str(), true));
-    tesk::vfs::Init();
-    tesk::vfs::MountDataPaks("_datapaks", "");
-    tesk::vfs::MountDataDirs("_datadirs");
 }
 
 // Reads "properties/resources.xml" into the manager. The manifest's cursor and sound sections

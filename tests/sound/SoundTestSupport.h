@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleGame.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/sound/AudioMixer.h"
 #include "tesk/sound/Device.h"
@@ -219,13 +220,9 @@ protected:
 // on the memory output; false when the sample content is not built (the package is missing).
 inline bool MountSampleGame(const char* requiredPak)
 {
-    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-    if (!fs::exists(game / "_datapaks" / requiredPak))
+    if (!sampletest::SampleGameBuilt(requiredPak))
         return false;
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
-    tesk::vfs::Init();
-    tesk::vfs::MountDataPaks("_datapaks", "");
-    tesk::vfs::MountDataDirs("_datadirs");
+    sampletest::MountSampleGame();
     tesk::sound::AudioMixer::SetOutput(tesk::sound::AudioMixer::Output::kMemory);
     tesk::sound::StartWithBass({}, {});
     return true;

@@ -3,10 +3,10 @@
 // through the widget manager, seen in the log and in a frame drawn headless.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "SampleGame.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TempFolder.h"
 #include "sqwrap/EngineScriptApi.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-const std::filesystem::path kGame = std::filesystem::path(TESK_BUILD_DIR) / "game";
-
 int AnswerBox(const char*, const char*, unsigned) { return tesk::kIdOk; }
 
 class SampleLogbookTest : public ::testing::Test
@@ -32,12 +30,9 @@ class SampleLogbookTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kGame / "_datapaks" / "world.pak"))
+        if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(kGame.c_str(), true));
-        tesk::vfs::Init();
-        tesk::vfs::MountDataPaks("_datapaks", "");
-        tesk::vfs::MountDataDirs("_datadirs");
+        ASSERT_TRUE(sampletest::MountSampleGame());
         mPreviousHook = tesk::SetMessageBoxHook(&AnswerBox);
         // The manifest's cursor and sound sections come with their entries' code.
         ASSERT_GT(CursorRes::Kind(), 0);
