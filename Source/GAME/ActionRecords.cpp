@@ -1,0 +1,383 @@
+// Reading the action elements of level content into their records.
+#include "GAME/ActionRecords.h"
+
+#include "GAME/ContentError.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/VfsSerialize.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool ReadString(VFS::IOArchive& ar, const char* name, nstd::string& value)
+{
+    return VFS::ReadStringAttr(ar, name, value);
+}
+
+bool ReadFloat(VFS::IOArchive& ar, const char* name, float& value)
+{
+    return VFS::TryReadFloatAttr(ar, name, value);
+}
+
+bool ReadInt(VFS::IOArchive& ar, const char* name, int32_t& value)
+{
+    return VFS::TryReadIntAttr(ar, name, value);
+}
+
+bool ReadBool(VFS::IOArchive& ar, const char* name, bool& value)
+{
+    return VFS::TryReadBoolAttr(ar, name, value);
+}
+
+// value x 1000 truncated toward zero; content values beyond the int range (or not a
+// number) saturate instead of overflowing the conversion.
+int32_t Thousandths(float value)
+{
+    const double scaled = std::trunc(static_cast<double>(value) * 1000.0);
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (scaled <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(scaled);
+}
+
+// A dialog file below the dialog folder's "Dialogs\"; a path that would leave it is a
+// content error and names no file.
+nstd::string DialogPath(const nstd::string& relative, const ActionContext& context)
+{
+    const nstd::string folder = context.dialogFolder + "Dialogs\\";
+    nstd::string joined;
+    if (JoinContentPath(folder, relative, joined))
+        return joined;
+    ReportContentError(context.defaultObjectName + ": Dialog -> path '" + relative + "' leaves the dialog folder");
+    return folder;
+}
+
+// The "Jump" attributes that "JumpPopup" shares.
+void ReadJumpAttributes(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
+{
+    ReadString(ar, "level_name", record.level_name);
+    ReadFloat(ar, "delay", record.delay);
+    ReadInt(ar, "side", record.side);
+    ReadFloat(ar, "effect_time", record.effect_time);
+    nstd::string text;
+    if (ReadString(ar, "screen_with_add", text))
+        record.screen_with_add = text == "screen_with_add";
+    VFS::TryReadPointAttr(ar, "effect_pos", record.effect_pos);
+    text = nstd::string();
+    if (ReadString(ar, "effect_modify_type", text))
+        record.effect_modify_type = text == "ModifyB" ? 1 : text == "ModifyC" ? 2 : 0;
+    ReadBool(ar, "play_jump_sound", record.play_jump_sound);
+}
+
+// Command 1 of a visual mode: the show bits.
+int32_t VisualModeShowBits(VFS::IOArchive& ar)
+{
+    bool show = false;
+    bool frontImage = false;
+    bool lens = false;
+    ReadBool(ar, "show", show);
+    ReadBool(ar, "show_front_image", frontImage);
+    if (!ReadBool(ar, "show_linza", lens))
+        lens = show;
+    int32_t bits = (lens ? GameEvent_VisualMode::kBitLens : 0) | (show ? GameEvent_VisualMode::kBitShow : 0) |
+                   (frontImage ? GameEvent_VisualMode::kBitFrontImage : 0);
+    nstd::string flashlight;
+    ReadString(ar, "flashlight_state", flashlight);
+    if (flashlight == "turn_on")
+        bits |= GameEvent_VisualMode::kBitFlashOn;
+    else if (flashlight == "turn_off")
+        bits |= GameEvent_VisualMode::kBitFlashOff | GameEvent_VisualMode::kBitLens;
+    return bits;
+}
+
+} // namespace
+
+bool JoinContentPath(const nstd::string& folder, const nstd::string& relative, nstd::string& out)
+{
+    if (relative.empty()) {
+        out = folder;
+        return true;
+    }
+    tesk::vfs::Path clean;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(), relative, clean))
+        return false;
+    out = folder + clean.Text();
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationChageState& record, const ActionContext&)
+{
+    ReadString(ar, "location_name", record.location_name);
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadString(ar, "state_name", record.state_name);
+    ReadInt(ar, "offset", record.offset);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ChangeState& record, const ActionContext& context)
+{
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadString(ar, "state_name", record.state_name);
+    ReadFloat(ar, "delay", record.delay);
+    ReadInt(ar, "offset", record.offset);
+    if (record.obj_name.empty())
+        record.obj_name = context.defaultObjectName;
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setDone& record, const ActionContext& context)
+{
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadFloat(ar, "delay", record.delay);
+    if (record.obj_name.empty())
+        record.obj_name = context.defaultObjectName;
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Container& record, const ActionContext& context)
+{
+    ReadString(ar, "name", record.name);
+    if (!ReadBool(ar, "open", record.open)) {
+        ReportContentError(context.defaultObjectName + ": ChangeContainer -> attribute 'open' is wrong");
+        return false;
+    }
+    ReadFloat(ar, "delay", record.delay);
+    ReadFloat(ar, "close_permission_delay", record.close_permission_delay);
+    // The close permission must lie in 0..10 seconds; a negative one would never expire
+    // sensibly, so anything outside becomes 0.
+    if (!(record.close_permission_delay >= 0.0f && record.close_permission_delay <= 10.0f)) {
+        record.close_permission_delay = 0.0f;
+        if (tesk::gDeveloperMode)
+            ReportContentError("Container '" + record.name + "': close_permission_delay must be 0-10 seconds");
+    }
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_JumpLevel& record, const ActionContext&)
+{
+    ReadJumpAttributes(ar, record);
+    return true;
+}
+
+bool ReadJumpPopup(VFS::IOArchive& ar, GameEvent_JumpLevel& record, const ActionContext&)
+{
+    ReadJumpAttributes(ar, record);
+    nstd::string action;
+    if (ReadString(ar, "do", action)) {
+        if (action == "open")
+            record.popup = true;
+        else if (action == "close")
+            record.popup = false;
+    }
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const ActionContext&)
+{
+    ReadString(ar, "id", record.id);
+    ReadFloat(ar, "delay", record.delay);
+    nstd::string action;
+    ReadString(ar, "do", action);
+    if (action == "born") {
+        record.do_ = GameEvent_BeltPack::kBorn;
+    } else if (action == "die") {
+        record.do_ = GameEvent_BeltPack::kDie;
+    } else if (action == "born_no_performance") {
+        record.do_ = GameEvent_BeltPack::kBornNoPerformance;
+    } else if (action == "animation") {
+        record.do_ = GameEvent_BeltPack::kAnimation;
+        ReadString(ar, "anima_name", record.anima_name);
+        ReadFloat(ar, "play_rate", record.play_rate);
+    }
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Dialog& record, const ActionContext& context)
+{
+    nstd::string path;
+    ReadString(ar, "path", path);
+    ReadFloat(ar, "delay", record.delay);
+    record.path = DialogPath(path, context);
+    ReadBool(ar, "hide", record.hide);
+    ReadBool(ar, "dont_skip", record.dont_skip);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_DialogChoiceList& record, const ActionContext& context)
+{
+    nstd::string path;
+    ReadString(ar, "path", path);
+    record.path = DialogPath(path, context);
+    ReadString(ar, "id", record.id);
+    ReadBool(ar, "enable", record.enable);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_MM& record, const ActionContext& context)
+{
+    nstd::string path;
+    ReadString(ar, "path", path);
+    if (!JoinContentPath(nstd::string(), path, record.path))
+        ReportContentError(context.defaultObjectName + ": Parallax -> path '" + path + "' leaves the data folder");
+    ReadString(ar, "level_name", record.level_name);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_TaskList& record, const ActionContext&)
+{
+    ReadString(ar, "id", record.id);
+    ReadFloat(ar, "delay", record.delay);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_HintState& record, const ActionContext&)
+{
+    ReadString(ar, "name", record.name);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SkipPoint& record, const ActionContext&)
+{
+    ReadString(ar, "level_name", record.level_name);
+    ReadFloat(ar, "delay", record.delay);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetPuzzleMode& record, const ActionContext&)
+{
+    ReadString(ar, "level_name", record.level_name);
+    ReadBool(ar, "skip_puzzle_button", record.skip_puzzle_button);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setPhoto& record, const ActionContext&)
+{
+    ReadString(ar, "name", record.name);
+    ReadBool(ar, "reset", record.reset);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setDiaryState& record, const ActionContext&)
+{
+    ReadString(ar, "page_name", record.page_name);
+    ReadString(ar, "animation", record.animation);
+    ReadFloat(ar, "animation_time", record.animation_time);
+    ReadString(ar, "instead", record.instead);
+    ReadBool(ar, "open", record.open);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Decapture& record, const ActionContext&)
+{
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadFloat(ar, "delay", record.delay);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetSelected& record, const ActionContext&)
+{
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadFloat(ar, "delay", record.delay);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetDeselect& record, const ActionContext&)
+{
+    ReadString(ar, "obj_name", record.obj_name);
+    ReadFloat(ar, "delay", record.delay);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_VisualMode& record, const ActionContext&)
+{
+    ReadString(ar, "name", record.name);
+    nstd::string command;
+    ReadString(ar, "command", command);
+    if (command == "animation") {
+        record.command = GameEvent_VisualMode::kAnimation;
+        ReadString(ar, "anima_name", record.text);
+        float rate = 1.0f;
+        ReadFloat(ar, "play_rate", rate);
+        record.parameter = Thousandths(rate);
+    } else if (command == "group_show" || command == "group_hide") {
+        record.command = GameEvent_VisualMode::kGroup;
+        ReadString(ar, "group_name", record.text);
+        record.parameter = command == "group_show" ? 1 : 0;
+    } else if (command == "change_image") {
+        record.command = GameEvent_VisualMode::kChangeImage;
+        ReadString(ar, "img_front", record.text);
+        float depth = 0.0f;
+        record.parameter = ReadFloat(ar, "front_z", depth) ? Thousandths(depth) : GameEvent_VisualMode::kKeepDepth;
+    } else {
+        record.command = GameEvent_VisualMode::kShowFlags;
+        record.parameter = VisualModeShowBits(ar);
+    }
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_CursorMode& record, const ActionContext&)
+{
+    ReadString(ar, "name", record.name);
+    ReadBool(ar, "enable", record.enable);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowHUD& record, const ActionContext&)
+{
+    ReadBool(ar, "show", record.show);
+    ReadFloat(ar, "delay", record.delay);
+    ReadFloat(ar, "period", record.period);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_HideGUIButton& record, const ActionContext&)
+{
+    ReadString(ar, "id", record.id);
+    ReadBool(ar, "hide", record.hide);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowSGxObj& record, const ActionContext& context)
+{
+    nstd::string path;
+    ReadString(ar, "path", path);
+    if (!JoinContentPath(nstd::string(), path, record.path))
+        ReportContentError(context.defaultObjectName + ": ShowSGxObj -> path '" + path + "' leaves the location folder");
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Destroy& record, const ActionContext&)
+{
+    ReadString(ar, "level_name", record.level_name);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationExit& record, const ActionContext&)
+{
+    ReadFloat(ar, "delay", record.delay);
+    ReadBool(ar, "show_text", record.show_text);
+    ReadBool(ar, "wait_mouse_click", record.wait_mouse_click);
+    return true;
+}
+
+bool ReadActionRecord(VFS::IOArchive& ar, AnimaAction& record, const ActionContext& context)
+{
+    ReadString(ar, "id", record.id);
+    ReadFloat(ar, "delay", record.delay);
+    nstd::string state;
+    ReadString(ar, "state", state);
+    if (state != "play" && state != "stop") {
+        ReportContentError(context.defaultObjectName +
+                           ": Animation -> you have to fill attribute 'state' (play or stop)");
+        return false;
+    }
+    record.state = state;
+    record.has_play_rate = ReadFloat(ar, "play_rate", record.play_rate);
+    record.has_time = ReadFloat(ar, "time", record.time);
+    return true;
+}

@@ -1,0 +1,26 @@
+// Reporting content errors through the application, or the log without one.
+#include "GAME/ContentError.h"
+
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/Debug.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ContentErrorListener> gListener{nullptr};
+}
+
+void ReportContentError(const nstd::string& text)
+{
+    if (ContentErrorListener listener = gListener.load())
+        listener(text.c_str());
+    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+        app->ReportError(text.c_str());
+    else
+        TESK_LOG << "content error: " << text.c_str() << '\n';
+}
+
+ContentErrorListener SetContentErrorListener(ContentErrorListener listener)
+{
+    return gListener.exchange(listener);
+}

@@ -1,0 +1,9 @@
+// Full object names: "level.object".
+#include "GameObjects/QualifyName.h"
+
+void QualifyName(nstd::string& name, const nstd::string& prefix)
+{
+    if (name.empty() || prefix.empty() || name.find('.') != nstd::string::npos)
+        return;
+    name = prefix + "." + name;
+}
