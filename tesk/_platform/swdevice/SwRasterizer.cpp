@@ -52,12 +52,6 @@ uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w)
     return rb | ag;
 }
 
-uint32_t MulPacked(uint32_t x, uint32_t y)
-{
-    return Pack(Mul255(x >> 24, y >> 24), Mul255(Channel(x, 16), Channel(y, 16)),
-                Mul255(Channel(x, 8), Channel(y, 8)), Mul255(x & 0xFF, y & 0xFF));
-}
-
 uint32_t AddPacked(uint32_t x, uint32_t y)
 {
     auto add = [](uint32_t p, uint32_t q) { return std::min<uint32_t>(255, p + q); };
@@ -111,7 +105,7 @@ uint32_t Operate(uint32_t op, uint32_t a1, uint32_t a2, uint32_t factor)
     switch (op) {
     case kTopSelectArg1: return a1;
     case kTopSelectArg2: return a2;
-    case kTopModulate: return MulPacked(a1, a2);
+    case kTopModulate: return ModulatePixel(a1, a2);
     case kTopAdd: return AddPacked(a1, a2);
     case kTopLerpFactor: {
         auto lerp = [](uint32_t f, uint32_t p, uint32_t q) { return std::min<uint32_t>(255, Mul255(f, p) + Mul255(255 - f, q)); };
@@ -169,62 +163,24 @@ uint32_t BlendGeneric(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBl
     return out;
 }
 
-// Two 8-bit lanes of a 0x00FF00FF word divided by 255 with rounding; each lane holds at
-// most 255 * 255, so the sums stay inside their 16 bits.
-uint32_t Div255Lanes(uint32_t t)
-{
-    t += 0x00800080u;
-    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
 
-uint32_t BlendNormal(uint32_t s, uint32_t d)
-{
-    const uint32_t a = s >> 24, ia = 255 - a;
-    const uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
-    const uint32_t ag = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia);
-    return rb | (ag << 8);
-}
 
-// Lane-wise saturating add of two 0x00FF00FF words.
-uint32_t AddSaturateLanes(uint32_t x, uint32_t y)
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st, const SpanKernels& k)
 {
-    uint32_t sum = x + y;
-    const uint32_t over = sum & 0x01000100u;
-    return (sum | (over - (over >> 8))) & 0x00FF00FFu;
-}
-
-uint32_t BlendAdditive(uint32_t s, uint32_t d)
-{
-    const uint32_t a = s >> 24;
-    const uint32_t rb = AddSaturateLanes(d & 0x00FF00FFu, Div255Lanes((s & 0x00FF00FFu) * a));
-    const uint32_t ag = AddSaturateLanes((d >> 8) & 0x00FF00FFu, Div255Lanes(((s >> 8) & 0x00FF00FFu) * a));
-    return rb | (ag << 8);
-}
-
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st)
-{
-    const uint32_t m = MaskBits(st.writeMask), keep = ~m;
+    const uint32_t m = MaskBits(st.writeMask);
     if (!st.blendEnable) {
-        for (int i = 0; i < n; ++i)
-            dst[i] = (dst[i] & keep) | (src[i] & m);
+        k.copy(dst, src, n, m);
         return;
     }
     if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha) {
-        for (int i = 0; i < n; ++i) {
-            const uint32_t s = src[i], a = s >> 24;
-            if (a == 255)
-                dst[i] = (dst[i] & keep) | (s & m);
-            else if (a != 0)
-                dst[i] = (dst[i] & keep) | (BlendNormal(s, dst[i]) & m);
-        }
+        k.over(dst, src, n, m);
         return;
     }
     if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendOne) {
-        for (int i = 0; i < n; ++i)
-            if (src[i] >> 24)
-                dst[i] = (dst[i] & keep) | (BlendAdditive(src[i], dst[i]) & m);
+        k.add(dst, src, n, m);
         return;
     }
+    const uint32_t keep = ~m;
     for (int i = 0; i < n; ++i)
         dst[i] = (dst[i] & keep) | (BlendGeneric(src[i], dst[i], st.srcBlend, st.destBlend) & m);
 }
@@ -286,18 +242,8 @@ void SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out)
     }
 }
 
-// out[i] x c per channel, written so the compiler can vectorise it.
-void ModulateSpan(uint32_t* out, int n, uint32_t c)
-{
-    const uint32_t ca = c >> 24, cr = Channel(c, 16), cg = Channel(c, 8), cb = c & 0xFF;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t x = out[i];
-        out[i] = (Mul255(x >> 24, ca) << 24) | (Mul255((x >> 16) & 0xFF, cr) << 16) |
-                 (Mul255((x >> 8) & 0xFF, cg) << 8) | Mul255(x & 0xFF, cb);
-    }
-}
-
-void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out)
+void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
+                 const SpanKernels& k)
 {
     if (st.simpleTextured)
         SampleSpan(st.stages[0], w, n, out);
@@ -305,27 +251,25 @@ void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n,
         std::fill(out, out + n, 0xFFFFFFFFu);
     if (tri.flatColor) {
         const uint32_t c = tri.color;
-        if (st.simpleAdd) {
-            for (int i = 0; i < n; ++i)
-                out[i] = (AddPacked(out[i], c) & 0x00FFFFFFu) | (Mul255(out[i] >> 24, c >> 24) << 24);
-        } else if (c != 0xFFFFFFFFu) {
-            ModulateSpan(out, n, c);
-        }
+        if (st.simpleAdd)
+            k.tint(out, out, n, c);
+        else if (c != 0xFFFFFFFFu)
+            k.modulate(out, out, n, c);
         return;
     }
     for (int i = 0; i < n; ++i) {
         const uint32_t c = w.Color();
-        out[i] = st.simpleAdd ? (AddPacked(out[i], c) & 0x00FFFFFFu) | (Mul255(out[i] >> 24, c >> 24) << 24)
-                              : MulPacked(out[i], c);
-        for (int k = kR; k <= kA; ++k)
-            w.v[k] += w.d[k];
+        out[i] = st.simpleAdd ? TintPixel(out[i], c) : ModulatePixel(out[i], c);
+        for (int a = kR; a <= kA; ++a)
+            w.v[a] += w.d[a];
     }
 }
 
-void ShadeSpan(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out)
+void ShadeSpan(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
+               const SpanKernels& k)
 {
     if (st.path == SwDrawState::kSimple) {
-        ShadeSimple(st, tri, w, n, out);
+        ShadeSimple(st, tri, w, n, out, k);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -349,7 +293,7 @@ bool FillsSolid(const SwDrawState& st, const SwTriangle& tri, uint32_t* solid)
 }
 
 void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* target, int32_t pitch,
-                    int32_t rowBegin, int32_t rowEnd)
+                    int32_t rowBegin, int32_t rowEnd, const SpanKernels& k)
 {
     const int32_t y0 = std::max(tri.minY, rowBegin), y1 = std::min(tri.maxY + 1, rowEnd);
     uint32_t solid = 0;
@@ -384,8 +328,8 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
             w.Start(tri, int32_t(lo), j);
         for (int64_t i = lo; i <= hi; i += kSpanChunk) {
             const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
-            ShadeSpan(st, tri, w, n, scratch);
-            BlendSpan(row + i, scratch, n, st);
+            ShadeSpan(st, tri, w, n, scratch, k);
+            BlendSpan(row + i, scratch, n, st, k);
         }
     }
 }
@@ -407,7 +351,7 @@ void PlotLinePixel(const SwLine& line, const SwDrawState& st, float t, int32_t i
         coords[2 * k + 1] = int32_t(std::llround(mix(second ? p.v1 : p.v0, second ? q.v1 : q.v0) * float(std::max(1, stage.texHeight)) * kFix));
     }
     uint32_t src = ShadeGeneric(st, diffuse, coords);
-    BlendSpan(target + size_t(j) * size_t(pitch) + size_t(i), &src, 1, st);
+    BlendSpan(target + size_t(j) * size_t(pitch) + size_t(i), &src, 1, st, ScalarSpans());
 }
 
 void RasterLine(const SwLine& line, const SwDrawState& st, uint32_t* target, int32_t pitch,
@@ -549,6 +493,7 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
 
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
 {
+    const SpanKernels& kernels = ScalarSpans();
     for (const SwCommand& cmd : queue.commands) {
         switch (cmd.kind) {
         case SwCommand::kClear:
@@ -557,7 +502,7 @@ void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t r
         case SwCommand::kTriangles:
             for (uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
                 const SwTriangle& tri = queue.triangles[k];
-                RasterTriangle(tri, queue.states[size_t(tri.state)], target, pitch, rowBegin, rowEnd);
+                RasterTriangle(tri, queue.states[size_t(tri.state)], target, pitch, rowBegin, rowEnd, kernels);
             }
             break;
         case SwCommand::kLines:

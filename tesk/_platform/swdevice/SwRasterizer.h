@@ -20,6 +20,7 @@
 #pragma once
 
 #include "tesk/_platform/swdevice/GfxTypes.h"
+#include "tesk/_platform/swdevice/SwSpans.h"
 
 #include <vector>
 
@@ -100,12 +101,5 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
 // Draws every queued command into the rows [rowBegin, rowEnd) of the target.
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin,
                 int32_t rowEnd);
-
-// The 8-bit arithmetic of the device, shared with its tests.
-inline uint32_t Mul255(uint32_t x, uint32_t y)
-{
-    uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 } // namespace tesk::gfx

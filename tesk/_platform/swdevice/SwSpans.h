@@ -1,0 +1,89 @@
+// tesk::gfx span kernels: the per-pixel blend and colour operations of the software device over
+// runs of pixels. A portable scalar set is the reference; SSE2 and AVX2 sets give the same bytes.
+#pragma once
+
+#include <cstdint>
+
+namespace tesk::gfx {
+
+// Every kernel handles n >= 0 pixels. dst and src may be the same array but must not overlap
+// otherwise. A write mask keeps the bits of dst outside it.
+struct SpanKernels
+{
+    const char* name;
+    // dst = src (opaque copy).
+    void (*copy)(uint32_t* dst, const uint32_t* src, int n, uint32_t mask);
+    // dst = (src x a + dst x (255 - a)) / 255 per channel, a the source alpha (alpha blend).
+    void (*over)(uint32_t* dst, const uint32_t* src, int n, uint32_t mask);
+    // dst = min(255, dst + src x a / 255) per channel (additive blend).
+    void (*add)(uint32_t* dst, const uint32_t* src, int n, uint32_t mask);
+    // dst = src x c / 255 per channel (a texture modulated by a flat colour).
+    void (*modulate)(uint32_t* dst, const uint32_t* src, int n, uint32_t c);
+    // dst colour = min(255, src + c), dst alpha = src alpha x c alpha / 255 (a texture tinted
+    // by adding a flat colour).
+    void (*tint)(uint32_t* dst, const uint32_t* src, int n, uint32_t c);
+};
+
+// The reference set.
+const SpanKernels& ScalarSpans();
+// The SSE2 set, or null on a processor without it.
+const SpanKernels* Sse2Spans();
+// The AVX2 set, or null when the processor (or the build) lacks it.
+const SpanKernels* Avx2Spans();
+// The fastest set this processor runs, chosen once.
+const SpanKernels& Spans();
+
+// The 8-bit arithmetic of the device. x*y/255 rounded to nearest, exact for all inputs.
+inline uint32_t Mul255(uint32_t x, uint32_t y)
+{
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Two 8-bit lanes of a 0x00FF00FF word divided by 255 with rounding; each lane holds at
+// most 255 * 255, so the sums stay inside their 16 bits.
+inline uint32_t Div255Lanes(uint32_t t)
+{
+    t += 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Lane-wise saturating add of two 0x00FF00FF words.
+inline uint32_t AddSaturateLanes(uint32_t x, uint32_t y)
+{
+    uint32_t sum = x + y;
+    const uint32_t over = sum & 0x01000100u;
+    return (sum | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
+// One pixel of each kernel; the fast sets use them for the pixels left over after their blocks.
+inline uint32_t OverPixel(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24, ia = 255 - a;
+    const uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
+    const uint32_t ag = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia);
+    return rb | (ag << 8);
+}
+
+inline uint32_t AddPixel(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24;
+    const uint32_t rb = AddSaturateLanes(d & 0x00FF00FFu, Div255Lanes((s & 0x00FF00FFu) * a));
+    const uint32_t ag = AddSaturateLanes((d >> 8) & 0x00FF00FFu, Div255Lanes(((s >> 8) & 0x00FF00FFu) * a));
+    return rb | (ag << 8);
+}
+
+inline uint32_t ModulatePixel(uint32_t x, uint32_t c)
+{
+    return (Mul255(x >> 24, c >> 24) << 24) | (Mul255((x >> 16) & 0xFF, (c >> 16) & 0xFF) << 16) |
+           (Mul255((x >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | Mul255(x & 0xFF, c & 0xFF);
+}
+
+inline uint32_t TintPixel(uint32_t x, uint32_t c)
+{
+    const uint32_t rb = AddSaturateLanes(x & 0x00FF00FFu, c & 0x00FF00FFu);
+    const uint32_t g = AddSaturateLanes((x >> 8) & 0xFFu, (c >> 8) & 0xFFu);
+    return rb | (g << 8) | (Mul255(x >> 24, c >> 24) << 24);
+}
+
+} // namespace tesk::gfx

@@ -1,0 +1,96 @@
+// Span kernels: the scalar set against the blend formulas, and every fast set against the scalar one.
+#include "tesk/_platform/swdevice/SwSpans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+using namespace tesk::gfx;
+
+namespace {
+
+uint32_t Chan(uint32_t c, int k) { return (c >> (8 * k)) & 0xFF; }
+
+// round(v / 255), ties impossible since 255 is odd.
+uint32_t RoundDiv255(uint32_t v) { return uint32_t(double(v) / 255.0 + 0.5); }
+
+TEST(SwSpans, ScalarSetFollowsTheBlendFormulas)
+{
+    const SpanKernels& k = ScalarSpans();
+    std::mt19937 rng(7);
+    for (uint32_t a = 0; a < 256; ++a) {
+        for (int trial = 0; trial < 8; ++trial) {
+            const uint32_t s = (a << 24) | (rng() & 0xFFFFFF), d = rng(), c = rng();
+            uint32_t over = d, add = d, mod = 0, tint = 0;
+            k.over(&over, &s, 1, 0xFFFFFFFFu);
+            k.add(&add, &s, 1, 0xFFFFFFFFu);
+            k.modulate(&mod, &s, 1, c);
+            k.tint(&tint, &s, 1, c);
+            for (int ch = 0; ch < 4; ++ch) {
+                EXPECT_EQ(Chan(over, ch), std::min(255u, RoundDiv255(Chan(s, ch) * a + Chan(d, ch) * (255 - a))));
+                EXPECT_EQ(Chan(add, ch), std::min(255u, Chan(d, ch) + RoundDiv255(Chan(s, ch) * a)));
+                EXPECT_EQ(Chan(mod, ch), RoundDiv255(Chan(s, ch) * Chan(c, ch)));
+                EXPECT_EQ(Chan(tint, ch), ch == 3 ? RoundDiv255(a * Chan(c, 3)) : std::min(255u, Chan(s, ch) + Chan(c, ch)));
+            }
+        }
+    }
+    // The write mask keeps the channels outside it.
+    const uint32_t s = 0x80FF0000u;
+    uint32_t d = 0x12345678u;
+    k.over(&d, &s, 1, 0x00FFFFFFu);
+    EXPECT_EQ(d >> 24, 0x12u);
+    uint32_t copy = 0x12345678u;
+    k.copy(&copy, &s, 1, 0x0000FF00u);
+    EXPECT_EQ(copy, 0x12340078u);
+}
+
+TEST(SwSpans, FastSetsGiveTheScalarBytes)
+{
+    std::vector<const SpanKernels*> fast = {Sse2Spans(), Avx2Spans(), &Spans()};
+    fast.erase(std::remove(fast.begin(), fast.end(), nullptr), fast.end());
+    const SpanKernels& ref = ScalarSpans();
+    std::mt19937 rng(11);
+    // Runs of transparent and opaque texels take the fast sets' shortcuts; the rest is mixed.
+    auto texel = [&rng](int kind) {
+        const uint32_t c = rng() & 0xFFFFFF;
+        switch (kind) {
+        case 0: return c;
+        case 1: return c | 0xFF000000u;
+        default: return uint32_t(rng());
+        }
+    };
+    const uint32_t masks[] = {0xFFFFFFFFu, 0x00FFFFFFu, 0xFF00FF00u, 0};
+    for (const SpanKernels* k : fast) {
+        SCOPED_TRACE(k->name);
+        for (int trial = 0; trial < 400; ++trial) {
+            const int n = int(rng() % 70);
+            const int kind = int(rng() % 4);
+            std::vector<uint32_t> src(size_t(n) + 1), dst(size_t(n) + 1);
+            for (int i = 0; i < n; ++i) {
+                src[size_t(i)] = texel(kind == 3 ? int(rng() % 3) : kind);
+                dst[size_t(i)] = rng();
+            }
+            const uint32_t mask = masks[trial % 4], c = trial % 5 == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+            using Blend = void (*)(uint32_t*, const uint32_t*, int, uint32_t);
+            const std::pair<Blend, Blend> blends[] = {{ref.copy, k->copy}, {ref.over, k->over}, {ref.add, k->add}};
+            for (const auto& [expected, actual] : blends) {
+                std::vector<uint32_t> want = dst, got = dst;
+                expected(want.data(), src.data(), n, mask);
+                actual(got.data(), src.data(), n, mask);
+                ASSERT_EQ(got, want) << "blend, n=" << n;
+            }
+            const std::pair<Blend, Blend> colours[] = {{ref.modulate, k->modulate}, {ref.tint, k->tint}};
+            for (const auto& [expected, actual] : colours) {
+                std::vector<uint32_t> want = dst, got = src;
+                expected(want.data(), src.data(), n, c);
+                actual(got.data(), got.data(), n, c); // in place
+                want[size_t(n)] = got[size_t(n)] = 0;
+                ASSERT_EQ(got, want) << "colour, n=" << n;
+            }
+        }
+    }
+}
+
+} // namespace
