@@ -99,6 +99,7 @@ bool XMLParser::OpenFile(const tesk::vfs::Path& path)
     mReadPos = mFill = 0;
     mToken.clear();
     mSection.clear();
+    mDepth = 0;
     mError.clear();
     mFailed = false;
     mFile = PakFOpen(path, "r");
@@ -112,12 +113,13 @@ bool XMLParser::OpenFile(const tesk::vfs::Path& path)
         return Fail(nstd::string("File too small - invalid xml") + path.c_str());
     }
     const unsigned char* b = reinterpret_cast<const unsigned char*>(mBuffer);
+    // A UTF-16 file is a content mistake the caller reports, not a reason to stop the program.
     if (b[0] == 0xFF && b[1] == 0xFE) {
-        mReadPos = 2;
-        TESK_ASSERT_NAMED(false, "UTF-16LE not supported");
+        mFill = 0;
+        return Fail(nstd::string("UTF-16LE not supported: ") + path.c_str());
     } else if (b[0] == 0xFE && b[1] == 0xFF) {
-        mReadPos = 2;
-        TESK_ASSERT_NAMED(false, "UTF-16BE not supported");
+        mFill = 0;
+        return Fail(nstd::string("UTF-16BE not supported: ") + path.c_str());
     } else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         mReadPos = 3;
     }
@@ -154,6 +156,7 @@ nstd::string XMLParser::LastSection() const
 void XMLParser::CloseLastSection(XMLElement& element)
 {
     element.mType = XMLElement::kEndTag;
+    mDepth = mDepth > 0 ? mDepth - 1 : 0;
     const size_t slash = mSection.RFind('/');
     mSection.Resize(slash == nstd::string::npos ? 0 : slash);
 }
@@ -389,6 +392,11 @@ XMLParser::Outcome XMLParser::FinishStartTag(XMLElement& element, NodeState& sta
     if (!selfClosing && mAttrName.empty() && EndsWithSlash(mToken)) {
         DropLastChar(mToken);
         selfClosing = true;
+    }
+    // Every node carries its section path, so each level costs all the levels above it.
+    if (!selfClosing && ++mDepth > kMaxNesting) {
+        Fail("Elements Nested Too Deeply");
+        return Outcome::kError;
     }
     element.mType = XMLElement::kStartTag;
     element.mValue = DecodeXmlEntities(mToken);

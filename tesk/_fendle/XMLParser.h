@@ -34,6 +34,8 @@ public:
 private:
     // Files are read in blocks of this size.
     static constexpr int kBlockSize = 256;
+    // Deepest element nesting read; content stays far below it.
+    static constexpr int kMaxNesting = 256;
 
     // What one call has seen of the node it is reading.
     struct NodeState {
@@ -85,6 +87,7 @@ private:
     nstd::string mAttrName;
     nstd::string mAttrValue;
     nstd::string mSection;
+    int mDepth = 0;
     bool mPendingEnd = false;
     bool mReturnComments = false;
     bool mReturnInstructions = false;

@@ -163,7 +163,10 @@ void UnzPak::WalkMembers(MP& mp, bool& complete)
     while (rc == UNZ_OK && mCount < mCapacity) {
         unz_file_info64 info{};
         Entry& entry = mEntries[mCount];
-        if (unzGetCurrentFileInfo64(mZip, &info, memberName, sizeof memberName, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        // The reader terminates the name only when it is shorter than the space given; a
+        // longer one is cut, ends here and is refused by its declared length.
+        memberName[kMaxNameBytes] = '\0';
+        if (unzGetCurrentFileInfo64(mZip, &info, memberName, kMaxNameBytes, nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzGetFilePos64(mZip, &entry.position) != UNZ_OK) {
             complete = false;
             return;

@@ -2,6 +2,7 @@
 #include "tesk/core/VfsLoaderXml.h"
 
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/XmlDocumentCheck.h"
 
 #include <tinyxml.h>
 
@@ -16,10 +17,6 @@ namespace {
 // The bottom cursor, the open sections and one value cursor; deeper sections are
 // refused (entered as not found) and only counted, so enter and leave stay balanced.
 constexpr int kMaxCursors = 32;
-
-// The document parser recurses once per element level; deeper documents are refused
-// before parsing. Content files stay far below this.
-constexpr int kMaxNesting = 512;
 
 enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
 
@@ -52,56 +49,6 @@ std::string ReadWhole(std::istream& stream)
         text.append(block, static_cast<size_t>(got));
     }
     return text;
-}
-
-// Skips from `from` past the next occurrence of `end`; the document's length when none.
-size_t SkipPast(const std::string& text, size_t from, const char* end)
-{
-    const size_t at = text.find(end, from);
-    return at == std::string::npos ? text.size() : at + std::strlen(end);
-}
-
-// The deepest element nesting the document can reach, counting tags outside comments,
-// character data and declarations; quoted attribute values are stepped over.
-int DeepestNesting(const std::string& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            ++i;
-        } else if (text.compare(i, 4, "<!--") == 0) {
-            i = SkipPast(text, i + 4, "-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = SkipPast(text, i + 9, "]]>");
-        } else if (text.compare(i, 2, "<?") == 0) {
-            i = SkipPast(text, i + 2, "?>");
-        } else if (text.compare(i, 2, "<!") == 0) {
-            i = SkipPast(text, i + 2, ">");
-        } else if (text.compare(i, 2, "</") == 0) {
-            depth = depth > 0 ? depth - 1 : 0;
-            i = SkipPast(text, i + 2, ">");
-        } else {
-            char quote = 0;
-            char previous = 0;
-            for (++i; i < text.size(); ++i) {
-                const char c = text[i];
-                if (quote) {
-                    quote = c == quote ? 0 : quote;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-                previous = c;
-            }
-            ++i;
-            if (previous != '/')
-                deepest = std::max(deepest, ++depth);
-        }
-    }
-    return deepest;
 }
 
 } // namespace
@@ -157,10 +104,11 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     SetPath(path, true);
     SetValueText({});
     const std::string text = ReadWhole(stream);
-    if (DeepestNesting(text) > kMaxNesting) {
-        mImpl->refusal = "Elements nested too deeply";
-    } else {
-        mImpl->document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    mImpl->refusal = XmlDocumentCheck::Refusal(text);
+    if (!mImpl->refusal) {
+        // Content text is UTF-8; the walk above follows the parser's reading of it.
+        const std::string padded = XmlDocumentCheck::Padded(text);
+        mImpl->document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
         mImpl->parsed = !mImpl->document.Error();
     }
     Cursor& root = mImpl->Push(kRoot, nullptr, nullptr);

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 // Parser files are read through the file system; native paths reach the temporary folder.
@@ -162,10 +164,29 @@ TEST_F(XMLParserTest, OpeningChecksTheFileAndItsSignature)
 
     EXPECT_EQ(Parse("\xEF\xBB\xBF<a/>"), "<a>\n</a>\nEND");
 
-    CapturedBoxes boxes(tesk::kIdIgnore);
-    EXPECT_EQ(Parse("\xFF\xFE<a/>"), "<a>\n</a>\nEND");
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("UTF-16LE not supported"), std::string::npos);
+    // A UTF-16 file is refused with a reason, never through an assertion.
+    CapturedBoxes boxes(tesk::kIdAbort);
+    EXPECT_EQ(Parse("\xFF\xFE<\0a\0/\0>\0"s).substr(0, 29), "OPEN UTF-16LE not supported: ");
+    EXPECT_EQ(Parse("\xFE\xFF\0<\0a\0/\0>"s).substr(0, 29), "OPEN UTF-16BE not supported: ");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Each node carries the path of its open sections: nesting is capped so a deep file
+// neither takes quadratic time nor grows without bound.
+TEST_F(XMLParserTest, DeepNestingIsRefused)
+{
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    const std::string nodes = Parse(deep);
+    EXPECT_EQ(nodes.substr(nodes.rfind('\n') + 1), "ERR Elements Nested Too Deeply @1");
+    std::string fine;
+    for (int i = 0; i < 100; ++i)
+        fine += "<a>";
+    for (int i = 0; i < 100; ++i)
+        fine += "</a>";
+    const std::string read = Parse(fine);
+    EXPECT_EQ(read.substr(read.size() - 3), "END");
 }
 
 } // namespace

@@ -13,11 +13,19 @@ TEST_F(VfsTest, MemberNamesThatEscapeAreNotRegistered)
     PackageWriter writer(Paks() / "p.pak");
     for (const char* name : hostile)
         writer.Add(name, "bad");
+    // Names past the reader's buffer are refused whole, never cut or left unterminated.
+    const std::string longName = std::string(1025, 'n');
+    const std::string longerName = std::string(4000, 'n');
+    writer.Add(longName, "bad").Add(longerName, "bad");
+    writer.Add(std::string(1024, 'k'), "kept");
     writer.Add("good/ok.txt", "ok");
     writer.Close();
     ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
 
     EXPECT_EQ(Contents("good/ok.txt"), "ok");
+    EXPECT_EQ(Contents(std::string(1024, 'k').c_str()), "kept");
+    EXPECT_FALSE(Resolve(longName.c_str(), 20));
+    EXPECT_FALSE(Resolve(longName.substr(0, 1024).c_str(), 20));
     for (const char* name : hostile)
         EXPECT_FALSE(Resolve(name, 20)) << name;
     for (const char* name : {"evil.txt", "abs.txt", "abs2.txt", "drive.txt", "a/empty-part.txt", "../evil.txt"})

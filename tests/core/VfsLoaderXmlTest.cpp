@@ -221,14 +221,59 @@ TEST(LoaderXml, BrokenDocumentsReportAndFindNothing)
     }
 }
 
+std::string Repeat(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// The parser recurses per level: deep documents are refused before it runs, however the
+// nesting hides behind constructs the parser reads differently from a plain tag scan.
 TEST(LoaderXml, DeepDocumentsAreRefusedNotRecursedInto)
 {
-    std::string deep;
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
-    Loaded doc(deep);
+    const std::string deep = Repeat("<a>", 100000);
+    const std::string half = Repeat("<a>", 300);
+    const std::string closes = Repeat("</a>", 300);
+    const std::string cases[] = {
+        deep,
+        "<?x>" + deep + "?>",                                        // ends at the first '>'
+        "<1 \"" + deep + "\">",                                     // not a tag: no quoted part
+        "<r>" + half + Repeat("x\xF0</a>", 300) + half,               // a UTF-8 lead byte swallows "</a"
+        "<r>" + half + Repeat("&#x</a>x1;", 300) + half,               // an entity runs to its ';'
+        "<r>" + half + "<?xml version=\"" + closes + "\"?>" + half,  // a quoted declaration value
+        "<r>" + half + "<b c=\"\xF0\">" + closes + "\"/>" + half,    // the lead byte swallows the quote
+    };
+    for (const std::string& xml : cases) {
+        Loaded doc(xml);
+        EXPECT_TRUE(doc.archive.HasError()) << xml.substr(0, 40);
+        EXPECT_STREQ(doc.archive.ErrorText(), "Elements nested too deeply") << xml.substr(0, 40);
+        EXPECT_FALSE(doc.archive.enterSection("a"));
+    }
+    Loaded fine("<?xml version='1.0'?><!-- <a><a> --><r>" + half + "<![CDATA[<a>]]>" + closes + "</r>");
+    EXPECT_FALSE(fine.archive.HasError()) << fine.archive.ErrorText();
+}
+
+// Each attribute is checked against the ones before it: wide elements are refused.
+TEST(LoaderXml, ElementsWithVeryManyAttributesAreRefused)
+{
+    std::string wide = "<a";
+    for (int i = 0; i < 60000; ++i)
+        wide += " a" + std::to_string(i) + "='1'";
+    Loaded doc(wide + "/>");
     EXPECT_TRUE(doc.archive.HasError());
-    EXPECT_FALSE(doc.archive.enterSection("a"));
+    EXPECT_STREQ(doc.archive.ErrorText(), "Too many attributes on one element");
+}
+
+// A document read in whole blocks ends exactly at its buffer; a UTF-8 lead byte as its
+// last byte must not make the parser step past it.
+TEST(LoaderXml, ALeadByteAtTheVeryEndIsNotReadPast)
+{
+    std::string xml = "<?xml version=\"1.0\"?><a>";
+    xml += std::string(16384 - xml.size() - 1, 'x') + "\xF0";
+    Loaded doc(xml);
+    EXPECT_TRUE(doc.archive.HasError());
 }
 
 // Sections beyond the cursor stack are entered as not found, and leaving them keeps
