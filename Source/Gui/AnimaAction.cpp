@@ -1,0 +1,16 @@
+// The attribute form of animation commands.
+#include "Gui/AnimaAction.h"
+
+#include "tesk/core/VfsSerialize.h"
+
+bool SerializeAnimaActionAttributes(VFS::IOArchive& archive, AnimaAction& action)
+{
+    VFS::SerializeAttr(archive, "id", action.id, nstd::string());
+    VFS::SerializeAttr(archive, "play_rate_changed", action.has_play_rate, false);
+    VFS::SerializeAttr(archive, "time_changed", action.has_time, false);
+    VFS::SerializeAttr(archive, "state", action.state, nstd::string("stop"));
+    VFS::SerializeAttr(archive, "play_rate", action.play_rate, 0.0f);
+    VFS::SerializeAttr(archive, "time", action.time, -1.0f);
+    VFS::SerializeAttr(archive, "delay", action.delay, 0.0f);
+    return true;
+}
