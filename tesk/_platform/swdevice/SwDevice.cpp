@@ -280,6 +280,8 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
     const int32_t state = CurrentStateIndex();
     const bool lines = type == kPrimLineList;
     const size_t first = lines ? mQueue.lines.size() : mQueue.triangles.size();
+    // The two halves of an axis-aligned quad are drawn as one rectangle.
+    bool mayMerge = false;
     for (int32_t p = 0; p < primitives; ++p) {
         if (lines) {
             mQueue.lines.push_back({{vertices[indexAt(2 * p)], vertices[indexAt(2 * p + 1)]}, state});
@@ -290,7 +292,14 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
         if (SetupTriangle(vertices[indexAt(i0)], vertices[indexAt(p + 1)], vertices[indexAt(p + 2)],
                           mQueue.states[size_t(state)], state, &tri)) {
             mQueue.workPixels += int64_t(tri.maxX - tri.minX + 1) * (tri.maxY - tri.minY + 1);
+            if (mayMerge && MergeQuad(mQueue.triangles.back(), tri)) {
+                mayMerge = false;
+                continue;
+            }
             mQueue.triangles.push_back(tri);
+            mayMerge = true;
+        } else {
+            mayMerge = false;
         }
     }
     const size_t count = (lines ? mQueue.lines.size() : mQueue.triangles.size()) - first;

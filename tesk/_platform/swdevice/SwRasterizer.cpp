@@ -42,16 +42,6 @@ uint32_t MaskBits(uint32_t writeMask)
            ((writeMask & 4) ? 0x000000FFu : 0) | ((writeMask & 8) ? 0xFF000000u : 0);
 }
 
-// Two channels at a time: (a*(256-w) + b*w + 128) >> 8 on 0x00FF00FF lanes.
-uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w)
-{
-    uint32_t iw = 256 - w;
-    uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u)) &
-                  0xFF00FF00u;
-    return rb | ag;
-}
-
 uint32_t AddPacked(uint32_t x, uint32_t y)
 {
     auto add = [](uint32_t p, uint32_t q) { return std::min<uint32_t>(255, p + q); };
@@ -221,63 +211,79 @@ struct Walker
     }
 };
 
-// Texels of stage 0 along a span; an unscaled, unfiltered run is a plain copy.
-void SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out)
+// Texels of stage 0 along a span (clamped addressing). An unscaled run inside the texture is
+// read where it lies: the returned pointer is into the texture's row. Otherwise out is filled.
+const uint32_t* SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out, const SpanKernels& k)
 {
-    const int32_t s = w.v[kS0], t = w.v[kT0], ds = w.d[kS0], dt = w.d[kT0];
+    int32_t s = w.v[kS0], t = w.v[kT0];
+    const int32_t ds = w.d[kS0], dt = w.d[kT0];
+    w.v[kS0] = int32_t(uint32_t(s) + uint32_t(ds) * uint32_t(n));
+    w.v[kT0] = int32_t(uint32_t(t) + uint32_t(dt) * uint32_t(n));
     const bool linear = st.magFilter == kFilterLinear;
     const bool aligned = !linear || ((s & 0xFFFF) == 0x8000 && (t & 0xFFFF) == 0x8000);
+    const int32_t width = st.texWidth, height = st.texHeight;
     if (ds == 0x10000 && dt == 0 && aligned) {
         const int32_t x = s >> 16, y = t >> 16;
-        if (x >= 0 && x + n <= st.texWidth && y >= 0 && y < st.texHeight) {
-            std::memcpy(out, st.texels + size_t(y) * size_t(st.texWidth) + size_t(x), size_t(n) * 4);
-            w.v[kS0] += ds * n;
-            return;
-        }
+        if (x >= 0 && x + n <= width && y >= 0 && y < height)
+            return st.texels + size_t(y) * size_t(width) + size_t(x);
     }
-    for (int i = 0; i < n; ++i) {
-        out[i] = Sample(st, w.v[kS0], w.v[kT0]);
-        w.v[kS0] += ds;
-        w.v[kT0] += dt;
+    if (linear) {
+        k.bilinear(out, n, st.texels, width, height, s, t, ds, dt);
+        return out;
     }
+    for (int i = 0; i < n; ++i, s += ds, t += dt) {
+        const int32_t x = std::clamp(s >> 16, 0, width - 1), y = std::clamp(t >> 16, 0, height - 1);
+        out[i] = st.texels[size_t(y) * size_t(width) + size_t(x)];
+    }
+    return out;
 }
 
-void ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
-                 const SpanKernels& k)
+// The source pixels of a span before blending: out, or the texture's own row.
+const uint32_t* ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
+                            const SpanKernels& k)
 {
-    if (st.simpleTextured)
-        SampleSpan(st.stages[0], w, n, out);
-    else
-        std::fill(out, out + n, 0xFFFFFFFFu);
     if (tri.flatColor) {
         const uint32_t c = tri.color;
+        if (!st.simpleTextured) {
+            // White texels under the colour operation.
+            std::fill(out, out + n, st.simpleAdd ? 0x00FFFFFFu | (c & 0xFF000000u) : c);
+            return out;
+        }
+        const uint32_t* texels = SampleSpan(st.stages[0], w, n, out, k);
         if (st.simpleAdd)
-            k.tint(out, out, n, c);
+            k.tint(out, texels, n, c);
         else if (c != 0xFFFFFFFFu)
-            k.modulate(out, out, n, c);
-        return;
+            k.modulate(out, texels, n, c);
+        else
+            return texels;
+        return out;
     }
+    const uint32_t* texels = out;
+    if (st.simpleTextured)
+        texels = SampleSpan(st.stages[0], w, n, out, k);
+    else
+        std::fill(out, out + n, 0xFFFFFFFFu);
     for (int i = 0; i < n; ++i) {
         const uint32_t c = w.Color();
-        out[i] = st.simpleAdd ? TintPixel(out[i], c) : ModulatePixel(out[i], c);
+        out[i] = st.simpleAdd ? TintPixel(texels[i], c) : ModulatePixel(texels[i], c);
         for (int a = kR; a <= kA; ++a)
             w.v[a] += w.d[a];
     }
+    return out;
 }
 
-void ShadeSpan(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
-               const SpanKernels& k)
+const uint32_t* ShadeSpan(const SwDrawState& st, const SwTriangle& tri, Walker& w, int n, uint32_t* out,
+                          const SpanKernels& k)
 {
-    if (st.path == SwDrawState::kSimple) {
-        ShadeSimple(st, tri, w, n, out, k);
-        return;
-    }
+    if (st.path == SwDrawState::kSimple)
+        return ShadeSimple(st, tri, w, n, out, k);
     for (int i = 0; i < n; ++i) {
         const uint32_t diffuse = tri.flatColor ? tri.color : w.Color();
         const int32_t coords[4] = {w.v[kS0], w.v[kT0], w.v[kS1], w.v[kT1]};
         out[i] = ShadeGeneric(st, diffuse, coords);
         w.Step();
     }
+    return out;
 }
 
 // Opaque single-colour spans skip shading and blending altogether.
@@ -302,7 +308,8 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
     uint32_t scratch[kSpanChunk];
     for (int32_t j = y0; j < y1; ++j) {
         int64_t lo = tri.minX, hi = tri.maxX;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
+        // A rectangle covers its bounds; a triangle's edges narrow them row by row.
+        for (int e = 0; e < (tri.rect ? 0 : 3) && lo <= hi; ++e) {
             const int64_t a = tri.ex[e] * kSub, k = tri.ey[e] * kSub * j + tri.ec[e];
             if (a == 0) {
                 if (k < 0)
@@ -328,8 +335,7 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
             w.Start(tri, int32_t(lo), j);
         for (int64_t i = lo; i <= hi; i += kSpanChunk) {
             const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
-            ShadeSpan(st, tri, w, n, scratch, k);
-            BlendSpan(row + i, scratch, n, st, k);
+            BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);
         }
     }
 }
@@ -479,6 +485,11 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     t.maxY = std::min(clip.y + clip.height - 1, floorPix(std::max({Y[0], Y[1], Y[2]})));
     if (t.minX > t.maxX || t.minY > t.maxY)
         return false;
+    for (int k = 0; k < 3; ++k) {
+        t.cornerX[k] = int32_t(X[k]);
+        t.cornerY[k] = int32_t(Y[k]);
+    }
+    t.rect = false;
     t.flatColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
     t.color = v[0]->color;
     t.state = stateIndex;
@@ -491,9 +502,105 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     return true;
 }
 
+namespace {
+
+// A plane value whose 16.16 form is a whole number small enough that every sum of the walkers
+// stays exact in a double.
+bool ExactFix(double v, double limit)
+{
+    const double f = v * kFix;
+    return std::fabs(f) < limit && f == std::floor(f);
+}
+
+// The pixel bounds that an axis-parallel edge sets: columns for a vertical edge, rows for a
+// horizontal one (inside when ex*X + ey*Y + ec >= 0 at pixel centres).
+void NarrowByEdge(int64_t ex, int64_t ey, int64_t ec, int64_t* lo, int64_t* hi)
+{
+    const int64_t a = (ex != 0 ? ex : ey) * kSub;
+    if (a > 0)
+        *lo = std::max(*lo, -FloorDiv(ec, a));
+    else
+        *hi = std::min(*hi, FloorDiv(ec, -a));
+}
+
+} // namespace
+
+bool MergeQuad(SwTriangle& a, const SwTriangle& b)
+{
+    if (a.rect || b.rect || a.state != b.state || a.flatColor != b.flatColor || a.color != b.color)
+        return false;
+    if (std::memcmp(a.base, b.base, sizeof a.base) != 0 || std::memcmp(a.dx, b.dx, sizeof a.dx) != 0 ||
+        std::memcmp(a.dy, b.dy, sizeof a.dy) != 0)
+        return false;
+    for (int k = 0; k < kAttrCount; ++k)
+        if (!ExactFix(a.base[k], 0x1p48) || !ExactFix(a.dx[k], 0x1p30) || !ExactFix(a.dy[k], 0x1p30))
+            return false;
+    // The six corners are the four of one rectangle, none on a pixel centre.
+    const SwTriangle* halves[2] = {&a, &b};
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+    for (const SwTriangle* t : halves) {
+        for (int k = 0; k < 3; ++k) {
+            left = std::min(left, t->cornerX[k]);
+            right = std::max(right, t->cornerX[k]);
+            top = std::min(top, t->cornerY[k]);
+            bottom = std::max(bottom, t->cornerY[k]);
+        }
+    }
+    bool seen[4] = {};
+    for (const SwTriangle* t : halves) {
+        for (int k = 0; k < 3; ++k) {
+            const int32_t x = t->cornerX[k], y = t->cornerY[k];
+            if ((x != left && x != right) || (y != top && y != bottom) || (x % kSub == 0 && y % kSub == 0))
+                return false;
+            seen[(x == right ? 2 : 0) + (y == bottom ? 1 : 0)] = true;
+        }
+    }
+    if (!(seen[0] && seen[1] && seen[2] && seen[3]))
+        return false;
+    // Each half: one vertical edge, one horizontal, and the diagonal, which the other half has
+    // reversed. Two such right triangles on either side of one diagonal make a rectangle.
+    int diagonal[2] = {-1, -1};
+    int64_t xLo = INT64_MIN, xHi = INT64_MAX, yLo = INT64_MIN, yHi = INT64_MAX;
+    int vertical = 0, horizontal = 0;
+    for (int h = 0; h < 2; ++h) {
+        const SwTriangle& t = *halves[h];
+        for (int e = 0; e < 3; ++e) {
+            if (t.ex[e] != 0 && t.ey[e] != 0) {
+                if (diagonal[h] >= 0)
+                    return false;
+                diagonal[h] = e;
+            } else if (t.ey[e] == 0) {
+                NarrowByEdge(t.ex[e], 0, t.ec[e], &xLo, &xHi);
+                vertical += t.ex[e] > 0 ? 1 : 16;
+            } else {
+                NarrowByEdge(0, t.ey[e], t.ec[e], &yLo, &yHi);
+                horizontal += t.ey[e] > 0 ? 1 : 16;
+            }
+        }
+    }
+    // One left and one right side, one top and one bottom.
+    if (diagonal[0] < 0 || diagonal[1] < 0 || vertical != 17 || horizontal != 17)
+        return false;
+    const int da = diagonal[0], db = diagonal[1];
+    if (a.ex[da] != -b.ex[db] || a.ey[da] != -b.ey[db] || a.ec[da] + b.ec[db] != -1)
+        return false;
+    const int64_t minX = std::max<int64_t>(xLo, std::min(a.minX, b.minX));
+    const int64_t maxX = std::min<int64_t>(xHi, std::max(a.maxX, b.maxX));
+    const int64_t minY = std::max<int64_t>(yLo, std::min(a.minY, b.minY));
+    const int64_t maxY = std::min<int64_t>(yHi, std::max(a.maxY, b.maxY));
+    if (minX > maxX || minY > maxY)
+        return false;
+    a.minX = int32_t(minX);
+    a.maxX = int32_t(maxX);
+    a.minY = int32_t(minY);
+    a.maxY = int32_t(maxY);
+    a.rect = true;
+    return true;
+}
+
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
 {
-    const SpanKernels& kernels = ScalarSpans();
+    const SpanKernels& kernels = Spans();
     for (const SwCommand& cmd : queue.commands) {
         switch (cmd.kind) {
         case SwCommand::kClear:

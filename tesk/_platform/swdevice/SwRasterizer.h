@@ -59,6 +59,8 @@ struct SwTriangle
 {
     int64_t ex[3], ey[3], ec[3]; // edge e: inside when ex*X + ey*Y + ec >= 0 (X, Y in 1/256)
     int32_t minX, maxX, minY, maxY; // covered pixel bounds, clipped
+    int32_t cornerX[3], cornerY[3];  // snapped corners (1/256 pixel)
+    bool rect = false;               // an axis-aligned rectangle: it covers its bounds exactly
     bool flatColor;
     uint32_t color;                 // when flat
     // Planes value = base + dx*i + dy*j at pixel centre (i, j): r, g, b, a in 0..255, then
@@ -97,6 +99,13 @@ struct SwQueue
 // Builds the triangle (false when it covers no pixel). Texel planes use each stage's size.
 bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDrawState& state,
                    int32_t stateIndex, SwTriangle* out);
+
+// Turns a into the rectangle that a and b together cover when they are the two halves of an
+// axis-aligned quad and draw the same bytes as one: the same state, colour and attribute planes,
+// planes whose 16.16 values are exact (so a span may start anywhere), and no corner on a pixel
+// centre (where the rectangle's sides and the halves' shared diagonal could disagree). Otherwise
+// false and a is untouched.
+bool MergeQuad(SwTriangle& a, const SwTriangle& b);
 
 // Draws every queued command into the rows [rowBegin, rowEnd) of the target.
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin,

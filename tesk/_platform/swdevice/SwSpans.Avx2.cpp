@@ -112,11 +112,19 @@ void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
     ScalarSpans().tint(dst + i, src + i, n - i, c);
 }
 
-const SpanKernels kAvx2 = {"avx2", Copy, Over, Add, Modulate, Tint};
+// Sampling gains nothing from the wider lanes: its fetches dominate, so the SSE2 sampler serves.
+SpanKernels WithSampler()
+{
+    return {"avx2", Copy, Over, Add, Modulate, Tint, Sse2Spans()->bilinear};
+}
 
 } // namespace
 
-const SpanKernels* Avx2Spans() { return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr; }
+const SpanKernels* Avx2Spans()
+{
+    static const SpanKernels kernels = WithSampler();
+    return __builtin_cpu_supports("avx2") ? &kernels : nullptr;
+}
 
 } // namespace tesk::gfx
 

@@ -111,7 +111,50 @@ void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
     ScalarSpans().tint(dst + i, src + i, n - i, c);
 }
 
-const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint};
+// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes.
+inline __m128i Lerp(__m128i a, __m128i b, __m128i w)
+{
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(b, w));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Four samples: the corners are fetched one by one, the three interpolations done together.
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
+              int32_t ds, int32_t dt)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        alignas(16) uint32_t c00[4], c01[4], c10[4], c11[4];
+        alignas(16) uint16_t wx[8], wy[8];
+        for (int k = 0; k < 4; ++k, s += ds, t += dt) {
+            const BilinearTap tap(texels, width, height, s, t);
+            c00[k] = tap.row0[tap.x0];
+            c01[k] = tap.row0[tap.x1];
+            c10[k] = tap.row1[tap.x0];
+            c11[k] = tap.row1[tap.x1];
+            wx[2 * k] = wx[2 * k + 1] = uint16_t(tap.fx);
+            wy[2 * k] = wy[2 * k + 1] = uint16_t(tap.fy);
+        }
+        // Each pixel's weight on its four channel lanes.
+        const __m128i wx2 = _mm_load_si128(reinterpret_cast<const __m128i*>(wx));
+        const __m128i wy2 = _mm_load_si128(reinterpret_cast<const __m128i*>(wy));
+        const __m128i wxl = _mm_unpacklo_epi32(wx2, wx2), wxh = _mm_unpackhi_epi32(wx2, wx2);
+        const __m128i wyl = _mm_unpacklo_epi32(wy2, wy2), wyh = _mm_unpackhi_epi32(wy2, wy2);
+        const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(c00));
+        const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(c01));
+        const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(c10));
+        const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(c11));
+        const __m128i topL = Lerp(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p01, zero), wxl);
+        const __m128i topH = Lerp(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p01, zero), wxh);
+        const __m128i botL = Lerp(_mm_unpacklo_epi8(p10, zero), _mm_unpacklo_epi8(p11, zero), wxl);
+        const __m128i botH = Lerp(_mm_unpackhi_epi8(p10, zero), _mm_unpackhi_epi8(p11, zero), wxh);
+        Store(dst + i, _mm_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh)));
+    }
+    ScalarSpans().bilinear(dst + i, n - i, texels, width, height, s, t, ds, dt);
+}
+
+const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint, Bilinear};
 
 } // namespace
 

@@ -45,7 +45,14 @@ void TintSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
         dst[i] = TintPixel(src[i], c);
 }
 
-const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan, TintSpan};
+void BilinearSpan(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
+                  int32_t ds, int32_t dt)
+{
+    for (int i = 0; i < n; ++i, s += ds, t += dt)
+        dst[i] = BilinearTap(texels, width, height, s, t).Sample();
+}
+
+const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan, TintSpan, BilinearSpan};
 
 const SpanKernels& Choose()
 {

@@ -2,6 +2,7 @@
 // runs of pixels. A portable scalar set is the reference; SSE2 and AVX2 sets give the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tesk::gfx {
@@ -22,6 +23,11 @@ struct SpanKernels
     // dst colour = min(255, src + c), dst alpha = src alpha x c alpha / 255 (a texture tinted
     // by adding a flat colour).
     void (*tint)(uint32_t* dst, const uint32_t* src, int n, uint32_t c);
+    // dst = the texels of a width x height picture along a run of texel positions (s, t) in
+    // 16.16, from (s, t) in steps of (ds, dt): the four texels around (s - 0.5, t - 0.5), addressed
+    // with clamping, weighed with 8-bit fractions (bilinear filtering).
+    void (*bilinear)(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s,
+                     int32_t t, int32_t ds, int32_t dt);
 };
 
 // The reference set.
@@ -78,6 +84,42 @@ inline uint32_t ModulatePixel(uint32_t x, uint32_t c)
     return (Mul255(x >> 24, c >> 24) << 24) | (Mul255((x >> 16) & 0xFF, (c >> 16) & 0xFF) << 16) |
            (Mul255((x >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | Mul255(x & 0xFF, c & 0xFF);
 }
+
+// Two channels at a time: (a*(256-w) + b*w + 128) >> 8 on 0x00FF00FF lanes.
+inline uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// The corners and weights of one bilinear sample with clamped addressing.
+struct BilinearTap
+{
+    const uint32_t *row0, *row1;
+    int32_t x0, x1;
+    uint32_t fx, fy;
+
+    BilinearTap(const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t)
+    {
+        s -= 0x8000;
+        t -= 0x8000;
+        fx = uint32_t(s >> 8) & 0xFF;
+        fy = uint32_t(t >> 8) & 0xFF;
+        const int32_t x = s >> 16, y = t >> 16;
+        x0 = x < 0 ? 0 : x >= width ? width - 1 : x;
+        x1 = x + 1 < 0 ? 0 : x + 1 >= width ? width - 1 : x + 1;
+        const int32_t y0 = y < 0 ? 0 : y >= height ? height - 1 : y;
+        const int32_t y1 = y + 1 < 0 ? 0 : y + 1 >= height ? height - 1 : y + 1;
+        row0 = texels + size_t(y0) * size_t(width);
+        row1 = texels + size_t(y1) * size_t(width);
+    }
+    uint32_t Sample() const
+    {
+        return Lerp8(Lerp8(row0[x0], row0[x1], fx), Lerp8(row1[x0], row1[x1], fx), fy);
+    }
+};
 
 inline uint32_t TintPixel(uint32_t x, uint32_t c)
 {

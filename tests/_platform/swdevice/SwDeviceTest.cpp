@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace tesk::gfx;
@@ -364,3 +365,86 @@ TEST(SwDeviceTargets, DrawingIntoATextureAndRefusedCalls)
 }
 
 } // namespace
+
+TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
+{
+    // Each quad drawn as one strip (its halves merge into a rectangle where they can) and as two
+    // separate one-triangle calls (never merged) gives the same frame.
+    Rig merged(0, 40, 40), split(0, 40, 40);
+    std::vector<uint32_t> texels(64);
+    std::mt19937 rng(5);
+    for (uint32_t& t : texels)
+        t = rng();
+    auto texA = merged.MakeTexture(8, 8, texels), texB = split.MakeTexture(8, 8, texels);
+    merged.device->SetTexture(0, texA.get());
+    split.device->SetTexture(0, texB.get());
+    const float offsets[] = {-0.5f, 0.0f, 0.25f, -0.5f + 1.0f / 512};
+    for (int trial = 0; trial < 300; ++trial) {
+        const float x0 = float(rng() % 30) + offsets[rng() % 4], y0 = float(rng() % 30) + offsets[rng() % 4];
+        const float w = float(1 + rng() % 12) + (rng() % 3 == 0 ? offsets[rng() % 4] + 0.5f : 0.0f);
+        const float h = float(1 + rng() % 12);
+        const float u0 = float(rng() % 8) / 8, v0 = float(rng() % 8) / 8;
+        const float scale = rng() % 2 ? 1.0f : 0.75f;
+        const float u1 = u0 + w / 8 * scale, v1 = v0 + h / 8 * scale;
+        const bool gradient = rng() % 4 == 0;
+        const uint32_t c0 = rng() % 2 ? 0xFFFFFFFFu : uint32_t(rng()), c1 = gradient ? uint32_t(rng()) : c0;
+        const int blend = int(rng() % 3);
+        const uint32_t filter = rng() % 2 ? kFilterLinear : kFilterPoint;
+        const uint32_t colorOp = rng() % 4 == 0 ? kTopAdd : kTopModulate;
+        for (Rig* rig : {&merged, &split}) {
+            if (blend == 0)
+                rig->device->SetRenderState(kRsAlphaBlendEnable, 0);
+            else
+                rig->Blend(kBlendSrcAlpha, blend == 1 ? kBlendInvSrcAlpha : kBlendOne);
+            rig->device->SetTextureStageState(0, kTssMagFilter, filter);
+            rig->device->SetTextureStageState(0, kTssColorOp, colorOp);
+            Vertex* v = nullptr;
+            ASSERT_EQ(rig->vb->Lock(&v), kOk);
+            v[0] = {x0, y0, 0, 1, c0, u0, v0, u0, v0};
+            v[1] = {x0, y0 + h, 0, 1, c1, u0, v1, u0, v1};
+            v[2] = {x0 + w, y0, 0, 1, c0, u1, v0, u1, v0};
+            v[3] = {x0 + w, y0 + h, 0, 1, c1, u1, v1, u1, v1};
+            rig->vb->Unlock();
+            if (rig == &merged) {
+                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);
+            } else {
+                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 1), kOk);
+                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 1, 1), kOk);
+            }
+        }
+        ASSERT_EQ(merged.Frame(), split.Frame()) << "quad " << trial;
+    }
+}
+
+TEST(SwDeviceQuads, WhichHalvesBecomeOneRectangle)
+{
+    SwDrawState state;
+    state.clip = {0, 0, 64, 64};
+    state.stages[0].texWidth = state.stages[0].texHeight = 16;
+    state.Prepare();
+    auto halves = [&](float x0, float y0, float x1, float y1, float u1, SwTriangle* a, SwTriangle* b) {
+        const Vertex tl{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, bl{x0, y1, 0, 1, 0xFFFFFFFFu, 0, 1, 0, 1};
+        const Vertex tr{x1, y0, 0, 1, 0xFFFFFFFFu, u1, 0, u1, 0}, br{x1, y1, 0, 1, 0xFFFFFFFFu, u1, 1, u1, 1};
+        return SetupTriangle(tl, bl, tr, state, 0, a) && SetupTriangle(bl, tr, br, state, 0, b);
+    };
+    SwTriangle a, b;
+    // An engine sprite (corners half a pixel off the centres, one texel per pixel): one rectangle
+    // of exactly its pixels.
+    ASSERT_TRUE(halves(3.5f, 2.5f, 19.5f, 18.5f, 1, &a, &b));
+    ASSERT_TRUE(MergeQuad(a, b));
+    EXPECT_TRUE(a.rect);
+    EXPECT_EQ(a.minX, 4);
+    EXPECT_EQ(a.maxX, 19);
+    EXPECT_EQ(a.minY, 3);
+    EXPECT_EQ(a.maxY, 18);
+    // Corners on pixel centres, or texels that do not step exactly, stay two triangles.
+    ASSERT_TRUE(halves(3, 2, 19, 18, 1, &a, &b));
+    EXPECT_FALSE(MergeQuad(a, b));
+    ASSERT_TRUE(halves(3.5f, 2.5f, 19.5f, 18.5f, 1.0f / 3, &a, &b));
+    EXPECT_FALSE(MergeQuad(a, b));
+    // Halves that share a side rather than the diagonal overlap: never one rectangle.
+    const Vertex tl{3.5f, 2.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, tr{19.5f, 2.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    const Vertex bl{3.5f, 18.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, br{19.5f, 18.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+    ASSERT_TRUE(SetupTriangle(tl, tr, bl, state, 0, &a) && SetupTriangle(tl, tr, br, state, 0, &b));
+    EXPECT_FALSE(MergeQuad(a, b));
+}

@@ -90,6 +90,21 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
                 ASSERT_EQ(got, want) << "colour, n=" << n;
             }
         }
+        // Bilinear runs over a small picture, starting inside and outside it, in every direction.
+        for (int trial = 0; trial < 300; ++trial) {
+            const int32_t w = 1 + int32_t(rng() % 9), h = 1 + int32_t(rng() % 9);
+            std::vector<uint32_t> texels(size_t(w * h));
+            for (uint32_t& t : texels)
+                t = rng();
+            const int n = int(rng() % 40);
+            const int32_t s = int32_t(rng() % uint32_t(w * 3 << 16)) - (w << 16);
+            const int32_t t = int32_t(rng() % uint32_t(h * 3 << 16)) - (h << 16);
+            const int32_t ds = int32_t(rng() % 0x30000) - 0x18000, dt = int32_t(rng() % 0x30000) - 0x18000;
+            std::vector<uint32_t> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
+            ref.bilinear(want.data(), n, texels.data(), w, h, s, t, ds, dt);
+            k->bilinear(got.data(), n, texels.data(), w, h, s, t, ds, dt);
+            ASSERT_EQ(got, want) << "bilinear " << w << "x" << h << " n=" << n;
+        }
     }
 }
 
