@@ -52,7 +52,8 @@ protected:
 
 std::string FileText(const char* name)
 {
-    std::ifstream in(std::string(TESK_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    // The sample reaction block lives with the reaction-block tests.
+    std::ifstream in(std::string(TESK_TEST_DATA_DIR) + "/../../GameObjects/data/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
