@@ -1,6 +1,7 @@
 // The action dispatcher: one action element becomes one record of a reaction bundle.
 #include "GAME/GameEvents.h"
 
+#include "GAME/ChildElements.h"
 #include "GameObjects/QualifyName.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -122,15 +123,10 @@ bool GameEvents::LoadAction(VFS::IOArchive& ar, const ActionContext& context)
 bool GameEvents::LoadActions(VFS::IOArchive& ar, const ActionContext& context)
 {
     bool any = false;
-    for (;;) {
-        const bool entered = ar.enterNextSection();
-        if (entered && LoadAction(ar, context))
+    ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+        if (LoadAction(child, context))
             any = true;
-        ar.leaveSection();
-        if (!entered)
-            break;
-    }
-    ar.resetSection();
+    });
     return any;
 }
 

@@ -1,6 +1,7 @@
 // Reading a reaction block's children: actions, award music, animations, particles, sounds.
 #include "GameObjects/ReactionBlock.h"
 
+#include "GAME/ChildElements.h"
 #include "GAME/ContentError.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -126,14 +127,9 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
 bool ReactionBlock::LoadChild(VFS::IOArchive& ar, const ActionContext& context)
 {
     bool any = false;
-    for (;;) {
-        const bool entered = ar.enterNextSection();
-        if (entered && LoadBlockChild(*this, ar, context))
+    ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+        if (LoadBlockChild(*this, child, context))
             any = true;
-        ar.leaveSection();
-        if (!entered)
-            break;
-    }
-    ar.resetSection();
+    });
     return any;
 }

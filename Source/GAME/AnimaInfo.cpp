@@ -1,0 +1,92 @@
+// Reading an "Anima" element.
+#include "GAME/AnimaInfo.h"
+
+#include "GAME/ActionRecords.h"
+#include "GAME/ContentError.h"
+#include "tesk/core/TeskCommon.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace {
+
+// Degrees in content, radians in the records.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+void ReadFloatPair(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
+{
+    if (ar.enterAttrib(name))
+        VFS::SerializeFloatPair(ar.values(), value.x, value.y);
+}
+
+// A cel count: at least 1.
+int32_t ReadCount(VFS::IOArchive& ar, const char* name)
+{
+    int32_t count = 1;
+    if (!VFS::TryReadIntAttr(ar, name, count) || count < 1)
+        return 1;
+    return count;
+}
+
+} // namespace
+
+bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
+{
+    folder = levelFolder;
+    VFS::TryReadBoolAttr(ar, "invis", invis);
+    nstd::string written;
+    VFS::ReadStringAttr(ar, "path", written);
+    VFS::ReadStringAttr(ar, "name", name);
+    if (name.empty())
+        name = written;
+    if (!JoinContentPath(folder, written, path)) {
+        ReportContentError(folder + ": Anima -> path '" + written + "' leaves the level folder");
+        path = folder;
+    }
+
+    if (ar.enterAttrib("pos"))
+        VFS::SerializeFloatTriple(ar.values(), pos.x, pos.y, pos.z);
+    ReadFloatPair(ar, "tiledist", tiledist);
+    VFS::ReadStringAttr(ar, "parent", parent);
+    VFS::TryReadBoolAttr(ar, "local_pos", local_pos);
+
+    rows = ReadCount(ar, "rows");
+    cols = ReadCount(ar, "cols");
+    VFS::TryReadFloatAttr(ar, "fps", fps);
+    VFS::TryReadFloatAttr(ar, "scale", scale);
+    ReadFloatPair(ar, "speed", speed);
+    VFS::TryReadRectAttr(ar, "rect", rect);
+
+    nstd::string text;
+    VFS::ReadStringAttr(ar, "blend", text);
+    blend = text == "add" ? kBlendAdd : text == "mul" ? kBlendMul : kBlendNone;
+
+    angle = 0.0f;
+    VFS::TryReadFloatAttr(ar, "angle", angle);
+    angle *= kDegreesToRadians;
+
+    if (fps > 0.0f) {
+        text = nstd::string();
+        VFS::ReadStringAttr(ar, "animation", text);
+        text = ToUpper(text);
+        animation = text == "PINGPONG" ? kPingPong : text == "LOOPED" ? kLooped : kOnce;
+    }
+
+    rot_type = kRotNone;
+    text = nstd::string();
+    VFS::ReadStringAttr(ar, "rot_type", text);
+    text = ToUpper(text);
+    if (text == "CYCLE")
+        rot_type = kRotCycle;
+    else if (text == "BOUNCE")
+        rot_type = kRotBounce;
+    else if (text == "SIN")
+        rot_type = kRotSine;
+
+    VFS::TryReadFloatAttr(ar, "rot_period", rot_period);
+    rot_sector = 0.0f;
+    VFS::TryReadFloatAttr(ar, "rot_sector", rot_sector);
+    rot_sector *= kDegreesToRadians;
+    VFS::TryReadFloatAttr(ar, "rot_phase", rot_phase);
+    ReadFloatPair(ar, "pivot", pivot);
+    return true;
+}

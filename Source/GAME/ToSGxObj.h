@@ -1,0 +1,38 @@
+// ToSGxObj and PSysToSGxObj: a scene item ("SGxObject") or particle item ("PSystem") that
+// a level's content places on its scene.
+#pragma once
+
+#include "tesk/core/GCRefable.h"
+#include "tesk/core/TVector2.h"
+#include "tesk/core/Vector3.h"
+#include "tesk/core/nstd_string.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace VFS {
+class IOArchive;
+}
+
+class ToSGxObj : public Ovek::GCRefable {
+public:
+    // Reads "name", "path", "parent" and "pos", leaving absent ones as they are; a path
+    // that would leave the level folder is a content error and is dropped. Always true.
+    virtual bool Load(VFS::IOArchive& ar);
+
+    nstd::string name;
+    nstd::string path;  // relative to the level folder, without ".xml"
+    nstd::string parent;
+    Vector3 pos;
+};
+
+class PSysToSGxObj : public ToSGxObj {
+public:
+    // Reads "name", "parent", "path", "rect" (0 when absent) and "z": the position is
+    // (rect x, rect y, z) and the size (rect width, rect height). Without "z" the item
+    // lies at depth 0. Always true.
+    bool Load(VFS::IOArchive& ar) override;
+
+    TVector2<float> size;
+};
+
+using ToSGxObjPtr = boost::intrusive_ptr<ToSGxObj>;
