@@ -2,8 +2,11 @@
 #include "tesk/_ovek/GuiProto.h"
 
 #include "tesk/core/AsciiCase.h"
+#include "tesk/core/Debug.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
+
+#include <unordered_set>
 
 namespace Ovek::Gui {
 
@@ -17,6 +20,21 @@ void AppendChild(tesk::vector<ProtoRef>& children, const ProtoRef& child)
     if (children.size() == children.capacity())
         children.reserve(children.capacity() + kChildrenStep);
     children.push_back(child);
+}
+
+// Whether `target` is `proto` or one of its children at any depth; each prototype is
+// walked once, however often it is shared.
+bool Reaches(const Proto& proto, const Proto* target, std::unordered_set<const Proto*>& seen)
+{
+    if (&proto == target)
+        return true;
+    if (!seen.insert(&proto).second)
+        return false;
+    for (const ProtoRef& child : proto.mChildren) {
+        if (Reaches(*child, target, seen))
+            return true;
+    }
+    return false;
 }
 
 void InheritFlag(unsigned& flag, unsigned base)
@@ -101,10 +119,19 @@ void Proto::InheritFrom(const Proto& base)
     InheritFlag(mVisible, base.mVisible);
     InheritFlag(mFillBack, base.mFillBack);
     InheritFlag(mDrawFrame, base.mDrawFrame);
-    // Copied first: the base may already hold this prototype's children.
+    // Copied first: the base may already hold this prototype's children. A child that holds
+    // this prototype (a child naming its enclosing prototype as its base) would make it its
+    // own child: a content error, and that child is left out.
     const tesk::vector<ProtoRef> inherited = base.mChildren;
-    for (const ProtoRef& child : inherited)
+    for (const ProtoRef& child : inherited) {
+        std::unordered_set<const Proto*> seen;
+        if (Reaches(*child, this, seen)) {
+            TESK_LOG << "Content error: GUI prototype \"" << mProtoName.c_str()
+                     << "\" holds a widget that encloses it; that widget is left out\n";
+            continue;
+        }
         AppendChild(mChildren, child);
+    }
 }
 
 bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner)

@@ -40,31 +40,31 @@ constexpr int kAlignLetters = 11;
 // no outline needs more than this.
 constexpr int kMaxEllipsePointsPerQuarter = 1024;
 
-// Whether a node already in the tree encloses one of the groups being built: using it inside
-// them would make the tree a cycle.
-class OpenGroupFinder : public Ovek::SGxSimpleVisitor {
+// Whether a node already in the tree encloses one of the groups or links being built:
+// using it inside them would make the tree a cycle.
+class OpenNodeFinder : public Ovek::SGxSimpleVisitor {
 public:
-    explicit OpenGroupFinder(const tesk::vector<Ovek::SGxVecGroup*>& groups) : mGroups(groups) {}
+    explicit OpenNodeFinder(const SGxNodeLoadingContext& state) : mState(state) {}
 
     using SGxSimpleVisitor::visit;
     void visit(Ovek::SGxGroup& group) override
     {
-        if (mFound)
-            return;
-        for (Ovek::SGxVecGroup* open : mGroups)
+        for (Ovek::SGxVecGroup* open : mState.groups)
             mFound = mFound || static_cast<Ovek::SGxGroup*>(open) == &group;
         if (!mFound)
             group.acceptChildren(*this);
     }
     void visitLinkChild(Ovek::SGxLink& link) override
     {
+        for (Ovek::SGxLink* open : mState.openLinks)
+            mFound = mFound || open == &link;
         if (!mFound)
             SGxSimpleVisitor::visitLinkChild(link);
     }
     bool found() const { return mFound; }
 
 private:
-    const tesk::vector<Ovek::SGxVecGroup*>& mGroups;
+    const SGxNodeLoadingContext& mState;
     bool mFound = false;
 };
 
@@ -128,11 +128,11 @@ SGxNodePtr CachedNode(IOArchive& ar, SGxNodeLoadingContext& state)
     SGxNodePtr node = state.cache[slot];
     if (!node)
         return nullptr;
-    OpenGroupFinder finder(state.groups);
+    OpenNodeFinder finder(state);
     node->accept(finder);
     if (finder.found()) {
         TESK_LOG << "Content error: node cache slot " << slot << " in " << ar.Folder().c_str()
-                 << " holds a group that encloses its use\n";
+                 << " holds a node that encloses its use\n";
         return nullptr;
     }
     return node;
@@ -162,12 +162,17 @@ SGxNodePtr ReadNode(IOArchive& ar, SGxNodeLoadingContext& state)
     Ovek::SGxLink* innermost = nullptr;
     const SGxNodePtr result = LoadNodeAttribs(ar, content.get(), state, &innermost, kDeferAnima);
     boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    // The links above the content may already sit in the cache: a child must not use them.
+    if (innermost)
+        state.openLinks.push_back(innermost);
     ReadChildren(ar, shapes, [&] {
         if (content)
             return false;
         content = ReadNodeElement(ar, state);
         return true;
     });
+    if (innermost)
+        state.openLinks.pop_back();
     Ovek::SGxNode* below = content.get();
     if (shapes) {
         shapes->setChild(below);

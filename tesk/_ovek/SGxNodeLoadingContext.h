@@ -40,6 +40,8 @@ struct SGxNodeLoadingContext
 
     // The groups of the enclosing "Group" elements, innermost last.
     tesk::vector<Ovek::SGxVecGroup*> groups;
+    // The innermost attribute links of the enclosing "Node" elements, still without content.
+    tesk::vector<Ovek::SGxLink*> openLinks;
     // The tree owns the nodes; the slots keep them alive only while the file is read.
     Ovek::SGxNodePtr cache[kCacheSlots];
     // Where the enclosing elements' position attributes reach.

@@ -2,6 +2,7 @@
 // paths tied to their file, binding once, and "Gui.Widget" manifest entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -135,6 +136,42 @@ TEST(GuiProtoInheritance, FlagsGivenWinAndRingsEnd)
     EXPECT_EQ(shown->mVisible, unsigned(Proto::kOn));
     EXPECT_TRUE(self->Bind(VFS::ResScope{&map, tesk::vfs::Path()}));
     EXPECT_EQ(self->mChildren.size(), 1u);
+}
+
+// Deepest level below a prototype, stopping at a bound: a prototype inside itself never ends.
+int Depth(const Proto& proto, int bound = 50)
+{
+    int deepest = 0;
+    for (const ProtoRef& child : proto.mChildren)
+        deepest = std::max(deepest, bound > 0 ? 1 + Depth(*child, bound - 1) : 1);
+    return deepest;
+}
+
+TEST(GuiProtoInheritance, AChildNamingItsEnclosingPrototypeIsLeftOut)
+{
+    // OUTER holds a widget based on OUTER; RING's child is based on MID, whose child is based
+    // on RING again.
+    ProtoMap map;
+    ProtoRef outer(new Proto), inner(new Proto), ring(new Proto), ringChild(new Proto), mid(new Proto),
+        midChild(new Proto);
+    inner->mProtoName = "OUTER";
+    outer->mChildren.push_back(inner);
+    ringChild->mProtoName = "MID";
+    ring->mChildren.push_back(ringChild);
+    midChild->mProtoName = "RING";
+    mid->mChildren.push_back(midChild);
+    map.protos = {{"OUTER", outer}, {"RING", ring}, {"MID", mid}};
+    for (const ProtoRef& top : {outer, ring}) {
+        EXPECT_TRUE(top->Bind(VFS::ResScope{&map, tesk::vfs::Path()}));
+        EXPECT_LT(Depth(*top), 10);
+    }
+    EXPECT_EQ(outer->mChildren.size(), 1u);
+    EXPECT_TRUE(inner->mChildren.empty());
+    // Whatever is dropped keeps each prototype free of itself; nothing is freed twice.
+    for (const ProtoRef& top : {outer, ring, mid})
+        top->mChildren.clear();
+    for (const ProtoRef& p : {inner, ringChild, midChild})
+        p->mChildren.clear();
 }
 
 class GuiManifestTest : public GuiProtoTest

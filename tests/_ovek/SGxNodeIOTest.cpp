@@ -261,6 +261,18 @@ TEST_F(SceneFileTest, NodeCacheSharesNodesAndRefusesCycles)
     EXPECT_EQ(outer->children().size(), 1u);
     EXPECT_EQ(TextPlaces(*cyclic).size(), 1u);
 
+    // Nor can a node's own attribute links, cached before its content is read.
+    SGxNodePtr own = Scene("<Node cash.set=\"1\" name=\"outer\" pos=\"1 0 0\"><Node cash.get=\"1\" name=\"in\"/></Node>");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(TextPlaces(*own).size(), 0u);
+    auto* name = dynamic_cast<SGxName*>(own.get());
+    ASSERT_TRUE(name);
+    auto* place = dynamic_cast<SGxPosition*>(name->child());
+    ASSERT_TRUE(place);
+    auto* inner = dynamic_cast<SGxName*>(place->child());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->child(), nullptr);
+
     // Slots outside the cache are refused.
     SGxNodePtr outside = Scene("<Group><Text cash.set=\"16\"/><Node cash.get=\"99\" pos=\"0 0 0\"/></Group>");
     auto* second = dynamic_cast<SGxPosition*>(dynamic_cast<SGxVecGroup&>(*outside).children()[1].get());
