@@ -11,6 +11,9 @@
 
 namespace Sqwrap {
 
+// Raised when a method is called on an instance that has no native object.
+inline constexpr const char* kNoNativeObject = "the instance has no native object";
+
 // Pushes a call's result; a result that cannot be pushed becomes null, so the call still
 // returns one value.
 template <class R>
@@ -61,6 +64,13 @@ private:
         std::tuple<Stored<A>...> params;
         if (!ReadParams<First, A...>(vm, params, order))
             return -1;
+        // A receiver without native object is never touched, as with member functions.
+        if constexpr (First == 1 && sizeof...(A) > 0) {
+            if constexpr (std::is_pointer_v<std::tuple_element_t<0, std::tuple<Stored<A>...>>>) {
+                if (std::get<0>(params) == nullptr)
+                    return int(sq_throwerror(vm, kNoNativeObject));
+            }
+        }
         return CallAndPush<R>(vm, [&]() -> R { return mFunction(std::get<I>(params)...); });
     }
 

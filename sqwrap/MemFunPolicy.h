@@ -13,8 +13,6 @@
 
 namespace Sqwrap {
 
-// Raised when a method is called on an instance that has no native object.
-inline constexpr const char* kNoNativeObject = "the instance has no native object";
 
 template <class C, bool Const, class R, class... A>
 class MemFunPolicy

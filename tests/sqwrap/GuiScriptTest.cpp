@@ -127,8 +127,14 @@ TEST_F(GuiScriptTest, ADestroyedWidgetIsAScriptErrorNotADanglingPointer)
     doomed.reset();
     for (const char* use : {"kept.move(1, 2);", "kept.mX;", "kept.mX = 3;", "w.moveFront(kept);"})
         EXPECT_NE(script.Error(use).find("no longer exists"), std::string::npos) << use;
-    // An instance made by a script has no widget behind it.
-    script.Error("Gui.Widget().move(1, 2);");
+    // An instance made by a script has no widget behind it: every function that takes it as
+    // receiver refuses it, the free functions bound as methods as much as the methods.
+    for (const char* use :
+         {"Gui.Widget().move(1, 2);", "Gui.Widget().child(1);", "Gui.Widget().moveFront(w);",
+          "Gui.Widget().moveBack(w);", "Gui.Widget().onCommand(\"x\", w);", "Gui.Widget().resize(1, 2, 3, 4);",
+          "Gui.Widget().resize(Rect(1, 2, 3, 4));", "Gui.Widget().setText(\"A\");",
+          "Gui.Widget().setText(\"A\", 1);", "Gui.WidgetContainer().child(1);"})
+        EXPECT_NE(script.Error(use).find("no native object"), std::string::npos) << use;
 }
 
 TEST_F(GuiScriptTest, PropsFindTextsThroughTheParentChain)
