@@ -8,6 +8,7 @@
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
+#include "tesk/_ovek/GuiNotifyValue.h"
 #include "tesk/_ovek/GuiProto.h"
 #include "tesk/_ovek/GuiWidgetFactory.h"
 #include "tesk/core/Vfs.h"
@@ -26,6 +27,23 @@ constexpr size_t kImagePrefixLength = 5;
 // Updates come in hundredths of a second; scripts get seconds.
 constexpr float kSecondsPerHundredth = 0.01f;
 const Color kFillDefault(128, 128, 128, 255);
+
+// A notification's value as a script value: a bool or an int, read through its pointer
+// when it holds one; null for anything else.
+void PushNotifyValue(HSQUIRRELVM vm, const NotifyValue* value)
+{
+    const int tag = value != nullptr ? value->tag : 0;
+    if (tag == NotifyValue::kBool)
+        sq_pushbool(vm, value->boolValue);
+    else if ((tag == NotifyValue::kBoolPointer || tag == NotifyValue::kBoolPointerAlt) && value->boolPointer)
+        sq_pushbool(vm, *value->boolPointer);
+    else if (tag == NotifyValue::kInt)
+        Sqwrap::PushInt(vm, value->intValue);
+    else if ((tag == NotifyValue::kIntPointer || tag == NotifyValue::kIntPointerAlt) && value->intPointer)
+        Sqwrap::PushInt(vm, *value->intPointer);
+    else
+        sq_pushnull(vm);
+}
 
 bool IsTrue(const Sqwrap::Object& result)
 {
@@ -133,6 +151,23 @@ bool WidgetWrapper::Command(const char* text, Fendle::Widget* sender)
         }
     }
     return Fendle::Widget::Command(text, sender);
+}
+
+// The notifications of child controls (a check box telling its new state) end at their
+// group: its script hears them as "onNotify" (kind, value, sender); they never rise to the
+// widget manager, for which a notification is a programming error.
+bool WidgetWrapper::Notify(Fendle::Widget* sender, int kind, int, void* data)
+{
+    if (mScriptObject.IsNull())
+        return false;
+    Sqwrap::Function callback(mScriptObject.FindPath("onNotify"));
+    if (!callback.PushCall())
+        return false;
+    HSQUIRRELVM vm = mScriptObject.GetVM();
+    Sqwrap::PushInt(vm, kind);
+    PushNotifyValue(vm, static_cast<const NotifyValue*>(data));
+    Sqwrap::StackCvs<Fendle::Widget*>::Push(vm, sender);
+    return IsTrue(callback.Call(3));
 }
 
 bool WidgetWrapper::SetText(const nstd::string& text, int part)

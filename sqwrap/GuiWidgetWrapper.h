@@ -35,6 +35,7 @@ public:
     bool SetText(const nstd::string& text, int part) override;
     void MouseDown(int x, int y, int button, int count) override;
     bool Command(const char* text, Fendle::Widget* sender) override;
+    bool Notify(Fendle::Widget* sender, int kind, int detail, void* data) override;
     using Fendle::Widget::MouseDown;
 
     boost::intrusive_ptr<Fendle::Font> mFont;

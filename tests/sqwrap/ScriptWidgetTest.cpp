@@ -35,6 +35,7 @@ class Panel {
   function onMouseDown(x, y, button, count) { ::pressed <- [x, y, button, count]; }
   function onCommand(text, sender) { ::heard <- text + " from " + sender.mId; return text == "mine"; }
   function onSetText(text, part) { return part == 7; }
+  function onNotify(kind, value, sender) { ::notified <- kind + ":" + value + " from " + sender.mId; return true; }
 }
 )";
 
@@ -45,6 +46,7 @@ constexpr const char* kPanelProto = R"(<Widget><Widget type="Group" pos="10 20" 
   <Flags key="back" val="0"/>
   <Widget idx="6" pos="5 5" size="50 20"/>
   <Widget type="Unheard" idx="7"/>
+  <Widget type="Checkbox" idx="8" size="10 10"/>
 </Widget></Widget>)";
 
 class ParentWidget : public Fendle::Widget
@@ -55,7 +57,13 @@ public:
         heard = text;
         return true;
     }
+    bool Notify(Fendle::Widget*, int, int, void*) override
+    {
+        ++notified;
+        return true;
+    }
     std::string heard;
+    int notified = 0;
 };
 
 int AnswerBox(const char*, const char*, unsigned) { return tesk::kIdOk; }
@@ -186,6 +194,13 @@ TEST_F(ScriptWidgetTest, CommandsAndTextsAskTheScriptFirst)
     EXPECT_EQ(Eval("heard"), "mine from 6");
     EXPECT_TRUE(panel->Command("theirs", child));
     EXPECT_EQ(parent->heard, "theirs");
+
+    // A check box's change ends at its group and its script, never above it.
+    Fendle::Widget* box = panel->FindWidget(8);
+    ASSERT_NE(box, nullptr);
+    box->MouseDown(1, 1, 1, 1);
+    EXPECT_EQ(Eval("notified"), "1:true from 8");
+    EXPECT_EQ(parent->notified, 0);
 
     EXPECT_TRUE(panel->SetText("kept by the script", 7));
     EXPECT_EQ(panel->mText.str(), "Hello");
