@@ -151,11 +151,13 @@ void sq_addref(HSQUIRRELVM v, HSQOBJECT *po) {
   e.second++;
 }
 
-SQUnsignedInteger sq_getrefcount(HSQUIRRELVM v, HSQOBJECT *po) {
+SQUnsignedInteger sq_getvmrefcount(HSQUIRRELVM v, const HSQOBJECT *po) {
   if (!ISREFCOUNTED(po->_type)) return 0;
   auto it = v->_ss->_refs.find(po->_unVal.pRefCounted);
   return it == v->_ss->_refs.end() ? 0 : it->second.second;
 }
+
+SQUnsignedInteger sq_getrefcount(HSQUIRRELVM v, HSQOBJECT *po) { return sq_getvmrefcount(v, po); }
 
 SQBool sq_release(HSQUIRRELVM v, HSQOBJECT *po) {
   if (!ISREFCOUNTED(po->_type)) return SQTrue;
@@ -243,7 +245,7 @@ SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   SQObjectPtr arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
   if (_array(arr)->Size() == 0) return sq_throwerror(v, "empty array");
-  SQObjectPtr val = _array(arr)->_values.back();
+  SQObjectPtr val = SQRealValue(_array(arr)->_values.back());
   _array(arr)->_values.pop_back();
   if (pushval) v->Push(val);
   return SQ_OK;
@@ -637,17 +639,17 @@ SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize) {
   return SQ_OK;
 }
 
-SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer typetag) {
+SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer typetag, SQBool throwerror) {
   CHECK_INDEX(v, idx);
   SQObjectPtr &o = StackGet(v, idx);
-  if (sq_type(o) != OT_INSTANCE) return sq_throwerror(v, "the object is not a class instance");
+  if (sq_type(o) != OT_INSTANCE) return throwerror ? sq_throwerror(v, "the object is not a class instance") : SQ_ERROR;
   SQInstance *inst = _instance(o);
+  *p = inst->_userpointer;
   if (typetag) {
     SQClass *c = inst->_class;
     while (c && c->_typetag != typetag) c = c->_base;
-    if (!c) return sq_throwerror(v, "invalid type tag");
+    if (!c) return throwerror ? sq_throwerror(v, "invalid type tag") : SQ_ERROR;
   }
-  *p = inst->_userpointer;
   return SQ_OK;
 }
 
@@ -779,9 +781,12 @@ static SQRESULT NewMember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic, bool raw
   SQObjectPtr key = StackGet(v, -3), val = StackGet(v, -2), attrs = StackGet(v, -1);
   if (sq_type(key) == OT_NULL) return sq_throwerror(v, "null key");
   bool ok;
-  if (raw) ok = _class(self)->NewSlot(v->_ss, key, val, bstatic != 0);
-  else ok = v->NewSlot(self, key, val, bstatic != 0);
-  if (ok && sq_type(attrs) != OT_NULL) _class(self)->SetAttributes(key, attrs);
+  if (raw) {
+    ok = _class(self)->NewSlot(v->_ss, key, val, bstatic != 0);
+    if (ok && sq_type(attrs) != OT_NULL) _class(self)->SetAttributes(key, attrs);
+  } else {
+    ok = v->NewMember(self, key, val, attrs, bstatic != 0);
+  }
   v->Pop(3);
   return ok ? SQ_OK : SQ_ERROR;
 }
@@ -796,7 +801,9 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
   SQObjectType t = sq_type(self);
   if (t != OT_TABLE && t != OT_USERDATA) return sq_throwerror(v, "wrong type");
   if (sq_type(mt) == OT_TABLE) {
-    if (!((SQDelegable *)_refcounted(self))->SetDelegate(_table(mt))) return sq_throwerror(v, "delegate cycle");
+    bool toolong = false;
+    if (!((SQDelegable *)_refcounted(self))->SetDelegate(_table(mt), &toolong))
+      return sq_throwerror(v, toolong ? "delegate chain too long" : "delegate cycle");
   } else if (sq_type(mt) == OT_NULL) {
     ((SQDelegable *)_refcounted(self))->SetDelegate(nullptr);
   } else {
@@ -870,8 +877,14 @@ SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT *po) {
   return SQ_OK;
 }
 
+// Index into the call stack of the frame `level` steps below the innermost one, or -1.
+static SQInteger FrameAt(HSQUIRRELVM v, SQUnsignedInteger level) {
+  SQUnsignedInteger n = (SQUnsignedInteger)v->_callstack.size();
+  return level < n ? (SQInteger)(n - level - 1) : -1;
+}
+
 const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-  SQInteger lvl = (SQInteger)v->_callstack.size() - (SQInteger)level - 1;
+  SQInteger lvl = FrameAt(v, level);
   if (lvl < 0) return nullptr;
   SQCallInfo &ci = v->_callstack[lvl];
   if (sq_type(ci._closure) != OT_CLOSURE) return nullptr;
@@ -888,7 +901,8 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
   for (const SQLocalVarInfo &lv : p->_localvarinfos) {
     if (lv.startop > op || lv.endop < op || _string(lv.name)->_len == 0) continue;
     if (idx-- == 0) {
-      v->Push(v->_stack[ci._stackbase + lv.pos]);
+      SQInteger at = ci._stackbase + lv.pos;
+      v->Push(at >= 0 && at < (SQInteger)v->_stack.size() ? v->_stack[at] : _null_);
       return _string(lv.name)->_val;
     }
   }
@@ -1050,7 +1064,7 @@ SQRESULT sq_getmemberhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handl
   return SQ_OK;
 }
 
-static SQObjectPtr *MemberByHandle(HSQUIRRELVM v, SQObjectPtr &self, HSQMEMBERHANDLE *h) {
+static SQObjectPtr *MemberByHandle(HSQUIRRELVM v, SQObjectPtr &self, const HSQMEMBERHANDLE *h) {
   if (sq_type(self) == OT_INSTANCE) {
     SQInstance *i = _instance(self);
     if (h->_static) return (SQUnsignedInteger)h->_index < i->_class->_methods.size() ? &i->_class->_methods[h->_index].val : nullptr;
@@ -1064,7 +1078,7 @@ static SQObjectPtr *MemberByHandle(HSQUIRRELVM v, SQObjectPtr &self, HSQMEMBERHA
   return nullptr;
 }
 
-SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
+SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE *handle) {
   CHECK_INDEX(v, idx);
   SQObjectPtr &self = StackGet(v, idx);
   SQObjectPtr *p = MemberByHandle(v, self, handle);
@@ -1073,7 +1087,7 @@ SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
   return SQ_OK;
 }
 
-SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle) {
+SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE *handle) {
   NEED(v, 1);
   CHECK_INDEX(v, idx);
   SQObjectPtr &self = StackGet(v, idx);
@@ -1158,7 +1172,7 @@ SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) {
 SQInteger sq_collectgarbage(HSQUIRRELVM v) { return GCCollect(v->_ss); }
 
 SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo *fi) {
-  SQInteger lvl = (SQInteger)v->_callstack.size() - level - 1;
+  SQInteger lvl = level < 0 ? -1 : FrameAt(v, (SQUnsignedInteger)level);
   if (lvl < 0) return sq_throwerror(v, "the level doesn't exist");
   SQCallInfo &ci = v->_callstack[lvl];
   if (sq_type(ci._closure) != OT_CLOSURE) return sq_throwerror(v, "the function is not a closure");
@@ -1171,7 +1185,7 @@ SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo *fi) 
 }
 
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos *si) {
-  SQInteger lvl = (SQInteger)v->_callstack.size() - level - 1;
+  SQInteger lvl = level < 0 ? -1 : FrameAt(v, (SQUnsignedInteger)level);
   if (lvl < 0) return SQ_ERROR;
   SQCallInfo &ci = v->_callstack[lvl];
   si->funcname = "unknown";

@@ -18,7 +18,7 @@ struct SQArray : SQCollectable {
   SQInteger Size() const { return (SQInteger)_values.size(); }
   bool Get(SQInteger i, SQObjectPtr &out) const {
     if (i < 0 || i >= Size()) return false;
-    out = _values[i];
+    out = SQRealValue(_values[i]);
     return true;
   }
   bool Set(SQInteger i, const SQObject &v) {

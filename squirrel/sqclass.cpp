@@ -83,7 +83,11 @@ bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &va
   bool exists = _members->Get(key, enc);
   if (sq_type(key) == OT_STRING) {
     SQInteger mm = ss->GetMetaMethodIdxByName(key);
-    if (mm >= 0 && IsFunction(v)) _metamethods[mm] = v;
+    // Metamethods are kept apart from the members: iterating or indexing a class never sees them.
+    if (mm >= 0 && IsFunction(v)) {
+      _metamethods[mm] = v;
+      return true;
+    }
     if (SQRawEqual(key, ss->_constructorstr)) _constructor = v;
   }
   if (exists) {
@@ -155,7 +159,8 @@ SQInteger SQClass::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
 }
 
 SQInstance *SQClass::CreateInstance() {
-  _locked = true;
+  // An instance fixes the layout of its class and of every class it derives from.
+  for (SQClass *c = this; c && !c->_locked; c = c->_base) c->_locked = true;
   return SQInstance::Create(_sharedstate, this);
 }
 

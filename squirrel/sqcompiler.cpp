@@ -52,7 +52,9 @@ class Compiler {
   }
 
   SQInteger Line() const { return _lex._tokenline; }
-  SQInteger Column() const { return _lex._tokencolumn; }
+  // Errors point just past the offending token, where the lexer stands.
+  SQInteger ErrorLine() const { return _lex._currentline; }
+  SQInteger ErrorColumn() const { return _lex._currentcolumn; }
 
  private:
   SQVM *_vm;
@@ -1219,7 +1221,8 @@ class Compiler {
         Emit(OP_ROT3);
         Emit(OP_NEWSLOTA, 0, -4, isstatic ? 1 : 0);
       } else {
-        Emit(OP_NEWSLOT, 0, -3, isstatic ? 1 : 0);
+        Emit(OP_PUSHNULL, 0, 1);
+        Emit(OP_NEWSLOTA, 0, -4, isstatic ? 1 : 0);
       }
       if (Tok() == ';' || Tok() == ',') Lex();
     }
@@ -1413,8 +1416,8 @@ bool CompileScript(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *so
     return true;
   } catch (SQCompileError &e) {
     if (raiseerror && v->_ss->_compilererrorhandler) {
-      v->_ss->_compilererrorhandler(v, e.message.c_str(), sourcename ? sourcename : "unnamed", c.Line(),
-                                    c.Column());
+      v->_ss->_compilererrorhandler(v, e.message.c_str(), sourcename ? sourcename : "unnamed", c.ErrorLine(),
+                                    c.ErrorColumn());
     }
     v->_lasterror = MakeString(v, e.message.c_str());
     return false;

@@ -50,40 +50,36 @@ static SQInteger string_tointeger(HSQUIRRELVM v) {
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
   char *end;
   SQInteger r = (SQInteger)strtoll(_string(SELF())->_val, &end, (int)base);
-  if (end == _string(SELF())->_val) {
-    v->Push(_null_);
-    return 1;
-  }
+  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
   v->Push(SQObjectPtr(r));
   return 1;
 }
 static SQInteger string_tofloat(HSQUIRRELVM v) {
   char *end;
   SQFloat r = (SQFloat)strtod(_string(SELF())->_val, &end);
-  if (end == _string(SELF())->_val) {
-    v->Push(_null_);
-    return 1;
-  }
+  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
   v->Push(SQObjectPtr(r));
   return 1;
 }
 
-// Resolves slice bounds with negative values counting from the end.
-static bool SliceBounds(HSQUIRRELVM v, SQInteger len, SQInteger &start, SQInteger &end) {
+// Reads slice bounds (negative ones count from the end); nullptr when they are usable, or the
+// error text.
+static const SQChar *SliceBounds(HSQUIRRELVM v, SQInteger len, SQInteger &start, SQInteger &end) {
   start = 0;
   end = len;
   sq_getinteger(v, 2, &start);
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &end);
   if (start < 0) start += len;
   if (end < 0) end += len;
-  if (start < 0 || end < start || end > len) return false;
-  return true;
+  if (end < start) return "wrong indexes";
+  if (start < 0 || end > len) return "slice out of range";
+  return nullptr;
 }
 
 static SQInteger string_slice(HSQUIRRELVM v) {
   SQString *s = _string(SELF());
   SQInteger a, b;
-  if (!SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, "slice out of range");
+  if (const SQChar *err = SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, err);
   v->Push(MakeString(v, s->_val + a, b - a));
   return 1;
 }
@@ -183,7 +179,7 @@ static SQInteger array_extend(HSQUIRRELVM v) {
 static SQInteger array_pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger array_top(HSQUIRRELVM v) {
   if (Vals(v).empty()) return sq_throwerror(v, "top() on a empty array");
-  v->Push(Vals(v).back());
+  v->Push(SQRealValue(Vals(v).back()));
   return 1;
 }
 static SQInteger array_insert(HSQUIRRELVM v) {
@@ -205,7 +201,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
 static SQInteger array_resize(HSQUIRRELVM v) {
   SQInteger size;
   sq_getinteger(v, 2, &size);
-  if (size < 0) return sq_throwerror(v, "negative size");
+  if (size < 0) return sq_throwerror(v, "resizing to negative length");
   if (size > kMaxArraySize) return sq_throwerror(v, "size too big");
   SQObjectPtr fill;
   if (sq_gettop(v) > 2) fill = ARG(3);
@@ -219,7 +215,7 @@ static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreve
 static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
   SQInteger a, b;
-  if (!SliceBounds(v, (SQInteger)vals.size(), a, b)) return sq_throwerror(v, "slice out of range");
+  if (const SQChar *err = SliceBounds(v, (SQInteger)vals.size(), a, b)) return sq_throwerror(v, err);
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
   for (SQInteger i = a; i < b; i++) r->Append(vals[i]);
@@ -229,10 +225,10 @@ static SQInteger array_slice(HSQUIRRELVM v) {
 
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
                         SQInteger &res) {
-  if (sq_type(f) == OT_NULL) return v->Compare(a, b, res);
+  if (sq_type(f) == OT_NULL) return v->Compare(SQRealValue(a), SQRealValue(b), res);
   SQObjectPtr out;
-  if (!CallFunc(v, f, {v->_roottable, a, b}, out)) return false;
-  if (sq_type(out) != OT_INTEGER) return v->SetError("compare func failed");
+  if (!CallFunc(v, f, {v->_roottable, SQRealValue(a), SQRealValue(b)}, out)) return false;
+  if (sq_type(out) != OT_INTEGER) return v->SetError("numeric value expected as return value of the compare function");
   res = _integer(out);
   return true;
 }
@@ -280,7 +276,7 @@ static SQInteger CallbackArity(const SQObjectPtr &f) {
 
 static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger arity, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
-  const SQObjectPtr &val = _array(self)->_values[i];
+  SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
   if (arity == 1) return CallFunc(v, f, {self, val}, out);
   if (arity == 2) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
   return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
@@ -314,14 +310,14 @@ static SQInteger array_reduce(HSQUIRRELVM v) {
   SQInteger i = 0;
   SQObjectPtr acc;
   if (sq_gettop(v) > 2) acc = ARG(3);
-  else if (!vals.empty()) acc = vals[i++];
+  else if (!vals.empty()) acc = SQRealValue(vals[i++]);
   else {
     v->Push(_null_);
     return 1;
   }
   for (; i < (SQInteger)_array(self)->Size(); i++) {
     SQObjectPtr out;
-    if (!CallFunc(v, f, {self, acc, _array(self)->_values[i]}, out)) return SQ_ERROR;
+    if (!CallFunc(v, f, {self, acc, SQRealValue(_array(self)->_values[i])}, out)) return SQ_ERROR;
     acc = out;
   }
   v->Push(acc);
@@ -332,7 +328,7 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
-    SQObjectPtr val = _array(self)->_values[i];
+    SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
     if (!CallFunc(v, f, {self, SQObjectPtr(i), val}, out)) return SQ_ERROR;
     if (!SQIsFalse(out)) r->Append(val);
   }
@@ -343,7 +339,7 @@ static SQInteger array_find(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), val = ARG(2);
   auto &vals = _array(self)->_values;
   for (size_t i = 0; i < vals.size(); i++) {
-    if (v->IsEqual(vals[i], val)) {
+    if (v->IsEqual(SQRealValue(vals[i]), val)) {
       v->Push(SQObjectPtr((SQInteger)i));
       return 1;
     }

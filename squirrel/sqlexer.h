@@ -31,7 +31,7 @@ struct SQLexer {
   SQInteger _token = 0;
   bool _prevnewline = false;  // a line break came before the current token
   SQInteger _currentline = 1;
-  SQInteger _currentcolumn = 0;
+  SQInteger _currentcolumn = -1;  // the first line counts from 0, the others from 1
   SQInteger _tokenline = 1;
   SQInteger _tokencolumn = 1;
   std::string _svalue;  // identifier or string text

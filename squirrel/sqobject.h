@@ -151,6 +151,12 @@ struct SQWeakRef : SQRefCounted {
   void Release() override;
 };
 
+// A weak reference read out of a container stands for the object it points to (null once that
+// object is gone).
+inline const SQObject &SQRealValue(const SQObject &o) {
+  return sq_type(o) == OT_WEAKREF ? ((const SQWeakRef *)o._unVal.pWeakRef)->_obj : o;
+}
+
 // Truth rule shared by the VM and the API: null, false, 0 and 0.0 are false.
 inline bool SQIsFalse(const SQObject &o) {
   switch (sq_type(o)) {

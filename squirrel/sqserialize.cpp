@@ -2,6 +2,7 @@
 // every index so that a damaged stream cannot make the VM read outside a function.
 #include "sqvm.h"
 #include "sqclosure.h"
+#include <cstring>
 #include <string>
 
 namespace {
@@ -261,10 +262,17 @@ struct Reader {
       switch (in.op) {
         case OP_PUSHLIT:
         case OP_GETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size(); break;
-        case OP_PUSHFUNC: ok = arg >= 0 && arg < (SQInteger)p->_functions.size(); break;
+        case OP_PUSHFUNC:
+          // The default values on the stack must be exactly the ones the nested function declares.
+          ok = arg >= 0 && arg < (SQInteger)p->_functions.size() &&
+               in.b == _funcproto(p->_functions[arg])->_ndefaultparams;
+          break;
+        case OP_INCLOCAL: ok = arg >= 0 && arg < stack && in.b <= 2; break;
+        case OP_NEWCLASS: ok = in.a <= 3; break;
+        case OP_CMP: ok = in.a <= CMP_GE; break;
+        case OP_ARITH: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
         case OP_LOADLOCAL:
         case OP_STORELOCAL:
-        case OP_INCLOCAL:
         case OP_CLOSE: ok = arg >= 0 && arg < stack; break;
         case OP_LOADOUTER:
         case OP_STOREOUTER: ok = arg >= 0 && arg < (SQInteger)p->_outervalues.size(); break;

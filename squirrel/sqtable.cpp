@@ -18,10 +18,18 @@ SQHash HashKey(const SQObject &key) {
   }
 }
 
-bool SQDelegable::SetDelegate(SQTable *t) {
-  // A delegate chain that loops back to its owner would make every lookup spin forever.
-  for (SQTable *p = t; p; p = p->_delegate)
+bool SQDelegable::SetDelegate(SQTable *t, bool *toolong) {
+  // A delegate chain that loops back to its owner would make every lookup spin forever. The
+  // check walks at most kMaxDelegateChain links and refuses longer chains, so it stays cheap
+  // and no cycle can hide beyond the part it walked.
+  SQInteger n = 0;
+  for (SQTable *p = t; p; p = p->_delegate) {
     if (p == (SQTable *)this) return false;
+    if (++n > kMaxDelegateChain) {
+      if (toolong) *toolong = true;
+      return false;
+    }
+  }
   if (t) t->_uiRef++;
   SQTable *old = _delegate;
   _delegate = t;
@@ -77,7 +85,7 @@ bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
   if (sq_type(key) == OT_NULL) return false;
   SQInteger i = FindNode(key, HashKey(key));
   if (i < 0) return false;
-  val = _nodes[i].val;
+  val = SQRealValue(_nodes[i].val);
   return true;
 }
 
@@ -174,7 +182,7 @@ SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
   for (SQInteger i = it; i < (SQInteger)_nodes.size(); i++) {
     if (sq_type(_nodes[i].key) == OT_NULL) continue;
     outkey = _nodes[i].key;
-    outval = _nodes[i].val;
+    outval = SQRealValue(_nodes[i].val);
     return i + 1;
   }
   return -1;

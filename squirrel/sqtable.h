@@ -3,9 +3,13 @@
 #include "sqobject.h"
 #include <vector>
 
+// Longest chain of delegates a table or userdata may be given.
+static const SQInteger kMaxDelegateChain = 1000;
+
 struct SQDelegable : SQCollectable {
   SQTable *_delegate = nullptr;
-  bool SetDelegate(SQTable *t);
+  // False, with *toolong set when the chain is too long, if t would close a cycle.
+  bool SetDelegate(SQTable *t, bool *toolong = nullptr);
   void MarkDelegate(SQCollectable **worklist);
   void FinalizeDelegate();
 };

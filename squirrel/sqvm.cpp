@@ -249,7 +249,9 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   if (nargs < np) {
     SQInteger ndef = (SQInteger)c->_defaultparams.size();
     if (np - nargs > ndef) {
-      v->SetError("wrong number of parameters (%d passed, %d required)", (int)nargs, (int)np);
+      v->SetError(p->_varparams ? "wrong number of parameters (%d passed, at least %d required)"
+                                : "wrong number of parameters (%d passed, %d required)",
+                  (int)nargs, (int)np);
       return START_ERROR;
     }
     for (SQInteger i = nargs; i < np; i++) v->_stack[base + i] = c->_defaultparams[i - (np - ndef)];
@@ -484,7 +486,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             _outer(cl->_outervalues[in.arg])->Value() = TOP(1);
             if (!in.a) Pop();
             break;
-          case OP_LOADROOT: Push(_roottable); break;
+          case OP_LOADROOT: Push(CurrentRoot()); break;
           case OP_LOADCONSTS: Push(_ss->_consts); break;
           case OP_POP: SetTop(this, _top - in.arg); break;
           case OP_DUP: Push(SQObjectPtr(TOP(1 + in.arg))); break;
@@ -532,24 +534,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_NEWSLOTA: {
-            if (sq_type(TOP(4)) == OT_CLASS && sq_type(_class(TOP(4))->_metamethods[MT_NEWMEMBER]) != OT_NULL) {
-              // The class decides where its members go; it gets the attributes too.
-              SQObjectPtr mm = _class(TOP(4))->_metamethods[MT_NEWMEMBER], r;
-              Push(SQObjectPtr(TOP(4)));
-              Push(SQObjectPtr(TOP(4)));
-              Push(SQObjectPtr(TOP(4)));
-              Push(SQObjectPtr(TOP(4)));
-              Push(SQObjectPtr(in.a != 0));
-              CHECK(CallMetaMethod(mm, 5, r));
-              SetTop(this, _top - 4);
-              break;
-            }
             {
-              SQObjectPtr self = TOP(4), key = TOP(3), val = TOP(2);
-              CHECK(NewSlot(self, key, val, in.a != 0));
+              SQObjectPtr self = TOP(4), key = TOP(3), val = TOP(2), attrs = TOP(1);
+              CHECK(NewMember(self, key, val, attrs, in.a != 0));
             }
-            if (sq_type(TOP(4)) == OT_CLASS && sq_type(TOP(1)) != OT_NULL)
-              _class(TOP(4))->SetAttributes(TOP(3), TOP(1));
             SetTop(this, _top - 4);
             break;
           }
@@ -799,6 +787,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_APPEND:
+            // Compiled code only appends to the array it just made; loaded bytecode is not trusted.
+            if (sq_type(TOP(2)) != OT_ARRAY) {
+              SetError("invalid instruction");
+              RAISE();
+            }
             _array(TOP(2))->Append(TOP(1));
             Pop();
             break;
@@ -822,6 +815,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_CLASSDONE: {
+            if (sq_type(TOP(1)) != OT_CLASS) {
+              SetError("invalid instruction");
+              RAISE();
+            }
             SQClass *c = _class(TOP(1));
             if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
               SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
@@ -839,7 +836,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           }
           case OP_INSTANCEOF: {
             if (sq_type(TOP(1)) != OT_CLASS) {
-              SetError("cannot apply instanceof between a %s and a %s", GetTypeName(TOP(2)), GetTypeName(TOP(1)));
+              SetError("cannot apply instanceof between a %s and a %s", GetTypeName(TOP(1)), GetTypeName(TOP(2)));
               RAISE();
             }
             bool r = sq_type(TOP(2)) == OT_INSTANCE && _instance(TOP(2))->InstanceOf(_class(TOP(1)));
@@ -874,7 +871,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             break;
           }
           case OP_POPTRAP:
-            for (SQInteger i = 0; i < in.arg; i++) _etraps.pop_back();
+            for (SQInteger i = 0; i < in.arg; i++) {
+              if (_etraps.empty() || _etraps.back()._callsize != (SQInteger)_callstack.size()) {
+                SetError("invalid instruction");
+                RAISE();
+              }
+              _etraps.pop_back();
+            }
             break;
           case OP_CATCH: break;
           case OP_CLOSE: CloseOuters(base + in.arg); break;
@@ -923,19 +926,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               ret = TOP(1);
               Pop();
             }
-            // Cells of this frame's locals move with the frame into the generator.
-            for (SQOuter **pp = &_openouters; *pp;) {
-              SQOuter *o = *pp;
-              if (o->_stackidx >= base) {
-                *pp = o->_nextopen;
-                o->_nextopen = nullptr;
-                o->_stackidx -= base;
-                o->_gen = g;
-                g->_outers.push_back(SQObjectPtr(o));
-              } else {
-                pp = &o->_nextopen;
-              }
-            }
+            // Closures that captured this frame's locals keep their own copy from here on.
+            CloseOuters(base);
             g->_stack.clear();
             for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
             g->_etraps.clear();

@@ -44,6 +44,10 @@ struct SQVM : SQCollectable {
   bool Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest, bool raw, bool rootfallback);
   bool Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool rootfallback);
   bool NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val, bool isstatic);
+  // A member declared in a class body (or through newmember): the class's _newmember decides
+  // where it goes, else it becomes a slot with its attributes.
+  bool NewMember(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val,
+                 const SQObjectPtr &attrs, bool isstatic);
   bool DeleteSlot(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &res);
   bool Clone(const SQObjectPtr &self, SQObjectPtr &target);
   bool ToString(const SQObjectPtr &o, SQObjectPtr &res);
@@ -57,6 +61,7 @@ struct SQVM : SQCollectable {
                 SQObjectPtr &nextiter, bool &done);
   bool GetDelegated(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &dest);
   SQTable *DefaultDelegate(const SQObjectPtr &o);
+  const SQObject &CurrentRoot() const;
   bool CallMetaMethod(const SQObjectPtr &closure, SQInteger nargs, SQObjectPtr &out);
   bool GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &closure);
   bool CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &constructor);

@@ -136,8 +136,22 @@ bool SQVM::GetDelegated(const SQObjectPtr &self, const SQObjectPtr &key, SQObjec
   return dd && dd->Get(key, dest);
 }
 
+// Globals resolve in the root table the running closure was made under, which outlives a later
+// setroottable; the thread's own root table serves when the closure has none.
+const SQObject &SQVM::CurrentRoot() const {
+  if (!_callstack.empty()) {
+    const SQObjectPtr &cl = _callstack.back()._closure;
+    if (sq_type(cl) == OT_CLOSURE) {
+      const SQObjectPtr &r = _closure(cl)->_root;
+      if (sq_type(r) == OT_WEAKREF && sq_type(_weakref(r)->_obj) == OT_TABLE)
+        return _weakref(r)->_obj;
+    }
+  }
+  return _roottable;
+}
+
 static bool RootTableOf(SQVM *v, SQObjectPtr &root) {
-  root = v->_roottable;
+  root = v->CurrentRoot();
   return sq_type(root) == OT_TABLE;
 }
 
@@ -171,7 +185,7 @@ bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &des
         SQInteger len = _string(self)->_len;
         if (n < 0) n += len;
         if (n >= 0 && n < len) {
-          dest = SQObjectPtr((SQInteger)(unsigned char)_string(self)->_val[n]);
+          dest = SQObjectPtr((SQInteger)(signed char)_string(self)->_val[n]);
           return true;
         }
         ErrorIndexNotFound(key);
@@ -216,19 +230,8 @@ bool SQVM::Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPt
         return false;
       }
       return true;
-    case OT_CLASS: {
-      SQObjectPtr *slot = nullptr;
-      SQObjectPtr enc;
-      if (_class(self)->_members->Get(key, enc)) {
-        SQInteger idx = MemberIndex(_integer(enc));
-        slot = MemberKind(_integer(enc)) == MEMBER_FIELD ? &_class(self)->_defaultvalues[idx].val
-                                                          : &_class(self)->_methods[idx].val;
-        *slot = val;
-        return true;
-      }
-      break;
-    }
-    default: break;
+    case OT_USERDATA: break;
+    default: return SetError("trying to set '%s'", GetTypeName(self));
   }
   // Delegates and the _set metamethod.
   if (sq_type(self) == OT_TABLE || sq_type(self) == OT_INSTANCE || sq_type(self) == OT_USERDATA) {
@@ -280,16 +283,6 @@ bool SQVM::NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObje
     }
     case OT_CLASS: {
       SQClass *c = _class(self);
-      SQObjectPtr mm = c->_metamethods[MT_NEWMEMBER];
-      if (sq_type(mm) != OT_NULL) {
-        Push(self);
-        Push(key);
-        Push(val);
-        Push(_null_);
-        Push(SQObjectPtr(isstatic));
-        SQObjectPtr res;
-        return CallMetaMethod(mm, 5, res);
-      }
       if (!c->NewSlot(_ss, key, val, isstatic)) {
         if (c->_locked) return SetError("trying to modify a class that has already been instantiated");
         return SetError("the property '%s' already exists as a method", GetTypeName(key));
@@ -299,6 +292,25 @@ bool SQVM::NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObje
     case OT_INSTANCE: return SetError("class instances do not support the new slot operator");
     default: return SetError("indexing %s with %s", GetTypeName(self), GetTypeName(key));
   }
+}
+
+bool SQVM::NewMember(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPtr &val,
+                     const SQObjectPtr &attrs, bool isstatic) {
+  if (sq_type(self) == OT_CLASS) {
+    SQObjectPtr mm = _class(self)->_metamethods[MT_NEWMEMBER];
+    if (sq_type(mm) != OT_NULL) {
+      Push(self);
+      Push(key);
+      Push(val);
+      Push(attrs);
+      Push(SQObjectPtr(isstatic));
+      SQObjectPtr res;
+      return CallMetaMethod(mm, 5, res);
+    }
+  }
+  if (!NewSlot(self, key, val, isstatic)) return false;
+  if (sq_type(self) == OT_CLASS && sq_type(attrs) != OT_NULL) _class(self)->SetAttributes(key, attrs);
+  return true;
 }
 
 bool SQVM::DeleteSlot(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &res) {
@@ -349,9 +361,7 @@ bool SQVM::Clone(const SQObjectPtr &self, SQObjectPtr &target) {
       return true;
     }
     case OT_ARRAY: target = SQObjectPtr(_array(self)->Clone()); return true;
-    case OT_USERDATA:
-    case OT_CLASS: return SetError("cloning a %s", GetTypeName(self));
-    default: target = self; return true;
+    default: return SetError("cloning a %s", GetTypeName(self));
   }
 }
 
@@ -432,8 +442,8 @@ static bool IntArith(SQVM *v, SQInteger op, SQInteger a, SQInteger b, SQObjectPt
       r = (b == -1) ? (SQInteger)(0 - (SQUnsignedInteger)a) : a / b;
       break;
     case '%':
-      if (b == 0) return v->SetError("modulo by zero");
-      r = (b == -1) ? 0 : a % b;
+      // A zero divisor gives 0, as the reference interpreter does, instead of an error.
+      r = (b == 0 || b == -1) ? 0 : a % b;
       break;
     case '&': r = a & b; break;
     case '|': r = a | b; break;
@@ -543,7 +553,17 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
     res = _rawval(a) < _rawval(b) ? -1 : (_rawval(a) > _rawval(b) ? 1 : 0);
     if (ta != OT_TABLE && ta != OT_INSTANCE && ta != OT_USERDATA) return true;
   }
-  return SetError("comparison between '%s' and '%s'", GetTypeName(a), GetTypeName(b));
+  char va[64], vb[64];
+  PrintObjVal(this, a, va, sizeof(va));
+  PrintObjVal(this, b, vb, sizeof(vb));
+  return SetError("comparison between '%.50s' and '%.50s'", va, vb);
+}
+
+// Position an iterator stands at: null starts, anything but a non-negative integer ends.
+static SQInteger IterPosition(const SQObjectPtr &iter) {
+  if (sq_type(iter) == OT_NULL) return 0;
+  if (sq_type(iter) != OT_INTEGER || _integer(iter) < 0) return INT64_MAX;
+  return _integer(iter);
 }
 
 bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &key, SQObjectPtr &val,
@@ -551,36 +571,36 @@ bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &
   done = false;
   switch (sq_type(o)) {
     case OT_TABLE: {
-      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger it = IterPosition(iter);
       SQInteger n = _table(o)->Next(it, key, val);
       if (n < 0) done = true;
       else nextiter = n;
       return true;
     }
     case OT_ARRAY: {
-      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger it = IterPosition(iter);
       if (it >= _array(o)->Size()) {
         done = true;
         return true;
       }
       key = it;
-      val = _array(o)->_values[it];
+      val = SQRealValue(_array(o)->_values[it]);
       nextiter = it + 1;
       return true;
     }
     case OT_STRING: {
-      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger it = IterPosition(iter);
       if (it >= _string(o)->_len) {
         done = true;
         return true;
       }
       key = it;
-      val = (SQInteger)(unsigned char)_string(o)->_val[it];
+      val = (SQInteger)(signed char)_string(o)->_val[it];
       nextiter = it + 1;
       return true;
     }
     case OT_CLASS: {
-      SQInteger it = sq_type(iter) == OT_NULL ? 0 : _integer(iter);
+      SQInteger it = IterPosition(iter);
       SQInteger n = _class(o)->Next(it, key, val);
       if (n < 0) done = true;
       else nextiter = n;
@@ -602,7 +622,8 @@ bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &
         nextiter = r;
         return Get(o, r, val, false, false);
       }
-      // Without _nexti an instance or userdata has no order to iterate in.
+      // Without _nexti an instance (or userdata with a delegate) has no order to iterate in.
+      if (sq_type(o) == OT_INSTANCE || ((SQDelegable *)_refcounted(o))->_delegate) return SetError("_nexti failed");
       return SetError("cannot iterate %s", GetTypeName(o));
     }
     default: return SetError("cannot iterate %s", GetTypeName(o));

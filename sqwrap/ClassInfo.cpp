@@ -47,7 +47,7 @@ MemberRecord* TopRecord(HSQUIRRELVM vm)
 void* NativeObject(HSQUIRRELVM vm)
 {
     SQUserPointer object = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(vm, 1, &object, nullptr)))
+    if (SQ_FAILED(sq_getinstanceup(vm, 1, &object, nullptr, SQTrue)))
         return nullptr;
     return object;
 }

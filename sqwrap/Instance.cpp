@@ -80,7 +80,7 @@ bool GetInstance(HSQUIRRELVM vm, SQInteger index, void** out, TypeHead& head)
         return false;
     }
     SQUserPointer object = nullptr;
-    if (actual == nullptr || SQ_FAILED(sq_getinstanceup(vm, index, &object, nullptr)))
+    if (actual == nullptr || SQ_FAILED(sq_getinstanceup(vm, index, &object, nullptr, SQTrue)))
         return false;
     void* pointer = object;
     if (!Upcast(actual, expected, &pointer))

@@ -10,6 +10,8 @@ extern "C" {
 
 void sqstd_seterrorhandlers(HSQUIRRELVM v);
 void sqstd_printcallstack(HSQUIRRELVM v);
+/* Raises an error whose text is formatted like printf's. */
+SQRESULT sqstd_throwerrorf(HSQUIRRELVM v, const SQChar *fmt, ...);
 
 #ifdef __cplusplus
 }

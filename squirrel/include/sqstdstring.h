@@ -27,6 +27,8 @@ SQBool sqstd_rex_getsubexp(SQRex *exp, SQInteger n, SQRexMatch *subexp);
 
 SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outlen, SQChar **output);
 
+/* Pushes a string formatted like printf's. */
+SQRESULT sqstd_pushstringf(HSQUIRRELVM v, const SQChar *fmt, ...);
 SQRESULT sqstd_register_stringlib(HSQUIRRELVM v);
 
 #ifdef __cplusplus

@@ -12,44 +12,7 @@ extern "C" {
 #define SQUIRREL_API extern
 #endif
 
-/* Integers are 64-bit and floats 32-bit: scripts rely on 64-bit integer arithmetic
-   while floats print with single precision. */
-#ifndef _SQ64
-#define _SQ64
-#endif
-
-typedef long long SQInteger;
-typedef unsigned long long SQUnsignedInteger;
-typedef unsigned long long SQHash;
-typedef int SQInt32;
-typedef unsigned int SQUnsignedInteger32;
-typedef float SQFloat;
-typedef void *SQUserPointer;
-typedef SQUnsignedInteger SQBool;
-typedef SQInteger SQRESULT;
-typedef char SQChar;
-
-#define SQTrue (1)
-#define SQFalse (0)
-
-#define _SC(a) a
-#define scstrcmp strcmp
-#define scsprintf snprintf
-#define scstrlen strlen
-#define scstrtod strtod
-#define scstrtol strtol
-#define scatoi atoi
-#define scisspace isspace
-#define scisdigit isdigit
-#define scisxdigit isxdigit
-#define scisalpha isalpha
-#define sciscntrl iscntrl
-#define scisalnum isalnum
-#define scprintf printf
-#define scfprintf fprintf
-#define scvprintf vprintf
-#define scvfprintf vfprintf
-#define MAX_CHAR 0xFF
+#include "sqconfig.h"
 
 #define SQUIRREL_VERSION _SC("Squirrel 3.0.7 stable")
 #define SQUIRREL_COPYRIGHT _SC("Copyright (C) 2003-2016 Alberto Demichelis")
@@ -282,7 +245,8 @@ SQUIRREL_API SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQInteger 
 SQUIRREL_API SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx);
 SQUIRREL_API SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar *name);
 SQUIRREL_API SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p);
-SQUIRREL_API SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer typetag);
+SQUIRREL_API SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer typetag,
+                                       SQBool throwerror);
 SQUIRREL_API SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize);
 SQUIRREL_API SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase);
 SQUIRREL_API SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx);
@@ -292,8 +256,8 @@ SQUIRREL_API SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx);
 SQUIRREL_API void sq_weakref(HSQUIRRELVM v, SQInteger idx);
 SQUIRREL_API SQRESULT sq_getdefaultdelegate(HSQUIRRELVM v, SQObjectType t);
 SQUIRREL_API SQRESULT sq_getmemberhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle);
-SQUIRREL_API SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle);
-SQUIRREL_API SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE *handle);
+SQUIRREL_API SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE *handle);
+SQUIRREL_API SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE *handle);
 
 /* object manipulation */
 SQUIRREL_API void sq_pushroottable(HSQUIRRELVM v);
@@ -346,6 +310,8 @@ SQUIRREL_API void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj);
 SQUIRREL_API void sq_addref(HSQUIRRELVM v, HSQOBJECT *po);
 SQUIRREL_API SQBool sq_release(HSQUIRRELVM v, HSQOBJECT *po);
 SQUIRREL_API SQUnsignedInteger sq_getrefcount(HSQUIRRELVM v, HSQOBJECT *po);
+/* How many references the host holds on the object through sq_addref. */
+SQUIRREL_API SQUnsignedInteger sq_getvmrefcount(HSQUIRRELVM v, const HSQOBJECT *po);
 SQUIRREL_API void sq_resetobject(HSQOBJECT *po);
 SQUIRREL_API const SQChar *sq_objtostring(const HSQOBJECT *o);
 SQUIRREL_API SQBool sq_objtobool(const HSQOBJECT *o);

@@ -54,7 +54,12 @@ static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
-  if (SQ_FAILED(sq_compilebuffer(v, text.data(), (SQInteger)text.size(), path, SQTrue))) return 255;
+  if (SQ_FAILED(sq_compilebuffer(v, text.data(), (SQInteger)text.size(), path, SQTrue))) {
+    const SQChar *err = nullptr;
+    sq_getlasterror(v);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
+    return 255;
+  }
   sq_pushroottable(v);
   for (int i = 0; i < argc; i++) sq_pushstring(v, argv[i], -1);
   if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 255;

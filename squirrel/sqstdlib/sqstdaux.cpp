@@ -1,6 +1,8 @@
 // The auxiliary library: default error handlers that report through the VM's error output.
 #include "sqstdaux.h"
 
+#include "sqstdtext.h"
+
 namespace {
 
 // Locals are dumped for this many of the innermost frames; deeper ones rarely help and
@@ -61,8 +63,8 @@ SQInteger printRuntimeError(HSQUIRRELVM v) {
     SQPRINTFUNCTION pf = sq_geterrorfunc(v);
     if (!pf || sq_gettop(v) < 1) return 0;
     const SQChar *error = nullptr;
-    if (SQ_SUCCEEDED(sq_getstring(v, 2, &error))) pf(v, _SC("\nAN ERROR HAS OCCURED [%s]\n"), error);
-    else pf(v, _SC("\nAN ERROR HAS OCCURED [unknown]\n"));
+    if (SQ_SUCCEEDED(sq_getstring(v, 2, &error))) pf(v, _SC("\nAN ERROR HAS OCCURRED [%s]\n"), error);
+    else pf(v, _SC("\nAN ERROR HAS OCCURRED [unknown]\n"));
     sqstd_printcallstack(v);
     return 0;
 }
@@ -104,3 +106,12 @@ void sqstd_seterrorhandlers(HSQUIRRELVM v) {
 }
 
 }  // extern "C"
+
+SQRESULT sqstd_throwerrorf(HSQUIRRELVM v, const SQChar *fmt, ...) {
+    std::string text;
+    va_list ap;
+    va_start(ap, fmt);
+    bool ok = sqstd::FormatText(text, fmt, ap);
+    va_end(ap);
+    return sq_throwerror(v, ok ? text.c_str() : _SC("invalid format"));
+}

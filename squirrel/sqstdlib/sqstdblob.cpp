@@ -90,7 +90,7 @@ SQInteger blob_constructor(HSQUIRRELVM v) {
     if (size < 0) return sq_throwerror(v, _SC("cannot create blob with negative size"));
     // Running the constructor again on a live blob would leak its buffer.
     SQUserPointer old = nullptr;
-    sq_getinstanceup(v, 1, &old, nullptr);
+    sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
     if (old) return sq_throwerror(v, _SC("blob already constructed"));
     return SQ_SUCCEEDED(attachBlob(v, size)) ? 0 : SQ_ERROR;
 }
@@ -176,7 +176,7 @@ SQInteger blob__typeof(HSQUIRRELVM v) {
 // Called on a fresh instance made by clone(): it gets a copy of the original's bytes.
 SQInteger blob__cloned(HSQUIRRELVM v) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 2, &up, TypeTag(kBlobTypeTag))) || !up)
+    if (SQ_FAILED(sq_getinstanceup(v, 2, &up, TypeTag(kBlobTypeTag), SQTrue)) || !up)
         return sq_throwerror(v, _SC("invalid type tag"));
     SQBlob *original = static_cast<SQBlob *>(static_cast<SQStream *>(up));
     if (SQ_FAILED(attachBlob(v, original->Len()))) return SQ_ERROR;
@@ -281,14 +281,14 @@ extern "C" {
 
 SQRESULT sqstd_getblob(HSQUIRRELVM v, SQInteger idx, SQUserPointer *ptr) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kBlobTypeTag))) || !up) return SQ_ERROR;
+    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kBlobTypeTag), SQTrue)) || !up) return SQ_ERROR;
     *ptr = static_cast<SQBlob *>(static_cast<SQStream *>(up))->Data();
     return SQ_OK;
 }
 
 SQInteger sqstd_getblobsize(HSQUIRRELVM v, SQInteger idx) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kBlobTypeTag))) || !up) return -1;
+    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kBlobTypeTag), SQTrue)) || !up) return -1;
     return static_cast<SQStream *>(up)->Len();
 }
 

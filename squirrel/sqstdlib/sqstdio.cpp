@@ -22,7 +22,7 @@ SQInteger file_release(SQUserPointer p, SQInteger) {
 // (how the host hands its own streams to scripts).
 SQInteger file_constructor(HSQUIRRELVM v) {
     SQUserPointer old = nullptr;
-    sq_getinstanceup(v, 1, &old, nullptr);
+    sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
     if (old) return sq_throwerror(v, _SC("file already constructed"));
     SQFILE handle = nullptr;
     bool owns = true;
@@ -56,7 +56,7 @@ SQInteger file_constructor(HSQUIRRELVM v) {
 
 SQInteger file_close(HSQUIRRELVM v) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 1, &up, TypeTag(kFileTypeTag)))) return sq_throwerror(v, _SC("invalid type tag"));
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &up, TypeTag(kFileTypeTag), SQTrue))) return sq_throwerror(v, _SC("invalid type tag"));
     if (up) static_cast<SQFile *>(static_cast<SQStream *>(up))->Close();
     return 0;
 }
@@ -146,7 +146,7 @@ SQRESULT sqstd_createfile(HSQUIRRELVM v, SQFILE file, SQBool owns) {
 
 SQRESULT sqstd_getfile(HSQUIRRELVM v, SQInteger idx, SQFILE *file) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kFileTypeTag))) || !up)
+    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, TypeTag(kFileTypeTag), SQTrue)) || !up)
         return sq_throwerror(v, _SC("not a file"));
     *file = static_cast<SQFile *>(static_cast<SQStream *>(up))->Handle();
     return SQ_OK;

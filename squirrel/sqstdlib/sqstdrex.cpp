@@ -192,7 +192,7 @@ private:
         }
         Node body;
         if (!parseAlternation(body, depth + 1)) return false;
-        if (*p_ != ')') return fail("expected ')'");
+        if (*p_ != ')') return fail("expected paren");
         ++p_;
         out.kids.push_back(std::move(body));
         return true;

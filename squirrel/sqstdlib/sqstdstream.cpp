@@ -278,7 +278,7 @@ SQRESULT DeclareStreamClass(HSQUIRRELVM v, const SQChar *name, SQUserPointer typ
 
 SQRESULT GetStreamSelf(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQStream *&self) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, typetag))) return sq_throwerror(v, _SC("invalid type tag"));
+    if (SQ_FAILED(sq_getinstanceup(v, idx, &up, typetag, SQTrue))) return sq_throwerror(v, _SC("invalid type tag"));
     self = static_cast<SQStream *>(up);
     if (!self || !self->IsValid()) return sq_throwerror(v, _SC("the stream is invalid"));
     return SQ_OK;

@@ -8,6 +8,7 @@
 
 #include "sqstdformat.h"
 #include "sqstdrex.h"
+#include "sqstdtext.h"
 #include "sqstdstream.h"
 
 namespace {
@@ -97,13 +98,16 @@ SQInteger string_rstrip(HSQUIRRELVM v) {
 SQInteger string_split(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
     std::string_view separators = stringArg(v, 3);
+    if (separators.empty()) return sq_throwerror(v, "empty separators string");
     SQBool skipEmpty = SQFalse;
     if (sq_gettop(v) > 3) sq_getbool(v, 4, &skipEmpty);
     sq_newarray(v, 0);
     size_t start = 0;
+    // An empty piece between separators is kept unless skipempty, but the text after the last
+    // separator only when it is not empty: "" gives [] and "a," gives ["a"].
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && separators.find(text[i]) == std::string_view::npos) continue;
-        if (i > start || !skipEmpty) {
+        if (i > start || (!skipEmpty && i < text.size())) {
             pushString(v, text.substr(start, i - start));
             sq_arrayappend(v, -2);
         }
@@ -125,7 +129,7 @@ const int kRegexpTypeTag = 4;
 
 SQRESULT getRegexp(HSQUIRRELVM v, SQRex *&self) {
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 1, &up, sqstd::TypeTag(kRegexpTypeTag))) || !up)
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &up, sqstd::TypeTag(kRegexpTypeTag), SQTrue)) || !up)
         return sq_throwerror(v, _SC("invalid type tag"));
     self = static_cast<SQRex *>(up);
     return SQ_OK;
@@ -138,7 +142,7 @@ SQInteger regexp_release(SQUserPointer p, SQInteger) {
 
 SQInteger regexp_constructor(HSQUIRRELVM v) {
     SQUserPointer old = nullptr;
-    sq_getinstanceup(v, 1, &old, nullptr);
+    sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
     if (old) return sq_throwerror(v, _SC("regexp already constructed"));
     const SQChar *pattern;
     sq_getstring(v, 2, &pattern);
@@ -242,6 +246,17 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outl
     std::memcpy(dest, out.c_str(), out.size() + 1);
     *outlen = static_cast<SQInteger>(out.size());
     *output = dest;
+    return SQ_OK;
+}
+
+SQRESULT sqstd_pushstringf(HSQUIRRELVM v, const SQChar *fmt, ...) {
+    std::string text;
+    va_list ap;
+    va_start(ap, fmt);
+    bool ok = sqstd::FormatText(text, fmt, ap);
+    va_end(ap);
+    if (!ok) return sq_throwerror(v, _SC("invalid format"));
+    sq_pushstring(v, text.data(), static_cast<SQInteger>(text.size()));
     return SQ_OK;
 }
 

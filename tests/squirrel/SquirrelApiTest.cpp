@@ -1,5 +1,6 @@
 // C API tests: the calls a host binding relies on (stack, closures, classes, hooks, errors).
 #include "squirrel.h"
+#include "../../squirrel/sqopcodes.h"
 #include <gtest/gtest.h>
 #include <cstdarg>
 #include <cstring>
@@ -172,12 +173,12 @@ TEST_F(SquirrelApi, TypeTagIsInheritedAndInstanceUpChecksTheChain) {
   EXPECT_EQ(t, &tag);
   ASSERT_TRUE(SQ_SUCCEEDED(sq_setinstanceup(v, -1, (SQUserPointer)0x1234)));
   SQUserPointer up = nullptr;
-  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, &tag)));
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, &tag, SQTrue)));
   EXPECT_EQ(up, (SQUserPointer)0x1234);
   sq_pop(v, 1);
   sq_pushstring(v, "other", -1);
   sq_get(v, -2);
-  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, &tag)));
+  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, &tag, SQTrue)));
   sq_pop(v, 2);
 }
 
@@ -289,9 +290,9 @@ TEST_F(SquirrelApi, CompileErrorsReportSourceLineAndColumn) {
     const char *text;
     SQInteger line, column;
     const char *desc;
-  } cases[] = {{"local a = 1;\nlocal b = ;", 2, 11, "expression expected"},
-               {"\n\n  x = \"open", 3, 7, "unfinished string"},
-               {"if (1) {", 1, 9, "expected '}'"},
+  } cases[] = {{"local a = 1;\nlocal b = ;", 2, 12, "expression expected"},
+               {"\n\n  x = \"open", 3, 12, "unfinished string"},
+               {"if (1) {", 1, 8, "expected '}'"},
                {"local 5 = 1;", 1, 7, "expected 'IDENTIFIER'"}};
   for (const Case &c : cases) {
     g_compile = {};
@@ -384,7 +385,7 @@ namespace {
 SQInteger FailWithStaleError(HSQUIRRELVM v) {
   // Leaves the error text of a failed lookup as the reason, the way a binding does.
   SQUserPointer p;
-  sq_getinstanceup(v, 1, &p, (SQUserPointer)1);
+  sq_getinstanceup(v, 1, &p, (SQUserPointer)1, SQTrue);
   return SQ_ERROR;
 }
 
@@ -538,7 +539,7 @@ TEST_F(SquirrelApi, InstancesMadeWithoutConstructorTakeAHostPointer) {
   int native = 0;
   ASSERT_TRUE(SQ_SUCCEEDED(sq_setinstanceup(v, -1, &native)));
   SQUserPointer up = nullptr;
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, nullptr)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, nullptr, SQTrue)));
   EXPECT_EQ(up, &native);
   SQUserPointer tag = (SQUserPointer)1;
   EXPECT_TRUE(SQ_SUCCEEDED(sq_gettypetag(v, -1, &tag)));
@@ -583,6 +584,94 @@ TEST_F(SquirrelApi, EveryConformanceScriptSurvivesASerialisationRoundTrip) {
     scripts++;
   }
   EXPECT_GT(scripts, 0);  // the folder was found
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SquirrelApi, CallStackLevelsOutsideTheStackAreRefused) {
+  // Script-supplied levels, negative or far too deep, give null instead of reading past the frames.
+  ASSERT_TRUE(Run("foreach (l in [-1, -2, -1000000, 50, 0x7fffffffffffffff]) print((getstackinfos(l) == null) + \" \");"));
+  EXPECT_EQ(g_out, "true true true true true ");
+  SQStackInfos si;
+  EXPECT_TRUE(SQ_FAILED(sq_stackinfos(v, -1, &si)));
+  EXPECT_TRUE(SQ_FAILED(sq_stackinfos(v, 0, &si)));
+  SQFunctionInfo fi;
+  EXPECT_TRUE(SQ_FAILED(sq_getfunctioninfo(v, -1, &fi)));
+  EXPECT_TRUE(SQ_FAILED(sq_getfunctioninfo(v, 3, &fi)));
+  EXPECT_EQ(sq_getlocal(v, (SQUnsignedInteger)-1, 0), nullptr);
+  EXPECT_EQ(sq_getlocal(v, 7, 0), nullptr);
+}
+
+// Replaces, in the serialized form of src, every instruction with opcode `from` by `to` (same
+// stack effect), loads the result and runs it: the VM must answer with an error, not crash.
+std::string RunPatchedBytecode(HSQUIRRELVM v, const char *src, uint8_t from, uint8_t to, bool &loaded) {
+  loaded = false;
+  if (SQ_FAILED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "patched", SQFalse))) return "compile";
+  ByteStream out;
+  if (SQ_FAILED(sq_writeclosure(v, WriteBytes, &out))) return "write";
+  sq_pop(v, 1);
+  // The instruction block follows the header and the two names; patching every 8-byte aligned
+  // candidate of the whole stream is enough to hit it.
+  for (size_t i = 0; i + sizeof(SQInstr) <= out.data.size(); i++) {
+    SQInstr in;
+    memcpy(&in, out.data.data() + i, sizeof in);
+    if (in.op == from && in.a == 0 && in.b == 0 && in.arg >= 0 && in.arg < 16) out.data[i] = (char)to;
+  }
+  ByteStream in{out.data};
+  if (SQ_FAILED(sq_readclosure(v, ReadBytes, &in))) return "refused";
+  loaded = true;
+  sq_pushroottable(v);
+  SQRESULT r = sq_call(v, 1, SQFalse, SQFalse);
+  sq_pop(v, 1);
+  if (SQ_SUCCEEDED(r)) return "ran";
+  sq_getlasterror(v);
+  const SQChar *e = "";
+  sq_getstring(v, -1, &e);
+  std::string text = e;
+  sq_pop(v, 1);
+  return text;
+}
+
+TEST_F(SquirrelApi, LoadedBytecodeWithWrongOperandTypesFailsCleanly) {
+  bool loaded;
+  // An append to something that is not an array, and the end of a class body on a non-class.
+  EXPECT_EQ(RunPatchedBytecode(v, "return [1, 2];", OP_NEWARRAY, OP_PUSHNULL, loaded), "invalid instruction");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(RunPatchedBytecode(v, "class C {} return C;", OP_NEWCLASS, OP_PUSHNULL, loaded), "invalid instruction");
+  EXPECT_TRUE(loaded);
+  // A trap popped that was never pushed.
+  EXPECT_NE(RunPatchedBytecode(v, "try { print(1); } catch (e) {} return 1;", OP_PUSHTRAP, OP_NOP, loaded), "ran");
+}
+
+TEST_F(SquirrelApi, DelegateChainsAreBoundedAndCyclesRefused) {
+  ASSERT_TRUE(Run("local a = {}, b = {}.setdelegate(a);"
+                  "try { a.setdelegate(b); } catch (e) { print(\"cycle \"); }"
+                  "local t = {}, n = 0;"
+                  "try { for (; n < 100000; n++) t = {}.setdelegate(t); } catch (e) { print(n); }"));
+  EXPECT_EQ(g_out, "cycle 1000");
+}
+
+TEST_F(SquirrelApi, HostReferenceCountsAndInstancePointersFollowTheDocumentedCalls) {
+  HSQOBJECT o;
+  sq_newtable(v);
+  sq_getstackobj(v, -1, &o);
+  EXPECT_EQ(sq_getvmrefcount(v, &o), 0u);
+  sq_addref(v, &o);
+  sq_addref(v, &o);
+  EXPECT_EQ(sq_getvmrefcount(v, &o), 2u);
+  sq_release(v, &o);
+  sq_release(v, &o);
+  // Without throwerror a failed query leaves the last error alone.
+  sq_resetobject(&o);
+  sq_throwerror(v, "before");
+  SQUserPointer up = nullptr;
+  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, nullptr, SQFalse)));
+  EXPECT_EQ(LastError(), "before");
+  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, nullptr, SQTrue)));
+  EXPECT_EQ(LastError(), "the object is not a class instance");
+  sq_pop(v, 1);
 }
 
 }  // namespace

@@ -128,6 +128,22 @@ TEST_F(StdlibApi, FormatReadsTheValuesAfterTheFormatString) {
     EXPECT_STREQ(error, "not enough parameters for the given format string");
 }
 
+TEST_F(StdlibApi, FormattedErrorsAndStringsFromTheHost) {
+    // Longer than any fixed buffer, so the whole text must survive.
+    std::string longText(3000, 'x');
+    ASSERT_TRUE(SQ_SUCCEEDED(sqstd_pushstringf(v_, "%s-%d-%.1f", longText.c_str(), 42, 2.5)));
+    const SQChar *out = nullptr;
+    SQInteger len = 0;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getstringandsize(v_, -1, &out, &len)));
+    EXPECT_EQ(std::string(out, static_cast<size_t>(len)), longText + "-42-2.5");
+    sq_pop(v_, 1);
+    EXPECT_TRUE(SQ_FAILED(sqstd_throwerrorf(v_, "bad value %d in '%s'", 7, "slot")));
+    sq_getlasterror(v_);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getstring(v_, -1, &out)));
+    EXPECT_STREQ(out, "bad value 7 in 'slot'");
+    sq_pop(v_, 1);
+}
+
 TEST_F(StdlibApi, RuntimeErrorsPrintTheMessageCallStackAndLocals) {
     EXPECT_FALSE(run("function inner(count, text) {\n"
                      "  local flag = true;\n"
@@ -137,7 +153,7 @@ TEST_F(StdlibApi, RuntimeErrorsPrintTheMessageCallStackAndLocals) {
                      "inner(7, \"abc\");\n",
                      "crash.nut"));
     EXPECT_EQ(g_output,
-              "\nAN ERROR HAS OCCURED [boom]\n"
+              "\nAN ERROR HAS OCCURRED [boom]\n"
               "\nCALLSTACK\n"
               "*FUNCTION [inner()] crash.nut line [4]\n"
               "*FUNCTION [main()] crash.nut line [6]\n"
@@ -152,7 +168,7 @@ TEST_F(StdlibApi, RuntimeErrorsPrintTheMessageCallStackAndLocals) {
               "[this] TABLE\n");
     g_output.clear();
     EXPECT_FALSE(run("throw 12;"));
-    EXPECT_EQ(g_output.substr(0, 36), "\nAN ERROR HAS OCCURED [unknown]\n\nCAL");
+    EXPECT_EQ(g_output.substr(0, 37), "\nAN ERROR HAS OCCURRED [unknown]\n\nCAL");
 }
 
 TEST_F(StdlibApi, CompileErrorsPrintSourceLineAndColumn) {
