@@ -1,21 +1,9 @@
-// AnimaAction: one animation command of a reaction or a state set: which animation, when,
-// at what rate and time, and whether it plays or stops.
+// The attribute form of animation commands (the record itself stands with the other action
+// records).
 #pragma once
 
+#include "GAME/ActionRecords.h"
 #include "tesk/core/VfsFwd.h"
-#include "tesk/core/nstd_string.h"
-
-struct AnimaAction {
-    nstd::string id;           // node path of the animation in the owner's scene
-    float delay = 0.0f;        // seconds before the command runs
-    bool has_play_rate = false;
-    float play_rate = 1.0f;
-    bool has_time = false;     // jump to time when applied
-    float time = -1.0f;
-    nstd::string state = "stop";  // "play" plays; anything else stops
-
-    bool Plays() const { return state == "play"; }
-};
 
 // The attribute form of an animation command, shared by the "Animation" elements of state
 // sets and the saved waiting commands of a game object: "id", "play_rate_changed",

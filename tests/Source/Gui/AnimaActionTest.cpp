@@ -73,7 +73,7 @@ TEST(AnimaActionTest, WritesOnlyWhatDiffersAndReadsItBack)
     EXPECT_NE(text.find("state=\"play\""), std::string::npos) << text;
     const AnimaAction back = Read(text.substr(text.find("<Anima")));
     EXPECT_EQ(back.id, "door/open");
-    EXPECT_TRUE(back.Plays());
+    EXPECT_EQ(back.state, "play");
     EXPECT_TRUE(back.has_play_rate);
     EXPECT_FLOAT_EQ(back.play_rate, -2.5f);
     EXPECT_TRUE(back.has_time);
