@@ -1,0 +1,186 @@
+// The saved form of the waiting game events and of an object's small records.
+#include "Profile/SavedEvents.h"
+
+#include "tesk/core/VfsSerialize.h"
+
+namespace SavedEvents {
+
+namespace {
+
+const nstd::string kEmpty;
+
+bool Attr(VFS::IOArchive& ar, const char* name, nstd::string& value) { return VFS::SerializeAttr(ar, name, value, kEmpty); }
+
+// Two floats in one attribute, default only when both equal it.
+struct FloatXY {
+    float x;
+    float y;
+};
+
+void PairAttr(VFS::IOArchive& ar, const char* name, gamelib::FloatPair& pair)
+{
+    FloatXY value{pair.first, pair.second};
+    VFS::SerializeAttr(ar, name, value, FloatXY{0.0f, 0.0f});
+    pair = {value.x, value.y};
+}
+
+// An object name and a delay: the form of done, release and selection events.
+template <class T>
+bool NameAndDelay(VFS::IOArchive& ar, T& record)
+{
+    Attr(ar, "obj_name", record.obj_name);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    return true;
+}
+
+} // namespace
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_ChangeState& record)
+{
+    Attr(ar, "obj_name", record.obj_name);
+    Attr(ar, "state_name", record.state_name);
+    VFS::SerializeAttr(ar, "offset", record.offset, 0);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_setDone& record) { return NameAndDelay(ar, record); }
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_Decapture& record) { return NameAndDelay(ar, record); }
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_SetSelected& record) { return NameAndDelay(ar, record); }
+
+bool Serialize(VFS::IOArchive& ar, AnimaAction& record)
+{
+    SerializeAnimaActionAttributes(ar, record);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, SoundAction& record)
+{
+    VFS::SerializeAttr(ar, "state", record.mState, 0);
+    Attr(ar, "path", record.mPath);
+    VFS::SerializeAttr(ar, "looped", record.mLooped, true);
+    VFS::SerializeAttr(ar, "use_pan", record.mUsePan, false);
+    VFS::SerializeAttr(ar, "use_cursor_pan", record.mUseCursorPan, false);
+    VFS::SerializeAttr(ar, "pan_coeff", record.mPanCoeff, 0.0f);
+    PairAttr(ar, "pan", record.mPanRange);
+    VFS::SerializeAttr(ar, "pitch_rand", record.mPitchRand, false);
+    PairAttr(ar, "pitch", record.mPitchPair);
+    PairAttr(ar, "volume", record.mVolumeRange);
+    VFS::SerializeAttr(ar, "fade_in", record.mFadeIn, 0.0f);
+    VFS::SerializeAttr(ar, "fade_out", record.mFadeOut, 0.0f);
+    VFS::SerializeAttr(ar, "time_delay", record.mDelay, 0.0f);
+    return true;
+}
+
+// The time and rate of a handle without a state are not kept: they read back as 0 and 1.
+bool Serialize(VFS::IOArchive& ar, GameAnimaRecord& record)
+{
+    Attr(ar, "id", record.id);
+    VFS::SerializeAttr(ar, "state", record.state, 0);
+    if (record.state != 0) {
+        VFS::SerializeAttr(ar, "time", record.time, 0.0f);
+        VFS::SerializeAttr(ar, "play_rate", record.play_rate, 1.0f);
+    }
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, LinkRecord& record)
+{
+    Attr(ar, "name", record.name);
+    VFS::SerializeAttr(ar, "right", record.right, false);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, NeighbourRecord& record)
+{
+    Attr(ar, "id", record.id);
+    VFS::SerializeAttr(ar, "point", record.point, Fendle::TPoint<int>(0, 0));
+    VFS::SerializeAttr(ar, "connected", record.connected, false);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_VisualMode& record)
+{
+    Attr(ar, "name", record.name);
+    VFS::SerializeAttr(ar, "command", record.command, 0);
+    VFS::SerializeAttr(ar, "int_param", record.parameter, 0);
+    Attr(ar, "str_param", record.text);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_SkipPoint& record)
+{
+    Attr(ar, "level_name", record.level_name);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    return true;
+}
+
+// Saved events open their container unless they say otherwise.
+bool Serialize(VFS::IOArchive& ar, GameEvent_Container& record)
+{
+    Attr(ar, "container_name", record.name);
+    VFS::SerializeAttr(ar, "open", record.open, true);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    VFS::SerializeAttr(ar, "close_permission_delay", record.close_permission_delay, 0.0f);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_LocationChageState& record)
+{
+    Attr(ar, "location", record.location_name);
+    Attr(ar, "obj_name", record.obj_name);
+    Attr(ar, "state_name", record.state_name);
+    VFS::SerializeAttr(ar, "offset", record.offset, 0);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_Dialog& record)
+{
+    Attr(ar, "path", record.path);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    VFS::SerializeAttr(ar, "hide", record.hide, false);
+    VFS::SerializeAttr(ar, "dont_skip", record.dont_skip, false);
+    VFS::SerializeAttr(ar, "miss_the_text", record.miss_the_text, 0);
+    VFS::SerializeAttr(ar, "common_dialog", record.common_dialog, false);
+    return true;
+}
+
+// The zoom pivot is not kept: a jump read back has its pivot at 0, 0. The effect kind
+// travels as a number, 1 for a screen-with-add effect.
+bool Serialize(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
+{
+    Attr(ar, "level_name", record.level_name);
+    VFS::SerializeAttr(ar, "side", record.side, 0);
+    VFS::SerializeAttr(ar, "open", record.popup, false);
+    VFS::SerializeAttr(ar, "play_jump_sound", record.play_jump_sound, true);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    int effectType = record.screen_with_add ? 1 : 0;
+    VFS::SerializeAttr(ar, "jump_effect_type", effectType, 0);
+    record.screen_with_add = effectType != 0;
+    VFS::SerializeAttr(ar, "jump_effect_subtype", record.effect_modify_type, 0);
+    VFS::SerializeAttr(ar, "jump_effect_time", record.effect_time, -1.0f);
+    VFS::SerializeAttr(ar, "jump_effect_pos_x", record.effect_pos.x, 0);
+    VFS::SerializeAttr(ar, "jump_effect_pos_y", record.effect_pos.y, 0);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_TaskList& record)
+{
+    Attr(ar, "task", record.id);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    return true;
+}
+
+bool Serialize(VFS::IOArchive& ar, GameEvent_BeltPack& record)
+{
+    Attr(ar, "id", record.id);
+    VFS::SerializeAttr(ar, "action", record.do_, 0);
+    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    Attr(ar, "string_value", record.anima_name);
+    VFS::SerializeAttr(ar, "float_value", record.play_rate, 0.0f);
+    return true;
+}
+
+} // namespace SavedEvents
