@@ -24,9 +24,13 @@ bool SerializeTag(VFS::IOArchive& ar, const char* name, T& value)
     return VFS::SerializeValue(ar.values(), value);
 }
 
+// The children named item of the current section; its iteration starts again afterwards.
+int CountChildren(VFS::IOArchive& ar, const char* item);
+
 // The item count of the collection section the archive stands in: written as "size"
-// (also when 0); read from "size" when present and usable, else by counting the
-// children named item.
+// (also when 0); read from "size" when present and not negative, else by counting the
+// children named item. A reader never takes more items than there are children, so a
+// large "size" in a small file cannot make it allocate more than the file holds.
 template <class T>
 int SerializeCount(VFS::IOArchive& ar, const char* item, const tesk::vector<T>& items)
 {
@@ -34,7 +38,10 @@ int SerializeCount(VFS::IOArchive& ar, const char* item, const tesk::vector<T>& 
         VFS::SerializeSizeAttr(ar, items);
         return static_cast<int>(items.size());
     }
-    return VFS::CountSections(ar, item);
+    int size = -1;
+    VFS::TryReadIntAttr(ar, "size", size);
+    const int children = CountChildren(ar, item);
+    return size >= 0 ? std::min(size, children) : children;
 }
 
 // The body of a collection whose items are sections, the archive standing in the

@@ -4,10 +4,13 @@
 #include "Profile/ProfileManager.h"
 #include "Profile/ProfileSignature.h"
 #include "core/TempFolder.h"
+#include "tesk/core/FileSystem.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/misc/AppPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -285,4 +288,54 @@ TEST_F(ProfileManagerTest, SavingIsSkippedWhileSwitchedOff)
     manager->SetSavingEnabled(true);
     manager->Save(true);
     EXPECT_TRUE(Exists("Profiles.xml"));
+}
+
+// The program's manager in the application-data folder, through the operations the
+// screens call.
+TEST_F(ProfileManagerTest, TheProgramsManagerChoosesSavesAndDeletes)
+{
+    const char* saved = std::getenv("APPDATA");
+    const std::string previous = saved ? saved : "";
+    setenv("APPDATA", mFolder.Path().c_str(), 1);
+    const char* argv[] = {"/opt/game/vantrel"};
+    tesk::AppPaths::Create(1, argv);
+    tesk::AppPaths::Instance()->SetTitle(nstd::string("Test"));
+    tesk::AppPaths::Update(1, argv);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    const std::string data = mFolder.Path() + "/Vantrel/Test/";
+
+    ProfileManagerHolder::Create("Profiles.xml");
+    EXPECT_EQ(GetCurrentProfileName(), nstd::string("\\VANTREL"));
+    ChooseProfile(nstd::string("Ann"));
+    ChooseProfile(nstd::string("Bob"));
+    EXPECT_EQ(GetCurrentProfileName(), nstd::string("Bob"));
+    ASSERT_EQ(GetProfileNames().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(data + "1/Profile.xml"));
+
+    // Read back after choosing, the profile carries the modified flag: the next save
+    // writes it and starts the play-time clock without adding time.
+    std::filesystem::remove(data + "1/Profile.xml");
+    SaveProfiles();
+    EXPECT_TRUE(std::filesystem::exists(data + "1/Profile.xml"));
+    EXPECT_FALSE(GetProfileManager()->GetCurrentProfile().modified);
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().InGameTime, 0u);
+    std::filesystem::remove(data + "1/Profile.xml");
+    SaveProfiles();
+    EXPECT_FALSE(std::filesystem::exists(data + "1/Profile.xml"));
+    SetMusicVolume(0.25f);
+    SaveProfiles();
+    EXPECT_NE(ReadWholeFile(data + "1/Profile.xml").find("<MusicVolume>25</MusicVolume>"), std::string::npos);
+
+    DeleteProfile(nstd::string("Bob"));
+    EXPECT_EQ(GetCurrentProfileName(), nstd::string("Ann"));
+    EXPECT_FALSE(std::filesystem::exists(data + "1"));
+    EXPECT_EQ(ReadWholeFile(data + "Profiles.xml").find("Bob"), std::string::npos);
+    ProfileManagerHolder::Destroy();
+    EXPECT_EQ(GetProfileManager(), nullptr);
+
+    tesk::AppPaths::Destroy();
+    if (saved)
+        setenv("APPDATA", previous.c_str(), 1);
+    else
+        unsetenv("APPDATA");
 }

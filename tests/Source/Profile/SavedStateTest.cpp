@@ -116,6 +116,11 @@ TEST(LevelState, RecordsWithoutIdAndUnknownSections)
     LevelState stopped = Load<LevelState>(unknown);
     EXPECT_EQ(stopped.SpyList.size(), 1u);
     EXPECT_TRUE(stopped.DestroyConts.empty());
+
+    // A count beyond the items in the file makes no room for items that are not there.
+    LevelState inflated = Load<LevelState>("<R id=\"L\"><Objs size=\"60000\"><Obj id=\"a\" /></Objs></R>");
+    ASSERT_EQ(inflated.Objs.size(), 1u);
+    EXPECT_EQ(inflated.Objs[0].id, nstd::string("a"));
 }
 
 TEST(SavedEvents, DefaultsOfTheSavedForms)
