@@ -3,9 +3,9 @@
 // the same for reading, writing and the signature dump. Every routine reports success.
 #pragma once
 
+#include "GAME/ActionRecords.h"
 #include "GAME/GameEventRecords.h"
 #include "GameObjects/SoundAction.h"
-#include "Gui/AnimaAction.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/VfsFwd.h"
 #include "tesk/core/nstd_string.h"
