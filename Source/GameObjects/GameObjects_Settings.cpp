@@ -1,7 +1,9 @@
 // A game object's settings: its blocks by name and the readers of its small records.
 #include "GameObjects/GameObjects_Settings.h"
 
+#include "GAME/ChildElements.h"
 #include "GameObjects/QualifyName.h"
+#include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -35,6 +37,91 @@ const ReactionBlock* GameObjects_Settings::FindBlock(const nstd::string& blockNa
             return &block;
     }
     return nullptr;
+}
+
+bool GameObjects_Settings::AddBlockFrom(VFS::IOArchive& ar, const ActionContext& context,
+                                        const nstd::string& blockName)
+{
+    ReactionBlock block;
+    if (!block.LoadChild(ar, context))
+        return false;
+    AddBlock(blockName, block);
+    return true;
+}
+
+void GameObjects_Settings::LoadObjectList(VFS::IOArchive& ar, const ActionContext& context,
+                                          tesk::vector<ObjectRef>& list, const char* blockPrefix,
+                                          bool withDefault)
+{
+    ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+        if (child.isTag("Object")) {
+            ObjectRef& ref = list.emplace_back();
+            ReadObjectRef(child, ref, context.levelPrefix);
+            AddBlockFrom(child, context, blockPrefix + ref.name);
+        } else if (withDefault && child.isTag("Default")) {
+            AddBlockFrom(child, context, "WrongObject_Default");
+        }
+    });
+}
+
+GameObjects_Settings::Element GameObjects_Settings::LoadBlockElement(VFS::IOArchive& ar, const ActionContext& context,
+                                                                      bool findListObject)
+{
+    if (ar.isTag("State")) {
+        StateInfo state;
+        static_cast<StateFlags&>(state) = defaultStateFlags;
+        ReadStateElement(ar, state);
+        AddBlockFrom(ar, context, StrFormat("State%d", static_cast<int>(states.size())));
+        states.push_back(state);
+        return Element::kRead;
+    }
+    if (ar.isTag("Done")) {
+        ReadStateFlags(ar, doneFlags);
+        AddBlockFrom(ar, context, "Done");
+        return Element::kRead;
+    }
+    if (ar.isTag("Links")) {
+        ReadLinkSettings(ar, links);
+        ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+            if (!child.isTag("Link"))
+                return;
+            LinkedObject& linked = links.objects.emplace_back();
+            VFS::ReadStringAttr(child, "obj_name", linked.name);
+            QualifyName(linked.name, context.levelPrefix);
+        });
+        return Element::kRead;
+    }
+    if (ar.isTag("Objects")) {
+        LoadObjectList(ar, context, appliedObjects, "AppliedObject_", false);
+        return Element::kRead;
+    }
+    if (ar.isTag("CaptureObjects")) {
+        LoadObjectList(ar, context, capturedObjects, "CaptureObject_", false);
+        return Element::kRead;
+    }
+    if (ar.isTag("WrongObjects")) {
+        LoadObjectList(ar, context, wrongObjects, "WrongObject_", true);
+        return Element::kRead;
+    }
+    if (ar.isTag("MouseEnter")) {
+        AddBlockFrom(ar, context, "MouseEnter");
+        if (ar.enterSection("Object")) {
+            ObjectRef& ref = hoverObjects.emplace_back();
+            ReadObjectRef(ar, ref, context.levelPrefix);
+            AddBlockFrom(ar, context, "MouseEnterObject_" + ref.name);
+        }
+        ar.leaveSection();
+        ar.resetSection();
+        return Element::kRead;
+    }
+    static const char* const kPlainBlocks[] = {"MouseUp", "Selected", "Deselected", "Decaptured", "MouseLeave"};
+    for (const char* plain : kPlainBlocks) {
+        if (ar.isTag(plain))
+            return AddBlockFrom(ar, context, plain) ? Element::kRead : Element::kNoBlock;
+    }
+    if (findListObject && ar.isTag("SpyList"))
+        return AddBlockFrom(ar, context, "InSpyList") ? Element::kRead : Element::kNoBlock;
+    return Element::kOther;
 }
 
 bool ReadObjectRef(VFS::IOArchive& ar, ObjectRef& ref, const nstd::string& levelPrefix)

@@ -57,6 +57,19 @@ public:
     // The first block of that name (compared exactly), or null.
     const ReactionBlock* FindBlock(const nstd::string& name) const;
 
+    // What LoadBlockElement made of an element.
+    enum class Element {
+        kOther,    // not a block element: the game object reads it itself
+        kRead,     // read: a block, or the records that stand beside one
+        kNoBlock,  // a plain block element whose children hold nothing recognised
+    };
+    // Reads one child of a game object's element when it is a block element: "State",
+    // "Done", "Links", "Objects", "CaptureObjects", "WrongObjects", "MouseUp",
+    // "MouseEnter", "Selected", "Deselected", "Decaptured", "MouseLeave" and, for
+    // find-list objects, "SpyList". The context's default object name is the object's
+    // full name, its prefix the level name, its folder the level folder.
+    Element LoadBlockElement(VFS::IOArchive& ar, const ActionContext& context, bool findListObject);
+
     tesk::vector<ReactionBlock> blocks;
     StateFlags defaultStateFlags;
     tesk::vector<StateInfo> states;
@@ -75,6 +88,13 @@ public:
 
 private:
     static StateFlags DoneDefaults();
+    // Reads the element's children as a block and adds it under the name; false when
+    // nothing in it was recognised (and nothing is added).
+    bool AddBlockFrom(VFS::IOArchive& ar, const ActionContext& context, const nstd::string& blockName);
+    // The "Object" children of "Objects", "CaptureObjects" or "WrongObjects" (whose
+    // "Default" child is the block for any other item).
+    void LoadObjectList(VFS::IOArchive& ar, const ActionContext& context, tesk::vector<ObjectRef>& list,
+                        const char* blockPrefix, bool withDefault);
 };
 
 // "name" (an empty one answers false and nothing more is read), "path" (the name as

@@ -5,7 +5,9 @@
 #include "GameObjects/QualifyName.h"
 #include "tesk/core/VfsLoaderXml.h"
 
+#include <fstream>
 #include <sstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -126,6 +128,98 @@ TEST(GameObjectsSettingsTest, StateFlagsChangeOnlyWhatIsGiven)
         EXPECT_TRUE(links.right);
         EXPECT_FALSE(links.enable);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameObjectsSettingsTest, BlockElementsOfAGameObject)
+{
+    std::ifstream in(std::string(TESK_TEST_DATA_DIR) + "/game_object.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    GameObjects_Settings settings;
+    settings.defaultStateFlags.enable = false;  // as the object element's own "enable" sets it
+    std::vector<std::string> results;
+    OnElement(text.str(), [&](VFS::IOArchive& ar) {
+        const ActionContext context{"hall.door", "hall", "loc\\hall\\"};
+        while (ar.enterNextSection()) {
+            const auto element = settings.LoadBlockElement(ar, context, false);
+            results.push_back(std::string(ar.tagName()) + (element == GameObjects_Settings::Element::kRead ? " read"
+                                                           : element == GameObjects_Settings::Element::kNoBlock
+                                                               ? " empty"
+                                                               : " other"));
+            ar.leaveSection();
+        }
+    });
+    const std::vector<std::string> expected = {
+        "State read",      "State read",       "State read",          "State read",        "Done read",
+        "Links read",      "Objects read",     "CaptureObjects read", "WrongObjects read", "MouseUp read",
+        "MouseUp read",    "MouseEnter read",  "Selected empty",      "Decaptured read",   "SpyList other",
+        "Collision other",
+    };
+    EXPECT_EQ(results, expected);
+
+    // A state without recognised children keeps its place; flags start from the object's.
+    ASSERT_EQ(settings.states.size(), 4u);
+    EXPECT_EQ(settings.states[1].name, "ajar");
+    EXPECT_FALSE(settings.states[0].enable);
+    EXPECT_FALSE(settings.states[2].visible);
+    EXPECT_TRUE(settings.states[3].name.empty());
+    EXPECT_NE(settings.FindBlock("State0"), nullptr);
+    EXPECT_EQ(settings.FindBlock("State1"), nullptr);
+    ASSERT_NE(settings.FindBlock("State2"), nullptr);
+    EXPECT_EQ(settings.FindBlock("State2")->events.dones[0].obj_name, "hall.door");
+    ASSERT_NE(settings.FindBlock("State3"), nullptr);
+    EXPECT_EQ(settings.FindBlock("State3")->sounds.size(), 1u);
+
+    EXPECT_FALSE(settings.doneFlags.right);
+    EXPECT_TRUE(settings.doneFlags.visible);
+    EXPECT_NE(settings.FindBlock("Done"), nullptr);
+
+    EXPECT_FLOAT_EQ(settings.links.delay, 2.0f);
+    EXPECT_FALSE(settings.links.visible);
+    ASSERT_EQ(settings.links.objects.size(), 2u);
+    EXPECT_EQ(settings.links.objects[0].name, "hall.key");
+    EXPECT_EQ(settings.links.objects[1].name, "other.lever");
+
+    // Every listed object is kept, with or without a block; a nameless one reads nothing
+    // more, yet its block is still added under the bare prefix.
+    ASSERT_EQ(settings.appliedObjects.size(), 3u);
+    EXPECT_EQ(settings.appliedObjects[0].name, "hall.key");
+    EXPECT_EQ(settings.appliedObjects[0].tooltip, "TIP");
+    EXPECT_TRUE(settings.appliedObjects[2].name.empty());
+    EXPECT_TRUE(settings.appliedObjects[2].path.empty());
+    EXPECT_NE(settings.FindBlock("AppliedObject_hall.key"), nullptr);
+    EXPECT_EQ(settings.FindBlock("AppliedObject_hall.coin"), nullptr);
+    EXPECT_NE(settings.FindBlock("AppliedObject_"), nullptr);
+    ASSERT_EQ(settings.capturedObjects.size(), 1u);
+    EXPECT_EQ(settings.capturedObjects[0].path, "insects/moth");
+    EXPECT_TRUE(settings.FindBlock("CaptureObject_hall.moth")->particles.play);
+    EXPECT_NE(settings.FindBlock("WrongObject_hall.shell"), nullptr);
+    EXPECT_NE(settings.FindBlock("WrongObject_Default"), nullptr);
+
+    // The first "MouseUp" wins.
+    EXPECT_EQ(settings.FindBlock("MouseUp")->events.jumps[0].level_name, "Cottage");
+    // Only the first "Object" of "MouseEnter" counts.
+    EXPECT_EQ(settings.FindBlock("MouseEnter")->events.showHUDs.size(), 1u);
+    ASSERT_EQ(settings.hoverObjects.size(), 1u);
+    EXPECT_EQ(settings.FindBlock("MouseEnterObject_hall.lantern")->events.visualModes[0].name, "glow");
+    EXPECT_EQ(settings.FindBlock("MouseEnterObject_hall.second"), nullptr);
+    EXPECT_EQ(settings.FindBlock("Selected"), nullptr);
+    EXPECT_NE(settings.FindBlock("Decaptured"), nullptr);
+    EXPECT_EQ(settings.FindBlock("InSpyList"), nullptr) << "only find-list objects have a spy-list block";
+}
+
+TEST(GameObjectsSettingsTest, FindListObjectsReadTheirSpyListBlock)
+{
+    GameObjects_Settings settings;
+    OnElement("<SpyList><SetHintState name='spy'/></SpyList>", [&](VFS::IOArchive& ar) {
+        EXPECT_EQ(settings.LoadBlockElement(ar, ActionContext{"hall.x", "hall", ""}, true),
+                  GameObjects_Settings::Element::kRead);
+    });
+    EXPECT_NE(settings.FindBlock("InSpyList"), nullptr);
 }
 
 } // namespace
