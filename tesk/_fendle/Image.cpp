@@ -123,10 +123,12 @@ boost::intrusive_ptr<Image> Image::GetImage(const nstd::string& path, bool* load
     });
     // Equal paths sit together; an image whose count already fell to 0 is being destroyed
     // on another thread and waits for this lock to leave the cache, so it is passed over.
+    // The count is tested and raised in one step: the last release needs no lock, so it
+    // may come between a separate test and increment.
     for (; node != nullptr && tesk::PathCompare(FromNode(node)->mPath.c_str(), path.c_str()) == 0;
          node = nstd::AATree::Next(node)) {
-        if (FromNode(node)->RefCount() > 0)
-            return boost::intrusive_ptr<Image>(FromNode(node));
+        if (boost::intrusive_ptr<Image> alive = Ovek::RefIfAlive(FromNode(node)))
+            return alive;
     }
 
     boost::intrusive_ptr<Image> image(new Image);

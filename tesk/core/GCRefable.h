@@ -22,6 +22,19 @@ public:
 
     int32_t RefCount() const noexcept { return mRefCount.load(std::memory_order_acquire); }
 
+    // Takes a reference only while the count is above 0. An object whose count fell to 0
+    // is being destroyed by the thread that dropped the last reference, even when a
+    // registry that holds no references still lists it: it must never be handed out.
+    bool TryAddRef() const noexcept
+    {
+        int32_t count = mRefCount.load(std::memory_order_acquire);
+        while (count > 0) {
+            if (mRefCount.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
+                return true;
+        }
+        return false;
+    }
+
     friend void intrusive_ptr_add_ref(const GCRefable* object) noexcept
     {
         tesk::AtomicIncrement(object->mRefCount);
@@ -35,5 +48,14 @@ public:
 private:
     mutable tesk::AtomicWord mRefCount{0};
 };
+
+// A new reference to an object found in a registry that holds none, or null when the
+// object is already being destroyed.
+template <class T>
+boost::intrusive_ptr<T> RefIfAlive(T* object)
+{
+    return object != nullptr && object->TryAddRef() ? boost::intrusive_ptr<T>(object, false)
+                                                    : boost::intrusive_ptr<T>();
+}
 
 } // namespace Ovek

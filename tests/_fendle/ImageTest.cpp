@@ -7,6 +7,7 @@
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/MemoryImageStream.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -268,6 +269,27 @@ TEST_F(ImageFilesTest, ThreadsAskingForOnePathShareOneImage)
     ASSERT_TRUE(images[0]);
     for (const auto& image : images)
         EXPECT_EQ(image, images[0]);
+}
+
+// Threads that get and release one image keep meeting its last release: a lookup must never
+// hand out the image whose count already fell to 0 and that its releasing thread destroys.
+TEST_F(ImageFilesTest, ThreadsGettingAndReleasingOneImageNeverGetADyingOne)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 1500;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < kRounds; ++i) {
+                boost::intrusive_ptr<Image> image = Image::GetImage("pics/logo");
+                if (!image || image->GetWidth() != kWidth || !image->IsInCache())
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ImageFilesTest, AlphaCompanionsAndExtensions)
