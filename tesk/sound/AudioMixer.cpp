@@ -108,22 +108,34 @@ bool AudioMixer::IsInitialised() const
     return mInitialised;
 }
 
+// The device's callback runs under the device's own lock and takes ours, so the device is
+// paused and resumed outside ours.
 void AudioMixer::Start()
 {
-    std::lock_guard<std::mutex> guard(mLock);
-    PumpLocked();
-    mRunning = mInitialised;
-    if (mDevice)
-        SDL_PauseAudioDevice(mDevice, mRunning ? 0 : 1);
+    uint32_t device;
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        PumpLocked();
+        mRunning = mInitialised;
+        device = mDevice;
+        running = mRunning;
+    }
+    if (device)
+        SDL_PauseAudioDevice(device, running ? 0 : 1);
 }
 
 void AudioMixer::Stop()
 {
-    std::lock_guard<std::mutex> guard(mLock);
-    PumpLocked();
-    mRunning = false;
-    if (mDevice)
-        SDL_PauseAudioDevice(mDevice, 1);
+    uint32_t device;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        PumpLocked();
+        mRunning = false;
+        device = mDevice;
+    }
+    if (device)
+        SDL_PauseAudioDevice(device, 1);
 }
 
 bool AudioMixer::OpenDevice()

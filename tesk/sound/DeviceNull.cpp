@@ -34,7 +34,7 @@ NullSoundInstance::NullSoundInstance(Sound* sound, InstancePool& pool)
 
 bool NullSoundInstance::IsChannelPlaying()
 {
-    return int32_t(tesk::TimeMs() - mEndTime) < 0;
+    return int32_t(tesk::TimeMs() - mEndTime.load()) < 0;
 }
 
 void NullSoundInstance::ChannelPlay()

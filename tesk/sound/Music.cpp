@@ -37,7 +37,7 @@ Music::~Music()
 {
     {
         LockGuard guard(MusicLock());
-        if (mInstance->mFadeRate >= 0.0f)
+        if (mInstance->FadeRate() >= 0.0f)
             mInstance->Stop(0.0f);
         auto found = MusicRegistry().find(mInstance->GetSound());
         if (found != MusicRegistry().end() && found->second == this)
@@ -53,8 +53,11 @@ MusicRef Music::Get(const nstd::string& name)
     if (!sound)
         return nullptr;
     auto found = MusicRegistry().find(sound.get());
+    // A Music whose last holder let go is still listed until its destructor, which waits
+    // for this lock, takes it out; it is never handed out, and a fresh one takes its place.
     if (found != MusicRegistry().end())
-        return MusicRef(found->second);
+        if (MusicRef alive = Ovek::RefIfAlive(found->second))
+            return alive;
     Device* device = GetDevice();
     Music* music = device ? device->CreateMusic(sound.get()) : nullptr;
     if (music)

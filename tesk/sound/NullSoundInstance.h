@@ -1,6 +1,7 @@
 // tesk::sound::NullSoundInstance: a silent channel that only keeps time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "tesk/sound/SoundInstance.h"
@@ -30,8 +31,9 @@ public:
 
 private:
     InstancePool& mPool;
-    uint32_t mEndTime;
-    bool mPaused = false;
+    // Set by Play on a game thread and by the sound thread's stop; read by both.
+    std::atomic<uint32_t> mEndTime;
+    std::atomic<bool> mPaused{false};
 };
 
 } // namespace tesk::sound

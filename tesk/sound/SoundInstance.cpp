@@ -2,6 +2,7 @@
 #include "tesk/sound/SoundInstance.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
@@ -41,15 +42,34 @@ SoundInstance::~SoundInstance()
     --mSound->mInstanceCount;
 }
 
+uint64_t SoundInstance::Pack(Fade fade)
+{
+    uint32_t rateBits = 0;
+    std::memcpy(&rateBits, &fade.rate, sizeof rateBits);
+    return uint64_t(fade.start) | uint64_t(rateBits) << 32;
+}
+
+SoundInstance::Fade SoundInstance::Unpack(uint64_t word)
+{
+    Fade fade;
+    fade.start = uint32_t(word);
+    const uint32_t rateBits = uint32_t(word >> 32);
+    std::memcpy(&fade.rate, &rateBits, sizeof rateBits);
+    return fade;
+}
+
 float SoundInstance::FadeLevel()
 {
-    if (mFadeRate == 0.0f)
+    uint64_t word = mFade.load();
+    const Fade fade = Unpack(word);
+    if (fade.rate == 0.0f)
         return 1.0f;
-    const float t = mFadeRate * float(uint32_t(tesk::TimeMs() - mFadeStart));
-    if (mFadeRate > 0.0f) {
+    const float t = fade.rate * float(uint32_t(tesk::TimeMs() - fade.start));
+    if (fade.rate > 0.0f) {
         if (t < 1.0f)
             return t;
-        mFadeRate = 0.0f;
+        // The fade-in is over, unless another thread has set a new fade meanwhile.
+        mFade.compare_exchange_strong(word, Pack({fade.start, 0.0f}));
         return 1.0f;
     }
     return t > -1.0f ? t + 1.0f : 0.0f;
@@ -57,9 +77,9 @@ float SoundInstance::FadeLevel()
 
 void SoundInstance::ApplyVolume(float level)
 {
-    const float master = mSound->GetKind() != kEffect ? MusicMasterVolume : EffectsMasterVolume;
-    const float target = MuteCount() > 0 ? 0.0f : mVolume * level * master;
-    if (target != mAppliedVolume) {
+    const float master = mSound->GetKind() != kEffect ? MusicMasterVolume.load() : EffectsMasterVolume.load();
+    const float target = MuteCount() > 0 ? 0.0f : mVolume.load() * level * master;
+    if (target != mAppliedVolume.load()) {
         mAppliedVolume = target;
         ChannelSetVolume(target);
     }
@@ -72,13 +92,12 @@ void SoundInstance::Play(float fadeInSeconds, bool loop)
     const bool playing = IsChannelPlaying();
     float level = playing ? FadeLevel() : kShortestFade;
     const uint32_t now = tesk::TimeMs();
-    mFadeStart = now;
     if (level > kFullLevel || fadeInSeconds < kShortestFade) {
-        mFadeRate = 0.0f;
+        SetFade(now, 0.0f);
         level = 1.0f;
     } else {
-        mFadeRate = kPerSecond / fadeInSeconds;
-        mFadeStart = FadeStartBefore(now, level / mFadeRate);
+        const float rate = kPerSecond / fadeInSeconds;
+        SetFade(FadeStartBefore(now, level / rate), rate);
     }
     if (!playing) {
         ApplyVolume(level);
@@ -90,14 +109,13 @@ void SoundInstance::Stop(float fadeOutSeconds)
 {
     const float level = FadeLevel();
     const uint32_t now = tesk::TimeMs();
-    mFadeStart = now;
     if (level < kShortestFade || fadeOutSeconds < kShortestFade) {
+        SetFade(now, 0.0f);
         mStopRequested = true;
-        mFadeRate = 0.0f;
         return;
     }
-    mFadeRate = -kPerSecond / fadeOutSeconds;
-    mFadeStart = FadeStartBefore(now, (level - 1.0f) / mFadeRate);
+    const float rate = -kPerSecond / fadeOutSeconds;
+    SetFade(FadeStartBefore(now, (level - 1.0f) / rate), rate);
 }
 
 void SoundInstance::SetPitch(float semitones)
@@ -114,18 +132,19 @@ void SoundInstance::SetPitch(float semitones)
 bool SoundInstance::Update()
 {
     const float level = FadeLevel();
-    if (level == 0.0f || mStopRequested) {
-        mStopRequested = false;
+    if (mStopRequested.exchange(false) || level == 0.0f) {
         ChannelStop();
     } else if (IsChannelPlaying()) {
         ApplyVolume(level);
-        if (mFrequency != mAppliedFrequency) {
-            mAppliedFrequency = mFrequency;
-            ChannelSetFrequency(mFrequency);
+        const int frequency = mFrequency.load();
+        if (frequency != mAppliedFrequency) {
+            mAppliedFrequency = frequency;
+            ChannelSetFrequency(frequency);
         }
-        if (mPan != mAppliedPan) {
-            mAppliedPan = mPan;
-            ChannelSetPan(mPan);
+        const float pan = mPan.load();
+        if (pan != mAppliedPan) {
+            mAppliedPan = pan;
+            ChannelSetPan(pan);
         }
         ChannelUnused();
         if (!mHeld) {

@@ -1,6 +1,7 @@
 // tesk::sound::SoundInstance: one playing channel of a sound, driven by the sound thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "tesk/core/SharedObject.h"
@@ -56,21 +57,40 @@ public:
 
     Sound* GetSound() const { return mSound.get(); }
 
-    bool mLoop = false;
+    // Level change per ms of the running fade: above 0 fading in, below 0 fading out.
+    float FadeRate() const { return Unpack(mFade.load()).rate; }
+
     SoundRef mSound;
-    float mVolume = 1.0f;
-    float mAppliedVolume = -1.0f;
-    int mFrequency = 44100;
+    // Written by game threads (several may share one instance through a Music), applied
+    // by the sound thread at its next pass.
+    std::atomic<bool> mLoop{false};
+    std::atomic<float> mVolume{1.0f};
+    std::atomic<int> mFrequency{44100};
+    std::atomic<float> mPan{0.0f};
+    // The last values sent to the channel, by the sound thread (the volume also by Play
+    // before it starts the channel).
+    std::atomic<float> mAppliedVolume{-1.0f};
     int mAppliedFrequency = 44100;
-    float mPan = 0.0f;
     float mAppliedPan = 0.0f;
-    uint32_t mFadeStart = 0;
-    // Level change per ms: above 0 fading in, below 0 fading out.
-    float mFadeRate = 0.0f;
+    // Set by Stop, taken by the sound thread's pass.
+    std::atomic<bool> mStopRequested{false};
+    // Owned by the sound thread.
     bool mHeld = true;
-    bool mStopRequested = false;
 
 private:
+    // A fade: the ms it started and its rate. Both live in one word, so the sound thread
+    // never sees the start of one fade with the rate of another, and its end of a fade-in
+    // never undoes a fade that a game thread has just begun.
+    struct Fade {
+        uint32_t start = 0;
+        float rate = 0.0f;
+    };
+    static uint64_t Pack(Fade fade);
+    static Fade Unpack(uint64_t word);
+    void SetFade(uint32_t start, float rate) { mFade.store(Pack({start, rate})); }
+
+    std::atomic<uint64_t> mFade{0};
+
     void ApplyVolume(float level);
 };
 

@@ -14,8 +14,8 @@
 
 namespace tesk::sound {
 
-float EffectsMasterVolume = 1.0f;
-float MusicMasterVolume = 1.0f;
+std::atomic<float> EffectsMasterVolume{1.0f};
+std::atomic<float> MusicMasterVolume{1.0f};
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Start and shutdown of the sound system, its update thread, master volumes and muting.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "tesk/core/nstd_string.h"
@@ -12,8 +13,8 @@ class Device;
 class SoundInstance;
 
 // Master volumes: effects for sounds of kind 0, music for every other kind.
-extern float EffectsMasterVolume;
-extern float MusicMasterVolume;
+extern std::atomic<float> EffectsMasterVolume;
+extern std::atomic<float> MusicMasterVolume;
 
 using SoundList = tesk::vector<nstd::string>;
 
