@@ -103,8 +103,11 @@ void ObjectPool::ReleaseChunks() noexcept
 
 void ObjectPool::ReleaseAllPools() noexcept
 {
+    // A pool that still hands out a block keeps its chunks: its owner (a listener that
+    // outlives shutdown, say) unlinks or frees the block later.
     for (ObjectPool* pool = gPools; pool != nullptr; pool = pool->mNext)
-        pool->ReleaseChunks();
+        if (pool->mUsed == 0)
+            pool->ReleaseChunks();
 }
 
 ObjectPool* ObjectPool::FirstPool() noexcept

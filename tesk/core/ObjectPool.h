@@ -24,8 +24,9 @@ public:
     void* Alloc();
     void Free(void* block) noexcept;
 
-    // Frees every chunk of every pool; called once at shutdown. A released pool starts
-    // afresh if it is used again.
+    // Frees the chunks of every pool that has no block in use; called once at shutdown.
+    // A pool with live blocks keeps its chunks, so those blocks stay valid. A released
+    // pool starts afresh if it is used again.
     static void ReleaseAllPools() noexcept;
 
     // The first pool of the global list (the newest), and the one after this.

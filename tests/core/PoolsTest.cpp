@@ -1,11 +1,13 @@
 // Tests of the fixed-capacity lock-free pool and the named chunked object pools.
 #include "tesk/core/FixedPool.h"
+#include "tesk/core/Generator.h"
 #include "tesk/core/ObjectPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -128,18 +130,43 @@ TEST(ObjectPool, ReleaseAllPoolsAndDestructionInAnyOrder)
 {
     auto* first = new ObjectPool(8, 2, "First");
     auto* second = new ObjectPool(164, 256, "Second");
-    first->Alloc();
-    second->Alloc();
+    first->Free(first->Alloc());
+    auto* live = static_cast<unsigned char*>(second->Alloc());
     ObjectPool::ReleaseAllPools();
     EXPECT_EQ(0u, first->Used());
-    EXPECT_EQ(0u, second->Used());
-    EXPECT_NE(nullptr, second->Alloc()); // a released pool starts afresh
+    EXPECT_NE(nullptr, first->Alloc()); // a released pool starts afresh
+    // A pool that still hands out a block keeps its chunks: the block stays usable.
+    EXPECT_EQ(1u, second->Used());
+    std::memset(live, 0x5A, 164);
+    second->Free(live);
 
     delete first; // not the newest: the list must stay whole
     EXPECT_EQ(nullptr, ObjectPool::Find("First"));
     EXPECT_EQ(second, ObjectPool::Find("Second"));
     delete second;
     EXPECT_EQ(nullptr, ObjectPool::Find("Second"));
+}
+
+// A listener whose second subscription lives in the subscription pool is still alive when
+// the pools are released at shutdown; its later destruction unlinks that subscription.
+TEST(ObjectPool, SubscriptionAliveAtReleaseStaysValid)
+{
+    struct Tick {
+        int calls = 0;
+    };
+    struct Listener : Ovek::Subscriber<Tick> {
+        void OnEvent(Tick& tick) override { ++tick.calls; }
+    };
+    Ovek::Generator<Tick> first;
+    Ovek::Generator<Tick> second;
+    auto listener = std::make_unique<Listener>();
+    first.Subscribe(listener.get());
+    second.Subscribe(listener.get()); // the pooled one
+    ObjectPool::ReleaseAllPools();
+    EXPECT_EQ(second.Generate(Tick{}).calls, 1);
+    listener.reset();
+    EXPECT_EQ(second.Generate(Tick{}).calls, 0);
+    EXPECT_EQ(first.Generate(Tick{}).calls, 0);
 }
 
 } // namespace
