@@ -2,9 +2,16 @@
 
 set(TESK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+if(TESK_SANITIZE AND TESK_TSAN)
+  message(FATAL_ERROR "TESK_SANITIZE and TESK_TSAN exclude each other: use two build folders")
+endif()
 if(TESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TESK_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # tesk_folder_library(<target> [DEPS <targets...>] [PUBLIC_DEPS ...])

@@ -1,12 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test.
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test; then builds the tests that start threads
+# with ThreadSanitizer and runs them.
+#   run-tests.sh                 both suites
+#   run-tests.sh <ctest args>    the first suite only, with those ctest arguments (-R test_Source)
+#   run-tests.sh --tsan [args]   the ThreadSanitizer suite only
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
 "$ROOT/scripts/setup.sh" --tests
-build_tree "$ROOT/build/tests" -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON \
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# The test executables whose tests start threads: the thread library, the core (event bus
+# from several threads), images and resource loading, sound, the application's loading
+# thread and the crash reporter's fault on other threads.
+TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform)
+
+run_tsan() {
+  # No content generation and no other targets: the build stays small.
+  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" -- -DCMAKE_BUILD_TYPE=Debug \
+    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
+  cd "$ROOT/build/tsan-tests"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  local pattern
+  pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+  ctest --output-on-failure -j "$JOBS" -R "$pattern" "$@"
+}
+
+if [ "${1:-}" = "--tsan" ]; then
+  shift
+  run_tsan "$@"
+  exit 0
+fi
+
+build_tree "$ROOT/build/tests" -- -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
-cd "$ROOT/build/tests"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export UBSAN_OPTIONS="print_stacktrace=1"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+(
+  cd "$ROOT/build/tests"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+  ctest --output-on-failure -j "$JOBS" "$@"
+)
+if [ $# -eq 0 ]; then
+  run_tsan
+fi
