@@ -12,6 +12,7 @@
 #include "sqwrap/Invokers.h"
 #include "sqwrap/ScriptLock.h"
 #include "sqwrap/ScriptOutput.h"
+#include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/ValueScriptApi.h"
 #include "sqwrap/VfsScriptApi.h"
 #include "sqwrap/VM.h"
@@ -47,6 +48,9 @@ void RegisterStandardLibraries(HSQUIRRELVM vm)
     sqstd_register_stringlib(vm);
     sqstd_register_systemlib(vm);
     sq_poptop(vm);
+    // Game scripts are content: no programs, files read through the virtual file system
+    // and written only inside the user-data folder.
+    Sqwrap::SandboxStandardLibraries(vm);
     sqstd_setrandomfunctions(&EngineRandom, &EngineSeed);
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "sqwrap/ClassDef.h"
+#include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/VfsReader.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/FileSystem.h"
@@ -35,38 +36,10 @@ nstd::string GetResourcesRoot()
 bool ScriptFileCopy(nstd::string destination, nstd::string source) { return DoSysFileCopy(destination, source); }
 nstd::string ScriptDesktopPath() { return GetSysDesktopPath(); }
 
-nstd::string AppDataFolder()
-{
-    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
-    return paths != nullptr ? nstd::string(tesk::ToHostPath(paths->AppDataFolder().c_str()).c_str()) : nstd::string();
-}
-
-// The destination inside root (both host paths): the part after root, joined back
-// through the contained join. False when destination does not lie below root.
-bool JoinBelow(const nstd::string& root, const nstd::string& destination, nstd::string& out)
-{
-    nstd::string folder = tesk::NormalizeSeparators(tesk::StripTrailingSlash(root));
-    nstd::string target = tesk::NormalizeSeparators(destination);
-    if (folder.empty() || target.size() <= folder.size() + 1 ||
-        target.view().substr(0, folder.size()) != folder.view() || target[folder.size()] != '\\')
-        return false;
-    tesk::vfs::Path joined;
-    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(folder, true), target.c_str() + folder.size() + 1, joined))
-        return false;
-    out = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
-    return true;
-}
-
+// The user-data folder, or the desktop: the only places a script copies files to.
 bool CheckedDestination(const nstd::string& destination, nstd::string& out)
 {
-    nstd::string appData = AppDataFolder();
-    if (JoinBelow(appData, destination, out) || JoinBelow(GetSysDesktopPath(), destination, out))
-        return true;
-    tesk::vfs::Path joined;
-    if (appData.empty() || !tesk::vfs::ContainedJoin(tesk::vfs::Path(appData, true), destination, joined))
-        return false;
-    out = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
-    return true;
+    return UserDataHostPath(destination, out) || HostPathBelow(GetSysDesktopPath(), destination, out);
 }
 
 } // namespace

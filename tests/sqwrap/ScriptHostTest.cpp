@@ -210,6 +210,46 @@ TEST_F(ScriptHostTest, FileCopyStaysInUserDataAndDesktop)
     EXPECT_EQ(Int("VFS.DoSysFileCopy(\"inside.txt\", \"docs/none.txt\") ? 1 : 0"), 0);
 }
 
+// Game scripts start no programs, read files through the virtual file system (packages
+// included) and write, remove and rename only inside the user-data folder.
+TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheUserDataFolder)
+{
+    vfstest::PackageWriter(Paks() / "p.pak").Add("docs/packed.txt", "packed").Add("code/five.nut", "return 5;");
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    EXPECT_EQ(Int("(\"system\" in getroottable()) ? 1 : 0"), 0);
+    EXPECT_EQ(String("(function() { local f = file(\"docs/packed.txt\", \"rb\"); "
+                     "local b = f.readblob(f.len()); f.close(); local s = \"\"; "
+                     "for (local i = 0; i < b.len(); ++i) s += b[i].tochar(); return s; })()"),
+              "packed");
+    EXPECT_EQ(Int("dofile(\"code/five.nut\")"), 5);
+    EXPECT_EQ(Int("loadfile(\"code/five.nut\")()"), 5);
+
+    Run("local f = file(\"notes/../note.txt\", \"wb\"); f.writen(65, 'c'); f.close();");
+    Run("local f = file(\"" + UserData() + "/kept.txt\", \"w\"); f.writen(66, 'c'); f.close();");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/kept.txt"), "B");
+    Run("rename(\"kept.txt\", \"moved.txt\");");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/moved.txt"), "B");
+    Run("writeclosuretofile(\"five.cnut\", loadfile(\"code/five.nut\"));");
+    EXPECT_TRUE(std::filesystem::exists(UserData() + "/five.cnut"));
+
+    WriteWholeFile(mHome / "victim.txt", "safe");
+    const std::string outside = mHome / "victim.txt";
+    for (const std::string& refused :
+         {"system(\"touch " + (mHome / "ran") + "\");", "file(\"" + outside + "\", \"w\");",
+          std::string("file(\"../escape.txt\", \"a\");"), "file(\"" + outside + "\", \"r\");",
+          "remove(\"" + outside + "\");", "rename(\"moved.txt\", \"" + outside + "\");",
+          "writeclosuretofile(\"" + outside + "\", function() {});", "dofile(\"" + outside + "\");"}) {
+        gBoxes.clear();
+        Run(refused);
+        EXPECT_EQ(gBoxes.size(), 1u) << refused;
+    }
+    EXPECT_EQ(ReadWholeFile(outside), "safe");
+    EXPECT_FALSE(std::filesystem::exists(mHome / "ran"));
+    EXPECT_FALSE(std::filesystem::exists(mHome / "escape.txt"));
+    Run("remove(\"moved.txt\");");
+    EXPECT_FALSE(std::filesystem::exists(UserData() + "/moved.txt"));
+}
+
 TEST_F(ScriptHostTest, PathFunctions)
 {
     EXPECT_EQ(String("VFS.AddSlash(\"a\\\\b\")"), "a\\b\\");
