@@ -135,8 +135,7 @@ void Graphics::DrawLine(float x1, float y1, float x2, float y2)
 
 void Graphics::DrawImageSrc(Image* image, int x, int y, const TRect<int>& source, bool centred)
 {
-    if (image == nullptr || ClipEmpty() || source.Right() > image->GetWidth() ||
-        source.Bottom() > image->GetHeight())
+    if (image == nullptr || ClipEmpty() || !image->HoldsRect(source))
         return;
     if (centred) {
         x -= source.mWidth / 2;
@@ -149,7 +148,7 @@ void Graphics::DrawImageSrc(Image* image, int x, int y, const TRect<int>& source
 void Graphics::DrawImageStretched(Image* image, const TRect<int>& destination,
                                   const TRect<int>& source)
 {
-    if (image == nullptr || ClipEmpty())
+    if (image == nullptr || ClipEmpty() || !image->HoldsRect(source))
         return;
     RenderStateGuard guard(*this);
     mRender->DrawImageScaled(image, 0, 0, &source, &destination);
@@ -181,7 +180,7 @@ void Graphics::DrawImageInRect(Image* image, int x, int y, int w, int h)
 void Graphics::DrawImageTransformed(Image* image, const Transform2D& transform,
                                     const TRect<int>& source, bool centred)
 {
-    if (image == nullptr || ClipEmpty())
+    if (image == nullptr || ClipEmpty() || !image->HoldsRect(source))
         return;
     RenderStateGuard guard(*this);
     mRender->PushTransform(transform);

@@ -168,6 +168,12 @@ void Image::SetCels(int rows, int cols)
     mCols = cols;
 }
 
+bool Image::HoldsRect(const Fendle::TRect<int>& rect) const
+{
+    return rect.mX >= 0 && rect.mY >= 0 && rect.mWidth >= 0 && rect.mHeight >= 0 &&
+           int64_t(rect.mX) + rect.mWidth <= mWidth && int64_t(rect.mY) + rect.mHeight <= mHeight;
+}
+
 Fendle::TRect<int> Image::GetCelRect(int cel) const
 {
     if (mRows == 1 && mCols == 1)
@@ -177,6 +183,9 @@ Fendle::TRect<int> Image::GetCelRect(int cel) const
     const int cols = std::max(mCols, 1);
     const int celWidth = mWidth / cols;
     const int celHeight = mHeight / rows;
+    // A frame number from content past the grid shows the nearest cel.
+    const int64_t last = int64_t(rows) * cols - 1;
+    cel = int(std::clamp<int64_t>(cel, 0, last));
     Fendle::TRect<int> rect(celWidth * (cel % cols), celHeight * (cel / cols), celWidth, celHeight);
     if (mFlags & kCelBorder)
         rect = Fendle::TRect<int>(rect.mX + 1, rect.mY + 1, rect.mWidth - 2, rect.mHeight - 2);

@@ -142,6 +142,8 @@ public:
     static uint32_t GetStride(int width, int format);
 
     Fendle::TRect<int> GetCelRect(int cel) const;
+    // Whether the rectangle lies whole inside the image (no negative place or size).
+    bool HoldsRect(const Fendle::TRect<int>& rect) const;
     void SetAnim(Anim* prototype);
     Anim* GetAnim() const { return mAnim.get(); }
 

@@ -273,7 +273,8 @@ void Render::DrawImage(Fendle::Image* image, const Fendle::TRect<int>* source, b
     Fendle::TRect<int> rect = source != nullptr
                                   ? *source
                                   : Fendle::TRect<int>(0, 0, image->GetWidth(), image->GetHeight());
-    if (rect.mWidth < 1 || rect.mHeight < 1)
+    // A source outside the image would reach past its textures.
+    if (rect.mWidth < 1 || rect.mHeight < 1 || !image->HoldsRect(rect))
         return;
     TriVertex quad[4];
     BuildQuad(rect, centre, 0, 0, quad);
@@ -282,7 +283,7 @@ void Render::DrawImage(Fendle::Image* image, const Fendle::TRect<int>* source, b
 
 void Render::DrawImageAt(Fendle::Image* image, int x, int y, const Fendle::TRect<int>& source)
 {
-    if (source.mWidth <= 0 || source.mHeight <= 0)
+    if (source.mWidth <= 0 || source.mHeight <= 0 || !image->HoldsRect(source))
         return;
     TriVertex quad[4];
     BuildQuad(source, false, float(x), float(y), quad);

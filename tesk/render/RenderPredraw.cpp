@@ -160,8 +160,15 @@ void RenderPredraw::SplitStage(DrawCall call, int stage, uint32_t code, int coun
     while (count > 0) {
         const int tx = input[0].pix[cu] & maskX, ty = input[0].pix[cv] & maskY;
         const int limitX = tx + record.tileWidth, limitY = ty + record.tileHeight;
-        const uint16_t tileIndex = static_cast<uint16_t>((ty >> record.shiftY) * columns +
-                                                         (tx >> record.shiftX));
+        // Coordinates outside the image (drawn with texture coordinates of their own) find
+        // no tile: those quads are dropped rather than read past the tile list.
+        const int64_t tileAt = int64_t(ty >> record.shiftY) * columns + (tx >> record.shiftX);
+        if (tx < 0 || ty < 0 || tileAt >= int64_t(record.tiles.size())) {
+            input += 4;
+            count -= 4;
+            continue;
+        }
+        const uint16_t tileIndex = static_cast<uint16_t>(tileAt);
         enum { kNone, kOtherColumn, kOtherRow, kCrossing } result = kNone;
         bool crossRight = false, crossBottom = false;
         int run = 0;

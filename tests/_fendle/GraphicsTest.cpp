@@ -84,7 +84,13 @@ TEST(Graphics, ImagesSkipOutOfRangeSourcesAndEmptyClips)
     render.OpenFrame();
     auto image = Fendle::MemoryImage::Create(40, 20, Fendle::Image::PFxRGBA);
     Graphics g(&render);
-    g.DrawImageSrc(image.get(), 0, 0, TRect<int>(0, 0, 41, 20), false);
+    // Sources past the image, before it, of negative size or summing past the int range.
+    for (const TRect<int>& outside : {TRect<int>(0, 0, 41, 20), TRect<int>(-1, 0, 10, 10), TRect<int>(0, -5, 10, 10),
+                                       TRect<int>(5, 5, -2, 4), TRect<int>(2147483000, 0, 1000, 1)}) {
+        g.DrawImageSrc(image.get(), 0, 0, outside, false);
+        g.DrawImageStretched(image.get(), TRect<int>(0, 0, 10, 10), outside);
+        g.DrawImageTransformed(image.get(), Transform2D(), outside, false);
+    }
     EXPECT_EQ(render.PendingBatches(), 0);
     g.DrawImageSrc(image.get(), 50, 50, TRect<int>(0, 0, 40, 20), true);
     g.DrawImageInRect(image.get(), 0, 0, 80, 40);

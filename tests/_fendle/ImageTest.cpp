@@ -32,6 +32,8 @@ TEST(Image, CelRectangles)
         {2, 4, Image::kCelBorder, 5, {65, 65, 62, 62}},
         {0, 0, 0, 0, {0, 0, 256, 128}},  // rows and columns of 0 count as 1
         {3, 0, 0, 1, {0, 42, 256, 42}},
+        {2, 4, 0, 9, {192, 64, 64, 64}},    // frames past the grid show the last cel
+        {2, 4, 0, -3, {0, 0, 64, 64}},      // and below it the first
     };
     auto image = MemoryImage::Create(256, 128, Image::PFxRGBA);
     for (const Case& c : cases) {

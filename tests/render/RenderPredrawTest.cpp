@@ -206,6 +206,29 @@ TEST(RenderPredraw, QuadOverFourTilesIsCutAtTheBorders)
     EXPECT_EQ(image->GetPassStamp(), render.PassCounter());
 }
 
+// Sources outside the image are refused before the device, and quads whose own texture
+// coordinates lie outside it find no tile: nothing is read past the tile list.
+TEST(RenderPredraw, QuadsOutsideTheImageFindNoTile)
+{
+    TiledRender render(256);
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(512, 300, Fendle::Image::PFxRGBA);
+    image->SetFlags(Fendle::Image::kMinSubdivide);
+    render.DrawImageAt(image.get(), 0, 0, TRect<int>(600, 0, 100, 100));
+    render.DrawImageAt(image.get(), 0, 0, TRect<int>(-50, 0, 100, 100));
+    render.DrawImage(image.get(), nullptr, false);  // the whole image: four pieces
+    tesk::TriVertex quad[4] = {};
+    const int corners[4][2] = {{700, 400}, {700, 900}, {1200, 900}, {1200, 400}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = float(corners[i][0]);
+        quad[i].y = float(corners[i][1]);
+        quad[i].SetPixel(corners[i][0], corners[i][1]);
+    }
+    render.DrawPrimitives(image.get(), tesk::kCodeImageQuad, 4, quad);
+    render.Present(false, nullptr);
+    EXPECT_EQ(render.drawn.size(), 4u);
+}
+
 TEST(RenderPredraw, ManyQuadsOverTilesDrawEveryPixelOnce)
 {
     TiledRender render(64);
