@@ -50,9 +50,9 @@ bool FontRes::Load(const ResScope& scope)
     if (mPath.empty())
         return false;
     if (mOptions & kSystem) {
-        // System fonts are not supported.
+        // System fonts are not supported: a content error, and no font.
         if (mSize > 0)
-            TESK_ASSERT_NAMED(false, "false");
+            TESK_LOG << "Content error: system font " << mPath.c_str() << " is not supported\n";
         return mSize > 0;
     }
     if (IsResRef(mPath)) {
@@ -69,8 +69,9 @@ bool FontRes::LoadImageFont(const ResScope& scope)
     if (!font->IsLoaded())
         return false;
     mFont = font;
+    // The font stays loaded; its tags are a content error.
     if (!mTags.empty())
-        TESK_RTNEVER("font tags are not supported: " << mTags);
+        TESK_LOG << "Content error: font tags are not supported: " << mTags << " (" << mPath.c_str() << ")\n";
     return true;
 }
 

@@ -164,7 +164,7 @@ void SGxNodeAnimaHost::bindLink(Link& link, const char* channel)
             attachTo(link.animator());
             return;
         }
-        TESK_RTNEVER("animation value type does not fit channel " << mChannel.c_str());
+        TESK_LOG << "Content error: animation value type does not fit channel " << mChannel.c_str() << "\n";
     }
     visitLinkChild(link);
 }
@@ -220,7 +220,8 @@ void SGxNodeAnimaHost::visit(SGxSprite& node)
     } else if (mAnimation->isValueType(typeid(FrameToFrame))) {
         attachTo(wrapper);
     } else {
-        TESK_RTNEVER("animation value type does not fit the sprite's framer channel " << mChannel.c_str());
+        TESK_LOG << "Content error: animation value type does not fit the sprite's framer channel "
+                 << mChannel.c_str() << "\n";
     }
 }
 

@@ -113,8 +113,10 @@ int Utf8ToWide(const char* text, int length, char16_t* out, int capacity)
         return 0;
     if (length < 0)
         length = int(std::strlen(text));
+    // Text from content or the host may be longer than the caller's buffer: it is cut at a
+    // character boundary, logged, and the caller sees the shorter count.
     if (capacity < length + 1)
-        TESK_ASSERT_NAMED(false, "theWCsLen<0 || theWCsLen>=theLength+1");
+        TESK_LOG << "Text cut to fit a buffer of " << capacity << " UTF-16 units\n";
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
     int pos = 0;
     int written = 0;
@@ -144,8 +146,8 @@ int WideToUtf8(const char16_t* text, int length, char* out, int capacity)
         return 0;
     if (length < 0)
         length = Utf16Length(text);
-    if (capacity < 4 * length + 1)
-        TESK_ASSERT_NAMED(false, "theLength>=theWCsLen*4+1");
+    if (capacity < 4 * int64_t(length) + 1)
+        TESK_LOG << "Text may be cut to fit a buffer of " << capacity << " bytes\n";
     int room = capacity - 1;  // one byte for the NUL
     int written = 0;
     int i = 0;

@@ -86,8 +86,11 @@ std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
         }
         stream = vfs::Open(path, kContentRead);
     }
+    // A missing include is skipped; one marked "mustbe" is a content error.
     if (stream == nullptr) {
-        TESK_ASSERT_NAMED(!archive.enterAttrib("mustbe"), "finp || !arch.enterAttrib( \"mustbe\" )");
+        if (archive.enterAttrib("mustbe"))
+            TESK_LOG << "Content error: properties include " << name.c_str() << " in " << archive.Folder().Text()
+                     << " must be there and cannot be opened\n";
         return nullptr;
     }
     return std::make_unique<PropsFile>(std::move(stream), path);

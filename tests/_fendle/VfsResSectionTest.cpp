@@ -1,5 +1,6 @@
 // "Resources" sections of content files: reading, lazy loading, owner precedence, "!ref:" and bad kinds.
 #include "ImageFixtures.h"
+#include "core/LogCapture.h"
 #include "core/AssertHook.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/Font.h"
@@ -112,11 +113,12 @@ TEST_F(ResSectionTest, FontsLoadBesideTheFileOnceAndSystemFontsAreReported)
                                  <Font id="ALIAS" path="!ref:SMALL"/>
                                  <Font id="GONE" path="fonts/none.txt"/>
                                  <Font id="SYS" path="!sys:Serif" size="9"/>)"));
-    CapturedBoxes boxes(tesk::kIdIgnore);
+    CapturedBoxes boxes(tesk::kIdAbort);
+    LogCapture log;
     boost::intrusive_ptr<Fendle::Font> small = VFS::AnyToFont(section.get("SMALL"));
     ASSERT_TRUE(small);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("RTNEVER"), std::string::npos);
+    EXPECT_NE(log.Text().find("Content error: font tags are not supported: bold (fonts/small.txt)"),
+              std::string::npos);
     EXPECT_EQ(VFS::PlainFontOf(section.get("SMALL")), small.get());
     EXPECT_EQ(VFS::AnyToFont(section.get("ALIAS")), small);
 
@@ -126,8 +128,8 @@ TEST_F(ResSectionTest, FontsLoadBesideTheFileOnceAndSystemFontsAreReported)
 
     // System fonts are not made: the load reports it and holds no font.
     EXPECT_FALSE(VFS::AnyToFont(section.get("SYS")));
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_NE(boxes.Boxes()[1].text.find("false"), std::string::npos);
+    EXPECT_NE(log.Text().find("Content error: system font "), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 } // namespace

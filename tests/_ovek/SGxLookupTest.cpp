@@ -1,6 +1,7 @@
 // Tests of node lookup by path, the first-match search walks, binding animations to node
 // channels and playing scene animations by path.
 #include "AnimaTestSupport.h"
+#include "core/LogCapture.h"
 #include "core/AssertHook.h"
 
 #include "tesk/_ovek/AnimatorOf.h"
@@ -162,12 +163,13 @@ TEST_F(Binding, ChannelsTakeAnimationsOfTheirValueType)
 
 TEST_F(Binding, AValueTypeThatDoesNotFitIsReportedAndStaysUnbound)
 {
-    CapturedBoxes boxes(tesk::kIdIgnore);
+    CapturedBoxes boxes(tesk::kIdAbort);
+    LogCapture log;
     Scene scene;
     boost::intrusive_ptr<AnimaControl> control(new AnimaControl(0, 1, AnimaClamp_Const, AnimaClamp_Const));
     EXPECT_FALSE(Bind(scene.root.get(), "Door/Handle/Diffuse", new TimeAnima, control.get()));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("RTNEVER"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log.Text().find("Content error: animation value type does not fit channel Diffuse"), std::string::npos);
     control->play();
     EXPECT_FALSE(scene.color->animate(0.02f));
     EXPECT_EQ(scene.color->color(), Color(0xFF102030u));

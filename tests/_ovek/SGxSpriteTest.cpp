@@ -1,5 +1,6 @@
 // Sprites: the drawn quad (scale, rotation, crossfade, colour, additive), tiling, and the framers and rotater.
 #include "AnimaTestSupport.h"
+#include "core/LogCapture.h"
 #include "SceneDrawSupport.h"
 #include "core/AssertHook.h"
 
@@ -396,15 +397,17 @@ TEST(SpriteBinding, FramerChannelsGetWrappers)
         EXPECT_EQ(control.animation(), nullptr);
         EXPECT_EQ(play->animator(), &sprite->playControl());
     }
-    // Any other value type is reported and stays unbound.
-    CapturedBoxes boxes(tesk::kIdIgnore);
+    // Any other value type is a content error and stays unbound.
+    CapturedBoxes boxes(tesk::kIdAbort);
+    LogCapture log;
     boost::intrusive_ptr<SGxSprite> sprite(new SGxSprite(Sheet().get()));
     boost::intrusive_ptr<AbstractAnima> colour(CreateKeyFramedAnima("RGBA.KeyFramed"));
     SGxNodeAnimaHost host(nstd::string("Framer"), colour.get());
     sprite->accept(host);
     EXPECT_EQ(host.animation(), colour.get());
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("RTNEVER"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log.Text().find("Content error: animation value type does not fit the sprite's framer channel Framer"),
+              std::string::npos);
 }
 
 } // namespace

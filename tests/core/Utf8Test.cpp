@@ -1,4 +1,4 @@
-// UTF-8 decoding and the UTF-8 / UTF-16 conversions, including their buffer assertions.
+// UTF-8 decoding and the UTF-8 / UTF-16 conversions, including text cut to fit small buffers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,17 +71,15 @@ TEST(Utf8, ToUtf8)
     EXPECT_EQ(ToUtf8(u"z\u00E9\u0800"), "z\xC3\xA9\xE0\xA0\x80");
 }
 
-TEST(Utf8, SmallBuffersAssertAndTruncateAtCharacterBoundary)
+// A buffer too small for the text cuts it at a character boundary; text from content
+// never ends the program through an assertion.
+TEST(Utf8, SmallBuffersTruncateAtCharacterBoundary)
 {
-    CapturedBoxes boxes(tesk::kIdIgnore);
+    CapturedBoxes boxes(tesk::kIdAbort);
     EXPECT_EQ(ToUtf8(u"\u20AC", 3), "");
     EXPECT_EQ(ToUtf8(u"a\u20AC", 4), "a");
-    ASSERT_FALSE(boxes.Boxes().empty());
-    EXPECT_NE(boxes.Boxes()[0].text.find("Expression: theLength>=theWCsLen*4+1"), std::string::npos);
-
     // Only the high surrogate still fits: it is written alone.
     EXPECT_EQ(ToWide("x\xF0\x9F\x98\x80", 3), (std::u16string{'x', 0xD83D}));
     EXPECT_EQ(ToWide("abcdef", 4), u"abc");
-    EXPECT_NE(boxes.Boxes().back().text.find("Expression: theWCsLen<0 || theWCsLen>=theLength+1"),
-              std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

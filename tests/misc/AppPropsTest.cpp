@@ -1,6 +1,7 @@
 // Application properties: the properties file and its includes, the command line,
 // localisation, the sample game's file, and the developer toggles.
 #include "tesk/misc/AppProps.h"
+#include "core/LogCapture.h"
 
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/KbdBinds.h"
@@ -138,11 +139,13 @@ TEST_F(AppPropsTest, MissingIncludesAreSkippedUnlessTheyMustBe)
           "<App.Properties><Props path=\"absent.xml\"><Kept int=\"1\"/></Props>"
           "<Props path=\"../escape.xml\"/>"
           "<Bindings path=\"gone.xml\" mustbe=\"\"/></App.Properties>");
-    CapturedBoxes boxes(tesk::kIdRetry);
+    CapturedBoxes boxes(tesk::kIdAbort);
+    LogCapture log;
     Start();
     EXPECT_EQ(mProps.GetInt("Kept", 0), 1);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("finp || !arch.enterAttrib( \"mustbe\" )"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log.Text().find("Content error: properties include gone.xml in properties must be there"),
+              std::string::npos);
 }
 
 TEST_F(AppPropsTest, BindingsFromTheFileAndItsIncludes)
