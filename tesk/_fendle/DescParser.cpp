@@ -10,6 +10,10 @@ namespace {
 
 // Lists nest at most this deep, so a hostile file cannot exhaust the stack.
 constexpr int kMaxListDepth = 64;
+// Elements one command may hold once its definitions are expanded. Definitions nest
+// copies of earlier ones, so a few short lines could otherwise grow without bound; the
+// largest font descriptors stay far below this.
+constexpr size_t kMaxExpandedElements = 1u << 18;
 // Read size of one block of a descriptor file.
 constexpr size_t kReadBlock = 4096;
 
@@ -138,6 +142,7 @@ int DescParser::ParseCommand(const std::string& text)
 {
     ListDataElement list;
     size_t position = 0;
+    mExpandedElements = 0;
     if (!ParseList(text, list, false, position))
         return kParsingError;
     if (list.mElements.empty())
@@ -245,10 +250,29 @@ bool DescParser::Dereference(ListDataElement& list)
                 Error("Unable to Dereference \"" + word + "\"");
                 return false;
             }
+            mExpandedElements += ElementCount(*definition, kMaxExpandedElements - mExpandedElements + 1);
+            if (mExpandedElements > kMaxExpandedElements) {
+                Error("Definitions Expand Too Far");
+                return false;
+            }
             element = definition->Clone();
         }
     }
     return true;
+}
+
+// The elements of a tree, counted until the count passes `limit`.
+size_t DescParser::ElementCount(const DataElement& element, size_t limit)
+{
+    if (!element.IsList())
+        return 1;
+    size_t count = 1;
+    for (const std::unique_ptr<DataElement>& child : static_cast<const ListDataElement&>(element).mElements) {
+        if (count > limit)
+            break;
+        count += ElementCount(*child, limit - count);
+    }
+    return count;
 }
 
 const DataElement* DescParser::FindDefinition(const std::string& upperName) const

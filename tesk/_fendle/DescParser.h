@@ -54,6 +54,7 @@ private:
     bool RunDescriptorText(const std::string& text);
     bool RunCommand(const std::string& command);
     bool Dereference(ListDataElement& list);
+    static size_t ElementCount(const DataElement& element, size_t limit);
     bool ParseNestedList(const std::string& text, ListDataElement& list, size_t& position);
 
     int mFlags;
@@ -61,6 +62,8 @@ private:
     int mCommandLine = 0;
     std::string mCommand;
     int mListDepth = 0;
+    // Elements copied from definitions into the command being read.
+    size_t mExpandedElements = 0;
     std::map<std::string, std::unique_ptr<DataElement>> mDefinitions;
 };
 

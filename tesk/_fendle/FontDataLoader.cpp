@@ -1,6 +1,8 @@
 // The font commands of the descriptor language: layers, images, glyph widths, rectangles, offsets, kerning.
 #include "tesk/_fendle/FontDataLoader.h"
 
+#include "tesk/_fendle/Image.h"
+#include "tesk/core/TRect.h"
 #include "tesk/core/TeskCommon.h"
 
 namespace Fendle {
@@ -368,8 +370,7 @@ int FontDataLoader::LayerSetImageMap(const Arguments& arguments)
         std::vector<int> rect;
         if (ReadNumberList(*values->mElements[i], rect) != kOk || rect.size() != 4)
             return kParameterFormat;
-        if (rect[0] < 0 || rect[1] < 0 || rect[0] + rect[2] > layer->mImage->GetWidth() ||
-            rect[1] + rect[3] > layer->mImage->GetHeight()) {
+        if (!layer->mImage->HoldsRect(TRect<int>(rect[0], rect[1], rect[2], rect[3]))) {
             Error("Image rectangle out of bounds");
             return kReported;
         }

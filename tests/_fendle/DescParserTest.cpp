@@ -122,6 +122,25 @@ TEST_F(DescParserTest, CommandErrorsAndTheirResultCodes)
     }
 }
 
+// Each definition may copy earlier ones many times: a few short lines would expand to
+// millions of words, so expansion stops with an error at a bound.
+TEST_F(DescParserTest, DefinitionsThatExpandWithoutBoundAreRefused)
+{
+    std::string text = "Define A0 (1 2 3 4 5 6 7 8 9 0);\n";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string previous = "A" + std::to_string(i - 1);
+        text += "Define A" + std::to_string(i) + " (";
+        for (int k = 0; k < 10; ++k)
+            text += previous + " ";
+        text += ");\n";
+    }
+    EXPECT_FALSE(Load(text + "use (A6);"));
+    EXPECT_NE(std::find(parser.errors.begin(), parser.errors.end(), "Definitions Expand Too Far"), parser.errors.end());
+    RecordingParser fresh;
+    EXPECT_EQ(fresh.ParseCommand("Define B (1 2 3)"), DescParser::kOk);
+    EXPECT_EQ(fresh.ParseCommand("use (B B B B)"), DescParser::kOk);
+}
+
 TEST_F(DescParserTest, AFailingCommandStopsTheLoadAndReportsItsText)
 {
     EXPECT_FALSE(Load("first;\nfail now;\nnever;"));

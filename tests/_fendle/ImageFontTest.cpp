@@ -154,7 +154,8 @@ TEST_F(ImageFontTest, CommandResultCodes)
 
 TEST_F(ImageFontTest, ImageRectanglesMustLieInsideTheImage)
 {
-    for (const char* rect : {"(-1 0 4 4)", "(0 -1 4 4)", "(60 0 5 4)", "(0 30 4 3)"}) {
+    for (const char* rect : {"(-1 0 4 4)", "(0 -1 4 4)", "(60 0 5 4)", "(0 30 4 3)", "(4 4 -2 3)", "(4 4 3 -2)",
+                             "(4 4 2147483647 1)", "(4 4 1 2147483647)"}) {
         auto font = Font("CreateLayer m; LayerSetImage m 'atlas.png'; Define C ('a');\n"
                          "LayerSetImageMap m C (" + std::string(rect) + ");");
         EXPECT_FALSE(font->IsLoaded()) << rect;
