@@ -103,9 +103,14 @@ bool particle_system::update(float seconds, const SGxContext& context)
     if (is_finished())
         return false;
     if (mTime <= kRunAheadMark) {
+        // The run-ahead ends early once it has moved enough particles: a dense, long
+        // effect has long reached its steady look, and the first frame must not wait.
         const int steps = -static_cast<int>((mTime - kRunAheadMark) * 10.0f);
-        for (int i = 0; i < steps; ++i)
+        int64_t work = 0;
+        for (int i = 0; i < steps && work < kMaxRunAheadWork; ++i) {
             Step(kRunAheadStep, context);
+            work += mLive + 1;
+        }
         mTime = 0.0f;
     }
     mTime += seconds;
@@ -151,15 +156,16 @@ void particle_system::EmitFor(float dt)
                                                              : TVector2<float>();
     const float rate = mDefinition.rate + mDefinition.squareDependentRate * centre.x * centre.y;
     const float owed = rate * dt + mRemainder;
-    int n = CountFromFloat(owed);
+    // Counts from huge rates reach the int limit: the sums are taken in 64 bits.
+    int64_t n = CountFromFloat(owed);
     mRemainder = owed - float(n);
     if (mDefinition.minParticles > 0 && mLive + n < mDefinition.minParticles)
-        n = mDefinition.minParticles - mLive;
+        n = int64_t(mDefinition.minParticles) - mLive;
     if (mDefinition.maxParticles > 0 && mLive + n > mDefinition.maxParticles)
-        n = mDefinition.maxParticles - mLive;
-    n = std::min(n, kMaxLiveParticles - mLive);
+        n = int64_t(mDefinition.maxParticles) - mLive;
+    n = std::min<int64_t>(n, kMaxLiveParticles - mLive);
     if (n > 0)
-        emit(n, dt);
+        emit(int(n), dt);
 }
 
 void particle_system::emit(int count, float seconds)

@@ -26,6 +26,8 @@ public:
     // Live particles of one system at most, whatever the file asks: enough for any
     // effect, small enough that a broken file cannot exhaust memory.
     static constexpr int kMaxLiveParticles = 65536;
+    // Particle moves a run-ahead may take in all (live particles summed over its steps).
+    static constexpr int64_t kMaxRunAheadWork = 1 << 21;
 
     particle_system(const particle_system_definition& definition, TVector2<float> position, float depth,
                     TVector2<float> motion);

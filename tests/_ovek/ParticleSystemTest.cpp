@@ -186,6 +186,26 @@ TEST_F(ParticleSystemTest, StartShiftsDelayOrRunAhead)
                          {}, 0, {});
     EXPECT_TRUE(huge.update(0.0f, SGxContext()));
     EXPECT_EQ(huge.time(), 0.0f);
+
+    // A dense, long-lived run-ahead stops once it has moved enough particles, so the first
+    // frame does not wait for ten thousand steps of the largest population.
+    particle_system dense(Definition([](particle_system_desc& d) {
+                              d.mStartTimeShift = -1000.0f;
+                              d.mRate = 1e6f;
+                          }),
+                          {}, 0, {});
+    EXPECT_TRUE(dense.update(0.0f, SGxContext()));
+    EXPECT_EQ(dense.live_count(), particle_system::kMaxLiveParticles);
+    EXPECT_LT(First(dense).age, 10.0f);
+
+    // Rates past the int range with a limit keep the limit.
+    particle_system flood(Definition([](particle_system_desc& d) {
+                              d.mRate = 1e12f;
+                              d.mMaxParticles = 7;
+                              d.mMinParticles = 2;
+                          }),
+                          {}, 0, {});
+    EXPECT_EQ(Run(flood, 0.1f, 2), (std::vector<int>{7, 7}));
 }
 
 TEST_F(ParticleSystemTest, ParticlesMoveFromTheNodesPlaceAndFallUnderGravity)
