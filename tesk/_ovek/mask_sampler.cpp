@@ -4,6 +4,9 @@
 #include "tesk/_ovek/ParticleMath.h"
 #include "tesk/core/TeskCommon.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Ovek {
 
 namespace {
@@ -40,8 +43,9 @@ std::optional<uint32_t> mask_sampler::pixel_at(TVector2<float> point) const
         return std::nullopt;
     int width = mask->GetWidth();
     int height = mask->GetHeight();
-    int column = ClampInt(0, (width >> 1) + NearestInt(scale_x * point.x), width - 1);
-    int row = ClampInt(0, (height >> 1) + NearestInt(scale_y * point.y), height - 1);
+    // Points of extreme emitters map far outside the mask: summed in 64 bits, then clamped.
+    const int column = int(std::clamp<int64_t>(int64_t(width >> 1) + NearestInt(scale_x * point.x), 0, width - 1));
+    const int row = int(std::clamp<int64_t>(int64_t(height >> 1) + NearestInt(scale_y * point.y), 0, height - 1));
     uint32_t stride = Fendle::Image::GetStride(width, mask->GetFormat());
     const auto* line = reinterpret_cast<const uint32_t*>(bits + size_t(row) * stride);
     return line[column];

@@ -158,6 +158,20 @@ TEST_F(EmitterShape, MaskDrawsFourCandidatesWhenOpaqueAndTenWhenTransparent)
     EXPECT_EQ(clear->random_point(), TVector2<float>(x, y));
 }
 
+// Extreme sizes and ratios from content map points far outside the mask: they land on its
+// edge pixels.
+TEST_F(EmitterShape, ExtremeMaskEmittersStayOnTheMask)
+{
+    auto mask = MakeMask(4, 4, [](int x, int) { return 0xFF000000u | uint32_t(x); });
+    for (float ratio : {1e30f, -1e30f, 1e9f}) {
+        auto shape = Make("mask", 100, 100, ratio, mask);
+        for (int i = 0; i < 50; ++i) {
+            const uint8_t blue = shape->colour_at(shape->random_point()).b;
+            EXPECT_TRUE(blue == 0 || blue == 3) << ratio;
+        }
+    }
+}
+
 TEST_F(EmitterShape, MaskFavoursItsOpaquePart)
 {
     // Left half opaque red, right half transparent.
