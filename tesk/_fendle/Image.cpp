@@ -281,9 +281,12 @@ void Image::Anim::GetFrame(uint32_t nowMs, Image* image, uint8_t result[3])
     uint32_t frame = 0;
     if (!mStarted) {
         mStarted = true;
-        mFrameCount = static_cast<uint32_t>(std::max(image->GetRows(), 0) * std::max(image->GetCols(), 0));
+        // Grids and delays from content may multiply past 32 bits: the products saturate.
+        const int64_t cels = int64_t(std::max(image->GetRows(), 0)) * std::max(image->GetCols(), 0);
+        mFrameCount = static_cast<uint32_t>(std::min<int64_t>(cels, UINT32_MAX));
         // A delay of 0 or below gives period 0: the animation stands on frame 0.
-        mPeriod = mDelay > 0 ? mFrameCount * static_cast<uint32_t>(mDelay) : 0;
+        mPeriod = mDelay > 0 ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t(mFrameCount) * uint32_t(mDelay), UINT32_MAX))
+                             : 0;
         mStartMs = nowMs;
         mFinished = false;
     } else if (mPeriod != 0 && mPlaying) {

@@ -21,7 +21,8 @@ constexpr float kLargestIntFloat = 2147483520.0f;
 // Blends far outside [0, 1] (from content values) saturate at the int range; NaN gives 0.
 int32_t ChannelLerp(int32_t x, int32_t y, float t)
 {
-    float value = float(x) + float(y - x) * t;
+    // The difference of two ints may not fit an int: taken in 64 bits.
+    float value = float(x) + float(int64_t(y) - x) * t;
     if (std::isnan(value))
         return 0;
     value = std::clamp(value, -kLargestIntFloat, kLargestIntFloat);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace Fendle {
@@ -18,8 +19,18 @@ struct TRect
     constexpr TRect() = default;
     constexpr TRect(T x, T y, T width, T height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
 
-    constexpr T Right() const { return mX + mWidth; }
-    constexpr T Bottom() const { return mY + mHeight; }
+    // Integer edges past the int range saturate at its limits.
+    constexpr T Right() const { return SaturatedSum(mX, mWidth); }
+    constexpr T Bottom() const { return SaturatedSum(mY, mHeight); }
+
+    static constexpr T SaturatedSum(T a, T b)
+    {
+        if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(int64_t)) {
+            return T(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+        } else {
+            return a + b;
+        }
+    }
 
     // Left and top edges inside, right and bottom edges outside.
     // Integer edges are summed in 64 bits: rectangles from files may lie near the int limits.
@@ -45,8 +56,16 @@ constexpr TRect<T> Intersection(const TRect<T>& a, const TRect<T>& b)
     T top = std::max(a.mY, b.mY);
     T right = std::min(a.Right(), b.Right());
     T bottom = std::min(a.Bottom(), b.Bottom());
-    if (right - left >= 0 && bottom - top >= 0)
+    // Sizes taken in 64 bits: edges at opposite int limits are further apart than an int.
+    if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(int64_t)) {
+        const int64_t width = int64_t(right) - left;
+        const int64_t height = int64_t(bottom) - top;
+        if (width >= 0 && height >= 0)
+            return TRect<T>(left, top, T(std::min<int64_t>(width, std::numeric_limits<T>::max())),
+                            T(std::min<int64_t>(height, std::numeric_limits<T>::max())));
+    } else if (right - left >= 0 && bottom - top >= 0) {
         return TRect<T>(left, top, right - left, bottom - top);
+    }
     return TRect<T>();
 }
 

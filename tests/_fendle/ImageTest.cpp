@@ -84,6 +84,9 @@ TEST(ImageAnim, FramesOfEachMode)
     EXPECT_EQ(Frames(Image::Anim::kLoop, {250}, 0, 4), (std::vector<int>{0}));  // no cels: period 0
     EXPECT_EQ(Frames(Image::Anim::kLoop, {250}, 2, 2, 0), (std::vector<int>{0}));  // delay 0
     EXPECT_EQ(Frames(Image::Anim::kLoop, {250}, 2, 2, -1), (std::vector<int>{2}));  // -1 is 100 ms
+    // Grids and periods past 32 bits saturate instead of overflowing.
+    EXPECT_EQ(Frames(Image::Anim::kLoop, {250}, 65536, 65536), (std::vector<int>{2}));
+    EXPECT_EQ(Frames(Image::Anim::kOnce, {2500}, 65536, 1, 2000000000), (std::vector<int>{0}));
     EXPECT_FALSE(Image::Anim::Create({Image::Anim::kNone, 100}));
 
     auto image = MemoryImage::Create(8, 8, Image::PFxRGBA);

@@ -56,6 +56,9 @@ TEST(Color, LerpRoundsHalfToEven)
     EXPECT_EQ(far.r, 2147483520);
     EXPECT_EQ(Lerp(from, to, -1e30f).g, -2147483520);
     EXPECT_EQ(Lerp(from, to, std::nanf("")).b, 0);
+    // Channels at opposite int limits.
+    const Color low(-2147483647 - 1, 0, 0, 0), high(2147483647, 0, 0, 0);
+    EXPECT_EQ(Lerp(low, high, 0.5f).r, 0);
 }
 
 TEST(Rect, ContainsKeepsLeftAndTopEdgesOnly)
@@ -71,6 +74,8 @@ TEST(Rect, ContainsKeepsLeftAndTopEdgesOnly)
     TRect<int> far(big, big, 1000, 1000);
     EXPECT_TRUE(far.Contains(big + 500, big + 600));
     EXPECT_FALSE(far.Contains(big - 1, big));
+    EXPECT_EQ(far.Right(), 2147483647);
+    EXPECT_EQ(TRect<int>(-2147483000, 0, -1000, 0).Right(), -2147483647 - 1);
 }
 
 TEST(Rect, Intersection)
@@ -82,6 +87,11 @@ TEST(Rect, Intersection)
         {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 0, 0, 0}},    // apart
         {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},     // inside
         {{-5, -5, 3, 3}, {-4, -20, 1, 100}, {-4, -5, 1, 3}},
+        // Edges past the int range saturate; sizes between the int limits stay positive.
+        {{2147483000, 0, 1000, 10}, {2147483500, 0, 10, 10}, {2147483500, 0, 10, 10}},
+        {{2147483000, 0, 1000, 10}, {0, 0, 2147483647, 10}, {2147483000, 0, 647, 10}},
+        {{-2147483647 - 1, 0, 2147483647, 1}, {-5, 0, 2147483647, 1}, {-5, 0, 4, 1}},
+        {{-2147483647 - 1, 0, 2147483647, 1}, {-2147483647 - 1, 0, 2147483647, 1}, {-2147483647 - 1, 0, 2147483647, 1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Intersection(c.a, c.b), c.expected);
