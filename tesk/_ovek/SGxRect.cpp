@@ -15,7 +15,7 @@ constexpr float kAlignFactor[4] = {1, 0, 2, 0};
 
 SGxRect::SGxRect(const Fendle::TRect<int>& rect, uint32_t fillColor, int flags, uint32_t frameColor)
     : SGxPrim2d(flags | kClosed, fillColor, frameColor), mX0(float(rect.mX)), mY0(float(rect.mY)),
-      mX1(float(rect.mX + rect.mWidth)), mY1(float(rect.mY + rect.mHeight))
+      mX1(float(int64_t(rect.mX) + rect.mWidth)), mY1(float(int64_t(rect.mY) + rect.mHeight))
 {
 }
 

@@ -2,6 +2,7 @@
 #include "tesk/render/StatsOverlay.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "tesk/_fendle/Font.h"
@@ -137,9 +138,10 @@ StatsOverlay::RendererFigures StatsOverlay::ReadRenderer(Render* render)
         figures.fill = uint32_t((pixels * 1024 + 2) / area);
         figures.fill1 = uint32_t((pixels1 * 1024 + 2) / area);
     }
-    const int logicalArea = render->LogicalWidth() * render->LogicalHeight();
+    // Large back buffers overflow an int product: the areas are taken in 64 bits.
+    const int64_t logicalArea = int64_t(render->LogicalWidth()) * render->LogicalHeight();
     if (logicalArea != 0)
-        figures.scale = viewport.mWidth * viewport.mHeight * kScaleUnit / logicalArea;
+        figures.scale = int(std::clamp<int64_t>(int64_t(area) * kScaleUnit / logicalArea, INT_MIN, INT_MAX));
     std::fill(stats, stats + Render::kStatCount, 0u);
     return figures;
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Ovek;
 using scenetest::RecordingRender;
 
@@ -109,6 +111,17 @@ TEST(SGxPrim2d, ColoursUnderTheContext)
     ASSERT_EQ(render.submissions.size(), 1u);
     EXPECT_EQ(render.submissions[0].vertices.size(), 5u);
     EXPECT_EQ(render.submissions[0].vertices[4].x, render.submissions[0].vertices[0].x);
+    // Rectangles from scene files near the int limit keep their far corner past it.
+    render.submissions.clear();
+    SGxRect(Fendle::TRect<int>(2147483000, -2147483000, 1000, -1000), 0xFFFFFFFFu, 0, 0).render(render, half);
+    ASSERT_EQ(render.submissions.size(), 1u);
+    float right = 0, top = 0;
+    for (const auto& v : render.submissions[0].vertices) {
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+    }
+    EXPECT_GT(right, 2147483000.0f);
+    EXPECT_LT(top, -2147483000.0f);
 }
 
 TEST(SGxTextVisitors, ReplaceEveryTextBelow)

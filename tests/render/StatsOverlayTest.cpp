@@ -128,6 +128,12 @@ TEST_F(StatsOverlayTest, RenderScaleShownOnlyWhenNotOne)
     ASSERT_EQ(render.FittedViewport().mWidth, 2048);
     Pass(2000);
     EXPECT_EQ(font->Texts().at(3), "x4.0 ");
+    // Back buffers whose area times 256 passes the int range.
+    render.SetBackBufferSize(8192, 8192);
+    render.FitViewport(false);
+    font->runs.clear();
+    Pass(4000);
+    EXPECT_EQ(font->Texts().at(3), "x85.3 ");
 }
 
 TEST_F(StatsOverlayTest, ModeChangeDropsTheCountsGatheredBefore)
