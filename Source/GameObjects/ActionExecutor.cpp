@@ -44,9 +44,12 @@ void RaiseAll(const tesk::vector<R>& list)
     }
 }
 
-// Every list in the executor's order, then the location exit.
-void RaiseBundle(const GameEvents& bundle)
+// Every list in the executor's order, then the location exit. The records are raised
+// from a copy: a handler may release the object that owns the bundle (a level destroyed,
+// an object reset) while the rest of the bundle still runs.
+void RaiseBundle(const GameEvents& source)
 {
+    const GameEvents bundle(source);
     RaiseAll(bundle.locationStates);
     RaiseAll(bundle.states);
     RaiseAll(bundle.dones);
@@ -86,7 +89,8 @@ void GameEvents::Execute() const
 void ReactionBlock::Execute() const
 {
     NestingGuard guard;
+    const GameEvent_PlayAwardMusic award{awardMusic};
     RaiseBundle(events);
-    if (!awardMusic.empty() && !tCutOff)
-        Ovek::GenerateEvent(GameEvent_PlayAwardMusic{awardMusic});
+    if (!award.path.empty() && !tCutOff)
+        Ovek::GenerateEvent(award);
 }

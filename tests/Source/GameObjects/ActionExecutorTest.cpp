@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -273,6 +274,20 @@ TEST_F(BlockTest, BundlesRunFromHandlersCompleteInsideTheOuterRaise)
     outer.Execute();
     const std::vector<std::string> expected = {"SetState hall.outer", "SetDone hall.inner", "TaskList t",
                                                "SetDone hall.outer"};
+    EXPECT_EQ(recorder.log, expected);
+}
+
+TEST_F(BlockTest, AHandlerMayReleaseTheBlockThatIsRunning)
+{
+    auto block = std::make_unique<ReactionBlock>(
+        Read("<B><SetState obj_name='a'/><SetState obj_name='b'/><Destroy level_name='x'/>"
+             "<PlayAwardMusic path='m.ogg'/></B>"));
+    AllActions recorder;
+    OnStateChange release([&](const GameEvent_ChangeState&) { block.reset(); });
+    ReactionBlock* running = block.get();
+    running->Execute();
+    const std::vector<std::string> expected = {"SetState hall.a", "SetState hall.b", "Destroy x",
+                                               "PlayAwardMusic music/m.ogg"};
     EXPECT_EQ(recorder.log, expected);
 }
 
