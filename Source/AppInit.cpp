@@ -1,7 +1,9 @@
 // The program's start-up and shutdown: paths, file system, command processor, key
-// bindings, properties, title and log, the application and the script host, and their
-// release in the opposite order.
+// bindings, properties, title and log, sound, the application and the script host, and
+// their release in the opposite order.
 #include "AppInit.h"
+
+#include <new>
 
 #include "GameApp.h"
 #include "StartScript.h"
@@ -23,13 +25,39 @@ namespace {
 
 // The title that names the application-data folder when the properties give none.
 constexpr const char* kDefaultTitle = "VANTREL_PROJECT";
-
-Ovek::GameCPU* gCommandProcessor = nullptr;
-tesk::KbdBinds* gKeyBindings = nullptr;
-tesk::AppProps* gProperties = nullptr;
-GameApp* gApp = nullptr;
 // The exit code of a start whose application did not come up.
 constexpr int kFailedStart = 3;
+// AppStep's answer once the main loop has ended.
+constexpr int kLoopEnded = 1;
+
+// A process singleton in static storage: made on first request, destroyed (never freed)
+// at shutdown; asking again while it lives gives the same object.
+template <class T>
+class StaticInstance {
+public:
+    T* Create()
+    {
+        if (mObject == nullptr)
+            mObject = new (mStorage) T;
+        return mObject;
+    }
+    void Destroy()
+    {
+        if (mObject != nullptr)
+            mObject->~T();
+        mObject = nullptr;
+    }
+    T* Get() const { return mObject; }
+
+private:
+    alignas(T) unsigned char mStorage[sizeof(T)];
+    T* mObject = nullptr;
+};
+
+StaticInstance<Ovek::GameCPU> gCommandProcessor;
+StaticInstance<tesk::KbdBinds> gKeyBindings;
+StaticInstance<tesk::AppProps> gProperties;
+StaticInstance<GameApp> gApp;
 
 // Creates the folder and lets the log use it, also for a report written before the log
 // is opened under its own name.
@@ -58,7 +86,7 @@ void MountFileSystem()
 void LoadProperties(int argc, const char* const* argv)
 {
     if (tesk::AppProps::Instance() == nullptr)
-        gProperties = new tesk::AppProps;
+        gProperties.Create();
     tesk::AppProps::Instance()->Init(argc, argv);
 }
 
@@ -88,46 +116,69 @@ void OpenLog()
 
 } // namespace
 
-int AppInit(int argc, const char* const* argv)
+Ovek::GameCPU* GetCommandProcessor()
+{
+    return gCommandProcessor.Get();
+}
+
+GameApp* CreateGameApp()
+{
+    return gApp.Create();
+}
+
+int AppMain(int argc, char** argv)
+{
+    int exitCode = AppInit(argc, argv);
+    if (exitCode == 0) {
+        while (AppStep() == 0) {
+        }
+        exitCode = gApp.Get() != nullptr ? gApp.Get()->ExitCode() : 0;
+    }
+    TESK_LOG << "ended with exit code " << exitCode << '\n';
+    AppShutdown();
+    return exitCode;
+}
+
+int AppInit(int argc, char** argv)
 {
     StartPaths(argc, argv);
     MountFileSystem();
-    gCommandProcessor = new Ovek::GameCPU;
-    gKeyBindings = new tesk::KbdBinds;
+    gCommandProcessor.Create();
+    gKeyBindings.Create();
     LoadProperties(argc, argv);
     NameAppDataFolder(argc, argv);
     OpenLog();
     tesk::sound::StartForApp();
+    TESK_LOG << "Start-up: sound system started\n";
     // Manifest "PSystem" entries build their definitions through the particle code.
     Ovek::InstallParticleResources();
-    gApp = new GameApp;
-    // Init sees the arguments as the command line gave them; nothing changes them.
-    if (!gApp->Init(argc, const_cast<char**>(argv)))
+    GameApp* app = CreateGameApp();
+    if (!app->Init(argc, argv)) {
+        TESK_LOG << "Start-up: the application could not start\n";
         return kFailedStart;
-    StartScript();
+    }
+    StartScript(*Sqwrap::GetScriptVM());
+    TESK_LOG << "Start-up: script host started; the frame loop begins\n";
     return 0;
 }
 
 int AppStep()
 {
-    return gApp && gApp->UpdateAppStep() ? 0 : 1;
+    return gApp.Get() != nullptr && gApp.Get()->UpdateAppStep() ? 0 : kLoopEnded;
 }
 
 void AppShutdown()
 {
-    delete gApp;
-    gApp = nullptr;
+    gApp.Destroy();
     Sqwrap::DeleteScriptVM();
     if (tesk::AppProps::Instance() != nullptr)
         tesk::AppProps::Instance()->Clear();
-    delete gProperties;
-    gProperties = nullptr;
-    delete gKeyBindings;
-    gKeyBindings = nullptr;
-    delete gCommandProcessor;
-    gCommandProcessor = nullptr;
+    gProperties.Destroy();
+    gKeyBindings.Destroy();
+    gCommandProcessor.Destroy();
     tesk::sound::Shutdown();
     tesk::vfs::Shutdown();
     tesk::mem::ObjectPool::ReleaseAllPools();
     tesk::AppPaths::Destroy();
+    TESK_LOG << "Shutdown complete\n";
 }

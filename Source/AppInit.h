@@ -1,15 +1,28 @@
 // The program's start-up and shutdown: the process-wide services in their fixed order.
 #pragma once
 
-// True when the application property "CollectorsEdition" is a true boolean.
+namespace Ovek {
+class GameCPU;
+}
+class GameApp;
+
+// True when the application property "CollectorsEdition" is a true boolean: the
+// collector's edition with its own title, data folder and strategy guide.
 extern bool gCollectorsEdition;
 
+// The whole run: start-up, the main loop, shutdown. 0 after a normal end; non-zero when
+// the start failed (3 when the application could not start).
+int AppMain(int argc, char** argv);
 // Starts the process-wide services and the application; 0 when everything started, 3
-// when the application could not start. A start that cannot go on (no properties file)
-// ends the process through its report with exit code 3.
-int AppInit(int argc, const char* const* argv);
-// One pass of the main loop: 0 while the application runs, non-zero once it has ended.
+// when the application could not start.
+int AppInit(int argc, char** argv);
+// One pass of the main loop: 0 while the application runs, 1 once it has ended.
 int AppStep();
 // Releases what AppInit created, in reverse order; each step tolerates a service that
 // was never created.
 void AppShutdown();
+// Creates the game application unless it exists; returns it.
+GameApp* CreateGameApp();
+
+// The command processor of "cm:" commands; null outside start-up and shutdown.
+Ovek::GameCPU* GetCommandProcessor();

@@ -1,18 +1,81 @@
-// The game's application object.
+// The game's application object: start-up, loading, the frame, focus, errors and quit.
 #include "GameApp.h"
 
+#include <algorithm>
+
+#include "AppGlobals.h"
+#include "AppInit.h"
+#include "Settings/GameStructure.h"
+#include "gamelib/GameUpdate.h"
+#include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileOpenMe.h"
 #include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/AmbientTrackList.h"
+#include "tesk/sound/Music.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace {
 
 GameApp* gGameApp = nullptr;
 
-constexpr const char* kManifest = "properties/resources.xml";
-// Loaded before the window opens, and on the loading thread while the title shows.
-constexpr const char* kInitGroup = "Init";
-constexpr const char* kGameGroup = "Game";
+// The screen every game layout is made for.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The exit code of a start that failed after the framework came up.
+constexpr int kFailedStartCode = 3;
+// The renderer's answer when the desktop's colour depth cannot be used.
+constexpr int kRenderInvalidColorDepth = 5;
+// A frame that took longer than this draws the scene as if it had taken this long.
+constexpr float kMaxDrawSeconds = 1.0f;
+// The menu music cross-fades over this many seconds.
+constexpr float kMenuMusicFadeSeconds = 1.7f;
+// The content error box: OK and Cancel, task-modal, in the foreground.
+constexpr unsigned kErrorBoxFlags = tesk::kMbOkCancel | tesk::kMbTaskModal | tesk::kMbSetForeground;
+constexpr const char* kErrorBoxQuestion = "\n\n\n     Continue showing errors?";
+// The publisher's page, opened when the program ends.
+constexpr const char* kPublisherLink = "publisher/website.url";
+constexpr const char* kCommonStrings = "STR_COMMON";
+constexpr const char* kMenuMusic = "music/menu";
+constexpr const char* kStdCursors = "Cursors-Std";
+constexpr const char* kBigCursors = "Cursors-Big";
+
+bool PropertyIsTrue(const char* key)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    return props != nullptr && props->GetBool(key, false);
+}
+
+bool PropertyIsFalse(const char* key)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    return props != nullptr && !props->GetBool(key, true);
+}
+
+// The application's title, which names its data folder; captions of its boxes.
+const char* AppTitle()
+{
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    return paths != nullptr ? paths->Title().c_str() : "";
+}
+
+StringTable* CommonStrings()
+{
+    Fendle::ResourceManager* manager = Fendle::ResourceManager::Get();
+    return manager != nullptr ? manager->GetStringTable(kCommonStrings) : nullptr;
+}
+
+nstd::string CommonString(const char* key)
+{
+    StringTable* table = CommonStrings();
+    return table != nullptr ? table->GetString(key) : nstd::string(key);
+}
 
 } // namespace
 
@@ -21,80 +84,281 @@ GameApp* GetGameApp()
     return gGameApp;
 }
 
-GameApp::GameApp()
+GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(std::make_unique<GameStructure>())
 {
     gGameApp = this;
-    LogicalScreen() = Fendle::TRect<int>(0, 0, 1024, 768);
-    if (const tesk::AppPaths* paths = tesk::AppPaths::Instance())
-        SetTitle(paths->Title().c_str());
+    LogicalScreen() = Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight);
 }
 
 GameApp::~GameApp()
 {
+    if (Fendle::ResourceManager* manager = Fendle::ResourceManager::Get())
+        manager->ReleaseGroup("");
+    mGameStructure.reset();
+    mSceneGroup = nullptr;
+    mMenuMusic = nullptr;
+    mGlobals.reset();
     if (gGameApp == this)
         gGameApp = nullptr;
 }
 
-void GameApp::Shutdown()
-{
-    FendleAppBase::Shutdown();
-}
-
-void GameApp::LoadingFinished() {}
-
-void GameApp::ReportError(const char* text)
-{
-    TESK_LOG << "content error: " << text << '\n';
-}
-
-void GameApp::RequestQuit()
-{
-    Shutdown();
-}
-
-// One progress step per resource of "Game"; a failed resource is shown and ends the program.
-void GameApp::LoadingThreadProc()
-{
-    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
-    Fendle::ResourceManager::LoadContext context;
-    manager.BeginGroupLoad(kGameGroup, context);
-    while (manager.LoadNextResource(context)) {
-        ++Fendle::gLoadingDone;
-        if (IsQuitting())
-            return;
-    }
-    if (context.failed) {
-        Popup(context.error.c_str(), "Popup");
-        Fendle::gShutdownRequested = true;
-    }
-}
-
-// The manifest and the group "Init"; a failure is shown and the start fails.
+// The manifest and the group "Init" (a failure is shown and the start fails), the window
+// title, then the cursors.
 bool GameApp::PreInit()
 {
     Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
     Fendle::ResourceManager::ParseContext parse;
     if (!manager.LoadManifest(tesk::vfs::Path(kManifest), parse)) {
+        TESK_LOG << "Start-up: resource manifest " << kManifest << " failed: " << parse.error << '\n';
         Popup(parse.error.c_str(), "Popup");
+        FailStart();
         return false;
     }
     Fendle::ResourceManager::LoadContext load;
     if (!manager.LoadGroup(kInitGroup, load)) {
+        TESK_LOG << "Start-up: resource group " << kInitGroup << " failed: " << load.error << '\n';
+        Fendle::gShutdownRequested = true;
         Popup(load.error.c_str(), "Popup");
+        FailStart();
         return false;
     }
+    TESK_LOG << "Start-up: resource group " << kInitGroup << " loaded\n";
+    SetWindowTitle();
+    // The player's choice of cursors lives in the profile; the property gives its default.
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    SetCursorSet(props == nullptr || props->GetBool("CustomCursors", true));
     return true;
 }
 
+void GameApp::SetWindowTitle()
+{
+    nstd::string title;
+    if (StringTable* table = CommonStrings()) {
+        if (table->FindIndex("WIN_TITLE") >= 0)
+            title = table->GetString("WIN_TITLE");
+        if (gCollectorsEdition && table->FindIndex("WIN_TITLE_CE") >= 0)
+            title = table->GetString("WIN_TITLE_CE");
+    }
+    SetTitle(title.c_str());
+}
+
+// Console commands, the no-sound notice, a fresh ambient-track list, the loading total and
+// the scene group drawn under the widgets.
 bool GameApp::InitGame(int /*argc*/, char** /*argv*/)
 {
+    RegisterConsoleCommands();
     Fendle::gLoadingTotal = 0;
-    Fendle::gLoadingTotal += static_cast<unsigned>(Fendle::ResourceManager::Get()->GetGroupSize(kGameGroup));
+    if (tesk::sound::GetDevice() == nullptr)
+        ShowNoSoundNotice();
+    Ovek::AmbientTrackList::Destroy();
+    TESK_LOG << "Start-up: the game is set up; the title screen takes over from here\n";
+    Fendle::gLoadingTotal +=
+        static_cast<unsigned>(Fendle::ResourceManager::Get()->GetGroupSize(kGameGroup)) + kExtraLoadingSteps;
+    mSceneGroup = new Ovek::SGxVecGroup;
     return true;
 }
 
+void GameApp::ShowNoSoundNotice()
+{
+    const nstd::string text = CommonString("NO_SOUND_MSG") + "\n" + CommonString("NO_MUSIC_MSG");
+    MsgBox(text.c_str(), AppTitle(), tesk::kMbOk);
+}
+
+// The title screen starts the loading thread while its logos play; without one, loading
+// starts as soon as the window is up.
 bool GameApp::StartLoading()
 {
+    tesk::MoveDebugOverlay();
     StartLoadingThread();
     return true;
+}
+
+// On the loading thread: the group "Game" one resource a step, then the game structure.
+// The steps add up to the total InitGame set.
+void GameApp::LoadingThreadProc()
+{
+    auto step = [] { ++Fendle::gLoadingDone; };
+    step();
+    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+    Fendle::ResourceManager::LoadContext context;
+    manager.BeginGroupLoad(kGameGroup, context);
+    while (manager.LoadNextResource(context)) {
+        step();
+        if (IsQuitting())
+            return;
+    }
+    if (context.failed) {
+        TESK_LOG << "Start-up: resource group " << kGameGroup << " failed: " << context.error << '\n';
+        Popup(context.error.c_str(), "Popup");
+        FailStart();
+        Fendle::gShutdownRequested = true;
+        return;
+    }
+    step();
+    if (!LoadGameStructure()) {
+        TESK_LOG << "Start-up: the game structure lists no location; the game ends\n";
+        FailStart();
+        Fendle::gAppClosing = true;
+        Fendle::gShutdownRequested = true;
+        return;
+    }
+    for (unsigned i = 2; i < kExtraLoadingSteps; ++i)
+        step();
+}
+
+bool GameApp::LoadGameStructure()
+{
+    const bool any = mGameStructure->Load(tesk::vfs::Path(GameStructure::kRoot));
+    TESK_LOG << "Game structure: " << mGameStructure->StoryList().size() << " story entries, "
+             << mGameStructure->ExtraList().size() << " extra entries\n";
+    return any;
+}
+
+void GameApp::LoadingThreadCompleted()
+{
+    FendleAppBase::LoadingThreadCompleted();
+    if (Fendle::gShutdownRequested.load())
+        return;
+    TESK_LOG << "Start-up: group " << kGameGroup << " loaded; the title screen would show now\n";
+}
+
+// Called by the title screen once its sequence has ended and loading is done.
+void GameApp::LoadingFinished()
+{
+    if (!PropertyIsTrue("DontLoadMusics"))
+        mMenuMusic = tesk::sound::Music::Get(kMenuMusic);
+}
+
+void GameApp::PlayMenuMusic(bool loop)
+{
+    if (!mMenuMusic || mMenuMusic->IsPlaying())
+        return;
+    tesk::sound::Music::StopAll(kMenuMusicFadeSeconds);
+    mMenuMusic->Play(kMenuMusicFadeSeconds, loop);
+}
+
+bool GameApp::IsLocationRunning() const
+{
+    // Play runs on the in-game board; while there is none, no location runs.
+    return false;
+}
+
+void GameApp::UpdateF(float hundredths)
+{
+    const float dt = hundredths * 0.01f;
+    if (!mPaused)
+        Ovek::AmbientTrackList::Update(dt);
+    if (IsLocationRunning())
+        Ovek::Generator<gamelib::event::GameUpdate>::Raise(gamelib::event::GameUpdate{dt});
+    mGlobals->drawTime += dt;
+    FendleAppBase::UpdateF(hundredths);
+}
+
+// Before the widgets: the animation clock, then the scene group at the time the frame
+// updates added up (at most a second).
+void GameApp::DrawUnderWidgets(Fendle::Graphics& graphics)
+{
+    Ovek::UpdateAnimaClock();
+    mGlobals->drawTime = std::min(mGlobals->drawTime, kMaxDrawSeconds);
+    if (!mSceneGroup || graphics.GetRender() == nullptr)
+        return;
+    Ovek::DrawSortVisitor& visitor = mGlobals->drawSortVisitor;
+    visitor.begin(mGlobals->drawTime, Ovek::SGxContext(LogicalScreen(), graphics.GetFont(), Vector3(), Ovek::kOpaqueWhite));
+    mSceneGroup->accept(visitor);
+    visitor.sort();
+    graphics.ApplyClip();
+    visitor.draw(*graphics.GetRender());
+    visitor.reset();
+}
+
+void GameApp::DrawOverWidgets(Fendle::Graphics& /*graphics*/)
+{
+    mGlobals->drawTime = 0.0f;
+}
+
+void GameApp::GotFocus()
+{
+    FendleAppBase::GotFocus();
+    SetPaused(false);
+}
+
+void GameApp::LostFocus()
+{
+    FendleAppBase::LostFocus();
+    SetPaused(true);
+}
+
+void GameApp::SetPaused(bool paused)
+{
+    mPaused = paused;
+}
+
+void GameApp::SetCursorSet(bool big)
+{
+    const int set = big ? 1 : 0;
+    if (set == mCursorSet)
+        return;
+    mCursorSet = set;
+    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+    Fendle::ResourceManager::Group* std = manager.FindGroup(kStdCursors);
+    Fendle::ResourceManager::Group* large = manager.FindGroup(kBigCursors);
+    Fendle::ResourceManager::Group* newCursors = big ? large : std;
+    Fendle::ResourceManager::Group* oldCursors = big ? std : large;
+    if ((oldCursors == nullptr) != (newCursors == nullptr)) {
+        ReportError("Cursor groups: ( oldCursors && newCursors ) || ( !oldCursors && !newCursors )");
+    } else if (oldCursors != nullptr) {
+        // Both sets use the same ids: the chosen set's entries answer them from now on.
+        oldCursors->Unload();
+        oldCursors->UnlinkIds();
+        newCursors->LinkIds();
+        newCursors->LoadAll();
+    }
+    LoadCustomCursors();
+}
+
+void GameApp::Shutdown()
+{
+    RequestQuit();
+}
+
+void GameApp::RequestQuit()
+{
+    FendleAppBase::Shutdown();
+}
+
+// The last step of the framework's shutdown: the publisher's page, unless a developer
+// switched it off.
+void GameApp::BeforeExit()
+{
+    if (tesk::gDeveloperMode != 0 && PropertyIsFalse("AfterExitOpenURL"))
+        return;
+    tesk::FileOpenMe(kPublisherLink, tesk::kOpenMeResolve | tesk::kOpenMeQuiet);
+}
+
+void GameApp::OnRenderInitFailed(int code)
+{
+    if (code != kRenderInvalidColorDepth) {
+        FendleAppBase::OnRenderInitFailed(code);
+        return;
+    }
+    Popup(CommonString("INVALID_COLORDEPTH").c_str(), "Popup");
+    Terminate(1);
+}
+
+// Every report goes to the error list and the log; a box shows it until the player
+// declines to see more.
+void GameApp::ReportError(const char* text)
+{
+    mGlobals->WriteErrorList(text);
+    TESK_LOG << "Content error: " << text << '\n';
+    if (!mGlobals->errorPopups.load())
+        return;
+    const nstd::string message = nstd::string(text) + kErrorBoxQuestion;
+    if (MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags) != tesk::kIdOk)
+        mGlobals->errorPopups = false;
+}
+
+void GameApp::FailStart()
+{
+    mExitCode = kFailedStartCode;
 }

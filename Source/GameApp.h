@@ -1,21 +1,106 @@
-// The game's application object.
+// The game's application object: the framework's hooks (start-up, loading, frame, focus,
+// errors, quit), the game structure and the scene group drawn under every widget.
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
+#include <atomic>
+#include <memory>
+
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+struct AppGlobals;
+class GameStructure;
+
+namespace Ovek {
+class SGxVecGroup;
+}
+namespace tesk::sound {
+class Music;
+}
 
 class GameApp : public Fendle::FendleAppBase {
 public:
+    // The resource manifest, read before the window opens.
+    static constexpr const char* kManifest = "properties/resources.xml";
+    // Loaded before the window opens, and on the loading thread while the title shows.
+    static constexpr const char* kInitGroup = "Init";
+    static constexpr const char* kGameGroup = "Game";
+    // Loading steps besides the resources of "Game".
+    static constexpr unsigned kExtraLoadingSteps = 6;
+
     GameApp();
     ~GameApp() override;
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
 
+    // Framework hooks.
     void Shutdown() override;
     void LoadingFinished() override;
     void ReportError(const char* text) override;
     void RequestQuit() override;
     void LoadingThreadProc() override;
+    void DrawUnderWidgets(Fendle::Graphics& graphics) override;
+    void DrawOverWidgets(Fendle::Graphics& graphics) override;
+    void LoadingThreadCompleted() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void BeforeExit() override;
+    void OnRenderInitFailed(int code) override;
+    void UpdateF(float hundredths) override;
     bool InitGame(int argc, char** argv) override;
     bool PreInit() override;
     bool StartLoading() override;
+
+    // Registers the "cm:" commands with the command processor.
+    void RegisterConsoleCommands();
+    // Reads settings, boxes and the location lists again; true when a list has entries.
+    bool LoadGameStructure();
+    // Pauses or resumes the game; while paused the ambient tracks stand still.
+    void SetPaused(bool paused);
+    // The standard or the big cursors: swaps the cursor groups and installs the cursors
+    // again. Choosing the current set does nothing.
+    void SetCursorSet(bool big);
+    // Plays the menu music with a cross-fade unless it plays already.
+    void PlayMenuMusic(bool loop);
+
+    // Ends the process's run as a failed start: the program exits non-zero.
+    void FailStart();
+    // 0 unless the start failed.
+    int ExitCode() const { return mExitCode.load(); }
+
+    AppGlobals& Globals() { return *mGlobals; }
+    GameStructure& Structure() { return *mGameStructure; }
+    Ovek::SGxVecGroup* SceneGroup() const { return mSceneGroup.get(); }
+    bool IsPaused() const { return mPaused; }
+    // 0 standard, 1 big, -1 not chosen yet.
+    int CursorSet() const { return mCursorSet; }
+    // Developer overlays: hide-objects mode 0, 1 or 2 and the information switch.
+    int HideObjectsMode() const { return mHideObjectsMode; }
+    bool DeveloperInfo() const { return mDeveloperInfo; }
+    // The level the next location board opens first; empty lets the location choose.
+    const nstd::string& LevelName() const { return mLevelName; }
+    const tesk::vector<nstd::string>& PlayedParallaxes() const { return mPlayedParallaxes; }
+
+private:
+    // True when a location is being played: the game tick is raised only then.
+    bool IsLocationRunning() const;
+    void ShowNoSoundNotice();
+    void SetWindowTitle();
+
+    std::unique_ptr<AppGlobals> mGlobals;
+    boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
+    boost::intrusive_ptr<tesk::sound::Music> mMenuMusic;
+    std::unique_ptr<GameStructure> mGameStructure;
+    nstd::string mLevelName;
+    int mHideObjectsMode = 0;
+    bool mDeveloperInfo = false;
+    tesk::vector<nstd::string> mPlayedParallaxes;
+    bool mPaused = false;
+    int mCursorSet = -1;
+    std::atomic<int> mExitCode{0};
 };
 
 // The one application object while the program runs; null before and after.

@@ -1,5 +1,7 @@
-// Process entry: initialise, step the application until it ends, shut down.
+// Process entry: the command line split as the program has always split it, then the
+// whole run.
 #include "AppInit.h"
+#include "CommandLine.h"
 
 #include "tesk/_platform/StartupRegistrations.h"
 #include "tesk/core/Debug.h"
@@ -7,13 +9,10 @@
 int main(int argc, char** argv)
 {
     tesk::StartupRegistrations startup(argc, argv);
-    int exitCode = AppInit(argc, argv);
-    if (exitCode == 0) {
-        while (AppStep() == 0) {
-        }
-    }
-    TESK_LOG << "ended with exit code " << exitCode << '\n';
-    AppShutdown();
+    static char text[CommandLine::kBufferSize * 2];
+    JoinArguments(argc, argv, text, sizeof text);
+    static CommandLine arguments(text);
+    const int exitCode = AppMain(arguments.Count(), arguments.Arguments());
     tesk::ReleaseLog();
     return exitCode;
 }

@@ -2,12 +2,16 @@
 #include "StartScript.h"
 
 #include "sqwrap/EngineScriptApi.h"
+#include "sqwrap/Object.h"
 #include "sqwrap/VM.h"
 
-void StartScript()
+void StartScript(Sqwrap::VM& vm)
 {
-    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
     RegisterEngineScriptApi(vm);
-    // The game's classes are bound into this table.
-    vm.NewTable("Script");
+    // The game's script classes are bound into this table, its math functions into the
+    // root table.
+    Sqwrap::Object script = vm.NewTable("Script");
+    Sqwrap::Object root = vm.GetRootTable();
+    root.Release();
+    script.Release();
 }

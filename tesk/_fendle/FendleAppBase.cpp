@@ -551,16 +551,17 @@ void FendleAppBase::ResetInputState()
 
 void FendleAppBase::Shutdown()
 {
-    TESK_LOG << "\n1.Shutdown()" << mWindowed;
+    // Logged once: later calls (the destructor's among them) find the program quitting.
     if (!tesk::thread::IsMainThread()) {
         gShutdownRequested = true;
     } else if (!IsQuitting()) {
+        TESK_LOG << "1.Shutdown()" << mWindowed << '\n';
         gAppClosing = true;
         StopAllMusic();
         BeforeExit();
         HideWindow();
+        TESK_LOG << "2.Shutdown()\n";
     }
-    TESK_LOG << "\n2.Shutdown()";
     tesk::LogEnd();
     tesk::FlushLog();
 }
@@ -571,7 +572,7 @@ void FendleAppBase::SEHOccured()
     HideWindow();
     gAppClosing = true;
     UpdateCursor();
-    TESK_LOG << "\nSEHOccured()\n";
+    TESK_LOG << "SEHOccured()\n";
     tesk::LogEnd();
     tesk::FlushLog();
 }

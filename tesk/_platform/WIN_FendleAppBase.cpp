@@ -200,16 +200,16 @@ void WIN_FendleAppBase::PlaceWindowed(int& x, int& y, int& width, int& height)
 
 void WIN_FendleAppBase::MakeWindow()
 {
-    TESK_LOG << "\n1.makeWindow_()";
+    TESK_LOG << "1.makeWindow_()\n";
     if (mApp.mWindowed == -1)
         mApp.mWindowed = mApp.mDefaultWindowed ? 1 : 0;
     mApp.BeforeMakeWindow();
     if (mBackend->HasWindow()) {
-        TESK_LOG << "\n2.makeWindow_()";
+        TESK_LOG << "2.makeWindow_()\n";
         mBackend->DestroyMainWindow();
         FendleAppBase::Sleep(kWindowSettleMs);
     }
-    TESK_LOG << "\n3.makeWindow_()" << mApp.mWindowed;
+    TESK_LOG << "3.makeWindow_()" << mApp.mWindowed << '\n';
     const TRect<int>& logical = FendleAppBase::LogicalScreen();
     int width = logical.mWidth;
     int height = logical.mHeight;
@@ -226,19 +226,19 @@ void WIN_FendleAppBase::MakeWindow()
     }
     if (!mApp.mRender)
         mApp.mRender.reset(gRenderFactory(*mBackend));
-    TESK_LOG << "\n4.makeWindow_()";
+    TESK_LOG << "4.makeWindow_()\n";
     tesk::FlushLog();
     FendleAppBase::Sleep(kWindowSettleMs);
     int result = InitDDInterface();
     while (result != 0) {
-        TESK_LOG << "\n5.makeWindow_()" << result;
-        TESK_LOG << "\n5.makeWindow_() - onDDInterfaceError_";
+        TESK_LOG << "5.makeWindow_()" << result << '\n';
+        TESK_LOG << "5.makeWindow_() - onDDInterfaceError_\n";
         mApp.OnRenderInitFailed(result);
         FendleAppBase::Sleep(kWindowSettleMs);
         result = InitDDInterface();
     }
     FendleAppBase::Sleep(kWindowSettleMs);
-    TESK_LOG << "\n6.makeWindow_()" << mApp.mWindowed;
+    TESK_LOG << "6.makeWindow_()" << mApp.mWindowed << '\n';
     SyncActivity();
     mApp.NotifyImagesDeviceReset();
     if (mApp.mWidgetManager)
@@ -246,7 +246,7 @@ void WIN_FendleAppBase::MakeWindow()
     mLastTimerEmit = tesk::TimeMs();
     mBackend->ShowWindow(mApp.mMaximized == 1 ? WindowBackend::Show::Maximized
                                               : WindowBackend::Show::Normal);
-    TESK_LOG << "\n7.makeWindow_()" << mApp.mWindowed;
+    TESK_LOG << "7.makeWindow_()" << mApp.mWindowed << '\n';
     tesk::LogEnd();
     tesk::FlushLog();
 }
@@ -271,7 +271,7 @@ void WIN_FendleAppBase::SyncActivity()
 
 int WIN_FendleAppBase::InitDDInterface()
 {
-    TESK_LOG << "\n1.initDDInterface_()";
+    TESK_LOG << "1.initDDInterface_()\n";
     const TRect<int>& logical = FendleAppBase::LogicalScreen();
     tesk::Render* render = mApp.mRender.get();
     int result = render ? render->Setup(mBackend->NativeWindow(), logical.mWidth, logical.mHeight,
@@ -286,7 +286,7 @@ int WIN_FendleAppBase::InitDDInterface()
             render->SetBackBufferSize(width, height);
         RecalcViewport();
     }
-    TESK_LOG << "\n2.initDDInterface_()==" << result;
+    TESK_LOG << "2.initDDInterface_()==" << result << '\n';
     tesk::LogEnd();
     return result;
 }

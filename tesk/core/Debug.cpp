@@ -245,11 +245,18 @@ void SetPresetMessageBoxAnswer(int answer)
 int ShowMessageBox(const char* text, const char* caption, unsigned type, void* window)
 {
     (void)window;
-    bool abortRetryIgnore = (type & 0xF) == kMbAbortRetryIgnore;
-    int answer = abortRetryIgnore ? kIdAbort : kIdOk;
-    if (abortRetryIgnore && (gPresetAnswer == kIdAbort || gPresetAnswer == kIdRetry ||
-                             gPresetAnswer == kIdIgnore))
-        answer = gPresetAnswer;
+    // The answers each button set offers, its first button first.
+    static constexpr int kButtons[][4] = {
+        {kIdOk},                       // OK
+        {kIdOk, kIdCancel},            // OK, Cancel
+        {kIdAbort, kIdRetry, kIdIgnore},
+    };
+    const unsigned set = type & 0xF;
+    const int* offered = kButtons[set < 3 ? set : 0];
+    int answer = offered[0];
+    for (int i = 0; i < 4 && offered[i] != 0; ++i)
+        if (offered[i] == gPresetAnswer)
+            answer = gPresetAnswer;
     std::fprintf(stderr, "%s\n%s\n", caption ? caption : "", text ? text : "");
     TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
     return answer;

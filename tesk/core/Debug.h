@@ -12,6 +12,7 @@ extern unsigned char gDeveloperMode;
 // Message-box types and answers, numbered as the window layer numbers them.
 enum MessageBoxType : unsigned {
     kMbOk = 0x0,
+    kMbOkCancel = 0x1,
     kMbAbortRetryIgnore = 0x2,
     kMbIconError = 0x10,
     kMbTaskModal = 0x2000,

@@ -102,8 +102,8 @@ int Render::Setup(void* /*window*/, int width, int height, bool windowed,
     }
     mWindowed = windowed;
     mFiltering = true;
-    TESK_LOG << "\nApplication requests" << width << " x " << height << "[" << mLogicalAspectW
-             << ":" << mLogicalAspectH << "]";
+    TESK_LOG << "Application requests" << width << " x " << height << "[" << mLogicalAspectW
+             << ":" << mLogicalAspectH << "]\n";
     LogEnd();
     mErrorText = nstd::string();
     return RESULT_OK;

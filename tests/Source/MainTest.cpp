@@ -41,13 +41,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(mFolder); }
 
-    // The properties and a resource manifest, empty unless the test gives one.
+    // The properties, a resource manifest (empty unless the test gives one) and a game
+    // structure of one location, without which the game does not start.
     void WriteProperties(const fs::path& resourceFolder, const std::string& props,
                          const std::string& manifest = "<ResourceManifest/>")
     {
         WriteFile(resourceFolder / "_datadirs" / "properties" / "properties.xml",
                   "<App.Properties><Props>" + props + "</Props></App.Properties>");
         WriteFile(resourceFolder / "_datadirs" / "properties" / "resources.xml", manifest);
+        WriteFile(resourceFolder / "_datadirs" / "locations" / "GameStructure.xml",
+                  "<GameStructure><Normal><Location path=\"shore\"/></Normal></GameStructure>");
     }
 
     // Runs the program from the working folder with APPDATA in the test's folder; the exit code.
@@ -138,16 +141,80 @@ TEST_F(ProgramTest, BrokenManifestIsShownAndTheStartFails)
     EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
 }
 
-TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThread)
+TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThreadAndItsFailureEndsTheStart)
 {
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Loading\"/>",
                     "<ResourceManifest><Resources id=\"Game\"><String id=\"S\" value=\"v\"/>"
                     "<StringTable id=\"STR_GONE\" path=\"strings/gone.xml\"/></Resources></ResourceManifest>");
-    EXPECT_EQ(Run("/"), 0);
+    EXPECT_EQ(Run("/"), 3);
     const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
     EXPECT_NE(log.find("Resource STR_GONE of group Game failed to load: String Table file not found: strings/gone.xml"),
               std::string::npos)
         << log;
+}
+
+TEST_F(ProgramTest, MissingManifestIsShownInTheLogAndTheStartFails)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"NoManifest\"/>");
+    fs::remove(mFolder / "bin" / "_datadirs" / "properties" / "resources.xml");
+    EXPECT_NE(Run("/"), 0);
+    const std::string log = ReadFile(AppData() / "NoManifest" / "renamed.log");
+    EXPECT_NE(log.find("Start-up: resource manifest properties/resources.xml failed: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, AGameWithoutLocationsDoesNotStart)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Empty\"/>");
+    WriteFile(mFolder / "bin" / "_datadirs" / "locations" / "GameStructure.xml", "<GameStructure/>");
+    EXPECT_EQ(Run("/"), 3);
+    const std::string log = ReadFile(AppData() / "Empty" / "renamed.log");
+    EXPECT_NE(log.find("Start-up: the game structure lists no location; the game ends\n"), std::string::npos) << log;
+}
+
+// The real program on the sample game: the start-up road in its order up to where the
+// title screen takes over, the sample's own key bindings, one shutdown and the publisher's
+// page at exit.
+TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
+{
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    if (!fs::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    // F11 and Alt+Enter both switch the screen mode through "cm:app.fullscreen". The
+    // close leaves the loading thread ample time on the virtual clock.
+    WriteFile(mFolder / "input.txt", "0 move 10 10\n100 key 122\n200 keydown 18\n210 key 13\n220 keyup 18\n"
+                                     "6000 close\n");
+    const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+                                (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
+                                " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = ReadFile(AppData() / "GullrockLight" / "vantrel.log");
+    const char* const road[] = {
+        "vantrel started: \"GullrockLight\"",
+        "\nStart-up: sound system started\n",
+        "\nStart-up: resource group Init loaded\n",
+        "\nStart-up: the game is set up; the title screen takes over from here\n",
+        "\nStart-up: script host started; the frame loop begins\n",
+        "\nGame structure: 3 story entries, 0 extra entries\n",
+        "\nStart-up: group Game loaded; the title screen would show now\n",
+        "\n1.Shutdown()",
+        "\nopen \"https://gullrock.example/\"\n",
+        "\n2.Shutdown()\n",
+        "\nended with exit code 0\n",
+    };
+    size_t at = 0;
+    for (const char* step : road) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_NE(log.find("\nMode Fullscreen=1 "), std::string::npos) << log;
+    EXPECT_NE(log.find("\nMode Fullscreen=0 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("1.Shutdown()"), log.rfind("1.Shutdown()")) << "shutdown is logged once";
+    EXPECT_EQ(log.find("Message box"), std::string::npos) << "no command went without a handler\n" << log;
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)

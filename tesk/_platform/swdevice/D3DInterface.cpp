@@ -40,7 +40,7 @@ D3DInterface* D3DInterface::Create(std::unique_ptr<System> system)
 
 D3DInterface::D3DInterface(std::unique_ptr<System> system) : mSystem(std::move(system))
 {
-    TESK_LOG << "\n !! D3DInterface::D3DInterface()";
+    TESK_LOG << " !! D3DInterface::D3DInterface()\n";
     if (!mSystem) {
         mErrorText = "Can't create D3D8 interface";
         TESK_LOG << mErrorText.c_str();
@@ -48,12 +48,12 @@ D3DInterface::D3DInterface(std::unique_ptr<System> system) : mSystem(std::move(s
     }
     AdapterIdentifier id;
     mSystem->GetAdapterIdentifier(&id);
-    TESK_LOG << "\n D3D Driver: " << id.driver;
-    TESK_LOG << "\n Description: " << id.description;
-    TESK_LOG << "\n VendorId: " << id.vendorId;
-    TESK_LOG << "\n DeviceId: " << id.deviceId;
-    TESK_LOG << "\n Version: " << id.version[0] << "." << id.version[1] << "." << id.version[2] << "."
-             << id.version[3];
+    TESK_LOG << " D3D Driver: " << id.driver << '\n';
+    TESK_LOG << " Description: " << id.description << '\n';
+    TESK_LOG << " VendorId: " << id.vendorId << '\n';
+    TESK_LOG << " DeviceId: " << id.deviceId << '\n';
+    TESK_LOG << " Version: " << id.version[0] << "." << id.version[1] << "." << id.version[2] << "."
+             << id.version[3] << '\n';
     mDeviceKey = Hex(id.vendorId) + ":" + Hex(id.deviceId);
     ReadFpsByDevice(tesk::AppProps::Instance());
     mTextureManager = new tesk::TextureManagerDX8(
@@ -87,7 +87,7 @@ bool D3DInterface::ReadCaps()
 {
     Caps caps;
     if (Failed(mSystem->GetDeviceCaps(&caps))) {
-        TESK_LOG << "\n !! Can't get device caps";
+        TESK_LOG << " !! Can't get device caps\n";
         return false;
     }
     tesk::TextureManager& tm = *mTextureManager;
@@ -105,12 +105,12 @@ bool D3DInterface::ReadCaps()
     if (tm.mMaxAspect == 0)
         tm.mMaxAspect = kTextureLimit;
     mFiltering = false;
-    TESK_LOG << "\n gMaxTextureWidth = " << tm.mMaxWidth;
-    TESK_LOG << "\n gMaxTextureHeight = " << tm.mMaxHeight;
-    TESK_LOG << "\n gMinTextureWidth = " << tm.mMinWidth;
-    TESK_LOG << "\n gMinTextureHeight = " << tm.mMinHeight;
-    TESK_LOG << "\n gTextureSizeMustBePow2 = " << tm.mPow2;
-    TESK_LOG << "\n gMaxTextureAspectRatio = " << tm.mMaxAspect;
+    TESK_LOG << " gMaxTextureWidth = " << tm.mMaxWidth << '\n';
+    TESK_LOG << " gMaxTextureHeight = " << tm.mMaxHeight << '\n';
+    TESK_LOG << " gMinTextureWidth = " << tm.mMinWidth << '\n';
+    TESK_LOG << " gMinTextureHeight = " << tm.mMinHeight << '\n';
+    TESK_LOG << " gTextureSizeMustBePow2 = " << tm.mPow2 << '\n';
+    TESK_LOG << " gMaxTextureAspectRatio = " << tm.mMaxAspect << '\n';
     if (!caps.textureAlphaPalette)
         tm.mOptionalFormats &= ~6;
     return true;
@@ -144,7 +144,7 @@ bool D3DInterface::FindDesktopMode()
     DisplayMode mode;
     if (!mSystem || Failed(mSystem->GetAdapterDisplayMode(&mode)) || mode.format == kFmtUnknown) {
         if (mSystem) {
-            TESK_LOG << "\n !! Can't determine desktop video mode";
+            TESK_LOG << " !! Can't determine desktop video mode\n";
             mErrorText = "Can't determine desktop video mode";
         }
         return false;
@@ -155,15 +155,15 @@ bool D3DInterface::FindDesktopMode()
     mDesktopAspectW = mModeAspectW = g ? mode.width / g : 0;
     mDesktopAspectH = mModeAspectH = g ? mode.height / g : 0;
     mDesktopFormat = mFullScreenFormat = mode.format;
-    TESK_LOG << "\nDesktop " << mDesktopWidth << " x " << mDesktopHeight << " [" << mDesktopAspectW << ":"
-             << mDesktopAspectH << "]";
+    TESK_LOG << "Desktop " << mDesktopWidth << " x " << mDesktopHeight << " [" << mDesktopAspectW << ":"
+             << mDesktopAspectH << "]\n";
     return true;
 }
 
 void D3DInterface::ScanModes()
 {
     const int count = mSystem->GetAdapterModeCount();
-    TESK_LOG << "\n==mD3D8->EnumAdapterModes[" << count << "]";
+    TESK_LOG << "==mD3D8->EnumAdapterModes[" << count << "]\n";
     const bool sameAspect = mLogicalAspectW == mDesktopAspectW && mLogicalAspectH == mDesktopAspectH;
     const int desktopRank = FormatRank(mDesktopFormat);
     DisplayMode best;
@@ -191,7 +191,7 @@ void D3DInterface::ScanModes()
         if (better) {
             best = m;
             bestRank = rank;
-            TESK_LOG << "\n           -----> Mode : " << m.width << "x" << m.height << " Format=" << int(m.format);
+            TESK_LOG << "           -----> Mode : " << m.width << "x" << m.height << " Format=" << int(m.format) << '\n';
         }
     }
     if (sameAspect && bestRank >= 0) {
@@ -217,8 +217,8 @@ void D3DInterface::FillPresentParams(bool windowed)
     pp.windowed = windowed;
     pp.refreshRate = 0;
     pp.interval = windowed ? kIntervalDefault : (mVSync ? kIntervalOne : kIntervalImmediate);
-    TESK_LOG << "\nMode Fullscreen=" << !windowed << " Resolution=" << pp.backBufferWidth << "x"
-             << pp.backBufferHeight << " Format=" << int(pp.backBufferFormat);
+    TESK_LOG << "Mode Fullscreen=" << !windowed << " Resolution=" << pp.backBufferWidth << "x"
+             << pp.backBufferHeight << " Format=" << int(pp.backBufferFormat) << '\n';
 }
 
 int D3DInterface::Setup(void* window, int width, int height, bool windowed, const Ovek::AnyProperties* props)

@@ -1,0 +1,165 @@
+// The story and extra lists, the settings and the frame boxes.
+#include "Settings/GameStructure.h"
+
+#include <set>
+
+#include "GAME/ContentError.h"
+#include "Settings/Settings.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/TeskCommon.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace {
+
+// The source the duplicate-name report names, as the structure's reader has always done.
+constexpr const char* kReportSource = "Settings";
+
+// A file of the root folder; the root comes from the program, the name is fixed.
+tesk::vfs::Path FileInRoot(const tesk::vfs::Path& root, const char* name)
+{
+    tesk::vfs::Path file;
+    if (!tesk::vfs::ContainedJoin(root, name, file))
+        return tesk::vfs::Path(name);
+    return file;
+}
+
+GuiBox ReadBox(VFS::IOArchive& archive)
+{
+    GuiBox box;
+    VFS::ReadStringAttr(archive, "image_id", box.imageId);
+    Fendle::TRect<int> rect(-1, -1, -1, -1);
+    if (VFS::TryReadRectAttr(archive, "rect", rect)) {
+        box.x = rect.mX;
+        box.y = rect.mY;
+        box.width = rect.mWidth;
+        box.height = rect.mHeight;
+    }
+    nstd::string drawType;
+    if (VFS::ReadStringAttr(archive, "draw_type", drawType))
+        box.scale = drawType == "scale";
+    nstd::string drawFrom;
+    if (VFS::ReadStringAttr(archive, "draw_from", drawFrom))
+        box.drawFromEdge = drawFrom == "edge";
+    return box;
+}
+
+} // namespace
+
+GameStructure::GameStructure()
+{
+    gSettings.TransitionScalePivate = 1.0f;
+}
+
+bool GameStructure::Load(const tesk::vfs::Path& root)
+{
+    Clear();
+    LoadBoxes();
+    LoadSettings(root);
+    LoadGameStructure(root);
+    return !mNormal.empty() || !mExtra.empty();
+}
+
+void GameStructure::Clear()
+{
+    mNormal.clear();
+    mExtra.clear();
+    mLocationCount = 0;
+}
+
+// A box keeps its first definition, also across later loads.
+void GameStructure::LoadBoxes()
+{
+    const tesk::vfs::Path path(kBoxesFile);
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    if (!stream)
+        return;
+    VFS::LoaderXml archive(*stream, path);
+    if (archive.HasError()) {
+        ReportContentError(StrFormat("%s: %s at line %d, column %d", path.c_str(), archive.ErrorText(),
+                                     archive.ErrorRow(), archive.ErrorColumn()));
+        return;
+    }
+    // Every section entered, found or not, is matched by one leave.
+    if (archive.enterSection("Boxes")) {
+        while (archive.enterSection("Box")) {
+            nstd::string id;
+            VFS::ReadStringAttr(archive, "id", id);
+            GuiBox box = ReadBox(archive);
+            mBoxes.emplace(id.str(), box);
+            archive.leaveSection();
+        }
+        archive.leaveSection();
+    }
+    archive.leaveSection();
+}
+
+void GameStructure::LoadSettings(const tesk::vfs::Path& root)
+{
+    gSettings.Load(FileInRoot(root, "Settings.xml"));
+}
+
+bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
+{
+    Fendle::XMLParser parser;
+    if (!parser.OpenFile(FileInRoot(root, "GameStructure.xml")))
+        return true;
+    // One set for both kinds: a cut-scene may not share a location's name.
+    std::set<std::string> names;
+    Fendle::XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        tesk::vector<StructureEntry>* list = nullptr;
+        if (element.GetSection() == "GameStructure/Normal")
+            list = &mNormal;
+        else if (element.GetSection() == "GameStructure/Extra")
+            list = &mExtra;
+        if (list == nullptr)
+            continue;
+        StructureEntry entry;
+        if (element.GetValue() == "Location")
+            entry.kind = StructureEntry::kLocation;
+        else if (element.GetValue() == "Parallax")
+            entry.kind = StructureEntry::kParallax;
+        else
+            continue;
+        entry.name = element.GetAttribute("path");
+        if (names.count(entry.name.str()) != 0) {
+            tesk::LogStream(tesk::LogAt(kReportSource, parser.GetCurrentLineNum()))
+                << "GameStructure.xml -> 2 or more the same names";
+            tesk::ShowReport("DBG_MSGBOX", "", false);
+            if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+                app->RequestQuit();
+            return false;
+        }
+        // Every location counts, whether its folder can be used or not.
+        if (entry.kind == StructureEntry::kLocation)
+            ++mLocationCount;
+        // The name becomes a folder below the root: one that would leave it is refused.
+        tesk::vfs::Path folder;
+        if (!tesk::vfs::ContainedJoin(root, entry.name, folder)) {
+            ReportContentError(StrFormat("GameStructure.xml, line %d: entry path \"%s\" refused",
+                                         parser.GetCurrentLineNum(), entry.name.c_str()));
+            continue;
+        }
+        names.insert(entry.name.str());
+        list->push_back(entry);
+    }
+    if (parser.HasFailed())
+        ReportContentError(StrFormat("GameStructure.xml, line %d: %s", parser.GetCurrentLineNum(),
+                                     parser.GetErrorText().c_str()));
+    return true;
+}
+
+GuiBox GameStructure::GetBox(const nstd::string& id) const
+{
+    auto it = mBoxes.find(id.str());
+    return it == mBoxes.end() ? GuiBox() : it->second;
+}

@@ -1,0 +1,67 @@
+// The game as a whole: the story and extra lists of locations and cut-scenes from
+// "GameStructure.xml", the settings and the frame boxes panels draw.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tesk/core/Path.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+// One entry of a list, in play order.
+struct StructureEntry {
+    enum Kind : int { kLocation = 0, kParallax = 1 };
+    int kind = kLocation;
+    // A location's folder name below the root, or a cut-scene's name.
+    nstd::string name;
+};
+
+// A nine-slice style frame image and how it is drawn.
+struct GuiBox {
+    nstd::string imageId;
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+    bool drawFromEdge = false;
+    bool scale = false;
+};
+
+class GameStructure {
+public:
+    // The folder that holds "Settings.xml", "GameStructure.xml" and the location folders.
+    static constexpr const char* kRoot = "./locations/";
+    static constexpr const char* kBoxesFile = "images/gui/boxes/boxes.xml";
+
+    GameStructure();
+
+    // Empties the lists, then reads the boxes, the settings and the structure. True when
+    // the story list or the extra list has an entry.
+    bool Load(const tesk::vfs::Path& root);
+    // "Settings.xml" of the root folder into the global settings.
+    void LoadSettings(const tesk::vfs::Path& root);
+    // "GameStructure.xml" of the root folder. Two entries of one name stop the reading
+    // with a report and a quit request; false then (the entries before stay).
+    bool LoadGameStructure(const tesk::vfs::Path& root);
+    // A box by id; an unknown id gives an empty image id, the rectangle -1 and no flags.
+    GuiBox GetBox(const nstd::string& id) const;
+    // Empties both lists (the boxes stay).
+    void Clear();
+
+    const tesk::vector<StructureEntry>& StoryList() const { return mNormal; }
+    const tesk::vector<StructureEntry>& ExtraList() const { return mExtra; }
+    // The number of "Location" elements read, across both lists: the next location's index.
+    int LocationCount() const { return mLocationCount; }
+    // The strategy guide's path; nothing in the files sets it.
+    const nstd::string& GuidePath() const { return mGuidePath; }
+
+private:
+    void LoadBoxes();
+
+    tesk::vector<StructureEntry> mNormal;
+    tesk::vector<StructureEntry> mExtra;
+    std::map<std::string, GuiBox> mBoxes;
+    nstd::string mGuidePath;
+    int mLocationCount = 0;
+};

@@ -1,0 +1,139 @@
+// The game application's content error reporter and cursor sets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppGlobals.h"
+#include "GameApp.h"
+#include "core/TempFolder.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Vfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in a fresh current folder, where the error list is written.
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mPrevious = fs::current_path();
+        fs::current_path(mFolder.Path());
+    }
+    void TearDown() override
+    {
+        tesk::SetPresetMessageBoxAnswer(0);
+        fs::current_path(mPrevious);
+    }
+
+    static std::string ErrorList() { return ReadWholeFile(AppGlobals::kErrorListFile); }
+
+    TempFolder mFolder;
+    fs::path mPrevious;
+};
+
+TEST_F(GameAppTest, ErrorListHoldsOneReportALineAndStartsAfreshEachRun)
+{
+    {
+        AppGlobals run;
+        run.WriteErrorList("first");
+        run.WriteErrorList("second");
+        run.WriteErrorList("third");
+    }
+    EXPECT_EQ(ErrorList(), "first\nsecond\nthird");
+    { AppGlobals quietRun; }
+    EXPECT_EQ(ErrorList(), "first\nsecond\nthird") << "a run without reports leaves the file alone";
+    {
+        AppGlobals nextRun;
+        nextRun.WriteErrorList("again");
+    }
+    EXPECT_EQ(ErrorList(), "again");
+}
+
+TEST_F(GameAppTest, DecliningTheBoxSilencesLaterBoxesButNotTheFile)
+{
+    GameApp app;
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+    app.ReportError("object \"gull\" not found");
+    EXPECT_TRUE(app.Globals().errorPopups.load());
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
+    app.ReportError("attribute \"x\" unreadable");
+    EXPECT_FALSE(app.Globals().errorPopups.load());
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+    app.ReportError("state \"open\" unknown");
+    EXPECT_FALSE(app.Globals().errorPopups.load()) << "popups never come back";
+    EXPECT_EQ(ErrorList(), "object \"gull\" not found\nattribute \"x\" unreadable\nstate \"open\" unknown");
+}
+
+// The two cursor groups answer the same ids; the chosen one is linked.
+class CursorSetTest : public GameAppTest {
+protected:
+    void SetUp() override
+    {
+        GameAppTest::SetUp();
+        fs::create_directories(mFolder / "_datadirs/properties");
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(mFolder.Path().c_str(), true));
+    }
+    void TearDown() override
+    {
+        tesk::vfs::Shutdown();
+        GameAppTest::TearDown();
+    }
+
+    void LoadManifest(const std::string& groups)
+    {
+        WriteWholeFile(mFolder / "_datadirs/properties/resources.xml", "<ResourceManifest>" + groups + "</ResourceManifest>");
+        // The loose folder's files are listed when it is mounted.
+        tesk::vfs::Init();
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        Fendle::ResourceManager::ParseContext context;
+        ASSERT_TRUE(Fendle::ResourceManager::Get()->LoadManifest(tesk::vfs::Path(GameApp::kManifest), context))
+            << context.error;
+    }
+
+    static Fendle::ResourceManager::BaseRes* Answer(const char* id)
+    {
+        return Fendle::ResourceManager::Get()->FindRes(id, Fendle::ResourceManager::kAny);
+    }
+    static Fendle::ResourceManager::BaseRes* EntryOf(const char* group)
+    {
+        return Fendle::ResourceManager::Get()->FindGroup(group)->At(0);
+    }
+};
+
+TEST_F(CursorSetTest, ChoosingASetLinksItsIds)
+{
+    GameApp app;
+    // Weak entries wait for their group to be chosen before their ids are linked.
+    LoadManifest("<Resources id=\"Cursors-Std\"><SetDefaults weak=\"\"/><String id=\"CURSOR_LOOK\" value=\"small\"/></Resources>"
+                 "<Resources id=\"Cursors-Big\"><SetDefaults weak=\"\"/><String id=\"CURSOR_LOOK\" value=\"big\"/></Resources>");
+    app.SetCursorSet(false);
+    EXPECT_EQ(app.CursorSet(), 0);
+    EXPECT_EQ(Answer("CURSOR_LOOK"), EntryOf("Cursors-Std"));
+    app.SetCursorSet(true);
+    EXPECT_EQ(app.CursorSet(), 1);
+    EXPECT_EQ(Answer("CURSOR_LOOK"), EntryOf("Cursors-Big"));
+    EXPECT_TRUE(Fendle::ResourceManager::Get()->FindGroup("Cursors-Big")->IsLoaded());
+    EXPECT_FALSE(Fendle::ResourceManager::Get()->FindGroup("Cursors-Std")->IsLoaded());
+
+    // The same choice again touches nothing: an unloaded group stays unloaded.
+    Fendle::ResourceManager::Get()->FindGroup("Cursors-Big")->Unload();
+    app.SetCursorSet(true);
+    EXPECT_FALSE(Fendle::ResourceManager::Get()->FindGroup("Cursors-Big")->IsLoaded());
+}
+
+TEST_F(CursorSetTest, OneCursorGroupAloneIsAContentError)
+{
+    GameApp app;
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+    LoadManifest("<Resources id=\"Cursors-Big\"><String id=\"CURSOR_LOOK\" value=\"big\"/></Resources>");
+    app.SetCursorSet(true);
+    EXPECT_EQ(app.CursorSet(), 1);
+    EXPECT_NE(ErrorList().find("( oldCursors && newCursors ) || ( !oldCursors && !newCursors )"), std::string::npos);
+}
+
+} // namespace
