@@ -3,8 +3,13 @@
 #include "tesk/_fendle/FendleAppBase.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
@@ -114,7 +119,19 @@ public:
         FendleAppBase& mApp;
     };
 
+    // Work that another thread hands to the main thread, which runs it at the start of its
+    // next pass while the asking thread waits.
+    struct MainThreadCall {
+        const std::function<void()>* work = nullptr;
+        bool taken = false;
+        bool done = false;
+    };
+
     explicit MyImpl(FendleAppBase& app) : loadingThread(app) { customCursorNames.reserve(kReservedCursorNames); }
+
+    std::mutex callLock;
+    std::condition_variable callDone;
+    std::deque<MainThreadCall*> calls;
 
     // Room for this many custom cursor names is made at start.
     static constexpr size_t kReservedCursorNames = 16;
@@ -311,6 +328,7 @@ bool FendleAppBase::UpdateApp()
     if (IsQuitting())
         return false;
     ProcessMessages();
+    RunMainThreadCalls();
     switch (mSingleStep) {
     case kStepPaused:
         Sleep(kPausedSleepMs);
@@ -577,8 +595,53 @@ void FendleAppBase::SEHOccured()
     tesk::FlushLog();
 }
 
+bool FendleAppBase::RunOnMainThread(const std::function<void()>& work)
+{
+    if (tesk::thread::IsMainThread()) {
+        work();
+        return true;
+    }
+    // The main thread looks at the queue once a pass; quitting is set without a signal, so
+    // the wait wakes now and then to see it.
+    constexpr auto kQuitCheck = std::chrono::milliseconds(20);
+    MyImpl::MainThreadCall call;
+    call.work = &work;
+    std::unique_lock<std::mutex> lock(mImpl->callLock);
+    mImpl->calls.push_back(&call);
+    while (!call.done) {
+        if (IsQuitting() && !call.taken) {
+            // The loop has ended or is ending: nobody will run it.
+            mImpl->calls.erase(std::find(mImpl->calls.begin(), mImpl->calls.end(), &call));
+            return false;
+        }
+        mImpl->callDone.wait_for(lock, kQuitCheck);
+    }
+    return true;
+}
+
+void FendleAppBase::RunMainThreadCalls()
+{
+    std::unique_lock<std::mutex> lock(mImpl->callLock);
+    while (!mImpl->calls.empty()) {
+        MyImpl::MainThreadCall* call = mImpl->calls.front();
+        mImpl->calls.pop_front();
+        call->taken = true;
+        lock.unlock();
+        (*call->work)();
+        lock.lock();
+        call->done = true;
+        mImpl->callDone.notify_all();
+    }
+}
+
 void FendleAppBase::Popup(const char* text, const char* caption)
 {
+    // The modal box, the key and button state and the frame clock belong to the main
+    // thread: a loading thread's pop-up is shown there, and the loading thread waits.
+    if (!tesk::thread::IsMainThread()) {
+        RunOnMainThread([&] { Popup(text, caption); });
+        return;
+    }
     if (mPlatform)
         mPlatform->BeginModalBox();
     if (!IsQuitting())
@@ -596,13 +659,21 @@ void FendleAppBase::Terminate(int exitCode)
 
 int FendleAppBase::MsgBoxHook(const char* text, const char* caption, unsigned type)
 {
-    if (gApp)
+    // An assertion on another thread may hold a lock that the main thread waits for, so
+    // its box is not handed over: it takes the form that needs no window.
+    if (gApp && tesk::thread::IsMainThread())
         return gApp->MsgBox(text, caption, type);
     return tesk::ShowMessageBox(text, caption, type, nullptr);
 }
 
 int FendleAppBase::MsgBox(const char* text, const char* caption, unsigned flags)
 {
+    if (!tesk::thread::IsMainThread()) {
+        int answer = 0;
+        if (RunOnMainThread([&] { answer = MsgBox(text, caption, flags); }))
+            return answer;
+        return tesk::ShowMessageBox(text, caption, flags, nullptr);
+    }
     if (mPlatform)
         return mPlatform->MsgBox(text, caption, flags);
     return tesk::ShowMessageBox(text, caption, flags, nullptr);

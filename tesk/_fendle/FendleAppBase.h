@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "tesk/core/TRect.h"
@@ -103,6 +104,8 @@ public:
     void StartLoadingThread();
     void ResetFrameClock();
     void ResetInputState();
+    // May be called on any thread: off the main thread the box is shown by the main thread
+    // at its next pass, and the caller waits for it (once quitting, no box comes).
     void Popup(const char* text, const char* caption);
     [[noreturn]] void Terminate(int exitCode);
     void SEHOccured();
@@ -113,6 +116,7 @@ public:
     void SwitchScreenMode(int windowed, bool aspectCorrection, int maximized);
     void CycleScreenMode();
     void HideWindow();
+    // Off the main thread like Popup; once quitting, the answer of the box without a window.
     int MsgBox(const char* text, const char* caption, unsigned flags);
 
     // State read by the window layer, the crash reporter and tests.
@@ -166,6 +170,11 @@ private:
     class MyImpl;
 
     static void Sleep(uint32_t ms);
+    // Runs work on the main thread: at once there, else at the main thread's next pass
+    // while this thread waits. False, with the work not done, when the program quits
+    // before the main thread takes it.
+    bool RunOnMainThread(const std::function<void()>& work);
+    void RunMainThreadCalls();
     static int MsgBoxHook(const char* text, const char* caption, unsigned type);
     bool DeveloperKeyDown(int key);
     void ReportDeveloperFatal();

@@ -26,7 +26,7 @@ Fendle::WidgetManagerBase* MakeWidgets()
 
 Fendle::WinPlatform* MakePlatform(Fendle::FendleAppBase& app)
 {
-    return new Fendle::WIN_FendleAppBase(app, std::make_unique<Fendle::HeadlessBackend>());
+    return new Fendle::WIN_FendleAppBase(app, std::make_unique<BoxRecordingBackend>());
 }
 
 tesk::Render* MakeRender(Fendle::WindowBackend&)

@@ -12,6 +12,7 @@
 #include "tesk/render/GraphicsNullRender.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace testapp {
 
@@ -109,12 +110,29 @@ private:
     bool mWantVSync = false;
 };
 
+// The headless back end, noting every message box and whether the main thread showed it.
+class BoxRecordingBackend : public Fendle::HeadlessBackend {
+public:
+    std::vector<std::string> boxes;
+    std::vector<bool> onMainThread;
+
+    int MessageBox(const char* text, const char* caption, unsigned flags) override
+    {
+        boxes.push_back(std::string(caption) + ": " + text);
+        onMainThread.push_back(tesk::thread::IsMainThread());
+        return HeadlessBackend::MessageBox(text, caption, flags);
+    }
+};
+
 class TestApp : public Fendle::FendleAppBase {
 public:
     std::vector<std::string> events;
     bool loadingStarted = false;
     // The loading procedure waits on this until the test lets it end.
     std::atomic<bool> releaseLoading{true};
+    // When set, the loading procedure shows it in a pop-up as its last step.
+    std::string loadingPopup;
+    std::atomic<bool> popupReturned{false};
 
     void LoadingFinished() override {}
     void ReportError(const char*) override {}
@@ -125,6 +143,10 @@ public:
         Fendle::gLoadingDone = 3;  // written last: the test waits for it
         while (!releaseLoading.load())
             std::this_thread::yield();
+        if (!loadingPopup.empty()) {
+            Popup(loadingPopup.c_str(), "Popup");
+            popupReturned = true;
+        }
     }
     bool InitGame(int, char**) override { return true; }
     bool StartLoading() override
@@ -151,6 +173,7 @@ public:
     {
         return static_cast<Fendle::HeadlessBackend&>(static_cast<Fendle::WIN_FendleAppBase*>(Platform())->Backend());
     }
+    BoxRecordingBackend& Boxes() { return static_cast<BoxRecordingBackend&>(Backend()); }
     PacedRender& Paced() { return *static_cast<PacedRender*>(Render()); }
 };
 

@@ -147,6 +147,36 @@ TEST_F(AppTest, LoadingThreadHandsOverAtTheNextFixedStepAndPacingLeavesItTime)
     EXPECT_EQ(Sleeps(), std::vector<uint32_t>{10});
 }
 
+// A failed load on the loading thread shows its pop-up: the main thread shows it at its next
+// pass, with its own modal state, while the loading thread waits for the answer.
+TEST_F(AppTest, PopupFromTheLoadingThreadIsShownByTheMainThread)
+{
+    app->loadingStarted = true;
+    app->loadingPopup = "Missing: pics/none";
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Paced().SetVSync(true);
+    while (!app->IsLoadingFinished())
+        ASSERT_TRUE(Pass(20));
+    EXPECT_EQ(app->Boxes().boxes, std::vector<std::string>{"Popup: Missing: pics/none"});
+    EXPECT_EQ(app->Boxes().onMainThread, std::vector<bool>{true});
+    EXPECT_TRUE(app->popupReturned);
+}
+
+// Once the program quits, a loading thread that waits for its pop-up goes on without it,
+// so the main thread's join ends.
+TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
+{
+    app->loadingStarted = true;
+    app->loadingPopup = "Missing: pics/none";
+    ASSERT_TRUE(app->Init(0, nullptr));
+    while (Fendle::gLoadingDone.load() != 3)
+        std::this_thread::yield();
+    app->Shutdown();
+    EXPECT_FALSE(app->UpdateAppStep());  // joins the loading thread
+    EXPECT_TRUE(app->popupReturned);
+    EXPECT_TRUE(app->Boxes().boxes.empty());
+}
+
 TEST_F(AppTest, ShutdownFromAnotherThreadOnlyRequestsIt)
 {
     ASSERT_TRUE(app->Init(0, nullptr));
