@@ -15,6 +15,7 @@
 #include "tesk/_platform/HeadlessDriver.h"
 #include "tesk/_platform/SdlBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
+#include "tesk/misc/AppPaths.h"
 #include "tesk/render/Cursor-Res.h"
 #include "tesk/sound/Music.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
@@ -43,6 +44,28 @@ Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
 Fendle::WidgetManagerBase* MakeWidgetManager()
 {
     return new Fendle::WidgetManager();
+}
+
+// The crash report's header, and the application's notice once the report is written.
+void InstallCrashHooks()
+{
+    crash::ApplicationHooks hooks;
+    hooks.state = [](const char*& title, int& windowed) {
+        const Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+        if (!app)
+            return false;
+        const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+        title = paths ? paths->Title().c_str() : "";
+        windowed = app->Windowed();
+        return true;
+    };
+    hooks.faultOccurred = [] {
+        if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance()) {
+            app->SEHOccured();
+            app->GetExtraText();
+        }
+    };
+    crash::SetApplicationHooks(hooks);
 }
 
 void InstallSoundHooks()
@@ -102,6 +125,7 @@ StartupRegistrations::StartupRegistrations(int argc, char** argv)
 {
     LinkEntryKinds();
     InstallSoundHooks();
+    InstallCrashHooks();
     mCrashReporter = std::make_unique<crash::FilterInstaller>();
     gHeadless = WantsHeadless(argc, argv);
     if (gHeadless) {
@@ -126,6 +150,7 @@ StartupRegistrations::~StartupRegistrations()
     Fendle::WinPlatform::SetFactory(nullptr);
     gDriver.reset();
     mCrashReporter.reset();
+    crash::SetApplicationHooks(crash::ApplicationHooks());
     Fendle::AppSound::Get() = Fendle::AppSound();
 }
 

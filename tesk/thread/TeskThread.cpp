@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tesk/core/Debug.h"
+#include "tesk/thread/SignalStack.h"
 
 namespace tesk::thread {
 namespace {
@@ -57,6 +58,8 @@ void Thread::Join()
 
 int Thread::ThreadProc(Thread* self)
 {
+    // The crash reporter's handlers run on it, so a stack overflow here is reported too.
+    SignalStack signalStack;
     tCurrentWorker = self;
     self->mId.store(std::this_thread::get_id(), std::memory_order_release);
     self->Run();

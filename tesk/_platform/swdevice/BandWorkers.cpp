@@ -1,6 +1,8 @@
 // The band worker threads of the software device.
 #include "tesk/_platform/swdevice/BandWorkers.h"
 
+#include "tesk/thread/SignalStack.h"
+
 namespace tesk::gfx {
 
 BandWorkers::BandWorkers(int count)
@@ -41,6 +43,8 @@ void BandWorkers::Run(const std::function<void(int band)>& job)
 
 void BandWorkers::Loop(int band)
 {
+    // The crash reporter's handlers run on it, so a stack overflow here is reported too.
+    tesk::thread::SignalStack signalStack;
     uint64_t seen = 0;
     for (;;) {
         const std::function<void(int)>* job;
