@@ -1,6 +1,7 @@
 // The saved form of the waiting game events and of an object's small records.
 #include "Profile/SavedEvents.h"
 
+#include "Gui/AnimaAction.h"
 #include "tesk/core/VfsSerialize.h"
 
 namespace SavedEvents {
@@ -50,16 +51,10 @@ bool Serialize(VFS::IOArchive& ar, GameEvent_Decapture& record) { return NameAnd
 
 bool Serialize(VFS::IOArchive& ar, GameEvent_SetSelected& record) { return NameAndDelay(ar, record); }
 
-// A saved command without a rate reads with rate 0, not the 1 of a new command.
+// The attribute form shared with the animation commands of state sets.
 bool Serialize(VFS::IOArchive& ar, AnimaAction& record)
 {
-    Attr(ar, "id", record.id);
-    VFS::SerializeAttr(ar, "play_rate_changed", record.has_play_rate, false);
-    VFS::SerializeAttr(ar, "time_changed", record.has_time, false);
-    VFS::SerializeAttr(ar, "state", record.state, nstd::string("stop"));
-    VFS::SerializeAttr(ar, "play_rate", record.play_rate, 0.0f);
-    VFS::SerializeAttr(ar, "time", record.time, -1.0f);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
+    SerializeAnimaActionAttributes(ar, record);
     return true;
 }
 
