@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Profile/ProfileManager.h"
 #include "tesk/_ovek/DrawSortVisitor.h"
 
 struct AppGlobals {
@@ -32,6 +33,8 @@ struct AppGlobals {
     float drawTime = 0.0f;
     Ovek::DrawSortVisitor drawSortVisitor;
     AmbientTrackListHolder ambientTracks;
+    // Destroyed before the ambient tracks and the draw-sort visitor.
+    ProfileManagerHolder profiles;
 
 private:
     std::mutex mErrorListMutex;

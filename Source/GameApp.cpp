@@ -5,6 +5,7 @@
 
 #include "AppGlobals.h"
 #include "AppInit.h"
+#include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "gamelib/GameUpdate.h"
 #include "tesk/_fendle/Graphics.h"
@@ -124,9 +125,14 @@ bool GameApp::PreInit()
     }
     TESK_LOG << "Start-up: resource group " << kInitGroup << " loaded\n";
     SetWindowTitle();
+    // The players' list and every profile are read and checked; a player chosen later
+    // brings its cursors along.
+    ProfileManagerHolder::Create(ProfileManager::kListFileName);
+    GetProfileManager()->SetApplySettings([this](const UserProfile&) { SetCursorSet(GetCustomCursors()); });
+    TESK_LOG << "Start-up: " << GetProfileManager()->GetProfileCount() << " player profile(s), current \""
+             << GetCurrentProfileName() << "\"\n";
     // The player's choice of cursors lives in the profile; the property gives its default.
-    const tesk::AppProps* props = tesk::AppProps::Instance();
-    SetCursorSet(props == nullptr || props->GetBool("CustomCursors", true));
+    SetCursorSet(GetCustomCursors());
     return true;
 }
 

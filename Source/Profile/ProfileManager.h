@@ -27,6 +27,7 @@ public:
     // Players' folders are numbered 0 to kFolderCount - 1.
     static constexpr int kFolderCount = 10;
     static constexpr const char* kProfileFileName = "Profile.xml";
+    static constexpr const char* kListFileName = "Profiles.xml";
 
     // Results of LoadList.
     enum ListResult : int { kListMissing = -2, kListOtherVersion = -1, kListInvalid = 0, kListRead = 1 };
@@ -132,9 +133,15 @@ private:
     std::function<bool(const tesk::vfs::Path&)> mReplaceCheck;
 };
 
-// The owner of the one manager of the program.
+// The owner of the one manager of the program, kept in the application's globals: the
+// manager goes when its holder does.
 class ProfileManagerHolder {
 public:
+    ProfileManagerHolder() = default;
+    ProfileManagerHolder(const ProfileManagerHolder&) = delete;
+    ProfileManagerHolder& operator=(const ProfileManagerHolder&) = delete;
+    ~ProfileManagerHolder() { Destroy(); }
+
     // Replaces any previous manager by a new one over that list file.
     static void Create(const char* listFileName);
     static void Destroy();

@@ -1,5 +1,8 @@
 // The program's start: properties from the resource folder, the log named after the
 // executable in the application-data folder named after the title, the exit codes.
+#include "Profile/ProfileManager.h"
+#include "tesk/core/Vfs.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -170,6 +173,35 @@ TEST_F(ProgramTest, AGameWithoutLocationsDoesNotStart)
     EXPECT_EQ(Run("/"), 3);
     const std::string log = ReadFile(AppData() / "Empty" / "renamed.log");
     EXPECT_NE(log.find("Start-up: the game structure lists no location; the game ends\n"), std::string::npos) << log;
+}
+
+// The players' list and profiles are read at start: a player saved by the profile code is
+// found and current; a damaged list is moved aside, kept, and the player is told.
+TEST_F(ProgramTest, StartReadsThePlayersAndKeepsADamagedListAside)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Players\"/>");
+    const fs::path data = AppData() / "Players";
+    fs::create_directories(data);
+    tesk::vfs::Init();
+    {
+        ProfileManager manager("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
+        manager.SelectOrAddProfile(nstd::string("Ann"));
+        manager.Save(true);
+    }
+    tesk::vfs::Shutdown();
+    EXPECT_EQ(Run("/"), 0);
+    std::string log = ReadFile(data / "renamed.log");
+    EXPECT_NE(log.find("Start-up: 1 player profile(s), current \"Ann\"\n"), std::string::npos) << log;
+
+    WriteFile(data / "Profiles.xml", std::string(99, ' '));
+    fs::remove(data / "renamed.log");
+    EXPECT_EQ(Run("/"), 0);
+    log = ReadFile(data / "renamed.log");
+    EXPECT_NE(log.find("PlayersProfiles have been deleted by previous player. A new profile will need to be created."),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("Start-up: 0 player profile(s), current \"\\VANTREL\"\n"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(data / "Profiles.xml.damaged"));
+    EXPECT_TRUE(fs::exists(data / "0.damaged" / "Profile.xml"));
 }
 
 // The real program on the sample game: the start-up road in its order up to where the
