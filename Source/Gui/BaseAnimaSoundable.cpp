@@ -1,0 +1,259 @@
+// State sets: reading them, binding their animations to a scene and playing them with sounds.
+#include "Gui/BaseAnimaSoundable.h"
+
+#include "Gui/AnimaAction.h"
+#include "GAME/ChildElements.h"
+#include "tesk/_ovek/SGxAnimaControl.h"
+#include "tesk/_ovek/SGxFindVisitor.h"
+#include "tesk/_ovek/SGxNode.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/SoundInstance.h"
+
+namespace {
+
+// Sounds of state sets are effects below this folder.
+const char kSoundFolder[] = "./sounds/";
+
+// "a b" a range, "a" a fixed value: how many numbers were read.
+int ReadOneOrTwo(VFS::IOArchive& archive, const char* name, gamelib::FloatPair& pair)
+{
+    if (!archive.enterAttrib(name))
+        return 0;
+    float first = 0.0f, second = 0.0f;
+    if (VFS::SerializeFloatPair(archive.values(), first, second)) {
+        pair = {first, second};
+        return 2;
+    }
+    if (archive.enterAttrib(name) && VFS::SerializeValue(archive.values(), first)) {
+        pair.first = first;
+        return 1;
+    }
+    return 0;
+}
+
+// The normalised registered name a state-set path stands for.
+nstd::string SoundNameOf(const nstd::string& path)
+{
+    tesk::sound::SoundRef sound = tesk::sound::Sound::Get(kSoundFolder + path, 0);
+    return sound ? sound->GetName() : nstd::string();
+}
+
+} // namespace
+
+void SoundRecord::Load(VFS::IOArchive& archive)
+{
+    VFS::ReadStringAttr(archive, "path", params.mPath);
+    nstd::string state;
+    if (VFS::ReadStringAttr(archive, "state", state))
+        params.mState = state == "stop" ? 0 : 1;
+    VFS::ReadFloatAttr(archive, "pan_coeff", params.mPanCoeff, 1.0f);
+    VFS::ReadFloatAttr(archive, "delay", params.mDelay, 0.0f);
+    VFS::ReadFloatAttr(archive, "fade_in", params.mFadeIn, 0.0f);
+    VFS::ReadFloatAttr(archive, "fade_out", params.mFadeOut, 0.0f);
+    bool looped = false;
+    params.mLooped = VFS::TryReadBoolAttr(archive, "looped", looped) && looped;
+    // One value fixes the volume or the pan (a second end outside the range marks that).
+    if (ReadOneOrTwo(archive, "volume", params.mVolumeRange) == 1)
+        params.mVolumeRange.second = -1.0f;
+    if (ReadOneOrTwo(archive, "pan", params.mPanRange) == 1)
+        params.mPanRange.second = -2.0f;
+    const int pitches = ReadOneOrTwo(archive, "pitch", params.mPitchPair);
+    if (pitches == 1)
+        params.mPitchPair.second = -1.0f;
+    params.mPitchRand = pitches == 2;
+}
+
+void AnimaSoundSet::Load(VFS::IOArchive& archive)
+{
+    const int animationCount = VFS::CountSections(archive, "Animation");
+    animations.clear();
+    animations.Resize(static_cast<size_t>(std::max(animationCount, 0)));
+    for (AnimaAction& action : animations) {
+        const bool found = archive.enterSection("Animation");
+        if (found)
+            SerializeAnimaActionAttributes(archive, action);
+        archive.leaveSection();
+        if (!found)
+            break;
+    }
+    archive.resetSection();
+    const int soundCount = VFS::CountSections(archive, "Sound");
+    sounds.clear();
+    for (int i = 0; i < soundCount; ++i)
+        sounds.emplace_back();
+    for (SoundRecord& record : sounds) {
+        const bool found = archive.enterSection("Sound");
+        if (found)
+            record.Load(archive);
+        archive.leaveSection();
+        if (!found)
+            break;
+    }
+    archive.resetSection();
+    for (AnimaAction& action : animations)
+        if (action.time >= 0.0f)
+            action.has_time = true;
+    for (SoundRecord& record : sounds)
+        record.sound = tesk::sound::Sound::Get(kSoundFolder + record.params.mPath, 0);
+}
+
+BaseAnimaSoundable::~BaseAnimaSoundable() = default;
+
+void BaseAnimaSoundable::LoadStates(VFS::IOArchive& archive)
+{
+    ForEachChildElement(archive, [this](VFS::IOArchive& child) {
+        AnimaSoundSet set;
+        set.Load(child);
+        mStates[nstd::string(child.tagName())] = set;
+    });
+}
+
+void BaseAnimaSoundable::SetStateSet(const nstd::string& name, const AnimaSoundSet& set) { mStates[name] = set; }
+
+void BaseAnimaSoundable::MergeStates(const BaseAnimaSoundable& other)
+{
+    for (const auto& [name, set] : other.mStates)
+        mStates[name] = set;
+}
+
+AnimaSoundSet& BaseAnimaSoundable::GetStateSet(const nstd::string& name) { return mStates[name]; }
+
+void BaseAnimaSoundable::BindAnimas(Ovek::SGxNode* scene)
+{
+    mBindings.clear();
+    if (!scene)
+        return;
+    for (const auto& entry : mStates)
+        for (const AnimaAction& action : entry.second.animations)
+            BindAnima(*scene, action);
+}
+
+void BaseAnimaSoundable::BindAnima(Ovek::SGxNode& scene, const AnimaAction& action)
+{
+    if (mBindings.count(action.id) != 0)
+        return;
+    nstd::string path = action.id;
+    Ovek::SGxNode* node = scene.findNode(path);
+    if (!node)
+        return;
+    Ovek::SGxFindVisitorT<Ovek::SGxAnimaControl> finder;
+    node->accept(finder);
+    if (finder.result() && finder.result()->control())
+        mBindings[action.id] = finder.result()->control();
+}
+
+Ovek::AnimaControl* BaseAnimaSoundable::BoundControl(const nstd::string& id) const
+{
+    auto found = mBindings.find(id);
+    return found == mBindings.end() ? nullptr : found->second.get();
+}
+
+void BaseAnimaSoundable::PlayState(const nstd::string& name)
+{
+    auto found = mStates.find(name);
+    if (found != mStates.end())
+        PlaySet(found->second);
+}
+
+void BaseAnimaSoundable::PlaySet(AnimaSoundSet& set)
+{
+    for (const AnimaAction& action : set.animations)
+        PlayAnimaAction(action);
+    for (SoundRecord& record : set.sounds)
+        PlaySoundRecord(record);
+}
+
+void BaseAnimaSoundable::PlayAnimaAction(const AnimaAction& action)
+{
+    Ovek::AnimaControl* control = BoundControl(action.id);
+    if (!control)
+        return;
+    control->setRate(action.play_rate);
+    if (action.has_time)
+        control->setTime(action.time, false);
+    if (action.state == "play") {
+        if (control->isPlaying())
+            control->stop();
+        control->play();
+    } else {
+        control->stop();
+    }
+}
+
+void BaseAnimaSoundable::PlaySoundRecord(SoundRecord& record)
+{
+    gamelib::SoundContainer& player = record.players.emplace_back();
+    player.SetSound(record.sound);
+    if (record.params.mDelay > 0.0f) {
+        player.SetPending(record.params.mDelay, record.IsStop());
+        return;
+    }
+    if (record.IsStop())
+        StopSoundRecord(record);
+    else
+        player.Play(record.params, 0.0f);
+}
+
+// The players to stop are found by the registered sound name, so "./sounds/a" written in one
+// set stops what "sounds\a" started in another.
+void BaseAnimaSoundable::StopSoundRecord(SoundRecord& record)
+{
+    if (!record.players.empty())
+        record.players.front().ResetPending();
+    const nstd::string target = SoundNameOf(record.params.mPath);
+    if (target.empty())
+        return;
+    for (auto& entry : mStates)
+        for (SoundRecord& other : entry.second.sounds)
+            for (gamelib::SoundContainer& player : other.players)
+                if (player.GetSound() && player.GetSound()->GetName() == target)
+                    player.Stop(record.params);
+}
+
+void BaseAnimaSoundable::UpdateSounds(float seconds)
+{
+    for (auto& entry : mStates)
+        for (SoundRecord& record : entry.second.sounds)
+            UpdateSoundRecord(record, seconds);
+}
+
+void BaseAnimaSoundable::UpdateSoundRecord(SoundRecord& record, float seconds)
+{
+    for (auto it = record.players.begin(); it != record.players.end();) {
+        gamelib::SoundContainer& player = *it;
+        if (player.IsPending()) {
+            player.Elapsed() += seconds;
+            if (player.Elapsed() > player.Delay()) {
+                if (player.IsStopPending())
+                    StopSoundRecord(record);
+                else if (player.Play(record.params, 0.0f))
+                    player.ResetPending();
+            }
+        }
+        // The player's own reference to the ended instance goes with it.
+        if (!player.IsPending() && !tesk::sound::IsHandlePlaying(player.Handle())) {
+            it = record.players.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+void BaseAnimaSoundable::ScrubAnimation(const nstd::string& name, float position, float period)
+{
+    auto found = mStates.find(name);
+    if (found == mStates.end() || period == 0.0f)
+        return;
+    for (AnimaAction& action : found->second.animations) {
+        Ovek::AnimaControl* control = BoundControl(action.id);
+        if (!control)
+            continue;
+        const float range = control->range().end - control->range().start;
+        action.play_rate = range / period;
+        control->setRate(action.play_rate);
+        AnimaAction scrubbed = action;
+        scrubbed.time = range * position / period;
+        PlayAnimaAction(scrubbed);
+    }
+}

@@ -1,0 +1,81 @@
+// Standard buttons from the shared catalogue.
+#include "Gui/CommonButtons.h"
+
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+
+#include <cstring>
+
+namespace {
+
+const char kCatalogue[] = "guis/common_buttons/common_buttons.xml";
+constexpr uint32_t kReadFlags = 20;
+
+struct AlignName {
+    const char* rel;
+    int code;
+};
+const AlignName kAlignments[] = {{"RT", 0x41}, {"LB", 0x14}, {"RB", 0x44}, {"LC", 0x12},
+                                 {"RC", 0x42}, {"CT", 0x21}, {"CB", 0x24}, {"CC", 0x22}};
+constexpr int kLeftTop = 0x11;
+
+} // namespace
+
+CommonButtonAlign::CommonButtonAlign(const nstd::string& rel) : mCode(kLeftTop)
+{
+    for (const AlignName& entry : kAlignments)
+        if (rel == entry.rel)
+            mCode = entry.code;
+}
+
+Fendle::TPoint<int> CommonButtonAlign::AnchorPoint(int areaWidth, int areaHeight, int buttonWidth, int buttonHeight) const
+{
+    if (areaWidth == 0 || areaHeight == 0)
+        return {0, 0};
+    int x = buttonWidth / 2;
+    if (mCode & 0x40)
+        x = areaWidth - buttonWidth / 2;
+    else if (mCode & 0x20)
+        x = areaWidth / 2;
+    int y = buttonHeight / 2;
+    if (mCode & 0x04)
+        y = areaHeight - buttonHeight / 2;
+    else if (mCode & 0x02)
+        y = areaHeight / 2;
+    return {x, y};
+}
+
+boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, Gui_ButtonParent* parent,
+                                                       const Fendle::TRect<int>& target)
+{
+    const tesk::vfs::Path path(kCatalogue);
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    if (!stream)
+        return nullptr;
+    VFS::LoaderXml archive(*stream, path);
+    boost::intrusive_ptr<GuiNodeButton> button;
+    if (archive.enterSection("Buttons")) {
+        for (;;) {
+            const bool entered = archive.enterSection("Button");
+            nstd::string buttonId;
+            if (entered)
+                VFS::ReadStringAttr(archive, "id", buttonId);
+            if (entered && !buttonId.empty() && buttonId == id) {
+                nstd::string rel;
+                VFS::ReadStringAttr(archive, "rel", rel);
+                button = new GuiNodeButton(parent);
+                button->Load(archive);
+                const CommonButtonAlign align(rel);
+                const Fendle::TPoint<int> anchor =
+                    align.AnchorPoint(target.mWidth, target.mHeight, button->mWidth, button->mHeight);
+                button->Move(button->mX + target.mX + anchor.x, button->mY + target.mY + anchor.y);
+            }
+            archive.leaveSection();
+            if (!entered || button)
+                break;
+        }
+    }
+    archive.leaveSection();
+    return button;
+}

@@ -1,0 +1,205 @@
+// Layout-driven dialogs and menus: reading the layout, child dialogs, answers to the owner.
+#include "Gui/GuiWidget.h"
+
+#include "GAME/ContentError.h"
+#include "Gui/CheckBoxButton.h"
+#include "Gui/FillingButton.h"
+#include "Gui/LayoutPath.h"
+#include "Gui/SliderButton.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/_ovek/SGxTextSTVisitor.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+
+namespace {
+
+constexpr uint32_t kReadFlags = 20;
+const char kCommonStrings[] = "STR_COMMON";
+
+boost::intrusive_ptr<GuiNodeButton> MakeButton(const nstd::string& type, GuiWidget& widget)
+{
+    if (type == "check_box" || type == "radio_box") {
+        boost::intrusive_ptr<CheckBoxButton> box(new CheckBoxButton(&widget, &widget));
+        box->SetRadio(type == "radio_box");
+        return box;
+    }
+    if (type == "slider")
+        return new SliderButton(&widget, &widget);
+    if (type == "filling_button")
+        return new FillingButton(&widget);
+    return new GuiNodeButton(&widget);
+}
+
+} // namespace
+
+GuiWidget::GuiWidget(Gui_MenuParent* owner) : mOwner(owner)
+{
+    mId = -1;
+    Resize(0, 0, 1024, 768);
+}
+
+GuiWidget::~GuiWidget()
+{
+    RemoveAllWidgets(false, false);
+    mScene.reset();
+    mChild.reset();
+    mMessages.clear();
+    mButtons.clear();
+}
+
+void GuiWidget::Load(const tesk::vfs::Path& path)
+{
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    if (!stream)
+        return;
+    VFS::LoaderXml archive(*stream, path);
+    if (archive.enterSection("Widget")) {
+        VFS::TryReadBoolAttr(archive, "swap_widgets", mSwapWidgets);
+        nstd::string back;
+        VFS::ReadStringAttr(archive, "back", back);
+        tesk::vfs::Path scenePath;
+        if (LayoutFilePath(archive.Folder(), back, ".xml", scenePath) && !mScene) {
+            Ovek::LoadSGxFile(mScene, scenePath, Fendle::ResourceManager::Get());
+            Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+            StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
+            if (mScene && table) {
+                SGxTextSTVisitor translate(table, kCommonStrings);
+                mScene->accept(translate);
+            }
+        }
+        for (;;) {
+            const bool entered = archive.enterNextSection();
+            bool keepGoing = entered;
+            if (entered) {
+                if (archive.isTag("Button")) {
+                    ReadButton(archive);
+                } else if (archive.isTag("Message")) {
+                    ReadMessage(archive);
+                } else if (!ReadCustom(archive)) {
+                    // Content decides what it holds: a layout the widget cannot read is a
+                    // content error, and what was built so far stays.
+                    ReportContentError("GuiWidget: BAD SECTION <" + nstd::string(archive.tagName()) + "> in " +
+                                       path.Text());
+                    keepGoing = false;
+                }
+            }
+            archive.leaveSection();
+            if (!keepGoing)
+                break;
+        }
+    }
+    archive.leaveSection();
+}
+
+void GuiWidget::ReadButton(VFS::IOArchive& archive)
+{
+    nstd::string id, type;
+    VFS::ReadStringAttr(archive, "id", id);
+    if (id.empty())
+        return;
+    VFS::ReadStringAttr(archive, "type", type);
+    boost::intrusive_ptr<GuiNodeButton> button = MakeButton(type, *this);
+    button->Load(archive);
+    mButtons.push_back(button);
+    AddWidget(button.get());
+}
+
+void GuiWidget::ReadMessage(VFS::IOArchive& archive)
+{
+    nstd::string key, fontId;
+    VFS::ReadStringAttr(archive, "text", key);
+    Fendle::TPoint<int> at;
+    VFS::TryReadPointAttr(archive, "text_pos", at);
+    VFS::ReadStringAttr(archive, "font_id", fontId);
+    Fendle::TRect<int> rgba(255, 255, 255, 255);
+    VFS::TryReadRectAttr(archive, "color", rgba);
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    // Without the table the key itself shows, as everywhere in the engine.
+    const nstd::string text = resources ? resources->GetString(kCommonStrings, key) : key;
+    if (text.empty())
+        return;
+    boost::intrusive_ptr<InfoTextWindow> message(new InfoTextWindow);
+    message->Init(text, "GUI", fontId, Ovek::Color(rgba.mX, rgba.mY, rgba.mWidth, rgba.mHeight), 0.0f, 2);
+    message->SetCenter(at);
+    mMessages.push_back(message);
+}
+
+bool GuiWidget::ReadCustom(VFS::IOArchive&) { return true; }
+
+void GuiWidget::HideButtons()
+{
+    if (!mSwapWidgets)
+        return;
+    for (const auto& button : mButtons)
+        if (HasWidget(button.get()))
+            RemoveWidget(button.get());
+    mButtonsSwappedOut = true;
+}
+
+void GuiWidget::ShowButtons()
+{
+    if (!mSwapWidgets)
+        return;
+    for (const auto& button : mButtons)
+        if (!HasWidget(button.get()))
+            AddWidget(button.get());
+    mButtonsSwappedOut = false;
+}
+
+void GuiWidget::OpenChild(Fendle::Widget* child)
+{
+    if (!child)
+        return;
+    mChild = child;
+    AddWidget(child);
+    HideButtons();
+}
+
+void GuiWidget::OnButton(const nstd::string& id)
+{
+    if (mOwner)
+        mOwner->OnMenuAnswer(id);
+}
+
+void GuiWidget::OnMenuAnswer(const nstd::string&)
+{
+    if (!mChild)
+        return;
+    // The child may be the caller: it stays alive until this answer is done.
+    boost::intrusive_ptr<Fendle::Widget> closing = mChild;
+    if (HasWidget(closing.get()))
+        RemoveWidget(closing.get());
+    mChild.reset();
+    ShowButtons();
+}
+
+void GuiWidget::OnCheckBox(const nstd::string&, bool) {}
+void GuiWidget::OnSliderMove(const nstd::string&, float) {}
+void GuiWidget::OnSliderRelease(const nstd::string&, float) {}
+
+void GuiWidget::VisitButtons(GuiWidgetVisitor& visitor)
+{
+    for (const auto& button : mButtons)
+        button->Accept(visitor);
+}
+
+GuiNodeButton* GuiWidget::FindButton(const nstd::string& id) const
+{
+    for (const auto& button : mButtons)
+        if (button->GetId() == id)
+            return button.get();
+    return nullptr;
+}
+
+void GuiWidget::Draw(Fendle::Graphics& graphics)
+{
+    if (mButtonsSwappedOut)
+        return;
+    if (mScene)
+        drawScene(graphics, mScene.get());
+    for (const auto& message : mMessages)
+        message->Draw(graphics);
+}
