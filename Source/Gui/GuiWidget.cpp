@@ -118,7 +118,8 @@ void GuiWidget::ReadMessage(VFS::IOArchive& archive)
     VFS::TryReadRectAttr(archive, "color", rgba);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     // Without the table the key itself shows, as everywhere in the engine.
-    const nstd::string text = resources ? resources->GetString(kCommonStrings, key) : key;
+    StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
+    const nstd::string text = table ? table->GetString(key) : key;
     if (text.empty())
         return;
     boost::intrusive_ptr<InfoTextWindow> message(new InfoTextWindow);
