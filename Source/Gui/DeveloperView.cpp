@@ -1,11 +1,10 @@
-// The developer's view switches.
+// The developer's view switches, read from the game application.
 #include "Gui/DeveloperView.h"
 
-#include <atomic>
+#include "GameApp.h"
 
-namespace {
-std::atomic<int> gHideObjectsMode{0};
+int GetHideObjectsMode()
+{
+    const GameApp* app = GetGameApp();
+    return app ? app->HideObjectsMode() : 0;
 }
-
-int GetHideObjectsMode() { return gHideObjectsMode.load(); }
-void SetHideObjectsMode(int mode) { gHideObjectsMode.store(mode); }

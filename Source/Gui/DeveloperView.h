@@ -1,6 +1,6 @@
-// The developer's view switches the widget kit draws by: the game application's
-// hide-objects mode (0 normal; 1 draws the clickable shapes and ids of buttons and frames).
+// The developer's view the widget kit draws by: the game application's hide-objects mode
+// (0 normal; 1 draws the clickable shapes and ids of buttons and frames). 0 without an
+// application.
 #pragma once
 
 int GetHideObjectsMode();
-void SetHideObjectsMode(int mode);

@@ -2,6 +2,7 @@
 #include "Gui/InfoWindow.h"
 
 #include "Gui/ColoredText.h"
+#include "GameApp.h"
 #include "Gui/DeveloperView.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -123,7 +124,10 @@ void SetGuiBoxLookup(GuiBoxLookup lookup) { BoxLookup() = std::move(lookup); }
 GuiBox FindGuiBox(const nstd::string& id)
 {
     const GuiBoxLookup& lookup = BoxLookup();
-    return lookup ? lookup(id) : GuiBox();
+    if (lookup)
+        return lookup(id);
+    GameApp* app = GetGameApp();
+    return app ? app->Structure().GetBox(id) : GuiBox();
 }
 
 int LineAdvance(const Fendle::Font& font) { return font.mHeight + font.mVertPadding + font.mLineSpacing; }
@@ -136,9 +140,10 @@ void InfoTextWindow::Init(const nstd::string& text, const nstd::string& boxId, c
     const GuiBox box = FindGuiBox(boxId);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     boost::intrusive_ptr<Fendle::Image> image;
-    if (resources && !box.image_id.empty())
-        image = resources->GetImageIfLoaded(box.image_id);
-    mFrame->SetImage(image, box.left, box.top, box.right, box.bottom, box.draw_from_edge, box.scale);
+    if (resources && !box.imageId.empty())
+        image = resources->GetImageIfLoaded(box.imageId);
+    // The box's rectangle holds the four border widths: left, top, right, bottom.
+    mFrame->SetImage(image, box.x, box.y, box.width, box.height, box.drawFromEdge, box.scale);
 
     nstd::string laidOut = nstd::ReplaceEscapedNewlines(text);
     // A missing font is a content error: the text then takes no room and draws nothing.

@@ -2,7 +2,7 @@
 // colour-coded text in such a frame, centred on a point.
 #pragma once
 
-#include "Gui/GuiBox.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/core/Color.h"
 #include "tesk/core/GCRefable.h"
@@ -54,8 +54,8 @@ private:
     bool mStretch = false;
 };
 
-// Where text windows find their frame boxes; the game application points it at its game
-// structure. Without one every box is empty (no frame).
+// Where text windows find their frame boxes: the game structure of the game application, or
+// the lookup given here (tools and tests). Without either every box is empty (no frame).
 using GuiBoxLookup = std::function<GuiBox(const nstd::string& id)>;
 void SetGuiBoxLookup(GuiBoxLookup lookup);
 GuiBox FindGuiBox(const nstd::string& id);

@@ -50,16 +50,9 @@ protected:
         ASSERT_TRUE(resources->GetFont("FONT_TEXT"));
         ASSERT_TRUE(resources->GetFont("FONT_DIALOG"));
         ASSERT_TRUE(resources->GetImage("IMAGE_BOX_GUI"));
-        // The game structure reads "images/gui/boxes/boxes.xml"; its "GUI" box is this one.
-        SetGuiBoxLookup([](const nstd::string& id) {
-            GuiBox box;
-            if (id == "GUI" || id == "DIALOG") {
-                box.image_id = "IMAGE_BOX_GUI";
-                box.left = box.top = box.right = box.bottom = 16;
-                box.draw_from_edge = true;
-            }
-            return box;
-        });
+        // The boxes as the game structure reads them from "images/gui/boxes/boxes.xml".
+        structure.Load(tesk::vfs::Path(GameStructure::kRoot));
+        SetGuiBoxLookup([this](const nstd::string& id) { return structure.GetBox(id); });
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
     }
     void TearDown() override
@@ -84,6 +77,7 @@ protected:
     }
 
     std::unique_ptr<Fendle::ResourceManager> resources;
+    GameStructure structure;
     Fendle::WidgetManager manager;
     guitest::Recorder owner;
 };
