@@ -44,6 +44,7 @@ constexpr const char* kErrorBoxQuestion = "\n\n\n     Continue showing errors?";
 constexpr const char* kPublisherLink = "publisher/website.url";
 constexpr const char* kCommonStrings = "STR_COMMON";
 constexpr const char* kMenuMusic = "music/menu";
+constexpr const char* kInstalledCursors = "Cursors";
 constexpr const char* kStdCursors = "Cursors-Std";
 constexpr const char* kBigCursors = "Cursors-Big";
 
@@ -126,14 +127,36 @@ bool GameApp::PreInit()
     TESK_LOG << "Start-up: resource group " << kInitGroup << " loaded\n";
     SetWindowTitle();
     // The players' list and every profile are read and checked; a player chosen later
-    // brings its cursors along.
+    // brings its settings along.
     ProfileManagerHolder::Create(ProfileManager::kListFileName);
-    GetProfileManager()->SetApplySettings([this](const UserProfile&) { SetCursorSet(GetCustomCursors()); });
+    GetProfileManager()->SetApplySettings([this](const UserProfile&) { ApplyProfileSettings(); });
     TESK_LOG << "Start-up: " << GetProfileManager()->GetProfileCount() << " player profile(s), current \""
              << GetCurrentProfileName() << "\"\n";
-    // The player's choice of cursors lives in the profile; the property gives its default.
+    ApplyProfileSettings();
     SetCursorSet(GetCustomCursors());
     return true;
+}
+
+void GameApp::ApplyProfileSettings()
+{
+    if (GetProfileManager() == nullptr)
+        return;
+    tesk::sound::MusicMasterVolume = GetMusicVolume();
+    tesk::sound::EffectsMasterVolume = GetSoundVolume();
+    const bool aspectCorrected = GetProfileManager()->GetCurrentProfile().options.AspectCorrected;
+    if (Windowed() == -1)
+        SetStartMode(!GetFullScreen(), aspectCorrected);
+    else
+        SwitchScreenMode(GetFullScreen() ? 0 : 1, aspectCorrected, -1);
+    SetCursorSet(GetCustomCursors());
+}
+
+// The player's screen mode follows what the window did.
+void GameApp::DisplayModeChanged(int windowed, bool aspectCorrection, int /*maximized*/)
+{
+    if (windowed != -1)
+        SetFullScreen(windowed == 0);
+    SetAspectCorrected(aspectCorrection);
 }
 
 void GameApp::SetWindowTitle()
@@ -233,6 +256,8 @@ void GameApp::LoadingFinished()
 {
     if (!PropertyIsTrue("DontLoadMusics"))
         mMenuMusic = tesk::sound::Music::Get(kMenuMusic);
+    if (const ProfileManager* profiles = GetProfileManager())
+        mPlayedParallaxes = profiles->GetCurrentProfile().gameState.PlayedParallaxes;
 }
 
 void GameApp::PlayMenuMusic(bool loop)
@@ -318,8 +343,12 @@ void GameApp::SetCursorSet(bool big)
         oldCursors->UnlinkIds();
         newCursors->LinkIds();
         newCursors->LoadAll();
+        // The installed cursors refer to the set's entries: they are found again.
+        if (Fendle::ResourceManager::Group* installed = manager.FindGroup(kInstalledCursors))
+            installed->Unload();
     }
     LoadCustomCursors();
+    TESK_LOG << "Cursor set: " << (big ? "big" : "standard") << '\n';
 }
 
 void GameApp::Shutdown()

@@ -50,6 +50,7 @@ public:
     void BeforeExit() override;
     void OnRenderInitFailed(int code) override;
     void UpdateF(float hundredths) override;
+    void DisplayModeChanged(int windowed, bool aspectCorrection, int maximized) override;
     bool InitGame(int argc, char** argv) override;
     bool PreInit() override;
     bool StartLoading() override;
@@ -58,6 +59,8 @@ public:
     void RegisterConsoleCommands();
     // Reads settings, boxes and the location lists again; true when a list has entries.
     bool LoadGameStructure();
+    // The current profile's volumes, screen mode and cursors applied to the program.
+    void ApplyProfileSettings();
     // Pauses or resumes the game; while paused the ambient tracks stand still.
     void SetPaused(bool paused);
     // The standard or the big cursors: swaps the cursor groups and installs the cursors

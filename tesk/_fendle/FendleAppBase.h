@@ -114,6 +114,12 @@ public:
     // The window half (the window layer does the work).
     void ProcessMessages();
     void SwitchScreenMode(int windowed, bool aspectCorrection, int maximized);
+    // Before the window exists: the mode it opens in.
+    void SetStartMode(bool windowed, bool aspectCorrection)
+    {
+        mDefaultWindowed = windowed;
+        mAspectCorrection = aspectCorrection;
+    }
     void CycleScreenMode();
     void HideWindow();
     // Off the main thread like Popup; once quitting, the answer of the box without a window.

@@ -227,6 +227,9 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         "vantrel started: \"GullrockLight\"",
         "\nStart-up: sound system started\n",
         "\nStart-up: resource group Init loaded\n",
+        "\nStart-up: 0 player profile(s), current ",
+        // The sample's properties ask for the game's own cursors.
+        "\nCursor set: big\n",
         "\nStart-up: the game is set up; the title screen takes over from here\n",
         "\nStart-up: script host started; the frame loop begins\n",
         "\nGame structure: 3 story entries, 0 extra entries\n",

@@ -191,6 +191,9 @@ class ManifestWalker {
  private:
   void WalkGroup(const TiXmlElement& group) {
     std::string base, prefix;
+    // Weak entries are alternatives (the cursor sets): each set may answer the same ids.
+    bool weak = false;
+    std::set<std::string> groupIds;
     for (const TiXmlElement* e = group.FirstChildElement(); e; e = e->NextSiblingElement()) {
       std::string kind = e->Value();
       const char* pathText = e->Attribute("path");
@@ -198,11 +201,14 @@ class ManifestWalker {
       if (kind == "SetDefaults") {
         base = path;
         prefix = e->Attribute("idprefix") ? e->Attribute("idprefix") : "";
+        weak = e->Attribute("weak") != nullptr;
         continue;
       }
       if (!path.empty() && path[0] != '!') path = Join(base, path);
       std::string id = prefix + (e->Attribute("id") ? e->Attribute("id") : fs::path(path).stem().string());
-      EXPECT_EQ(kinds.count(id), 0u) << "two entries with the id " << id;
+      EXPECT_TRUE(groupIds.insert(id).second) << "two entries with the id " << id << " in one group";
+      if (!weak)
+        EXPECT_EQ(kinds.count(id), 0u) << "two entries with the id " << id;
       kinds[id] = kind;
       entries.push_back({id, kind, path});
     }

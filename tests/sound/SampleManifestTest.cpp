@@ -71,22 +71,29 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     CapturedBoxes boxes(tesk::kIdIgnore);
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
-    EXPECT_EQ(manager->GetGroupSize("Init"), 12);
+    EXPECT_EQ(manager->GetGroupSize("Init"), 7);
     EXPECT_EQ(manager->GetGroupSize("Cursors"), 5);
+    EXPECT_EQ(manager->GetGroupSize("Cursors-Std"), 10);
+    EXPECT_EQ(manager->GetGroupSize("Cursors-Big"), 10);
     const int gameSize = manager->GetGroupSize("Game");
     EXPECT_GT(gameSize, 30);
 
     ResourceManager::LoadContext context;
-    EXPECT_EQ(Steps("Init", context), 12) << context.error;
+    EXPECT_EQ(Steps("Init", context), 7) << context.error;
     EXPECT_EQ(manager->GetString("STR_COMMON", "#0").empty(), false);
     Fendle::Font* system = manager->GetLoadedFont("FONT_SYS");
     Fendle::Font* develop = manager->GetLoadedFont("FONT_DEVELOP_TEXT_12");
     ASSERT_NE(develop, nullptr);
     EXPECT_NE(develop, system);
     EXPECT_EQ(develop->mHeight, system->mHeight);
+    // The big cursor set, chosen: its weak ids are linked, then it loads.
+    EXPECT_FALSE(manager->FindRes("IMAGE_CURSOR_POINTER", ResourceManager::kAny));
+    manager->FindGroup("Cursors-Big")->LinkIds();
+    EXPECT_EQ(Steps("Cursors-Big", context), 10) << context.error;
     boost::intrusive_ptr<Fendle::Image> pointer = manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER");
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->GetCols(), 4);
+    EXPECT_EQ(pointer->GetWidth(), 192);
 
     EXPECT_EQ(Steps("Game", context), gameSize) << context.error;
     EXPECT_FALSE(context.failed);
