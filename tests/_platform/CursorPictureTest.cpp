@@ -112,7 +112,8 @@ void ExpectGolden(const Frame& frame, const char* name)
     goldentest::ExpectGolden(*picture, name);
 }
 
-// Loads the sample manifest's "Init" group and its cursors, and chooses the hand.
+// Loads the sample manifest's "Init" group and its standard cursor set (linked as the game
+// links the set a player chose), installs the cursors and chooses the hand.
 void ChooseSampleHand(Fendle::FendleAppBase& app)
 {
     ResourceManager& manager = *ResourceManager::Get();
@@ -120,6 +121,10 @@ void ChooseSampleHand(Fendle::FendleAppBase& app)
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
     ResourceManager::LoadContext load;
     ASSERT_TRUE(manager.LoadGroup("Init", load)) << load.error;
+    ResourceManager::Group* standard = manager.FindGroup("Cursors-Std");
+    ASSERT_NE(standard, nullptr);
+    standard->LinkIds();
+    standard->LoadAll();
     app.LoadCustomCursors();
     ASSERT_EQ(app.FindCursor("CURSOR_HAND"), kHandSlot);
     app.SetCursorIndex(kHandSlot);
