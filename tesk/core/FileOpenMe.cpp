@@ -126,9 +126,12 @@ bool FileOpenMe(const char* path, unsigned flags)
         hostPath = ToHostPath(real.c_str());
     }
     const int code = HandOver(path, hostPath);
-    if (code >= 0 && code <= kLastShellFailure && !(flags & kOpenMeQuiet)) {
-        TESK_LOG << "FileOpenMe( " << path << " ) failed with code = " << code << '\n';
-        ShowReport("DBG_MSGBOX", "", false);
+    // A failed or refused open is a failure for every caller; quiet only skips the report.
+    if (code >= 0 && code <= kLastShellFailure) {
+        if (!(flags & kOpenMeQuiet)) {
+            TESK_LOG << "FileOpenMe( " << path << " ) failed with code = " << code << '\n';
+            ShowReport("DBG_MSGBOX", "", false);
+        }
         return false;
     }
     return true;

@@ -58,6 +58,30 @@ void AppPaths::Create(int, const char* const*)
     gAppPaths->mExeName = FileNameOf(gAppPaths->mExePath.Text(), true);
 }
 
+nstd::string AppPaths::SafeFolderName(const nstd::string& text)
+{
+    // Longest title kept; cut on a character boundary.
+    constexpr size_t kMaxTitleBytes = 64;
+    std::string name;
+    for (const char c : text.view()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr)
+            continue;
+        name += c;
+    }
+    const size_t first = name.find_first_not_of(". ");
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    if (name.size() > kMaxTitleBytes) {
+        size_t cut = kMaxTitleBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    const size_t last = name.find_last_not_of(". ");
+    name.resize(last == std::string::npos ? 0 : last + 1);
+    return nstd::string(name.c_str());
+}
+
 void AppPaths::Update(int argc, const char* const* argv)
 {
     if (gAppPaths == nullptr)

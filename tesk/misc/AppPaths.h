@@ -30,7 +30,11 @@ public:
     const nstd::string& Title() const { return mTitle; }
 
     // Set by the game before the second Update.
-    void SetTitle(const nstd::string& title) { mTitle = title; }
+    // The title names a folder: it is kept to one safe folder name (SafeFolderName).
+    void SetTitle(const nstd::string& title) { mTitle = SafeFolderName(title); }
+    // Text reduced to a name that stays one folder: no separators, drive colons, control or
+    // reserved characters, no leading or trailing dots and blanks, at most 64 bytes.
+    static nstd::string SafeFolderName(const nstd::string& text);
     // Appends text directly to the application-data folder's last name (edition suffixes).
     void AppendToAppDataFolder(const char* suffix);
 

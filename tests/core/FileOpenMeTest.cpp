@@ -54,7 +54,7 @@ TEST_F(FileOpenMeTest, LinksAreHandedOverAndUnsafeTargetsRefused)
     for (const Case& c : cases) {
         gOpened.clear();
         const bool ok = tesk::FileOpenMe(c.target, tesk::kOpenMeQuiet);
-        EXPECT_TRUE(ok) << c.target;  // a quiet call reports success whatever happened
+        EXPECT_EQ(ok, c.opened != nullptr) << c.target;  // a refusal is a failure, quiet or not
         if (c.opened) {
             ASSERT_EQ(gOpened.size(), 1u) << c.target;
             EXPECT_EQ(gOpened[0], c.opened);
@@ -82,7 +82,7 @@ TEST_F(FileOpenMeTest, ResolvedFilesAndShortcutFiles)
     EXPECT_EQ(gOpened[0], "https://example.org/games");
 
     gOpened.clear();
-    EXPECT_TRUE(tesk::FileOpenMe("publisher/evil.url", tesk::kOpenMeResolve | tesk::kOpenMeQuiet));
+    EXPECT_FALSE(tesk::FileOpenMe("publisher/evil.url", tesk::kOpenMeResolve | tesk::kOpenMeQuiet));
     EXPECT_TRUE(gOpened.empty());
 
     EXPECT_FALSE(tesk::FileOpenMe("docs/missing.txt", tesk::kOpenMeResolve));
@@ -94,7 +94,7 @@ TEST_F(FileOpenMeTest, FailedOpenIsReportedUnlessQuiet)
     CapturedBoxes boxes(tesk::kIdOk);
     EXPECT_FALSE(tesk::FileOpenMe("https://example.org/", 0));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_TRUE(tesk::FileOpenMe("https://example.org/", tesk::kOpenMeQuiet));
+    EXPECT_FALSE(tesk::FileOpenMe("https://example.org/", tesk::kOpenMeQuiet));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 

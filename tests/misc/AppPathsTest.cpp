@@ -82,6 +82,33 @@ TEST_F(AppPathsTest, TheFirstUpdateKnowsNoTitle)
     EXPECT_EQ(tesk::ToHostPath(tesk::AppPaths::Instance()->AppDataFolder().c_str()), "/data/Vantrel_CE");
 }
 
+// The title comes from the properties file: it names one folder below "Vantrel", never a
+// path that leads elsewhere.
+TEST_F(AppPathsTest, TheTitleIsOneSafeFolderName)
+{
+    setenv("APPDATA", "/data", 1);
+    struct Case {
+        const char* title;
+        const char* appData;
+    };
+    const Case cases[] = {
+        {"Gullrock Light", "/data/Vantrel/Gullrock Light"},
+        {"../../x", "/data/Vantrel/x"},
+        {"..", "/data/Vantrel"},
+        {"/etc/passwd", "/data/Vantrel/etcpasswd"},
+        {"C:\\Windows", "/data/Vantrel/CWindows"},
+        {"a\tb\nc ", "/data/Vantrel/abc"},
+        {"<T|i*t?l\"e>", "/data/Vantrel/Title"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppData(c.title), c.appData) << c.title;
+    const std::string longTitle(100, 'x');
+    EXPECT_EQ(AppData(longTitle.c_str()), "/data/Vantrel/" + std::string(64, 'x'));
+    // A cut never splits a UTF-8 character.
+    const std::string accented = std::string(63, 'x') + "\xC3\xA9";
+    EXPECT_EQ(AppData(accented.c_str()), "/data/Vantrel/" + std::string(63, 'x'));
+}
+
 TEST_F(AppPathsTest, ExecutableAndResourceFolders)
 {
     AppData("T");
