@@ -80,6 +80,7 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
         error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
     if (parser && !parser->GetFileName().empty())
         error += nstd::string(" in File '") + parser->GetFileName().c_str() + "'";
+    error = WithRefusedPackages(error);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/Vfs.h"
 
 #include <algorithm>
 
@@ -52,9 +53,19 @@ bool ResourceManager::LoadContext::Fail(const nstd::string& text)
 {
     if (!failed) {
         failed = true;
-        error = text;
+        error = WithRefusedPackages(text);
     }
     return false;
+}
+
+// A package that could not be opened is the likely reason a resource is missing: the
+// error the player sees names it.
+nstd::string ResourceManager::WithRefusedPackages(const nstd::string& text)
+{
+    const nstd::string refused = tesk::vfs::RefusedPackages();
+    if (refused.empty())
+        return text;
+    return text + " (damaged package not read: " + refused + ")";
 }
 
 ResourceManager::Group* ResourceManager::FindGroup(const nstd::string& name)

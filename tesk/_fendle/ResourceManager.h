@@ -190,6 +190,8 @@ public:
     static ResourceManager* Get() { return sInstance; }
     // Kind numbers for kinds registered outside this file: 10, 11, ...
     static int NewKind();
+    // The text, followed by the names of the packages that could not be opened, if any.
+    static nstd::string WithRefusedPackages(const nstd::string& text);
     static void SetPSystemMaker(PSystemMaker* maker);
     static PSystemMaker* GetPSystemMaker();
 

@@ -83,8 +83,14 @@ bool MP::MountPak(const nstd::string& relativeName, const nstd::string& password
     if (!PathInfo(host.c_str()).IsFile())
         return true;
     std::unique_ptr<UnzPak> pak = UnzPak::Open(relativeName, host, password, mSources);
-    if (!pak)
+    if (!pak) {
+        // Kept, so that an error about a missing file can name the package it sat in.
+        if (!mRefused.empty())
+            mRefused += ", ";
+        for (const char c : relativeName.view())
+            mRefused.PushBack(c == '\\' ? '/' : c);
         return false;
+    }
     UnzPak& mounted = *pak;
     AddSource(std::move(pak));
     mounted.ReadDirectory(*this);

@@ -53,6 +53,8 @@ public:
     void RegisterFile(PakEntry& entry, const nstd::string& relativePath);
 
     unsigned RootCount() const { return mRootCount; }
+    // Names of the packages that could not be opened, separated by ", ".
+    const nstd::string& RefusedPackages() const { return mRefused; }
 
 private:
     void RegisterBelow(FolderNode& folder, const nstd::string& prefix, unsigned root);
@@ -64,6 +66,7 @@ private:
     FolderNode* mRoots[kMaxRoots] = {};
     unsigned mRootCount = 1;
     VfsIndex mIndex;
+    nstd::string mRefused;
 };
 
 // The host path of a name below the resource folder.

@@ -66,6 +66,11 @@ bool MountPak(const nstd::string& relativeName, const nstd::string& password)
     return Instance() && Instance()->MountPak(relativeName, password);
 }
 
+nstd::string RefusedPackages()
+{
+    return Instance() ? Instance()->RefusedPackages() : nstd::string();
+}
+
 bool MountDataDirs(const nstd::string& folder)
 {
     return Instance() && Instance()->MountDataDirs(folder);

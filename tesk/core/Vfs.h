@@ -29,6 +29,9 @@ const Path& ResourceFolder();
 bool MountDataPaks(const nstd::string& folder, const nstd::string& password);
 // Mounts one package; false only when it exists but cannot be opened as a zip archive.
 bool MountPak(const nstd::string& relativeName, const nstd::string& password);
+// Names of the packages that could not be opened since Init, separated by ", "; empty
+// when every package opened.
+nstd::string RefusedPackages();
 // Mounts a folder of loose files, which override package entries of the same path.
 bool MountDataDirs(const nstd::string& folder);
 // Lays a folder of the tree over the root namespace (localisation).

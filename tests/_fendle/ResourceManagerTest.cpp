@@ -310,6 +310,22 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
     EXPECT_FALSE(context.failed);
 }
 
+// A package cut before its end record is refused whole; the error the player sees for a
+// resource that was in it names the package.
+TEST_F(ResourceManagerTest, ErrorsNameThePackagesThatCouldNotBeRead)
+{
+    vfstest::PackageWriter(root / "whole.zip").Add("images/packed.png", "not read anyway");
+    const std::string whole = vfstest::ReadFile(root / "whole.zip");
+    vfstest::WriteFile(Paks() / "art.pak", whole.substr(0, whole.rfind(std::string("PK\x01\x02", 4))));
+    EXPECT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    EXPECT_EQ(tesk::vfs::RefusedPackages().str(), "_datapaks/art.pak");
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"Art\">\n<Image id=\"P\" path=\"images/packed\"/>\n</Resources>\n"), "");
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    ResourceManager::LoadContext context;
+    EXPECT_FALSE(manager->LoadGroup("Art", context));
+    EXPECT_EQ(context.error.str(), "Failed to load image: images/packed (damaged package not read: _datapaks/art.pak)");
+}
+
 TEST_F(ResourceManagerTest, ReleasingGroupsUnloadsTheirEntries)
 {
     EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"I\" path=\"images/red\"/>\n</Resources>\n"
