@@ -83,11 +83,17 @@ void MountFileSystem()
     tesk::vfs::MountDataDirs("_datadirs");
 }
 
-void LoadProperties(int argc, const char* const* argv)
+// Without its properties the game would run under the default title, with its data in
+// another folder: a missing or damaged file is told and the start fails.
+bool LoadProperties(int argc, const char* const* argv)
 {
     if (tesk::AppProps::Instance() == nullptr)
         gProperties.Create();
-    tesk::AppProps::Instance()->Init(argc, argv);
+    if (tesk::AppProps::Instance()->Init(argc, argv))
+        return true;
+    tesk::GetMessageBoxHook()("The file properties/properties.xml is missing or damaged; the game cannot start.",
+                              "Start-up error", tesk::kMbIconError);
+    return false;
 }
 
 // The title names the application-data folder; survey and collector's-edition builds
@@ -145,7 +151,10 @@ int AppInit(int argc, char** argv)
     MountFileSystem();
     gCommandProcessor.Create();
     gKeyBindings.Create();
-    LoadProperties(argc, argv);
+    if (!LoadProperties(argc, argv)) {
+        OpenLog();
+        return kFailedStart;
+    }
     NameAppDataFolder(argc, argv);
     OpenLog();
     tesk::sound::StartForApp();

@@ -15,6 +15,7 @@
 #include "tesk/_platform/HeadlessDriver.h"
 #include "tesk/_platform/SdlBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
+#include "tesk/core/Debug.h"
 #include "tesk/misc/AppPaths.h"
 #include "tesk/render/Cursor-Res.h"
 #include "tesk/sound/Music.h"
@@ -123,6 +124,8 @@ bool WantsHeadless(int argc, char** argv)
 
 StartupRegistrations::StartupRegistrations(int argc, char** argv)
 {
+    // Packages and properties are read before the log can open; their lines are kept.
+    KeepLogLinesUntilOpen();
     LinkEntryKinds();
     InstallSoundHooks();
     InstallCrashHooks();

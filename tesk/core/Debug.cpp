@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -36,6 +37,9 @@ constexpr int kNameKept = 123;
 // Every ending through a report uses this exit code.
 constexpr int kReportExitCode = 3;
 constexpr char kDashes[] = "----------------";
+// Lines written before the log first opens are kept up to this size and written when it
+// opens: a start that fails early (a damaged package or properties file) still leaves them.
+constexpr size_t kMaxEarlyBytes = 64 * 1024;
 
 struct LogState
 {
@@ -44,6 +48,9 @@ struct LogState
     std::FILE* file = nullptr;
     int users = 0;
     int closeCount = 0;
+    bool opened = false;
+    bool keepEarly = false;
+    std::string early;
     std::string appDataFolder;
 };
 
@@ -75,6 +82,8 @@ void WriteBytes(LogState& log, const char* data, size_t count)
 {
     if (log.file != nullptr && count > 0)
         std::fwrite(data, 1, count, log.file);
+    else if (log.keepEarly && !log.opened)
+        log.early.append(data, std::min(count, kMaxEarlyBytes - log.early.size()));
 }
 
 void ResetPending(PendingLine& pending)
@@ -196,6 +205,16 @@ void BreakIntoDebugger()
 
 [[noreturn]] void EndThroughReport()
 {
+    // A report that ends the program before start-up opened the log opens it under the
+    // built-in name, so the lines before it and the report are kept.
+    bool waiting = false;
+    {
+        LogState& log = Log();
+        std::lock_guard lock(log.mutex);
+        waiting = log.keepEarly && !log.opened;
+    }
+    if (waiting)
+        OpenLog(nullptr);
     FlushLog();
     std::fflush(nullptr);
     // No static destructors: other threads may still run when a report ends the program.
@@ -271,14 +290,31 @@ bool OpenLog(const char* name)
         if (log.file != nullptr)
             return true;
     }
-    if (!tPendingGone)
-        ResetPending(Pending());
+    // The line in progress is dropped, unless lines before the opening are being kept.
+    bool keep = false;
+    {
+        std::lock_guard lock(log.mutex);
+        keep = log.keepEarly && !log.opened;
+    }
+    if (!tPendingGone) {
+        if (keep)
+            WriteOutPending(Pending());
+        else
+            ResetPending(Pending());
+    }
     std::lock_guard lock(log.mutex);
     if (log.file != nullptr)
         return true;  // another thread opened it meanwhile
     SetLogName(log, name);
     log.file = OpenLogFile(log);
-    return log.file != nullptr;
+    if (log.file == nullptr)
+        return false;
+    if (!log.opened) {
+        log.opened = true;
+        WriteBytes(log, log.early.data(), log.early.size());
+        log.early = std::string();
+    }
+    return true;
 }
 
 void ReleaseLog()
@@ -353,6 +389,13 @@ void WriteLog(int count, const char* text)
     LogState& log = Log();
     std::lock_guard lock(log.mutex);
     WriteBytes(log, text, size_t(count));
+}
+
+void KeepLogLinesUntilOpen()
+{
+    LogState& log = Log();
+    std::lock_guard lock(log.mutex);
+    log.keepEarly = !log.opened;
 }
 
 void SetLogAppDataFolder(const char* folder)

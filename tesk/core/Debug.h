@@ -43,6 +43,9 @@ std::ostream& LogStream(LogToken token);
 int LogEnd();
 void FlushLog();
 void WriteLog(int count, const char* text);
+// Lines written from now until the log first opens are kept (up to 64 KB) and written
+// when it opens, or when a report ends the program first (under the built-in name).
+void KeepLogLinesUntilOpen();
 // The application-data folder, tried first when the log is opened (empty: none).
 void SetLogAppDataFolder(const char* folder);
 // The log's file name ("app_retail.log" until a name is given).

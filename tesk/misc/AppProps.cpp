@@ -185,7 +185,7 @@ void AppProps::LoadSection(VFS::IOArchive& archive)
         DebugOverlay().mode = *mode;
 }
 
-void AppProps::Init(int argc, const char* const* argv)
+bool AppProps::Init(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (StartsWithNoCase(argv[i], "-l10n:")) {
@@ -194,7 +194,8 @@ void AppProps::Init(int argc, const char* const* argv)
         }
     }
     const bool loaded = LoadProps(*this, "!properties.xml") || LoadProps(*this, "properties.xml");
-    TESK_ASSERT_NAMED(loaded, "LoadProps( *this, \"!properties.xml\" ) || LoadProps( *this, \"properties.xml\" )");
+    if (!loaded)
+        TESK_LOG << "Content error: properties\\properties.xml is missing or damaged\n";
     for (int i = 1; i < argc; ++i) {
         if (StartsWithNoCase(argv[i], "-nosound"))
             (*this)["NoSoundNeeded"] = true;
@@ -202,6 +203,7 @@ void AppProps::Init(int argc, const char* const* argv)
             (*this)["NoMouseNeeded"] = true;
     }
     gMouseAllowed = !GetBool("NoMouseNeeded", false);
+    return loaded;
 }
 
 void AppProps::ApplyLocalization()
@@ -237,6 +239,9 @@ bool LoadProps(Ovek::AnyProperties& properties, const char* fileName)
     if (stream == nullptr)
         return false;
     PropsFile file(std::move(stream), path);
+    // A document the parser refused holds nothing: the file counts as missing.
+    if (file.Archive().HasError())
+        return false;
     properties.Load(file.Archive());
     return true;
 }

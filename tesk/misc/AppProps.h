@@ -23,14 +23,15 @@ public:
     // "Localize", each with an optional included file named by "path".
     void LoadSection(VFS::IOArchive& archive);
     // Start-up: "-l10n:", then "properties\!properties.xml" or else
-    // "properties\properties.xml", then "-nosound" and "-nomouse".
-    void Init(int argc, const char* const* argv);
+    // "properties\properties.xml", then "-nosound" and "-nomouse". False when neither
+    // file could be read (missing or damaged): a content error in the log.
+    bool Init(int argc, const char* const* argv);
     // Lays the folders listed for the language of "Localize" over the file system.
     void ApplyLocalization();
 };
 
 // Opens "properties\<fileName>" through the file system and loads it into the bag;
-// true when the file opened.
+// true when the file opened and parsed.
 bool LoadProps(Ovek::AnyProperties& properties, const char* fileName);
 
 // The four ints of a stored "rect" value as red, green, blue and alpha, or the default.

@@ -82,6 +82,19 @@ TEST_F(ProgramTest, LogsInTheApplicationDataFolderNamedAfterTheTitle)
     EXPECT_NE(log.find("ended with exit code 0\n"), std::string::npos);
 }
 
+// A damaged package and a damaged properties file are read before the log can open: the
+// start fails with a non-zero code, and the log still tells what went wrong.
+TEST_F(ProgramTest, ADamagedStartFailsAndItsLogKeepsTheEarlyLines)
+{
+    WriteFile(mFolder / "bin" / "_datadirs" / "properties" / "properties.xml", "\x89PNG not properties");
+    WriteFile(mFolder / "bin" / "_datapaks" / "broken.pak", std::string("PK\x03\x04 cut short"));
+    EXPECT_EQ(Run("/"), 3);
+    const std::string log = ReadFile(AppData() / "renamed.log");
+    EXPECT_NE(log.find("broken.pak' is not a readable zip package"), std::string::npos) << log;
+    EXPECT_NE(log.find("properties.xml is missing or damaged"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(AppData() / "VANTREL_PROJECT"));
+}
+
 TEST_F(ProgramTest, EditionsKeepTheirDataApartAndTheTitleHasADefault)
 {
     WriteProperties(mFolder / "bin", "<Survey bool=\"\"/><CollectorsEdition bool=\"true\"/>");

@@ -1,6 +1,7 @@
 // The retail log (files, lines, threads) and the assertion and fatal-error reports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,4 +229,43 @@ TEST(Report, ExceptionsAreReportedWithTheirMessage)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.find("Expression"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[0].text.find("bad thing\n   \n\n"), std::string::npos);
+}
+
+// Lines written before the log first opens (packages and properties are read before it
+// can) are kept and reach the file when it opens, or, when a report ends the program
+// first, the file under the built-in name. Each case runs in a fresh process.
+TEST(EarlyLogDeathTest, LinesBeforeTheFirstOpenAreKept)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The folder is made once, by the test; the processes it starts find it in the environment.
+    std::unique_ptr<TempFolder> made;
+    if (std::getenv("TESK_EARLY_LOG_FOLDER") == nullptr) {
+        made = std::make_unique<TempFolder>();
+        setenv("TESK_EARLY_LOG_FOLDER", made->Path().c_str(), 1);
+    }
+    const std::string folder = std::getenv("TESK_EARLY_LOG_FOLDER");
+    auto keep = [] {
+        const std::string where = std::getenv("TESK_EARLY_LOG_FOLDER");
+        tesk::KeepLogLinesUntilOpen();
+        TESK_LOG << "before one\n";
+        TESK_LOG << "before two, ";
+        tesk::SetLogAppDataFolder(where.c_str());
+        tesk::OpenLog("early");
+        TESK_LOG << "after\n";
+        tesk::FlushLog();
+        std::exit(ReadWholeFile(where + "/early.log") == "before one\nbefore two, after\n" ? 0 : 1);
+    };
+    EXPECT_EXIT(keep(), ::testing::ExitedWithCode(0), "");
+    auto report = [] {
+        tesk::KeepLogLinesUntilOpen();
+        tesk::SetLogAppDataFolder(std::getenv("TESK_EARLY_LOG_FOLDER"));
+        tesk::gDeveloperMode = 0;
+        TESK_LOG << "vfs: package refused\n";
+        TESK_ASSERT_NAMED(false, "damaged start");
+    };
+    EXPECT_EXIT(report(), ::testing::ExitedWithCode(3), "");
+    const std::string retail = ReadWholeFile(folder + "/app_retail.log");
+    EXPECT_EQ(retail.rfind("vfs: package refused\n", 0), 0u) << retail;
+    EXPECT_NE(retail.find("damaged start"), std::string::npos);
+    unsetenv("TESK_EARLY_LOG_FOLDER");
 }

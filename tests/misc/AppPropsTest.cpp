@@ -87,14 +87,24 @@ TEST_F(AppPropsTest, PlainFileWhenThereIsNoBangFile)
     EXPECT_TRUE(tesk::IsMouseAllowed());
 }
 
-TEST_F(AppPropsTest, NoPropertiesFileIsReported)
+// A missing or damaged properties file is a content error that start-up reports; a
+// damaged "!properties.xml" gives way to the plain file.
+TEST_F(AppPropsTest, MissingOrDamagedPropertiesAreReportedToTheCaller)
 {
-    CapturedBoxes boxes(tesk::kIdRetry);
+    CapturedBoxes boxes(tesk::kIdAbort);
+    LogCapture log;
+    tesk::vfs::Init();
+    const char* args[] = {"game"};
+    EXPECT_FALSE(mProps.Init(1, args));
+    Write("properties/properties.xml", "\x89PNG junk where the properties were");
+    tesk::vfs::MountDataDirs("_datadirs");
+    EXPECT_FALSE(mProps.Init(1, args));
+    EXPECT_NE(log.Text().find("Content error: properties\\properties.xml is missing or damaged"), std::string::npos);
+    Write("properties/!properties.xml", "<App.Properties><Props>");
+    Write("properties/properties.xml", "<App.Properties><Props><Plain int=\"1\"/></Props></App.Properties>");
     Start();
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    // The report keeps the end of a long expression.
-    EXPECT_NE(boxes.Boxes()[0].text.find("|| LoadProps( *this, \"properties.xml\" )"), std::string::npos)
-        << boxes.Boxes()[0].text;
+    EXPECT_EQ(mProps.GetInt("Plain", 0), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(AppPropsTest, IncludedValuesComeFirstAndAreOverriddenByTheElement)
