@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "tesk/_fendle/EditListener.h"
 #include "tesk/_fendle/FendleAppBase.h"
@@ -154,8 +155,9 @@ int EditWidget::GetCharAt(int x, int /*y*/)
         const int next = NextChar(i);
         const int w1 = DisplayWidth(mLeftPos, i);
         const int w2 = DisplayWidth(mLeftPos, next);
-        if (x >= (w1 + w2) / 2 + kClickBias)
-            result = next;
+        if (x < (w1 + w2) / 2 + kClickBias)
+            break;  // widths only grow from here
+        result = next;
     }
     return result;
 }
@@ -170,15 +172,32 @@ void EditWidget::FocusCursor(bool bigJump)
     }
     if (mFont == nullptr || mWidth < kTextInset * 2 + 1)
         return;
+    // The text scrolls by steps of characters until the caret is in view, but never past
+    // the last character. The scroll positions are listed first and the first one that
+    // shows the caret is searched: the shown width only grows along them, and a long text
+    // then costs a few width measurements instead of one per character.
     const int lastStart = PreviousChar(Length());
-    while (DisplayWidth(0, mCursorPos) - DisplayWidth(0, mLeftPos) >= mWidth - kTextInset * 2) {
-        // The first shown character is the last one: nothing is left to scroll.
-        if (mLeftPos >= lastStart)
-            break;
-        for (int i = 0; i < steps && mLeftPos < lastStart; ++i)
-            mLeftPos = NextChar(mLeftPos);
-        MarkDirtySelf();
+    const int cursorWidth = DisplayWidth(0, mCursorPos);
+    const int room = mWidth - kTextInset * 2;
+    auto hidesCaret = [&](int left) { return cursorWidth - DisplayWidth(0, left) >= room; };
+    if (!hidesCaret(mLeftPos) || mLeftPos >= lastStart)
+        return;
+    std::vector<int> stops;
+    for (int left = mLeftPos; left < lastStart;) {
+        for (int i = 0; i < steps && left < lastStart; ++i)
+            left = NextChar(left);
+        stops.push_back(left);
     }
+    size_t low = 0, high = stops.size() - 1;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (hidesCaret(stops[middle]))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    mLeftPos = stops[low];
+    MarkDirtySelf();
 }
 
 void EditWidget::CopySelection()
@@ -207,10 +226,16 @@ void EditWidget::InsertAtCaret(const char* bytes, int count)
     mString.Insert(size_t(mCursorPos), bytes, size_t(count));
 }
 
+// The accepted characters are gathered first, up to the room the length limit leaves, and
+// inserted at once: a long clipboard text costs one pass, not one insertion per character.
 void EditWidget::Paste()
 {
     const nstd::string text = tesk::GetClipboardText();
     const int length = int(text.size());
+    if (HasSelection())
+        DeleteSelection();
+    const int room = mMaxChars == -1 ? length : std::max(mMaxChars, 0) - Length();
+    std::string accepted;
     for (int pos = 0; pos < length;) {
         const char c = text[pos];
         if (c == '\r' || c == '\n' || c == 0)
@@ -221,14 +246,19 @@ void EditWidget::Paste()
         const bool wellFormed = character != 0 || c == 0;
         if (wellFormed && Printable(text.data() + pos, count) &&
             (mEditListener == nullptr || mEditListener->IsCharAllowed(mId, character))) {
-            InsertAtCaret(text.data() + pos, count);
-            mLastModifyIdx = mCursorPos;
-            mCursorPos += count;
-            mHilitePos = -1;
-            FocusCursor(false);
+            if (int(accepted.size()) + count > room)
+                break;
+            accepted.append(text.data() + pos, size_t(count));
         }
         pos += count;
     }
+    if (accepted.empty())
+        return;
+    InsertAtCaret(accepted.data(), int(accepted.size()));
+    mCursorPos += int(accepted.size());
+    mLastModifyIdx = mCursorPos - 1;
+    mHilitePos = -1;
+    FocusCursor(false);
 }
 
 void EditWidget::Undo()
@@ -391,6 +421,11 @@ void EditWidget::ProcessKey(int key, uint32_t character)
 
     ApplyLimits();
     mCursorPos = CharStart(mCursorPos);
+    // Shift held over an edit (Backspace, Delete) leaves a selection end from before the
+    // change, possibly past the text or inside a character: an edit ends the selection.
+    // Undo alone brings its own selection back.
+    if (mString != oldString && character != kUndoChar)
+        mHilitePos = -1;
     if (mCursorPos != oldCursor) {
         mBlinkAcc = 0;
         mShowingCursor = true;

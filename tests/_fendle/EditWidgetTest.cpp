@@ -241,6 +241,46 @@ TEST_F(EditWidgetTest, MultiByteCharactersAreNeverSplit)
     }
 }
 
+// Shift held over Backspace or Delete leaves no selection behind: its end would lie past
+// the text or inside a character, and copying would take half a character.
+TEST_F(EditWidgetTest, ShiftWithBackspaceOrDeleteLeavesNoSelection)
+{
+    const std::string e = "\xC3\xA9";
+    for (int key : {kBackspace, kDelete}) {
+        edit->SetText(("a" + e + "b" + e).c_str(), true);
+        edit->mCursorPos = key == kBackspace ? 6 : 0;
+        edit->mHilitePos = -1;
+        WithKey(kShift, key);
+        EXPECT_EQ(edit->mHilitePos, -1) << key;
+        platform.clipboard = "kept";
+        Control(kCopy);
+        EXPECT_EQ(platform.clipboard, "kept") << key;
+    }
+}
+
+// Pasting stops at the length limit before inserting anything past it, and a long text is
+// inserted in one piece.
+TEST_F(EditWidgetTest, PasteKeepsTheLengthLimitAndTakesLongTextsWhole)
+{
+    edit->mMaxChars = 32;
+    Type("ab");
+    platform.clipboard = std::string(32000, 'x');
+    Control(kPaste);
+    EXPECT_EQ(Text(), "ab" + std::string(30, 'x'));
+    EXPECT_EQ(edit->mCursorPos, 32);
+    // A multi-byte character that would pass the limit is left out whole.
+    edit->SetText("", true);
+    platform.clipboard = std::string(31, 'y') + "\xC3\xA9z";
+    Control(kPaste);
+    EXPECT_EQ(Text(), std::string(31, 'y'));
+
+    edit->mMaxChars = -1;
+    edit->SetText("", true);
+    platform.clipboard = std::string(200000, 'q');
+    Control(kPaste);
+    EXPECT_EQ(Text().size(), 200000u);
+}
+
 TEST_F(EditWidgetTest, PasswordFieldShowsAndCopiesItsCharacter)
 {
     edit->mPasswordChar = '*';
