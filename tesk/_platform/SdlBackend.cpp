@@ -190,6 +190,14 @@ void SdlBackend::PumpEvents(const Emit& emit)
     mPointers->Animate(SDL_GetTicks());
 }
 
+void SdlCommandModifiers::Track(int sdlKey, bool down)
+{
+    if (sdlKey == SDLK_LCTRL || sdlKey == SDLK_RCTRL)
+        ctrl = down;
+    else if (sdlKey == SDLK_LALT)
+        alt = down;
+}
+
 void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
 {
     switch (event.type) {
@@ -202,22 +210,19 @@ void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         uint32_t vk = VirtualKeyOf(event.key.keysym.sym);
-        if (vk == VK_CONTROL)
-            mCtrlHeld = event.type == SDL_KEYDOWN;
-        if (vk == VK_MENU)
-            mAltHeld = event.type == SDL_KEYDOWN;
+        mModifiers.Track(event.key.keysym.sym, event.type == SDL_KEYDOWN);
         if (vk == 0)
             break;
-        bool alt = mAltHeld && vk != VK_MENU;
+        bool alt = mModifiers.alt && vk != VK_MENU;
         if (event.type == SDL_KEYDOWN)
-            input::EmitKeyDown(vk, mCtrlHeld, alt, emit);
+            input::EmitKeyDown(vk, mModifiers.ctrl, alt, emit);
         else
             input::EmitKeyUp(vk, alt, emit);
         break;
     }
     case SDL_TEXTINPUT:
         // Ctrl and Alt combinations type their control characters with the key instead.
-        if (!mCtrlHeld && !mAltHeld)
+        if (mModifiers.TypesText())
             input::EmitText(event.text.text, emit);
         break;
     case SDL_MOUSEMOTION:

@@ -14,6 +14,16 @@ union SDL_Event;
 
 namespace Fendle {
 
+// The modifiers that turn keys into commands: Ctrl, and the left Alt only. The right Alt is
+// AltGr on most European layouts, where it types characters such as "@" and "{".
+struct SdlCommandModifiers {
+    void Track(int sdlKey, bool down);
+    // Typed text is taken unless a command modifier is held.
+    bool TypesText() const { return !ctrl && !alt; }
+    bool ctrl = false;
+    bool alt = false;
+};
+
 class SdlBackend : public WindowBackend {
 public:
     // False when SDL's video cannot start (no display).
@@ -62,8 +72,7 @@ private:
     int mTextureWidth = 0;
     int mTextureHeight = 0;
     bool mFullScreen = false;
-    bool mCtrlHeld = false;
-    bool mAltHeld = false;
+    SdlCommandModifiers mModifiers;
 };
 
 // The virtual-key code of an SDL key code; 0 when it has none.
