@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace Fendle {
@@ -221,7 +222,10 @@ bool Image::LockBits(PixelLock* lock, int)
     uint32_t* pixels = AllocLockBlock(mWidth, mHeight);
     if (pixels == nullptr)
         return false;
-    mStream->ReadPixels(this, pixels, PFxRGBA);
+    // A stream without a picture yet (a video cut after its headers) leaves the block
+    // unwritten: it is cleared rather than shown as whatever memory held.
+    if (!mStream->ReadPixels(this, pixels, PFxRGBA))
+        std::memset(pixels, 0, size_t(mWidth) * size_t(mHeight) * sizeof(uint32_t));
     lock->pitch = mWidth;
     lock->bits = pixels;
     mCurrentLock = lock;

@@ -224,12 +224,23 @@ bool OggTheoraStream::Advance(uint64_t elapsedMs)
             continue;
         ++mFramesReady;
         const int64_t frame = th_granule_frame(mDecoder, granule);
-        mTimeToNext = (frame - mLastFrame) * static_cast<int64_t>(mRateDenominator) * 1000 /
-                      static_cast<int64_t>(mRateNumerator);
+        mTimeToNext = FrameGapMs(frame);
         mLastFrame = frame;
     }
     mTimeToNext -= elapsed;
     return true;
+}
+
+// Milliseconds from the last frame to this one. Granule positions come from the file: the
+// arithmetic is done wide and saturates, and a frame that goes back comes at once.
+int64_t OggTheoraStream::FrameGapMs(int64_t frame) const
+{
+    constexpr __int128 kLongestGapMs = int64_t(1) << 40;
+    if (mRateNumerator == 0)
+        return 0;
+    const __int128 frames = static_cast<__int128>(frame) - mLastFrame;
+    const __int128 ms = frames * mRateDenominator * 1000 / mRateNumerator;
+    return static_cast<int64_t>(std::clamp<__int128>(ms, 0, kLongestGapMs));
 }
 
 void OggTheoraStream::Rewind()

@@ -45,6 +45,7 @@ public:
     bool Open(PakFile* file);
     // Decodes the pictures due after elapsed milliseconds; false at the end of the data.
     bool Advance(uint64_t elapsedMs);
+    int64_t FrameGapMs(int64_t frame) const;
     void Rewind();
 
     void OnEvent(tesk::AppLoopN<1>& payload) override { OnAppLoop1(payload); }

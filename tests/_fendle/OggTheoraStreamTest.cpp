@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include <cstdlib>
 
 namespace {
@@ -52,6 +54,8 @@ protected:
         Put("video/garbage.ogv", std::string(5000, 'x'));
         const std::string whole = cliptest::MakeClip(ClipOptions{});
         Put("video/cut.ogv", whole.substr(0, HeadersEnd(whole, 2)));
+        Put("video/headers.ogv", whole.substr(0, HeadersEnd(whole, 3)));
+        Put("video/far.ogv", WithGranule(whole, 3, int64_t(1) << 62));
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     }
     void Put(const std::string& name, const std::string& bytes) { vfstest::WriteFile(Dirs() / name, bytes); }
@@ -69,6 +73,20 @@ protected:
             at += 27 + segments + body;
         }
         return at;
+    }
+
+    // The clip with the granule position of one page replaced, its checksum made anew.
+    static std::string WithGranule(std::string clip, int pageIndex, int64_t granule)
+    {
+        const size_t at = HeadersEnd(clip, pageIndex);
+        unsigned char* header = reinterpret_cast<unsigned char*>(clip.data() + at);
+        for (int i = 0; i < 8; ++i)
+            header[6 + i] = static_cast<unsigned char>(uint64_t(granule) >> (8 * i));
+        const size_t length = HeadersEnd(clip, pageIndex + 1) - at;
+        const long headerLength = 27 + header[26];
+        ogg_page page{header, headerLength, header + headerLength, long(length) - headerLength};
+        ogg_page_checksum_set(&page);
+        return clip;
     }
 
     boost::intrusive_ptr<Fendle::Image> Load(const char* path, uint32_t flags = 0)
@@ -191,6 +209,31 @@ TEST_F(VideoTest, FrameRatesOtherStreamsAndGreyPictures)
     const uint32_t pixel = Picture(*grey);
     EXPECT_TRUE(Near(pixel, Expected(ClipLuma(0), 90, 200, true)));
     EXPECT_EQ(pixel & 0xFF, (pixel >> 8) & 0xFF);
+}
+
+// A clip cut right after its headers opens but has no picture: its pixels are cleared,
+// never whatever memory held. A granule position near the 64-bit limit gives a long wait,
+// not an overflow.
+TEST_F(VideoTest, CutClipsShowNothingAndFarGranulesSaturate)
+{
+    auto cut = Load("video/headers");
+    ASSERT_TRUE(cut);
+    Fendle::Image::PixelLock lock;
+    ASSERT_TRUE(cut->LockBits(&lock));
+    int written = 0;
+    for (int i = 0; i < cut->GetWidth() * cut->GetHeight(); ++i)
+        written += lock.bits[i] != 0;
+    cut->UnlockBits(&lock);
+    EXPECT_EQ(written, 0);
+    Update(100);
+
+    auto far = Load("video/far");
+    ASSERT_TRUE(far);
+    for (int i = 0; i < 20; ++i) {
+        Picture(*far);
+        Update(100);
+        EXPECT_GE(Stream(*far).TimeToNextFrame(), 0);
+    }
 }
 
 TEST_F(VideoTest, DamagedFilesDoNotOpen)
