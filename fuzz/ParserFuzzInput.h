@@ -28,7 +28,7 @@ inline bool WriteInput(const std::string& path, const uint8_t* data, size_t size
     return std::fclose(file) == 0 && written;
 }
 
-// A UTF-16 signature raises an assertion; answering Ignore lets parsing go on.
+// Any assertion answers Ignore, so a fault that still raises one does not end the run.
 inline bool SetUp()
 {
     tesk::vfs::Init();

@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Includes find no file system here; a "mustbe" include raises an assertion that
-    // Ignore answers, so reading goes on.
+    // Includes find no file system here; any assertion answers Ignore, so reading goes on.
     tesk::SetPresetMessageBoxAnswer(tesk::kIdIgnore);
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
     VFS::LoaderXml archive(stream, tesk::vfs::Path("properties\\properties.xml"));

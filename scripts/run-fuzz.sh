@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in their own clang tree (build/fuzz) and runs each for a
+# few seconds over a seed corpus gathered from the repository's own files.
+# usage: scripts/run-fuzz.sh [seconds per target, default 5] [target names...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/common.sh"
+"$ROOT/scripts/setup.sh"
+SECONDS_EACH="${1:-5}"
+shift || true
+
+# Only the fuzz targets and the libraries they link are built, with clang.
+CC=clang CXX=clang++ build_tree "$ROOT/build/fuzz" --targets fuzz_targets -- -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  -DTESK_BUILD_FUZZ=ON -DTESK_SANITIZE=ON -DTESK_BUILD_TESTS=OFF -DTESK_BUILD_CONTENT=OFF
+
+# Seed files per target: globs relative to the repository (at most 20 files each).
+declare -A SEEDS=(
+  [fuzz_pak_directory]="@zip"
+  [fuzz_xml_parser]="content/*/*.xml content/*/*/*.xml"
+  [fuzz_loader_xml]="content/*/*.xml content/*/*/*.xml"
+  [fuzz_properties]="content/*/properties/*.xml"
+  [fuzz_string_table]="content/*/strings/*.xml content/*/*/strings/*.xml"
+  [fuzz_profile]="@none"
+  [fuzz_image_decoders]="tests/_fendle/data/golden/*.png"
+  [fuzz_sound_decoders]="@wav"
+  [fuzz_cursor_file]="@none"
+  [fuzz_script_compiler]="content/*/*/*.nut tests/squirrel/conformance/*.nut"
+  [fuzz_script_bytecode]="@none"
+  [fuzz_regex]="@none"
+)
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+gather() {
+  local target="$1" corpus="$2"
+  mkdir -p "$corpus"
+  case "${SEEDS[$target]:-@none}" in
+    @zip)
+      (cd "$ROOT" && zip -q -X "$corpus/seed.zip" README.md scripts/common.sh) || true ;;
+    @wav)
+      # A 16-bit mono WAV of four samples.
+      printf 'RIFF,\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x08\0\0\0\0\0\xff\x7f\0\x80\0\0' \
+        > "$corpus/seed.wav" ;;
+    @none) ;;
+    *)
+      local n=0
+      for pattern in ${SEEDS[$target]}; do
+        for f in "$ROOT"/$pattern; do
+          [ -f "$f" ] || continue
+          cp "$f" "$corpus/$n-$(basename "$f")"
+          n=$((n + 1))
+          [ "$n" -lt 20 ] || break 2
+        done
+      done ;;
+  esac
+}
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan-suppressions.txt"
+export UBSAN_OPTIONS="print_stacktrace=1"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$ROOT"/build/fuzz/fuzz/fuzz_*; do targets+=("$(basename "$exe")"); done
+fi
+failed=0
+for target in "${targets[@]}"; do
+  corpus="$work/$target"
+  gather "$target" "$corpus"
+  echo "fuzz: $target for ${SECONDS_EACH}s"
+  if ! (cd "$work" && "$ROOT/build/fuzz/fuzz/$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
+          -rss_limit_mb=2048 -print_final_stats=1 "$corpus" > "$work/$target.log" 2>&1); then
+    echo "fuzz: $target FAILED"; tail -40 "$work/$target.log"; failed=1
+  else
+    grep -E "^stat::number_of_executed_units" "$work/$target.log" || true
+  fi
+done
+exit "$failed"
