@@ -4,6 +4,7 @@
 // device's time over pixman's (at most 1.0 means the device is as fast or faster).
 // Run it on one core: taskset -c 2 ./bench_renderer --benchmark_repetitions=5
 // Times are the process's CPU time, so that other work on a shared machine counts less.
+#include "RatioReporter.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,46 +319,6 @@ void BM_Pixman(benchmark::State& state)
     state.SetLabel(kNames[w]);
 }
 
-// Collects each run's time (the median when repeated) to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            // A median replaces the single runs' figure.
-            if (aggregate || !mMedian.count(name))
-                mTimes[name] = run.GetAdjustedCPUTime();
-            if (aggregate)
-                mMedian[name] = true;
-        }
-    }
-
-    void Table() const
-    {
-        std::printf("\n%-18s %12s %12s %8s\n", "workload", "device", "pixman", "ratio");
-        for (int w = 0; w < kWorkloadCount; ++w) {
-            const std::string args = "workload:" + std::to_string(w);
-            auto d = mTimes.find("BM_Device/" + args), p = mTimes.find("BM_Pixman/" + args);
-            if (d == mTimes.end() || p == mTimes.end())
-                continue;
-            std::printf("%-18s %9.3f ms %9.3f ms %8.2f\n", kNames[w], d->second / 1, p->second / 1,
-                        d->second / p->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-    std::map<std::string, bool> mMedian;
-};
-
 } // namespace
 
 BENCHMARK(BM_Device)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Unit(benchmark::kMillisecond);
@@ -366,12 +326,10 @@ BENCHMARK(BM_Pixman)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Un
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Table();
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    for (int w = 0; w < kWorkloadCount; ++w) {
+        const std::string args = "/workload:" + std::to_string(w);
+        reporter.Pair(kNames[w], "BM_Device" + args, "BM_Pixman" + args);
+    }
+    return bench::RunWithRatios(argc, argv, reporter, "pixman");
 }

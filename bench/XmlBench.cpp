@@ -1,10 +1,16 @@
-// XML load speed: the reader archive and the pull parser over a content-sized document.
+// XML load speed: the reader archive and the pull parser over a content-sized document, and the
+// reader archive over a 5 MB document beside TinyXML's own parse and walk of it.
+// Run it on one core: taskset -c 2 ./bench_xml --benchmark_repetitions=5
+#include "RatioReporter.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
 
 #include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -15,23 +21,31 @@ namespace {
 
 // About the shape of a large scene file: a few thousand nodes with several attributes.
 constexpr int kNodeCount = 5000;
+// The large document: about 5 MB of the same nodes.
+constexpr int kLargeNodeCount = 70000;
 
-const std::string& Document()
+std::string MakeDocument(int nodes)
 {
-    static const std::string text = [] {
-        std::string xml = "<?xml version=\"1.0\"?>\n<Scene>\n";
-        for (int i = 0; i < kNodeCount; ++i)
-            xml += "  <Node name=\"n" + std::to_string(i) + "\" pos=\"" + std::to_string(i % 1024) + " " +
-                   std::to_string(i % 768) + "\" angle=\"" + std::to_string(i % 360) + "d\" visible=\"1\"/>\n";
-        return xml + "</Scene>\n";
-    }();
-    return text;
+    std::string xml = "<?xml version=\"1.0\"?>\n<Scene>\n";
+    for (int i = 0; i < nodes; ++i)
+        xml += "  <Node name=\"n" + std::to_string(i) + "\" pos=\"" + std::to_string(i % 1024) + " " +
+               std::to_string(i % 768) + "\" angle=\"" + std::to_string(i % 360) + "d\" visible=\"1\"/>\n";
+    return xml + "</Scene>\n";
 }
+
+const std::string& Document(int nodes)
+{
+    static const std::string small = MakeDocument(kNodeCount), large = MakeDocument(kLargeNodeCount);
+    return nodes == kNodeCount ? small : large;
+}
+
+const std::string& Document() { return Document(kNodeCount); }
 
 void LoaderXmlWalk(benchmark::State& state)
 {
+    const std::string& document = Document(int(state.range(0)));
     for (auto _ : state) {
-        std::istringstream in(Document());
+        std::istringstream in(document);
         VFS::LoaderXml ar(in, tesk::vfs::Path("scenes\\bench.xml"));
         ar.enterSection("Scene");
         int nodes = 0;
@@ -52,9 +66,40 @@ void LoaderXmlWalk(benchmark::State& state)
         ar.leaveSection();
         benchmark::DoNotOptimize(nodes);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
 }
-BENCHMARK(LoaderXmlWalk);
+BENCHMARK(LoaderXmlWalk)->Arg(kNodeCount)->Arg(kLargeNodeCount)->Unit(benchmark::kMillisecond);
+
+// The same reads done with TinyXML alone: parse, then every node's attributes to numbers.
+void TinyXmlWalk(benchmark::State& state)
+{
+    const std::string& document = Document(int(state.range(0)));
+    for (auto _ : state) {
+        std::istringstream in(document);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TiXmlDocument doc;
+        doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        int nodes = 0;
+        const TiXmlElement* scene = doc.FirstChildElement("Scene");
+        for (const TiXmlElement* node = scene ? scene->FirstChildElement("Node") : nullptr; node;
+             node = node->NextSiblingElement("Node")) {
+            std::string name = node->Attribute("name") ? node->Attribute("name") : "";
+            char* end = nullptr;
+            const char* pos = node->Attribute("pos");
+            const long x = pos ? std::strtol(pos, &end, 10) : 0, y = pos ? std::strtol(end, nullptr, 10) : 0;
+            const char* angle = node->Attribute("angle");
+            const float a = angle ? std::strtof(angle, nullptr) * 0.017453292f : 0;
+            const char* visible = node->Attribute("visible");
+            const bool v = visible && std::atoi(visible) != 0;
+            benchmark::DoNotOptimize(name);
+            benchmark::DoNotOptimize(x + y + a + v);
+            ++nodes;
+        }
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
+}
+BENCHMARK(TinyXmlWalk)->Arg(kLargeNodeCount)->Unit(benchmark::kMillisecond);
 
 void PullParserPass(benchmark::State& state)
 {
@@ -78,4 +123,10 @@ BENCHMARK(PullParserPass);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::RatioReporter reporter;
+    reporter.Pair("5 MB XML walk", "LoaderXmlWalk/" + std::to_string(kLargeNodeCount),
+                  "TinyXmlWalk/" + std::to_string(kLargeNodeCount));
+    return bench::RunWithRatios(argc, argv, reporter, "TinyXML");
+}

@@ -21,7 +21,7 @@ Fendle::Image::StreamInfo CompressedImageStream::GetInfo(Fendle::Image*)
     return {mWidth, mHeight, Format(), static_cast<uint32_t>(mBytes.size()) + kStreamOverheadBytes};
 }
 
-bool CompressedImageStream::PrepareRead(Fendle::Image* image, void* destination, int flags) const
+bool CompressedImageStream::PrepareRead(Fendle::Image* image, void* destination, int flags, bool prefill) const
 {
     const int format = flags & Fendle::Image::PFxMASK;
     TESK_ASSERT_NAMED(IsDecodableFormat(format), "IsDecodableFormat(theFlags&Image::PFxMASK)");
@@ -32,7 +32,7 @@ bool CompressedImageStream::PrepareRead(Fendle::Image* image, void* destination,
                  << image->GetWidth() << "x" << image->GetHeight() << '\n';
         return false;
     }
-    if ((flags & kMerge) == 0)
+    if ((flags & kMerge) == 0 && prefill)
         PrefillPicture(destination, mWidth, mHeight, format);
     return true;
 }

@@ -30,7 +30,8 @@ protected:
     // The common start of ReadPixels: false (with a log line where it is the file's fault)
     // when the format cannot be decoded or the image is of another size; otherwise the
     // picture is filled with 255 unless the merge flag is set.
-    bool PrepareRead(Fendle::Image* image, void* destination, int flags) const;
+    // prefill false: the decoder writes every byte of the picture (or fills what it leaves).
+    bool PrepareRead(Fendle::Image* image, void* destination, int flags, bool prefill = true) const;
 
     // Where the decoded B, G, R, A rows of this picture go for a read with these flags.
     RowTarget TargetOf(void* destination, int flags) const;

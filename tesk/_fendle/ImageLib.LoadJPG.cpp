@@ -3,6 +3,7 @@
 
 #include "tesk/core/Debug.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -159,11 +160,15 @@ bool ReadHeader(Decoder& decoder, JpegHeader& header)
     return true;
 }
 
-// scratch: one B, G, R, A row, or null when rows land in the picture.
-bool DecodeRows(Decoder& decoder, const RowTarget& target, uint8_t* scratch)
+// scratch: one B, G, R, A row, or null when rows land in the picture. rowsDone: the rows
+// written, also when decoding stops on an error.
+bool DecodeRows(Decoder& decoder, const RowTarget& target, uint8_t* scratch, int* rowsDone)
 {
-    if (setjmp(decoder.errors.jump))
+    *rowsDone = 0;
+    if (setjmp(decoder.errors.jump)) {
+        *rowsDone = static_cast<int>(decoder.cinfo.output_scanline);
         return false;
+    }
     StartHeader(decoder);
     jpeg_decompress_struct& cinfo = decoder.cinfo;
     cinfo.out_color_space = JCS_EXT_BGRA;
@@ -181,6 +186,7 @@ bool DecodeRows(Decoder& decoder, const RowTarget& target, uint8_t* scratch)
         if (scratch != nullptr)
             target.Store(y, scratch);
     }
+    *rowsDone = static_cast<int>(cinfo.output_scanline);
     jpeg_finish_decompress(&cinfo);
     return true;
 }
@@ -208,12 +214,21 @@ boost::intrusive_ptr<JPGStream> JPGStream::Create(std::vector<uint8_t> bytes, in
 
 bool JPGStream::ReadPixels(Fendle::Image* image, void* destination, int flags)
 {
-    if (!PrepareRead(image, destination, flags))
-        return false;
     const RowTarget target = TargetOf(destination, flags);
-    std::vector<uint8_t> scratch(DecodesStraight(target) ? 0 : static_cast<size_t>(target.width) * kDecodedBytesPerPixel);
+    // Rows decoded straight into the picture write all its bytes: it is filled first only
+    // where a row keeps some, and rows a failed decode leaves are filled after.
+    const bool straight = DecodesStraight(target);
+    if (!PrepareRead(image, destination, flags, !straight))
+        return false;
+    std::vector<uint8_t> scratch(straight ? 0 : static_cast<size_t>(target.width) * kDecodedBytesPerPixel);
     Decoder decoder(Bytes().data(), Bytes().size(), PathText());
-    return DecodeRows(decoder, target, scratch.empty() ? nullptr : scratch.data());
+    int rowsDone = 0;
+    const bool decoded = DecodeRows(decoder, target, scratch.empty() ? nullptr : scratch.data(), &rowsDone);
+    if (straight && (flags & kMerge) == 0 && rowsDone < target.height) {
+        const int from = std::max(rowsDone, 0);
+        std::memset(target.Row(from), 255, static_cast<size_t>(target.height - from) * target.stride);
+    }
+    return decoded;
 }
 
 StreamRef OpenJPG(PakFile* file, int flags, const char* pathText)

@@ -1,7 +1,13 @@
 // A folder of loose files mounted as a source of the virtual file system.
 #include "tesk/core/DirPak.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +43,38 @@ bool LeadsInside(const std::string& realFolder, const std::string& hostPath)
     const std::string resolved = ResolvedPath(hostPath);
     return !resolved.empty() && resolved.compare(0, realFolder.size(), realFolder) == 0;
 }
+
+// Opens a file below the folder without leaving it: the kernel resolves the path and refuses
+// ".." or a symbolic link that would lead out (and absolute links). -1 when it refuses, when the
+// file is missing, or on a system without this call.
+int OpenBeneath(int folderFd, const std::string& relative)
+{
+#ifdef SYS_openat2
+    if (folderFd < 0)
+        return -1;
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH;
+    return int(::syscall(SYS_openat2, folderFd, relative.c_str(), &how, sizeof how));
+#else
+    (void)folderFd;
+    (void)relative;
+    return -1;
+#endif
+}
+
+// An input stream that owns an open file descriptor.
+class DescriptorStream : public std::istream
+{
+public:
+    explicit DescriptorStream(int fd) : std::istream(nullptr), mBuffer(fd, std::ios::in | std::ios::binary)
+    {
+        rdbuf(&mBuffer);
+    }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> mBuffer;
+};
 
 // Recursive listing of one mounted folder into relative file paths.
 class FolderWalk
@@ -116,6 +154,7 @@ std::unique_ptr<DirPak> DirPak::Create(const nstd::string& name, const Path& fol
         real += '/';
 
     std::unique_ptr<DirPak> pak(new DirPak(name, folder, std::move(host), std::move(real), next));
+    pak->mFolderFd = ::open(pak->mRealFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     FolderWalk walk(pak->Name(), pak->mRealFolder);
     walk.Enter(st);
     walk.Walk(pak->mHostFolder, std::string(), 0);
@@ -133,6 +172,12 @@ DirPak::DirPak(const nstd::string& name, const Path& folder, std::string hostFol
       mRealFolder(std::move(realFolder))
 {}
 
+DirPak::~DirPak()
+{
+    if (mFolderFd >= 0)
+        ::close(mFolderFd);
+}
+
 void DirPak::RegisterAll(MP& mp)
 {
     for (size_t i = 0; i < mCount; ++i)
@@ -142,8 +187,13 @@ void DirPak::RegisterAll(MP& mp)
 std::shared_ptr<std::istream> DirPak::OpenEntry(const PakEntry& pakEntry)
 {
     const auto& entry = static_cast<const Entry&>(pakEntry);
+    // The file may have been replaced by an outward link after mounting: the kernel refuses
+    // to leave the folder, and whatever it refuses is checked the slow way, with every link
+    // resolved (links inside the folder may be absolute).
+    const int fd = OpenBeneath(mFolderFd, entry.relative);
+    if (fd >= 0)
+        return std::make_shared<DescriptorStream>(fd);
     const std::string hostPath = mHostFolder + entry.relative;
-    // The file may have been replaced by an outward link after mounting.
     if (!LeadsInside(mRealFolder, hostPath)) {
         LogPakProblem(Name(), "has a file that now leads outside it", entry.relative.c_str());
         return nullptr;

@@ -30,6 +30,7 @@ public:
     bool RealPath(const PakEntry& entry, nstd::string& out) const override;
 
     size_t FileCount() const { return mCount; }
+    ~DirPak() override;
 
 private:
     DirPak(const nstd::string& name, const Path& folder, std::string hostFolder, std::string realFolder, Pak* next);
@@ -37,6 +38,7 @@ private:
     Path mFolder;             // the mounted folder in engine form
     std::string mHostFolder;  // the same in host form, with a trailing '/'
     std::string mRealFolder;  // the same with every symbolic link resolved
+    int mFolderFd = -1;       // the mounted folder, opened for lookups below it
     size_t mCount = 0;
     std::unique_ptr<Entry[]> mEntries;
 };

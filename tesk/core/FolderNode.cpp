@@ -35,16 +35,30 @@ FolderNode* FolderNode::Child(const char* childName, size_t length, bool create)
     return node;
 }
 
-void FolderNode::Link(PakEntry* entry)
+void FolderNode::Link(PakEntry* entry, const PakEntry* registered)
 {
-    for (PakEntry** link = &files; *link; link = &(*link)->next) {
-        if (SameName((*link)->name, entry->name.c_str(), entry->name.size())) {
-            *link = (*link)->next;
-            break;
+    PakEntry* replaced = nullptr;
+    if (registered && registered->folder == this && SameName(registered->name, entry->name.c_str(), entry->name.size())) {
+        replaced = const_cast<PakEntry*>(registered);
+    } else if (registered) {
+        for (PakEntry* file = files; file; file = file->next) {
+            if (SameName(file->name, entry->name.c_str(), entry->name.size())) {
+                replaced = file;
+                break;
+            }
         }
     }
+    if (replaced) {
+        (replaced->prev ? replaced->prev->next : files) = replaced->next;
+        if (replaced->next)
+            replaced->next->prev = replaced->prev;
+        replaced->next = replaced->prev = nullptr;
+    }
     entry->folder = this;
+    entry->prev = nullptr;
     entry->next = files;
+    if (files)
+        files->prev = entry;
     files = entry;
 }
 

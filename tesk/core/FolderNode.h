@@ -26,7 +26,10 @@ struct FolderNode
     // the head of the child list when missing and create is set, else null.
     FolderNode* Child(const char* childName, size_t length, bool create);
     // Links the entry at the head of the file list; a file of the same name is unlinked.
-    void Link(PakEntry* entry);
+    // registered is what the file system's index holds for the entry's path: null when no file
+    // of that path was registered, so none is looked for; the file replaced when it lies in
+    // this folder; anything else makes the list be searched.
+    void Link(PakEntry* entry, const PakEntry* registered);
     // Frees every child folder and forgets the files (their sources own them).
     void Clear();
 };

@@ -119,7 +119,8 @@ void MP::RegisterFile(PakEntry& entry, const nstd::string& relativePath)
         }
     }
     entry.name = nstd::string(component);
-    folder->Link(&entry);
+    const VfsIndex::Node* registered = mIndex.Find(relativePath.c_str());
+    folder->Link(&entry, registered ? registered->entry : nullptr);
     mIndex.Register(relativePath, 0, &entry);
 }
 

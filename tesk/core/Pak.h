@@ -18,6 +18,7 @@ struct PakEntry
     FolderNode* folder = nullptr;  // null while the entry is not registered
     nstd::string name;             // the file's name inside its folder
     PakEntry* next = nullptr;      // next file of the same folder
+    PakEntry* prev = nullptr;      // previous file of the same folder, null for the first
     Pak* owner = nullptr;
 };
 

@@ -23,11 +23,34 @@ bool IsWordEnd(int c) { return c == EOF || IsSpace(c) || c == ',' || c == ')'; }
 
 } // namespace
 
-ValueInpTxt::ValueInpTxt() { mStream.imbue(std::locale::classic()); }
+void ValueInpTxt::TextBuffer::Set(std::string_view text)
+{
+    mText.assign(text);
+    char* begin = mText.data();
+    setg(begin, begin, begin + mText.size());
+}
+
+std::streambuf::pos_type ValueInpTxt::TextBuffer::seekoff(off_type offset, std::ios::seekdir dir,
+                                                         std::ios::openmode which)
+{
+    const off_type base = dir == std::ios::beg ? 0 : dir == std::ios::cur ? gptr() - eback() : egptr() - eback();
+    const off_type target = base + offset;
+    if (!(which & std::ios::in) || target < 0 || target > egptr() - eback())
+        return pos_type(off_type(-1));
+    setg(eback(), eback() + target, egptr());
+    return pos_type(target);
+}
+
+std::streambuf::pos_type ValueInpTxt::TextBuffer::seekpos(pos_type position, std::ios::openmode which)
+{
+    return seekoff(off_type(position), std::ios::beg, which);
+}
+
+ValueInpTxt::ValueInpTxt() : mStream(&mBuffer) { mStream.imbue(std::locale::classic()); }
 
 void ValueInpTxt::SetText(std::string_view text)
 {
-    mStream.str(std::string(text));
+    mBuffer.Set(text);
     mStream.clear();
 }
 

@@ -3,7 +3,9 @@
 
 #include "tesk/core/VfsValueIOStream.h"
 
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string>
 #include <string_view>
 
 namespace VFS {
@@ -34,7 +36,21 @@ private:
     int ReadIntegers(T* items, int n);
     bool ReadBool(char& item);
 
-    std::istringstream mStream;
+    // Reads the held text in place: a new text is copied into storage kept from value to value.
+    class TextBuffer : public std::streambuf {
+    public:
+        void Set(std::string_view text);
+
+    protected:
+        pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode which) override;
+        pos_type seekpos(pos_type position, std::ios::openmode which) override;
+
+    private:
+        std::string mText;
+    };
+
+    TextBuffer mBuffer;
+    std::istream mStream;
 };
 
 } // namespace VFS

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace imagetest {
@@ -338,6 +339,16 @@ TEST_F(LoggedTest, CutOffFilesAreLoggedAndAPngIsRefused)
     Decode(*cutJpeg, Image::PFxRGBA, &ok);
     EXPECT_TRUE(ok);
     EXPECT_NE(LogText().find("JPEG cut.jpg: "), std::string::npos) << LogText();
+
+    // A scan that names an undefined coding table stops the decoder before any row: the
+    // picture, which rows decoded straight into are not prefilled for, is filled all the same.
+    std::string broken = jpeg;
+    broken[scan + 6] = char(0x33);
+    auto brokenJpeg = JPGStream::Create(Bytes(broken), ImageLib::kOpenColourAlpha, "broken.jpg");
+    ASSERT_TRUE(brokenJpeg);
+    const std::vector<uint8_t> filled = Decode(*brokenJpeg, Image::PFxRGBA, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::count(filled.begin(), filled.end(), uint8_t(255)), std::ptrdiff_t(filled.size()));
 
     EXPECT_FALSE(PNGStream::Create(Bytes(WithPngSize(png, 100000, 100000)), 0, "huge.png"));
     EXPECT_NE(LogText().find("huge.png"), std::string::npos);

@@ -56,6 +56,21 @@ TEST_F(VfsTest, OverlayOfLooseFolderHidesPackageFile)
     EXPECT_EQ(Contents("gui/menu.xml"), "fr");
 }
 
+TEST_F(VfsTest, AFolderKeepsOneFileOfEachNameForLaterOverlays)
+{
+    // A later package replaces a folder's file of the same name, whether the index's entry for
+    // that path is the replaced file itself or, after an overlay, another folder's file.
+    PackageWriter(Paks() / "first.pak").Add("top/x.xml", "1").Add("top/y.xml", "1").Add("lang/top/x.xml", "L");
+    PackageWriter(root / "late" / "second.pak").Add("top/x.xml", "2").Add("top/Y.XML", "2");
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    tesk::vfs::AddOverlayRoot("lang");
+    EXPECT_EQ(Contents("top/x.xml"), "L");
+    ASSERT_TRUE(tesk::vfs::MountPak("late/second.pak", ""));
+    tesk::vfs::AddOverlayRoot("top");
+    EXPECT_EQ(Contents("x.xml"), "2");
+    EXPECT_EQ(Contents("y.xml"), "2");
+}
+
 TEST_F(VfsTest, LookupsFoldCaseAndSeparators)
 {
     PackageWriter(Paks() / "p.pak").Add("properties/resources.xml", "pak");
@@ -193,6 +208,11 @@ TEST_F(VfsTest, LooseSymbolicLinksStayInsideTheMountedFolder)
     fs::create_directory_symlink(root / "outside", Dirs() / "escape-dir");
     fs::create_symlink(Dirs() / "inside.txt", Dirs() / "sub/alias.txt");
     fs::create_directory_symlink(Dirs() / "sub", Dirs() / "sub/loop");
+    WriteFile(Dirs() / "deep/secret.txt", "deep");
+    WriteFile(root / "outside/deep/secret.txt", "secret");
+    WriteFile(Dirs() / "near/target.txt", "near");
+    WriteFile(root / "outside/target.txt", "secret");
+    fs::create_symlink("../near/target.txt", Dirs() / "sub/near.txt");
     ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
 
     EXPECT_FALSE(Resolve("escape.txt", 20));
@@ -200,10 +220,18 @@ TEST_F(VfsTest, LooseSymbolicLinksStayInsideTheMountedFolder)
     EXPECT_EQ(Contents("sub/alias.txt"), "inside");
     EXPECT_FALSE(Resolve("sub/loop/alias.txt", 20));
 
-    // A file swapped for an outward link after mounting is refused when opened.
+    // A file swapped for an outward link after mounting is refused when opened, and so is a
+    // file whose folder was swapped for one; a relative link that stays inside still reads.
+    EXPECT_EQ(Contents("sub/near.txt"), "near");
     fs::remove(Dirs() / "inside.txt");
     fs::create_symlink(root / "outside/secret.txt", Dirs() / "inside.txt");
     EXPECT_EQ(Contents("inside.txt"), "<missing>");
+    fs::remove_all(Dirs() / "deep");
+    fs::create_directory_symlink(root / "outside/deep", Dirs() / "deep");
+    EXPECT_EQ(Contents("deep/secret.txt"), "<missing>");
+    fs::remove_all(Dirs() / "near");
+    fs::create_directory_symlink(root / "outside", Dirs() / "near");
+    EXPECT_EQ(Contents("sub/near.txt"), "<missing>");
 }
 
 TEST_F(VfsTest, LooseFoldersNestedTooDeepAreNotListed)

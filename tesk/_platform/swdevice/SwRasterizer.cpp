@@ -306,6 +306,20 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
     const bool isSolid = FillsSolid(st, tri, &solid);
     const uint32_t m = MaskBits(st.writeMask);
     uint32_t scratch[kSpanChunk];
+    // The attributes the span loops read.
+    int first = 0, last = kAttrCount;
+    if (st.path == SwDrawState::kSimple) {
+        first = tri.flatColor ? kS0 : kR;
+        last = st.simpleTextured ? kS1 : kS0;
+    }
+    // A rectangle's planes are exact, so each row starts one exact row step after the one above.
+    Walker rowStart{};
+    int32_t rowStep[kAttrCount] = {};
+    if (tri.rect && !isSolid && y0 < y1) {
+        rowStart.Start(tri, tri.minX, y0, first, last);
+        for (int a = first; a < last; ++a)
+            rowStep[a] = RoundFix(tri.dy[a] * kFix);
+    }
     for (int32_t j = y0; j < y1; ++j) {
         int64_t lo = tri.minX, hi = tri.maxX;
         // A rectangle covers its bounds; a triangle's edges narrow them row by row.
@@ -329,10 +343,13 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
             continue;
         }
         Walker w;
-        if (st.path == SwDrawState::kSimple)
-            w.Start(tri, int32_t(lo), j, tri.flatColor ? kS0 : kR, st.simpleTextured ? kS1 : kS0);
-        else
-            w.Start(tri, int32_t(lo), j);
+        if (tri.rect) {
+            w = rowStart;
+            for (int a = first; a < last; ++a)
+                rowStart.v[a] += rowStep[a];
+        } else {
+            w.Start(tri, int32_t(lo), j, first, last);
+        }
         for (int64_t i = lo; i <= hi; i += kSpanChunk) {
             const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
             BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);
@@ -496,6 +513,15 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     const double px[3] = {X[0] / double(kSub), X[1] / double(kSub), X[2] / double(kSub)};
     const double py[3] = {Y[0] / double(kSub), Y[1] / double(kSub), Y[2] / double(kSub)};
     for (int k = 0; k < kAttrCount; ++k) {
+        // A flat colour is a constant plane; the coordinates of a stage that reads no texture are
+        // never used.
+        const bool unused = k >= kS0 && (k < kS1 ? !state.stages[0].texels
+                                                 : state.activeStages < 2 || !state.stages[1].texels);
+        if (unused || (k < kS0 && t.flatColor)) {
+            t.base[k] = unused ? 0.0 : AttrOf(*v[0], k, state);
+            t.dx[k] = t.dy[k] = 0.0;
+            continue;
+        }
         const double f[3] = {AttrOf(*v[0], k, state), AttrOf(*v[1], k, state), AttrOf(*v[2], k, state)};
         Plane(px, py, f, &t.base[k], &t.dx[k], &t.dy[k]);
     }

@@ -10,11 +10,11 @@ namespace tesk::gfx {
 
 namespace {
 
-// (v + 128 + ((v + 128) >> 8)) >> 8 on 16-bit lanes holding at most 255 * 255.
+// (v + 128 + ((v + 128) >> 8)) >> 8 on 16-bit lanes holding at most 255 * 255, which is
+// ((v + 128) * 257) >> 16 for every such v.
 inline __m256i Div255(__m256i v)
 {
-    v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Each pixel's alpha lane copied to its four lanes.

@@ -9,11 +9,11 @@ namespace tesk::gfx {
 
 namespace {
 
-// (v + 128 + ((v + 128) >> 8)) >> 8 on 16-bit lanes holding at most 255 * 255.
+// (v + 128 + ((v + 128) >> 8)) >> 8 on 16-bit lanes holding at most 255 * 255, which is
+// ((v + 128) * 257) >> 16 for every such v.
 inline __m128i Div255(__m128i v)
 {
-    v = _mm_add_epi16(v, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Each pixel's alpha lane copied to its four lanes.
@@ -118,40 +118,68 @@ inline __m128i Lerp(__m128i a, __m128i b, __m128i w)
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-// Four samples: the corners are fetched one by one, the three interpolations done together.
+// One sample's two texel pairs, each [left, right] in the low 64 bits: inside the picture the
+// pairs are read as they lie; at its border the clamped corners are gathered.
+inline void Corners(const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t, __m128i* top,
+                    __m128i* bottom)
+{
+    const int32_t x = s >> 16, y = t >> 16;
+    if (uint32_t(x) < uint32_t(width - 1) && uint32_t(y) < uint32_t(height - 1)) {
+        const uint32_t* row = texels + size_t(y) * size_t(width) + size_t(x);
+        *top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+        *bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + width));
+        return;
+    }
+    const BilinearTap tap(texels, width, height, int32_t(uint32_t(s) + 0x8000u), int32_t(uint32_t(t) + 0x8000u));
+    *top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tap.row0[tap.x0])), _mm_cvtsi32_si128(int(tap.row0[tap.x1])));
+    *bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tap.row1[tap.x0])), _mm_cvtsi32_si128(int(tap.row1[tap.x1])));
+}
+
+// Each of four pixels' 8-bit weights (in 32-bit lanes) on its four channel lanes: pixels 0
+// and 1 in lo, 2 and 3 in hi.
+inline void SpreadWeights(__m128i w32, __m128i* lo, __m128i* hi)
+{
+    const __m128i w16 = _mm_packs_epi32(w32, w32);
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    *lo = _mm_unpacklo_epi32(pairs, pairs);
+    *hi = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+// Four samples at a time: the corners are read in pairs, the three interpolations done together.
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
               int32_t ds, int32_t dt)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+    // Positions less half a texel, for the four pixels of a block, in wrapping arithmetic.
+    const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
+    __m128i sv = _mm_set_epi32(int(us + 3 * uds), int(us + 2 * uds), int(us + uds), int(us));
+    __m128i tv = _mm_set_epi32(int(ut + 3 * udt), int(ut + 2 * udt), int(ut + udt), int(ut));
+    const __m128i sStep = _mm_set1_epi32(int(4 * uds)), tStep = _mm_set1_epi32(int(4 * udt));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        alignas(16) uint32_t c00[4], c01[4], c10[4], c11[4];
-        alignas(16) uint16_t wx[8], wy[8];
-        for (int k = 0; k < 4; ++k, s += ds, t += dt) {
-            const BilinearTap tap(texels, width, height, s, t);
-            c00[k] = tap.row0[tap.x0];
-            c01[k] = tap.row0[tap.x1];
-            c10[k] = tap.row1[tap.x0];
-            c11[k] = tap.row1[tap.x1];
-            wx[2 * k] = wx[2 * k + 1] = uint16_t(tap.fx);
-            wy[2 * k] = wy[2 * k + 1] = uint16_t(tap.fy);
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t si = us + uint32_t(i + k) * uds, ti = ut + uint32_t(i + k) * udt;
+            Corners(texels, width, height, int32_t(si), int32_t(ti), &top[k], &bottom[k]);
         }
-        // Each pixel's weight on its four channel lanes.
-        const __m128i wx2 = _mm_load_si128(reinterpret_cast<const __m128i*>(wx));
-        const __m128i wy2 = _mm_load_si128(reinterpret_cast<const __m128i*>(wy));
-        const __m128i wxl = _mm_unpacklo_epi32(wx2, wx2), wxh = _mm_unpackhi_epi32(wx2, wx2);
-        const __m128i wyl = _mm_unpacklo_epi32(wy2, wy2), wyh = _mm_unpackhi_epi32(wy2, wy2);
-        const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(c00));
-        const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(c01));
-        const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(c10));
-        const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(c11));
+        // [left0 left1 left2 left3] and [right0 .. right3] of the top and bottom rows.
+        const __m128i top01 = _mm_unpacklo_epi32(top[0], top[1]), top23 = _mm_unpacklo_epi32(top[2], top[3]);
+        const __m128i bot01 = _mm_unpacklo_epi32(bottom[0], bottom[1]), bot23 = _mm_unpacklo_epi32(bottom[2], bottom[3]);
+        const __m128i p00 = _mm_unpacklo_epi64(top01, top23), p01 = _mm_unpackhi_epi64(top01, top23);
+        const __m128i p10 = _mm_unpacklo_epi64(bot01, bot23), p11 = _mm_unpackhi_epi64(bot01, bot23);
+        __m128i wxl, wxh, wyl, wyh;
+        SpreadWeights(_mm_and_si128(_mm_srai_epi32(sv, 8), byte), &wxl, &wxh);
+        SpreadWeights(_mm_and_si128(_mm_srai_epi32(tv, 8), byte), &wyl, &wyh);
+        sv = _mm_add_epi32(sv, sStep);
+        tv = _mm_add_epi32(tv, tStep);
         const __m128i topL = Lerp(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p01, zero), wxl);
         const __m128i topH = Lerp(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p01, zero), wxh);
         const __m128i botL = Lerp(_mm_unpacklo_epi8(p10, zero), _mm_unpacklo_epi8(p11, zero), wxl);
         const __m128i botH = Lerp(_mm_unpackhi_epi8(p10, zero), _mm_unpackhi_epi8(p11, zero), wxh);
         Store(dst + i, _mm_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh)));
     }
-    ScalarSpans().bilinear(dst + i, n - i, texels, width, height, s, t, ds, dt);
+    ScalarSpans().bilinear(dst + i, n - i, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
+                           int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
 }
 
 const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint, Bilinear};

@@ -103,8 +103,8 @@ struct BilinearTap
 
     BilinearTap(const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t)
     {
-        s -= 0x8000;
-        t -= 0x8000;
+        s = int32_t(uint32_t(s) - 0x8000u);
+        t = int32_t(uint32_t(t) - 0x8000u);
         fx = uint32_t(s >> 8) & 0xFF;
         fy = uint32_t(t >> 8) & 0xFF;
         const int32_t x = s >> 16, y = t >> 16;

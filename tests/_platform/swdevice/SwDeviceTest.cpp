@@ -420,6 +420,8 @@ TEST(SwDeviceQuads, WhichHalvesBecomeOneRectangle)
 {
     SwDrawState state;
     state.clip = {0, 0, 64, 64};
+    const std::vector<uint32_t> texels(256, 0xFFFFFFFFu);
+    state.stages[0].texels = texels.data();
     state.stages[0].texWidth = state.stages[0].texHeight = 16;
     state.Prepare();
     auto halves = [&](float x0, float y0, float x1, float y1, float u1, SwTriangle* a, SwTriangle* b) {
