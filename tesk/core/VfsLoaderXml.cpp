@@ -64,10 +64,19 @@ struct LoaderXml::Impl {
 
     Cursor& Top() { return cursors[count - 1]; }
     bool HasValueCursor() const { return cursors[count - 1].kind >= kAttribute; }
+    // A popped cursor keeps its strings' storage for the next push.
+    void Pop()
+    {
+        Cursor& cursor = cursors[--count];
+        cursor.kind = kRoot;
+        cursor.element = cursor.nextChild = nullptr;
+        cursor.text.clear();
+        cursor.name.clear();
+    }
     void PopValue()
     {
         if (HasValueCursor())
-            cursors[--count] = Cursor();
+            Pop();
     }
     // The current section below any value cursor; null while inside refused levels.
     Cursor* Section()
@@ -169,7 +178,7 @@ bool LoaderXml::leaveSection()
     if (impl.refusedDepth > 0)
         --impl.refusedDepth;
     else if (impl.count > 1)
-        impl.cursors[--impl.count] = Cursor();
+        impl.Pop();
     else
         left = false;
     impl.currentName = impl.Top().name;

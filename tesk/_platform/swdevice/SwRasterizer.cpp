@@ -298,6 +298,92 @@ bool FillsSolid(const SwDrawState& st, const SwTriangle& tri, uint32_t* solid)
     return true;
 }
 
+// One edge's bound on the pixels of a row, stepped from row to row without dividing: inside
+// where a*i + k >= 0 for the row's k, so a vertical or slanted edge bounds i by
+// FloorDiv(k, |a|), kept as a quotient and remainder; a horizontal one (a = 0) takes the row or
+// not.
+struct EdgeWalk
+{
+    int64_t a = 0, k = 0, dk = 0; // |a|; k at the current row; k's step per row
+    int64_t q = 0, r = 0, dq = 0, dr = 0; // k = q*|a| + r, 0 <= r < |a|; the same of dk
+    int kind = 0; // 0 horizontal, 1 a lower bound (a > 0), 2 an upper bound (a < 0)
+
+    void Start(int64_t ea, int64_t kPerRow, int64_t k0, int32_t row)
+    {
+        kind = ea == 0 ? 0 : ea > 0 ? 1 : 2;
+        a = ea < 0 ? -ea : ea;
+        dk = kPerRow;
+        k = kPerRow * row + k0;
+        if (kind != 0) {
+            q = FloorDiv(k, a);
+            r = k - q * a;
+            dq = FloorDiv(dk, a);
+            dr = dk - dq * a;
+        }
+    }
+    void Narrow(int64_t* lo, int64_t* hi) const
+    {
+        if (kind == 0) {
+            if (k < 0)
+                *hi = *lo - 1;
+        } else if (kind == 1) {
+            *lo = std::max(*lo, -q);
+        } else {
+            *hi = std::min(*hi, q);
+        }
+    }
+    void Next()
+    {
+        if (kind == 0) {
+            k += dk;
+            return;
+        }
+        q += dq;
+        r += dr;
+        if (r >= a) {
+            ++q;
+            r -= a;
+        }
+    }
+};
+
+// A rectangle that shows a texture one texel per pixel, wholly inside it, with a flat colour:
+// its rows are blended straight from the texture's rows, the texels of a row found at once.
+// The bytes are those of the span loops. False when the rectangle is not such a one.
+bool BlitRect(const SwTriangle& tri, const SwDrawState& st, const Walker& start, const int32_t* rowStep,
+              uint32_t* target, int32_t pitch, int32_t y0, int32_t y1, const SpanKernels& k)
+{
+    if (st.path != SwDrawState::kSimple || !tri.flatColor || !st.simpleTextured)
+        return false;
+    const SwStage& stage = st.stages[0];
+    const int32_t s = start.v[kS0], t = start.v[kT0];
+    const bool aligned = stage.magFilter != kFilterLinear || ((s & 0xFFFF) == 0x8000 && (t & 0xFFFF) == 0x8000);
+    if (!aligned || start.d[kS0] != 0x10000 || start.d[kT0] != 0 || rowStep[kS0] != 0 || rowStep[kT0] != 0x10000)
+        return false;
+    const int32_t x = s >> 16, y = t >> 16, n = tri.maxX - tri.minX + 1, rows = y1 - y0;
+    if (x < 0 || n > stage.texWidth - x || y < 0 || rows > stage.texHeight - y)
+        return false;
+    const uint32_t c = tri.color;
+    const uint32_t* texels = stage.texels + size_t(y) * size_t(stage.texWidth) + size_t(x);
+    uint32_t* row = target + size_t(y0) * size_t(pitch) + size_t(tri.minX);
+    uint32_t scratch[kSpanChunk];
+    for (int32_t j = y0; j < y1; ++j, texels += stage.texWidth, row += pitch) {
+        if (!st.simpleAdd && c == 0xFFFFFFFFu) {
+            BlendSpan(row, texels, n, st, k);
+            continue;
+        }
+        for (int32_t i = 0; i < n; i += kSpanChunk) {
+            const int m = std::min(kSpanChunk, n - i);
+            if (st.simpleAdd)
+                k.tint(scratch, texels + i, m, c);
+            else
+                k.modulate(scratch, texels + i, m, c);
+            BlendSpan(row + i, scratch, m, st, k);
+        }
+    }
+    return true;
+}
+
 void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* target, int32_t pitch,
                     int32_t rowBegin, int32_t rowEnd, const SpanKernels& k)
 {
@@ -320,19 +406,18 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
         for (int a = first; a < last; ++a)
             rowStep[a] = RoundFix(tri.dy[a] * kFix);
     }
+    if (tri.rect && !isSolid && y0 < y1 && BlitRect(tri, st, rowStart, rowStep, target, pitch, y0, y1, k))
+        return;
+    // A rectangle covers its bounds; a triangle's edges narrow them row by row.
+    EdgeWalk edges[3];
+    const int edgeCount = tri.rect ? 0 : 3;
+    for (int e = 0; e < edgeCount; ++e)
+        edges[e].Start(tri.ex[e] * kSub, tri.ey[e] * kSub, tri.ec[e], y0);
     for (int32_t j = y0; j < y1; ++j) {
         int64_t lo = tri.minX, hi = tri.maxX;
-        // A rectangle covers its bounds; a triangle's edges narrow them row by row.
-        for (int e = 0; e < (tri.rect ? 0 : 3) && lo <= hi; ++e) {
-            const int64_t a = tri.ex[e] * kSub, k = tri.ey[e] * kSub * j + tri.ec[e];
-            if (a == 0) {
-                if (k < 0)
-                    hi = lo - 1;
-            } else if (a > 0) {
-                lo = std::max(lo, -FloorDiv(k, a));
-            } else {
-                hi = std::min(hi, FloorDiv(k, -a));
-            }
+        for (int e = 0; e < edgeCount; ++e) {
+            edges[e].Narrow(&lo, &hi);
+            edges[e].Next();
         }
         if (lo > hi)
             continue;

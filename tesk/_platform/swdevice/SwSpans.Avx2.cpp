@@ -17,16 +17,24 @@ inline __m256i Div255(__m256i v)
     return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// Each pixel's alpha lane copied to its four lanes.
-inline __m256i Alphas(__m256i px16)
+// The alphas of the pixels that unpacklo (pixels 0, 1 of each half) and unpackhi (2, 3) take
+// from packed pixels, as 16-bit lanes, read straight from the packed bytes.
+inline __m256i AlphasLo(__m256i packed)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                          3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(packed, pick);
 }
 
-inline __m256i Masked(__m256i d, __m256i r, __m256i mask)
+inline __m256i AlphasHi(__m256i packed)
 {
-    return _mm256_or_si256(_mm256_andnot_si256(mask, d), _mm256_and_si256(r, mask));
+    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(packed, pick);
 }
+
+// The bytes of r where the mask's bytes are set, else those of d (mask bytes are 0 or 0xFF).
+inline __m256i Masked(__m256i d, __m256i r, __m256i mask) { return _mm256_blendv_epi8(d, r, mask); }
 
 inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -45,27 +53,23 @@ inline __m256i Over8(__m256i s, __m256i d)
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
     const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
     const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i al = Alphas(sl), ah = Alphas(sh);
-    const __m256i rl = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sl, al), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, al))));
-    const __m256i rh = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sh, ah), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, ah))));
+    const __m256i al = AlphasLo(s), ah = AlphasHi(s);
+    const __m256i rl = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sl, al), _mm256_mullo_epi16(dl, _mm256_xor_si256(ff, al))));
+    const __m256i rh = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sh, ah), _mm256_mullo_epi16(dh, _mm256_xor_si256(ff, ah))));
     return _mm256_packus_epi16(rl, rh);
 }
 
 void Over(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
 {
-    const __m256i m = _mm256_set1_epi32(int(mask)), alpha = _mm256_set1_epi32(int(0xFF000000u)), zero = _mm256_setzero_si256();
+    const __m256i m = _mm256_set1_epi32(int(mask)), alpha = _mm256_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = Load(src + i);
-        const __m256i a = _mm256_and_si256(s, alpha);
         // Eight transparent texels leave the target as it is; eight opaque ones replace it.
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1)
+        if (_mm256_testz_si256(s, alpha))
             continue;
         const __m256i d = Load(dst + i);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
-            Store(dst + i, Masked(d, s, m));
-        else
-            Store(dst + i, Masked(d, Over8(s, d), m));
+        Store(dst + i, Masked(d, _mm256_testc_si256(s, alpha) ? s : Over8(s, d), m));
     }
     ScalarSpans().over(dst + i, src + i, n - i, mask);
 }
@@ -77,7 +81,7 @@ void Add(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
     for (; i + 8 <= n; i += 8) {
         const __m256i s = Load(src + i), d = Load(dst + i);
         const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-        const __m256i q = _mm256_packus_epi16(Div255(_mm256_mullo_epi16(sl, Alphas(sl))), Div255(_mm256_mullo_epi16(sh, Alphas(sh))));
+        const __m256i q = _mm256_packus_epi16(Div255(_mm256_mullo_epi16(sl, AlphasLo(s))), Div255(_mm256_mullo_epi16(sh, AlphasHi(s))));
         Store(dst + i, Masked(d, _mm256_adds_epu8(d, q), m));
     }
     ScalarSpans().add(dst + i, src + i, n - i, mask);

@@ -111,29 +111,25 @@ void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
     ScalarSpans().tint(dst + i, src + i, n - i, c);
 }
 
-// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes.
+// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes, computed as (a*256 + (b-a)*w + 128) >> 8: the
+// sum is the same number, below 2^16, so the wrapping lane arithmetic gives it exactly.
 inline __m128i Lerp(__m128i a, __m128i b, __m128i w)
 {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(b, w));
+    const __m128i sum = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-// One sample's two texel pairs, each [left, right] in the low 64 bits: inside the picture the
-// pairs are read as they lie; at its border the clamped corners are gathered.
-inline void Corners(const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t, __m128i* top,
-                    __m128i* bottom)
+// One sample's two texel pairs, [left, right] in the low 64 bits of top and bottom, with the
+// corners clamped to the picture. s and t are less half a texel.
+inline void ClampedCorners(const uint32_t* texels, int32_t width, int32_t height, uint32_t s, uint32_t t, __m128i* top,
+                           __m128i* bottom)
 {
-    const int32_t x = s >> 16, y = t >> 16;
-    if (uint32_t(x) < uint32_t(width - 1) && uint32_t(y) < uint32_t(height - 1)) {
-        const uint32_t* row = texels + size_t(y) * size_t(width) + size_t(x);
-        *top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
-        *bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + width));
-        return;
-    }
-    const BilinearTap tap(texels, width, height, int32_t(uint32_t(s) + 0x8000u), int32_t(uint32_t(t) + 0x8000u));
+    const BilinearTap tap(texels, width, height, int32_t(s + 0x8000u), int32_t(t + 0x8000u));
     *top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tap.row0[tap.x0])), _mm_cvtsi32_si128(int(tap.row0[tap.x1])));
     *bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(tap.row1[tap.x0])), _mm_cvtsi32_si128(int(tap.row1[tap.x1])));
 }
+
+inline __m128i Pair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
 // Each of four pixels' 8-bit weights (in 32-bit lanes) on its four channel lanes: pixels 0
 // and 1 in lo, 2 and 3 in hi.
@@ -145,26 +141,43 @@ inline void SpreadWeights(__m128i w32, __m128i* lo, __m128i* hi)
     *hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
-// Four samples at a time: the corners are read in pairs, the three interpolations done together.
+// Four samples at a time: where all four lie inside the picture their corners are read in
+// pairs as they lie, else clamped one by one; the three interpolations are done together.
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
               int32_t ds, int32_t dt)
 {
     const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
-    // Positions less half a texel, for the four pixels of a block, in wrapping arithmetic.
+    // Positions less half a texel, in wrapping arithmetic.
     const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
     __m128i sv = _mm_set_epi32(int(us + 3 * uds), int(us + 2 * uds), int(us + uds), int(us));
     __m128i tv = _mm_set_epi32(int(ut + 3 * udt), int(ut + 2 * udt), int(ut + udt), int(ut));
     const __m128i sStep = _mm_set1_epi32(int(4 * uds)), tStep = _mm_set1_epi32(int(4 * udt));
+    const uint32_t innerW = uint32_t(width - 1), innerH = uint32_t(height - 1);
+    const size_t pitch = size_t(width);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m128i top[4], bottom[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t si = us + uint32_t(i + k) * uds, ti = ut + uint32_t(i + k) * udt;
-            Corners(texels, width, height, int32_t(si), int32_t(ti), &top[k], &bottom[k]);
+        const uint32_t s0 = us + uint32_t(i) * uds, t0 = ut + uint32_t(i) * udt;
+        const uint32_t s1 = s0 + uds, s2 = s1 + uds, s3 = s2 + uds, t1 = t0 + udt, t2 = t1 + udt, t3 = t2 + udt;
+        const int32_t x0 = int32_t(s0) >> 16, x1 = int32_t(s1) >> 16, x2 = int32_t(s2) >> 16, x3 = int32_t(s3) >> 16;
+        const int32_t y0 = int32_t(t0) >> 16, y1 = int32_t(t1) >> 16, y2 = int32_t(t2) >> 16, y3 = int32_t(t3) >> 16;
+        __m128i top0, top1, top2, top3, bot0, bot1, bot2, bot3;
+        if ((uint32_t(x0) < innerW) & (uint32_t(x1) < innerW) & (uint32_t(x2) < innerW) & (uint32_t(x3) < innerW) &
+            (uint32_t(y0) < innerH) & (uint32_t(y1) < innerH) & (uint32_t(y2) < innerH) & (uint32_t(y3) < innerH)) {
+            const uint32_t* p0 = texels + size_t(y0) * pitch + size_t(x0);
+            const uint32_t* p1 = texels + size_t(y1) * pitch + size_t(x1);
+            const uint32_t* p2 = texels + size_t(y2) * pitch + size_t(x2);
+            const uint32_t* p3 = texels + size_t(y3) * pitch + size_t(x3);
+            top0 = Pair(p0), top1 = Pair(p1), top2 = Pair(p2), top3 = Pair(p3);
+            bot0 = Pair(p0 + pitch), bot1 = Pair(p1 + pitch), bot2 = Pair(p2 + pitch), bot3 = Pair(p3 + pitch);
+        } else {
+            ClampedCorners(texels, width, height, s0, t0, &top0, &bot0);
+            ClampedCorners(texels, width, height, s1, t1, &top1, &bot1);
+            ClampedCorners(texels, width, height, s2, t2, &top2, &bot2);
+            ClampedCorners(texels, width, height, s3, t3, &top3, &bot3);
         }
         // [left0 left1 left2 left3] and [right0 .. right3] of the top and bottom rows.
-        const __m128i top01 = _mm_unpacklo_epi32(top[0], top[1]), top23 = _mm_unpacklo_epi32(top[2], top[3]);
-        const __m128i bot01 = _mm_unpacklo_epi32(bottom[0], bottom[1]), bot23 = _mm_unpacklo_epi32(bottom[2], bottom[3]);
+        const __m128i top01 = _mm_unpacklo_epi32(top0, top1), top23 = _mm_unpacklo_epi32(top2, top3);
+        const __m128i bot01 = _mm_unpacklo_epi32(bot0, bot1), bot23 = _mm_unpacklo_epi32(bot2, bot3);
         const __m128i p00 = _mm_unpacklo_epi64(top01, top23), p01 = _mm_unpackhi_epi64(top01, top23);
         const __m128i p10 = _mm_unpacklo_epi64(bot01, bot23), p11 = _mm_unpackhi_epi64(bot01, bot23);
         __m128i wxl, wxh, wyl, wyh;
