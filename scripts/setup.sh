@@ -15,8 +15,12 @@ PACKAGES=(
 # and the X client library that asks the program's window to close).
 TEST_PACKAGES=(zip unzip xvfb xauth imagemagick libx11-dev)
 
+# Only the renderer benchmark needs this: pixman is its yardstick, never linked into the engine.
+BENCH_PACKAGES=(libpixman-1-dev)
+
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--tests" ]; then want+=("${TEST_PACKAGES[@]}"); fi
+if [ "${1:-}" = "--bench" ]; then want+=("${BENCH_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do
