@@ -296,8 +296,12 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
                 mayMerge = false;
                 continue;
             }
+            // Halves of a quad that are no rectangle are drawn row by row together.
+            const bool paired = mayMerge && ShareAnEdge(mQueue.triangles.back(), tri);
+            if (paired)
+                mQueue.triangles.back().pairNext = true;
             mQueue.triangles.push_back(tri);
-            mayMerge = true;
+            mayMerge = !paired;
         } else {
             mayMerge = false;
         }

@@ -384,41 +384,108 @@ bool BlitRect(const SwTriangle& tri, const SwDrawState& st, const Walker& start,
     return true;
 }
 
+// The attributes the span loops read for a triangle.
+void AttributesRead(const SwDrawState& st, const SwTriangle& tri, int* first, int* last)
+{
+    *first = 0;
+    *last = kAttrCount;
+    if (st.path == SwDrawState::kSimple) {
+        *first = tri.flatColor ? kS0 : kR;
+        *last = st.simpleTextured ? kS1 : kS0;
+    }
+}
+
+// The pixels [lo, hi] of row j of a triangle, shaded and blended in chunks.
+void DrawRow(const SwTriangle& tri, const SwDrawState& st, uint32_t* row, int32_t j, int64_t lo, int64_t hi,
+             uint32_t* scratch, const SpanKernels& k)
+{
+    int first, last;
+    AttributesRead(st, tri, &first, &last);
+    Walker w;
+    w.Start(tri, int32_t(lo), j, first, last);
+    for (int64_t i = lo; i <= hi; i += kSpanChunk) {
+        const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
+        BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);
+    }
+}
+
+// The first n <= kSpanChunk pixels of row j of a triangle from lo, shaded into out.
+void ShadeInto(const SwTriangle& tri, const SwDrawState& st, int32_t j, int64_t lo, int n, uint32_t* out,
+               const SpanKernels& k)
+{
+    int first, last;
+    AttributesRead(st, tri, &first, &last);
+    Walker w;
+    w.Start(tri, int32_t(lo), j, first, last);
+    const uint32_t* shaded = ShadeSpan(st, tri, w, n, out, k);
+    if (shaded != out)
+        std::memcpy(out, shaded, size_t(n) * sizeof *out);
+}
+
+// A triangle's span in each of its rows, its edges stepped from row to row.
+struct RowSpans
+{
+    const SwTriangle& tri;
+    EdgeWalk edges[3];
+
+    RowSpans(const SwTriangle& t, int32_t firstRow) : tri(t)
+    {
+        for (int e = 0; e < 3; ++e)
+            edges[e].Start(t.ex[e] * kSub, t.ey[e] * kSub, t.ec[e], firstRow);
+    }
+    // The span of row j (rows are asked in order); empty (lo > hi) outside the triangle.
+    void Next(int32_t j, int64_t* lo, int64_t* hi)
+    {
+        *lo = tri.minX;
+        *hi = tri.maxX;
+        for (EdgeWalk& e : edges) {
+            e.Narrow(lo, hi);
+            e.Next();
+        }
+        if (j < tri.minY || j > tri.maxY)
+            *hi = *lo - 1;
+    }
+};
+
 void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* target, int32_t pitch,
                     int32_t rowBegin, int32_t rowEnd, const SpanKernels& k)
 {
     const int32_t y0 = std::max(tri.minY, rowBegin), y1 = std::min(tri.maxY + 1, rowEnd);
+    if (y0 >= y1)
+        return;
     uint32_t solid = 0;
     const bool isSolid = FillsSolid(st, tri, &solid);
     const uint32_t m = MaskBits(st.writeMask);
     uint32_t scratch[kSpanChunk];
-    // The attributes the span loops read.
-    int first = 0, last = kAttrCount;
-    if (st.path == SwDrawState::kSimple) {
-        first = tri.flatColor ? kS0 : kR;
-        last = st.simpleTextured ? kS1 : kS0;
-    }
-    // A rectangle's planes are exact, so each row starts one exact row step after the one above.
-    Walker rowStart{};
-    int32_t rowStep[kAttrCount] = {};
-    if (tri.rect && !isSolid && y0 < y1) {
+    int first, last;
+    AttributesRead(st, tri, &first, &last);
+    if (tri.rect && !isSolid) {
+        // A rectangle's planes are exact, so each row starts one exact row step after the one
+        // above; a rectangle covers its bounds.
+        Walker rowStart{};
+        int32_t rowStep[kAttrCount] = {};
         rowStart.Start(tri, tri.minX, y0, first, last);
         for (int a = first; a < last; ++a)
             rowStep[a] = RoundFix(tri.dy[a] * kFix);
-    }
-    if (tri.rect && !isSolid && y0 < y1 && BlitRect(tri, st, rowStart, rowStep, target, pitch, y0, y1, k))
+        if (BlitRect(tri, st, rowStart, rowStep, target, pitch, y0, y1, k))
+            return;
+        for (int32_t j = y0; j < y1; ++j) {
+            uint32_t* row = target + size_t(j) * size_t(pitch);
+            Walker w = rowStart;
+            for (int a = first; a < last; ++a)
+                rowStart.v[a] += rowStep[a];
+            for (int64_t i = tri.minX; i <= tri.maxX; i += kSpanChunk) {
+                const int n = int(std::min<int64_t>(kSpanChunk, tri.maxX - i + 1));
+                BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);
+            }
+        }
         return;
-    // A rectangle covers its bounds; a triangle's edges narrow them row by row.
-    EdgeWalk edges[3];
-    const int edgeCount = tri.rect ? 0 : 3;
-    for (int e = 0; e < edgeCount; ++e)
-        edges[e].Start(tri.ex[e] * kSub, tri.ey[e] * kSub, tri.ec[e], y0);
+    }
+    RowSpans spans(tri, y0);
     for (int32_t j = y0; j < y1; ++j) {
         int64_t lo = tri.minX, hi = tri.maxX;
-        for (int e = 0; e < edgeCount; ++e) {
-            edges[e].Narrow(&lo, &hi);
-            edges[e].Next();
-        }
+        if (!tri.rect)
+            spans.Next(j, &lo, &hi);
         if (lo > hi)
             continue;
         uint32_t* row = target + size_t(j) * size_t(pitch);
@@ -427,18 +494,48 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
                 row[i] = (row[i] & ~m) | (solid & m);
             continue;
         }
-        Walker w;
-        if (tri.rect) {
-            w = rowStart;
-            for (int a = first; a < last; ++a)
-                rowStart.v[a] += rowStep[a];
-        } else {
-            w.Start(tri, int32_t(lo), j, first, last);
+        DrawRow(tri, st, row, j, lo, hi, scratch, k);
+    }
+}
+
+// Two consecutive triangles of one state drawn row by row together: each pixel still sees a's
+// blend before b's, and where their spans in a row meet they are blended as one span.
+void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st, uint32_t* target, int32_t pitch,
+                int32_t rowBegin, int32_t rowEnd, const SpanKernels& k)
+{
+    uint32_t solid = 0;
+    if (a.rect || b.rect || FillsSolid(st, a, &solid) || FillsSolid(st, b, &solid)) {
+        RasterTriangle(a, st, target, pitch, rowBegin, rowEnd, k);
+        RasterTriangle(b, st, target, pitch, rowBegin, rowEnd, k);
+        return;
+    }
+    const int32_t y0 = std::max(std::min(a.minY, b.minY), rowBegin);
+    const int32_t y1 = std::min(std::max(a.maxY, b.maxY) + 1, rowEnd);
+    if (y0 >= y1)
+        return;
+    RowSpans spansA(a, y0), spansB(b, y0);
+    uint32_t scratch[kSpanChunk];
+    for (int32_t j = y0; j < y1; ++j) {
+        int64_t loA, hiA, loB, hiB;
+        spansA.Next(j, &loA, &hiA);
+        spansB.Next(j, &loB, &hiB);
+        uint32_t* row = target + size_t(j) * size_t(pitch);
+        const int64_t nA = hiA - loA + 1, nB = hiB - loB + 1;
+        if (nA > 0 && nB > 0 && (hiA + 1 == loB || hiB + 1 == loA) && nA + nB <= kSpanChunk) {
+            const bool aLeft = hiA + 1 == loB;
+            const SwTriangle& left = aLeft ? a : b;
+            const SwTriangle& right = aLeft ? b : a;
+            const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
+            const int n = int(nA + nB), nLeft = int(split - lo);
+            ShadeInto(left, st, j, lo, nLeft, scratch, k);
+            ShadeInto(right, st, j, split, n - nLeft, scratch + nLeft, k);
+            BlendSpan(row + lo, scratch, n, st, k);
+            continue;
         }
-        for (int64_t i = lo; i <= hi; i += kSpanChunk) {
-            const int n = int(std::min<int64_t>(kSpanChunk, hi - i + 1));
-            BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);
-        }
+        if (nA > 0)
+            DrawRow(a, st, row, j, loA, hiA, scratch, k);
+        if (nB > 0)
+            DrawRow(b, st, row, j, loB, hiB, scratch, k);
     }
 }
 
@@ -592,6 +689,7 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
         t.cornerY[k] = int32_t(Y[k]);
     }
     t.rect = false;
+    t.pairNext = false;
     t.flatColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
     t.color = v[0]->color;
     t.state = stateIndex;
@@ -709,6 +807,15 @@ bool MergeQuad(SwTriangle& a, const SwTriangle& b)
     return true;
 }
 
+bool ShareAnEdge(const SwTriangle& a, const SwTriangle& b)
+{
+    int shared = 0;
+    for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q)
+            shared += a.cornerX[p] == b.cornerX[q] && a.cornerY[p] == b.cornerY[q];
+    return shared >= 2;
+}
+
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
 {
     const SpanKernels& kernels = Spans();
@@ -720,7 +827,13 @@ void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t r
         case SwCommand::kTriangles:
             for (uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
                 const SwTriangle& tri = queue.triangles[k];
-                RasterTriangle(tri, queue.states[size_t(tri.state)], target, pitch, rowBegin, rowEnd, kernels);
+                const SwDrawState& st = queue.states[size_t(tri.state)];
+                if (tri.pairNext && k + 1 < cmd.first + cmd.count) {
+                    RasterPair(tri, queue.triangles[k + 1], st, target, pitch, rowBegin, rowEnd, kernels);
+                    ++k;
+                } else {
+                    RasterTriangle(tri, st, target, pitch, rowBegin, rowEnd, kernels);
+                }
             }
             break;
         case SwCommand::kLines:

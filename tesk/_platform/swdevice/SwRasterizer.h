@@ -61,6 +61,7 @@ struct SwTriangle
     int32_t minX, maxX, minY, maxY; // covered pixel bounds, clipped
     int32_t cornerX[3], cornerY[3];  // snapped corners (1/256 pixel)
     bool rect = false;               // an axis-aligned rectangle: it covers its bounds exactly
+    bool pairNext = false;           // drawn row by row together with the next triangle
     bool flatColor;
     uint32_t color;                 // when flat
     // Planes value = base + dx*i + dy*j at pixel centre (i, j): r, g, b, a in 0..255, then
@@ -106,6 +107,9 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
 // centre (where the rectangle's sides and the halves' shared diagonal could disagree). Otherwise
 // false and a is untouched.
 bool MergeQuad(SwTriangle& a, const SwTriangle& b);
+
+// Whether two triangles have two corners in common.
+bool ShareAnEdge(const SwTriangle& a, const SwTriangle& b);
 
 // Draws every queued command into the rows [rowBegin, rowEnd) of the target.
 void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t rowBegin,

@@ -116,10 +116,90 @@ void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
     ScalarSpans().tint(dst + i, src + i, n - i, c);
 }
 
-// Sampling gains nothing from the wider lanes: its fetches dominate, so the SSE2 sampler serves.
+// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes, as a*256 + (b-a)*w + 128 in wrapping lanes
+// (the same number, below 2^16).
+inline __m256i Lerp(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Weights of pixels ordered [0 1 4 5 | 2 3 6 7] in 32-bit lanes, spread on the channel lanes of
+// the pixels that unpacklo (0 1 | 2 3) and unpackhi (4 5 | 6 7) hold.
+inline void SpreadWeights(__m256i w32, __m256i* lo, __m256i* hi)
+{
+    const __m256i w16 = _mm256_packs_epi32(w32, w32);
+    const __m256i pairs = _mm256_unpacklo_epi16(w16, w16);
+    *lo = _mm256_unpacklo_epi32(pairs, pairs);
+    *hi = _mm256_unpackhi_epi32(pairs, pairs);
+}
+
+// Eight samples at a time: the corner pairs of eight positions inside the picture are gathered,
+// split into left and right texels, and interpolated together; blocks that touch the border
+// are left to the SSE2 sampler, which clamps.
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
+              int32_t ds, int32_t dt)
+{
+    const SpanKernels& sse2 = *Sse2Spans();
+    if (width < 2 || height < 2) {
+        sse2.bilinear(dst, n, texels, width, height, s, t, ds, dt);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i lastX = _mm256_set1_epi32(width - 2), lastY = _mm256_set1_epi32(height - 2);
+    const __m256i pitch = _mm256_set1_epi32(width);
+    const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int(us)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(uds))));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int(ut)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(udt))));
+    const __m256i sStep = _mm256_set1_epi32(int(8 * uds)), tStep = _mm256_set1_epi32(int(8 * udt));
+    const auto* base = reinterpret_cast<const long long*>(texels);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep)) {
+        const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+        // Inside when 0 <= x <= width - 2 and the same of y, compared unsigned.
+        const __m256i inX = _mm256_cmpeq_epi32(_mm256_min_epu32(x, lastX), x);
+        const __m256i inY = _mm256_cmpeq_epi32(_mm256_min_epu32(y, lastY), y);
+        if (_mm256_movemask_epi8(_mm256_and_si256(inX, inY)) != -1) {
+            sse2.bilinear(dst + i, 8, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
+                          int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
+            continue;
+        }
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), x);
+        const __m256i below = _mm256_add_epi32(index, pitch);
+        // Corner pairs [left, right] of pixels 0-3 and 4-7, top and bottom rows.
+        const __m256i top0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 4);
+        const __m256i top1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 4);
+        const __m256i bot0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(below), 4);
+        const __m256i bot1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(below, 1), 4);
+        // Left and right texels of pixels [0 1 4 5 | 2 3 6 7].
+        auto split = [](__m256i p0, __m256i p1, __m256i* left, __m256i* right) {
+            const __m256 a = _mm256_castsi256_ps(p0), b = _mm256_castsi256_ps(p1);
+            *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        __m256i p00, p01, p10, p11;
+        split(top0, top1, &p00, &p01);
+        split(bot0, bot1, &p10, &p11);
+        __m256i wxl, wxh, wyl, wyh;
+        SpreadWeights(_mm256_permutevar8x32_epi32(_mm256_and_si256(_mm256_srai_epi32(sv, 8), byte), order), &wxl, &wxh);
+        SpreadWeights(_mm256_permutevar8x32_epi32(_mm256_and_si256(_mm256_srai_epi32(tv, 8), byte), order), &wyl, &wyh);
+        const __m256i topL = Lerp(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxl);
+        const __m256i topH = Lerp(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxh);
+        const __m256i botL = Lerp(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxl);
+        const __m256i botH = Lerp(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxh);
+        // Packed as [0 1 4 5 | 2 3 6 7]; the 64-bit quarters put back in order.
+        const __m256i packed = _mm256_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh));
+        Store(dst + i, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    sse2.bilinear(dst + i, n - i, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
+                  int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
+}
+
 SpanKernels WithSampler()
 {
-    return {"avx2", Copy, Over, Add, Modulate, Tint, Sse2Spans()->bilinear};
+    return {"avx2", Copy, Over, Add, Modulate, Tint, Bilinear};
 }
 
 } // namespace

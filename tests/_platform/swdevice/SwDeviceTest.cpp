@@ -368,8 +368,9 @@ TEST(SwDeviceTargets, DrawingIntoATextureAndRefusedCalls)
 
 TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
 {
-    // Each quad drawn as one strip (its halves merge into a rectangle where they can) and as two
-    // separate one-triangle calls (never merged) gives the same frame.
+    // Each quad drawn as one strip (its halves merge into a rectangle where they can, or are
+    // drawn row by row together) and as two separate one-triangle calls gives the same frame.
+    // Some quads are four free corners: turned, concave or folded over their shared edge.
     Rig merged(0, 40, 40), split(0, 40, 40);
     std::vector<uint32_t> texels(64);
     std::mt19937 rng(5);
@@ -391,6 +392,12 @@ TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
         const int blend = int(rng() % 3);
         const uint32_t filter = rng() % 2 ? kFilterLinear : kFilterPoint;
         const uint32_t colorOp = rng() % 4 == 0 ? kTopAdd : kTopModulate;
+        const bool freeCorners = trial % 3 == 0;
+        float corners[4][2];
+        for (auto& corner : corners) {
+            corner[0] = float(int(rng() % 4400) - 200) / 100;
+            corner[1] = float(int(rng() % 4400) - 200) / 100;
+        }
         for (Rig* rig : {&merged, &split}) {
             if (blend == 0)
                 rig->device->SetRenderState(kRsAlphaBlendEnable, 0);
@@ -404,6 +411,10 @@ TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
             v[1] = {x0, y0 + h, 0, 1, c1, u0, v1, u0, v1};
             v[2] = {x0 + w, y0, 0, 1, c0, u1, v0, u1, v0};
             v[3] = {x0 + w, y0 + h, 0, 1, c1, u1, v1, u1, v1};
+            for (int c = 0; c < 4 && freeCorners; ++c) {
+                v[c].x = corners[c][0];
+                v[c].y = corners[c][1];
+            }
             rig->vb->Unlock();
             if (rig == &merged) {
                 ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);

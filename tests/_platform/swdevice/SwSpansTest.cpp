@@ -92,7 +92,9 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
         }
         // Bilinear runs over a small picture, starting inside and outside it, in every direction.
         for (int trial = 0; trial < 300; ++trial) {
-            const int32_t w = 1 + int32_t(rng() % 9), h = 1 + int32_t(rng() % 9);
+            // Small pictures put most runs across the border; larger ones keep whole blocks inside.
+            const int32_t side = trial % 3 == 0 ? 40 : 9;
+            const int32_t w = 1 + int32_t(rng() % side), h = 1 + int32_t(rng() % side);
             std::vector<uint32_t> texels(size_t(w * h));
             for (uint32_t& t : texels)
                 t = rng();
