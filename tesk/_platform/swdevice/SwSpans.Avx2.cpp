@@ -6,6 +6,8 @@
 #if defined(__x86_64__) && defined(__AVX2__)
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace tesk::gfx {
 
 namespace {
@@ -134,9 +136,25 @@ inline void SpreadWeights(__m256i w32, __m256i* lo, __m256i* hi)
     *hi = _mm256_unpackhi_epi32(pairs, pairs);
 }
 
-// Eight samples at a time: the corner pairs of eight positions inside the picture are gathered,
-// split into left and right texels, and interpolated together; blocks that touch the border
-// are left to the SSE2 sampler, which clamps.
+// The three interpolations of eight samples: corners in 32-bit lanes, weights in the same order.
+// The result keeps the order of the lanes.
+inline __m256i Interpolate(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i wx32, __m256i wy32)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i wxl, wxh, wyl, wyh;
+    SpreadWeights(wx32, &wxl, &wxh);
+    SpreadWeights(wy32, &wyl, &wyh);
+    const __m256i topL = Lerp(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxl);
+    const __m256i topH = Lerp(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxh);
+    const __m256i botL = Lerp(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxl);
+    const __m256i botH = Lerp(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxh);
+    return _mm256_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh));
+}
+
+// Eight samples at a time. Along one texture row (no vertical step) eight samples that fall
+// within eight texels of it take their corners from two row loads; otherwise the corner pairs
+// of eight positions inside the picture are gathered and split into left and right texels.
+// Blocks that touch the border are left to the SSE2 sampler, which clamps.
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
               int32_t ds, int32_t dt)
 {
@@ -145,7 +163,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         sse2.bilinear(dst, n, texels, width, height, s, t, ds, dt);
         return;
     }
-    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
+    const __m256i byte = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     const __m256i lastX = _mm256_set1_epi32(width - 2), lastY = _mm256_set1_epi32(height - 2);
@@ -155,9 +173,26 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int(ut)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(udt))));
     const __m256i sStep = _mm256_set1_epi32(int(8 * uds)), tStep = _mm256_set1_epi32(int(8 * udt));
     const auto* base = reinterpret_cast<const long long*>(texels);
+    const int32_t row = int32_t(ut) >> 16;
+    const bool alongRow = udt == 0 && row >= 0 && row <= height - 2;
     int i = 0;
     for (; i + 8 <= n; i += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep)) {
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
+        const __m256i wx = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
+        const __m256i wy = _mm256_and_si256(_mm256_srai_epi32(tv, 8), byte);
+        if (alongRow) {
+            const int32_t xa = int32_t(us + uint32_t(i) * uds) >> 16, xb = int32_t(us + uint32_t(i + 7) * uds) >> 16;
+            const int32_t first = std::min(xa, xb), last = std::max(xa, xb);
+            if (first >= 0 && last - first <= 6 && first <= width - 8) {
+                const uint32_t* r0 = texels + size_t(row) * size_t(width) + size_t(first);
+                const __m256i run0 = Load(r0), run1 = Load(r0 + width);
+                const __m256i left = _mm256_sub_epi32(x, _mm256_set1_epi32(first)), right = _mm256_add_epi32(left, one);
+                Store(dst + i, Interpolate(_mm256_permutevar8x32_epi32(run0, left), _mm256_permutevar8x32_epi32(run0, right),
+                                           _mm256_permutevar8x32_epi32(run1, left), _mm256_permutevar8x32_epi32(run1, right),
+                                           wx, wy));
+                continue;
+            }
+        }
         // Inside when 0 <= x <= width - 2 and the same of y, compared unsigned.
         const __m256i inX = _mm256_cmpeq_epi32(_mm256_min_epu32(x, lastX), x);
         const __m256i inY = _mm256_cmpeq_epi32(_mm256_min_epu32(y, lastY), y);
@@ -182,15 +217,9 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         __m256i p00, p01, p10, p11;
         split(top0, top1, &p00, &p01);
         split(bot0, bot1, &p10, &p11);
-        __m256i wxl, wxh, wyl, wyh;
-        SpreadWeights(_mm256_permutevar8x32_epi32(_mm256_and_si256(_mm256_srai_epi32(sv, 8), byte), order), &wxl, &wxh);
-        SpreadWeights(_mm256_permutevar8x32_epi32(_mm256_and_si256(_mm256_srai_epi32(tv, 8), byte), order), &wyl, &wyh);
-        const __m256i topL = Lerp(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxl);
-        const __m256i topH = Lerp(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxh);
-        const __m256i botL = Lerp(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxl);
-        const __m256i botH = Lerp(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxh);
+        const __m256i packed = Interpolate(p00, p01, p10, p11, _mm256_permutevar8x32_epi32(wx, order),
+                                           _mm256_permutevar8x32_epi32(wy, order));
         // Packed as [0 1 4 5 | 2 3 6 7]; the 64-bit quarters put back in order.
-        const __m256i packed = _mm256_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh));
         Store(dst + i, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
     }
     sse2.bilinear(dst + i, n - i, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),

@@ -5,6 +5,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace tesk::gfx {
 
 namespace {
@@ -154,8 +156,11 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     const __m128i sStep = _mm_set1_epi32(int(4 * uds)), tStep = _mm_set1_epi32(int(4 * udt));
     const uint32_t innerW = uint32_t(width - 1), innerH = uint32_t(height - 1);
     const size_t pitch = size_t(width);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    // A last block of fewer than four pixels is sampled whole into tail (its extra positions are
+    // clamped like any other) and only its pixels are kept.
+    alignas(16) uint32_t tail[4];
+    for (int i = 0; i < n; i += 4) {
+        uint32_t* out = i + 4 <= n ? dst + i : tail;
         const uint32_t s0 = us + uint32_t(i) * uds, t0 = ut + uint32_t(i) * udt;
         const uint32_t s1 = s0 + uds, s2 = s1 + uds, s3 = s2 + uds, t1 = t0 + udt, t2 = t1 + udt, t3 = t2 + udt;
         const int32_t x0 = int32_t(s0) >> 16, x1 = int32_t(s1) >> 16, x2 = int32_t(s2) >> 16, x3 = int32_t(s3) >> 16;
@@ -189,10 +194,10 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m128i topH = Lerp(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p01, zero), wxh);
         const __m128i botL = Lerp(_mm_unpacklo_epi8(p10, zero), _mm_unpacklo_epi8(p11, zero), wxl);
         const __m128i botH = Lerp(_mm_unpackhi_epi8(p10, zero), _mm_unpackhi_epi8(p11, zero), wxh);
-        Store(dst + i, _mm_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh)));
+        Store(out, _mm_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh)));
+        if (out == tail)
+            std::memcpy(dst + i, tail, size_t(n - i) * sizeof *dst);
     }
-    ScalarSpans().bilinear(dst + i, n - i, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
-                           int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
 }
 
 const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint, Bilinear};

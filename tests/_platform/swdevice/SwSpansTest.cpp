@@ -101,7 +101,10 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
             const int n = int(rng() % 40);
             const int32_t s = int32_t(rng() % uint32_t(w * 3 << 16)) - (w << 16);
             const int32_t t = int32_t(rng() % uint32_t(h * 3 << 16)) - (h << 16);
-            const int32_t ds = int32_t(rng() % 0x30000) - 0x18000, dt = int32_t(rng() % 0x30000) - 0x18000;
+            // Some runs go along one texture row, magnified, as a scaled sprite's rows do.
+            const bool alongRow = trial % 2 == 0;
+            const int32_t ds = alongRow ? int32_t(rng() % 0x1C000) - 0xE000 : int32_t(rng() % 0x30000) - 0x18000;
+            const int32_t dt = alongRow ? 0 : int32_t(rng() % 0x30000) - 0x18000;
             std::vector<uint32_t> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
             ref.bilinear(want.data(), n, texels.data(), w, h, s, t, ds, dt);
             k->bilinear(got.data(), n, texels.data(), w, h, s, t, ds, dt);
