@@ -124,7 +124,16 @@ class Compiler {
     if (_lineinfo) _fs->AddLine(Line());
     return _fs->Emit(op, arg, delta, a, b);
   }
-  SQInteger EmitJump(uint8_t op, SQInteger delta) { return Emit(op, 0, delta); }
+  SQInteger EmitJump(uint8_t op, SQInteger delta) {
+    // A comparison that only feeds a conditional jump becomes one compare-and-jump.
+    SQInstr *last = op == OP_JZ ? _fs->MergeableLast() : nullptr;
+    if (last && last->op == OP_CMP) {
+      last->op = OP_CMPJZ;
+      _fs->_depth += delta;
+      return _fs->Pos() - 1;
+    }
+    return Emit(op, 0, delta);
+  }
   void PatchHere(SQInteger from) { _fs->PatchJump(from, _fs->Pos()); }
   void EmitJumpBack(SQInteger target) {
     SQInteger p = Emit(OP_JMP);
@@ -159,6 +168,18 @@ class Compiler {
     if (e.kind == E_NONE) return;
     if (e.kind != E_LOCAL && e.kind != E_OUTER) {
       Materialize(e);
+      // A store or increment whose value nobody reads leaves nothing behind instead.
+      if (SQInstr *last = _fs->MergeableLast()) {
+        bool merged = true;
+        if ((last->op == OP_STORELOCAL || last->op == OP_STOREOUTER) && last->a == 1) last->a = 0;
+        else if (last->op == OP_INCLOCAL && last->b != 0) last->b = 0;
+        else if (last->op == OP_SET && last->b == 0) last->b = 1;
+        else merged = false;
+        if (merged) {
+          _fs->_depth -= 1;
+          return;
+        }
+      }
       Emit(OP_POP, 1, -1);
     }
   }
@@ -1375,11 +1396,7 @@ class Compiler {
       return;
     }
     switch (e.kind) {
-      case E_FIELDK:
-        Emit(OP_DUP, 0, 1);
-        Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
-        Emit(OP_SWAP);
-        break;
+      case E_FIELDK: Emit(OP_PREPCALLK, e.idx, 1, e.rootfallback ? 1 : 0); break;
       case E_FIELD:
         Emit(OP_DUP, 1, 1);
         Emit(OP_DUP, 1, 1);

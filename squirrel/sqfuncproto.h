@@ -41,6 +41,12 @@ struct SQFunctionProto : SQRefCounted {
   bool _varparams = false;
   bool _bgenerator = false;
   SQInteger _firstline = 0;
+  // Per instruction, where the member it names was found last time (see SQTable::GetHinted).
+  std::vector<SQInteger> _hints;
+  SQInteger &Hint(const SQInstr *at) {
+    if (_hints.size() != _instructions.size()) _hints.assign(_instructions.size(), -1);
+    return _hints[at - _instructions.data()];
+  }
   void Release() override { delete this; }
   SQInteger GetLine(SQInteger op) const;
 };

@@ -27,6 +27,12 @@ SQInteger SQFuncState::Emit(uint8_t op, SQInteger arg, SQInteger delta, uint8_t 
 
 void SQFuncState::PatchJump(SQInteger from, SQInteger target) {
   _proto->_instructions[from].arg = (int32_t)(target - (from + 1));
+  if (target > _lasttarget) _lasttarget = target;
+}
+
+SQInstr *SQFuncState::MergeableLast() {
+  if (Pos() == 0 || _lasttarget >= Pos()) return nullptr;
+  return &_proto->_instructions.back();
 }
 
 SQInteger SQFuncState::Literal(const SQObject &o) {

@@ -29,6 +29,9 @@ struct SQFuncState {
   SQInteger Pos() const { return (SQInteger)_proto->_instructions.size(); }
   // Points the jump at position from to target.
   void PatchJump(SQInteger from, SQInteger target);
+  // The last instruction, when control can only reach the current end through it (no jump
+  // lands here): it may then be merged with what follows. Null otherwise.
+  SQInstr *MergeableLast();
   SQInteger Literal(const SQObject &o);
   SQInteger StringLiteral(const std::string &s);
   void AddLine(SQInteger line);
@@ -51,4 +54,5 @@ struct SQFuncState {
   SQInteger _maxdepth = 0;
   SQInteger _ntraps = 0;
   SQInteger _lastline = -1;
+  SQInteger _lasttarget = -1;  // the highest position a jump was pointed at
 };

@@ -29,7 +29,7 @@ enum SQOpcode : uint8_t {
   OP_ROT3,          // a b c -> c a b (moves the top below the next two)
   OP_GET,           // obj key -> val; a = 1: identifier lookup falling back to the root table
   OP_GETK,          // obj -> val with key literal arg; a as OP_GET
-  OP_SET,           // obj key val -> val; a as OP_GET
+  OP_SET,           // obj key val -> val (nothing when b = 1); a as OP_GET
   OP_NEWSLOT,       // obj key val -> (nothing); a = 1 static (classes)
   OP_NEWSLOTA,      // obj key val attrs -> ; class member with attributes; a = 1 static
   OP_DELETE,        // obj key -> val
@@ -74,6 +74,8 @@ enum SQOpcode : uint8_t {
   OP_CMP3,
   OP_LINE,
   OP_RAWCALL,       // as OP_CALL, but the callee must be a function (no _call, no class)
+  OP_CMPJZ,         // a b -> ; compares (a = comparison kind) and jumps by arg when false
+  OP_PREPCALLK,     // obj -> member obj; member named by literal arg, a as OP_GET
 };
 
 // OP_CMP kinds.

@@ -104,7 +104,9 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_INSTANCEOF: case OP_IN: case OP_APPEND:
         ok = need(2) && reach(next, d - 1);
         break;
-      case OP_SET: ok = need(3) && reach(next, d - 2); break;
+      case OP_SET: ok = need(3) && reach(next, in.b ? d - 3 : d - 2); break;
+      case OP_CMPJZ: ok = need(2) && reach(target, d - 2) && reach(next, d - 2); break;
+      case OP_PREPCALLK: ok = need(1) && reach(next, d + 1); break;
       case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
       case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
       case OP_INCLOCAL: ok = arg < d && reach(next, in.b ? d + 1 : d); break;
@@ -261,6 +263,7 @@ struct Reader {
       bool ok = true;
       switch (in.op) {
         case OP_PUSHLIT:
+        case OP_PREPCALLK:
         case OP_GETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size(); break;
         case OP_PUSHFUNC:
           // The default values on the stack must be exactly the ones the nested function declares.
@@ -270,6 +273,8 @@ struct Reader {
         case OP_INCLOCAL: ok = arg >= 0 && arg < stack && in.b <= 2; break;
         case OP_NEWCLASS: ok = in.a <= 3; break;
         case OP_CMP: ok = in.a <= CMP_GE; break;
+        case OP_CMPJZ: ok = in.a <= CMP_GE && i + 1 + arg >= 0 && i + 1 + arg < ninstr; break;
+        case OP_SET: ok = in.b <= 1; break;
         case OP_ARITH: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
         case OP_LOADLOCAL:
         case OP_STORELOCAL:
@@ -291,7 +296,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_RAWCALL; break;
+        default: ok = in.op <= OP_PREPCALLK; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

@@ -28,6 +28,15 @@ struct SQTable : SQDelegable {
   };
   static SQTable *Create(SQSharedState *ss, SQInteger initialcapacity);
   bool Get(const SQObject &key, SQObjectPtr &val) const;
+  // The slot of key, trying first the node it was found in last time (hint, updated).
+  SQObjectPtr *GetHinted(const SQObject &key, SQInteger &hint) {
+    if ((SQUnsignedInteger)hint < _nodes.size() && SQRawEqual(_nodes[hint].key, key)) return &_nodes[hint].val;
+    if (sq_type(key) == OT_NULL) return nullptr;
+    SQInteger i = FindNode(key, HashKey(key));
+    if (i < 0) return nullptr;
+    hint = i;
+    return &_nodes[i].val;
+  }
   SQObjectPtr *GetPtr(const SQObject &key);
   bool Set(const SQObject &key, const SQObject &val);
   void NewSlot(const SQObject &key, const SQObject &val);

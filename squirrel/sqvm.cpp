@@ -377,6 +377,44 @@ bool SQVM::WakeUp(bool resumedret, SQObjectPtr &outres, bool raiseerror) {
   return Execute(_null_, 0, 0, outres, raiseerror, true);
 }
 
+// Member reads and writes that instructions repeat: the table (or the class's member table)
+// is searched from the node the same instruction found last time. Null when the plain path
+// (delegates, metamethods, errors) has to decide.
+static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQInteger &hint, SQObjectPtr &out) {
+  if (sq_type(self) == OT_TABLE) {
+    SQObjectPtr *v = _table(self)->GetHinted(key, hint);
+    if (!v) return false;
+    out = SQRealValue(*v);
+    return true;
+  }
+  if (sq_type(self) == OT_INSTANCE) {
+    SQInstance *inst = _instance(self);
+    SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
+    if (!enc) return false;
+    SQInteger idx = MemberIndex(_integer(*enc));
+    out = SQRealValue(MemberKind(_integer(*enc)) == MEMBER_FIELD ? inst->_values[idx] : inst->_class->_methods[idx].val);
+    return true;
+  }
+  return false;
+}
+
+static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQInteger &hint, const SQObjectPtr &val) {
+  if (sq_type(self) == OT_TABLE) {
+    SQObjectPtr *v = _table(self)->GetHinted(key, hint);
+    if (!v) return false;
+    *v = val;
+    return true;
+  }
+  if (sq_type(self) == OT_INSTANCE) {
+    SQInstance *inst = _instance(self);
+    SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
+    if (!enc || MemberKind(_integer(*enc)) != MEMBER_FIELD) return false;
+    inst->_values[MemberIndex(_integer(*enc))] = val;
+    return true;
+  }
+  return false;
+}
+
 struct SQExec {
   static bool ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out);
 };
@@ -446,527 +484,869 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         _errorreported = false;
         RAISE();
       }
-      for (;;) {
-        if (_debughookactive && !_indebughook) {
-          ci->_ip = ip + 1;
-          CallDebugHook('l');
-        }
-        const SQInstr &in = *ip++;
-        ci->_ip = ip;
-        switch (in.op) {
-          case OP_NOP: break;
-          case OP_LINE: break;
-          case OP_PUSHNULL: Push(_null_); break;
-          case OP_PUSHBOOL: Push(SQObjectPtr(in.arg != 0)); break;
-          case OP_PUSHINT: Push(SQObjectPtr((SQInteger)in.arg)); break;
-          case OP_PUSHLIT: Push(cl->Proto()->_literals[in.arg]); break;
-          case OP_PUSHFUNC: {
-            SQFunctionProto *fp = _funcproto(cl->Proto()->_functions[in.arg]);
-            SQClosure *nc = SQClosure::Create(_ss, fp);
-            SQObjectPtr hold(nc);
-            for (size_t i = 0; i < fp->_outervalues.size(); i++) {
-              const SQOuterVarInfo &ov = fp->_outervalues[i];
-              if (ov.source == OUTER_FROM_LOCAL) nc->_outervalues[i] = SQObjectPtr(FindOuter(base + ov.index));
-              else nc->_outervalues[i] = cl->_outervalues[ov.index];
+      {
+        // Threaded dispatch: every handler jumps straight to the next one.
+        static void *const kDispatch[256] = {
+            &&L_OP_NOP, &&L_OP_PUSHNULL, &&L_OP_PUSHBOOL, &&L_OP_PUSHINT,
+            &&L_OP_PUSHLIT, &&L_OP_PUSHFUNC, &&L_OP_LOADLOCAL, &&L_OP_STORELOCAL,
+            &&L_OP_LOADOUTER, &&L_OP_STOREOUTER, &&L_OP_LOADROOT, &&L_OP_LOADCONSTS,
+            &&L_OP_POP, &&L_OP_DUP, &&L_OP_SWAP, &&L_OP_ROT3,
+            &&L_OP_GET, &&L_OP_GETK, &&L_OP_SET, &&L_OP_NEWSLOT,
+            &&L_OP_NEWSLOTA, &&L_OP_DELETE, &&L_OP_ARITH, &&L_OP_NEG,
+            &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_CMP, &&L_OP_EQ,
+            &&L_OP_NE, &&L_OP_INCLOCAL, &&L_OP_INC, &&L_OP_JMP,
+            &&L_OP_JZ, &&L_OP_JNZ, &&L_OP_ANDJ, &&L_OP_ORJ,
+            &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_NEWTABLE,
+            &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_NEWCLASS, &&L_OP_CLASSDONE,
+            &&L_OP_TYPEOF, &&L_OP_INSTANCEOF, &&L_OP_IN, &&L_OP_CLONE,
+            &&L_OP_THROW, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_CATCH,
+            &&L_OP_CLOSE, &&L_OP_FOREACH_INIT, &&L_OP_FOREACH, &&L_OP_YIELD,
+            &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
+            &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
+            &&L_OP_PREPCALLK, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+        };
+        const SQInstr *inp;
+#define DISPATCH()                         \
+  do {                                     \
+    if (_debughookactive && !_indebughook) { \
+      ci->_ip = ip + 1;                    \
+      CallDebugHook('l');                  \
+    }                                      \
+    inp = ip++;                            \
+    ci->_ip = ip;                          \
+    goto *kDispatch[inp->op];              \
+  } while (0)
+        DISPATCH();
+        L_OP_NOP:
+          do {
+            break;
+          } while (0);
+          DISPATCH();
+        L_OP_LINE:
+          do {
+            break;
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHNULL:
+          do {
+            Push(_null_); break;
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHBOOL:
+          do {
+            Push(SQObjectPtr(inp->arg != 0)); break;
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHINT:
+          do {
+            Push(SQObjectPtr((SQInteger)inp->arg)); break;
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHLIT:
+          do {
+            Push(cl->Proto()->_literals[inp->arg]); break;
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHFUNC:
+          do {
+            {
+              SQFunctionProto *fp = _funcproto(cl->Proto()->_functions[inp->arg]);
+              SQClosure *nc = SQClosure::Create(_ss, fp);
+              SQObjectPtr hold(nc);
+              for (size_t i = 0; i < fp->_outervalues.size(); i++) {
+                const SQOuterVarInfo &ov = fp->_outervalues[i];
+                if (ov.source == OUTER_FROM_LOCAL) nc->_outervalues[i] = SQObjectPtr(FindOuter(base + ov.index));
+                else nc->_outervalues[i] = cl->_outervalues[ov.index];
+              }
+              nc->_root = cl->_root;
+              SQInteger ndef = inp->b;
+              for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
+              SetTop(this, _top - ndef);
+              Push(hold);
+              break;
             }
-            nc->_root = cl->_root;
-            SQInteger ndef = in.b;
-            for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
-            SetTop(this, _top - ndef);
-            Push(hold);
-            break;
-          }
-          case OP_LOADLOCAL: Push(SQObjectPtr(L(in.arg))); break;
-          case OP_STORELOCAL:
-            L(in.arg) = TOP(1);
-            if (!in.a) Pop();
-            break;
-          case OP_LOADOUTER: Push(SQObjectPtr(_outer(cl->_outervalues[in.arg])->Value())); break;
-          case OP_STOREOUTER:
-            _outer(cl->_outervalues[in.arg])->Value() = TOP(1);
-            if (!in.a) Pop();
-            break;
-          case OP_LOADROOT: Push(CurrentRoot()); break;
-          case OP_LOADCONSTS: Push(_ss->_consts); break;
-          case OP_POP: SetTop(this, _top - in.arg); break;
-          case OP_DUP: Push(SQObjectPtr(TOP(1 + in.arg))); break;
-          case OP_SWAP: std::swap(TOP(1), TOP(2)); break;
-          case OP_ROT3: {
-            SQObjectPtr t = std::move(TOP(1));
-            TOP(1) = std::move(TOP(2));
-            TOP(2) = std::move(TOP(3));
-            TOP(3) = std::move(t);
-            break;
-          }
-          case OP_GET: {
-            // Copies: a metamethod call may grow (move) the stack under references.
-            SQObjectPtr tmp, self = TOP(2), key = TOP(1);
-            CHECK(Get(self, key, tmp, false, in.a != 0));
-            Pop();
-            TOP(1) = std::move(tmp);
-            break;
-          }
-          case OP_GETK: {
-            SQObjectPtr tmp;
-            const SQObjectPtr &key = cl->Proto()->_literals[in.arg];
-            const SQObjectPtr &self = TOP(1);
-            if (sq_type(self) == OT_TABLE && _table(self)->Get(key, tmp) && sq_type(tmp) != OT_WEAKREF) {
+          } while (0);
+          DISPATCH();
+        L_OP_LOADLOCAL:
+          do {
+            Push(SQObjectPtr(L(inp->arg))); break;
+          } while (0);
+          DISPATCH();
+        L_OP_STORELOCAL:
+          do {
+              L(inp->arg) = TOP(1);
+              if (!inp->a) Pop();
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_LOADOUTER:
+          do {
+            Push(SQObjectPtr(_outer(cl->_outervalues[inp->arg])->Value())); break;
+          } while (0);
+          DISPATCH();
+        L_OP_STOREOUTER:
+          do {
+              _outer(cl->_outervalues[inp->arg])->Value() = TOP(1);
+              if (!inp->a) Pop();
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_LOADROOT:
+          do {
+            Push(CurrentRoot()); break;
+          } while (0);
+          DISPATCH();
+        L_OP_LOADCONSTS:
+          do {
+            Push(_ss->_consts); break;
+          } while (0);
+          DISPATCH();
+        L_OP_POP:
+          do {
+            SetTop(this, _top - inp->arg); break;
+          } while (0);
+          DISPATCH();
+        L_OP_DUP:
+          do {
+            Push(SQObjectPtr(TOP(1 + inp->arg))); break;
+          } while (0);
+          DISPATCH();
+        L_OP_SWAP:
+          do {
+            std::swap(TOP(1), TOP(2)); break;
+          } while (0);
+          DISPATCH();
+        L_OP_ROT3:
+          do {
+            {
+              SQObjectPtr t = std::move(TOP(1));
+              TOP(1) = std::move(TOP(2));
+              TOP(2) = std::move(TOP(3));
+              TOP(3) = std::move(t);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_GET:
+          do {
+            {
+              SQObjectPtr tmp;
+              if (FastGet(TOP(2), TOP(1), cl->Proto()->Hint(inp), tmp)) {
+                Pop();
+                TOP(1) = std::move(tmp);
+                break;
+              }
+              // Copies: a metamethod call may grow (move) the stack under references.
+              SQObjectPtr self = TOP(2), key = TOP(1);
+              CHECK(Get(self, key, tmp, false, inp->a != 0));
+              Pop();
               TOP(1) = std::move(tmp);
               break;
             }
-            CHECK(Get(SQObjectPtr(self), key, tmp, false, in.a != 0));
-            TOP(1) = std::move(tmp);
-            break;
-          }
-          case OP_SET: {
+          } while (0);
+          DISPATCH();
+        L_OP_PREPCALLK:
+          do {
             {
-              SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
-              CHECK(Set(self, key, val, in.a != 0));
-            }
-            TOP(3) = std::move(TOP(1));
-            SetTop(this, _top - 2);
-            break;
-          }
-          case OP_NEWSLOT: {
-            SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
-            CHECK(NewSlot(self, key, val, in.a != 0));
-            SetTop(this, _top - 3);
-            break;
-          }
-          case OP_NEWSLOTA: {
-            {
-              SQObjectPtr self = TOP(4), key = TOP(3), val = TOP(2), attrs = TOP(1);
-              CHECK(NewMember(self, key, val, attrs, in.a != 0));
-            }
-            SetTop(this, _top - 4);
-            break;
-          }
-          case OP_DELETE: {
-            SQObjectPtr res, self = TOP(2), key = TOP(1);
-            CHECK(DeleteSlot(self, key, res));
-            Pop();
-            TOP(1) = std::move(res);
-            break;
-          }
-          case OP_ARITH: {
-            SQObjectPtr &a = TOP(2), &b = TOP(1);
-            if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
-              SQInteger x = _integer(a), y = _integer(b);
-              switch (in.a) {
-                case '+': _integer(a) = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); Pop(); continue;
-                case '-': _integer(a) = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); Pop(); continue;
-                case '*': _integer(a) = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); Pop(); continue;
-                case '/':
-                  if (y == 0 || y == -1) break;
-                  _integer(a) = x / y;
-                  Pop();
-                  continue;
-                case '%':
-                  if (y == 0 || y == -1) break;
-                  _integer(a) = x % y;
-                  Pop();
-                  continue;
-                case '&': _integer(a) = x & y; Pop(); continue;
-                case '|': _integer(a) = x | y; Pop(); continue;
-                case '^': _integer(a) = x ^ y; Pop(); continue;
-                default: break;
-              }
-            }
-            SQObjectPtr res, x = a, y = b;
-            CHECK(Arith(in.a, x, y, res));
-            Pop();
-            TOP(1) = std::move(res);
-            break;
-          }
-          case OP_NEG: {
-            SQObjectPtr res, x = TOP(1);
-            CHECK(Neg(x, res));
-            TOP(1) = std::move(res);
-            break;
-          }
-          case OP_NOT: TOP(1) = SQObjectPtr(SQIsFalse(TOP(1))); break;
-          case OP_BNOT:
-            if (sq_type(TOP(1)) != OT_INTEGER) {
-              SetError("attempt to perform a bitwise op on a %s", GetTypeName(TOP(1)));
-              RAISE();
-            }
-            TOP(1) = SQObjectPtr((SQInteger)~_integer(TOP(1)));
-            break;
-          case OP_CMP: {
-            SQInteger r;
-            const SQObjectPtr &a = TOP(2), &b = TOP(1);
-            if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
-              r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
-            } else {
-              CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
-            }
-            bool res;
-            switch (in.a) {
-              case CMP_LT: res = r < 0; break;
-              case CMP_LE: res = r <= 0; break;
-              case CMP_GT: res = r > 0; break;
-              default: res = r >= 0; break;
-            }
-            Pop();
-            TOP(1) = SQObjectPtr(res);
-            break;
-          }
-          case OP_CMP3: {
-            SQInteger r;
-            CHECK(Compare(SQObjectPtr(TOP(2)), SQObjectPtr(TOP(1)), r));
-            Pop();
-            TOP(1) = SQObjectPtr(r);
-            break;
-          }
-          case OP_EQ:
-          case OP_NE: {
-            bool eq = IsEqual(TOP(2), TOP(1));
-            Pop();
-            TOP(1) = SQObjectPtr(in.op == OP_EQ ? eq : !eq);
-            break;
-          }
-          case OP_INCLOCAL: {
-            SQObjectPtr &slot = L(in.arg);
-            SQInteger delta = (int8_t)in.a;
-            if (sq_type(slot) == OT_INTEGER) {
-              SQInteger old = _integer(slot);
-              SQInteger now = (SQInteger)((SQUnsignedInteger)old + (SQUnsignedInteger)delta);
-              _integer(slot) = now;
-              if (in.b == 1) Push(SQObjectPtr(now));
-              else if (in.b == 2) Push(SQObjectPtr(old));
-            } else {
-              SQObjectPtr old = slot, res;
-              CHECK(Arith('+', old, SQObjectPtr(delta), res));
-              L(in.arg) = res;
-              if (in.b == 1) Push(res);
-              else if (in.b == 2) Push(old);
-            }
-            break;
-          }
-          case OP_INC: {
-            SQObjectPtr res, x = TOP(1);
-            CHECK(Arith('+', x, SQObjectPtr((SQInteger)(int8_t)in.a), res));
-            TOP(1) = std::move(res);
-            break;
-          }
-          case OP_JMP: ip += in.arg; break;
-          case OP_JZ: {
-            bool f = SQIsFalse(TOP(1));
-            Pop();
-            if (f) ip += in.arg;
-            break;
-          }
-          case OP_JNZ: {
-            bool f = SQIsFalse(TOP(1));
-            Pop();
-            if (!f) ip += in.arg;
-            break;
-          }
-          case OP_ANDJ:
-            if (SQIsFalse(TOP(1))) ip += in.arg;
-            else Pop();
-            break;
-          case OP_ORJ:
-            if (!SQIsFalse(TOP(1))) ip += in.arg;
-            else Pop();
-            break;
-          case OP_CALL:
-          case OP_TAILCALL:
-          case OP_RAWCALL: {
-            SQInteger n = in.arg;
-            SQInteger fidx = _top - n - 1;
-            SQObjectPtr callee = _stack[fidx];
-            if (in.op == OP_RAWCALL && sq_type(callee) != OT_CLOSURE && sq_type(callee) != OT_NATIVECLOSURE) {
-              SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
-              RAISE();
-            }
-            if (in.op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator) {
-              // The caller's frame is finished: the callee takes its place, so chains of
-              // tail calls run in constant stack.
-              SQInteger target = ci->_target;
-              CloseOuters(base);
-              while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
-              if (DebugHookActive()) CallDebugHook('r');
-              for (SQInteger i = 0; i <= n; i++) _stack[target + i] = std::move(_stack[fidx + i]);
-              SetTop(this, target + 1 + n);
-              _callstack.pop_back();
-              SQObjectPtr immediate;
-              StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, false, immediate);
-              if (r == START_ERROR) {
-                LOADFRAME();
-                RAISE();
-              }
-              if (r == START_FRAME) {
-                LOADFRAME();
-                if (DebugHookActive()) CallDebugHook('c');
-                break;
-              }
-              _stack[target] = immediate;
-              SetTop(this, target + 1);
-              LOADFRAME();
+              // The member to call replaces the object, which stays above it as `this`.
+              SQObjectPtr tmp, self = TOP(1);
+              const SQObjectPtr &key = cl->Proto()->_literals[inp->arg];
+              if (!FastGet(self, key, cl->Proto()->Hint(inp), tmp)) CHECK(Get(self, key, tmp, false, inp->a != 0));
+              TOP(1) = std::move(tmp);
+              Push(self);
               break;
             }
-            switch (sq_type(callee)) {
-              case OT_CLOSURE: {
+          } while (0);
+          DISPATCH();
+        L_OP_GETK:
+          do {
+            {
+              SQObjectPtr tmp;
+              const SQObjectPtr &key = cl->Proto()->_literals[inp->arg];
+              const SQObjectPtr &self = TOP(1);
+              if (FastGet(self, key, cl->Proto()->Hint(inp), tmp)) {
+                TOP(1) = std::move(tmp);
+                break;
+              }
+              CHECK(Get(SQObjectPtr(self), key, tmp, false, inp->a != 0));
+              TOP(1) = std::move(tmp);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_SET:
+          do {
+            {
+              if (!FastSet(TOP(3), TOP(2), cl->Proto()->Hint(inp), TOP(1))) {
+                SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
+                CHECK(Set(self, key, val, inp->a != 0));
+              }
+              if (inp->b) {
+                SetTop(this, _top - 3);
+                break;
+              }
+              TOP(3) = std::move(TOP(1));
+              SetTop(this, _top - 2);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_NEWSLOT:
+          do {
+            {
+              SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
+              CHECK(NewSlot(self, key, val, inp->a != 0));
+              SetTop(this, _top - 3);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_NEWSLOTA:
+          do {
+            {
+              {
+                SQObjectPtr self = TOP(4), key = TOP(3), val = TOP(2), attrs = TOP(1);
+                CHECK(NewMember(self, key, val, attrs, inp->a != 0));
+              }
+              SetTop(this, _top - 4);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_DELETE:
+          do {
+            {
+              SQObjectPtr res, self = TOP(2), key = TOP(1);
+              CHECK(DeleteSlot(self, key, res));
+              Pop();
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_ARITH:
+          do {
+            {
+              SQObjectPtr &a = TOP(2), &b = TOP(1);
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
+                SQInteger x = _integer(a), y = _integer(b);
+                switch (inp->a) {
+                  case '+': _integer(a) = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); Pop(); continue;
+                  case '-': _integer(a) = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); Pop(); continue;
+                  case '*': _integer(a) = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); Pop(); continue;
+                  case '/':
+                    if (y == 0 || y == -1) break;
+                    _integer(a) = x / y;
+                    Pop();
+                    continue;
+                  case '%':
+                    if (y == 0 || y == -1) break;
+                    _integer(a) = x % y;
+                    Pop();
+                    continue;
+                  case '&': _integer(a) = x & y; Pop(); continue;
+                  case '|': _integer(a) = x | y; Pop(); continue;
+                  case '^': _integer(a) = x ^ y; Pop(); continue;
+                  default: break;
+                }
+              }
+              SQObjectPtr res, x = a, y = b;
+              CHECK(Arith(inp->a, x, y, res));
+              Pop();
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_NEG:
+          do {
+            {
+              SQObjectPtr res, x = TOP(1);
+              CHECK(Neg(x, res));
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_NOT:
+          do {
+            TOP(1) = SQObjectPtr(SQIsFalse(TOP(1))); break;
+          } while (0);
+          DISPATCH();
+        L_OP_BNOT:
+          do {
+              if (sq_type(TOP(1)) != OT_INTEGER) {
+                SetError("attempt to perform a bitwise op on a %s", GetTypeName(TOP(1)));
+                RAISE();
+              }
+              TOP(1) = SQObjectPtr((SQInteger)~_integer(TOP(1)));
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_CMP:
+          do {
+            {
+              SQInteger r;
+              const SQObjectPtr &a = TOP(2), &b = TOP(1);
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
+                r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+              } else {
+                CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
+              }
+              bool res;
+              switch (inp->a) {
+                case CMP_LT: res = r < 0; break;
+                case CMP_LE: res = r <= 0; break;
+                case CMP_GT: res = r > 0; break;
+                default: res = r >= 0; break;
+              }
+              Pop();
+              TOP(1) = SQObjectPtr(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_CMPJZ:
+          do {
+            {
+              SQInteger r;
+              const SQObjectPtr &a = TOP(2), &b = TOP(1);
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
+                r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+              } else {
+                CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
+              }
+              bool res;
+              switch (inp->a) {
+                case CMP_LT: res = r < 0; break;
+                case CMP_LE: res = r <= 0; break;
+                case CMP_GT: res = r > 0; break;
+                default: res = r >= 0; break;
+              }
+              SetTop(this, _top - 2);
+              if (!res) ip += inp->arg;
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_CMP3:
+          do {
+            {
+              SQInteger r;
+              CHECK(Compare(SQObjectPtr(TOP(2)), SQObjectPtr(TOP(1)), r));
+              Pop();
+              TOP(1) = SQObjectPtr(r);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_EQ: L_OP_NE:
+          do {
+            {
+              bool eq = IsEqual(TOP(2), TOP(1));
+              Pop();
+              TOP(1) = SQObjectPtr(inp->op == OP_EQ ? eq : !eq);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_INCLOCAL:
+          do {
+            {
+              SQObjectPtr &slot = L(inp->arg);
+              SQInteger delta = (int8_t)inp->a;
+              if (sq_type(slot) == OT_INTEGER) {
+                SQInteger old = _integer(slot);
+                SQInteger now = (SQInteger)((SQUnsignedInteger)old + (SQUnsignedInteger)delta);
+                _integer(slot) = now;
+                if (inp->b == 1) Push(SQObjectPtr(now));
+                else if (inp->b == 2) Push(SQObjectPtr(old));
+              } else {
+                SQObjectPtr old = slot, res;
+                CHECK(Arith('+', old, SQObjectPtr(delta), res));
+                L(inp->arg) = res;
+                if (inp->b == 1) Push(res);
+                else if (inp->b == 2) Push(old);
+              }
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_INC:
+          do {
+            {
+              SQObjectPtr res, x = TOP(1);
+              CHECK(Arith('+', x, SQObjectPtr((SQInteger)(int8_t)inp->a), res));
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_JMP:
+          do {
+            ip += inp->arg; break;
+          } while (0);
+          DISPATCH();
+        L_OP_JZ:
+          do {
+            {
+              bool f = SQIsFalse(TOP(1));
+              Pop();
+              if (f) ip += inp->arg;
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_JNZ:
+          do {
+            {
+              bool f = SQIsFalse(TOP(1));
+              Pop();
+              if (!f) ip += inp->arg;
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_ANDJ:
+          do {
+              if (SQIsFalse(TOP(1))) ip += inp->arg;
+              else Pop();
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_ORJ:
+          do {
+              if (!SQIsFalse(TOP(1))) ip += inp->arg;
+              else Pop();
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_CALL: L_OP_TAILCALL: L_OP_RAWCALL:
+          do {
+            {
+              SQInteger n = inp->arg;
+              SQInteger fidx = _top - n - 1;
+              SQObjectPtr callee = _stack[fidx];
+              if (inp->op == OP_RAWCALL && sq_type(callee) != OT_CLOSURE && sq_type(callee) != OT_NATIVECLOSURE) {
+                SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
+                RAISE();
+              }
+              if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator) {
+                // The caller's frame is finished: the callee takes its place, so chains of
+                // tail calls run in constant stack.
+                SQInteger target = ci->_target;
+                CloseOuters(base);
+                while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
+                if (DebugHookActive()) CallDebugHook('r');
+                for (SQInteger i = 0; i <= n; i++) _stack[target + i] = std::move(_stack[fidx + i]);
+                SetTop(this, target + 1 + n);
+                _callstack.pop_back();
                 SQObjectPtr immediate;
-                StartResult r = StartScriptCall(this, _closure(callee), fidx + 1, n, fidx, false, immediate);
-                if (r == START_ERROR) RAISE();
+                StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, false, immediate);
+                if (r == START_ERROR) {
+                  LOADFRAME();
+                  RAISE();
+                }
                 if (r == START_FRAME) {
                   LOADFRAME();
                   if (DebugHookActive()) CallDebugHook('c');
                   break;
                 }
-                _stack[fidx] = immediate;
-                SetTop(this, fidx + 1);
+                _stack[target] = immediate;
+                SetTop(this, target + 1);
+                LOADFRAME();
                 break;
               }
-              case OT_NATIVECLOSURE: {
-                SQObjectPtr ret;
-                bool suspend;
-                CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
-                if (suspend) {
-                  if (_nnativecalls != 1 || this == _ss->_root_vm) {
-                    SetError("cannot suspend through native calls");
-                    RAISE();
+              switch (sq_type(callee)) {
+                case OT_CLOSURE: {
+                  SQObjectPtr immediate;
+                  StartResult r = StartScriptCall(this, _closure(callee), fidx + 1, n, fidx, false, immediate);
+                  if (r == START_ERROR) RAISE();
+                  if (r == START_FRAME) {
+                    LOADFRAME();
+                    if (DebugHookActive()) CallDebugHook('c');
+                    break;
                   }
-                  _suspended = 1;
-                  _suspended_target = fidx;
+                  _stack[fidx] = immediate;
                   SetTop(this, fidx + 1);
-                  outres = ret;
-                  _nnativecalls--;
-                  _running = wasrunning;
-                  return true;
+                  break;
                 }
-                _stack[fidx] = ret;
-                SetTop(this, fidx + 1);
-                break;
+                case OT_NATIVECLOSURE: {
+                  SQObjectPtr ret;
+                  bool suspend;
+                  CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
+                  if (suspend) {
+                    if (_nnativecalls != 1 || this == _ss->_root_vm) {
+                      SetError("cannot suspend through native calls");
+                      RAISE();
+                    }
+                    _suspended = 1;
+                    _suspended_target = fidx;
+                    SetTop(this, fidx + 1);
+                    outres = ret;
+                    _nnativecalls--;
+                    _running = wasrunning;
+                    return true;
+                  }
+                  _stack[fidx] = ret;
+                  SetTop(this, fidx + 1);
+                  break;
+                }
+                default: {
+                  SQObjectPtr ret;
+                  CHECK(Call(callee, n, fidx + 1, ret, false));
+                  _stack[fidx] = ret;
+                  SetTop(this, fidx + 1);
+                  break;
+                }
               }
-              default: {
-                SQObjectPtr ret;
-                CHECK(Call(callee, n, fidx + 1, ret, false));
-                _stack[fidx] = ret;
-                SetTop(this, fidx + 1);
-                break;
-              }
+              break;
             }
+          } while (0);
+          DISPATCH();
+        L_OP_RETURN:
+          do {
+            {
+              SQObjectPtr ret;
+              if (inp->a) ret = TOP(1);
+              if (DebugHookActive()) CallDebugHook('r');
+              CloseOuters(base);
+              while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
+              if (ci->_generator) {
+                ci->_generator->_state = SQGenerator::eDead;
+                ci->_generator->_stack.clear();
+              }
+              bool root = ci->_root;
+              SQInteger target = ci->_target;
+              _callstack.pop_back();
+              if (root) {
+                SetTop(this, base);
+                outres = ret;
+                _nnativecalls--;
+                _running = wasrunning;
+                return true;
+              }
+              _stack[target] = std::move(ret);
+              SetTop(this, target + 1);
+              LOADFRAME();
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_NEWTABLE:
+          do {
+              // The operand is only a size hint: it is bounded so a crafted one cannot exhaust memory.
+              Push(SQObjectPtr(SQTable::Create(_ss, inp->arg < (1 << 16) ? inp->arg : (1 << 16))));
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_NEWARRAY:
+          do {
+            {
+              SQArray *a = SQArray::Create(_ss, 0);
+              a->_values.reserve(inp->arg < (1 << 16) ? inp->arg : (1 << 16));
+              Push(SQObjectPtr(a));
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_APPEND:
+          do {
+              // Compiled code only appends to the array it just made; loaded bytecode is not trusted.
+              if (sq_type(TOP(2)) != OT_ARRAY) {
+                SetError("invalid instruction");
+                RAISE();
+              }
+              _array(TOP(2))->Append(TOP(1));
+              Pop();
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_NEWCLASS:
+          do {
+            {
+              SQObjectPtr attrs, basecls;
+              if (inp->a & 2) {
+                attrs = TOP(1);
+                Pop();
+              }
+              if (inp->a & 1) {
+                basecls = TOP(1);
+                Pop();
+                if (sq_type(basecls) != OT_CLASS) {
+                  SetError("trying to inherit from a %s", GetTypeName(basecls));
+                  RAISE();
+                }
+              }
+              SQClass *c = SQClass::Create(_ss, sq_type(basecls) == OT_CLASS ? _class(basecls) : nullptr);
+              c->_attributes = attrs;
+              Push(SQObjectPtr(c));
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_CLASSDONE:
+          do {
+            {
+              if (sq_type(TOP(1)) != OT_CLASS) {
+                SetError("invalid instruction");
+                RAISE();
+              }
+              SQClass *c = _class(TOP(1));
+              if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
+                SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
+                Push(SQObjectPtr(c));
+                Push(c->_attributes);
+                CHECK(CallMetaMethod(mm, 2, r));
+              }
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_TYPEOF:
+          do {
+            {
+              SQObjectPtr r, x = TOP(1);
+              CHECK(TypeOf(x, r));
+              TOP(1) = std::move(r);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_INSTANCEOF:
+          do {
+            {
+              if (sq_type(TOP(1)) != OT_CLASS) {
+                SetError("cannot apply instanceof between a %s and a %s", GetTypeName(TOP(1)), GetTypeName(TOP(2)));
+                RAISE();
+              }
+              bool r = sq_type(TOP(2)) == OT_INSTANCE && _instance(TOP(2))->InstanceOf(_class(TOP(1)));
+              Pop();
+              TOP(1) = SQObjectPtr(r);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_IN:
+          do {
+            {
+              SQObjectPtr tmp;
+              bool r = Get(TOP(1), TOP(2), tmp, true, false);
+              Pop();
+              TOP(1) = SQObjectPtr(r);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_CLONE:
+          do {
+            {
+              SQObjectPtr r, x = TOP(1);
+              CHECK(Clone(x, r));
+              TOP(1) = std::move(r);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_THROW:
+          do {
+              _lasterror = TOP(1);
+              _errorreported = false;
+              RAISE();
+          } while (0);
+          DISPATCH();
+        L_OP_PUSHTRAP:
+          do {
+            {
+              SQExceptionTrap t;
+              t._stackbase = base;
+              t._top = _top;
+              t._ip = ip + inp->arg;
+              t._callsize = (SQInteger)_callstack.size();
+              _etraps.push_back(t);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_POPTRAP:
+          do {
+              for (SQInteger i = 0; i < inp->arg; i++) {
+                if (_etraps.empty() || _etraps.back()._callsize != (SQInteger)_callstack.size()) {
+                  SetError("invalid instruction");
+                  RAISE();
+                }
+                _etraps.pop_back();
+              }
+              break;
+          } while (0);
+          DISPATCH();
+        L_OP_CATCH:
+          do {
             break;
-          }
-          case OP_RETURN: {
-            SQObjectPtr ret;
-            if (in.a) ret = TOP(1);
-            if (DebugHookActive()) CallDebugHook('r');
-            CloseOuters(base);
-            while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
-            if (ci->_generator) {
-              ci->_generator->_state = SQGenerator::eDead;
-              ci->_generator->_stack.clear();
+          } while (0);
+          DISPATCH();
+        L_OP_CLOSE:
+          do {
+            CloseOuters(base + inp->arg); break;
+          } while (0);
+          DISPATCH();
+        L_OP_FOREACH_INIT:
+          do {
+            break;
+          } while (0);
+          DISPATCH();
+        L_OP_FOREACH:
+          do {
+            {
+              SQInteger s = inp->b;
+              SQObjectPtr container = L(s);
+              if (sq_type(container) == OT_GENERATOR) {
+                SQGenerator *g = _generator(container);
+                if (g->_state == SQGenerator::eDead) {
+                  ip += inp->arg;
+                  break;
+                }
+                SQObjectPtr val;
+                CHECK(SQExec::ResumeGen(this, g, val));
+                if (g->_state == SQGenerator::eDead) {
+                  ip += inp->arg;
+                  break;
+                }
+                SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) : 0;
+                L(s + 2) = n;
+                L(s + 1) = n + 1;
+                L(s + 3) = val;
+                break;
+              }
+              SQObjectPtr key, val, next;
+              bool done;
+              CHECK(NextSlot(container, L(s + 1), key, val, next, done));
+              if (done) {
+                ip += inp->arg;
+                break;
+              }
+              L(s + 1) = next;
+              L(s + 2) = key;
+              L(s + 3) = val;
+              break;
             }
-            bool root = ci->_root;
-            SQInteger target = ci->_target;
-            _callstack.pop_back();
-            if (root) {
+          } while (0);
+          DISPATCH();
+        L_OP_YIELD:
+          do {
+            {
+              SQGenerator *g = ci->_generator;
+              if (!g) {
+                SetError("internal error: yield outside a generator");
+                RAISE();
+              }
+              SQObjectPtr ret;
+              if (inp->a) {
+                ret = TOP(1);
+                Pop();
+              }
+              // Closures that captured this frame's locals keep their own copy from here on.
+              CloseOuters(base);
+              g->_stack.clear();
+              for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
+              g->_etraps.clear();
+              while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
+                SQExceptionTrap t = _etraps.back();
+                t._top -= base;
+                t._stackbase = 0;
+                g->_etraps.insert(g->_etraps.begin(), t);
+                _etraps.pop_back();
+              }
+              g->_ip = ip;
+              g->_state = SQGenerator::eSuspended;
+              _callstack.pop_back();
               SetTop(this, base);
               outres = ret;
               _nnativecalls--;
               _running = wasrunning;
               return true;
             }
-            _stack[target] = std::move(ret);
-            SetTop(this, target + 1);
-            LOADFRAME();
-            break;
-          }
-          case OP_NEWTABLE:
-            // The operand is only a size hint: it is bounded so a crafted one cannot exhaust memory.
-            Push(SQObjectPtr(SQTable::Create(_ss, in.arg < (1 << 16) ? in.arg : (1 << 16))));
-            break;
-          case OP_NEWARRAY: {
-            SQArray *a = SQArray::Create(_ss, 0);
-            a->_values.reserve(in.arg < (1 << 16) ? in.arg : (1 << 16));
-            Push(SQObjectPtr(a));
-            break;
-          }
-          case OP_APPEND:
-            // Compiled code only appends to the array it just made; loaded bytecode is not trusted.
-            if (sq_type(TOP(2)) != OT_ARRAY) {
-              SetError("invalid instruction");
-              RAISE();
-            }
-            _array(TOP(2))->Append(TOP(1));
-            Pop();
-            break;
-          case OP_NEWCLASS: {
-            SQObjectPtr attrs, basecls;
-            if (in.a & 2) {
-              attrs = TOP(1);
-              Pop();
-            }
-            if (in.a & 1) {
-              basecls = TOP(1);
-              Pop();
-              if (sq_type(basecls) != OT_CLASS) {
-                SetError("trying to inherit from a %s", GetTypeName(basecls));
+          } while (0);
+          DISPATCH();
+        L_OP_RESUME:
+          do {
+            {
+              if (sq_type(TOP(1)) != OT_GENERATOR) {
+                SetError("trying to resume a '%s',only genenerator can be resumed", GetTypeName(TOP(1)));
                 RAISE();
               }
-            }
-            SQClass *c = SQClass::Create(_ss, sq_type(basecls) == OT_CLASS ? _class(basecls) : nullptr);
-            c->_attributes = attrs;
-            Push(SQObjectPtr(c));
-            break;
-          }
-          case OP_CLASSDONE: {
-            if (sq_type(TOP(1)) != OT_CLASS) {
-              SetError("invalid instruction");
-              RAISE();
-            }
-            SQClass *c = _class(TOP(1));
-            if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
-              SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
-              Push(SQObjectPtr(c));
-              Push(c->_attributes);
-              CHECK(CallMetaMethod(mm, 2, r));
-            }
-            break;
-          }
-          case OP_TYPEOF: {
-            SQObjectPtr r, x = TOP(1);
-            CHECK(TypeOf(x, r));
-            TOP(1) = std::move(r);
-            break;
-          }
-          case OP_INSTANCEOF: {
-            if (sq_type(TOP(1)) != OT_CLASS) {
-              SetError("cannot apply instanceof between a %s and a %s", GetTypeName(TOP(1)), GetTypeName(TOP(2)));
-              RAISE();
-            }
-            bool r = sq_type(TOP(2)) == OT_INSTANCE && _instance(TOP(2))->InstanceOf(_class(TOP(1)));
-            Pop();
-            TOP(1) = SQObjectPtr(r);
-            break;
-          }
-          case OP_IN: {
-            SQObjectPtr tmp;
-            bool r = Get(TOP(1), TOP(2), tmp, true, false);
-            Pop();
-            TOP(1) = SQObjectPtr(r);
-            break;
-          }
-          case OP_CLONE: {
-            SQObjectPtr r, x = TOP(1);
-            CHECK(Clone(x, r));
-            TOP(1) = std::move(r);
-            break;
-          }
-          case OP_THROW:
-            _lasterror = TOP(1);
-            _errorreported = false;
-            RAISE();
-          case OP_PUSHTRAP: {
-            SQExceptionTrap t;
-            t._stackbase = base;
-            t._top = _top;
-            t._ip = ip + in.arg;
-            t._callsize = (SQInteger)_callstack.size();
-            _etraps.push_back(t);
-            break;
-          }
-          case OP_POPTRAP:
-            for (SQInteger i = 0; i < in.arg; i++) {
-              if (_etraps.empty() || _etraps.back()._callsize != (SQInteger)_callstack.size()) {
-                SetError("invalid instruction");
-                RAISE();
-              }
-              _etraps.pop_back();
-            }
-            break;
-          case OP_CATCH: break;
-          case OP_CLOSE: CloseOuters(base + in.arg); break;
-          case OP_FOREACH_INIT: break;
-          case OP_FOREACH: {
-            SQInteger s = in.b;
-            SQObjectPtr container = L(s);
-            if (sq_type(container) == OT_GENERATOR) {
-              SQGenerator *g = _generator(container);
-              if (g->_state == SQGenerator::eDead) {
-                ip += in.arg;
-                break;
-              }
-              SQObjectPtr val;
-              CHECK(SQExec::ResumeGen(this, g, val));
-              if (g->_state == SQGenerator::eDead) {
-                ip += in.arg;
-                break;
-              }
-              SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) : 0;
-              L(s + 2) = n;
-              L(s + 1) = n + 1;
-              L(s + 3) = val;
+              SQObjectPtr g = TOP(1), r;
+              CHECK(SQExec::ResumeGen(this, _generator(g), r));
+              TOP(1) = std::move(r);
               break;
             }
-            SQObjectPtr key, val, next;
-            bool done;
-            CHECK(NextSlot(container, L(s + 1), key, val, next, done));
-            if (done) {
-              ip += in.arg;
+          } while (0);
+          DISPATCH();
+        L_OP_LOADBASE:
+          do {
+            {
+              SQClass *c = cl->_base;
+              if (c && c->_base) Push(SQObjectPtr(c->_base));
+              else Push(_null_);
               break;
             }
-            L(s + 1) = next;
-            L(s + 2) = key;
-            L(s + 3) = val;
-            break;
-          }
-          case OP_YIELD: {
-            SQGenerator *g = ci->_generator;
-            if (!g) {
-              SetError("internal error: yield outside a generator");
-              RAISE();
-            }
-            SQObjectPtr ret;
-            if (in.a) {
-              ret = TOP(1);
-              Pop();
-            }
-            // Closures that captured this frame's locals keep their own copy from here on.
-            CloseOuters(base);
-            g->_stack.clear();
-            for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
-            g->_etraps.clear();
-            while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
-              SQExceptionTrap t = _etraps.back();
-              t._top -= base;
-              t._stackbase = 0;
-              g->_etraps.insert(g->_etraps.begin(), t);
-              _etraps.pop_back();
-            }
-            g->_ip = ip;
-            g->_state = SQGenerator::eSuspended;
-            _callstack.pop_back();
-            SetTop(this, base);
-            outres = ret;
-            _nnativecalls--;
-            _running = wasrunning;
-            return true;
-          }
-          case OP_RESUME: {
-            if (sq_type(TOP(1)) != OT_GENERATOR) {
-              SetError("trying to resume a '%s',only genenerator can be resumed", GetTypeName(TOP(1)));
-              RAISE();
-            }
-            SQObjectPtr g = TOP(1), r;
-            CHECK(SQExec::ResumeGen(this, _generator(g), r));
-            TOP(1) = std::move(r);
-            break;
-          }
-          case OP_LOADBASE: {
-            SQClass *c = cl->_base;
-            if (c && c->_base) Push(SQObjectPtr(c->_base));
-            else Push(_null_);
-            break;
-          }
-          default:
-            SetError("invalid instruction");
-            RAISE();
-        }
+          } while (0);
+          DISPATCH();
+        L_OP_VARGC:
+          goto L_INVALID;
+        L_OP_VARGV:
+          goto L_INVALID;
+        L_INVALID:
+          SetError("invalid instruction");
+          RAISE();
+#undef DISPATCH
       }
     } catch (const std::bad_alloc &) {
       SetError("not enough memory");
