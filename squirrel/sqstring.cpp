@@ -50,11 +50,44 @@ SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   void *mem = malloc(sizeof(SQString) + len);
   if (!mem) throw std::bad_alloc();
   SQString *ns = new (mem) SQString();
+  if (len) memcpy(ns->_val, s, len);
+  ns->_val[len] = 0;
+  return Link(ns, len, h);
+}
+
+SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *b, SQInteger lb) {
+  SQInteger len = la + lb;
+  if (len <= 256) {
+    SQChar buf[256];
+    if (la) memcpy(buf, a, la);
+    if (lb) memcpy(buf + la, b, lb);
+    return Add(buf, len);
+  }
+  // The new string is assembled in place, then looked up; a string with that text already
+  // interned wins and the new one is dropped.
+  void *mem = malloc(sizeof(SQString) + len);
+  if (!mem) throw std::bad_alloc();
+  SQString *ns = new (mem) SQString();
+  if (la) memcpy(ns->_val, a, la);
+  if (lb) memcpy(ns->_val + la, b, lb);
+  ns->_val[len] = 0;
+  SQHash h = HashString(ns->_val, len);
+  SQUnsignedInteger slot = h & (_numofslots - 1);
+  for (SQString *p = _strings[slot]; p; p = p->_next) {
+    if (p->_len == len && memcmp(p->_val, ns->_val, len) == 0) {
+      ns->~SQString();
+      free(ns);
+      return p;
+    }
+  }
+  return Link(ns, len, h);
+}
+
+SQString *SQStringTable::Link(SQString *ns, SQInteger len, SQHash h) {
+  SQUnsignedInteger slot = h & (_numofslots - 1);
   ns->_sharedstate = _sharedstate;
   ns->_len = len;
   ns->_hash = h;
-  if (len) memcpy(ns->_val, s, len);
-  ns->_val[len] = 0;
   ns->_next = _strings[slot];
   _strings[slot] = ns;
   _slotused++;

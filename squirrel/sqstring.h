@@ -17,9 +17,13 @@ struct SQStringTable {
   explicit SQStringTable(SQSharedState *ss);
   ~SQStringTable();
   SQString *Add(const SQChar *s, SQInteger len);
+  // The string a followed by b, interned.
+  SQString *AddConcat(const SQChar *a, SQInteger la, const SQChar *b, SQInteger lb);
   void Remove(SQString *s);
  private:
   void Resize(SQInteger size);
+  // Enters a new string (text already in place) into its bucket.
+  SQString *Link(SQString *ns, SQInteger len, SQHash h);
   SQSharedState *_sharedstate;
   SQString **_strings;
   SQUnsignedInteger _numofslots;

@@ -466,12 +466,14 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
   SQInteger base;
   const SQInstr *ip;
   SQClosure *cl;
+  SQFunctionProto *proto;
 #define LOADFRAME()                 \
   do {                              \
     ci = &_callstack.back();        \
     base = ci->_stackbase;          \
     ip = ci->_ip;                   \
     cl = _closure(ci->_closure);    \
+    proto = cl->Proto();            \
   } while (0)
   LOADFRAME();
   bool throwfirst = resume && _pendingthrow;
@@ -586,18 +588,18 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_PUSHINT:
           do {
-            Push(SQObjectPtr((SQInteger)inp->arg)); break;
+            PushInt(inp->arg); break;
           } while (0);
           DISPATCH();
         L_OP_PUSHLIT:
           do {
-            Push(cl->Proto()->_literals[inp->arg]); break;
+            Push(proto->_literals[inp->arg]); break;
           } while (0);
           DISPATCH();
         L_OP_PUSHFUNC:
           do {
             {
-              SQFunctionProto *fp = _funcproto(cl->Proto()->_functions[inp->arg]);
+              SQFunctionProto *fp = _funcproto(proto->_functions[inp->arg]);
               SQClosure *nc = SQClosure::Create(_ss, fp);
               SQObjectPtr hold(nc);
               for (size_t i = 0; i < fp->_outervalues.size(); i++) {
@@ -616,7 +618,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_LOADLOCAL:
           do {
-            Push(SQObjectPtr(L(inp->arg))); break;
+            PushCopy(L(inp->arg)); break;
           } while (0);
           DISPATCH();
         L_OP_STORELOCAL:
@@ -628,7 +630,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_LOADOUTER:
           do {
-            Push(SQObjectPtr(_outer(cl->_outervalues[inp->arg])->Value())); break;
+            PushCopy(_outer(cl->_outervalues[inp->arg])->Value()); break;
           } while (0);
           DISPATCH();
         L_OP_STOREOUTER:
@@ -655,7 +657,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_DUP:
           do {
-            Push(SQObjectPtr(TOP(1 + inp->arg))); break;
+            PushCopy(TOP(1 + inp->arg)); break;
           } while (0);
           DISPATCH();
         L_OP_SWAP:
@@ -678,7 +680,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             {
               SQObjectPtr tmp;
-              if (FastGet(TOP(2), TOP(1), cl->Proto()->Hint(inp), tmp)) {
+              if (FastGet(TOP(2), TOP(1), proto->Hint(inp), tmp)) {
                 Pop();
                 TOP(1) = std::move(tmp);
                 break;
@@ -697,8 +699,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               // The member to call replaces the object, which stays above it as `this`.
               SQObjectPtr tmp, self = TOP(1);
-              const SQObjectPtr &key = cl->Proto()->_literals[inp->arg];
-              if (!FastGet(self, key, cl->Proto()->Hint(inp), tmp)) CHECK(Get(self, key, tmp, false, inp->a != 0));
+              const SQObjectPtr &key = proto->_literals[inp->arg];
+              if (!FastGet(self, key, proto->Hint(inp), tmp)) CHECK(Get(self, key, tmp, false, inp->a != 0));
               TOP(1) = std::move(tmp);
               Push(self);
               break;
@@ -709,9 +711,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             {
               SQObjectPtr tmp;
-              const SQObjectPtr &key = cl->Proto()->_literals[inp->arg];
+              const SQObjectPtr &key = proto->_literals[inp->arg];
               const SQObjectPtr &self = TOP(1);
-              if (FastGet(self, key, cl->Proto()->Hint(inp), tmp)) {
+              if (FastGet(self, key, proto->Hint(inp), tmp)) {
                 TOP(1) = std::move(tmp);
                 break;
               }
@@ -724,7 +726,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_SET:
           do {
             {
-              if (!FastSet(TOP(3), TOP(2), cl->Proto()->Hint(inp), TOP(1))) {
+              if (!FastSet(TOP(3), TOP(2), proto->Hint(inp), TOP(1))) {
                 SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
                 CHECK(Set(self, key, val, inp->a != 0));
               }
@@ -906,8 +908,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SQInteger old = _integer(slot);
                 SQInteger now = (SQInteger)((SQUnsignedInteger)old + (SQUnsignedInteger)delta);
                 _integer(slot) = now;
-                if (inp->b == 1) Push(SQObjectPtr(now));
-                else if (inp->b == 2) Push(SQObjectPtr(old));
+                if (inp->b == 1) PushInt(now);
+                else if (inp->b == 2) PushInt(old);
               } else {
                 SQObjectPtr old = slot, res;
                 CHECK(Arith('+', old, SQObjectPtr(delta), res));

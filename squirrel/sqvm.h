@@ -81,6 +81,28 @@ struct SQVM : SQCollectable {
     if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
     _stack[_top++] = o;
   }
+  // Pushes a copy of o, which may itself live in this stack (it is read before the stack grows).
+  void PushCopy(const SQObject &o) {
+    if (_top >= (SQInteger)_stack.size()) {
+      Push(SQObjectPtr(o));
+      return;
+    }
+    SQObjectPtr &slot = _stack[_top++];
+    SQObject old = slot;
+    slot._type = o._type;
+    slot._unVal = o._unVal;
+    sq_addref_raw(slot);
+    sq_release_raw(old);
+  }
+  void PushInt(SQInteger n) {
+    if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
+    SQObjectPtr &slot = _stack[_top++];
+    SQObject old = slot;
+    slot._type = OT_INTEGER;
+    slot._unVal.raw = 0;
+    slot._unVal.nInteger = n;
+    sq_release_raw(old);
+  }
   void Pop() { _stack[--_top].Null(); }
   void Pop(SQInteger n) { for (SQInteger i = 0; i < n; i++) Pop(); }
   SQObjectPtr &Top() { return _stack[_top - 1]; }

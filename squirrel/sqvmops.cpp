@@ -2,6 +2,7 @@
 #include "sqvm.h"
 #include "sqarray.h"
 #include "squserdata.h"
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -365,16 +366,30 @@ bool SQVM::Clone(const SQObjectPtr &self, SQObjectPtr &target) {
   }
 }
 
-static void FloatToString(SQFloat f, char *buf, size_t size) { snprintf(buf, size, "%g", (double)f); }
+// Text of a number, boolean or null in buf; returns its length. Integers go through to_chars,
+// floats print like C's "%g".
+static SQInteger FormatScalar(const SQObject &o, char *buf, size_t size) {
+  switch (sq_type(o)) {
+    case OT_INTEGER: return std::to_chars(buf, buf + size, _integer(o)).ptr - buf;
+    case OT_FLOAT: {
+      int n = snprintf(buf, size, "%g", (double)_float(o));
+      return n < 0 ? 0 : (n < (int)size ? n : (SQInteger)size - 1);
+    }
+    case OT_BOOL:
+      memcpy(buf, _integer(o) ? "true" : "false", _integer(o) ? 4 : 5);
+      return _integer(o) ? 4 : 5;
+    default: memcpy(buf, "null", 4); return 4;
+  }
+}
 
 bool SQVM::ToString(const SQObjectPtr &o, SQObjectPtr &res) {
   char buf[64];
   switch (sq_type(o)) {
     case OT_STRING: res = o; return true;
-    case OT_INTEGER: snprintf(buf, sizeof(buf), "%lld", _integer(o)); break;
-    case OT_FLOAT: FloatToString(_float(o), buf, sizeof(buf)); break;
-    case OT_BOOL: snprintf(buf, sizeof(buf), "%s", _integer(o) ? "true" : "false"); break;
-    case OT_NULL: snprintf(buf, sizeof(buf), "null"); break;
+    case OT_INTEGER:
+    case OT_FLOAT:
+    case OT_BOOL:
+    case OT_NULL: res = MakeString(this, buf, FormatScalar(o, buf, sizeof(buf))); return true;
     case OT_TABLE:
     case OT_USERDATA:
     case OT_INSTANCE: {
@@ -408,15 +423,32 @@ bool SQVM::TypeOf(const SQObjectPtr &o, SQObjectPtr &res) {
   return true;
 }
 
+// The text of a value for concatenation: strings as they are, numbers and booleans formatted
+// into buf (no string object is made for them), anything else through ToString into hold.
+static bool ConcatText(SQVM *v, const SQObjectPtr &o, char (&buf)[64], SQObjectPtr &hold, const SQChar *&text,
+                       SQInteger &len) {
+  switch (sq_type(o)) {
+    case OT_STRING: text = _string(o)->_val; len = _string(o)->_len; return true;
+    case OT_INTEGER:
+    case OT_FLOAT:
+    case OT_BOOL:
+    case OT_NULL: text = buf; len = FormatScalar(o, buf, sizeof(buf)); return true;
+    default:
+      if (!v->ToString(o, hold)) return false;
+      text = _string(hold)->_val;
+      len = _string(hold)->_len;
+      return true;
+  }
+}
+
 bool SQVM::StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res) {
-  SQObjectPtr sa, sb;
-  if (!ToString(a, sa) || !ToString(b, sb)) return false;
-  SQInteger la = _string(sa)->_len, lb = _string(sb)->_len;
+  char bufa[64], bufb[64];
+  SQObjectPtr ha, hb;
+  const SQChar *ta, *tb;
+  SQInteger la, lb;
+  if (!ConcatText(this, a, bufa, ha, ta, la) || !ConcatText(this, b, bufb, hb, tb, lb)) return false;
   if (la + lb > kMaxStringLength) return SetError("string too long");
-  SQChar *buf = _ss->GetScratchPad(la + lb + 1);
-  memcpy(buf, _string(sa)->_val, la);
-  memcpy(buf + la, _string(sb)->_val, lb);
-  res = MakeString(this, buf, la + lb);
+  res = SQObjectPtr(_ss->_stringtable->AddConcat(ta, la, tb, lb));
   return true;
 }
 

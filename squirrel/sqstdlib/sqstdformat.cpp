@@ -1,6 +1,7 @@
 // printf-style formatting of script values: conversions are checked against the argument types.
 #include "sqstdformat.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +14,8 @@ constexpr int kMaxFieldDigits = 2;
 constexpr int kMaxFlags = 5;
 
 struct FormatItem {
-    std::string flags;
+    char flags[kMaxFlags + 1] = {};
+    int nflags = 0;
     int width = -1;
     int precision = -1;
     char conversion = 0;
@@ -32,8 +34,8 @@ bool readNumber(std::string_view format, size_t &i, int &value) {
 // Parses what follows a '%' up to and including the conversion letter.
 bool parseItem(std::string_view format, size_t &i, FormatItem &item, const char *&error) {
     while (i < format.size() && format[i] && std::strchr("-+ #0", format[i])) {
-        if (static_cast<int>(item.flags.size()) == kMaxFlags) { error = "format too long"; return false; }
-        item.flags += format[i++];
+        if (item.nflags == kMaxFlags) { error = "format too long"; return false; }
+        item.flags[item.nflags++] = format[i++];
     }
     if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
         if (!readNumber(format, i, item.width)) { error = "width format too long"; return false; }
@@ -47,20 +49,36 @@ bool parseItem(std::string_view format, size_t &i, FormatItem &item, const char 
     return true;
 }
 
-std::string cFormat(const FormatItem &item, const char *lengthModifier) {
-    std::string f = "%" + item.flags;
-    if (item.width >= 0) f += std::to_string(item.width);
-    if (item.precision >= 0) f += "." + std::to_string(item.precision);
-    return f + lengthModifier + item.conversion;
+// The C conversion for one item, e.g. "%-5.2lld", written into out (fits: flags and two-digit
+// numbers are bounded by the parser).
+void cFormat(const FormatItem &item, const char *lengthModifier, char *out) {
+    char *p = out;
+    *p++ = '%';
+    for (int i = 0; i < item.nflags; i++) *p++ = item.flags[i];
+    if (item.width >= 0) p = std::to_chars(p, p + 3, item.width).ptr;
+    if (item.precision >= 0) {
+        *p++ = '.';
+        p = std::to_chars(p, p + 3, item.precision).ptr;
+    }
+    while (*lengthModifier) *p++ = *lengthModifier++;
+    *p++ = item.conversion;
+    *p = 0;
 }
 
 template <typename T>
-void appendPrintf(std::string &out, const std::string &cformat, T value) {
-    int n = std::snprintf(nullptr, 0, cformat.c_str(), value);
+void appendPrintf(std::string &out, const FormatItem &item, const char *lengthModifier, T value) {
+    char cformat[24];
+    cFormat(item, lengthModifier, cformat);
+    char text[256];
+    int n = std::snprintf(text, sizeof text, cformat, value);
     if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof text) {
+        out.append(text, static_cast<size_t>(n));
+        return;
+    }
     size_t at = out.size();
     out.resize(at + static_cast<size_t>(n) + 1);
-    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, cformat.c_str(), value);
+    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, cformat, value);
     out.resize(at + static_cast<size_t>(n));
 }
 
@@ -68,7 +86,7 @@ void appendPrintf(std::string &out, const std::string &cformat, T value) {
 void appendString(std::string &out, const FormatItem &item, std::string_view s) {
     if (item.precision >= 0 && s.size() > static_cast<size_t>(item.precision)) s = s.substr(0, item.precision);
     size_t pad = item.width > 0 && s.size() < static_cast<size_t>(item.width) ? item.width - s.size() : 0;
-    bool left = item.flags.find('-') != std::string::npos;
+    bool left = std::memchr(item.flags, '-', static_cast<size_t>(item.nflags)) != nullptr;
     if (!left) out.append(pad, ' ');
     out.append(s);
     if (left) out.append(pad, ' ');
@@ -83,14 +101,20 @@ bool appendValue(std::string &out, const FormatItem &item, const FormatArguments
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
         if (!isNumber(type)) { error = "integer expected for the specified format"; return false; }
         int64_t v = type == FormatArgType::Integer ? args.integer(n) : static_cast<int64_t>(args.real(n));
-        if (item.conversion == 'c') appendPrintf(out, cFormat(item, ""), static_cast<int>(static_cast<unsigned char>(v)));
-        else appendPrintf(out, cFormat(item, "ll"), static_cast<long long>(v));
+        if (item.conversion == 'c') {
+            appendPrintf(out, item, "", static_cast<int>(static_cast<unsigned char>(v)));
+        } else if (item.conversion == 'd' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
+            char text[24];
+            out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
+        } else {
+            appendPrintf(out, item, "ll", static_cast<long long>(v));
+        }
         return true;
     }
     case 'f': case 'e': case 'E': case 'g': case 'G': {
         if (!isNumber(type)) { error = "float expected for the specified format"; return false; }
         double v = type == FormatArgType::Float ? args.real(n) : static_cast<double>(args.integer(n));
-        appendPrintf(out, cFormat(item, ""), v);
+        appendPrintf(out, item, "", v);
         return true;
     }
     case 's':
