@@ -165,15 +165,21 @@ SQInstance *SQClass::CreateInstance() {
 }
 
 SQInstance *SQInstance::Create(SQSharedState *ss, SQClass *c) {
-  SQInstance *inst = new SQInstance();
+  size_t nfields = c->_defaultvalues.size();
+  size_t udsize = c->_udsize > 0 ? (size_t)c->_udsize : 0;
+  void *mem = ::operator new(sizeof(SQInstance) + nfields * sizeof(SQObjectPtr) + udsize);
+  SQInstance *inst = new (mem) SQInstance();
   inst->_class = c;
   c->_uiRef++;
-  inst->_values.reserve(c->_defaultvalues.size());
-  for (auto &m : c->_defaultvalues) inst->_values.push_back(m.val);
+  SQObjectPtr *fields = reinterpret_cast<SQObjectPtr *>(inst + 1);
+  for (size_t i = 0; i < nfields; i++) new (&fields[i]) SQObjectPtr(c->_defaultvalues[i].val);
+  inst->_values._p = fields;
+  inst->_values._n = nfields;
   inst->_memsize = c->_udsize;
-  if (c->_udsize > 0) {
-    inst->_udbuffer.assign((size_t)c->_udsize, 0);
-    inst->_userpointer = inst->_udbuffer.data();
+  if (udsize > 0) {
+    inst->_udbuffer = reinterpret_cast<unsigned char *>(fields + nfields);
+    memset(inst->_udbuffer, 0, udsize);
+    inst->_userpointer = inst->_udbuffer;
   }
   inst->_hook = c->_hook;
   inst->AddToChain(ss);
@@ -182,8 +188,8 @@ SQInstance *SQInstance::Create(SQSharedState *ss, SQClass *c) {
 
 SQInstance *SQInstance::Clone(SQSharedState *ss) {
   SQInstance *n = Create(ss, _class);
-  n->_values = _values;
-  if (!_udbuffer.empty()) memcpy(n->_udbuffer.data(), _udbuffer.data(), _udbuffer.size());
+  for (size_t i = 0; i < _values.size() && i < n->_values.size(); i++) n->_values[i] = _values[i];
+  if (_udbuffer && n->_udbuffer) memcpy(n->_udbuffer, _udbuffer, (size_t)_class->_udsize);
   return n;
 }
 
@@ -220,11 +226,13 @@ void SQInstance::RunReleaseHook() {
 SQInstance::~SQInstance() {
   RunReleaseHook();
   Finalize();
+  for (auto &v : _values) v.~SQObjectPtr();
 }
 
 void SQInstance::Release() {
   RemoveFromChain();
-  delete this;
+  this->~SQInstance();
+  ::operator delete(static_cast<void *>(this));
 }
 
 void SQInstance::Mark(SQCollectable **worklist) {
@@ -235,8 +243,7 @@ void SQInstance::Mark(SQCollectable **worklist) {
 
 void SQInstance::Finalize() {
   RunReleaseHook();
-  std::vector<SQObjectPtr> old;
-  old.swap(_values);
+  for (auto &v : _values) v.Null();
   FinalizeDelegate();
   if (_class) {
     SQClass *c = _class;

@@ -48,13 +48,25 @@ struct SQClass : SQCollectable {
   ~SQClass();
 };
 
+// The field values of an instance: a fixed run of slots stored right after the instance itself.
+struct SQFieldValues {
+  SQObjectPtr *_p = nullptr;
+  size_t _n = 0;
+  SQObjectPtr &operator[](size_t i) { return _p[i]; }
+  const SQObjectPtr &operator[](size_t i) const { return _p[i]; }
+  size_t size() const { return _n; }
+  SQObjectPtr *begin() { return _p; }
+  SQObjectPtr *end() { return _p + _n; }
+};
+
+// One allocation holds the instance, its field values and its native buffer (class udsize).
 struct SQInstance : SQDelegable {
   SQClass *_class = nullptr;
   SQUserPointer _userpointer = nullptr;
   SQRELEASEHOOK _hook = nullptr;
   SQInteger _memsize = 0;
-  std::vector<SQObjectPtr> _values;
-  std::vector<unsigned char> _udbuffer;
+  SQFieldValues _values;
+  unsigned char *_udbuffer = nullptr;
   static SQInstance *Create(SQSharedState *ss, SQClass *c);
   SQInstance *Clone(SQSharedState *ss);
   bool Get(const SQObject &key, SQObjectPtr &val);
