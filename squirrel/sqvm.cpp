@@ -281,14 +281,15 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
     immediate = SQObjectPtr(g);
     return START_IMMEDIATE;
   }
-  SQCallInfo ci;
+  SQCallInfo &ci = v->_callstack.emplace_back();
   ci._ip = p->_instructions.data();
-  ci._closure = SQObjectPtr(c);
+  ci._closure._type = OT_CLOSURE;
+  ci._closure._unVal.pClosure = c;
+  c->_uiRef++;
   ci._stackbase = base;
   ci._target = target;
   ci._nargs = nargs;
   ci._root = root;
-  v->_callstack.push_back(std::move(ci));
   return START_FRAME;
 }
 
@@ -697,12 +698,16 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_PREPCALLK:
           do {
             {
-              // The member to call replaces the object, which stays above it as `this`.
-              SQObjectPtr tmp, self = TOP(1);
+              // The member to call goes below the object, which stays on top as `this`.
+              SQObjectPtr tmp;
               const SQObjectPtr &key = proto->_literals[inp->arg];
-              if (!FastGet(self, key, proto->Hint(inp), tmp)) CHECK(Get(self, key, tmp, false, inp->a != 0));
-              TOP(1) = std::move(tmp);
-              Push(self);
+              if (!FastGet(TOP(1), key, proto->Hint(inp), tmp)) {
+                SQObjectPtr self = TOP(1);
+                CHECK(Get(self, key, tmp, false, inp->a != 0));
+              }
+              if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
+              _stack[_top++] = std::move(tmp);
+              std::swap(TOP(1), TOP(2));
               break;
             }
           } while (0);
@@ -975,6 +980,21 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQInteger n = inp->arg;
               SQInteger fidx = _top - n - 1;
+              if (inp->op == OP_CALL && sq_type(_stack[fidx]) == OT_CLOSURE) {
+                // The common case first: the closure stays alive in its stack slot until the
+                // result replaces it.
+                SQObjectPtr immediate;
+                StartResult r = StartScriptCall(this, _closure(_stack[fidx]), fidx + 1, n, fidx, false, immediate);
+                if (r == START_ERROR) RAISE();
+                if (r == START_FRAME) {
+                  LOADFRAME();
+                  if (DebugHookActive()) CallDebugHook('c');
+                  break;
+                }
+                _stack[fidx] = immediate;
+                SetTop(this, fidx + 1);
+                break;
+              }
               SQObjectPtr callee = _stack[fidx];
               if (inp->op == OP_RAWCALL && sq_type(callee) != OT_CLOSURE && sq_type(callee) != OT_NATIVECLOSURE) {
                 SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
@@ -1057,9 +1077,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             {
               SQObjectPtr ret;
-              if (inp->a) ret = TOP(1);
+              if (inp->a) ret = std::move(TOP(1));  // the frame is being discarded
               if (DebugHookActive()) CallDebugHook('r');
-              CloseOuters(base);
+              if (_openouters) CloseOuters(base);
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
               if (ci->_generator) {
                 ci->_generator->_state = SQGenerator::eDead;
