@@ -173,7 +173,7 @@ class Compiler {
         bool merged = true;
         if ((last->op == OP_STORELOCAL || last->op == OP_STOREOUTER) && last->a == 1) last->a = 0;
         else if (last->op == OP_INCLOCAL && last->b != 0) last->b = 0;
-        else if (last->op == OP_SET && last->b == 0) last->b = 1;
+        else if ((last->op == OP_SET || last->op == OP_ARITHLOCAL) && last->b == 0) last->b = 1;
         else merged = false;
         if (merged) {
           _fs->_depth -= 1;
@@ -718,6 +718,13 @@ class Compiler {
         if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
         uint8_t load = e.kind == E_LOCAL ? OP_LOADLOCAL : OP_LOADOUTER;
         uint8_t store = e.kind == E_LOCAL ? OP_STORELOCAL : OP_STOREOUTER;
+        if (op != '=' && e.kind == E_LOCAL) {
+          // The local is combined in place once the right side is known.
+          Exp r = Expression();
+          Materialize(r);
+          Emit(OP_ARITHLOCAL, e.idx, 0, CompoundOp(op));
+          return ValueExp();
+        }
         if (op != '=') Emit(load, e.idx, 1);
         Exp r = Expression();
         Materialize(r);
@@ -832,11 +839,22 @@ class Compiler {
       case '>': Emit(OP_CMP, 0, -1, CMP_GT); break;
       case TK_LE: Emit(OP_CMP, 0, -1, CMP_LE); break;
       case TK_GE: Emit(OP_CMP, 0, -1, CMP_GE); break;
-      case TK_SHIFTL: Emit(OP_ARITH, 0, -1, '<'); break;
-      case TK_SHIFTR: Emit(OP_ARITH, 0, -1, '>'); break;
-      case TK_USHIFTR: Emit(OP_ARITH, 0, -1, 'U'); break;
-      default: Emit(OP_ARITH, 0, -1, (uint8_t)tok); break;
+      case TK_SHIFTL: EmitArith('<'); break;
+      case TK_SHIFTR: EmitArith('>'); break;
+      case TK_USHIFTR: EmitArith('U'); break;
+      default: EmitArith((uint8_t)tok); break;
     }
+  }
+  // An arithmetic operator whose right operand is an integer constant takes it as its operand.
+  void EmitArith(uint8_t op) {
+    SQInstr *last = _fs->MergeableLast();
+    if (last && last->op == OP_PUSHINT) {
+      last->op = OP_ARITHK;
+      last->a = op;
+      _fs->_depth -= 1;
+      return;
+    }
+    Emit(OP_ARITH, 0, -1, op);
   }
 
   Exp BitwiseOr() { return Binary(1); }

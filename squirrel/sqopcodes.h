@@ -76,6 +76,8 @@ enum SQOpcode : uint8_t {
   OP_RAWCALL,       // as OP_CALL, but the callee must be a function (no _call, no class)
   OP_CMPJZ,         // a b -> ; compares (a = comparison kind) and jumps by arg when false
   OP_PREPCALLK,     // obj -> member obj; member named by literal arg, a as OP_GET
+  OP_ARITHK,        // a -> a op arg; a = operator character (arg is an integer constant)
+  OP_ARITHLOCAL,    // v -> result; local slot arg = local op v, a = operator; b = 1: nothing left
 };
 
 // OP_CMP kinds.

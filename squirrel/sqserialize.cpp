@@ -107,6 +107,8 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_SET: ok = need(3) && reach(next, in.b ? d - 3 : d - 2); break;
       case OP_CMPJZ: ok = need(2) && reach(target, d - 2) && reach(next, d - 2); break;
       case OP_PREPCALLK: ok = need(1) && reach(next, d + 1); break;
+      case OP_ARITHK: ok = need(1) && reach(next, d); break;
+      case OP_ARITHLOCAL: ok = need(1) && arg < d - 1 && reach(next, in.b ? d - 1 : d); break;
       case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
       case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
       case OP_INCLOCAL: ok = arg < d && reach(next, in.b ? d + 1 : d); break;
@@ -275,7 +277,11 @@ struct Reader {
         case OP_CMP: ok = in.a <= CMP_GE; break;
         case OP_CMPJZ: ok = in.a <= CMP_GE && i + 1 + arg >= 0 && i + 1 + arg < ninstr; break;
         case OP_SET: ok = in.b <= 1; break;
-        case OP_ARITH: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
+        case OP_ARITH:
+        case OP_ARITHK: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
+        case OP_ARITHLOCAL:
+          ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr && arg >= 0 && arg < stack && in.b <= 1;
+          break;
         case OP_LOADLOCAL:
         case OP_STORELOCAL:
         case OP_CLOSE: ok = arg >= 0 && arg < stack; break;
@@ -296,7 +302,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_PREPCALLK; break;
+        default: ok = in.op <= OP_ARITHLOCAL; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

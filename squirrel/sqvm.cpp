@@ -416,6 +416,28 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQInteg
   return false;
 }
 
+// Integer arithmetic the interpreter does inline; false leaves the operation (division by zero,
+// shifts, anything unusual) to SQVM::Arith.
+static inline bool IntArithInline(uint8_t op, SQInteger x, SQInteger y, SQInteger &r) {
+  switch (op) {
+    case '+': r = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); return true;
+    case '-': r = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); return true;
+    case '*': r = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); return true;
+    case '&': r = x & y; return true;
+    case '|': r = x | y; return true;
+    case '^': r = x ^ y; return true;
+    case '/':
+      if (y == 0 || y == -1) return false;
+      r = x / y;
+      return true;
+    case '%':
+      if (y == 0 || y == -1) return false;
+      r = x % y;
+      return true;
+    default: return false;
+  }
+}
+
 struct SQExec {
   static bool ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out);
 };
@@ -506,7 +528,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_CLOSE, &&L_OP_FOREACH_INIT, &&L_OP_FOREACH, &&L_OP_YIELD,
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
-            &&L_OP_PREPCALLK, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -810,6 +832,35 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               TOP(1) = std::move(res);
               break;
             }
+          } while (0);
+          DISPATCH();
+        L_OP_ARITHK:
+          do {
+            SQObjectPtr &a = TOP(1);
+            SQInteger r;
+            if (sq_type(a) == OT_INTEGER && IntArithInline(inp->a, _integer(a), inp->arg, r)) {
+              _integer(a) = r;
+              break;
+            }
+            SQObjectPtr res, x = a;
+            CHECK(Arith(inp->a, x, SQObjectPtr((SQInteger)inp->arg), res));
+            TOP(1) = std::move(res);
+          } while (0);
+          DISPATCH();
+        L_OP_ARITHLOCAL:
+          do {
+            SQObjectPtr &dst = L(inp->arg);
+            SQInteger r;
+            if (sq_type(dst) == OT_INTEGER && sq_type(TOP(1)) == OT_INTEGER &&
+                IntArithInline(inp->a, _integer(dst), _integer(TOP(1)), r)) {
+              _integer(dst) = r;
+            } else {
+              SQObjectPtr res, x = dst, y = TOP(1);
+              CHECK(Arith(inp->a, x, y, res));
+              L(inp->arg) = std::move(res);
+            }
+            if (inp->b) Pop();
+            else TOP(1) = L(inp->arg);
           } while (0);
           DISPATCH();
         L_OP_NEG:
