@@ -43,10 +43,9 @@ struct SQFunctionProto : SQRefCounted {
   SQInteger _firstline = 0;
   // Per instruction, where the member it names was found last time (see SQTable::GetHinted).
   std::vector<SQInteger> _hints;
-  SQInteger &Hint(const SQInstr *at) {
-    if (_hints.size() != _instructions.size()) _hints.assign(_instructions.size(), -1);
-    return _hints[at - _instructions.data()];
-  }
+  // Sized once the instructions are final (compiled or loaded).
+  void ResetHints() { _hints.assign(_instructions.size(), -1); }
+  SQInteger &Hint(const SQInstr *at) { return _hints.data()[at - _instructions.data()]; }
   void Release() override { delete this; }
   SQInteger GetLine(SQInteger op) const;
 };

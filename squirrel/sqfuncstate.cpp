@@ -97,6 +97,7 @@ SQInteger SQFuncState::AddOuter(const SQObject &name, SQOuterSource src, SQInteg
 SQFunctionProto *SQFuncState::Finish() {
   PopLocals(0);
   _proto->_stacksize = _maxdepth + 2;
+  _proto->ResetHints();
   SQFunctionProto *p = _proto;
   _proto = nullptr;
   return p;  // carries the one reference the state held

@@ -247,6 +247,7 @@ struct Reader {
       return false;
     p->_varparams = varparams != 0;
     p->_bgenerator = gen != 0;
+    p->ResetHints();
     return Validate(p);
   }
   // Every operand that indexes something must stay inside the function.
