@@ -1368,7 +1368,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               // Closures that captured this frame's locals keep their own copy from here on.
               CloseOuters(base);
               g->_stack.clear();
-              for (SQInteger i = base; i < _top; i++) g->_stack.push_back(_stack[i]);
+              for (SQInteger i = base; i < _top; i++) g->_stack.push_back(std::move(_stack[i]));
               g->_etraps.clear();
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
                 SQExceptionTrap t = _etraps.back();
@@ -1474,7 +1474,8 @@ bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   SQClosure *c = _closure(g->_closure);
   SQInteger base = v->_top;
   if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
-  for (auto &o : g->_stack) v->Push(o);
+  // The saved frame moves back onto the stack (EnsureStack made room).
+  for (auto &o : g->_stack) v->_stack[v->_top++] = std::move(o);
   for (auto &o : g->_outers) {
     SQOuter *out = _outer(o);
     out->_gen = nullptr;
@@ -1485,14 +1486,13 @@ bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   }
   g->_outers.clear();
   g->_stack.clear();
-  SQCallInfo ci;
+  SQCallInfo &ci = v->_callstack.emplace_back();
   ci._ip = g->_ip;
   ci._closure = g->_closure;
   ci._stackbase = base;
   ci._target = base - 1;
   ci._root = true;
   ci._generator = g;
-  v->_callstack.push_back(std::move(ci));
   for (auto t : g->_etraps) {
     t._stackbase = base;
     t._top += base;
