@@ -1,5 +1,6 @@
 // Regular expressions: a pattern compiler and a Pike-style matcher over byte strings.
 #include <bitset>
+#include <map>
 #include <cctype>
 #include <cstdint>
 #include <new>
@@ -21,7 +22,7 @@ constexpr int kMaxGroups = 100;
 
 using CharSet = std::bitset<256>;
 
-enum class Op : uint8_t { Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Split, Jump, Save, Match };
+enum class Op : uint8_t { Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Split, Jump, Save, Match, Balanced };
 
 struct Inst {
     Op op;
@@ -32,7 +33,7 @@ struct Inst {
 
 // Parse tree of a pattern; the compiler turns it into the instruction list.
 struct Node {
-    enum Kind { Empty, Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Concat, Alternate, Repeat, Group } kind;
+    enum Kind { Empty, Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Concat, Alternate, Repeat, Group, Balanced } kind;
     unsigned char ch = 0;
     int set = 0;
     int group = -1;  // capture number for Group, -1 for a non-capturing group
@@ -206,6 +207,14 @@ private:
             out = Node{c == 'b' ? Node::WordBoundary : Node::NotWordBoundary};
             return true;
         }
+        if (c == 'm') {
+            // \mXY: text from an X to its matching Y, nested pairs included.
+            if (!p_[0] || !p_[1]) return fail("balanced chars expected");
+            out = Node{Node::Balanced};
+            out.ch = static_cast<unsigned char>(*p_++);
+            out.set = static_cast<unsigned char>(*p_++);
+            return true;
+        }
         CharSet set;
         if (predefinedSet(c, set)) {
             out = Node{Node::Set};
@@ -280,6 +289,7 @@ public:
         case Node::Empty: return true;
         case Node::Char: add({Op::Char, n.ch}); return true;
         case Node::Any: add({Op::Any}); return true;
+        case Node::Balanced: add({Op::Balanced, n.ch, n.set}); return true;
         case Node::Set: add({Op::Set, 0, n.set}); return true;
         case Node::LineBegin: add({Op::LineBegin}); return true;
         case Node::LineEnd: add({Op::LineEnd}); return true;
@@ -403,9 +413,31 @@ private:
     void addThread(ThreadList &list, int pc, const char *sp, std::vector<const char *> &caps);
     bool assertionHolds(Op op, const char *sp) const;
 
+    // Where the run that opens at offset `at` closes for the balanced instruction pc, or -1.
+    // Each instruction pairs its characters over the whole text once, so scans stay linear.
+    ptrdiff_t balancedClose(int pc, ptrdiff_t at) {
+        auto it = closes_.find(pc);
+        if (it == closes_.end()) {
+            const unsigned char open = prog[pc].ch, closing = static_cast<unsigned char>(prog[pc].x);
+            std::vector<ptrdiff_t> match(static_cast<size_t>(textEnd_ - textBegin_), -1), opens;
+            for (ptrdiff_t q = 0; q < textEnd_ - textBegin_; ++q) {
+                unsigned char k = static_cast<unsigned char>(textBegin_[q]);
+                if (k == closing && !opens.empty()) {
+                    match[static_cast<size_t>(opens.back())] = q;
+                    opens.pop_back();
+                } else if (k == open) {
+                    opens.push_back(q);
+                }
+            }
+            it = closes_.emplace(pc, std::move(match)).first;
+        }
+        return it->second[static_cast<size_t>(at)];
+    }
+
     const char *textBegin_ = nullptr;
     const char *textEnd_ = nullptr;
     std::vector<Work> work_;
+    std::map<int, std::vector<ptrdiff_t>> closes_;
 };
 
 bool SQRex::assertionHolds(Op op, const char *sp) const {
@@ -461,26 +493,48 @@ bool SQRex::run(const char *begin, const char *end, bool wholeText) {
     lists[1].init(prog.size(), slots);
     ThreadList *current = &lists[0], *next = &lists[1];
     std::vector<const char *> caps(slots, nullptr);
+    // Threads past a balanced run wait here until the scan reaches the text after it.
+    struct Delayed { const char *at; int pc; std::vector<const char *> caps; };
+    std::vector<Delayed> delayed;
+    closes_.clear();
     bool matched = false;
     for (const char *sp = begin;; ++sp) {
+        for (size_t d = 0; d < delayed.size();) {
+            if (delayed[d].at != sp) { ++d; continue; }
+            // Once a match is known, only a thread that started no later can still beat it.
+            if (!matched || delayed[d].caps[0] <= found[0]) addThread(*current, delayed[d].pc, sp, delayed[d].caps);
+            delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(d));
+        }
         if (!matched && (!wholeText || sp == begin)) {
             std::fill(caps.begin(), caps.end(), nullptr);
             addThread(*current, 0, sp, caps);
         }
-        if (current->size() == 0 && (matched || wholeText)) break;
+        if (current->size() == 0 && delayed.empty() && (matched || wholeText)) break;
         const unsigned char c = sp < end ? static_cast<unsigned char>(*sp) : 0;
+        const char *cutoff = nullptr;  // threads that started here or later lose to a match found
         for (size_t i = 0; i < current->size(); ++i) {
+            if (cutoff && current->caps(i)[0] >= cutoff) continue;
             const Inst &in = prog[current->pc(i)];
             bool advance = false;
             switch (in.op) {
             case Op::Char: advance = sp < end && c == in.ch; break;
             case Op::Any: advance = sp < end; break;
             case Op::Set: advance = sp < end && sets[in.x].test(c); break;
+            case Op::Balanced: {
+                if (sp >= end || c != in.ch) break;
+                ptrdiff_t close = balancedClose(current->pc(i), sp - begin);
+                if (close >= 0)
+                    delayed.push_back({begin + close + 1, current->pc(i) + 1,
+                                       std::vector<const char *>(current->caps(i), current->caps(i) + slots)});
+                break;
+            }
             case Op::Match:
                 if (wholeText && sp != end) break;
-                found.assign(current->caps(i), current->caps(i) + slots);
+                // The leftmost start wins; at the same start, the thread that gets here later
+                // outranked the earlier match (lower-priority threads were cut off).
+                if (!matched || current->caps(i)[0] <= found[0]) found.assign(current->caps(i), current->caps(i) + slots);
                 matched = true;
-                i = current->size();  // lower-priority threads lose to this match
+                cutoff = current->caps(i)[0];
                 continue;
             default: break;
             }

@@ -56,6 +56,12 @@ TEST(Rex, SearchFindsTheLeftmostGreedyMatch) {
         {"[\\d_]+", "ab1_2c", "2-5"},
         {"[\\]]", "a]b", "1-2"},
         {"\\d+", "abc 123 de", "4-7"},
+        // Balanced runs: from an opening character to its matching closing one.
+        {"\\m()", "x(a(b)c)d(e", "1-8"},
+        {"\\m()", "(()", "1-3"},
+        {"f\\m()!", "f(()())!", "0-8"},
+        {"\\m[]+", "[a][b[c]]z", "0-9"},
+        {"\\m\"\"", "say \"hi\" now", "4-8"},
         {"\\D+", "12ab34", "2-4"},
         {"\\w+", "  foo_1 ", "2-7"},
         {"\\W", "ab,c", "2-3"},
