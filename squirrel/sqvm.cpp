@@ -440,6 +440,9 @@ static inline bool IntArithInline(uint8_t op, SQInteger x, SQInteger y, SQIntege
 
 struct SQExec {
   static bool ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out);
+  // Puts the generator's saved frame back on top of the stack, its result going to the slot
+  // below; root frames return from Execute when they yield.
+  static bool PushGenFrame(SQVM *v, SQGenerator *g, bool root);
 };
 
 #define L(i) _stack[base + (i)]
@@ -1096,7 +1099,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   bool suspend;
                   CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
                   if (suspend) {
-                    if (_nnativecalls != 1 || this == _ss->_root_vm) {
+                    if (_nnativecalls != 1) {
                       SetError("cannot suspend through native calls");
                       RAISE();
                     }
@@ -1379,12 +1382,21 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               g->_ip = ip;
               g->_state = SQGenerator::eSuspended;
+              bool root = ci->_root;
+              SQInteger target = ci->_target;
               _callstack.pop_back();
-              SetTop(this, base);
-              outres = ret;
-              _nnativecalls--;
-              _running = wasrunning;
-              return true;
+              if (root) {
+                SetTop(this, base);
+                outres = ret;
+                _nnativecalls--;
+                _running = wasrunning;
+                return true;
+              }
+              // Resumed by this loop: the yielded value replaces the generator in the caller.
+              _stack[target] = std::move(ret);
+              SetTop(this, target + 1);
+              LOADFRAME();
+              break;
             }
           } while (0);
           DISPATCH();
@@ -1395,9 +1407,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetError("trying to resume a '%s',only genenerator can be resumed", GetTypeName(TOP(1)));
                 RAISE();
               }
-              SQObjectPtr g = TOP(1), r;
-              CHECK(SQExec::ResumeGen(this, _generator(g), r));
-              TOP(1) = std::move(r);
+              // The generator's frame runs in this loop, so it can suspend the whole thread.
+              CHECK(SQExec::PushGenFrame(this, _generator(TOP(1)), false));
+              LOADFRAME();
               break;
             }
           } while (0);
@@ -1468,9 +1480,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
 }
 
 bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
+  SQObjectPtr hold(g);
+  if (!PushGenFrame(v, g, true)) return false;
+  // Run the loop in resume mode on the frame just pushed.
+  return v->Execute(_null_, 0, v->_callstack.back()._stackbase, out, false, true);
+}
+
+bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root) {
   if (g->_state == SQGenerator::eDead) return v->SetError("resuming dead generator");
   if (g->_state == SQGenerator::eRunning) return v->SetError("resuming active generator");
-  SQObjectPtr hold(g);
   SQClosure *c = _closure(g->_closure);
   SQInteger base = v->_top;
   if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
@@ -1491,7 +1509,7 @@ bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   ci._closure = g->_closure;
   ci._stackbase = base;
   ci._target = base - 1;
-  ci._root = true;
+  ci._root = root;
   ci._generator = g;
   for (auto t : g->_etraps) {
     t._stackbase = base;
@@ -1501,6 +1519,5 @@ bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   }
   g->_etraps.clear();
   g->_state = SQGenerator::eRunning;
-  // Run the loop in resume mode on the frame just pushed.
-  return v->Execute(_null_, 0, base, out, false, true);
+  return true;
 }

@@ -675,3 +675,35 @@ TEST_F(SquirrelApi, HostReferenceCountsAndInstancePointersFollowTheDocumentedCal
 }
 
 }  // namespace
+
+namespace {
+
+SQInteger PauseNative(HSQUIRRELVM v) {
+  sq_pushinteger(v, 7);
+  return sq_suspendvm(v);
+}
+
+TEST_F(SquirrelApi, ScriptsSuspendTheRootVmAndThreadsThroughNativesAndGenerators) {
+  SetRoot("pause", PauseNative);
+  // The root VM: sq_call comes back with the VM suspended; waking it continues the script.
+  const char *src = "local got = pause(); print(\"woke \" + got);";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "root", SQTrue)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+  EXPECT_EQ(sq_getvmstate(v), SQ_VMSTATE_SUSPENDED);
+  EXPECT_EQ(g_out, "");
+  sq_pushstring(v, "w", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(v, SQTrue, SQFalse, SQTrue, SQFalse)));
+  EXPECT_EQ(sq_getvmstate(v), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(g_out, "woke w");
+  g_out.clear();
+  // A native that suspends a thread hands its top value to the caller; a generator resumed
+  // inside a thread may suspend the thread.
+  ASSERT_TRUE(Run("local t = newthread(pause); print(t.call() + \" \" + t.getstatus() + \";\");"
+                  "function gen() { local x = suspend(\"in gen\"); yield x; yield 2; }"
+                  "local th = newthread(function() { local g = gen(); local a = resume g; return a + (resume g); });"
+                  "print(th.call() + \" \" + th.getstatus() + \" \"); print(th.wakeup(\"w\") + \" \" + th.getstatus());"));
+  EXPECT_EQ(g_out, "7 suspended;in gen suspended w2 idle");
+}
+
+}  // namespace
