@@ -21,24 +21,35 @@ one() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {  # measure <runner...>: prints "<median s> <max peak KiB>"
-  local times=() mems=()
-  for _ in $(seq "$RUNS"); do
-    read -r t m < <(one "$@")
-    times+=("$t"); mems+=("$m")
+# measure <script> <shell...>: runs every shell on the script RUNS times, taking turns so that
+# a change in the machine's load falls on all of them alike; prints per shell
+# "<median s> <max peak KiB>".
+measure() {
+  local script="$1"; shift
+  local -a times mems
+  local i k
+  for i in $(seq "$RUNS"); do
+    k=0
+    for shell in "$@"; do
+      read -r t m < <(one "$shell" "$script")
+      times[k]+="$t "; mems[k]+="$m "
+      k=$((k + 1))
+    done
   done
-  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${mems[@]}" | sort -n | tail -n 1)"
+  for k in "${!times[@]}"; do
+    printf '%s %s\n' "$(printf '%s\n' ${times[k]} | median)" "$(printf '%s\n' ${mems[k]} | sort -n | tail -n 1)"
+  done
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-10s %10s %10s %8s %10s %10s\n' bench new_s old_s ratio new_KiB old_KiB
 for script in "$DIR"/*.nut; do
   name="$(basename "$script" .nut)"
-  read -r tn mn < <(measure "$NEW" "$script")
   if [ -n "$OLD" ]; then
-    read -r to mo < <(measure "$OLD" "$script")
+    { read -r tn mn; read -r to mo; } < <(measure "$script" "$NEW" "$OLD")
     ratio="$(awk -v a="$to" -v b="$tn" 'BEGIN { printf "%.2f", a / b }')"
   else
+    read -r tn mn < <(measure "$script" "$NEW")
     to="-"; mo="-"; ratio="-"
   fi
   printf '%-10s %10s %10s %8s %10s %10s\n' "$name" "$tn" "$to" "$ratio" "$mn" "$mo"
@@ -46,7 +57,7 @@ done
 if command -v lua5.4 >/dev/null; then
   for script in "$DIR"/*.lua; do
     name="$(basename "$script" .lua)"
-    read -r tl ml < <(measure lua5.4 "$script")
+    read -r tl ml < <(measure "$script" lua5.4)
     printf '%-10s %10s %10s %8s %10s\n' "lua:$name" "$tl" "-" "-" "$ml"
   done
 fi
