@@ -1414,7 +1414,21 @@ class Compiler {
       return;
     }
     switch (e.kind) {
-      case E_FIELDK: Emit(OP_PREPCALLK, e.idx, 1, e.rootfallback ? 1 : 0); break;
+      case E_FIELDK: {
+        // A call on a local (`this` for globals and methods) reads the local in place.
+        SQInstr *last = _fs->MergeableLast();
+        if (last && last->op == OP_LOADLOCAL && last->arg >= 0 && last->arg <= 0xFFFF) {
+          last->op = OP_PREPCALLLOCAL;
+          last->b = (uint16_t)last->arg;
+          last->arg = (int32_t)e.idx;
+          last->a = e.rootfallback ? 1 : 0;
+          _fs->_depth += 1;
+          if (_fs->_depth > _fs->_maxdepth) _fs->_maxdepth = _fs->_depth;
+          break;
+        }
+        Emit(OP_PREPCALLK, e.idx, 1, e.rootfallback ? 1 : 0);
+        break;
+      }
       case E_FIELD:
         Emit(OP_DUP, 1, 1);
         Emit(OP_DUP, 1, 1);

@@ -78,6 +78,7 @@ enum SQOpcode : uint8_t {
   OP_PREPCALLK,     // obj -> member obj; member named by literal arg, a as OP_GET
   OP_ARITHK,        // a -> a op arg; a = operator character (arg is an integer constant)
   OP_ARITHLOCAL,    // v -> result; local slot arg = local op v, a = operator; b = 1: nothing left
+  OP_PREPCALLLOCAL, // -> member obj; as OP_PREPCALLK on the local in slot b
 };
 
 // OP_CMP kinds.

@@ -108,6 +108,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_CMPJZ: ok = need(2) && reach(target, d - 2) && reach(next, d - 2); break;
       case OP_PREPCALLK: ok = need(1) && reach(next, d + 1); break;
       case OP_ARITHK: ok = need(1) && reach(next, d); break;
+      case OP_PREPCALLLOCAL: ok = in.b < d && reach(next, d + 2); break;
       case OP_ARITHLOCAL: ok = need(1) && arg < d - 1 && reach(next, in.b ? d - 1 : d); break;
       case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
       case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
@@ -266,6 +267,7 @@ struct Reader {
       bool ok = true;
       switch (in.op) {
         case OP_PUSHLIT:
+        case OP_PREPCALLLOCAL:
         case OP_PREPCALLK:
         case OP_GETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size(); break;
         case OP_PUSHFUNC:
@@ -303,7 +305,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_ARITHLOCAL; break;
+        default: ok = in.op <= OP_PREPCALLLOCAL; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

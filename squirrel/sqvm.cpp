@@ -531,7 +531,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_CLOSE, &&L_OP_FOREACH_INIT, &&L_OP_FOREACH, &&L_OP_YIELD,
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
-            &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_INVALID,
+            &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_OP_PREPCALLLOCAL,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -735,6 +735,19 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               std::swap(TOP(1), TOP(2));
               break;
             }
+          } while (0);
+          DISPATCH();
+        L_OP_PREPCALLLOCAL:
+          do {
+            SQObjectPtr tmp;
+            const SQObjectPtr &key = proto->_literals[inp->arg];
+            if (!FastGet(L(inp->b), key, proto->Hint(inp), tmp)) {
+              SQObjectPtr self = L(inp->b);
+              CHECK(Get(self, key, tmp, false, inp->a != 0));
+            }
+            if (_top + 2 > (SQInteger)_stack.size()) GrowStack(_top + 2);
+            _stack[_top++] = std::move(tmp);
+            PushCopy(L(inp->b));
           } while (0);
           DISPATCH();
         L_OP_GETK:
