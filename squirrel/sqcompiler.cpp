@@ -130,7 +130,15 @@ class Compiler {
     if (last && last->op == OP_CMP) {
       last->op = OP_CMPJZ;
       _fs->_depth += delta;
-      return _fs->Pos() - 1;
+      SQInteger at = _fs->Pos() - 1;
+      // Against an integer constant the constant's push joins in; the compare-and-jump stays
+      // behind it to carry the jump distance.
+      SQInstr *prev = at > 0 ? &_fs->_proto->_instructions[(size_t)at - 1] : nullptr;
+      if (prev && _fs->_lasttarget < at && prev->op == OP_PUSHINT) {
+        prev->op = OP_CMPKJZ;
+        prev->a = last->a;
+      }
+      return at;
     }
     return Emit(op, 0, delta);
   }

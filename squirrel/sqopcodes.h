@@ -79,6 +79,8 @@ enum SQOpcode : uint8_t {
   OP_ARITHK,        // a -> a op arg; a = operator character (arg is an integer constant)
   OP_ARITHLOCAL,    // v -> result; local slot arg = local op v, a = operator; b = 1: nothing left
   OP_PREPCALLLOCAL, // -> member obj; as OP_PREPCALLK on the local in slot b
+  OP_CMPKJZ,        // a -> ; compares with the integer arg (a = kind) and, when false, jumps as
+                    // the OP_CMPJZ that follows it would; that instruction is skipped
 };
 
 // OP_CMP kinds.

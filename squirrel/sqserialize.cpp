@@ -109,6 +109,11 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_PREPCALLK: ok = need(1) && reach(next, d + 1); break;
       case OP_ARITHK: ok = need(1) && reach(next, d); break;
       case OP_PREPCALLLOCAL: ok = in.b < d && reach(next, d + 2); break;
+      case OP_CMPKJZ: {
+        SQInteger after = i + 2, jump = i + 1 < n ? i + 2 + code[i + 1].arg : -1;
+        ok = i + 1 < n && code[i + 1].op == OP_CMPJZ && need(1) && reach(jump, d - 1) && reach(after, d - 1);
+        break;
+      }
       case OP_ARITHLOCAL: ok = need(1) && arg < d - 1 && reach(next, in.b ? d - 1 : d); break;
       case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
       case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
@@ -279,6 +284,7 @@ struct Reader {
         case OP_NEWCLASS: ok = in.a <= 3; break;
         case OP_CMP: ok = in.a <= CMP_GE; break;
         case OP_CMPJZ: ok = in.a <= CMP_GE && i + 1 + arg >= 0 && i + 1 + arg < ninstr; break;
+        case OP_CMPKJZ: ok = in.a <= CMP_GE && i + 1 < ninstr && p->_instructions[i + 1].op == OP_CMPJZ; break;
         case OP_SET: ok = in.b <= 1; break;
         case OP_ARITH:
         case OP_ARITHK: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
@@ -305,7 +311,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_PREPCALLLOCAL; break;
+        default: ok = in.op <= OP_CMPKJZ; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

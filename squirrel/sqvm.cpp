@@ -532,7 +532,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
             &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_OP_PREPCALLLOCAL,
-            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_OP_CMPKJZ, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -948,6 +948,27 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               if (!res) ip += inp->arg;
               break;
             }
+          } while (0);
+          DISPATCH();
+        L_OP_CMPKJZ:
+          do {
+            SQInteger r;
+            const SQObjectPtr &a = TOP(1);
+            if (sq_type(a) == OT_INTEGER) {
+              r = _integer(a) < inp->arg ? -1 : (_integer(a) > inp->arg ? 1 : 0);
+            } else {
+              CHECK(Compare(SQObjectPtr(a), SQObjectPtr((SQInteger)inp->arg), r));
+            }
+            bool res;
+            switch (inp->a) {
+              case CMP_LT: res = r < 0; break;
+              case CMP_LE: res = r <= 0; break;
+              case CMP_GT: res = r > 0; break;
+              default: res = r >= 0; break;
+            }
+            Pop();
+            const SQInstr *jump = ip++;  // the compare-and-jump behind this one
+            if (!res) ip += jump->arg;
           } while (0);
           DISPATCH();
         L_OP_CMP3:
