@@ -293,8 +293,22 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   return START_FRAME;
 }
 
-static void SetTop(SQVM *v, SQInteger newtop) {
-  while (v->_top > newtop) v->_stack[--v->_top].Null();
+static inline void SetTop(SQVM *v, SQInteger newtop) {
+  SQObjectPtr *slots = v->_stack.data();
+  SQInteger top = v->_top;
+  while (top > newtop) {
+    SQObjectPtr &o = slots[--top];
+    if (is_refcounted(o)) {
+      // Releasing may run a release hook that uses the stack: keep _top in step.
+      v->_top = top;
+      o.Null();
+      top = v->_top;
+      slots = v->_stack.data();
+    } else {
+      o._type = OT_NULL;
+      o._unVal.raw = 0;
+    }
+  }
   v->_top = newtop;
 }
 
