@@ -109,8 +109,17 @@ void Image::RemoveGlobalListener(ImageListener* listener)
 void Image::VisitList(void (*visit)(Image&, void*), void* context)
 {
     ListLockScope scope;
-    for (Image& image : Registry().images)
-        visit(image, context);
+    // An image whose count is 0 is still being built, or already being destroyed, on
+    // another thread: it is passed over. The others are held while visited, so that no
+    // other thread's last release destroys them meanwhile; when the walk holds the last
+    // reference, the image goes once the walk has moved past it.
+    Ovek::DLinkedList<Image, 0>& images = Registry().images;
+    for (auto it = images.begin(); it != images.end();) {
+        boost::intrusive_ptr<Image> held = Ovek::RefIfAlive(&*it);
+        if (held)
+            visit(*held, context);
+        ++it;
+    }
 }
 
 boost::intrusive_ptr<Image> Image::GetImage(const nstd::string& path, bool* loadedOut, int loadFlags,

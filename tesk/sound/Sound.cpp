@@ -99,8 +99,8 @@ SoundInstance* Sound::Play(bool loop)
     SoundInstance* instance = NewInstance();
     if (!instance)
         return nullptr;
-    instance->mVolume = mDefaultVolume;
-    instance->mPan = mDefaultPan;
+    instance->mVolume = mDefaultVolume.load();
+    instance->mPan = mDefaultPan.load();
     instance->Play(0.0f, loop);
     return instance;
 }

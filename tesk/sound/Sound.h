@@ -51,8 +51,9 @@ public:
     int GetKind() const { return mKind; }
     int InstanceCount() const { return mInstanceCount.load(); }
 
-    float mDefaultVolume = 1.0f;
-    float mDefaultPan = 0.0f;
+    // Set by resource loading (on a loading thread too), read by Play.
+    std::atomic<float> mDefaultVolume{1.0f};
+    std::atomic<float> mDefaultPan{0.0f};
 
 private:
     friend class SoundInstance;

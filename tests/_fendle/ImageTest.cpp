@@ -201,6 +201,28 @@ TEST(Image, GlobalListenersHearBeforeTheImagesOwn)
     EXPECT_EQ(global.events.size(), 3u);
 }
 
+// The main thread walks the image list (as releasing unused textures does) while a loading
+// thread makes and drops images: an image still being built or already being destroyed is
+// never visited, and one that is visited stays whole meanwhile.
+TEST(Image, WalkOfTheListWhileAnotherThreadMakesAndDropsImages)
+{
+    std::atomic<bool> done{false};
+    std::thread loading([&done] {
+        for (int i = 0; i < 3000; ++i)
+            MemoryImage::Create(4, 4, Image::PFxRGBA)->SetFlags(Image::kGrayscale);
+        done = true;
+    });
+    int halfMade = 0;
+    while (!done.load()) {
+        Image::VisitAll([&halfMade](Image& image) {
+            halfMade += image.RefCount() < 1;
+            image.NotifyChanged();
+        });
+    }
+    loading.join();
+    EXPECT_EQ(halfMade, 0);
+}
+
 // Files of the source pattern in a loose data folder of the file system.
 class ImageFilesTest : public vfstest::VfsTest {
 protected:
