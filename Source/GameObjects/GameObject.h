@@ -6,6 +6,7 @@
 #include "GameObjects/GameAnima.h"
 #include "GameObjects/GameObjectOwner.h"
 #include "GameObjects/GameObjects_Settings.h"
+#include "GameObjects/HintPoint.h"
 #include "GameObjects/ObjCollision.h"
 #include "GameObjects/Object_Container.h"
 #include "GameObjects/PendingEvents.h"
@@ -162,6 +163,16 @@ public:
     void SetPos(const Vector3& position) override;
     int32_t GetMouseKind() const override { return kClick; }
     Ovek::GCRefable* GetLifetime() override { return this; }
+
+    // ---- Hints ----
+    // Appends the object's hint points; covering objects may hide it.
+    void CollectHintPoints(tesk::vector<HintPointPtr>& points, const tesk::vector<GameObject*>& covering,
+                           HintSearchContext& context);
+    // The rectangle a hint points at (moved into an open close-up); false when it cannot
+    // be seen or reached.
+    bool IsHintTargetVisible(Fendle::TRect<int32_t>& rect, HintSearchContext& context);
+    bool IsOutsideHintArea(const Fendle::TRect<int32_t>& rect, const tesk::vector<GameObject*>& covering,
+                           HintSearchContext& context);
 
     // ---- Look (the level's script methods) ----
     float getAngle() const { return mAngle; }

@@ -32,6 +32,12 @@ public:
     virtual void ObjectDone(GameObject& object) = 0;
     // Its left edge on the screen (sound pan of the objects inside).
     virtual int32_t GetLeft() const = 0;
+    // Its top edge on the screen.
+    virtual int32_t GetTop() const = 0;
+    virtual bool IsOpen() const = 0;
+    virtual const nstd::string& GetName() const = 0;
+    // The object whose "MouseUp" opens it, or null.
+    virtual GameObject* GetOpener() const = 0;
 };
 
 // The level board implements it; objects keep a plain pointer (the level outlives them).
