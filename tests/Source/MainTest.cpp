@@ -162,7 +162,10 @@ TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThreadAndItsFailureEndsTheStart)
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Loading\"/>",
                     "<ResourceManifest><Resources id=\"Game\"><String id=\"S\" value=\"v\"/>"
                     "<StringTable id=\"STR_GONE\" path=\"strings/gone.xml\"/></Resources></ResourceManifest>");
-    EXPECT_EQ(Run("/"), 3);
+    // Without an input script the driver closes at the first pass, and the loading thread
+    // may stop on the quit before it reaches the missing table: keep the window open.
+    WriteFile(mFolder / "input.txt", "60000 close\n");
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
     EXPECT_NE(log.find("Resource STR_GONE of group Game failed to load: String Table file not found: strings/gone.xml"),
               std::string::npos)
