@@ -5,6 +5,7 @@
 #include "GAME/ContentError.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
+#include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -15,11 +16,13 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// A content error that the specification treats as fatal: reported, then the game is
-// asked to quit (outside an application only the report remains).
+// A broken shape is reported; a developer's game then stops so that the content gets
+// mended, a player's game goes on with the shape as read.
 void ReportBrokenShape(const nstd::string& ownerName, const char* what)
 {
     ReportContentError(ownerName + ": wrong Collision (" + what + ")");
+    if (!tesk::gDeveloperMode)
+        return;
     if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
         app->RequestQuit();
 }

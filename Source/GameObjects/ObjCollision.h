@@ -42,8 +42,9 @@ public:
 
     // Reads the "Collision" element the archive stands on: "z", "rect", then the
     // "CollisionRect" and "CollisionEllipse" children in file order. A child without a
-    // readable "center" or "wh" is a content error named after the owner; the shape is
-    // still added with what was read. Always true.
+    // readable "center" or "wh" is a content error named after the owner (in developer
+    // mode the game is then asked to quit); the shape is still added with what was read.
+    // Always true.
     bool Load(VFS::IOArchive& ar, const nstd::string& ownerName);
 
     void AddRect(int32_t centreX, int32_t centreY, int32_t width, int32_t height, float angle);
