@@ -8,9 +8,11 @@
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "gamelib/GameUpdate.h"
+#include "gamelib/TitleScreen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/Debug.h"
@@ -94,6 +96,9 @@ GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(st
 
 GameApp::~GameApp()
 {
+    if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()))
+        manager->RemoveAllWidgets(false, false);
+    mTitleScreen = nullptr;
     if (Fendle::ResourceManager* manager = Fendle::ResourceManager::Get())
         manager->ReleaseGroup("");
     mGameStructure.reset();
@@ -180,11 +185,26 @@ bool GameApp::InitGame(int /*argc*/, char** /*argv*/)
     if (tesk::sound::GetDevice() == nullptr)
         ShowNoSoundNotice();
     Ovek::AmbientTrackList::Destroy();
-    TESK_LOG << "Start-up: the game is set up; the title screen takes over from here\n";
+    // The total is known before the title screen starts the loading thread.
     Fendle::gLoadingTotal +=
         static_cast<unsigned>(Fendle::ResourceManager::Get()->GetGroupSize(kGameGroup)) + kExtraLoadingSteps;
+    ShowTitleScreen();
     mSceneGroup = new Ovek::SGxVecGroup;
     return true;
+}
+
+// The title screen fills the logical screen and starts the loading thread as it joins the
+// widget manager.
+void GameApp::ShowTitleScreen()
+{
+    auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager());
+    if (manager == nullptr)
+        return;
+    boost::intrusive_ptr<gamelib::TitleScreen> title(new gamelib::TitleScreen);
+    title->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mTitleScreen = title.get();
+    manager->AddWidget(title.get());
+    TESK_LOG << "Start-up: the game is set up; the title screen takes over from here\n";
 }
 
 void GameApp::ShowNoSoundNotice()
@@ -193,12 +213,13 @@ void GameApp::ShowNoSoundNotice()
     MsgBox(text.c_str(), AppTitle(), tesk::kMbOk);
 }
 
-// The title screen starts the loading thread while its logos play; without one, loading
-// starts as soon as the window is up.
+// The title screen starts the loading thread while its logos play; without one (no widget
+// manager), loading starts as soon as the window is up.
 bool GameApp::StartLoading()
 {
     tesk::MoveDebugOverlay();
-    StartLoadingThread();
+    if (mTitleScreen == nullptr)
+        StartLoadingThread();
     return true;
 }
 
@@ -248,12 +269,20 @@ void GameApp::LoadingThreadCompleted()
     FendleAppBase::LoadingThreadCompleted();
     if (Fendle::gShutdownRequested.load())
         return;
-    TESK_LOG << "Start-up: group " << kGameGroup << " loaded; the title screen would show now\n";
+    TESK_LOG << "Start-up: group " << kGameGroup << " loaded\n";
+    if (mTitleScreen != nullptr)
+        mTitleScreen->SetLoadingDone();
 }
 
 // Called by the title screen once its sequence has ended and loading is done.
 void GameApp::LoadingFinished()
 {
+    if (mTitleScreen != nullptr) {
+        if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()))
+            manager->RemoveWidget(mTitleScreen);
+        mTitleScreen = nullptr;
+    }
+    TESK_LOG << "Start-up: the title screen has ended; the intro and the main menu would follow\n";
     if (!PropertyIsTrue("DontLoadMusics"))
         mMenuMusic = tesk::sound::Music::Get(kMenuMusic);
     if (const ProfileManager* profiles = GetProfileManager())

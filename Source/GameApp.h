@@ -13,6 +13,9 @@
 
 struct AppGlobals;
 class GameStructure;
+namespace gamelib {
+class TitleScreen;
+}
 
 namespace Ovek {
 class SGxVecGroup;
@@ -92,10 +95,13 @@ private:
     bool IsLocationRunning() const;
     void ShowNoSoundNotice();
     void SetWindowTitle();
+    void ShowTitleScreen();
 
     std::unique_ptr<AppGlobals> mGlobals;
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
     boost::intrusive_ptr<tesk::sound::Music> mMenuMusic;
+    // Owned by the widget manager while the logos show; forgotten when the screen ends.
+    gamelib::TitleScreen* mTitleScreen = nullptr;
     std::unique_ptr<GameStructure> mGameStructure;
     nstd::string mLevelName;
     int mHideObjectsMode = 0;

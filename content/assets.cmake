@@ -1,7 +1,7 @@
 # Every asset of the sample game and the package it goes into. Packages mount in name order,
 # so "patch" overrides "base" and "world"; the loose files override them all.
 
-# base.pak: properties, manifests, string tables, fonts, cursors, logo and loading screen.
+# base.pak: properties, manifests, string tables, fonts, cursors, logos and loading screen.
 content_files(base base)
 content_font(base fonts/mono12.txt mono12.font)
 content_font(base fonts/sans16.txt sans16.font)
@@ -22,6 +22,9 @@ content_paint(base images/cursors/big/jump.png cursor_jump_big.recipe)
 content_paint(base images/cursors/big/look.png cursor_look_big.recipe)
 content_paint(base images/logo.png logo.recipe)
 content_paint(base images/ui/progress.png progress.recipe)
+# The title screen: the publisher's card and the engine mark of its logo scene.
+content_paint(base publisher/logo0.png publisher_logo.recipe)
+content_paint(base objs/VantrelLogo/engine_logo.png engine_logo.recipe)
 content_package(base)
 
 # world.pak: the island's pictures, sounds and the intro clip.

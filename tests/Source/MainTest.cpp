@@ -4,6 +4,7 @@
 #include "tesk/core/Vfs.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,23 @@ void WriteFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The pixel at logical (x, y) of a captured frame as 0xRRGGBB; ~0u when the file is unreadable.
+uint32_t CapturedPixel(const fs::path& path, int x, int y)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return ~0u;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return ~0u;
+    const size_t px = size_t(x) * image.width / 1024;
+    const size_t py = size_t(y) * image.height / 768;
+    const uint8_t* at = bytes.data() + (py * image.width + px) * 3;
+    return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
 }
 
 // A copy of the program in a folder of its own, so that runs in parallel share nothing.
@@ -249,7 +268,7 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         "\nStart-up: the game is set up; the title screen takes over from here\n",
         "\nStart-up: script host started; the frame loop begins\n",
         "\nGame structure: 3 story entries, 0 extra entries\n",
-        "\nStart-up: group Game loaded; the title screen would show now\n",
+        "\nStart-up: group Game loaded\n",
         "\n1.Shutdown()",
         "\nopen \"https://gullrock.example/\"\n",
         "\n2.Shutdown()\n",
@@ -266,6 +285,98 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
     EXPECT_NE(log.find("\nMode Fullscreen=0 "), std::string::npos) << log;
     EXPECT_EQ(log.find("1.Shutdown()"), log.rfind("1.Shutdown()")) << "shutdown is logged once";
     EXPECT_EQ(log.find("Message box"), std::string::npos) << "no command went without a handler\n" << log;
+}
+
+// Without publisher pictures and without the logo scene the title screen still ends once
+// the game has loaded: the missing scene is a content error, not a stop.
+TEST_F(ProgramTest, TitleScreenWithoutLogosOrSceneEndsAfterLoading)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Bare\"/>");
+    WriteFile(mFolder / "input.txt", "4000 close\n");
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0);
+    const std::string log = ReadFile(AppData() / "Bare" / "renamed.log");
+    const size_t missing = log.find("Content error: the logo scene objs/VantrelLogo/vantrellogo.obj.xml is missing");
+    const size_t loaded = log.find("\nStart-up: group Game loaded\n");
+    const size_t ended = log.find("\nStart-up: the title screen has ended;");
+    EXPECT_NE(missing, std::string::npos) << log;
+    ASSERT_NE(loaded, std::string::npos) << log;
+    ASSERT_NE(ended, std::string::npos) << log;
+    EXPECT_LT(loaded, ended);
+}
+
+// The title screen on the sample game: the publisher's card (warm paper), the engine's logo
+// scene (night blue, under a white veil for its first second) and, once the screen has
+// ended, the empty black screen. Timed out, the card shows 5 s and the scene its 4 s of play;
+// clicked, the card goes at once, and a click on the scene once loading is done ends it.
+TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
+{
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    if (!fs::exists(game / "_datapaks" / "base.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    const uint32_t kPaper = 0xF4EEE0;
+    auto isPaper = [&](uint32_t rgb) { return rgb == kPaper; };
+    auto isNight = [](uint32_t rgb) {
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
+        return b > r + 8 && b > g && b < 80;
+    };
+    struct Run {
+        const char* name;
+        std::string script;
+        // Captures, in order, and what each must show.
+        std::vector<std::pair<std::string, int>> frames;  // 0 paper, 1 night, 2 black
+        bool ends;
+    };
+    const Run runs[] = {
+        {"timed out", "2500 capture A.png\n4000 capture B.png\n6500 capture C.png\n8600 capture D.png\n"
+                      "10000 capture E.png\n10500 close\n",
+         {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}, {"E", 2}}, true},
+        {"clicked", "1000 click 500 400\n2300 capture A.png\n3500 click 500 400\n3900 capture B.png\n4200 close\n",
+         {{"A", 1}, {"B", 2}}, true},
+        {"closed during the card", "2000 capture A.png\n2500 close\n", {{"A", 0}}, false},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        const fs::path folder = mFolder / "frames";
+        fs::remove_all(folder);
+        fs::remove_all(mFolder / "appdata");
+        fs::create_directories(folder);
+        std::string script;
+        for (size_t at = 0; at < run.script.size();) {
+            const size_t end = run.script.find('\n', at);
+            std::string line = run.script.substr(at, end - at);
+            const size_t capture = line.find("capture ");
+            if (capture != std::string::npos)
+                line = line.substr(0, capture + 8) + (folder / line.substr(capture + 8)).string();
+            script += line + "\n";
+            at = end + 1;
+        }
+        WriteFile(mFolder / "input.txt", script);
+        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+                                    (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        for (const auto& [name, kind] : run.frames) {
+            const uint32_t corner = CapturedPixel(folder / (name + ".png"), 20, 20);
+            SCOPED_TRACE(name + " corner " + std::to_string(corner));
+            if (kind == 0)
+                EXPECT_TRUE(isPaper(corner));
+            else if (kind == 1)
+                EXPECT_TRUE(isNight(corner));
+            else
+                EXPECT_EQ(corner, 0u);
+        }
+        const std::string log = ReadFile(AppData() / "GullrockLight" / "vantrel.log");
+        const size_t loaded = log.find("\nStart-up: group Game loaded\n");
+        const size_t ended = log.find("\nStart-up: the title screen has ended;");
+        EXPECT_EQ(ended != std::string::npos, run.ends) << log;
+        if (ended != std::string::npos) {
+            EXPECT_NE(loaded, std::string::npos) << log;
+            EXPECT_LT(loaded, ended) << "the screen ends only once loading is done";
+        }
+        EXPECT_EQ(log.find("the logo scene"), std::string::npos) << log;
+    }
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)
