@@ -22,6 +22,13 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(60);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
+// Windows come and go while the tree is walked (toolkits open short-lived probe windows at
+// start): a request about a window that is already gone fails that request, not the check.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // A mapped top-level window of the program, or 0.
 Window FindProgramWindow(Display* display, int& width, int& height)
 {
@@ -143,6 +150,7 @@ int main(int argc, char** argv)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("no X display", child);
+    XSetErrorHandler(IgnoreXError);
     int width = 0;
     int height = 0;
     Window window = 0;
