@@ -266,7 +266,8 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         // The sample's properties ask for the game's own cursors.
         "\nCursor set: big\n",
         "\nStart-up: the game is set up; the title screen takes over from here\n",
-        "\nStart-up: script host started; the frame loop begins\n",
+        // The loading thread starts with the title screen, so its lines may come before or
+        // after the script host's (checked on its own below).
         "\nGame structure: 3 story entries, 0 extra entries\n",
         "\nStart-up: group Game loaded\n",
         "\n1.Shutdown()",
@@ -281,6 +282,11 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         if (found != std::string::npos)
             at = found;
     }
+    const size_t setUp = log.find("\nStart-up: the game is set up;");
+    const size_t script = log.find("\nStart-up: script host started; the frame loop begins\n");
+    EXPECT_NE(script, std::string::npos) << log;
+    EXPECT_LT(setUp, script) << log;
+    EXPECT_LT(script, log.find("\n1.Shutdown()")) << log;
     EXPECT_NE(log.find("\nMode Fullscreen=1 "), std::string::npos) << log;
     EXPECT_NE(log.find("\nMode Fullscreen=0 "), std::string::npos) << log;
     EXPECT_EQ(log.find("1.Shutdown()"), log.rfind("1.Shutdown()")) << "shutdown is logged once";
