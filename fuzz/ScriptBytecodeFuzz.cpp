@@ -2,11 +2,14 @@
 // instructions is damaged at the places the input names; the reader must refuse or accept the
 // result without reading out of bounds, and whatever it accepts must pass verification again
 // when written and read back.
+#include "ScriptStream.h"
 #include "squirrel.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+using namespace fuzzscript;
 
 namespace {
 
@@ -19,24 +22,6 @@ const char kSeed[] =
     "try { foreach (v in g()) s += v; throw \"e\"; } catch (e) { s += e.len(); }"
     "local f = @(a, ...) a + vargv.len(); s += f(1, 2, 3) + B(4).get();"
     "while (s > 100) s -= 7; return typeof s + (s <=> 3) + (t instanceof A) + (\"a\" in t);";
-
-struct Stream {
-  std::string data;
-  size_t pos = 0;
-};
-
-SQInteger Write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-  ((Stream *)up)->data.append((const char *)p, (size_t)n);
-  return n;
-}
-
-SQInteger Read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-  Stream *s = (Stream *)up;
-  if (s->pos + (size_t)n > s->data.size()) return -1;
-  memcpy(p, s->data.data() + s->pos, (size_t)n);
-  s->pos += (size_t)n;
-  return n;
-}
 
 }  // namespace
 

@@ -1,32 +1,13 @@
 // libFuzzer target: the script compiler on arbitrary source text, and the bytecode reader on
 // the compiled result with the input's bytes mixed in.
+#include "ScriptStream.h"
 #include "squirrel.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-namespace {
-
-struct Stream {
-  std::string data;
-  size_t pos = 0;
-};
-
-SQInteger Write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-  ((Stream *)up)->data.append((const char *)p, (size_t)n);
-  return n;
-}
-
-SQInteger Read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-  Stream *s = (Stream *)up;
-  if (s->pos + (size_t)n > s->data.size()) return -1;
-  memcpy(p, s->data.data() + s->pos, (size_t)n);
-  s->pos += (size_t)n;
-  return n;
-}
-
-}  // namespace
+using namespace fuzzscript;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   HSQUIRRELVM v = sq_open(1024);

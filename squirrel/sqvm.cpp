@@ -293,6 +293,19 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   return START_FRAME;
 }
 
+// Three-way order of two integers (-1, 0, 1), as the comparison instructions use it.
+static inline SQInteger IntOrder(SQInteger x, SQInteger y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+// Whether a three-way order satisfies the comparison named by a CMP_ operand.
+static inline bool OrderMatches(SQInteger op, SQInteger r) {
+  switch (op) {
+    case CMP_LT: return r < 0;
+    case CMP_LE: return r <= 0;
+    case CMP_GT: return r > 0;
+    default: return r >= 0;
+  }
+}
+
 static inline void SetTop(SQVM *v, SQInteger newtop) {
   SQObjectPtr *slots = v->_stack.data();
   SQInteger top = v->_top;
@@ -924,17 +937,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               SQInteger r;
               const SQObjectPtr &a = TOP(2), &b = TOP(1);
               if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
-                r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+                r = IntOrder(_integer(a), _integer(b));
               } else {
                 CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
               }
-              bool res;
-              switch (inp->a) {
-                case CMP_LT: res = r < 0; break;
-                case CMP_LE: res = r <= 0; break;
-                case CMP_GT: res = r > 0; break;
-                default: res = r >= 0; break;
-              }
+              const bool res = OrderMatches(inp->a, r);
               Pop();
               TOP(1) = SQObjectPtr(res);
               break;
@@ -947,17 +954,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               SQInteger r;
               const SQObjectPtr &a = TOP(2), &b = TOP(1);
               if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
-                r = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+                r = IntOrder(_integer(a), _integer(b));
               } else {
                 CHECK(Compare(SQObjectPtr(a), SQObjectPtr(b), r));
               }
-              bool res;
-              switch (inp->a) {
-                case CMP_LT: res = r < 0; break;
-                case CMP_LE: res = r <= 0; break;
-                case CMP_GT: res = r > 0; break;
-                default: res = r >= 0; break;
-              }
+              const bool res = OrderMatches(inp->a, r);
               SetTop(this, _top - 2);
               if (!res) ip += inp->arg;
               break;
@@ -969,17 +970,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             SQInteger r;
             const SQObjectPtr &a = TOP(1);
             if (sq_type(a) == OT_INTEGER) {
-              r = _integer(a) < inp->arg ? -1 : (_integer(a) > inp->arg ? 1 : 0);
+              r = IntOrder(_integer(a), inp->arg);
             } else {
               CHECK(Compare(SQObjectPtr(a), SQObjectPtr((SQInteger)inp->arg), r));
             }
-            bool res;
-            switch (inp->a) {
-              case CMP_LT: res = r < 0; break;
-              case CMP_LE: res = r <= 0; break;
-              case CMP_GT: res = r > 0; break;
-              default: res = r >= 0; break;
-            }
+            const bool res = OrderMatches(inp->a, r);
             Pop();
             const SQInstr *jump = ip++;  // the compare-and-jump behind this one
             if (!res) ip += jump->arg;
