@@ -70,6 +70,7 @@ void GameStructure::Clear()
 {
     mNormal.clear();
     mExtra.clear();
+    mLocationDescs.clear();
     mLocationCount = 0;
 }
 
@@ -139,12 +140,17 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
                 app->RequestQuit();
             return false;
         }
-        // Every location counts, whether its folder can be used or not.
-        if (entry.kind == StructureEntry::kLocation)
-            ++mLocationCount;
         // The name becomes a folder below the root: one that would leave it is refused.
         tesk::vfs::Path folder;
-        if (!tesk::vfs::ContainedJoin(root, entry.name, folder)) {
+        const bool contained = tesk::vfs::ContainedJoin(root, entry.name, folder);
+        // Every location counts, whether its folder can be used or not.
+        if (entry.kind == StructureEntry::kLocation) {
+            LocationDesc desc;
+            desc.index = mLocationCount++;
+            if (contained && desc.Load(root, entry.name))
+                mLocationDescs.push_back(desc);
+        }
+        if (!contained) {
             ReportContentError(StrFormat("GameStructure.xml, line %d: entry path \"%s\" refused",
                                          parser.GetCurrentLineNum(), entry.name.c_str()));
             continue;
@@ -162,4 +168,18 @@ GuiBox GameStructure::GetBox(const nstd::string& id) const
 {
     auto it = mBoxes.find(id.str());
     return it == mBoxes.end() ? GuiBox() : it->second;
+}
+
+const LocationDesc* GameStructure::FindLocation(const nstd::string& name) const
+{
+    const int found = FindLocationIndex(name);
+    return found < 0 ? nullptr : &mLocationDescs[size_t(found)];
+}
+
+int GameStructure::FindLocationIndex(const nstd::string& name) const
+{
+    for (size_t i = 0; i < mLocationDescs.size(); ++i)
+        if (mLocationDescs[i].name == name)
+            return int(i);
+    return -1;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Location/LocationDesc.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -53,6 +54,12 @@ public:
     const tesk::vector<StructureEntry>& ExtraList() const { return mExtra; }
     // The number of "Location" elements read, across both lists: the next location's index.
     int LocationCount() const { return mLocationCount; }
+    // The descriptions of the locations whose "Location.xml" could be read, in file order.
+    const tesk::vector<LocationDesc>& LocationDescs() const { return mLocationDescs; }
+    // The description of that name, or null.
+    const LocationDesc* FindLocation(const nstd::string& name) const;
+    // The position of that name among the descriptions, or -1.
+    int FindLocationIndex(const nstd::string& name) const;
     // The strategy guide's path; nothing in the files sets it.
     const nstd::string& GuidePath() const { return mGuidePath; }
 
@@ -61,6 +68,7 @@ private:
 
     tesk::vector<StructureEntry> mNormal;
     tesk::vector<StructureEntry> mExtra;
+    tesk::vector<LocationDesc> mLocationDescs;
     std::map<std::string, GuiBox> mBoxes;
     nstd::string mGuidePath;
     int mLocationCount = 0;

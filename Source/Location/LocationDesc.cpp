@@ -1,0 +1,125 @@
+// Reading a location's description from its "Location.xml".
+#include "Location/LocationDesc.h"
+
+#include <cstdio>
+
+#include "GAME/ContentError.h"
+#include "Settings/Settings.h"
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/PathUtils.h"
+#include "tesk/core/TeskCommon.h"
+
+namespace {
+
+// The three level flags hold only for this exact text.
+bool IsTrue(const nstd::string& text) { return text == "true"; }
+
+// "music/" + the attribute, or empty for an absent or empty attribute.
+nstd::string MusicName(const nstd::string& value) { return value.empty() ? nstd::string() : "music/" + value; }
+
+// A time attribute read as "%f" would read it; the settings' value when absent or unreadable.
+float TimeAttribute(const Fendle::XMLElement& element, const char* name, float fallback)
+{
+    if (element.GetAttributes().Find(name) == nullptr)
+        return fallback;
+    float value = 0.0f;
+    return std::sscanf(element.GetAttribute(name).c_str(), "%f", &value) == 1 ? value : fallback;
+}
+
+} // namespace
+
+void AmbientList::NextIndex()
+{
+    ++next;
+    if (next >= int(tracks.size()))
+        next = 0;
+}
+
+bool AmbientList::Contains(const nstd::string& track) const
+{
+    const nstd::string wanted = VFS::Normalize(track, nstd::string());
+    for (const nstd::string& own : tracks)
+        if (tesk::PathEquals(VFS::Normalize(own, nstd::string()).c_str(), wanted.c_str()))
+            return true;
+    return false;
+}
+
+bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locationName)
+{
+    name = locationName;
+    tesk::vfs::Path folder;
+    if (!tesk::vfs::ContainedJoin(root, locationName, folder)) {
+        ReportContentError(StrFormat("Location \"%s\": the name is not a folder below %s", locationName.c_str(),
+                                     root.c_str()));
+        return false;
+    }
+    dir = VFS::AddSlash(folder.Text());
+
+    Fendle::XMLParser parser;
+    if (!parser.OpenFile(tesk::vfs::Path(dir + kFileName)))
+        return false;
+    amb_start_delay = gSettings.AmbientTrackStartDelay;
+    amb_pause = gSettings.AmbientTrackPause;
+
+    Fendle::XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        const nstd::string& section = element.GetSection();
+        const nstd::string& tag = element.GetValue();
+        if (section.empty() && tag == "Location") {
+            parallax = element.GetAttribute("parallax");
+            amb_music = MusicName(element.GetAttribute("amb_music"));
+            awardt_music = MusicName(element.GetAttribute("awardt_music"));
+            amb_start_delay = TimeAttribute(element, "amb_start_delay", gSettings.AmbientTrackStartDelay);
+            amb_pause = TimeAttribute(element, "amb_pause", gSettings.AmbientTrackPause);
+            LoadStrings(locationName + ".str.xml");
+        } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
+            defaultSteps.push_back("./sounds/" + element.GetAttribute("path"));
+        } else if (section == "Location/Levels" && tag == "Level") {
+            LevelDesc level;
+            level.path = element.GetAttribute("path");
+            level.popup = IsTrue(element.GetAttribute("popup"));
+            level.can_click = IsTrue(element.GetAttribute("can_click"));
+            level.i_spy = IsTrue(element.GetAttribute("i_spy"));
+            level.ambient_list = element.GetAttribute("ambient_list");
+            const nstd::string help = element.GetAttribute("help_obj");
+            if (!help.empty())
+                level.help_obj = dir + level.path + "/" + help;
+            levels.push_back(level);
+        } else if (section == "Location/Levels/Level" && tag == "Steps") {
+            // A "Steps" before any level has no level to go to: left out.
+            if (!levels.empty())
+                levels.back().step_sounds.push_back("./sounds/" + element.GetAttribute("path"));
+        } else if (section == "AmbientLists" && tag == "List") {
+            AmbientList list;
+            list.id = element.GetAttribute("id");
+            ambientLists.push_back(list);
+        } else if (section == "AmbientLists/List" && tag == "Track") {
+            if (!ambientLists.empty())
+                ambientLists.back().tracks.push_back("music\\" + element.GetAttribute("path"));
+        }
+    }
+    if (parser.HasFailed())
+        ReportContentError(StrFormat("%s%s, line %d: %s", dir.c_str(), kFileName, parser.GetCurrentLineNum(),
+                                     parser.GetErrorText().c_str()));
+    for (LevelDesc& level : levels)
+        if (level.step_sounds.empty())
+            level.step_sounds = defaultSteps;
+    return true;
+}
+
+void LocationDesc::LoadStrings(const nstd::string& file)
+{
+    if (strings)
+        return;
+    strings = new StringTable();
+    tesk::vfs::Path path;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("strings"), file, path))
+        return;
+    Fendle::XMLParser parser;
+    if (parser.OpenFile(path))
+        strings->Load(parser);
+}
