@@ -1,0 +1,108 @@
+// Reading a location's hint states, switching them, and their developer overlay.
+#include "Hints/LocationHint.h"
+
+#include "GAME/ContentError.h"
+#include "tesk/_fendle/Font.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/TeskCommon.h"
+
+namespace {
+
+// Whether the element's enclosing path ends in a "State" element.
+bool ParentIsState(const nstd::string& section)
+{
+    const std::string_view path = section.view();
+    constexpr std::string_view kState = "State";
+    return path.size() >= kState.size() && path.substr(path.size() - kState.size()) == kState &&
+           (path.size() == kState.size() || path[path.size() - kState.size() - 1] == '/');
+}
+
+} // namespace
+
+LocationHint::LocationHint(const nstd::string& locationFolder)
+{
+    Ovek::Generator<GameEvent_HintState>::Instance().Subscribe(this, 0);
+    Ovek::Generator<GameEvent_Success_Hint>::Instance().Subscribe(this, 0);
+    Load(locationFolder);
+    if (!states.empty())
+        current = &states.front();
+}
+
+void LocationHint::Load(const nstd::string& locationFolder)
+{
+    tesk::vfs::Path file;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(locationFolder), kFileName, file))
+        return;
+    Fendle::XMLParser parser;
+    if (!parser.OpenFile(file))
+        return;
+    Fendle::XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        const nstd::string& tag = element.GetValue();
+        if (tag == "State" && element.GetSection() == "Hint") {
+            const nstd::string name = element.GetAttribute("name");
+            bool used = false;
+            for (const HintStateRecord& state : states)
+                used = used || state.name == name;
+            if (used)
+                continue;
+            HintStateRecord state;
+            state.name = name;
+            state.level = element.GetAttribute("level");
+            state.spend_hint = element.GetAttribute("spend_hint") != "false";
+            states.push_back(state);
+        } else if (tag == "Dialog" && ParentIsState(element.GetSection()) && !states.empty()) {
+            states.back().dialogs.push_back(element.GetAttribute("path"));
+        } else if (tag == "Object" && ParentIsState(element.GetSection()) && !states.empty()) {
+            states.back().objects.push_back(element.GetAttribute("name"));
+        }
+    }
+    if (parser.HasFailed())
+        ReportContentError(StrFormat("%s, line %d: %s", file.c_str(), parser.GetCurrentLineNum(),
+                                     parser.GetErrorText().c_str()));
+}
+
+void LocationHint::SelectState(const nstd::string& name)
+{
+    for (const HintStateRecord& state : states)
+        if (state.name == name) {
+            current = &state;
+            return;
+        }
+}
+
+void LocationHint::DrawDebug(Fendle::Graphics& graphics) const
+{
+    if (!tesk::gDeveloperMode)
+        return;
+    graphics.SetColor(Ovek::Color(0, 0, 0, 150));
+    graphics.FillRect(0, 0, 1024, 1024);
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    Fendle::Font* font = resources ? resources->GetFontIfLoaded("FONT_DEVELOP_TEXT_12") : nullptr;
+    if (font == nullptr)
+        return;
+    Fendle::Font* previous = graphics.GetFont();
+    graphics.SetFont(font);
+    graphics.SetColor(Ovek::kOpaqueWhite);
+    const int line = font->mHeight + font->mLineSpacing;
+    if (current != nullptr) {
+        graphics.DrawString("Hint state: name = '" + current->name + "'", 15, 15);
+        graphics.DrawString("Dialogs ", 15, 50);
+        graphics.DrawString("Objects: ", 512, 50);
+        for (size_t i = 0; i < current->dialogs.size(); ++i)
+            graphics.DrawString(current->dialogs[i], 15, 70 + int(i) * line);
+        for (size_t i = 0; i < current->objects.size(); ++i)
+            graphics.DrawString(current->objects[i], 512, 70 + int(i) * line);
+    }
+    for (size_t i = 0; i < lastSuccessHint.size(); ++i)
+        graphics.DrawString("LastSuccessHint: " + lastSuccessHint[i], 15, 200 + int(i) * line);
+    graphics.SetFont(previous);
+}
