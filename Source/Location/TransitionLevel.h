@@ -1,0 +1,87 @@
+// TransitionLevel: the animated passage from one level of a location to another: a
+// picture of the level left, then a slide, a zoom-and-fade or a rippling grid under a
+// white flash drawn over the level entered.
+#pragma once
+
+#include <memory>
+
+#include "GAME/GameEventRecords.h"
+#include "tesk/_fendle/MemoryImage.h"
+#include "tesk/_ovek/SGxNode.h"
+#include "tesk/_ovek/SGxWidgetBase.h"
+#include "tesk/core/TPoint.h"
+#include "tesk/render/Render.h"
+
+namespace Ovek {
+class SGxColor;
+class SGxPosition;
+class SGx2dScreenScale;
+}
+
+class TransitionLevel : public Ovek::SGxWidgetBase {
+public:
+    // The picture of the level left is drawn once into an image of this size.
+    static constexpr int kSnapshotSize = 512;
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
+    // Grid of the ripple: columns x rows.
+    static constexpr int kRippleColumns = 16, kRippleRows = 20;
+    static constexpr int kRippleBColumns = 24, kRippleBRows = 18;
+
+    TransitionLevel();
+    ~TransitionLevel() override;
+    TransitionLevel(const TransitionLevel&) = delete;
+    TransitionLevel& operator=(const TransitionLevel&) = delete;
+
+    // Takes the jump's look: running, side, duration ("TransitionLevelTime" for a negative
+    // effect_time), pivot, ripple choice and centre. Drops the previous picture.
+    void Begin(const GameEvent_JumpLevel& jump);
+    // Draws the scene of the level left into the off-screen picture and builds what the
+    // effects draw from it. Without a render nothing happens; a failed off-screen frame
+    // stops the transition (false).
+    bool TakeSnapshot(tesk::Render* render, Ovek::SGxNode* sourceScene);
+    // Advances the clock; true in the update at which elapsed reaches duration (the caller
+    // then ends the transition with Stop after its own end-of-transition steps).
+    bool Advance(float dt);
+    // Draws the effect over the level entered, whose scene is given for the slide.
+    void DrawEffect(Fendle::Graphics& graphics, Ovek::SGxNode* targetScene);
+    // Ends at once; drops the picture and the mesh.
+    void Stop();
+
+    bool IsRunning() const { return running; }
+    bool HasSnapshot() const { return snapshotNode != nullptr; }
+    float GetProgress() const { return duration > 0.0f ? elapsed / duration : 1.0f; }
+    float GetElapsed() const { return elapsed; }
+    float GetDuration() const { return duration; }
+    int GetSide() const { return side; }
+    const tesk::Grid2dMesh* GetMesh() const { return mesh.get(); }
+
+    // The smooth step of a slide: 3t^2 - 2t^3.
+    static float SlideEase(float t) { return (1.5f - t) * 2.0f * t * t; }
+    // Where the picture of the level left (source) and the level entered (target) stand
+    // at progress t for a slide side 1 to 4; (0, 0) for any other side.
+    static void SlideOffsets(int side, float t, Fendle::TPoint<int>& source, Fendle::TPoint<int>& target);
+    // The ripple of the grid at time u: inner vertices move along the rings around the
+    // centre, every vertex's grey level pulses; modifyType 1 is the "ModifyB" variant.
+    static void RippleMesh(tesk::Grid2dMesh& mesh, float u, Fendle::TPoint<int> centre, int modifyType);
+
+private:
+    void DrawSlide(Fendle::Graphics& graphics, Ovek::SGxNode* targetScene, float t);
+    void DrawRipple(Fendle::Graphics& graphics, float t);
+    void DrawZoom(Fendle::Graphics& graphics, float t);
+    void DropSnapshot();
+
+    float zoomPivotX = 0.0f, zoomPivotY = 0.0f;
+    float zoomScale = 1.0f;
+    boost::intrusive_ptr<Ovek::SGxColor> snapshotNode;
+    std::shared_ptr<tesk::Grid2dMesh> mesh;
+    boost::intrusive_ptr<Fendle::MemoryImage> snapshotImage;
+    float snapshotScaleX = 1.0f, snapshotScaleY = 1.0f;
+    bool screenWithAdd = false;
+    Fendle::TPoint<int> effectCentre;
+    int modifyType = 0;
+    bool running = false;
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+    int side = 0;
+};
