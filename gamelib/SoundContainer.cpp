@@ -60,6 +60,38 @@ void SoundContainer::SetInstanceVolume(float volume)
     }
 }
 
+bool SoundContainer::IsAlive() const
+{
+    SoundInstance* instance = LockInstance();
+    if (!instance)
+        return false;
+    tesk::sound::ReleaseInstanceRef(instance);
+    return true;
+}
+
+float SoundContainer::CurrentVolume() const
+{
+    float volume = 0.0f;
+    if (SoundInstance* instance = LockInstance()) {
+        volume = instance->mVolume;
+        tesk::sound::ReleaseInstanceRef(instance);
+    }
+    return volume;
+}
+
+void SoundContainer::SetPlayingValues(float volume, float pan, float pitch)
+{
+    if (SoundInstance* instance = LockInstance()) {
+        instance->mVolume = volume;
+        instance->mPan = pan;
+        instance->SetPitch(pitch);
+        tesk::sound::ReleaseInstanceRef(instance);
+    }
+    mPan = pan;
+    mPitch = pitch;
+    mTargetVolume = volume;
+}
+
 void SoundContainer::StopNow()
 {
     tesk::sound::StopAndReleaseHandle(mHandle);

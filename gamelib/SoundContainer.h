@@ -51,6 +51,14 @@ public:
     // Weak: the instance may be gone.
     tesk::mem::SharedHandle* Handle() const { return mHandle; }
     float TargetVolume() const { return mTargetVolume; }
+    bool IsLooped() const { return mLooped; }
+    void SetLooped(bool looped) { mLooped = looped; }
+    // The instance still plays.
+    bool IsAlive() const;
+    // The playing instance's volume (0 when it is gone).
+    float CurrentVolume() const;
+    // Sets the playing instance's volume, pan and pitch (semitones) at once.
+    void SetPlayingValues(float volume, float pan, float pitch);
 
 private:
     // The instance with a strong reference for the caller, or null.

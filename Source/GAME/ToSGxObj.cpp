@@ -3,6 +3,14 @@
 
 #include "GAME/ActionRecords.h"
 #include "GAME/ContentError.h"
+#include "Misc/ObjectContainers.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/PSystemRef.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/_ovek/emitter_shape.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -44,4 +52,65 @@ bool PSysToSGxObj::Load(VFS::IOArchive& ar)
     pos = Vector3(static_cast<float>(rect.mX), static_cast<float>(rect.mY), z);
     size = TVector2<float>(static_cast<float>(rect.mWidth), static_cast<float>(rect.mHeight));
     return true;
+}
+
+Ovek::SGxNodePtr ToSGxObj::CreateNode(const nstd::string& folder, Ovek::SGxVisitor* texts) const
+{
+    if (path.empty())
+        return Ovek::SGxNodePtr();
+    Ovek::SGxNodePtr root;
+    Ovek::LoadSGxFile(root, tesk::vfs::Path(folder + path + ".xml"), Fendle::ResourceManager::Get());
+    if (!root)
+        return Ovek::SGxNodePtr();
+    if (texts != nullptr)
+        root->accept(*texts);
+    return new Ovek::SGxPosition(pos, root.get());
+}
+
+Object_ContainerPtr ToSGxObj::CreateVisual(const nstd::string& folder, Ovek::SGxVisitor* texts) const
+{
+    Ovek::SGxNodePtr node = CreateNode(folder, texts);
+    return node ? Object_ContainerPtr(new SGxObjContainer(node.get())) : Object_ContainerPtr();
+}
+
+namespace {
+
+// The particle system of the item under a position node at the item's place.
+boost::intrusive_ptr<Ovek::SGxPosition> MakeParticleNode(const PSysToSGxObj& item, const nstd::string& folder,
+                                                         boost::intrusive_ptr<Ovek::SGxPSys>& system)
+{
+    if (item.path.empty())
+        return nullptr;
+    // The reference reads defaults for a missing file; a missing file makes no visual.
+    constexpr uint32_t kFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+    const nstd::string file = item.path + ".xml";
+    tesk::vfs::Path inFolder;
+    if (!tesk::vfs::Resolve(tesk::vfs::Path(file), kFlags) &&
+        !(tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), file, inFolder) && tesk::vfs::Resolve(inFolder, kFlags)))
+        return nullptr;
+    PSystemRef ref;
+    ref.mFilePath = item.path;
+    if (!ref.Resolve(tesk::vfs::Path(folder)) || ref.mDefinition == nullptr)
+        return nullptr;
+    system = new Ovek::SGxPSys(*ref.mDefinition, Vector3(0.0f, 0.0f, 0.0f));
+    if (system->definition().emitter.shape)
+        system->definition().emitter.shape->resize(item.size);
+    return new Ovek::SGxPosition(item.pos, system.get());
+}
+
+} // namespace
+
+Ovek::SGxNodePtr PSysToSGxObj::CreateNode(const nstd::string& folder, Ovek::SGxVisitor*) const
+{
+    boost::intrusive_ptr<Ovek::SGxPSys> system;
+    return MakeParticleNode(*this, folder, system);
+}
+
+Object_ContainerPtr PSysToSGxObj::CreateVisual(const nstd::string& folder, Ovek::SGxVisitor*) const
+{
+    boost::intrusive_ptr<Ovek::SGxPSys> system;
+    boost::intrusive_ptr<Ovek::SGxPosition> node = MakeParticleNode(*this, folder, system);
+    if (!node)
+        return Object_ContainerPtr();
+    return new PSysContainer(node.get(), system.get(), !parent.empty());
 }

@@ -7,10 +7,15 @@
 #include "tesk/core/Vector3.h"
 #include "tesk/core/nstd_string.h"
 
+#include "GameObjects/Object_Container.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 namespace VFS {
 class IOArchive;
+}
+namespace Ovek {
+class SGxVisitor;
 }
 
 class ToSGxObj : public Ovek::GCRefable {
@@ -18,6 +23,11 @@ public:
     // Reads "name", "path", "parent" and "pos", leaving absent ones as they are; a path
     // that would leave the level folder is a content error and is dropped. Always true.
     virtual bool Load(VFS::IOArchive& ar);
+    // The item's scene node for the level, read from the level folder; the text visitor,
+    // when given, fills its texts. Null when nothing could be built.
+    virtual Ovek::SGxNodePtr CreateNode(const nstd::string& folder, Ovek::SGxVisitor* texts) const;
+    // The same node as the visual of a game object; null when nothing could be built.
+    virtual Object_ContainerPtr CreateVisual(const nstd::string& folder, Ovek::SGxVisitor* texts) const;
 
     nstd::string name;
     nstd::string path;  // relative to the level folder, without ".xml"
@@ -31,6 +41,9 @@ public:
     // (rect x, rect y, z) and the size (rect width, rect height). Without "z" the item
     // lies at depth 0. Always true.
     bool Load(VFS::IOArchive& ar) override;
+    // A particle system at the item's position, its emitter resized to the item's size.
+    Ovek::SGxNodePtr CreateNode(const nstd::string& folder, Ovek::SGxVisitor* texts) const override;
+    Object_ContainerPtr CreateVisual(const nstd::string& folder, Ovek::SGxVisitor* texts) const override;
 
     TVector2<float> size;
 };

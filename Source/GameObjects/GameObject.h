@@ -221,6 +221,10 @@ public:
     const PendingEvents<GameEvent_setDone>& PendingDones() const { return mPendingDones; }
     const PendingEvents<AnimaAction>& PendingAnimas() const { return mPendingAnimas; }
     GameObjectOwner* Level() const { return mLevel; }
+    // The sound set the level made for the object (null without one).
+    ObjectSounds* Sounds() const { return mSounds.get(); }
+    // The cursor the object shows (the level sets it when the difficulty changes).
+    void SetCursorId(int32_t cursor) { mVisibility.cursor = cursor; }
     const ParticleRequest& Particles() const { return mParticles; }
 
 protected:

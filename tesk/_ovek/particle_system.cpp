@@ -119,6 +119,14 @@ bool particle_system::update(float seconds, const SGxContext& context)
     return !is_finished();
 }
 
+void particle_system::resume_emission()
+{
+    mStopEmission = false;
+    mStopped = false;
+    if (!mEndless)
+        mTime = 0.0f;
+}
+
 // The step in which the emit time runs out is shortened to end with it; the step after
 // it stops the emission.
 float particle_system::LimitToEmitWindow(float dt)

@@ -54,6 +54,10 @@ public:
     // Ends the effect at once.
     void stop() { mStopped = true; }
     bool emission_stopped() const { return mStopEmission; }
+    // Stops the emission; the live particles finish their lives.
+    void stop_emission() { mStopEmission = true; }
+    // Emits again, from the start of the emit window.
+    void resume_emission();
     const particle_system_definition& definition() const { return mDefinition; }
     particle_system_definition& definition() { return mDefinition; }
     // The live particles in emission order: head()->next is the oldest.

@@ -1,0 +1,794 @@
+// The level board: construction, finishing, event handlers and location operations.
+#include "GAME/Level_Board.h"
+
+#include "GAME/ChildElements.h"
+#include "GAME/ContentError.h"
+#include "GAME/GameObjectFactory.h"
+#include "GAME/Level_Cursor.h"
+#include "GAME/Penalty.h"
+#include "GameObjects/ObjectSoundPlayer.h"
+#include "GameObjects/QualifyName.h"
+#include "Gui/GuiNodeButton.h"
+#include "Gui/InfoWindow.h"
+#include "LocationLoadProgress.h"
+#include "Misc/ObjectContainers.h"
+#include "Profile/ProfileManager.h"
+#include "Settings/Settings.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/SGxTextSTVisitor.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/PathUtils.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/AmbientTrackList.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kContentOpenFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+// The popup's opening fade: from clear to this black over this time.
+constexpr int kPopupFadeAlpha = 160;
+constexpr float kPopupFadeSeconds = 0.3f;
+
+Level_Board::ScriptMaker& TheScriptMaker()
+{
+    static Level_Board::ScriptMaker maker;
+    return maker;
+}
+
+// The text before the first "." (the whole name without one).
+nstd::string LevelPart(const nstd::string& name)
+{
+    const size_t dot = name.find('.');
+    return dot == nstd::string::npos ? name : name.SubString(0, dot);
+}
+
+bool AppPropText(const char* key)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    return props != nullptr && !props->GetString(key, nstd::string()).empty();
+}
+
+template <class T>
+Ovek::Subscriber<T>* As(Level_Board* board)
+{
+    return static_cast<Ovek::Subscriber<T>*>(board);
+}
+
+template <class T>
+void SubscribeGlobal(Level_Board* board)
+{
+    Ovek::Generator<T>::Instance().Subscribe(As<T>(board), 0);
+}
+
+} // namespace
+
+void Level_Board::SetScriptMaker(ScriptMaker maker)
+{
+    TheScriptMaker() = std::move(maker);
+}
+
+Level_Board::Level_Board(LevelBoardOwner* owner, const LevelDesc& desc)
+    : mOwner(owner), mDesc(desc), mSelection(new GameObj_SelectionManager),
+      mSceneGroup(new Ovek::SGxVecGroup())
+{
+    mContent.levelName = mDesc.path;
+    const nstd::string locationFolder = mOwner != nullptr ? mOwner->GetLocationFolder() : nstd::string();
+    mContent.levelFolder = VFS::AddSlash(locationFolder + mDesc.path);
+    if (mOwner != nullptr) {
+        if (const StringTable* strings = mOwner->GetStringTable())
+            mContent.levelTitle = strings->GetString(mContent.levelName);
+    }
+    LoadGameObjects();
+}
+
+Level_Board::~Level_Board()
+{
+    ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StopAll(); });
+    if (mAmbient)
+        mAmbient->Stop(0.0f);
+    mAmbient.reset();
+    mSelection->DetachFromSelectedObj();
+    if (mCloseButton && HasWidget(mCloseButton.get()))
+        RemoveWidget(mCloseButton.get());
+    As<gamelib::event::GameUpdate>(this)->UnsubscribeAll();
+    As<GameEvent_Container>(this)->UnsubscribeAll();
+    As<GameEvent_SkipPoint>(this)->UnsubscribeAll();
+    As<GameEvent_Destroy>(this)->UnsubscribeAll();
+    As<GameEvent_OnDlgTxtFinish>(this)->UnsubscribeAll();
+    As<GameEvent_setPhoto>(this)->UnsubscribeAll();
+    As<GameEvent_SwitchTutorial>(this)->UnsubscribeAll();
+    As<GameEvent_CursorMode>(this)->UnsubscribeAll();
+    As<GameEvent_stateHaseBeenChanged>(this)->UnsubscribeAll();
+    As<GameEvent_SetPuzzleMode>(this)->UnsubscribeAll();
+    As<GameEvent_ChangeDifficulty>(this)->UnsubscribeAll();
+    As<GameEvent_ChangeState>(this)->UnsubscribeAll();
+    As<GameEvent_setDone>(this)->UnsubscribeAll();
+    static_cast<Ovek::Generator<gamelib::event::GameUpdate>*>(this)->UnsubscribeAll();
+    static_cast<Ovek::Generator<GameEvent_ChangeState>*>(this)->UnsubscribeAll();
+    static_cast<Ovek::Generator<GameEvent_setDone>*>(this)->UnsubscribeAll();
+    mGlobalUpdate.UnsubscribeAll();
+    // The objects leave the router before they go.
+    for (const GameObjectPtr& object : mObjects)
+        mSelection->RemoveObject(object->GetName());
+}
+
+// ---- Reading the level file ----
+
+void Level_Board::LoadGameObjects()
+{
+    const nstd::string path = mContent.levelFolder + kContentFile;
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(path), kContentOpenFlags);
+    if (!stream)
+        return;
+    VFS::LoaderXml ar(*stream, tesk::vfs::Path(path));
+    if (ar.HasError()) {
+        char position[64];
+        std::snprintf(position, sizeof(position), ": Row[%d] Col[%d]", ar.ErrorRow(), ar.ErrorColumn());
+        ReportContentError(path + "\n" + ar.ErrorText() + position);
+    }
+    if (!ar.enterNextSection() || !ar.isTag("Scene"))
+        return;
+    tesk::vector<GameObject*> keyObjects;
+    tesk::vector<GameObject*> applyObjects;
+    ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+        if (child.isTag("OrbMode") || child.isTag("CursorMode")) {
+            // The dark-level lens and the cursor motion path are read by their own
+            // modules; the level only keeps their elements' place in the file.
+            return;
+        }
+        if (child.isTag("ScriptObj")) {
+            ReadScriptObj(child);
+            return;
+        }
+        if (mContent.Load(child))
+            return;
+        if (child.isTag("GameObjects")) {
+            ReadGameObjectsElement(child, keyObjects, applyObjects);
+            return;
+        }
+        TESK_LOG << "BAD SECTION " << child.tagName() << " in " << path.c_str();
+        ReportContentError(path + ": BAD SECTION '" + child.tagName() + "' (skipped)");
+    });
+    HandKeyLinksToApplyObjects(keyObjects, applyObjects);
+}
+
+void Level_Board::ReadScriptObj(VFS::IOArchive& ar)
+{
+    nstd::string path;
+    VFS::ReadStringAttr(ar, "path", path);
+    if (path.empty() || !TheScriptMaker())
+        return;
+    mScript = TheScriptMaker()(*this, path);
+}
+
+LevelState* Level_Board::SavedRecord(bool forWrite) const
+{
+    ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr || mOwner == nullptr)
+        return nullptr;
+    UserProfile& profile = forWrite ? profiles->GetCurrentProfileForWrite()
+                                    : const_cast<UserProfile&>(profiles->GetCurrentProfile());
+    return profile.gameState.GetLevelState(mOwner->GetLocationName(), mContent.levelName);
+}
+
+void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameObject*>& keyObjects,
+                                         tesk::vector<GameObject*>& applyObjects)
+{
+    Fendle::TRect<int> rect(0, 0, 1024, 768);
+    if (VFS::TryReadRectAttr(ar, "rect", rect)) {
+        if (mDesc.popup) {
+            Fendle::TPoint<int> start(0, 0);
+            const bool started = VFS::TryReadPointAttr(ar, "open_start_pos", start);
+            mPopupFader = std::make_unique<ZoomFader>();
+            mPopupFader->SetupFullScreen(Ovek::Color(0, 0, 0, 0), Ovek::Color(0, 0, 0, kPopupFadeAlpha),
+                                         kPopupFadeSeconds);
+            const ZoomFader::Point from(static_cast<float>(rect.mX), static_cast<float>(rect.mY));
+            const ZoomFader::Point to = started ? ZoomFader::Point(static_cast<float>(start.x - rect.mX),
+                                                                   static_cast<float>(start.y - rect.mY))
+                                                : ZoomFader::Point(0.0f, 0.0f);
+            mPopupFader->SetZoomPoints(from, to);
+        }
+        rect.mX -= rect.mWidth / 2;
+        rect.mY -= rect.mHeight / 2;
+    }
+    mContent.levelRect = rect;
+    VFS::TryReadIntAttr(ar, "cursor_id", mContent.cursorId);
+    VFS::TryReadBoolAttr(ar, "disable_apply_blinking", mContent.disableApplyBlinking);
+
+    tesk::vector<nstd::string> deleted;
+    if (const LevelState* saved = SavedRecord(true))
+        deleted = saved->DeletedObjs;
+    StringTable* strings = mOwner != nullptr ? mOwner->GetStringTable() : nullptr;
+
+    ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+        if (mContent.LoadItems(child))
+            return;
+        if (child.isTag("GameObject")) {
+            nstd::string name;
+            VFS::ReadStringAttr(child, "name", name);
+            if (std::find(deleted.begin(), deleted.end(), name) == deleted.end())
+                CreateGameObject(child, strings, keyObjects, applyObjects);
+            return;
+        }
+        TESK_LOG << "BAD SECTION " << child.tagName() << " in GameObjects of " << mContent.levelName.c_str();
+        ReportContentError(mContent.levelName + ": GameObjects -> BAD SECTION '" + child.tagName() + "' (skipped)");
+    });
+}
+
+bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tesk::vector<GameObject*>& keyObjects,
+                                   tesk::vector<GameObject*>& applyObjects)
+{
+    nstd::string type;
+    VFS::ReadStringAttr(ar, "type", type);
+    const GameObjectFactory::Type* entry = GameObjectFactory::Instance().Find(type);
+    if (entry == nullptr) {
+        nstd::string name;
+        VFS::ReadStringAttr(ar, "name", name);
+        TESK_LOG << "WRONG TYPE OF GAMEOBJECT '" << type.c_str() << "' of " << name.c_str();
+        ReportContentError(mContent.levelName + ": WRONG TYPE OF GAMEOBJECT '" + type + "' (" + name + " skipped)");
+        return false;
+    }
+    GameObjectPtr object = GameObjectFactory::Create(*entry);
+    object->LoadAttributes(ar, strings);
+    nstd::string fullName = object->GetName();
+    QualifyName(fullName, mContent.levelName);
+    object->SetFullName(fullName);
+    switch (entry->role) {
+    case GameObjectFactory::kKey:
+        keyObjects.push_back(object.get());
+        break;
+    case GameObjectFactory::kApply:
+        applyObjects.push_back(object.get());
+        break;
+    case GameObjectFactory::kJigsawPiece:
+        if (mContent.jigsaw)
+            ++mContent.jigsaw->pieceCount;
+        break;
+    default:
+        break;
+    }
+
+    GameObjectLoadContext context;
+    context.levelPrefix = mContent.levelName;
+    context.levelFolder = mContent.levelFolder;
+    context.strings = strings;
+    LevelBoardOwner* owner = mOwner;
+    context.levelKind = [owner](const nstd::string& levelPath) {
+        return owner != nullptr ? owner->GetLevelKind(levelPath) : -1;
+    };
+    for (bool reading = true; reading;) {
+        const bool entered = ar.enterNextSection();
+        if (!entered)
+            reading = false;
+        else if (ar.isTag("Anima"))
+            mContent.LoadAnima(ar, fullName);
+        else if (ar.isTag("PSystem"))
+            mContent.LoadParticleItem(ar, fullName);
+        else if (ar.isTag("SGxObject"))
+            mContent.LoadSceneItem(ar, fullName);
+        else
+            reading = object->LoadChild(ar, context);
+        ar.leaveSection();
+    }
+    ar.resetSection();
+    mObjects.push_back(object);
+    return true;
+}
+
+void Level_Board::HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& keyObjects,
+                                             const tesk::vector<GameObject*>& applyObjects)
+{
+    for (GameObject* key : keyObjects) {
+        const LinkInfo& keyLinks = key->Settings().links;
+        for (const ObjectRef& entry : key->Settings().appliedObjects) {
+            auto found = std::find_if(applyObjects.begin(), applyObjects.end(),
+                                      [&entry](const GameObject* apply) { return apply->GetName() == entry.name; });
+            if (found == applyObjects.end())
+                continue;
+            LinkInfo& links = (*found)->Settings().links;
+            for (const LinkedObject& link : keyLinks.objects) {
+                const bool known = std::any_of(links.objects.begin(), links.objects.end(),
+                                               [&link](const LinkedObject& own) { return own.name == link.name; });
+                if (known)
+                    continue;
+                links.objects.push_back(link);
+                if (links.delay <= 0.0f)
+                    links.delay = keyLinks.delay;
+            }
+        }
+    }
+}
+
+// ---- Finishing ----
+
+void Level_Board::FinishLoading(LocationLoadProgress& progress)
+{
+    progress.total += 1;
+    CreateContainers(progress);
+    progress.done += 1;
+    if (progress.stop)
+        return;
+    Resize(0, 0, 1024, 768);
+    Vector3 translation(0.0f, 0.0f, 0.0f);
+    if (mDesc.popup) {
+        const Fendle::TRect<int>& rect = mContent.levelRect;
+        translation = Vector3(static_cast<float>(rect.mX), static_cast<float>(rect.mY), 0.0f);
+        mSelection->SetOriginOffset(TVector2<float>(-translation.x, -translation.y));
+    }
+    mSceneRoot = new Ovek::SGxPosition(translation, mSceneGroup.get());
+    SubscribeEvents();
+}
+
+void Level_Board::SubscribeEvents()
+{
+    SubscribeGlobal<GameEvent_Container>(this);
+    SubscribeGlobal<GameEvent_SkipPoint>(this);
+    SubscribeGlobal<GameEvent_Destroy>(this);
+    SubscribeGlobal<GameEvent_OnDlgTxtFinish>(this);
+    SubscribeGlobal<GameEvent_SwitchTutorial>(this);
+    SubscribeGlobal<GameEvent_CursorMode>(this);
+    SubscribeGlobal<GameEvent_SetPuzzleMode>(this);
+    SubscribeGlobal<GameEvent_ChangeDifficulty>(this);
+    SubscribeGlobal<gamelib::event::GameUpdate>(this);
+    SubscribeGlobal<GameEvent_ChangeState>(this);
+    SubscribeGlobal<GameEvent_setDone>(this);
+}
+
+void Level_Board::CreateContainers(LocationLoadProgress& progress)
+{
+    Level_Cursor* cursor = mOwner != nullptr ? mOwner->GetLevelCursor() : nullptr;
+    if (cursor != nullptr)
+        mSelection->AttachTo(cursor->GetSelectedObj());
+    LinkObjects();
+    if (mDesc.popup)
+        return;
+    const bool skipSounds = tesk::gDeveloperMode && AppPropText("DontLoadSounds");
+    if (!skipSounds)
+        mAmbient = Ovek::AmbientTrackList::Load(tesk::vfs::Path(mContent.levelFolder + kAmbientFile), true);
+    progress.done += 1;
+}
+
+void Level_Board::LinkObjects()
+{
+    for (const GameObjectPtr& object : mObjects) {
+        static_cast<Ovek::Generator<GameEvent_ChangeState>*>(this)->Subscribe(object.get(), 0);
+        static_cast<Ovek::Generator<GameEvent_setDone>*>(this)->Subscribe(object.get(), 0);
+        object->SetupInLevel(this);
+        if (object->Settings().global_update)
+            mGlobalUpdate.Subscribe(object.get(), 0);
+        else
+            static_cast<Ovek::Generator<gamelib::event::GameUpdate>*>(this)->Subscribe(object.get(), 0);
+        if (!PutIntoContainer(*object)) {
+            object->SetSceneGroup(mSceneGroup.get());
+            mSelection->AddObject(object.get());
+        }
+    }
+    for (const GameObjectPtr& object : mObjects)
+        object->ConnectLinks([this](const nstd::string& name) { return FindObject(name); });
+}
+
+bool Level_Board::PutIntoContainer(GameObject&)
+{
+    // Close-ups are made by the close-up module; until one exists every object lies in
+    // the level itself.
+    return false;
+}
+
+bool Level_Board::PutNodeIntoContainer(const nstd::string&, Ovek::SGxNode*)
+{
+    return false;
+}
+
+bool Level_Board::IsListedByContainer(const nstd::string& name) const
+{
+    for (const ContainerInfoPtr& container : mContent.containers) {
+        if (std::find(container->objectNames.begin(), container->objectNames.end(), name) !=
+            container->objectNames.end())
+            return true;
+    }
+    return false;
+}
+
+// ---- Visuals ----
+
+bool Level_Board::RefuseSecondVisual(GameObject& object)
+{
+    if (!object.Visual())
+        return false;
+    TESK_LOG << " LEVEL = " << mContent.levelName.c_str() << "\n"
+             << "second visual for one object (two items of the same name): " << object.GetName().c_str();
+    ReportContentError(mContent.levelName + ": two scene items or animations carry the name of " +
+                       object.GetName() + " (the second is not bound)");
+    return true;
+}
+
+void Level_Board::BindBoardAnimas()
+{
+    StringTable* strings = mOwner != nullptr ? mOwner->GetStringTable() : nullptr;
+    std::unique_ptr<SGxTextSTVisitor> texts;
+    if (strings != nullptr)
+        texts = std::make_unique<SGxTextSTVisitor>(strings, "LevelBoardInit");
+    tesk::vector<std::pair<nstd::string, Ovek::SGxNodePtr>> byParent;
+    BindSceneItems(texts.get(), byParent);
+    BindAnimations();
+
+    for (const BoardAnimaPtr& anima : mBoardAnimas) {
+        const nstd::string& parent = anima->Info().parent;
+        if (parent.empty())
+            continue;
+        auto found = std::find_if(mBoardAnimas.begin(), mBoardAnimas.end(),
+                                  [&parent](const BoardAnimaPtr& other) { return other->Name() == parent; });
+        if (found == mBoardAnimas.end())
+            continue;
+        if (!BoardAnima::AttachChild(**found, *anima))
+            ReportContentError(mContent.levelName + ": Anima '" + anima->Name() + "' -> parent '" + parent +
+                               "' makes a cycle (not attached)");
+    }
+    for (const auto& [parent, node] : byParent) {
+        auto found = std::find_if(mBoardAnimas.begin(), mBoardAnimas.end(),
+                                  [&parent](const BoardAnimaPtr& other) { return other->Name() == parent; });
+        if (found != mBoardAnimas.end())
+            (*found)->AddNode(node.get());
+    }
+    tesk::vector<BoardAnimaPtr> kept;
+    for (const BoardAnimaPtr& anima : mBoardAnimas) {
+        if (anima->bound || anima->Parent() != nullptr) {
+            kept.push_back(anima);
+            continue;
+        }
+        if (PutNodeIntoContainer(anima->Name(), anima->TopNode())) {
+            anima->inContainer = true;
+            kept.push_back(anima);
+        } else if (!IsListedByContainer(anima->Name())) {
+            mSceneGroup->addChild(anima->TopNode());
+            kept.push_back(anima);
+        }
+        // Listed by a destroyed close-up: the animation is gone with it.
+    }
+    mBoardAnimas.swap(kept);
+}
+
+void Level_Board::BindSceneItems(SGxTextSTVisitor* texts,
+                                 tesk::vector<std::pair<nstd::string, Ovek::SGxNodePtr>>& byParent)
+{
+    for (const ToSGxObjPtr& item : mContent.sceneItems) {
+        GameObject* object = FindObject(item->name);
+        if (object != nullptr) {
+            if (RefuseSecondVisual(*object))
+                continue;
+            Object_ContainerPtr visual = item->CreateVisual(mContent.levelFolder, texts);
+            if (!visual)
+                continue;
+            // A visual that hangs below a level animation is placed there, not by its object.
+            visual->nodeInLevelScene = !item->parent.empty();
+            object->AttachVisual(visual.get());
+            if (!item->parent.empty())
+                byParent.emplace_back(item->parent, visual->GetNode());
+            continue;
+        }
+        Ovek::SGxNodePtr node = item->CreateNode(mContent.levelFolder, texts);
+        if (!node)
+            continue;
+        if (!item->parent.empty())
+            byParent.emplace_back(item->parent, node);
+        else if (!PutNodeIntoContainer(item->name, node.get()))
+            mSceneGroup->addChild(node.get());
+    }
+}
+
+void Level_Board::BindAnimations()
+{
+    for (const AnimaInfo& info : mContent.animations) {
+        BoardAnimaPtr anima(new BoardAnima(info));
+        mBoardAnimas.push_back(anima);
+        GameObject* object = FindObject(info.name);
+        if (object == nullptr)
+            continue;
+        anima->bound = true;
+        if (RefuseSecondVisual(*object))
+            continue;
+        Object_ContainerPtr visual(new BoardAnimaContainer(anima.get()));
+        visual->nodeInLevelScene = !info.parent.empty();
+        object->AttachVisual(visual.get());
+    }
+}
+
+void Level_Board::ReleaseVisuals()
+{
+    mVisualsPrepared = false;
+    for (const GameObjectPtr& object : mObjects)
+        object->ReleaseVisuals();
+    mBoardAnimas.clear();
+    mSceneGroup->clear();
+}
+
+// ---- Operations of the location ----
+
+GameObject* Level_Board::FindObject(const nstd::string& fullName) const
+{
+    for (const GameObjectPtr& object : mObjects) {
+        if (object->GetName() == fullName)
+            return object.get();
+    }
+    return nullptr;
+}
+
+bool Level_Board::IsCurrentLevel() const
+{
+    return mOwner != nullptr && mOwner->GetCurrentLevel() == this;
+}
+
+void Level_Board::SetActive(bool active, bool fire)
+{
+    mActive = active;
+    if (!mDesc.popup) {
+        if (active) {
+            As<GameEvent_setPhoto>(this)->UnsubscribeAll();
+            SubscribeGlobal<GameEvent_setPhoto>(this);
+            if (Penalty* penalty = mOwner != nullptr ? mOwner->GetPenalty() : nullptr)
+                penalty->SetEnabled(mDesc.i_spy);
+        } else {
+            As<GameEvent_setPhoto>(this)->UnsubscribeAll();
+        }
+    }
+    for (const GameObjectPtr& object : mObjects)
+        object->SetLevelActive(active);
+    if (fire)
+        mContent.RunTrigger(active ? LevelContent::kEnter : LevelContent::kLeave);
+}
+
+bool Level_Board::HasOpenContainer() const
+{
+    return false;
+}
+
+void Level_Board::CloseContainers(bool)
+{
+}
+
+void Level_Board::OpenOrCloseContainer(const nstd::string&, bool, float)
+{
+}
+
+void Level_Board::ForEachSoundSet(const std::function<void(ObjectSoundPlayer&)>& each)
+{
+    for (const GameObjectPtr& object : mObjects) {
+        if (auto* sounds = dynamic_cast<ObjectSoundPlayer*>(object->Sounds()))
+            each(*sounds);
+    }
+}
+
+void Level_Board::StopSounds()
+{
+    if (mAmbient)
+        mAmbient->Stop(0.0f);
+    ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StopLooped(); });
+}
+
+void Level_Board::HandOverLoopedSounds(Level_Board* next, tesk::vector<ObjectSound>& carried)
+{
+    tesk::vector<SoundAction*> candidates;
+    if (next != nullptr)
+        next->ForEachSoundSet([&candidates](ObjectSoundPlayer& sounds) { sounds.CollectLooped(candidates); });
+    ForEachSoundSet([&](ObjectSoundPlayer& sounds) { sounds.TakeOverLooped(carried, candidates); });
+}
+
+nstd::string Level_Board::GetPhotoPath() const
+{
+    if (pendingPhoto.empty())
+        return nstd::string();
+    for (const PhotoPoint& photo : mContent.photoPoints) {
+        if (photo.name == pendingPhoto)
+            return photo.path;
+    }
+    return nstd::string();
+}
+
+void Level_Board::SkipPuzzle()
+{
+    As<GameEvent_SkipPoint>(this)->UnsubscribeAll();
+    Ovek::GenerateEvent(GameEvent_SkipPoint{mContent.levelName, 0.0f});
+    delayedSkipPoints.push_back(GameEvent_SkipPoint{mContent.levelName, 0.0f});
+}
+
+void Level_Board::PassSkipPoint(bool runBundle)
+{
+    if (mDesc.popup) {
+        mClickable = false;
+        if (mCloseButton)
+            mCloseButton->SetDisabled(true);
+    }
+    puzzleMode = false;
+    skipPuzzleButtonAdded = false;
+    puzzleSkipped = true;
+    if (!runBundle)
+        return;
+    mContent.RunTrigger(LevelContent::kSkipPoint);
+    if (IsCurrentLevel())
+        mOwner->UpdateHudForLevel(*this);
+}
+
+void Level_Board::SetPopupFade(bool open)
+{
+    if (mPopupFader)
+        mPopupFader->Start(open);
+}
+
+void Level_Board::ClosePopupByPlayer()
+{
+    GameEvent_JumpLevel close;
+    close.level_name = mContent.levelName;
+    close.popup = false;
+    close.play_jump_sound = true;
+    close.delay = 0.0f;
+    close.effect_time = -1.0f;
+    if (mOwner != nullptr)
+        mOwner->OnJumpLevel(close);
+}
+
+void Level_Board::OnButton(const nstd::string& id)
+{
+    if (id == kPopupCloseId)
+        ClosePopupByPlayer();
+}
+
+TVector2<float> Level_Board::GetLightPos() const
+{
+    if (mManager == nullptr)
+        return TVector2<float>(0.0f, 0.0f);
+    return TVector2<float>(static_cast<float>(mManager->LastMouseX()), static_cast<float>(mManager->LastMouseY()));
+}
+
+// ---- Event handlers ----
+
+void Level_Board::OnEvent(GameEvent_Container& record)
+{
+    bool ours = false;
+    for (const ContainerInfoPtr& container : mContent.containers)
+        ours = ours || container->name == record.name;
+    if (!ours)
+        return;
+    if (record.delay <= 0.0f)
+        OpenOrCloseContainer(record.name, record.open, record.close_permission_delay);
+    else
+        delayedContainers.push_back(record);
+}
+
+void Level_Board::OnEvent(GameEvent_SkipPoint& record)
+{
+    if (record.level_name != mContent.levelName)
+        return;
+    if (record.delay <= 0.0f)
+        PassSkipPoint(true);
+    else
+        delayedSkipPoints.push_back(GameEvent_SkipPoint{record.level_name, record.delay});
+}
+
+void Level_Board::OnEvent(GameEvent_Destroy& record)
+{
+    if (record.level_name == mContent.levelName) {
+        mDestroyed = true;
+        if (mOwner != nullptr)
+            mOwner->SetLevelDestroyed();
+    }
+    // A close-up of this level ("level.container") is the close-up module's to mark.
+}
+
+void Level_Board::OnEvent(GameEvent_OnDlgTxtFinish& record)
+{
+    mContent.RunDialogPoints(record.id);
+}
+
+void Level_Board::OnEvent(GameEvent_setPhoto& record)
+{
+    if (mContent.photoPoints.empty())
+        return;
+    if (pendingPhoto.empty()) {
+        for (const PhotoPoint& photo : mContent.photoPoints) {
+            if (photo.name != record.name)
+                continue;
+            if (mOwner == nullptr || !mOwner->HasPhoto(photo.path)) {
+                if (mOwner != nullptr)
+                    mOwner->SetPhotoNeeded(true);
+                pendingPhoto = record.name;
+            }
+            return;
+        }
+        return;
+    }
+    if (record.done) {
+        if (const GameEvents* bundle = mContent.PhotoBundle(pendingPhoto))
+            bundle->Execute();
+        pendingPhoto = nstd::string();
+        return;
+    }
+    if (record.reset && record.name == pendingPhoto) {
+        pendingPhoto = nstd::string();
+        if (mOwner != nullptr)
+            mOwner->SetPhotoNeeded(false);
+    }
+}
+
+void Level_Board::OnEvent(GameEvent_SwitchTutorial& record)
+{
+    mContent.RunTrigger(record.on ? LevelContent::kTutorialOn : LevelContent::kTutorialOff);
+}
+
+void Level_Board::OnEvent(GameEvent_CursorMode&)
+{
+    // The level's cursor motion path, when the level has one, is switched here.
+}
+
+void Level_Board::OnEvent(GameEvent_stateHaseBeenChanged&)
+{
+    // The level's hint points are refreshed by the hint module.
+}
+
+void Level_Board::OnEvent(GameEvent_SetPuzzleMode& record)
+{
+    if (puzzleSkipped || record.level_name != mContent.levelName)
+        return;
+    puzzleMode = true;
+    skipPuzzleButtonAdded = record.skip_puzzle_button;
+    if (IsCurrentLevel())
+        mOwner->UpdateHudForLevel(*this);
+}
+
+void Level_Board::OnEvent(GameEvent_ChangeDifficulty& record)
+{
+    if (mOwner == nullptr)
+        return;
+    const char* name = AppPropText("CURSOR_Hand_On_Apply") || record.difficulty == 0 ? "CURSOR_HAND"
+                                                                                         : "CURSOR_POINTER";
+    const int cursor = FindCursor(name);
+    for (Level_Board* level : mOwner->GetOrdinaryLevels()) {
+        for (const GameObjectPtr& object : level->mObjects) {
+            if (object->Kind() == kApplyObj && !object->Visibility().cursor_given)
+                object->SetCursorId(cursor);
+        }
+    }
+}
+
+void Level_Board::OnEvent(GameEvent_ChangeState& record)
+{
+    if (LevelPart(record.obj_name) == mContent.levelName)
+        static_cast<Ovek::Generator<GameEvent_ChangeState>*>(this)->Generate(record);
+}
+
+void Level_Board::OnEvent(GameEvent_setDone& record)
+{
+    if (LevelPart(record.obj_name) == mContent.levelName)
+        static_cast<Ovek::Generator<GameEvent_setDone>*>(this)->Generate(record);
+}
+
+// ---- GameObjectOwner ----
+
+bool Level_Board::IsRestoringLocation() const
+{
+    return mOwner != nullptr && mOwner->IsRestoringLocation();
+}
+
+std::unique_ptr<ObjectSounds> Level_Board::MakeObjectSounds()
+{
+    return std::make_unique<ObjectSoundPlayer>();
+}
+
+void Level_Board::OpenDevelopObjectControl(GameObject&, float, float)
+{
+    // The developer object panel belongs to the object kinds' developer aids.
+}
+
+int Level_Board::FindCursor(const char* name) const
+{
+    const Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    return app != nullptr ? app->FindCursor(name) : -1;
+}

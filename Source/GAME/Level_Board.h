@@ -1,0 +1,232 @@
+// Level_Board: one level of a location at run time: the widget that hosts the level's
+// scene, owns its game objects and its selection manager, handles its game events, runs
+// its per-frame road and its mouse road, and opens and closes as a popup.
+#pragma once
+
+#include "GAME/GameEventRecords.h"
+#include "GAME/LevelBoardOwner.h"
+#include "GAME/LevelContent.h"
+#include "GAME/LevelDesc.h"
+#include "GameObjects/GameObj_SelectionManager.h"
+#include "GameObjects/GameObject.h"
+#include "Gui/ColorFader.h"
+#include "Gui/GuiParents.h"
+#include "Misc/BoardAnima.h"
+#include "gamelib/GameUpdate.h"
+#include "sqwrap/Object.h"
+#include "tesk/_fendle/Widget.h"
+#include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxVecGroup.h"
+#include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/Subscriber.h"
+#include "tesk/sound/TheAmbientTrack.h"
+
+#include <functional>
+
+class GameObjectFactory;
+class ObjectSound;
+class ObjectSoundPlayer;
+class GuiNodeButton;
+class InfoWindow;
+class SGxTextSTVisitor;
+class LevelState;
+struct LocationLoadProgress;
+class StringTable;
+
+class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
+                    public Ovek::Subscriber<gamelib::event::GameUpdate>,
+                    public Ovek::Generator<gamelib::event::GameUpdate>,
+                    public Ovek::Subscriber<GameEvent_Container>,
+                    public Ovek::Subscriber<GameEvent_SkipPoint>,
+                    public Ovek::Subscriber<GameEvent_Destroy>,
+                    public Ovek::Subscriber<GameEvent_OnDlgTxtFinish>,
+                    public Ovek::Subscriber<GameEvent_setPhoto>,
+                    public Ovek::Subscriber<GameEvent_SwitchTutorial>,
+                    public Ovek::Subscriber<GameEvent_CursorMode>,
+                    public Ovek::Subscriber<GameEvent_stateHaseBeenChanged>,
+                    public Ovek::Subscriber<GameEvent_SetPuzzleMode>,
+                    public Ovek::Subscriber<GameEvent_ChangeDifficulty>,
+                    public Gui_ButtonParent,
+                    public Ovek::Subscriber<GameEvent_ChangeState>,
+                    public Ovek::Generator<GameEvent_ChangeState>,
+                    public Ovek::Subscriber<GameEvent_setDone>,
+                    public Ovek::Generator<GameEvent_setDone>,
+                    public GameObjectOwner {
+public:
+    // The id of the popup close button.
+    static constexpr const char* kPopupCloseId = "popup_close";
+    // The level's content file in its folder.
+    static constexpr const char* kContentFile = "gameobjects.xml";
+    static constexpr const char* kAmbientFile = "AmbientTrack.amb.xml";
+
+    // Makes the level's script instance from "ScriptObj" (the script classes set it);
+    // without it a level has no script.
+    using ScriptMaker = std::function<Sqwrap::Object(Level_Board& level, const nstd::string& scriptPath)>;
+    static void SetScriptMaker(ScriptMaker maker);
+
+    // Reads the level's content file. The owner (the location) outlives the board.
+    Level_Board(LevelBoardOwner* owner, const LevelDesc& desc);
+    ~Level_Board() override;
+    Level_Board(const Level_Board&) = delete;
+    Level_Board& operator=(const Level_Board&) = delete;
+
+    // ---- Loading (on the location-loading thread) ----
+    void LoadGameObjects();
+    bool CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tesk::vector<GameObject*>& keyObjects,
+                          tesk::vector<GameObject*>& applyObjects);
+    void FinishLoading(LocationLoadProgress& progress);
+    void CreateContainers(LocationLoadProgress& progress);
+    void LinkObjects();
+    bool PutIntoContainer(GameObject& object);
+    bool PutNodeIntoContainer(const nstd::string& name, Ovek::SGxNode* node);
+    bool IsListedByContainer(const nstd::string& name) const;
+    // On the main thread, the first time the level is shown: scene items and board
+    // animations are bound to their objects and placed in the scene.
+    void BindBoardAnimas();
+    void ReleaseVisuals();
+
+    // ---- Operations of the location ----
+    void SetActive(bool active, bool fire);
+    bool HasOpenContainer() const override;
+    void CloseContainers(bool atOnce);
+    void StopSounds();
+    // Moves this level's playing looped sounds into the list the level transition
+    // cross-fades: paired with the next level's remembered sound of the same path (it goes
+    // on without a restart), or fading out. Without a next level every one fades out.
+    void HandOverLoopedSounds(Level_Board* next, tesk::vector<ObjectSound>& carried);
+    nstd::string GetPhotoPath() const;
+    void SkipPuzzle();
+    void PassSkipPoint(bool runBundle);
+    void OpenOrCloseContainer(const nstd::string& name, bool open, float closePermissionDelay);
+    void RunJigsawPuzzleDone() { mContent.RunTrigger(LevelContent::kJigsawPuzzleDone); }
+    void SetPopupFade(bool open);
+    // The popup's close button, placed by the popup rectangle (made when the level's
+    // saved state is applied).
+    void CreatePopupCloseButton();
+    int32_t GetCursor() const;
+    void UpdateLevel(float dt);
+    void UpdateSelectionMouse();
+    void CallOnMouseDown(int x, int y, int button, int clicks);
+    void CallOnMouseUp(int x, int y, int button, int clicks);
+    // The last mouse position of the widget manager of the location (0, 0 without one).
+    TVector2<float> GetLightPos() const;
+
+    // ---- Event handlers ----
+    void OnGameUpdate(float dt);
+    void OnEvent(gamelib::event::GameUpdate& record) override { OnGameUpdate(record.dt); }
+    void OnEvent(GameEvent_Container& record) override;
+    void OnEvent(GameEvent_SkipPoint& record) override;
+    void OnEvent(GameEvent_Destroy& record) override;
+    void OnEvent(GameEvent_OnDlgTxtFinish& record) override;
+    void OnEvent(GameEvent_setPhoto& record) override;
+    void OnEvent(GameEvent_SwitchTutorial& record) override;
+    void OnEvent(GameEvent_CursorMode& record) override;
+    void OnEvent(GameEvent_stateHaseBeenChanged& record) override;
+    void OnEvent(GameEvent_SetPuzzleMode& record) override;
+    void OnEvent(GameEvent_ChangeDifficulty& record) override;
+    void OnEvent(GameEvent_ChangeState& record) override;
+    void OnEvent(GameEvent_setDone& record) override;
+    void OnButton(const nstd::string& id) override;
+
+    // ---- Widget ----
+    void AddedToManager(Fendle::WidgetManager* manager) override;
+    void RemovedFromManager(Fendle::WidgetManager* manager) override;
+    void UpdateF(float hundredths) override;
+    void Draw(Fendle::Graphics& g) override;
+    void DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& g) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void MouseDown(int x, int y, int button, int clicks) override;
+    void MouseUp(int x, int y, int button, int clicks) override;
+    void MouseDrag(int x, int y, int a, int b) override;
+    bool IsPointVisible(int x, int y) override;
+
+    // ---- GameObjectOwner ----
+    const nstd::string& GetLevelName() const override { return mContent.levelName; }
+    const nstd::string& GetLevelFolder() const override { return mContent.levelFolder; }
+    bool GetDisableApplyBlinking() const override { return mContent.disableApplyBlinking; }
+    bool IsRestoringLocation() const override;
+    std::unique_ptr<ObjectSounds> MakeObjectSounds() override;
+    void OpenDevelopObjectControl(GameObject& object, float x, float y) override;
+
+    // ---- Read access ----
+    LevelBoardOwner* Owner() const { return mOwner; }
+    const LevelDesc& Desc() const { return mDesc; }
+    const LevelContent& Content() const { return mContent; }
+    LevelContent& Content() { return mContent; }
+    const tesk::vector<GameObjectPtr>& Objects() const { return mObjects; }
+    GameObject* FindObject(const nstd::string& fullName) const;
+    GameObj_SelectionManager& SelectionManager() { return *mSelection; }
+    Ovek::SGxVecGroup* SceneGroup() const { return mSceneGroup.get(); }
+    Ovek::SGxPosition* SceneRoot() const { return mSceneRoot.get(); }
+    const tesk::vector<BoardAnimaPtr>& BoardAnimas() const { return mBoardAnimas; }
+    const nstd::string& GetLevelTitle() const { return mContent.levelTitle; }
+    bool IsPopup() const { return mDesc.popup; }
+    bool IsActive() const { return mActive; }
+    bool IsClickable() const { return mClickable; }
+    bool IsDestroyed() const { return mDestroyed; }
+    bool IsVisualsPrepared() const { return mVisualsPrepared; }
+    bool IsMouseInside() const { return mMouseInside; }
+    TVector2<float> GetMousePos() const { return mMouse; }
+    ZoomFader* PopupFader() const { return mPopupFader.get(); }
+    GuiNodeButton* PopupCloseButton() const { return mCloseButton.get(); }
+    boost::intrusive_ptr<Ovek::TheAmbientTrack> AmbientTrack() const { return mAmbient; }
+    const Sqwrap::Object& Script() const { return mScript; }
+
+    // Puzzle state (saved with the level).
+    bool puzzleMode = false;
+    float puzzleFillProgress = 0.0f;
+    bool skipPuzzleButtonAdded = false;
+    bool puzzleSkipped = false;
+    bool autoCollecting = false;
+    // Removed dead objects; the pending photo name.
+    tesk::vector<nstd::string> deletedObjects;
+    nstd::string pendingPhoto;
+    // Delayed events that count down while the level is the current one.
+    tesk::vector<GameEvent_Container> delayedContainers;
+    tesk::vector<GameEvent_SkipPoint> delayedSkipPoints;
+
+private:
+    bool IsCurrentLevel() const;
+    bool InsidePopupRect(int x, int y) const;
+    void ClosePopupByPlayer();
+    void ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameObject*>& keyObjects,
+                                tesk::vector<GameObject*>& applyObjects);
+    void ReadScriptObj(VFS::IOArchive& ar);
+    void HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& keyObjects,
+                                    const tesk::vector<GameObject*>& applyObjects);
+    void SubscribeEvents();
+    void BindSceneItems(SGxTextSTVisitor* visitor,
+                        tesk::vector<std::pair<nstd::string, Ovek::SGxNodePtr>>& byParent);
+    void BindAnimations();
+    bool RefuseSecondVisual(GameObject& object);
+    int FindCursor(const char* name) const;
+    void CallScript(const char* function, int a, int b, int c, int d);
+    void ForEachSoundSet(const std::function<void(ObjectSoundPlayer&)>& each);
+    LevelState* SavedRecord(bool forWrite) const;
+
+    LevelBoardOwner* mOwner;
+    LevelDesc mDesc;
+    LevelContent mContent;
+    Ovek::Generator<gamelib::event::GameUpdate> mGlobalUpdate;
+    boost::intrusive_ptr<GameObj_SelectionManager> mSelection;
+    tesk::vector<GameObjectPtr> mObjects;
+    boost::intrusive_ptr<Ovek::TheAmbientTrack> mAmbient;
+    boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
+    boost::intrusive_ptr<Ovek::SGxPosition> mSceneRoot;
+    tesk::vector<BoardAnimaPtr> mBoardAnimas;
+    boost::intrusive_ptr<GuiNodeButton> mCloseButton;
+    boost::intrusive_ptr<InfoWindow> mPopupFrame;
+    std::unique_ptr<ZoomFader> mPopupFader;
+    Sqwrap::Object mScript;
+    TVector2<float> mMouse{0.0f, 0.0f};
+    bool mAddedNotDrawn = false;
+    bool mDestroyed = false;
+    bool mVisualsPrepared = false;
+    bool mMouseInside = false;
+    bool mActive = false;
+    bool mClickable = true;
+};
+
+using Level_BoardPtr = boost::intrusive_ptr<Level_Board>;

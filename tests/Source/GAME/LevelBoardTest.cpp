@@ -1,0 +1,249 @@
+// Level boards: reading the level file through the factory, finishing, the event handlers,
+// the per-frame road, the mouse road with its veto, popups and the cursor choice.
+#include "LevelTestSupport.h"
+
+#include "Misc/ObjectContainers.h"
+#include "tesk/_fendle/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using leveltest::ClickAt;
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+using objtest::Errors;
+using objtest::ErrorWatch;
+using objtest::Recorder;
+
+bool HasErrorContaining(const char* text)
+{
+    return std::any_of(Errors().begin(), Errors().end(),
+                       [text](const std::string& error) { return error.find(text) != std::string::npos; });
+}
+
+std::vector<std::string> Names(const Level_Board& level)
+{
+    std::vector<std::string> names;
+    for (const GameObjectPtr& object : level.Objects())
+        names.emplace_back(object->GetName().c_str());
+    return names;
+}
+
+// Clears the proceed flag of every click while it lives.
+class Veto : public Ovek::Subscriber<GameEvent_MouseClick> {
+public:
+    Veto() { Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_MouseClick& click) override
+    {
+        seen.push_back(click);
+        click.proceed = !veto;
+    }
+    bool veto = true;
+    std::vector<GameEvent_MouseClick> seen;
+};
+
+class Releases : public Ovek::Subscriber<GameEvent_OnMouseUp> {
+public:
+    Releases() { Ovek::Generator<GameEvent_OnMouseUp>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_OnMouseUp& record) override { seen.push_back(record); }
+    std::vector<GameEvent_OnMouseUp> seen;
+};
+
+TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKnow)
+{
+    ErrorWatch watch;
+    TestLocation location;
+    Level_BoardPtr level(new Level_Board(&location, Desc("hall")));
+
+    EXPECT_EQ(Names(*level),
+              (std::vector<std::string>{"hall.lamp", "hall.statue", "hall.shell", "hall.door", "hall.chest",
+                                        "hall.rope"}))
+        << "the object of an unknown type is skipped, the others are made";
+    EXPECT_TRUE(HasErrorContaining("WRONG TYPE OF GAMEOBJECT 'clickobj'")) << "types compare exactly";
+    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Mystery'"));
+    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Whatnot'"));
+
+    const LevelContent& content = level->Content();
+    EXPECT_EQ(content.levelFolder, "locations\\bay\\hall\\");
+    EXPECT_EQ(content.levelRect, Fendle::TRect<int>(0, 0, 1024, 768)) << "no rect: the whole screen";
+    EXPECT_EQ(content.cursorId, 7);
+    EXPECT_TRUE(content.disableApplyBlinking);
+    ASSERT_EQ(content.animations.size(), 3u);
+    EXPECT_EQ(content.animations[2].name, "hall.door") << "an object's Anima takes the object's name";
+
+    const GameObject* statue = level->FindObject("hall.statue");
+    ASSERT_NE(statue, nullptr);
+    EXPECT_EQ(statue->Kind(), kAnimaObj);
+    EXPECT_FALSE(statue->Settings().defaultStateFlags.enable) << "an AnimaObj's template is disabled";
+    EXPECT_EQ(level->FindObject("hall.shell")->Settings().defaultStateFlags.hintBits & StateFlags::kEnableToHint,
+              StateFlags::kEnableToHint);
+
+    const LinkInfo& ropeLinks = level->FindObject("hall.rope")->Settings().links;
+    ASSERT_EQ(ropeLinks.objects.size(), 2u) << "the key hands over only the link the apply object lacks";
+    EXPECT_EQ(ropeLinks.objects[0].name, "hall.door");
+    EXPECT_EQ(ropeLinks.objects[1].name, "hall.lamp");
+    EXPECT_FLOAT_EQ(ropeLinks.delay, 2.0f) << "the apply object takes the key's delay";
+}
+
+TEST(LevelLoadingTest, AMissingFileGivesAnEmptyLevelWithoutReport)
+{
+    ErrorWatch watch;
+    TestLocation location;
+    Level_BoardPtr level(new Level_Board(&location, Desc("nowhere")));
+    EXPECT_TRUE(level->Objects().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST(LevelBoardTest, ClicksTakeTheVetoableRoadToTheObjects)
+{
+    TestLocation location;
+    Level_BoardPtr level = FinishedLevel(location, Desc("hall"));
+    Recorder recorder;
+    Releases releases;
+    level->SetActive(true, true);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"hall entered"});
+
+    level->MouseEnter();
+    {
+        Veto veto;
+        ClickAt(location, *level, 250, 50);
+        ASSERT_EQ(veto.seen.size(), 2u);
+        EXPECT_TRUE(veto.seen[0].down);
+        EXPECT_FALSE(veto.seen[1].down);
+        EXPECT_TRUE(recorder.Take().empty()) << "a vetoed click reaches no object";
+        EXPECT_TRUE(releases.seen.empty());
+    }
+    ClickAt(location, *level, 250, 50);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"lamp clicked"});
+    ASSERT_EQ(releases.seen.size(), 1u);
+    EXPECT_TRUE(releases.seen[0].handled);
+    EXPECT_EQ(releases.seen[0].x, 250);
+
+    ClickAt(location, *level, 500, 700);
+    ASSERT_EQ(releases.seen.size(), 2u);
+    EXPECT_FALSE(releases.seen[1].handled) << "a release over nothing is a miss";
+
+    level->SetActive(false, true);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"hall left"});
+}
+
+TEST(LevelBoardTest, StateAndDoneEventsReachOnlyTheirLevel)
+{
+    TestLocation location;
+    Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
+    Ovek::GenerateEvent(GameEvent_setDone{"box.lamp", 0.0f});
+    Ovek::GenerateEvent(GameEvent_setDone{"hall", 0.0f});
+    EXPECT_FALSE(hall->FindObject("hall.lamp")->IsFinished());
+    Ovek::GenerateEvent(GameEvent_setDone{"hall.lamp", 0.0f});
+    EXPECT_TRUE(hall->FindObject("hall.lamp")->IsFinished());
+    EXPECT_FALSE(hall->FindObject("hall.door")->IsFinished());
+}
+
+TEST(LevelBoardTest, ADelayedSkipPointCountsOnlyWhileItsLevelIsCurrent)
+{
+    TestLocation location;
+    Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
+    Ovek::GenerateEvent(GameEvent_SkipPoint{"hall", 0.5f});
+    Ovek::GenerateEvent(GameEvent_SkipPoint{"other", 0.0f});
+    EXPECT_FALSE(hall->puzzleSkipped);
+    Ovek::GenerateEvent(gamelib::event::GameUpdate{1.0f});
+    EXPECT_FALSE(hall->puzzleSkipped) << "not the current level: the delay waits";
+    location.current = hall.get();
+    Ovek::GenerateEvent(gamelib::event::GameUpdate{0.4f});
+    EXPECT_FALSE(hall->puzzleSkipped);
+    location.paused = true;
+    Ovek::GenerateEvent(gamelib::event::GameUpdate{1.0f});
+    EXPECT_FALSE(hall->puzzleSkipped) << "a paused location runs nothing";
+    location.paused = false;
+    Ovek::GenerateEvent(gamelib::event::GameUpdate{0.2f});
+    EXPECT_TRUE(hall->puzzleSkipped);
+
+    hall->SkipPuzzle();
+    Ovek::GenerateEvent(GameEvent_SetPuzzleMode{"hall", true});
+    EXPECT_FALSE(hall->puzzleMode) << "a skipped puzzle takes no puzzle mode again";
+}
+
+TEST(LevelBoardTest, APopupIsPlacedByItsRectangleAndClosesByAPressOutside)
+{
+    TestLocation location;
+    Level_BoardPtr box = FinishedLevel(location, Desc("box", true));
+    EXPECT_EQ(box->Content().levelRect, Fendle::TRect<int>(412, 334, 200, 101));
+    ASSERT_NE(box->SceneRoot(), nullptr);
+    EXPECT_EQ(box->SceneRoot()->position(), Vector3(412.0f, 334.0f, 0.0f));
+    EXPECT_EQ(box->SelectionManager().GetOriginOffset(), TVector2<float>(-412.0f, -334.0f));
+
+    ASSERT_NE(box->PopupFader(), nullptr);
+    box->SetPopupFade(true);
+    EXPECT_FALSE(box->IsPointVisible(500, 400)) << "the mouse passes through while the popup zooms";
+    box->PopupFader()->Update(1.0f);
+    EXPECT_TRUE(box->IsPointVisible(500, 400));
+
+    Recorder recorder;
+    box->MouseEnter();
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"box entered"});
+    ClickAt(location, *box, 462, 384);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"wick clicked"}) << "popup points are shifted to the level";
+
+    box->MouseDown(10, 10, 0, 1);
+    ASSERT_EQ(location.jumps.size(), 1u);
+    EXPECT_EQ(location.jumps[0].level_name, "box");
+    EXPECT_FALSE(location.jumps[0].popup) << "a press outside closes the popup";
+
+    box->PassSkipPoint(false);
+    box->MouseDown(10, 10, 0, 1);
+    EXPECT_EQ(location.jumps.size(), 1u) << "after its skip point the popup stays open";
+}
+
+TEST(LevelBoardTest, TheCursorComesFromTheLevelCursorAndTheLevel)
+{
+    TestLocation location;
+    Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
+    EXPECT_EQ(hall->GetCursor(), -1) << "no level cursor: no cursor";
+    location.cursor = new Level_Cursor("bay");
+    EXPECT_EQ(hall->GetCursor(), 7) << "the level's own cursor_id";
+    location.penalty = new Penalty;
+    location.penalty->SetEnabled(true);
+    for (int i = 0; i < 5; ++i)
+        location.penalty->OnMissClick();
+    EXPECT_EQ(hall->GetCursor(), -1) << "frozen: the plain pointer (none in this test)";
+}
+
+TEST(LevelBoardTest, BindingPlacesAnimationsAndGivesObjectsTheirVisuals)
+{
+    ErrorWatch watch;
+    TestLocation location;
+    Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
+    Errors().clear();  // those of reading the file
+    Fendle::WidgetManager manager;
+    manager.AddWidget(hall.get());
+    EXPECT_TRUE(hall->IsVisualsPrepared());
+    EXPECT_EQ(location.pending, 1) << "the level waits for its first draw";
+    ASSERT_EQ(hall->BoardAnimas().size(), 3u);
+
+    const BoardAnima& gull = *hall->BoardAnimas()[0];
+    const BoardAnima& chick = *hall->BoardAnimas()[1];
+    EXPECT_EQ(chick.Parent(), &gull);
+    EXPECT_EQ(chick.GetPos(), Vector3(110.0f, 130.0f, 5.0f)) << "a child's pos is absolute";
+    EXPECT_EQ(chick.PositionNode()->position(), Vector3(10.0f, 30.0f, 0.0f));
+
+    GameObject* door = hall->FindObject("hall.door");
+    auto* visual = dynamic_cast<BoardAnimaContainer*>(door->Visual());
+    ASSERT_NE(visual, nullptr) << "the object's Anima became its visual";
+    EXPECT_EQ(visual->GetRect(), Fendle::TRect<int32_t>(685, 395, 30, 10));
+    EXPECT_TRUE(visual->HitTest(700.0f, 400.0f));
+    EXPECT_FALSE(visual->HitTest(685.0f, 400.0f)) << "the edge is outside";
+    EXPECT_TRUE(hall->SceneGroup()->hasChild(gull.TopNode())) << "an unbound animation hangs in the level";
+    EXPECT_FALSE(hall->SceneGroup()->hasChild(chick.TopNode())) << "a child hangs in its parent";
+
+    manager.RemoveWidget(hall.get());
+    manager.AddWidget(hall.get());
+    EXPECT_EQ(hall->BoardAnimas().size(), 3u) << "without LevelResourcesRelease visuals are bound once";
+    manager.RemoveWidget(hall.get());
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
+}
+
+} // namespace
