@@ -24,6 +24,11 @@ public:
     Vector3 auto_solve_obj_pos;
     Fendle::TRect<int> rect;  // top-left corner and size (given by its centre)
     bool rotation = false;    // "type" is "rotation"
+
+    // Play state that the pieces of this one puzzle share: the mouse moved the pressed
+    // piece of a rotation puzzle; the pieces that arrived while the puzzle assembles itself.
+    bool moved = false;
+    int32_t arrived = 0;
 };
 
 using JigsawPuzzleInfoPtr = boost::intrusive_ptr<JigsawPuzzleInfo>;

@@ -50,6 +50,8 @@ public:
     void Stop();
     void SetTime(float t);
     void SetPlayRate(float rate) { mPlayRate = rate; }
+    // Marks the handle started without playing it (its time is set from outside).
+    void Activate() { mStarted = true; }
     // Refreshes a started control; the handle for its owner to bind.
     GameAnima* Refresh();
     // False for a "dont_save" or never started handle.

@@ -207,6 +207,9 @@ void GameObject::AttachVisual(Object_Container* visual)
         Ovek::SGxNodePtr node = mVisual->GetNode();
         mColorNode = new Ovek::SGxColor(Ovek::Color(255, 255, 255, 255), node.get());
         mGroup->addChild(mColorNode.get());
+        // A colour restored before the visual existed.
+        if (mRestored.save_pos && !mRestored.id.empty())
+            mColorNode->setColor(Ovek::Color(mRestored.colorR, mRestored.colorG, mRestored.colorB, mRestored.colorA));
     }
     if (mCollision && !mCollision->DepthGiven())
         mCollision->SetDepth(mVisual->GetPosition().z);
@@ -376,15 +379,21 @@ void GameObject::SetVisible(bool visible)
     mVisible = visible;
 }
 
-void GameObject::SetVisualAlpha(float dt)
+float GameObject::AdvanceFade(float dt)
 {
     const float period = mVisible ? mVisibility.fade_in : mVisibility.fade_out;
     mFadeTimer = std::clamp(mFadeTimer + dt, 0.0f, std::max(period, 0.0f));
     const float factor = period > 0.0f ? mFadeTimer / period : 1.0f;
+    return mVisible ? factor : 1.0f - factor;
+}
+
+void GameObject::SetVisualAlpha(float dt)
+{
+    const float alpha = AdvanceFade(dt);
     if (!mColorNode)
         return;
     Ovek::Color colour = mColorNode->color();
-    colour.a = static_cast<int32_t>((mVisible ? factor : 1.0f - factor) * 255.0f);
+    colour.a = static_cast<int32_t>(alpha * 255.0f);
     mColorNode->setColor(colour);
 }
 

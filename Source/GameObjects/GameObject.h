@@ -94,6 +94,8 @@ public:
     virtual void AttachVisual(Object_Container* visual);
     virtual void CreateVisuals();
     virtual void ReleaseVisuals();
+    // The path of the level animation bound to the object by name (its picture).
+    virtual void SetAnimaPath(const nstd::string&) {}
     void SetContainerObject(GameObjectCloseUp* closeUp) { mCloseUp = closeUp; }
     // The level's request to skip the fade: the current direction's full period at once.
     void SkipFade();
@@ -141,7 +143,7 @@ public:
     void RunMouseEnter(const nstd::string& carriedName);
     void RunMouseLeave();
     void UpdateMouseEnter(float dt);
-    bool HitTest(TVector2<float> point) const;
+    virtual bool HitTest(TVector2<float> point) const;
 
     // Selectable
     const nstd::string& GetName() const override { return mSettings.name; }
@@ -163,6 +165,15 @@ public:
     void SetPos(const Vector3& position) override;
     int32_t GetMouseKind() const override { return kClick; }
     Ovek::GCRefable* GetLifetime() override { return this; }
+
+    // ---- Saved state ----
+    // Writes a fresh record of the object's local name.
+    virtual void SaveState(ObjectState& record);
+    // Takes the object back to a saved record; reactions run only where the level allows.
+    virtual void RestoreState(const ObjectState& record);
+    // The animation handles from the last restored record.
+    void RestoreAnimas();
+    const ObjectState& RestoredRecord() const { return mRestored; }
 
     // ---- Hints ----
     // Appends the object's hint points; covering objects may hide it.
@@ -206,6 +217,8 @@ public:
     bool DontWasteHint() const { return mDontWasteHint; }
     bool IsHovered() const { return mHovered; }
     bool IsCaptured() const { return mCaptured; }
+    bool IsSelected() const { return mSelected; }
+    const Vector3& Position() const { return mPosition; }
     bool FirstStateExecute() const { return mSettings.first_state_execute; }
     bool IncomingOnlyInLevel() const { return mIncomingOnlyInLevel; }
     bool HideOnPhoto() const { return mHideOnPhoto; }
@@ -230,6 +243,8 @@ public:
 protected:
     void SetVisible(bool visible);
     virtual void SetVisualAlpha(float dt);
+    // Advances the fade by dt and answers the picture's alpha (0..1).
+    float AdvanceFade(float dt);
     void UpdateGlow(float dt);
     // The object's state: a state's flags or the done flags.
     void TakeFlags(const StateFlags& flags);

@@ -5,10 +5,14 @@
 #include "GameObjects/SoundAction.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
 
 #include <memory>
 
 class GameObject;
+class GameObj_SelectionManager;
+class JigsawPuzzleInfo;
+class StringTable;
 
 // The sounds of one object: the level's sound set implements it.
 class ObjectSounds {
@@ -22,6 +26,10 @@ public:
     virtual void Update(float dt) = 0;
     // Releases every player.
     virtual void Reset() = 0;
+    // The saved state of the set: the sounds still waiting for their delay and the looped
+    // sounds it remembers.
+    virtual void SaveSounds(tesk::vector<SoundAction>&, tesk::vector<SoundAction>&) const {}
+    virtual void RestoreSounds(const tesk::vector<SoundAction>&, const tesk::vector<SoundAction>&) {}
 };
 
 // The close-up (container) a game object lies in.
@@ -38,6 +46,8 @@ public:
     virtual const nstd::string& GetName() const = 0;
     // The object whose "MouseUp" opens it, or null.
     virtual GameObject* GetOpener() const = 0;
+    // Taking an object out of it closes it (its description's "close").
+    virtual bool ClosesOnTake() const { return true; }
 };
 
 // The level board implements it; objects keep a plain pointer (the level outlives them).
@@ -57,4 +67,18 @@ public:
     virtual std::unique_ptr<ObjectSounds> MakeObjectSounds() = 0;
     // Developer mode: the object-control overlay for the object at the point.
     virtual void OpenDevelopObjectControl(GameObject& object, float x, float y) = 0;
+
+    // What the object kinds need beyond the plain object; a level without them answers
+    // with nothing.
+    // The router of the level's objects.
+    virtual GameObj_SelectionManager* GetSelectionManager() { return nullptr; }
+    // The level's jigsaw puzzle, shared by its pieces.
+    virtual JigsawPuzzleInfo* GetJigsawPuzzleInfo() const { return nullptr; }
+    // The skipped puzzle assembles itself ("AutoCollectInProgress").
+    virtual bool IsAutoCollectInProgress() const { return false; }
+    virtual void SetAutoCollectInProgress(bool) {}
+    // Runs the level's "JigsawPuzzleDone" bundle.
+    virtual void RunJigsawPuzzleDone() {}
+    // The location's string table (texts of the held pictures), or null.
+    virtual const StringTable* GetLocationStrings() const { return nullptr; }
 };

@@ -14,6 +14,11 @@ public:
 
     float x() const { return mX; }
     float y() const { return mY; }
+    void set(float x, float y)
+    {
+        mX = x;
+        mY = y;
+    }
 
 private:
     float mX;

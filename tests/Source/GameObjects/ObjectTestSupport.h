@@ -74,13 +74,13 @@ public:
 // The object of the root element of the text, read as the level factory reads it: its
 // attributes, its full name, its children until one is not understood, then set up in
 // the level and subscribed to the state and done events.
-inline GameObjectPtr ReadObject(const std::string& xml, TestLevel& level, int32_t kind = kClickObj,
-                                const GameObjectLoadContext* givenContext = nullptr)
+// The same for an object of any kind, made by the caller.
+inline GameObjectPtr ReadInto(GameObjectPtr object, const std::string& xml, TestLevel& level,
+                              const GameObjectLoadContext* givenContext = nullptr)
 {
     std::istringstream stream(xml);
     VFS::LoaderXml ar(stream, tesk::vfs::Path("hall\\gameobjects.xml"));
     EXPECT_FALSE(ar.HasError()) << ar.ErrorText();
-    GameObjectPtr object(new GameObject(kind));
     if (!ar.enterNextSection())
         return object;
     object->LoadAttributes(ar, nullptr);
@@ -101,6 +101,12 @@ inline GameObjectPtr ReadObject(const std::string& xml, TestLevel& level, int32_
     Ovek::Generator<GameEvent_setDone>::Instance().Subscribe(object.get(), 0);
     object->SetupInLevel(&level);
     return object;
+}
+
+inline GameObjectPtr ReadObject(const std::string& xml, TestLevel& level, int32_t kind = kClickObj,
+                                const GameObjectLoadContext* givenContext = nullptr)
+{
+    return ReadInto(GameObjectPtr(new GameObject(kind)), xml, level, givenContext);
 }
 
 // Records the ids of "TaskList" actions (the tests' marker of a block that ran), and the
