@@ -13,7 +13,11 @@ namespace objtest {
 
 class KindLevel : public TestLevel {
 public:
-    KindLevel() : manager(new GameObj_SelectionManager()) { manager->AttachTo(&holder); }
+    KindLevel() : manager(new GameObj_SelectionManager())
+    {
+        manager->AttachTo(&holder);
+        manager->MouseEnter();
+    }
     ~KindLevel() override
     {
         for (const GameObjectPtr& object : objects)
@@ -28,14 +32,16 @@ public:
     void SetAutoCollectInProgress(bool on) override { autoCollect = on; }
     void RunJigsawPuzzleDone() override { ++jigsawDone; }
 
-    // Reads the object into the level, brings it to its first state and lets the mouse
-    // reach it.
+    // Reads the object into the level, brings it to its first state, shows it and lets the
+    // mouse reach it.
     template <class Kind>
     boost::intrusive_ptr<Kind> Add(const std::string& xml)
     {
         boost::intrusive_ptr<Kind> object(new Kind());
         ReadInto(object, xml, *this);
         object->ResetToFirstState();
+        if (object->Collision() != nullptr)
+            object->CreateVisuals();  // placed at the centre of its shape
         manager->AddObject(object.get());
         objects.push_back(object);
         return object;
