@@ -1,0 +1,266 @@
+// A dialog on screen: reading the dialog file, passing texts and answers, drawing, and voices.
+#include "Dialogs/BlackBar.h"
+
+#include "Dialogs/BlackBarManager.h"
+#include "GAME/ChildElements.h"
+#include "GAME/ContentError.h"
+#include "Gui/InfoWindow.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_ovek/DrawSortVisitor.h"
+#include "tesk/_ovek/SGxContext.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+#include "tesk/render/Render.h"
+#include "tesk/sound/SoundInstance.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kContentOpenFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+// Texts centred on their point, as the dialog box lays them out.
+constexpr int kCentredText = 2;
+
+void ReportTextFinished(const nstd::string& id)
+{
+    Ovek::GenerateEvent(GameEvent_OnDlgTxtFinish{id});
+}
+
+// "R,G,B,A" as four integers; anything else leaves the colour as it is.
+void ReadColorText(const nstd::string& text, Ovek::Color& color)
+{
+    int r = 0, g = 0, b = 0, a = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), " %d , %d , %d , %d %c", &r, &g, &b, &a, &rest) == 4)
+        color = Ovek::Color(r, g, b, a);
+}
+
+// A content path (the dialog records carry them with "\" or "/" and sometimes a leading "./").
+bool ContentPath(const nstd::string& text, tesk::vfs::Path& out)
+{
+    return tesk::vfs::ContainedJoin(tesk::vfs::Path(), text, out);
+}
+
+} // namespace
+
+// ---- BlackBarTextSound ----
+
+BlackBarTextSound::BlackBarTextSound(const nstd::string& name, float volume, float pan, float pitch)
+    : mVolume(volume), mPan(pan), mPitch(pitch)
+{
+    tesk::vfs::Path base;
+    bool exists = false;
+    if (tesk::vfs::ContainedJoin(tesk::vfs::Path("sounds"), name, base)) {
+        const nstd::string stem(base.c_str());
+        exists = tesk::vfs::Resolve((stem + ".ogg").c_str(), kContentOpenFlags) ||
+                 tesk::vfs::Resolve((stem + ".wav").c_str(), kContentOpenFlags);
+        if (exists)
+            mSound = tesk::sound::Sound::Get(stem, tesk::sound::kEffect);
+    }
+    if (!exists)
+        ReportContentError("Dialog voice 'sounds/" + name + "' not found");
+}
+
+BlackBarTextSound::~BlackBarTextSound()
+{
+    if (!mInstance)
+        return;
+    const bool playing = tesk::sound::IsHandlePlaying(mInstance);
+    tesk::sound::StopAndReleaseHandle(mInstance);
+    if (playing)
+        NotifyStopped();
+}
+
+void BlackBarTextSound::Update()
+{
+    if (!mStarted) {
+        mStarted = true;
+        tesk::sound::SoundInstance* instance = mSound ? mSound->NewInstance() : nullptr;
+        if (!instance)
+            return;
+        instance->mVolume = mVolume;
+        instance->mPan = mPan;
+        instance->SetPitch(mPitch);
+        instance->Play(0.0f, false);
+        mInstance = instance->Handle();
+        tesk::mem::SharedHandle::AddWeak(mInstance);
+        tesk::sound::ReleaseInstanceRef(instance);
+        return;
+    }
+    if (mInstance && !mStopNotified && !tesk::sound::IsHandlePlaying(mInstance))
+        NotifyStopped();
+}
+
+void BlackBarTextSound::NotifyStopped()
+{
+    if (mStopNotified)
+        return;
+    mStopNotified = true;
+    ReportTextFinished("Dialog_Sound_Stopped");
+}
+
+// ---- BlackBar ----
+
+BlackBar::BlackBar(const GameEvent_Dialog& record, BlackBarManager* manager) : mRecord(record), mManager(manager)
+{
+    ReadFile();
+    if (mChoice && mTexts.size() >= 2)
+        mTexts.erase(mTexts.begin() + 1, mTexts.end());  // the question before the answers
+    const size_t skipped = mRecord.miss_the_text > 0 ? static_cast<size_t>(mRecord.miss_the_text) : 0;
+    // Leading texts already passed before a save; their voices never started.
+    mTexts.erase(mTexts.begin(), mTexts.begin() + static_cast<ptrdiff_t>(std::min(skipped, mTexts.size())));
+}
+
+BlackBar::~BlackBar() = default;
+
+void BlackBar::ReadFile()
+{
+    const StringTable* strings = nullptr;
+    if (mRecord.common_dialog) {
+        if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())
+            strings = resources->GetLoadedStringTable("STR_COMMON");
+    } else if (mManager) {
+        strings = &mManager->LocationStrings();
+    }
+    tesk::vfs::Path path;
+    if (!ContentPath(mRecord.path, path))
+        return;
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kContentOpenFlags);
+    if (!stream)
+        return;
+    VFS::LoaderXml ar(*stream, path);
+    if (ar.HasError()) {
+        ReportContentError(nstd::string("Dialog '") + mRecord.path + "': " + ar.ErrorText());
+        return;
+    }
+    if (ar.enterSection("Dialog")) {
+        ForEachChildElement(ar, [&](VFS::IOArchive& child) {
+            const nstd::string tag(child.tagName());
+            if (tag == "Text") {
+                ReadText(child, strings);
+            } else if (tag == "ChoiceList") {
+                mChoice = nullptr;
+                ChoiceListPtr choice(new ChoiceList);
+                tesk::vector<DialogChoiceListRecord::Line> scratch;
+                auto& stored = mManager ? mManager->ChoiceRecord(mRecord.path).Lines : scratch;
+                if (choice->Load(child, strings, mRecord.path, stored))
+                    mChoice = choice;
+            }
+        });
+    }
+    ar.leaveSection();
+}
+
+void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
+{
+    DialogTextEntry entry;
+    VFS::ReadStringAttr(ar, "id", entry.id);
+    Fendle::TPoint<int> textPos{0, 0};
+    VFS::TryReadPointAttr(ar, "text_pos", textPos);
+    int textWidth = 0;
+    VFS::TryReadIntAttr(ar, "text_width", textWidth);
+    nstd::string colorText, scene, sound;
+    Ovek::Color color = Ovek::kOpaqueWhite;
+    if (VFS::ReadStringAttr(ar, "color", colorText))
+        ReadColorText(colorText, color);
+    VFS::ReadStringAttr(ar, "SGxObj", scene);
+    VFS::ReadStringAttr(ar, "sound", sound);
+
+    const nstd::string text = strings ? strings->Get(entry.id) : nstd::string();
+    if (!scene.empty()) {
+        tesk::vfs::Path scenePath;
+        if (ContentPath(scene + ".xml", scenePath))
+            Ovek::LoadSGxFile(entry.node, scenePath, Fendle::ResourceManager::Get());
+    }
+    entry.window = new InfoTextWindow;
+    entry.window->Init(text, "DIALOG", "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);
+    entry.window->SetCenter(textPos);
+    if (!sound.empty()) {
+        float volume = 1.0f, pan = 0.0f, pitch = 0.0f;
+        VFS::ReadFloatAttr(ar, "volume", volume, 1.0f);
+        VFS::ReadFloatAttr(ar, "pan", pan, 0.0f);
+        VFS::ReadFloatAttr(ar, "pitch", pitch, 0.0f);
+        boost::intrusive_ptr<BlackBarTextSound> voice(new BlackBarTextSound(sound, volume, pan, pitch));
+        if (voice->HasSound())
+            entry.voice = voice;
+    }
+    mTexts.push_back(std::move(entry));
+}
+
+void BlackBar::Advance()
+{
+    // The bar stays alive while the events it raises run their reactions.
+    BlackBarPtr self(this);
+    if (mChoice) {
+        const Fendle::TPoint<int> cursor = mManager ? mManager->CursorPos() : Fendle::TPoint<int>{-1, -1};
+        nstd::string answer;
+        if (mChoice->HitTest(cursor, answer)) {
+            tesk::vector<DialogTextEntry> passed;
+            passed.swap(mTexts);
+            passed.clear();  // stops any voice still speaking
+            ReportTextFinished(answer);
+        }
+    }
+    if (!mTexts.empty())
+        PassFirstText();
+}
+
+void BlackBar::PassFirstText()
+{
+    DialogTextEntry passed = std::move(mTexts.front());
+    mTexts.erase(mTexts.begin());
+    mRecord.miss_the_text += 1;
+    passed.voice = nullptr;  // a voice cut short reports its end first
+    if (!mRecord.common_dialog)
+        ReportTextFinished(passed.id);
+}
+
+void BlackBar::AdvanceAll()
+{
+    BlackBarPtr self(this);
+    while (!mTexts.empty())
+        Advance();
+}
+
+void BlackBar::render(tesk::Render& renderer, const Ovek::SGxContext&)
+{
+    const int transformTop = renderer.TransformTop();
+    // The voice may report its end, and the reaction may pass this very text.
+    BlackBarPtr self(this);
+    if (!mTexts.empty()) {
+        boost::intrusive_ptr<BlackBarTextSound> voice = mTexts.front().voice;
+        if (voice)
+            voice->Update();
+    }
+    if (!mTexts.empty()) {
+        DialogTextEntry& entry = mTexts.front();
+        if (entry.node) {
+            Ovek::DrawSortVisitor visitor;
+            const float seconds = mManager ? mManager->FrameSeconds() : 0.0f;
+            visitor.begin(seconds, Ovek::SGxContext(Fendle::TRect<int>(0, 0, 1024, 768), nullptr, Vector3(),
+                                                    Ovek::kOpaqueWhite));
+            entry.node->accept(visitor);
+            visitor.sort();
+            visitor.draw(renderer);
+            visitor.reset();
+        }
+        Fendle::Graphics graphics(&renderer);
+        entry.window->Draw(graphics);
+    }
+    if (mChoice) {
+        if (mManager)
+            mChoice->UpdatePointed(mManager->CursorPos());
+        Fendle::Graphics graphics(&renderer);
+        mChoice->Draw(graphics);
+    }
+    while (renderer.TransformTop() > transformTop)
+        renderer.PopTransform();
+}
