@@ -87,10 +87,17 @@ Hint::~Hint() = default;
 void Hint::SetParticles(const nstd::string& track, const nstd::string& simple, const nstd::string& key,
                         const nstd::string& jump)
 {
-    mTrackDef = FindDefinition(track);
-    mSimpleDef = FindDefinition(simple);
-    mKeyDef = FindDefinition(key);
-    mJumpDef = FindDefinition(jump);
+    SetDefinitions(FindDefinition(track), FindDefinition(simple), FindDefinition(key), FindDefinition(jump));
+}
+
+void Hint::SetDefinitions(const Ovek::particle_system_definition* track,
+                          const Ovek::particle_system_definition* simple, const Ovek::particle_system_definition* key,
+                          const Ovek::particle_system_definition* jump)
+{
+    mTrackDef = track;
+    mSimpleDef = simple;
+    mKeyDef = key;
+    mJumpDef = jump;
 }
 
 boost::intrusive_ptr<Ovek::SGxPSys> Hint::MakeParticle(const Ovek::particle_system_definition* definition,

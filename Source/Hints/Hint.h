@@ -23,8 +23,11 @@ public:
     explicit Hint(bool useObject = true);
     ~Hint() override;
 
+    // The four particle definitions by resource id (absent ones are null).
     void SetParticles(const nstd::string& track, const nstd::string& simple, const nstd::string& key,
                       const nstd::string& jump);
+    void SetDefinitions(const Ovek::particle_system_definition* track, const Ovek::particle_system_definition* simple,
+                        const Ovek::particle_system_definition* key, const Ovek::particle_system_definition* jump);
     // Starts showing the point (after its delay, when it has one).
     void Show(const HintPointPtr& point, bool findListLevel);
     void Update(float seconds);
