@@ -1,7 +1,10 @@
 // Object sounds: preloading, delays, remembered looped sounds and the level hand-over.
 #include "GameObjects/ObjectSoundPlayer.h"
 
+#include "tesk/core/PathUtils.h"
 #include "tesk/sound/Sound.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,16 @@ float ClampPitch(float pitch)
     constexpr float kBase = 44100.0f;
     const float hz = std::clamp(kBase * std::pow(1.0594631f, pitch), 100.0f, 100000.0f);
     return std::log(hz / kBase) / std::log(1.0594631f);
+}
+
+// Whether the sound is the one a command's path names (the registry keeps names
+// normalised and compares them without regard to case).
+bool IsSoundOf(const tesk::sound::Sound* sound, const nstd::string& path)
+{
+    if (sound == nullptr)
+        return false;
+    const nstd::string normalised = VFS::Normalize(path, nstd::string());
+    return strcasecmp(sound->GetName().c_str(), normalised.c_str()) == 0;
 }
 
 } // namespace
@@ -72,8 +85,7 @@ void ObjectSoundPlayer::Fire(SoundAction& command)
         return;
     }
     for (const auto& container : mPlaying) {
-        const tesk::sound::Sound* sound = container->GetSound();
-        if (sound != nullptr && sound->GetName() == command.mPath)
+        if (IsSoundOf(container->GetSound(), command.mPath))
             container->Stop(command);
     }
     RemoveRemembered(command.mPath);
@@ -147,9 +159,11 @@ void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vec
             ++it;
             continue;
         }
-        const nstd::string& name = (*it)->GetSound()->GetName();
-        auto partner = std::find_if(candidates.begin(), candidates.end(),
-                                    [&name](const SoundAction* candidate) { return candidate->mPath == name; });
+        const tesk::sound::Sound* playing = (*it)->GetSound();
+        const nstd::string& name = playing->GetName();
+        auto partner = std::find_if(candidates.begin(), candidates.end(), [playing](const SoundAction* candidate) {
+            return IsSoundOf(playing, candidate->mPath);
+        });
         if (partner == candidates.end()) {
             ++it;
             continue;
