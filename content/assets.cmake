@@ -70,6 +70,21 @@ content_sound(world sounds/step_sand.ogg step_sand.score)
 content_sound(world sounds/step_shingle.ogg step_shingle.score)
 content_sound(world sounds/step_boards.ogg step_boards.score)
 content_video(world video/intro.ogv intro.clip)
+# The Shore level: its background, animations and objects, read from the level folder.
+content_paint(world locations/shore/Shore/back.jpg shore.recipe)
+content_paint(world locations/shore/Shore/gull.png fx_gull.recipe)
+content_paint(world locations/shore/Shore/shell.png obj_shell.recipe)
+content_paint(world locations/shore/Shore/feather.png obj_feather.recipe)
+content_paint(world locations/shore/Shore/anchor.png obj_anchor.recipe)
+content_paint(world locations/shore/Shore/lantern.png obj_lantern.recipe)
+content_paint(world locations/shore/Shore/rope.png obj_rope.recipe)
+content_paint(world locations/shore/Shore/net.png obj_net.recipe)
+content_paint(world locations/shore/Shore/moth.png obj_moth.recipe)
+content_paint(world locations/shore/Shore/crab.png obj_crab.recipe)
+content_paint(world locations/shore/Shore/bottle.png obj_bottle.recipe)
+# The Toolbox popup level.
+content_paint(world locations/shore/Toolbox/back.jpg toolbox.recipe)
+content_paint(world locations/shore/Toolbox/wick.png obj_wick.recipe)
 content_package(world)
 
 # patch.pak: sorts after base.pak and replaces one of its files.
