@@ -1,0 +1,219 @@
+// The sample game's Shore level, played through the widget manager: it loads without a
+// content error, shows its beach (golden picture), takes clicks on its objects and jumps,
+// freezes after missed clicks, and its Toolbox popup zooms open and closes.
+#include "LevelTestSupport.h"
+
+#include "SampleGame.h"
+#include "_fendle/GoldenPicture.h"
+#include "_ovek/SampleGameSupport.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
+// What the location does with the level's mouse events: it counts missed clicks for the
+// penalty and holds every click back while the level is frozen.
+class PenaltyFeed : public Ovek::Subscriber<GameEvent_OnMouseUp>, public Ovek::Subscriber<GameEvent_MouseClick> {
+public:
+    explicit PenaltyFeed(Penalty& penalty) : mPenalty(penalty)
+    {
+        Ovek::Generator<GameEvent_OnMouseUp>::Instance().Subscribe(this, 0);
+        Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0);
+    }
+    void OnEvent(GameEvent_OnMouseUp& release) override
+    {
+        if (release.handled)
+            mPenalty.ResetTimer();
+        else if (release.button == 0)
+            mPenalty.OnMissClick();
+    }
+    void OnEvent(GameEvent_MouseClick& click) override { click.proceed = !mPenalty.IsFrozen(); }
+
+private:
+    Penalty& mPenalty;
+};
+
+class Jumps : public Ovek::Subscriber<GameEvent_JumpLevel> {
+public:
+    Jumps() { Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_JumpLevel& jump) override { seen.push_back(jump); }
+    std::vector<GameEvent_JumpLevel> seen;
+};
+
+class ShoreLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::MsTimer::UseVirtualClock(1000);
+        Ovek::UpdateAnimaClock();
+        sampletest::SeedParticles();
+        BoardAnima::FrameRandom().Seed(0xDEADDEADu);
+        ASSERT_TRUE(sampletest::MountSampleGame());
+        tesk::sound::SetPumpedPasses(true);
+        tesk::sound::StartSilent({}, {});
+        resources = std::make_unique<Fendle::ResourceManager>();
+        sampletest::LoadSampleManifest(*resources);
+        for (const char* group : {"Init", "Game"}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
+        }
+        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+        location.folder = "locations\\shore\\";
+        location.name = "shore";
+        location.cursor = new Level_Cursor("shore");
+    }
+    void TearDown() override
+    {
+        if (!resources)
+            return;
+        manager.RemoveAllWidgets(false, false);
+        shore.reset();
+        toolbox.reset();
+        location.cursor.reset();
+        resources.reset();
+        tesk::sound::Shutdown();
+        tesk::vfs::Shutdown();
+        tesk::MsTimer::UseRealClock();
+    }
+    // Shows the Shore as the location's current level.
+    void ShowShore()
+    {
+        objtest::ErrorWatch watch;
+        shore = FinishedLevel(location, Desc("Shore"));
+        manager.AddWidget(shore.get());
+        location.current = shore.get();
+        shore->SetActive(true, true);
+        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+    }
+    // One frame of 20 ms: the game update (the location forwards the mouse position), the
+    // widgets and the animation clock.
+    void Frame()
+    {
+        Ovek::GenerateEvent(gamelib::event::GameUpdate{0.02f});
+        manager.UpdateFrameF(2);
+        tesk::MsTimer::AdvanceVirtualClock(20);
+        Ovek::UpdateAnimaClock();
+    }
+    void MoveTo(int x, int y)
+    {
+        location.mouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
+        manager.MouseMove(x, y);
+        Frame();
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        manager.MouseDown(x, y, 1);
+        manager.MouseUp(x, y, 1);
+        Frame();
+    }
+
+    std::unique_ptr<Fendle::ResourceManager> resources;
+    Fendle::WidgetManager manager;
+    TestLocation location;
+    Level_BoardPtr shore;
+    Level_BoardPtr toolbox;
+};
+
+TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
+{
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    ShowShore();
+    ASSERT_EQ(shore->Objects().size(), 16u);
+    EXPECT_EQ(location.pending, 1) << "shown, not drawn yet";
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    auto picture =
+        frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager.DrawScreen(graphics); });
+    EXPECT_EQ(location.pending, 0);
+    // The moth's body (#5A4A38 in its recipe) lies at the centre of its animation.
+    EXPECT_EQ(PixelAt(*picture, 560, 470), 0xFF5A4A38u);
+    goldentest::ExpectGolden(*picture, "shore_level");
+}
+
+TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
+{
+    ShowShore();
+    Jumps jumps;
+    GameObject* crab = shore->FindObject("Shore.crab");
+    ASSERT_NE(crab, nullptr);
+    Click(860, 610);
+    EXPECT_TRUE(crab->IsFinished()) << "a click finishes the crab";
+    Click(640, 300);
+    ASSERT_EQ(jumps.seen.size(), 1u);
+    EXPECT_EQ(jumps.seen[0].level_name, "Cottage");
+
+    location.penalty = new Penalty;
+    PenaltyFeed feed(*location.penalty);
+    shore->SetActive(true, false);
+    EXPECT_FALSE(location.penalty->IsEnabled()) << "the penalty is for hidden-object levels";
+    LevelDesc hidden = Desc("Shore");
+    hidden.i_spy = true;
+    objtest::ErrorWatch watch;
+    Level_BoardPtr spy = FinishedLevel(location, hidden);
+    spy->SetActive(true, false);
+    ASSERT_TRUE(location.penalty->IsEnabled());
+    manager.RemoveWidget(shore.get());
+    manager.AddWidget(spy.get());
+    location.current = spy.get();
+    for (int i = 0; i < 5; ++i)
+        Click(500, 150);  // the sky: a miss each time
+    EXPECT_TRUE(location.penalty->IsFrozen());
+    Click(640, 300);
+    EXPECT_EQ(jumps.seen.size(), 1u) << "frozen: clicks are held back";
+    for (int i = 0; i < 260; ++i) {
+        location.penalty->Update(0.02f);
+        Frame();
+    }
+    EXPECT_FALSE(location.penalty->IsFrozen());
+    Click(640, 300);
+    EXPECT_EQ(jumps.seen.size(), 2u);
+    manager.RemoveWidget(spy.get());
+}
+
+TEST_F(ShoreLevelTest, TheToolboxPopupZoomsOpenAndClosesByAClickOutside)
+{
+    ShowShore();
+    toolbox = FinishedLevel(location, Desc("Toolbox", true));
+    EXPECT_EQ(toolbox->Content().levelRect, Fendle::TRect<int>(312, 234, 400, 300));
+    manager.AddWidget(toolbox.get());
+    location.current = toolbox.get();
+    toolbox->SetActive(true, true);
+    Frame();
+    EXPECT_FALSE(toolbox->IsPointVisible(500, 400)) << "opening: the mouse passes through";
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(toolbox->PopupFader()->GetProgress(), 1.0f);
+    EXPECT_TRUE(toolbox->IsPointVisible(500, 400));
+
+    Click(100, 100);
+    ASSERT_EQ(location.jumps.size(), 1u);
+    EXPECT_EQ(location.jumps[0].level_name, "Toolbox");
+    EXPECT_FALSE(location.jumps[0].popup);
+    // The location answers the close request by fading the popup out.
+    toolbox->SetPopupFade(false);
+    for (int i = 0; i < 20 && manager.HasWidget(toolbox.get()); ++i)
+        Frame();
+    EXPECT_FALSE(manager.HasWidget(toolbox.get())) << "closed: the popup took itself out";
+    EXPECT_FALSE(toolbox->IsActive());
+    EXPECT_TRUE(manager.HasWidget(shore.get()));
+}
+
+} // namespace
