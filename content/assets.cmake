@@ -25,6 +25,8 @@ content_paint(base images/ui/progress.png progress.recipe)
 # The title screen: the publisher's card and the engine mark of its logo scene.
 content_paint(base publisher/logo0.png publisher_logo.recipe)
 content_paint(base objs/VantrelLogo/engine_logo.png engine_logo.recipe)
+# The missed-click penalty's effect.
+content_paint(base objs/Penalty/hourglass.png penalty_hourglass.recipe)
 content_package(base)
 
 # world.pak: the island's pictures, sounds and the intro clip.

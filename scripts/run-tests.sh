@@ -14,7 +14,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # The test executables whose tests start threads: the thread library, the core (event bus
 # from several threads), images and resource loading, sound, the application's loading
 # thread and the crash reporter's fault on other threads.
-TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform)
+TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test_Source_GAME)
 
 run_tsan() {
   # No content generation and no other targets: the build stays small.

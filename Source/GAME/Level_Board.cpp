@@ -14,6 +14,7 @@
 #include "Misc/ObjectContainers.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
+#include "sqwrap/ScriptLock.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -167,6 +168,9 @@ void Level_Board::ReadScriptObj(VFS::IOArchive& ar)
     VFS::ReadStringAttr(ar, "path", path);
     if (path.empty() || !TheScriptMaker())
         return;
+    // Levels are read on the location-loading thread: the script machine is entered under
+    // its lock, as the main thread enters it.
+    Sqwrap::ScriptLock lock;
     mScript = TheScriptMaker()(*this, path);
 }
 

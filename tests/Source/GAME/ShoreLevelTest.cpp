@@ -173,6 +173,7 @@ TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
     manager.RemoveWidget(shore.get());
     manager.AddWidget(spy.get());
     location.current = spy.get();
+    ASSERT_NE(location.penalty->Effect(), nullptr) << "the penalty's effect scene";
     for (int i = 0; i < 5; ++i)
         Click(500, 150);  // the sky: a miss each time
     EXPECT_TRUE(location.penalty->IsFrozen());
