@@ -3,6 +3,7 @@
 #include "LevelTestSupport.h"
 
 #include "Misc/ObjectContainers.h"
+#include "Profile/ProfileManager.h"
 #include "tesk/_fendle/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,28 @@ TEST(LevelBoardTest, BindingPlacesAnimationsAndGivesObjectsTheirVisuals)
     EXPECT_EQ(hall->BoardAnimas().size(), 3u) << "without LevelResourcesRelease visuals are bound once";
     manager.RemoveWidget(hall.get());
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
+}
+
+} // namespace
+
+namespace {
+
+// The saved game of the current player: the level's deleted objects are not made again.
+TEST(LevelLoadingTest, ObjectsTheSavedLevelDeletedAreNotMade)
+{
+    ProfileManagerHolder::Create("Profiles.xml");
+    ProfileGameState& game = GetProfileManager()->GetCurrentProfileForWrite().gameState;
+    game.GameMode = ProfileGameState::kModeStory;
+    game.StandartLocation = LocationState(nstd::string("bay"));
+    LevelState& saved = game.StandartLocation.GetLevelState(nstd::string("hall"));
+    saved.DeletedObjs = {nstd::string("lamp"), nstd::string("hall.door")};
+
+    TestLocation location;
+    Level_BoardPtr level(new Level_Board(&location, Desc("hall")));
+    EXPECT_EQ(level->FindObject("hall.lamp"), nullptr) << "the name as written matches";
+    EXPECT_NE(level->FindObject("hall.door"), nullptr) << "a qualified name does not match the attribute";
+    level.reset();
+    ProfileManagerHolder::Destroy();
 }
 
 } // namespace
