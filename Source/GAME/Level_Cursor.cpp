@@ -38,9 +38,8 @@ Level_Cursor::Level_Cursor(const nstd::string& locationName)
 
 Level_Cursor::~Level_Cursor()
 {
+    // The holder goes with the cursor; the carried object's reactions do not run.
     static_cast<Ovek::Subscriber<GameEvent_SetSelected>*>(this)->UnsubscribeAll();
-    if (mSelected)
-        mSelected->Drop();
 }
 
 void Level_Cursor::SaveState()
