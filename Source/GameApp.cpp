@@ -5,6 +5,9 @@
 
 #include "AppGlobals.h"
 #include "AppInit.h"
+#include "LocationLoadingScreen.h"
+#include "LocationLoadingThread.h"
+#include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "gamelib/GameUpdate.h"
@@ -49,6 +52,8 @@ constexpr const char* kMenuMusic = "music/menu";
 constexpr const char* kInstalledCursors = "Cursors";
 constexpr const char* kStdCursors = "Cursors-Std";
 constexpr const char* kBigCursors = "Cursors-Big";
+// The cut-scene that follows the title screen; it leads to the main menu.
+constexpr const char* kIntroParallax = "PX_intro";
 
 bool PropertyIsTrue(const char* key)
 {
@@ -96,9 +101,17 @@ GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(st
 
 GameApp::~GameApp()
 {
+    // A location still loading is stopped and waited for before anything it uses goes.
+    if (mLocationLoadingThread) {
+        mLocationLoadingThread->RequestStop();
+        mLocationLoadingThread->Join();
+    }
     if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()))
         manager->RemoveAllWidgets(false, false);
     mTitleScreen = nullptr;
+    mParallax = nullptr;
+    mLocationLoadingScreen = nullptr;
+    mLocationLoadingThread = nullptr;
     if (Fendle::ResourceManager* manager = Fendle::ResourceManager::Get())
         manager->ReleaseGroup("");
     mGameStructure.reset();
@@ -282,11 +295,21 @@ void GameApp::LoadingFinished()
             manager->RemoveWidget(mTitleScreen);
         mTitleScreen = nullptr;
     }
-    TESK_LOG << "Start-up: the title screen has ended; the intro and the main menu would follow\n";
+    TESK_LOG << "Start-up: the title screen has ended; the intro follows\n";
     if (!PropertyIsTrue("DontLoadMusics"))
         mMenuMusic = tesk::sound::Music::Get(kMenuMusic);
     if (const ProfileManager* profiles = GetProfileManager())
         mPlayedParallaxes = profiles->GetCurrentProfile().gameState.PlayedParallaxes;
+    PlayParallax(kIntroParallax, true, 0.0f);
+}
+
+void GameApp::NoteParallaxPlayed(const nstd::string& name)
+{
+    if (std::find(mPlayedParallaxes.begin(), mPlayedParallaxes.end(), name) != mPlayedParallaxes.end())
+        return;
+    mPlayedParallaxes.push_back(name);
+    if (ProfileManager* profiles = GetProfileManager())
+        profiles->GetCurrentProfileForWrite().gameState.PlayedParallaxes = mPlayedParallaxes;
 }
 
 void GameApp::PlayMenuMusic(bool loop)
@@ -305,7 +328,19 @@ bool GameApp::IsLocationRunning() const
 
 void GameApp::UpdateF(float hundredths)
 {
+    // A quit waits for the location loading thread; nothing else runs meanwhile.
+    if (mQuitting) {
+        if (mLocationLoadingThread && mLocationLoadingThread->GetState() != tesk::thread::Thread::kFinished)
+            return;
+        mLocationLoadingThread = nullptr;
+        mQuitting = false;
+        FendleAppBase::Shutdown();
+        return;
+    }
     const float dt = hundredths * 0.01f;
+    if (mLocationLoadingThread && mLocationLoadingThread->GetState() == tesk::thread::Thread::kFinished)
+        mLocationLoadingThread = nullptr;
+    UpdateScreens();
     if (!mPaused)
         Ovek::AmbientTrackList::Update(dt);
     if (IsLocationRunning())
@@ -351,6 +386,10 @@ void GameApp::LostFocus()
 void GameApp::SetPaused(bool paused)
 {
     mPaused = paused;
+    if (tesk::gDeveloperMode != 0 && PropertyIsTrue("DontUsePause"))
+        return;
+    if (mParallax)
+        mParallax->SetPaused(paused);
 }
 
 void GameApp::SetCursorSet(bool big)
@@ -385,9 +424,19 @@ void GameApp::Shutdown()
     RequestQuit();
 }
 
+// With a location loading, the builder is stopped first; only another thread waits for
+// it (the builder itself asks to quit when it meets content it cannot use), and the next
+// frame shuts down once it has ended.
 void GameApp::RequestQuit()
 {
-    FendleAppBase::Shutdown();
+    if (!mLocationLoadingThread) {
+        FendleAppBase::Shutdown();
+        return;
+    }
+    mLocationLoadingThread->RequestStop();
+    if (mLocationLoadingThread->GetId() != std::this_thread::get_id())
+        mLocationLoadingThread->Join();
+    mQuitting = true;
 }
 
 // The last step of the framework's shutdown: the publisher's page, unless a developer

@@ -13,10 +13,16 @@
 
 struct AppGlobals;
 class GameStructure;
+class LocationLoadingScreen;
+class LocationLoadingThread;
+class ParallaxBoard;
 namespace gamelib {
 class TitleScreen;
 }
 
+namespace Fendle {
+class WidgetManager;
+}
 namespace Ovek {
 class SGxVecGroup;
 }
@@ -71,6 +77,37 @@ public:
     void SetCursorSet(bool big);
     // Plays the menu music with a cross-fade unless it plays already.
     void PlayMenuMusic(bool loop);
+    // Remembers a cut-scene the current player has seen, in the profile too.
+    void NoteParallaxPlayed(const nstd::string& name);
+
+    // The flow between the screens (GameFlow.cpp).
+    // Shows a cut-scene; one that is already shown is kept and shown again.
+    void PlayParallax(const nstd::string& name, bool autoNext, float timeToSkip);
+    void RemoveParallax();
+    // Shows the main menu.
+    virtual void ShowMainScreen();
+    // Starts loading a location behind its cut-scene and the loading screen; the board is
+    // shown once built and the cut-scene has ended. An empty level lets the location choose.
+    void StartLocation(const nstd::string& location, const nstd::string& level);
+    // Continues the current list of the player's game mode, or ends it: the first call
+    // shows the main menu, the end of a list quits with "CloseGameAfterEnd" or shows the menu.
+    void GoToNextLocation();
+    // A finished entry of a list: the next one becomes the player's, the profiles are
+    // saved and the list goes on.
+    void AdvanceList();
+    // Starts entry n of the story list, or of the extra list counted after it.
+    void StartListEntry(int n);
+    // Whether the player's index of that list is past its end; the game mode stays.
+    bool IsGameListFinished(bool story);
+
+    ParallaxBoard* Parallax() const { return mParallax.get(); }
+    LocationLoadingThread* LocationThread() const { return mLocationLoadingThread.get(); }
+    LocationLoadingScreen* LocationScreen() const { return mLocationLoadingScreen.get(); }
+    // The index of the running entry in the current list, -1 none.
+    int ListIndex() const { return mListIndex; }
+    bool IsQuittingAfterLoading() const { return mQuitting.load(); }
+    // The main menu shows its video gallery.
+    bool IsVideoGalleryOpen() const;
 
     // Ends the process's run as a failed start: the program exits non-zero.
     void FailStart();
@@ -96,11 +133,20 @@ private:
     void ShowNoSoundNotice();
     void SetWindowTitle();
     void ShowTitleScreen();
+    // The per-frame hand-over from the loading screen and the cut-scene to what follows.
+    void UpdateScreens();
+    // Starts an entry of a list: a cut-scene with auto-next and a skip after 10 s, or a
+    // location.
+    void StartEntry(const struct StructureEntry& entry);
+    Fendle::WidgetManager* Widgets() const;
 
     std::unique_ptr<AppGlobals> mGlobals;
+    boost::intrusive_ptr<LocationLoadingThread> mLocationLoadingThread;
+    boost::intrusive_ptr<LocationLoadingScreen> mLocationLoadingScreen;
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
     boost::intrusive_ptr<tesk::sound::Music> mMenuMusic;
     // Owned by the widget manager while the logos show; forgotten when the screen ends.
+    boost::intrusive_ptr<ParallaxBoard> mParallax;
     gamelib::TitleScreen* mTitleScreen = nullptr;
     std::unique_ptr<GameStructure> mGameStructure;
     nstd::string mLevelName;
@@ -109,6 +155,11 @@ private:
     tesk::vector<nstd::string> mPlayedParallaxes;
     bool mPaused = false;
     int mCursorSet = -1;
+    // The next GoToNextLocation shows the main menu.
+    bool mFirstNext = true;
+    int mListIndex = -1;
+    // A quit waits for the location loading thread to end; set on any thread.
+    std::atomic<bool> mQuitting{false};
     std::atomic<int> mExitCode{0};
 };
 

@@ -1,31 +1,16 @@
 // LocationLoadProgress: the record that the location-loading thread and the screens share.
 #pragma once
 
-#include "tesk/core/nstd_string.h"
-
 #include <atomic>
-#include <mutex>
-#include <string>
 
-// The builder adds to total before a step and to done after it, and returns early once it
-// sees stop; the screens read done and total, and the text under its lock.
-struct LocationLoadProgress {
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
+#include "tesk/_ovek/LoadingScreen.h"
+
+// done, total, AddTotal, Step, SetText and GetText come from the engine's progress record.
+// The builder checks ShouldStop between its steps and returns early once it is set.
+struct LocationLoadProgress : Ovek::LoadProgress {
+    // True before the thread runs, false while it builds, true again once it has finished
+    // or a stop was asked for.
     std::atomic<bool> stop{true};
 
-    void SetText(const nstd::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mTextLock);
-        mText = text.c_str();  // a plain copy: no shared representation crosses threads
-    }
-    nstd::string GetText() const
-    {
-        std::lock_guard<std::mutex> lock(mTextLock);
-        return nstd::string(mText.c_str());
-    }
-
-private:
-    mutable std::mutex mTextLock;
-    std::string mText;
+    bool ShouldStop() const { return stop.load(); }
 };
