@@ -13,12 +13,15 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # The test executables whose tests start threads: the thread library, the core (event bus
 # from several threads), images and resource loading, sound, the application's loading
-# thread and the crash reporter's fault on other threads.
-TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test_Source_GAME)
+# thread and the crash reporter's fault on other threads, the level tests (a level built on
+# a loading thread) and the game's location loading thread (its program tests run the game
+# itself, so the game is built too).
+TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test_Source_GAME test_Source)
+TSAN_EXTRA_TARGETS=(vantrel)
 
 run_tsan() {
   # No content generation and no other targets: the build stays small.
-  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" -- -DCMAKE_BUILD_TYPE=Debug \
+  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- -DCMAKE_BUILD_TYPE=Debug \
     -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
   cd "$ROOT/build/tsan-tests"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
