@@ -1,8 +1,13 @@
 // The location's string table for the belt's tooltips.
 #include "InGame/Belt/BeltLocationStrings.h"
 
-const StringTable* BeltLocationStrings(const nstd::string&)
+#include "GameApp.h"
+#include "Location/LocationDesc.h"
+#include "Settings/GameStructure.h"
+
+const StringTable* BeltLocationStrings(const nstd::string& locationName)
 {
-    // The location descriptions are not read by the game structure yet.
-    return nullptr;
+    GameApp* app = GetGameApp();
+    const LocationDesc* location = app ? app->Structure().FindLocation(locationName) : nullptr;
+    return location ? location->strings.get() : nullptr;
 }

@@ -81,12 +81,11 @@ void NewBeltPackWidget::LoadFile()
         return;
     LoadBeltPackElement(ar);
     ar.leaveSection();
-    if (ar.enterSection("BeltPackItems")) {
+    if (ar.enterSection("BeltPackItems"))
         LoadItems(ar, mLocationName);
-        ar.leaveSection();
-    } else {
+    else
         FinishDescriptions();
-    }
+    ar.leaveSection();
 }
 
 void NewBeltPackWidget::LoadBeltPackElement(VFS::IOArchive& ar)
@@ -110,22 +109,23 @@ void NewBeltPackWidget::LoadBeltPackElement(VFS::IOArchive& ar)
 
     // A belt without "Hiding" stays where it is: both positions are its own.
     Setup(Fendle::TPoint<int>(mRect.mX, mRect.mY), Fendle::TPoint<int>(mRect.mX, mRect.mY), 0.0f, 0.0f);
-    if (ar.enterSection("Appear")) {
+    // The reader enters a child even when it is absent (left all the same), and its search
+    // then ends the element's walk: each search starts again from the element's first child.
+    if (ar.enterSection("Appear"))
         LoadAppear(ar);
-        ar.leaveSection();
-    }
-    if (ar.enterSection("Hiding")) {
+    ar.leaveSection();
+    ar.resetSection();
+    if (ar.enterSection("Hiding"))
         LoadHiding(ar);
-        ar.leaveSection();
-    }
-    if (ar.enterSection("Slots")) {
+    ar.leaveSection();
+    ar.resetSection();
+    if (ar.enterSection("Slots"))
         LoadSlots(ar);
-        ar.leaveSection();
-    }
-    if (ar.enterSection("Buttons")) {
+    ar.leaveSection();
+    ar.resetSection();
+    if (ar.enterSection("Buttons"))
         LoadButtons(ar);
-        ar.leaveSection();
-    }
+    ar.leaveSection();
 }
 
 void NewBeltPackWidget::LoadAppear(VFS::IOArchive& ar)
@@ -206,8 +206,8 @@ void NewBeltPackWidget::LoadItems(VFS::IOArchive& ar, const nstd::string& locati
             GameEventsPtr events(new GameEvents);
             if (events->LoadActions(element, ActionContext()))
                 AddAppearedEvents(description->id, events);
-            element.leaveSection();
         }
+        element.leaveSection();
     });
     FinishDescriptions();
 }
