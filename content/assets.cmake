@@ -87,6 +87,16 @@ content_paint(world locations/shore/Shore/bottle.png obj_bottle.recipe)
 # The Toolbox popup level.
 content_paint(world locations/shore/Toolbox/back.jpg toolbox.recipe)
 content_paint(world locations/shore/Toolbox/wick.png obj_wick.recipe)
+# Hints, dialogs and the dark Boathouse: the hint marks, the boatman's portrait and voice, the
+# flash light's orb and beam, the lens mask (8-bit grey) and the darkness over the Boathouse.
+content_paint(world images/hint/mark.png hint_mark.recipe)
+content_paint(world images/hint/jump.png hint_jump.recipe)
+content_paint(world objs/Boatman/boatman.png boatman.recipe)
+content_sound(world sounds/voice/boatman_1.ogg boatman_voice.score)
+content_paint(world locations/!Orb/Orb/orb.png orb.recipe)
+content_paint(world locations/!Orb/ray.png orb_ray.recipe)
+content_paint(world locations/!Orb/Orb/mask.png orb_mask.recipe GREY)
+content_paint(world locations/shore/Boathouse/dark.png boathouse_dark.recipe)
 content_package(world)
 
 # patch.pak: sorts after base.pak and replaces one of its files.

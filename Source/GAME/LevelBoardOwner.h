@@ -3,12 +3,15 @@
 #pragma once
 
 #include "GAME/GameEventRecords.h"
+#include "tesk/core/TRect.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
+class Dorrin;
 class Level_Board;
 class Level_Cursor;
+class OrbLight;
 class Penalty;
 class Selectable;
 class StringTable;
@@ -72,6 +75,18 @@ public:
     }
     // Resets both hints of the location.
     virtual void ResetHints() {}
+    // The location's light of dark levels, when it has one.
+    virtual OrbLight* GetOrbLight() const { return nullptr; }
+    // The location's tip pointer, on which the level's hint refresh shows its first point.
+    virtual Dorrin* GetTipPointer() const { return nullptr; }
+    // Where the belt shows an item (centre and size), for hints that start at it; false when
+    // the belt holds no such item.
+    virtual bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+    {
+        (void)id;
+        (void)rect;
+        return false;
+    }
     virtual void SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
     {
         (void)levelName;

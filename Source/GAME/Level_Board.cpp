@@ -141,9 +141,13 @@ void Level_Board::LoadGameObjects()
     tesk::vector<GameObject*> keyObjects;
     tesk::vector<GameObject*> applyObjects;
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
-        if (child.isTag("OrbMode") || child.isTag("CursorMode")) {
-            // The dark-level lens and the cursor motion path are read by their own
-            // modules; the level only keeps their elements' place in the file.
+        if (child.isTag("OrbMode")) {
+            ReadOrbMode(child);
+            return;
+        }
+        if (child.isTag("CursorMode")) {
+            // The cursor motion path is read by its own module; the level only keeps its
+            // element's place in the file.
             return;
         }
         if (child.isTag("ScriptObj")) {

@@ -9,6 +9,8 @@
 #include "GAME/LevelDesc.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObject.h"
+#include "Game/VisualMode/OrbMode.h"
+#include "Hints/HintPointLists.h"
 #include "Gui/ColorFader.h"
 #include "Gui/GuiParents.h"
 #include "Misc/BoardAnima.h"
@@ -52,7 +54,8 @@ class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
                     public Ovek::Generator<GameEvent_ChangeState>,
                     public Ovek::Subscriber<GameEvent_setDone>,
                     public Ovek::Generator<GameEvent_setDone>,
-                    public GameObjectOwner {
+                    public GameObjectOwner,
+                    public OrbModeOwner {
 public:
     // The id of the popup close button.
     static constexpr const char* kPopupCloseId = "popup_close";
@@ -111,6 +114,21 @@ public:
     void CallOnMouseUp(int x, int y, int button, int clicks);
     // The last mouse position of the widget manager of the location (0, 0 without one).
     TVector2<float> GetLightPos() const;
+
+    // ---- Dark levels and hints (Level_Board_Visual.cpp) ----
+    // The location's light and the level's lens together; the level's "OrbOn" or "OrbOff"
+    // bundle runs when the lens changes.
+    void SwitchOrb(bool on) override;
+    OrbMode* GetOrbMode() const { return mOrbMode.get(); }
+    // The show flags of the level's orb mode (an empty record without one).
+    GameEvent_VisualMode GetOrbModeState() const;
+    // The level's hint points for a search: every object's points, the items of two-point
+    // targets linked (belt items through the owner), points that cannot be shown dropped.
+    void CollectHintPoints(HintPointList& points, HintSearchContext context);
+    // Recomputes the points the level keeps between searches; with show the first of the most
+    // urgent goes to the location's tip pointer.
+    void RefreshHints(bool show);
+    const HintPointList& KeptHints() const { return mKeptHints; }
 
     // ---- Event handlers ----
     void OnGameUpdate(float dt);
@@ -190,6 +208,11 @@ public:
 private:
     bool IsCurrentLevel() const;
     bool InsidePopupRect(int x, int y) const;
+    void ReadOrbMode(VFS::IOArchive& ar);
+    // The orb mode's images and lens while the level is on screen.
+    void PrepareOrbMode();
+    void ReleaseOrbMode();
+    void UpdateOrbLens();
     void ClosePopupByPlayer();
     void ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameObject*>& keyObjects,
                                 tesk::vector<GameObject*>& applyObjects);
@@ -224,6 +247,8 @@ private:
     bool mAddedNotDrawn = false;
     bool mDestroyed = false;
     bool mVisualsPrepared = false;
+    OrbModePtr mOrbMode;
+    HintPointList mKeptHints;
     bool mMouseInside = false;
     bool mActive = false;
     bool mClickable = true;

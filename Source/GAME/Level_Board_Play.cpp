@@ -80,6 +80,7 @@ void Level_Board::UpdateLevel(float dt)
         if (WithinBoard(x, y, mWidth, mHeight))
             mMouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
     }
+    UpdateOrbLens();
 
     // Entries that a bundle run here queues count from the next update.
     const size_t skipCount = delayedSkipPoints.size();
@@ -340,6 +341,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
         for (const GameObjectPtr& object : mObjects)
             object->CreateVisuals();
     }
+    PrepareOrbMode();
     if (mAmbient)
         mAmbient->Start(gSettings.TransitionLevelTime);
     static_cast<Ovek::Subscriber<GameEvent_stateHaseBeenChanged>*>(this)->UnsubscribeAll();
@@ -381,6 +383,7 @@ void Level_Board::RemovedFromManager(Fendle::WidgetManager* manager)
     CloseContainers(true);
     if (mOwner != nullptr)
         mOwner->ResetHints();
+    ReleaseOrbMode();
     mClickable = true;
     if (mDesc.popup && mOwner != nullptr)
         mOwner->SetBeltActiveLevel(mContent.levelName, true);

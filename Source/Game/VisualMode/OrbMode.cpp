@@ -73,7 +73,7 @@ void OrbMode::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd
 
 void OrbMode::AttachTo(Ovek::SGxVecGroup* group)
 {
-    if (mClipped && group)
+    if (mClipped && group && !group->hasChild(mClipped.get()))
         group->addChild(mClipped.get());
     mFrontGroup = group;
 }

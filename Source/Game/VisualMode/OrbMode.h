@@ -27,6 +27,7 @@ public:
 
     // Reads the level's "OrbMode" element.
     void Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd::string& levelFolder);
+    // Adds the clipped image to the group once, and keeps the group for ShowFrontImage.
     void AttachTo(Ovek::SGxVecGroup* group);
     void ShowFrontImage(bool on);
     void GetMaskImage();
