@@ -1,0 +1,89 @@
+// The sample game's belt: its file reads without a content error for the Shore, every item
+// has its picture, and the belt with its items matches its picture.
+#include "InGame/Belt/NewBeltPackWidget.h"
+
+#include "SampleGame.h"
+#include "Source/GameObjects/ObjectTestSupport.h"
+#include "_fendle/GoldenPicture.h"
+#include "_ovek/SampleGameSupport.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
+class BeltSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::MsTimer::UseVirtualClock(1000);
+        Ovek::UpdateAnimaClock();
+        sampletest::SeedParticles();
+        ASSERT_TRUE(sampletest::MountSampleGame());
+        tesk::sound::SetPumpedPasses(true);
+        tesk::sound::StartSilent({}, {});
+        resources = std::make_unique<Fendle::ResourceManager>();
+        sampletest::LoadSampleManifest(*resources);
+        for (const char* group : {"Init", "Game"}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
+        }
+        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+    }
+    void TearDown() override
+    {
+        if (!resources)
+            return;
+        manager.RemoveAllWidgets(false, false);
+        belt.reset();
+        resources.reset();
+        tesk::sound::Shutdown();
+        tesk::vfs::Shutdown();
+        tesk::MsTimer::UseRealClock();
+    }
+
+    std::unique_ptr<Fendle::ResourceManager> resources;
+    Fendle::WidgetManager manager;
+    boost::intrusive_ptr<NewBeltPackWidget> belt;
+};
+
+TEST_F(BeltSampleTest, TheShoreBeltReadsItsItemsAndMatchesItsPicture)
+{
+    objtest::ErrorWatch watch;
+    belt = new NewBeltPackWidget(nstd::string("shore"));
+    EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+    ASSERT_EQ(belt->GetDescriptions().size(), 6u);
+    EXPECT_EQ(belt->FindInfo(nstd::string("lit_lantern"))->mergeCount, 3);
+    EXPECT_EQ(belt->FindInfo(nstd::string("toolbox"))->level_path, nstd::string("Toolbox"));
+    EXPECT_EQ(belt->GetRect(), Fendle::TRect<int>(152, 676, 720, 92));
+    manager.AddWidget(belt.get());
+    for (const char* id : {"key", "toolbox", "lantern", "wick"})
+        belt->OnBeltPack(GameEvent_BeltPack{GameEvent_BeltPack::kBornNoPerformance, nstd::string(id)});
+    for (int frame = 0; frame < 50; ++frame)
+        belt->UpdateF(2.0f);
+    ASSERT_EQ(belt->GetItemCount(), 4);
+    for (int i = 0; i < belt->GetItemCount(); ++i)
+        EXPECT_NE(belt->GetItem(i)->GetPicture(), nullptr) << belt->GetItem(i)->GetId().str();
+    // Two parts of the key: the count shows under its slot.
+    belt->GetItem(0)->count = belt->GetItem(0)->shownCount = 2;
+
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    auto picture = frame.Draw(720, 92, 0xFF000000u, [&](Fendle::Graphics& graphics) { belt->Draw(graphics); });
+    // The strap's outline (#2A1A0C, 3 pixels wide at its left edge) from its recipe.
+    EXPECT_EQ(PixelAt(*picture, 2, 46), 0xFF2A1A0Cu);
+    goldentest::ExpectGolden(*picture, "sample_belt");
+}
+
+} // namespace
