@@ -3,6 +3,7 @@
 // the cursor highlighted (picture), an answer chosen and a click beside them.
 #include "Dialogs/BlackBarManager.h"
 #include "Gui/InfoWindow.h"
+#include "Hints/HintSearch.h"
 #include "SampleGame.h"
 #include "Settings/GameStructure.h"
 #include "_fendle/GoldenPicture.h"
@@ -124,6 +125,20 @@ TEST_F(SampleDialogTest, TheBoatmanSpeaksWithHisPortraitTextByText)
     manager->ShowAll(false);
     manager->ShowAll(false);
     EXPECT_EQ(heard.ids, (std::vector<std::string>{"BOATMAN_1", "BOATMAN_2", "BOATMAN_3"}));
+}
+
+TEST_F(SampleDialogTest, TheCommonHintDialogTakesItsTextFromTheCommonStringsAndReportsNothing)
+{
+    GameEvent_Dialog record;
+    record.path = HintSearch::kNothingFoundDialog;
+    record.common_dialog = true;
+    Ovek::GenerateEvent(record);
+    ASSERT_NE(manager->Current(), nullptr);
+    ASSERT_FALSE(manager->Current()->Texts()[0].window->Lines().empty());
+    EXPECT_EQ(manager->Current()->Texts()[0].window->Lines()[0].find("There is nothing more"), 0u);
+    manager->ShowAll(false);
+    EXPECT_EQ(manager->Current(), nullptr);
+    EXPECT_TRUE(heard.ids.empty());
 }
 
 TEST_F(SampleDialogTest, TheChoiceDialogOffersItsEnabledAnswersAndReportsTheChosenOne)
