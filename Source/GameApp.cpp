@@ -24,6 +24,7 @@
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/AmbientTrackList.h"
 #include "tesk/sound/Music.h"
+#include "tesk/sound/SoundInstance.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/TeskThread.h"
 
@@ -318,6 +319,35 @@ void GameApp::PlayMenuMusic(bool loop)
         return;
     tesk::sound::Music::StopAll(kMenuMusicFadeSeconds);
     mMenuMusic->Play(kMenuMusicFadeSeconds, loop);
+}
+
+bool GameApp::PlaySound(const nstd::string& id, float pan, bool loop, bool panFromMouse)
+{
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    if (!resources)
+        return false;
+    const boost::intrusive_ptr<tesk::sound::Sound> sound = resources->GetLoadedSound(id);
+    return PlaySoundInstance(sound.get(), pan, loop, panFromMouse);
+}
+
+bool GameApp::PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop, bool panFromMouse)
+{
+    if (!sound)
+        return false;
+    tesk::sound::SoundInstance* instance = sound->NewInstance();
+    if (!instance)
+        return false;
+    instance->mPan = panFromMouse ? GetMousePan() : pan;
+    instance->Play(0.0f, loop);
+    tesk::sound::ReleaseInstanceRef(instance);
+    return true;
+}
+
+float GameApp::GetMousePan() const
+{
+    const auto* manager = dynamic_cast<const Fendle::WidgetManager*>(WidgetManager());
+    const float x = manager ? float(manager->LastMouseX()) : 512.0f;
+    return std::clamp((x + 1.0f) * 2.0f / 1024.0f - 1.0f, -1.0f, 1.0f);
 }
 
 bool GameApp::IsLocationRunning() const

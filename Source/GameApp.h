@@ -28,6 +28,7 @@ class SGxVecGroup;
 }
 namespace tesk::sound {
 class Music;
+class Sound;
 }
 
 class GameApp : public Fendle::FendleAppBase {
@@ -77,6 +78,13 @@ public:
     void SetCursorSet(bool big);
     // Plays the menu music with a cross-fade unless it plays already.
     void PlayMenuMusic(bool loop);
+    // Starts a new channel of the loaded sound of that id (of that sound) with the pan; with
+    // panFromMouse the pan follows the mouse's x instead. False when no channel could be
+    // made (an unknown id, no sound device).
+    bool PlaySound(const nstd::string& id, float pan = 0.0f, bool loop = false, bool panFromMouse = false);
+    bool PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop, bool panFromMouse);
+    // The stereo pan of the mouse's last x: -1 at the left edge, 1 at the right.
+    float GetMousePan() const;
     // Remembers a cut-scene the current player has seen, in the profile too.
     void NoteParallaxPlayed(const nstd::string& name);
 

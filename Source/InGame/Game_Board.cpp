@@ -1,0 +1,448 @@
+// The in-game screen: set-up on the loading thread, the frame's update with cursor, fades and
+// exit, drawing, saving and the kept state changes.
+#include "InGame/Game_Board.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GAME/Level_Cursor.h"
+#include "GameApp.h"
+#include "Gui/ColoredText.h"
+#include "Gui/FillingButton.h"
+#include "InGame/Gui_Board.h"
+#include "InGame/LocationRecord.h"
+#include "InGame/Zadvizhka.h"
+#include "LocationLoadProgress.h"
+#include "Location/LocationDesc.h"
+#include "Profile/LocationState.h"
+#include "Settings/GameStructure.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/_fendle/Font.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Generator.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/Music.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr float kIspyPanelSlideSeconds = 0.4f;
+// Text flags of the graphics context: left-aligned, the pen on the baseline at y, as a plain
+// string is drawn.
+constexpr int kTooltipTextFlags = 1 | 16;
+
+Fendle::TPoint<int> PropertyPoint(const char* key, Fendle::TPoint<int> fallback)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    return props ? props->GetPoint(key, fallback) : fallback;
+}
+
+int Nearest(float value) { return static_cast<int>(std::lround(value)); }
+
+} // namespace
+
+bool& Game_Board::ShowTooltipsSwitch()
+{
+    static bool on = false;
+    return on;
+}
+
+Game_Board::Game_Board() : mImpl(new Impl)
+{
+    // Held by value: the widget tree's pointers must never delete them.
+    intrusive_ptr_add_ref(&mPauseOverlay);
+    intrusive_ptr_add_ref(&mCompleteOverlay);
+    Fendle::Widget::Resize(0, 0, kScreenWidth, kScreenHeight);
+    Ovek::Generator<GameEvent_LocationChageState>::Instance().Subscribe(this, 0);
+}
+
+Game_Board::~Game_Board()
+{
+    UnsubscribeAll();
+    if (mManager)
+        mManager->RemoveWidget(this);
+    RemoveDevelopObjectControl();
+    mGui.reset();
+    mZadvizhka.reset();
+    if (mLevelCursor && HasWidget(mLevelCursor.get()))
+        RemoveWidget(mLevelCursor.get());
+    mLevelCursor.reset();
+    RemoveAllWidgets(false, false);
+    mImpl.reset();
+}
+
+void Game_Board::AddPanel(Fendle::Widget* panel)
+{
+    if (panel && !HasWidget(panel))
+        AddWidget(panel);
+}
+
+bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadProgress& progress)
+{
+    mLocationName = locationName;
+    if (ProfileManager* profiles = GetProfileManager())
+        profiles->SetSavingEnabled(false);
+    progress.AddTotal(kSetUpSteps);
+    progress.SetText("in-game screen of " + locationName);
+    mCompleteOverlay.SetLocation(locationName);
+    mLevelCursor = new Level_Cursor(locationName);
+    mLevelCursor->Resize(0, 0, kScreenWidth, kScreenHeight);
+    progress.Step();
+    if (progress.ShouldStop())
+        return false;
+    progress.Step();
+    if (progress.ShouldStop())
+        return false;
+    GameApp* app = GetGameApp();
+    const int index = app ? app->Structure().FindLocationIndex(locationName) : -1;
+    mGui = new Gui_Board(this, locationName, index, &progress);
+    progress.Step();
+    if (progress.ShouldStop())
+        return false;
+    progress.Step();
+    if (progress.ShouldStop())
+        return false;
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    if (boost::intrusive_ptr<Fendle::Image> image =
+            resources ? resources->GetImageIfLoaded("IMAGE_ZADVIZHKA") : boost::intrusive_ptr<Fendle::Image>()) {
+        const Fendle::TPoint<int> mainPos = PropertyPoint("GUI_PanelMainPos", Fendle::TPoint<int>(-1, -1));
+        const Fendle::TPoint<int> ispyPos = PropertyPoint("GUI_PanelISPYPos", Fendle::TPoint<int>(-1, -1));
+        mZadvizhka = new Zadvizhka(locationName, image.get(), mainPos.x, mainPos.y, ispyPos.x, ispyPos.y);
+        mZadvizhka->SetSlideTime(kIspyPanelSlideSeconds);
+    }
+    if (mGui) {
+        if (mZadvizhka)
+            mZadvizhka->Load();
+        AddPanel(mZadvizhka.get());
+        AddPanel(mGui.get());
+    }
+    AddPanel(mLevelCursor.get());
+    AddPanel(&mCompleteOverlay);
+    AddPanel(&mPauseOverlay);
+    if (const LocationState* record = LocationRecord(locationName))
+        mStateChanges = record->LocStates;
+    // Raised on the main thread when the board is handed over, so that no event of the
+    // loading thread reaches the main thread's listeners.
+    mReplayPending = true;
+    mSetUpComplete = true;
+    return true;
+}
+
+void Game_Board::ReplayStateChange()
+{
+    for (const GameEvent_LocationChageState& record : mStateChanges) {
+        if (!(record.location_name == mLocationName))
+            continue;
+        GameEvent_ChangeState change;
+        change.obj_name = record.obj_name;
+        change.state_name = record.state_name;
+        change.offset = record.offset;
+        change.delay = 0.0f;
+        Ovek::Generator<GameEvent_ChangeState>::Raise(change);
+        return;
+    }
+}
+
+nstd::string Game_Board::LocationFolder() const
+{
+    GameApp* app = GetGameApp();
+    const LocationDesc* desc = app ? app->Structure().FindLocation(mLocationName) : nullptr;
+    return desc ? desc->dir : nstd::string();
+}
+
+void Game_Board::AddedToManager(Fendle::WidgetManager* manager)
+{
+    setUpdateTime(0);
+    Fendle::Widget::AddedToManager(manager);
+    if (ProfileManager* profiles = GetProfileManager())
+        profiles->SetSavingEnabled(true);
+    if (mReplayPending) {
+        mReplayPending = false;
+        ReplayStateChange();
+    }
+}
+
+void Game_Board::Resize(int x, int y, int width, int height)
+{
+    Fendle::Widget::Resize(x, y, width, height);
+    if (mGui)
+        mGui->Resize(x, y, width, height);
+}
+
+// ---- State changes, saving ----
+
+void Game_Board::OnLocationChageState(const GameEvent_LocationChageState& payload)
+{
+    if (payload.location_name.empty())
+        return;
+    for (GameEvent_LocationChageState& record : mStateChanges) {
+        if (record.location_name == payload.location_name) {
+            record = payload;
+            return;
+        }
+    }
+    mStateChanges.push_back(payload);
+}
+
+void Game_Board::SaveState(bool /*leaving*/)
+{
+    mPauseOverlay.UpdateF(0.0f);
+    mCompleteOverlay.Save();
+    if (mLevelCursor)
+        mLevelCursor->SaveState();
+    if (mGui)
+        mGui->Save(mLocationName);
+    if (mZadvizhka)
+        mZadvizhka->Save();
+    if (LocationState* record = LocationRecord(mLocationName))
+        record->LocStates = mStateChanges;
+    SaveProfiles();
+}
+
+// ---- Panels asked by the application and the display ----
+
+bool Game_Board::IsPlayActive() const { return !IsDiaryShown(); }
+
+bool Game_Board::IsDiaryShown() const { return false; }
+
+void Game_Board::ShowDiary(int /*mode*/) {}
+
+void Game_Board::ShowTaskList() {}
+
+void Game_Board::StartExit(int action)
+{
+    if (action == mExitAction)
+        return;
+    mExitAction = action;
+    mExitTimer = 0.0f;
+    mExitPerformed = false;
+}
+
+void Game_Board::GoToLevel(const nstd::string& levelName)
+{
+    if (levelName.empty())
+        return;
+}
+
+void Game_Board::FinishDialogs(bool /*all*/) {}
+
+bool Game_Board::IsDialogActive() { return false; }
+
+Selectable* Game_Board::GetHoveredObject()
+{
+    Selected_Obj* holder = mLevelCursor ? mLevelCursor->GetSelectedObj() : nullptr;
+    return holder ? holder->GetHoveredObject() : nullptr;
+}
+
+bool Game_Board::HasCurrentLevel() const { return false; }
+nstd::string Game_Board::CurrentLevelName() const { return nstd::string(); }
+bool Game_Board::IsCurrentLevelPuzzle() const { return false; }
+bool Game_Board::IsCurrentLevelIspy() const { return false; }
+float Game_Board::CurrentLevelPuzzleFill() const { return 0.0f; }
+nstd::string Game_Board::CurrentLevelHelpObject() const { return nstd::string(); }
+void Game_Board::StorePuzzleFill(const nstd::string&, float) {}
+void Game_Board::UseHint() {}
+bool Game_Board::SkipPuzzle() { return false; }
+void Game_Board::TakePhoto() {}
+void Game_Board::FinishPhoto() {}
+void Game_Board::SwitchFlashLight() {}
+void Game_Board::SetTipTimes(float, float) {}
+
+void Game_Board::PausePlay(bool paused)
+{
+    if (mZadvizhka)
+        mZadvizhka->SetMouseIgnored(paused);
+}
+
+bool Game_Board::IsLocationPaused() const { return false; }
+void Game_Board::OpenGameMenu(Gui_MenuParent*) {}
+void Game_Board::CloseGameMenu() {}
+void Game_Board::FreezeBelt(bool) {}
+void Game_Board::MoveHudNeighbours(int) {}
+void Game_Board::DrawFindList(Fendle::Graphics&) {}
+void Game_Board::AddHintScenes(Ovek::SGxVecGroup&, bool, bool) {}
+void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup&) {}
+
+// ---- Developer hooks ----
+
+void Game_Board::FillHintButton()
+{
+    if (FillingButton* button = mGui ? mGui->GetHintButton() : nullptr)
+        button->SetPercent(100.0f);
+}
+
+void Game_Board::FillSkipButton()
+{
+    if (FillingButton* button = mGui ? mGui->GetSkipButton() : nullptr)
+        button->SetPercent(100.0f);
+}
+
+void Game_Board::AddAllDiaryPages() {}
+
+tesk::vector<TVector2<float>> Game_Board::DeveloperMousePoints() const { return {}; }
+
+void Game_Board::ToggleBeltPackDeveloperWidget() {}
+
+void Game_Board::SetDevelopObjectControl(Fendle::Widget* control)
+{
+    if (!control || !mImpl)
+        return;
+    RemoveDevelopObjectControl();
+    mImpl->developObjectControl = control;
+    AddWidget(control);
+}
+
+void Game_Board::RemoveDevelopObjectControl()
+{
+    if (!mImpl || !mImpl->developObjectControl)
+        return;
+    if (HasWidget(mImpl->developObjectControl))
+        RemoveWidget(mImpl->developObjectControl);
+    mImpl->developObjectControl = nullptr;
+}
+
+// ---- The frame ----
+
+void Game_Board::UpdateF(float hundredths)
+{
+    if (mManager) {
+        mMousePos = TVector2<float>(float(mManager->LastMouseX()), float(mManager->LastMouseY()));
+    }
+    Ovek::SGxWidget<Fendle::Widget>::UpdateF(hundredths);
+    const float dt = hundredths * 0.01f;
+    ChooseCursor();
+    if (mCompleteOverlay.IsFinished() && !mLocationFinished)
+        FinishLocation();
+    if (!IsLocationPaused()) {
+        if (mFadeInTimer == 0.0f) {
+            if (GameApp* app = GetGameApp())
+                app->PlaySound("SOUND_GUI_LEVEL_BEGIN");
+        }
+        mFadeInTimer = std::clamp(mFadeInTimer + dt, 0.0f, mFadeInLength);
+        if (mExitTimer >= 0.0f) {
+            mExitTimer = std::clamp(mExitTimer + dt, 0.0f, mExitFadeLength);
+            // Once: the board stays until the application removes it.
+            if (mExitTimer == mExitFadeLength && !mExitPerformed) {
+                mExitPerformed = true;
+                PerformExit();
+            }
+        }
+    }
+    MarkDirtySelf();
+}
+
+void Game_Board::PerformExit()
+{
+    GameApp* app = GetGameApp();
+    if (!app)
+        return;
+    boost::intrusive_ptr<Game_Board> keep(this);
+    switch (mExitAction) {
+    case kExitMainMenu:
+        app->ShowMainScreen();
+        break;
+    case kExitNextLocation:
+        app->GoToNextLocation();
+        break;
+    default:
+        break;
+    }
+}
+
+void Game_Board::FinishLocation()
+{
+    mLocationFinished = true;
+    GameApp* app = GetGameApp();
+    ProfileManager* profiles = GetProfileManager();
+    if (app && profiles && app->ListIndex() >= 0)
+        profiles->SetCurrentLocationIndex(app->ListIndex() + 1);
+    StartExit(kExitNextLocation);
+    tesk::sound::Music::StopAll(kFinishMusicFade);
+}
+
+void Game_Board::ChooseCursor()
+{
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (!app)
+        return;
+    int slot = app->FindCursor("CURSOR_POINTER");
+    if (mZadvizhka && mZadvizhka->IsFullyOut()) {
+        const int x = static_cast<int>(mMousePos.x) - mZadvizhka->mX;
+        const int y = static_cast<int>(mMousePos.y) - mZadvizhka->mY;
+        if (mZadvizhka->Contains(static_cast<int>(mMousePos.x), static_cast<int>(mMousePos.y)) &&
+            mZadvizhka->IsPointVisible(x, y))
+            slot = app->FindCursor("CURSOR_JUMP_ISPY");
+    }
+    if (slot == -1)
+        slot = 0;
+    if (slot != app->CursorIndex() && slot < Fendle::FendleAppBase::kCursorSlots) {
+        app->SetCursorIndex(slot);
+        app->UpdateCursor();
+    }
+}
+
+// ---- Drawing ----
+
+void Game_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
+{
+    Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
+    Fendle::Graphics own(graphics);
+    own.SetTranslation(mX, mY);
+    if (!IsLocationPaused())
+        DrawTooltips(own);
+    if (tesk::gDeveloperMode)
+        DrawDeveloperOverlay(own);
+    DrawFades(own);
+    mCompleteOverlay.DrawOverlay(own);
+}
+
+void Game_Board::DrawTooltips(Fendle::Graphics&) {}
+
+void Game_Board::DrawFades(Fendle::Graphics& graphics)
+{
+    const Ovek::Color previous = graphics.GetColor();
+    if (mFadeInTimer < mFadeInLength) {
+        graphics.SetColor(Ovek::Color(0, 0, 0, 255 - Nearest(255.0f * mFadeInTimer / mFadeInLength)));
+        graphics.FillRect(0, 0, kScreenWidth, kScreenHeight);
+    }
+    if (mExitTimer > 0.0f && mExitTimer <= mExitFadeLength) {
+        graphics.SetColor(Ovek::Color(0, 0, 0, Nearest(255.0f * mExitTimer / mExitFadeLength)));
+        graphics.FillRect(0, 0, kScreenWidth, kScreenHeight);
+    }
+    graphics.SetColor(previous);
+}
+
+void Game_Board::DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text, const Fendle::TPoint<int>& position)
+{
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    DrawTooltipIn(graphics, resources ? resources->GetFont("FONT_TOOLTIP") : nullptr, text, position);
+}
+
+void Game_Board::DrawTooltipIn(Fendle::Graphics& graphics, Fendle::Font* font, const nstd::string& text,
+                               const Fendle::TPoint<int>& position)
+{
+    if (!font || text.empty())
+        return;
+    const Ovek::Color color = tesk::GetAppPropColor("GUI_TooltipColor", Ovek::Color(0, 0, 0, 255));
+    const TextLines lines = SplitColoredText(text, "\n", false, true);
+    int widest = 0;
+    for (const nstd::string& line : lines)
+        widest = std::max(widest, ColoredTextWidth(font, line));
+    const Fendle::TPoint<int> offset = PropertyPoint("GUI_TooltipPos", Fendle::TPoint<int>(0, 0));
+    const int spacing = font->mHeight + font->mLineSpacing;
+    const int x = std::clamp(position.x + offset.x, 0, std::max(0, kScreenWidth - widest));
+    const int y = std::clamp(position.y + offset.y, spacing, kScreenHeight);
+    Fendle::Font* previousFont = graphics.GetFont();
+    const Ovek::Color previousColor = graphics.ExchangeColor(Ovek::kOpaqueWhite);
+    graphics.SetFont(font);
+    for (size_t i = 0; i < lines.size(); ++i)
+        graphics.DrawColoredString(lines[i].c_str(), static_cast<int>(lines[i].length()), x,
+                                   y + static_cast<int>(i) * spacing, color,
+                                   kTooltipTextFlags);
+    graphics.SetFont(previousFont);
+    graphics.SetColor(previousColor);
+}

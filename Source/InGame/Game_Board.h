@@ -1,0 +1,200 @@
+// Game_Board: the in-game screen: the one top-level widget while a location is played. It
+// owns the play's panels, builds them for a location on the loading thread, stacks them,
+// chooses the cursor every frame, draws the fade-in and the exit fade, leaves the location
+// in one of three ways, writes the location's progress into the profile and keeps the last
+// state change addressed to each location.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "GAME/GameEventRecords.h"
+#include "InGame/CompleteLocationWidget.h"
+#include "InGame/PauseAndFade.h"
+#include "tesk/_fendle/Widget.h"
+#include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/GCRefable.h"
+#include "tesk/core/Subscriber.h"
+#include "tesk/core/TPoint.h"
+#include "tesk/core/TVector2.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+namespace Fendle {
+class Font;
+}
+class Gui_Board;
+class Gui_MenuParent;
+class Level_Cursor;
+class Selectable;
+class Zadvizhka;
+struct LocationLoadProgress;
+namespace Ovek {
+class SGxVecGroup;
+}
+
+class Game_Board : public Ovek::SGxWidget<Fendle::Widget>, public Ovek::Subscriber<GameEvent_LocationChageState> {
+public:
+    // The exit actions.
+    enum ExitAction : int { kExitNone = 0, kExitMainMenu = 1, kExitNextLocation = 2, kExitRestart = 3 };
+    static constexpr float kFadeInSeconds = 2.0f;
+    static constexpr float kExitFadeSeconds = 2.0f;
+    // Music stops with this fade when the location is finished.
+    static constexpr float kFinishMusicFade = 1.8f;
+    // The progress steps the board counts itself.
+    static constexpr int kSetUpSteps = 4;
+
+    // What the board keeps apart from the widget: developer overlays.
+    class Impl : public Ovek::GCRefable {
+    public:
+        // The developer's object-control overlay; null normally.
+        Fendle::Widget* developObjectControl = nullptr;
+    };
+
+    Game_Board();
+    ~Game_Board() override;
+
+    // Builds the panels of the location on the calling (loading) thread; false when the
+    // progress record's stop flag ended it early (the caller discards the board).
+    bool SetUpLocation(const nstd::string& locationName, LocationLoadProgress& progress);
+
+    // Writes the location's progress into the profile and saves it. Without leaving, nothing
+    // is written while a close-up is open.
+    void SaveState(bool leaving);
+    // False while the diary is shown or a photo is being taken.
+    bool IsPlayActive() const;
+    bool IsDiaryShown() const;
+    // 1 opens the diary, 2 closes it; the carried object is dropped first.
+    void ShowDiary(int mode);
+    void ShowTaskList();
+    // Starts the exit fade with the action; the same action again changes nothing.
+    void StartExit(int action);
+    void GoToLevel(const nstd::string& levelName);
+    void FinishDialogs(bool all);
+    bool IsDialogActive();
+    // The object under the mouse as the level cursor's holder finds it.
+    virtual Selectable* GetHoveredObject();
+    // A tooltip in "FONT_TOOLTIP", kept inside the screen.
+    void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text, const Fendle::TPoint<int>& position);
+    // The same in the given font: lines one line spacing apart, the first at the position
+    // plus "GUI_TooltipPos", kept between x 0 and the screen's right edge.
+    static void DrawTooltipIn(Fendle::Graphics& graphics, Fendle::Font* font, const nstd::string& text,
+                              const Fendle::TPoint<int>& position);
+
+    // Developer hooks; each does nothing while its panel is missing.
+    void FillHintButton();
+    void FillSkipButton();
+    void AddAllDiaryPages();
+    void ToggleBeltPackDeveloperWidget();
+    void SetDevelopObjectControl(Fendle::Widget* control);
+    void RemoveDevelopObjectControl();
+
+    // The console's switch of every object's tooltip ("cm:level.showTooltips").
+    static bool& ShowTooltipsSwitch();
+    // The console's sound statistics: the next page, or the next kind past the last page
+    // ("cm:level.soundInfo"); the music information ("cm:app.MusicManagerInfo").
+    void RequestSoundStatsPage() { ++mPageRequests; }
+    void RequestMusicInfo() { ++mMusicInfo; }
+    int SoundStatsMode() const { return mSoundStatsMode; }
+    int SoundStatsPage() const { return mSoundStatsPage; }
+
+    void OnEvent(GameEvent_LocationChageState& payload) override { OnLocationChageState(payload); }
+    // Keeps the latest state change per location.
+    void OnLocationChageState(const GameEvent_LocationChageState& payload);
+
+    void AddedToManager(Fendle::WidgetManager* manager) override;
+    void UpdateF(float hundredths) override;
+    void DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics) override;
+    void Resize(int x, int y, int width, int height) override;
+    using Fendle::Widget::Resize;
+
+    // ---- Read by the other panels ----
+    TVector2<float> GetMousePos() const { return mMousePos; }
+    float LastMouseX() const { return mMousePos.x; }
+    float LastMouseY() const { return mMousePos.y; }
+    // An exit action is under way.
+    bool IsExiting() const { return mExitAction != kExitNone; }
+    bool IsFadeInFinished() const { return mFadeInTimer >= mFadeInLength; }
+    bool IsSetUpComplete() const { return mSetUpComplete; }
+    int GetExitAction() const { return mExitAction; }
+    float GetExitTimer() const { return mExitTimer; }
+    float GetFadeInTimer() const { return mFadeInTimer; }
+    bool IsLocationFinished() const { return mLocationFinished; }
+    const nstd::string& GetLocationName() const { return mLocationName; }
+    // The folder of the location's files, with a trailing separator.
+    nstd::string LocationFolder() const;
+    Gui_Board* GetHud() const { return mGui.get(); }
+    Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
+    Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
+    CompleteLocationWidget& GetCompleteOverlay() { return mCompleteOverlay; }
+    PauseAndFade& GetPauseOverlay() { return mPauseOverlay; }
+    const tesk::vector<GameEvent_LocationChageState>& GetStateChanges() const { return mStateChanges; }
+
+    // ---- What the heads-up display asks of the location's panels ----
+    bool HasCurrentLevel() const;
+    nstd::string CurrentLevelName() const;
+    bool IsCurrentLevelPuzzle() const;
+    bool IsCurrentLevelIspy() const;
+    float CurrentLevelPuzzleFill() const;
+    nstd::string CurrentLevelHelpObject() const;
+    // The puzzle level of that name (ordinary levels first, then popups) keeps the charge.
+    void StorePuzzleFill(const nstd::string& levelName, float percent);
+    void UseHint();
+    // True when there was a current level to skip.
+    bool SkipPuzzle();
+    void TakePhoto();
+    void FinishPhoto();
+    void SwitchFlashLight();
+    void SetTipTimes(float first, float period);
+    // Pauses or resumes the location, the sliding panel's mouse and the belt for the menu.
+    void PausePlay(bool paused);
+    bool IsLocationPaused() const;
+    void OpenGameMenu(Gui_MenuParent* owner);
+    void CloseGameMenu();
+    void FreezeBelt(bool frozen);
+    // The neighbours of the display follow its slide: the belt down, the task list's offset.
+    void MoveHudNeighbours(int step);
+    void DrawFindList(Fendle::Graphics& graphics);
+    void AddHintScenes(Ovek::SGxVecGroup& group, bool allowed, bool hudShown);
+    void AddBeltOverlayScenes(Ovek::SGxVecGroup& group);
+
+private:
+    void ChooseCursor();
+    void FinishLocation();
+    void PerformExit();
+    void DrawFades(Fendle::Graphics& graphics);
+    void DrawTooltips(Fendle::Graphics& graphics);
+    void AddPanel(Fendle::Widget* panel);
+    void DrawDeveloperOverlay(Fendle::Graphics& graphics);
+    void DrawDeveloperInfo(Fendle::Graphics& graphics);
+    void DrawSoundStatistics(Fendle::Graphics& graphics);
+    void DrawHoveredDebugText(Fendle::Graphics& graphics);
+    // The mouse in the current level's coordinates, then in the first open close-up's that
+    // holds it: the developer information bar shows them after the screen position.
+    tesk::vector<TVector2<float>> DeveloperMousePoints() const;
+    void ReplayStateChange();
+
+    PauseAndFade mPauseOverlay;
+    tesk::vector<GameEvent_LocationChageState> mStateChanges;
+    boost::intrusive_ptr<Zadvizhka> mZadvizhka;
+    boost::intrusive_ptr<Level_Cursor> mLevelCursor;
+    // Developer sound statistics: 0 off, 1 ambient tracks, 2 channels, 3 loaded sounds.
+    int mSoundStatsMode = 0;
+    int mSoundStatsPage = 0;
+    int mPageRequests = 0;
+    int mMusicInfo = 0;
+    boost::intrusive_ptr<Gui_Board> mGui;
+    int mExitAction = kExitNone;
+    float mExitTimer = -1.0f;
+    float mExitFadeLength = kExitFadeSeconds;
+    bool mExitPerformed = false;
+    TVector2<float> mMousePos;
+    float mFadeInTimer = 0.0f;
+    float mFadeInLength = kFadeInSeconds;
+    bool mLocationFinished = false;
+    CompleteLocationWidget mCompleteOverlay;
+    bool mSetUpComplete = false;
+    // The saved state change waits for the hand-over to the main thread.
+    bool mReplayPending = false;
+    boost::intrusive_ptr<Impl> mImpl;
+    nstd::string mLocationName;
+};
