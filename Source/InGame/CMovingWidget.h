@@ -33,7 +33,6 @@ public:
     float GetSlideTime() const { return mSlideTime; }
     float GetHideDelay() const { return mHideDelay; }
     float GetKeepShownTimer() const { return mKeepShownTimer; }
-    void SetKeepShownTimer(float seconds) { mKeepShownTimer = seconds; }
 
     // While frozen the widget keeps its place and makes no auto-hide decision.
     bool frozen = false;

@@ -86,6 +86,9 @@ public:
     // Whether an item has the id and its slot lies in the visible strip, hidden belt or not.
     bool IsItemSlotVisible(const nstd::string& id) const;
     bool ScrollToItem(const nstd::string& id, bool snap);
+    // Where an item's slot is on the screen: its centre and the slot's size; false when no
+    // item has the id (the hint pointer starts there).
+    bool GetItemScreenRect(const nstd::string& id, Fendle::TRect<float>& rect) const;
     // An empty id puts the held item back.
     void SetSelectedItem(const nstd::string& id);
     // A popup level was opened (closed false) or closed.

@@ -195,6 +195,15 @@ bool NewBeltPackWidget::ScrollToItem(const nstd::string& id, bool snap)
     return true;
 }
 
+bool NewBeltPackWidget::GetItemScreenRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+{
+    const NewBeltPackItem* item = FindItem(id);
+    if (item == nullptr)
+        return false;
+    rect = Fendle::TRect<float>(item->screenPosition.x, item->screenPosition.y, float(mSlotWidth), float(mSlotWidth));
+    return true;
+}
+
 // The operations -----------------------------------------------------------------------------
 
 void NewBeltPackWidget::OnBeltPack(const GameEvent_BeltPack& record) { mPending.push_back(record); }
@@ -219,7 +228,7 @@ void NewBeltPackWidget::ProcessPending(float seconds)
     mPending.erase(mPending.begin() + ready);
     switch (record.do_) {
     case GameEvent_BeltPack::kKeepShown:
-        SetKeepShownTimer(GetSlideTimer() + 0.2f + GetHideDelay());
+        KeepShown();
         break;
     case GameEvent_BeltPack::kBorn:
         Born(record.id);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace belttest {
 namespace {
 
@@ -229,12 +231,24 @@ TEST_F(BeltTest, ASaveInTheMiddleOfAMergeKeepsTheResult)
     EXPECT_EQ(Saved().BeltPackItems[0].first, lit);
     EXPECT_EQ(Saved().BeltPackItems[0].second, 1);
     EXPECT_EQ(Saved().BeltPackItemBorning, nstd::string("lit_lantern"));
+    // The player's file keeps it: written, read back by a new manager, it gives a new belt
+    // the lit lantern alone.
+    GetProfileManager()->Save(true);
+    std::string file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "user"))
+        if (entry.path().filename() == "Profile.xml")
+            file = vfstest::ReadFile(entry.path());
+    EXPECT_NE(file.find("BeltPackItemBorning=\"lit_lantern\""), std::string::npos) << file;
+    ProfileManagerHolder::Create("Profiles.xml");
+    GetProfileManager()->SelectOrAddProfile(nstd::string("Ann"));
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.GameMode = ProfileGameState::kModeStory;
+    boost::intrusive_ptr<NewBeltPackWidget> reloaded(new NewBeltPackWidget(nstd::string("shore")));
+    ASSERT_EQ(reloaded->GetItemCount(), 1);
+    EXPECT_EQ(reloaded->GetItem(0)->GetId(), nstd::string("lit_lantern"));
+    EXPECT_EQ(reloaded->GetItem(0)->count, 1);
     // On screen the merge goes on as before.
     RunUntilIdle();
     EXPECT_EQ(Ids(), std::vector<std::string>{"lit_lantern"});
-    Reload();
-    EXPECT_EQ(Ids(), std::vector<std::string>{"lit_lantern"});
-    EXPECT_EQ(belt->GetItem(0)->count, 1);
 }
 
 TEST_F(BeltTest, AnAppearanceCutByASaveRunsItsReactionsWhenTheBeltIsBackOnScreen)
