@@ -22,6 +22,7 @@ declare -A SEEDS=(
   [fuzz_properties]="content/*/properties/*.xml"
   [fuzz_string_table]="content/*/strings/*.xml content/*/*/strings/*.xml"
   [fuzz_profile]="@none"
+  [fuzz_level_content]="content/world/locations/*/*/gameobjects.xml tests/Source/GAME/data/_datadirs/locations/*/*/gameobjects.xml"
   [fuzz_image_decoders]="tests/_fendle/data/golden/*.png"
   [fuzz_sound_decoders]="@wav"
   [fuzz_cursor_file]="@none"

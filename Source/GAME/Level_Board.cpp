@@ -441,11 +441,12 @@ void Level_Board::BindBoardAnimas()
             ReportContentError(mContent.levelName + ": Anima '" + anima->Name() + "' -> parent '" + parent +
                                "' makes a cycle (not attached)");
     }
-    for (const auto& [parent, node] : byParent) {
+    for (const auto& placed : byParent) {
+        const nstd::string& parent = placed.first;
         auto found = std::find_if(mBoardAnimas.begin(), mBoardAnimas.end(),
                                   [&parent](const BoardAnimaPtr& other) { return other->Name() == parent; });
         if (found != mBoardAnimas.end())
-            (*found)->AddNode(node.get());
+            (*found)->AddNode(placed.second.get());
     }
     tesk::vector<BoardAnimaPtr> kept;
     for (const BoardAnimaPtr& anima : mBoardAnimas) {

@@ -102,7 +102,7 @@ public:
     void SkipPuzzle();
     void PassSkipPoint(bool runBundle);
     void OpenOrCloseContainer(const nstd::string& name, bool open, float closePermissionDelay);
-    void RunJigsawPuzzleDone() { mContent.RunTrigger(LevelContent::kJigsawPuzzleDone); }
+    void RunJigsawPuzzleDone() override { mContent.RunTrigger(LevelContent::kJigsawPuzzleDone); }
     void SetPopupFade(bool open);
     // The popup's close button, placed by the popup rectangle (made when the level's
     // saved state is applied).

@@ -1,0 +1,66 @@
+// libFuzzer target: a level's content file ("gameobjects.xml") read by a level board, which
+// is then finished, shown, clicked and updated: content never crashes the level.
+#include "GAME/Level_Board.h"
+#include "LocationLoadProgress.h"
+#include "tesk/_fendle/WidgetManager.h"
+
+#include "ParserFuzzInput.h"
+
+#include <filesystem>
+
+namespace {
+
+class FuzzLocation : public LevelBoardOwner {
+public:
+    const nstd::string& GetLocationName() const override { return mName; }
+    const nstd::string& GetLocationFolder() const override { return mFolder; }
+    Level_Board* GetCurrentLevel() const override { return current; }
+
+    Level_Board* current = nullptr;
+
+private:
+    nstd::string mName = "fuzz";
+    nstd::string mFolder = "locations\\fuzz\\";
+};
+
+// The loose data folder of this process, with the level file inside it.
+std::string LevelFile()
+{
+    const std::string root = "/tmp/tesk-level-fuzz-" + std::to_string(getpid());
+    std::filesystem::create_directories(root + "/_datadirs/locations/fuzz/lvl");
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.c_str(), true));
+    tesk::vfs::MountDataDirs("_datadirs");
+    return root + "/_datadirs/locations/fuzz/lvl/gameobjects.xml";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = fuzzinput::SetUp();
+    static const std::string path = LevelFile();
+    if (!ready || !fuzzinput::WriteInput(path, data, size))
+        return 0;
+    FuzzLocation location;
+    LevelDesc desc;
+    desc.path = "lvl";
+    desc.popup = (size % 2) == 1;
+    Level_BoardPtr level(new Level_Board(&location, desc));
+    LocationLoadProgress progress;
+    progress.stop = false;
+    level->FinishLoading(progress);
+    location.current = level.get();
+    Fendle::WidgetManager manager;
+    manager.AddWidget(level.get());
+    level->SetActive(true, true);
+    for (int i = 0; i < 3; ++i) {
+        level->UpdateLevel(0.1f);
+        level->OnGameUpdate(0.1f);
+        level->MouseDown(100 * i + 50, 100 * i + 50, 0, 1);
+        level->MouseDrag(100 * i + 60, 100 * i + 40, 10, -10);
+        level->MouseUp(100 * i + 60, 100 * i + 40, 0, 1);
+    }
+    level->SetActive(false, true);
+    manager.RemoveWidget(level.get());
+    return 0;
+}
