@@ -120,6 +120,10 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         AddPanel(mZadvizhka.get());
         AddPanel(mGui.get());
     }
+    mImpl->dialogs = new BlackBarManager;
+    mImpl->dialogs->SetHost(this);
+    mImpl->dialogs->LoadLocationStrings(locationName);
+    AddPanel(mImpl->dialogs.get());
     AddPanel(mLevelCursor.get());
     AddPanel(&mCompleteOverlay);
     AddPanel(&mPauseOverlay);
@@ -190,6 +194,8 @@ void Game_Board::OnLocationChageState(const GameEvent_LocationChageState& payloa
 
 void Game_Board::SaveState(bool /*leaving*/)
 {
+    if (BlackBarManager* dialogs = GetDialogs())
+        dialogs->SaveState(mLocationName);
     mPauseOverlay.UpdateF(0.0f);
     mCompleteOverlay.Save();
     if (mLevelCursor)
@@ -228,9 +234,17 @@ void Game_Board::GoToLevel(const nstd::string& levelName)
         return;
 }
 
-void Game_Board::FinishDialogs(bool /*all*/) {}
+void Game_Board::FinishDialogs(bool all)
+{
+    if (BlackBarManager* dialogs = GetDialogs())
+        dialogs->ShowAll(all);
+}
 
-bool Game_Board::IsDialogActive() { return false; }
+bool Game_Board::IsDialogActive()
+{
+    BlackBarManager* dialogs = GetDialogs();
+    return dialogs != nullptr && dialogs->IsDialogActive();
+}
 
 Selectable* Game_Board::GetHoveredObject()
 {

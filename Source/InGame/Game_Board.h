@@ -7,6 +7,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "Dialogs/BlackBarManager.h"
+#include "Dialogs/DialogHost.h"
 #include "GAME/GameEventRecords.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"
@@ -32,7 +34,9 @@ namespace Ovek {
 class SGxVecGroup;
 }
 
-class Game_Board : public Ovek::SGxWidget<Fendle::Widget>, public Ovek::Subscriber<GameEvent_LocationChageState> {
+class Game_Board : public Ovek::SGxWidget<Fendle::Widget>,
+                   public Ovek::Subscriber<GameEvent_LocationChageState>,
+                   public DialogHost {
 public:
     // The exit actions.
     enum ExitAction : int { kExitNone = 0, kExitMainMenu = 1, kExitNextLocation = 2, kExitRestart = 3 };
@@ -48,6 +52,8 @@ public:
     public:
         // The developer's object-control overlay; null normally.
         Fendle::Widget* developObjectControl = nullptr;
+        // The dialogs of the location (made when the location is set up).
+        boost::intrusive_ptr<BlackBarManager> dialogs;
     };
 
     Game_Board();
@@ -71,6 +77,13 @@ public:
     void GoToLevel(const nstd::string& levelName);
     void FinishDialogs(bool all);
     bool IsDialogActive();
+    BlackBarManager* GetDialogs() const { return mImpl ? mImpl->dialogs.get() : nullptr; }
+    // DialogHost: dialogs start while play is active; answers are chosen at the mouse.
+    bool IsPlayActive() override { return static_cast<const Game_Board*>(this)->IsPlayActive(); }
+    Fendle::TPoint<int> GetCursorPos() override
+    {
+        return Fendle::TPoint<int>(static_cast<int>(mMousePos.x), static_cast<int>(mMousePos.y));
+    }
     // The object under the mouse as the level cursor's holder finds it.
     virtual Selectable* GetHoveredObject();
     // A tooltip in "FONT_TOOLTIP", kept inside the screen.
