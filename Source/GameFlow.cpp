@@ -3,6 +3,7 @@
 
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
+#include "Location/LocationDesc.h"
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
@@ -67,14 +68,14 @@ void GameApp::ShowMainScreen()
 
 void GameApp::StartLocation(const nstd::string& location, const nstd::string& level)
 {
+    const LocationDesc* desc = mGameStructure->FindLocation(location);
     mLevelName = level;
-    const nstd::string parallax;
-    if (!PropertyIsTrue("NoParallaxNeeded") && !parallax.empty()) {
+    if (!PropertyIsTrue("NoParallaxNeeded") && desc != nullptr) {
         if (mParallax) {
             if (Fendle::WidgetManager* manager = Widgets())
                 manager->RemoveWidget(mParallax.get());
         }
-        mParallax = new ParallaxBoard(parallax, false, kLocationParallaxTimeToSkip);
+        mParallax = new ParallaxBoard(desc->parallax, false, kLocationParallaxTimeToSkip);
     }
     if (mParallax)
         mParallax->Resize(0, 0, kScreenWidth, kScreenHeight);

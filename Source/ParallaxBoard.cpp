@@ -246,7 +246,9 @@ void ParallaxBoard::UpdateF(float hundredths)
     if (mSkipObject)
         mSkipObject->setAlpha(mMayEnd && mTimeToSkip <= mSkipTimer ? 1.0f : 0.0f);
     mPlaying = !mSkipped && mElapsed < mPlayTime;
-    if (!mPlaying && mMayEnd && mAutoNext) {
+    // The list goes on once: the application takes this screen away as it does.
+    if (!mPlaying && mMayEnd && mAutoNext && !mListAdvanced) {
+        mListAdvanced = true;
         if (GameApp* app = GetGameApp()) {
             if (app->ListIndex() >= 0) {
                 if (ProfileManager* profiles = GetProfileManager())

@@ -81,6 +81,8 @@ public:
     bool IsSkipShown() const;
     bool HasMusic() const { return mMusic != nullptr; }
     const tesk::vector<ParallaxTextLine>& TextLines() const { return mTextLines; }
+    // The scene and, last, the skip object.
+    Ovek::SGxVecGroup* SceneRoot() const { return mSceneRoot.get(); }
 
 private:
     void LoadFile();
@@ -103,6 +105,7 @@ private:
     bool mSkipped = false;
     bool mMayEnd = false;
     bool mAutoNext;
+    bool mListAdvanced = false;
     float mSkipTimer = 0;
     float mTimeToSkip;
     float mElapsed = 0;

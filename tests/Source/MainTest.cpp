@@ -88,6 +88,29 @@ protected:
 
     fs::path AppData() const { return mFolder / "appdata" / "Vantrel"; }
 
+    // Runs the sample game headless with the input script, whose "capture" lines name files
+    // of the given folder; the exit code.
+    int RunSample(const std::string& script, const fs::path& frames)
+    {
+        std::string lines;
+        for (size_t at = 0; at < script.size();) {
+            const size_t end = script.find('\n', at);
+            std::string line = script.substr(at, end - at);
+            const size_t capture = line.find("capture ");
+            if (capture != std::string::npos)
+                line = line.substr(0, capture + 8) + (frames / line.substr(capture + 8)).string();
+            lines += line + "\n";
+            at = end + 1;
+        }
+        WriteFile(mFolder / "input.txt", lines);
+        const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+                                    (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     fs::path mFolder;
 };
 
@@ -312,33 +335,44 @@ TEST_F(ProgramTest, TitleScreenWithoutLogosOrSceneEndsAfterLoading)
 
 // The title screen on the sample game: the publisher's card (warm paper), the engine's logo
 // scene (night blue, under a white veil for its first second) and, once the screen has
-// ended, the empty black screen. Timed out, the card shows 5 s and the scene its 4 s of play;
-// clicked, the card goes at once, and a click on the scene once loading is done ends it.
+// ended, the intro cut-scene fading in from black over the evening sea (its horizon glows
+// orange). Timed out, the card shows 5 s and the scene its 4 s of play; clicked, the card
+// goes at once, and a click on the scene once loading is done ends it.
 TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
 {
     const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
     if (!fs::exists(game / "_datapaks" / "base.pak"))
         GTEST_SKIP() << "the sample content is not built";
-    const uint32_t kPaper = 0xF4EEE0;
-    auto isPaper = [&](uint32_t rgb) { return rgb == kPaper; };
-    auto isNight = [](uint32_t rgb) {
-        const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
-        return b > r + 8 && b > g && b < 80;
+    enum Shows { kPaper, kNight, kIntro };
+    auto shows = [](const fs::path& frame, Shows kind) {
+        if (kind == kPaper)
+            return CapturedPixel(frame, 20, 20) == 0xF4EEE0u;
+        if (kind == kNight) {
+            const uint32_t rgb = CapturedPixel(frame, 20, 20);
+            const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
+            return b > r + 8 && b > g && b < 80;
+        }
+        // The glow over the horizon, seen through the fade-in.
+        const uint32_t rgb = CapturedPixel(frame, 300, 460);
+        return int(rgb >> 16) > int(rgb & 255) + 25;
     };
     struct Run {
         const char* name;
         std::string script;
         // Captures, in order, and what each must show.
-        std::vector<std::pair<std::string, int>> frames;  // 0 paper, 1 night, 2 black
+        std::vector<std::pair<std::string, Shows>> frames;
         bool ends;
     };
+    // The title ends at the click at 5 s, or at 9 s when it times out; should loading end
+    // later than that on a busy machine, the title waits for it, and the captures of the
+    // intro leave it two seconds and more for that.
     const Run runs[] = {
         {"timed out", "2500 capture A.png\n4000 capture B.png\n6500 capture C.png\n8600 capture D.png\n"
                       "10000 capture E.png\n10500 close\n",
-         {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}, {"E", 2}}, true},
-        {"clicked", "1000 click 500 400\n2300 capture A.png\n3500 click 500 400\n3900 capture B.png\n4200 close\n",
-         {{"A", 1}, {"B", 2}}, true},
-        {"closed during the card", "2000 capture A.png\n2500 close\n", {{"A", 0}}, false},
+         {{"A", kPaper}, {"B", kPaper}, {"C", kNight}, {"D", kNight}, {"E", kIntro}}, true},
+        {"clicked", "1000 click 500 400\n2300 capture A.png\n5000 click 500 400\n7500 capture B.png\n7700 close\n",
+         {{"A", kNight}, {"B", kIntro}}, true},
+        {"closed during the card", "2000 capture A.png\n2500 close\n", {{"A", kPaper}}, false},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
@@ -346,32 +380,10 @@ TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
         fs::remove_all(folder);
         fs::remove_all(mFolder / "appdata");
         fs::create_directories(folder);
-        std::string script;
-        for (size_t at = 0; at < run.script.size();) {
-            const size_t end = run.script.find('\n', at);
-            std::string line = run.script.substr(at, end - at);
-            const size_t capture = line.find("capture ");
-            if (capture != std::string::npos)
-                line = line.substr(0, capture + 8) + (folder / line.substr(capture + 8)).string();
-            script += line + "\n";
-            at = end + 1;
-        }
-        WriteFile(mFolder / "input.txt", script);
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
-                                    (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
-                                    " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(RunSample(run.script, folder), 0);
         for (const auto& [name, kind] : run.frames) {
-            const uint32_t corner = CapturedPixel(folder / (name + ".png"), 20, 20);
-            SCOPED_TRACE(name + " corner " + std::to_string(corner));
-            if (kind == 0)
-                EXPECT_TRUE(isPaper(corner));
-            else if (kind == 1)
-                EXPECT_TRUE(isNight(corner));
-            else
-                EXPECT_EQ(corner, 0u);
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(shows(folder / (name + ".png"), kind));
         }
         const std::string log = ReadFile(AppData() / "GullrockLight" / "vantrel.log");
         const size_t loaded = log.find("\nStart-up: group Game loaded\n");
@@ -383,6 +395,48 @@ TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
         }
         EXPECT_EQ(log.find("the logo scene"), std::string::npos) << log;
     }
+}
+
+// The intro on the sample game, played by a player (its picture is checked against a golden
+// one in ParallaxBoardTest): the horizon glows orange and the skip plate is wooden; then
+// a click on the skip plate ends it and the main menu follows; the player's profile keeps
+// the intro among the cut-scenes seen.
+TEST_F(ProgramTest, SampleIntroPlaysAfterTheTitleAndItsSkipObjectLeadsToTheMenu)
+{
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    if (!fs::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    const fs::path data = AppData() / "GullrockLight";
+    fs::create_directories(data);
+    tesk::vfs::Init();
+    {
+        ProfileManager manager("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
+        manager.SelectOrAddProfile(nstd::string("Ann"));
+        manager.Save(true);
+    }
+    tesk::vfs::Shutdown();
+    const fs::path folder = mFolder / "frames";
+    fs::create_directories(folder);
+    // The title times out at 9 s; the intro's first line shows from 2 s to 6 s into it.
+    EXPECT_EQ(RunSample("15500 capture intro.png\n17000 click 912 724\n17500 close\n", folder), 0);
+    const uint32_t horizon = CapturedPixel(folder / "intro.png", 300, 460);
+    EXPECT_GT(int(horizon >> 16), int(horizon & 255) + 60) << std::hex << horizon;
+    const uint32_t plate = CapturedPixel(folder / "intro.png", 860, 724);
+    EXPECT_GT(int(plate >> 16), int(plate & 255) + 20) << std::hex << plate;
+
+    const std::string log = ReadFile(data / "vantrel.log");
+    const char* const road[] = {"\nStart-up: the title screen has ended; the intro follows\n",
+                                "\nFlow: cut-scene PX_intro\n", "\nCut-scene PX_intro skipped\n",
+                                "\nFlow: main menu\n"};
+    size_t at = 0;
+    for (const char* step : road) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    const std::string profile = ReadFile(data / "0" / "Profile.xml");
+    EXPECT_NE(profile.find("PX_intro"), std::string::npos) << profile;
 }
 
 TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)

@@ -1,0 +1,150 @@
+// The game flow: the first call shows the menu, the story and extra lists advance entry by
+// entry, a list's end quits or returns to the menu, and the pause reaches a cut-scene.
+#include <gtest/gtest.h>
+
+#include "FlowTestSupport.h"
+#include "ParallaxBoard.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/Debug.h"
+
+namespace {
+
+class GameFlowTest : public flowtest::FlowTest {
+protected:
+    void TearDown() override
+    {
+        Fendle::gAppClosing = false;
+        tesk::gDeveloperMode = 0;
+        FlowTest::TearDown();
+    }
+    // Two cut-scenes in the story (without files: each plays 2 s), one in the extra list.
+    void StartWithLists()
+    {
+        Write("locations/GameStructure.xml", "<GameStructure><Normal><Parallax path=\"PX_a\"/><Parallax path=\"PX_b\"/>"
+                                             "</Normal><Extra><Parallax path=\"PX_x\"/></Extra></GameStructure>");
+        Start();
+        ASSERT_TRUE(app->LoadGameStructure());
+    }
+    ProfileGameState& State() { return GetProfileManager()->GetCurrentProfileForWrite().gameState; }
+    // Lets the running cut-scene end: allowed, then played past its 2 s.
+    void EndParallax()
+    {
+        boost::intrusive_ptr<ParallaxBoard> board = app->Parallax();
+        ASSERT_TRUE(board);
+        board->AllowEnd();
+        Play(*board, 2.1f);
+    }
+    size_t Count(const std::string& text)
+    {
+        const std::string all = log.Text();
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+// The intro's end makes the first call: the menu, though the player's story has entries
+// left. The menu's play makes the next: the player's entry, a cut-scene with a skip delay
+// of 10 s. Its end stores the next index, saves, and starts the next entry; the end of the
+// list brings the menu back.
+TEST_F(GameFlowTest, TheFirstCallShowsTheMenuAndCutSceneEntriesAdvanceTheList)
+{
+    StartWithLists();
+    State().GameMode = ProfileGameState::kModeStory;
+    GetProfileManager()->SetCurrentLocationIndex(0);
+    app->GoToNextLocation();
+    EXPECT_EQ(app->Parallax(), nullptr);
+    EXPECT_EQ(Count("Flow: main menu"), 1u);
+
+    app->GoToNextLocation();
+    ASSERT_NE(app->Parallax(), nullptr);
+    EXPECT_EQ(app->Parallax()->Name(), "PX_a");
+    EXPECT_FLOAT_EQ(app->Parallax()->TimeToSkip(), 10.0f);
+    EXPECT_EQ(app->ListIndex(), 0);
+
+    EndParallax();
+    ASSERT_NE(app->Parallax(), nullptr);
+    EXPECT_EQ(app->Parallax()->Name(), "PX_b");
+    EXPECT_EQ(app->ListIndex(), 1);
+    EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 1);
+    const std::string saved = ReadWholeFile((root / "appdata/Vantrel/0/Profile.xml").string());
+    EXPECT_NE(saved.find("<StandartScene>1</StandartScene>"), std::string::npos) << "saved with the next index\n"
+                                                                                << saved;
+
+    EndParallax();
+    EXPECT_EQ(app->Parallax(), nullptr);
+    EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 2);
+    EXPECT_TRUE(app->IsGameListFinished(true));
+    EXPECT_EQ(Count("Flow: main menu"), 2u);
+    EXPECT_FALSE(Fendle::gAppClosing.load());
+}
+
+// With "CloseGameAfterEnd" the end of a list that was played quits the game instead.
+TEST_F(GameFlowTest, TheEndOfAPlayedListQuitsWithCloseGameAfterEnd)
+{
+    props["CloseGameAfterEnd"] = true;
+    StartWithLists();
+    app->GoToNextLocation();
+    EXPECT_FALSE(Fendle::gAppClosing.load()) << "no list played yet: the menu";
+    app->StartListEntry(1);
+    ASSERT_NE(app->Parallax(), nullptr);
+    EXPECT_EQ(app->Parallax()->Name(), "PX_b");
+    EndParallax();
+    EXPECT_TRUE(Fendle::gAppClosing.load());
+    EXPECT_EQ(Count("Flow: main menu"), 1u);
+}
+
+// Console entries count the extra list after the story; the game mode follows the list,
+// an index past both lists starts nothing, and asking whether a list is finished leaves
+// the mode alone. Without a game mode nothing continues.
+TEST_F(GameFlowTest, ListEntriesSetTheModeAndAskingWhetherAListIsFinishedKeepsIt)
+{
+    StartWithLists();
+    app->GoToNextLocation();
+    app->GoToNextLocation();
+    EXPECT_EQ(app->Parallax(), nullptr) << "no game mode: nothing to continue";
+
+    app->StartListEntry(2);
+    EXPECT_EQ(State().GameMode, ProfileGameState::kModeExtra);
+    ASSERT_NE(app->Parallax(), nullptr);
+    EXPECT_EQ(app->Parallax()->Name(), "PX_x");
+    EXPECT_EQ(app->ListIndex(), 0);
+    EXPECT_FALSE(app->IsGameListFinished(false));
+    EXPECT_FALSE(app->IsGameListFinished(true));
+    EXPECT_EQ(State().GameMode, ProfileGameState::kModeExtra);
+
+    app->NoteParallaxPlayed(nstd::string("PX_x"));
+    app->NoteParallaxPlayed(nstd::string("PX_x"));
+    ASSERT_EQ(State().PlayedParallaxes.size(), 1u) << "a cut-scene seen twice is listed once";
+    EXPECT_EQ(State().PlayedParallaxes[0], "PX_x");
+
+    app->StartListEntry(7);
+    EXPECT_EQ(app->Parallax(), nullptr);
+    EXPECT_EQ(State().GameMode, ProfileGameState::kModeExtra);
+    EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 5);
+    EXPECT_TRUE(app->IsGameListFinished(false));
+}
+
+// Losing the focus pauses a running cut-scene and regaining it resumes it; a developer's
+// "DontUsePause" leaves the cut-scene running.
+TEST_F(GameFlowTest, FocusPausesTheCutSceneUnlessADeveloperSwitchedPausesOff)
+{
+    StartWithLists();
+    app->PlayParallax(nstd::string("PX_a"), false, 0);
+    boost::intrusive_ptr<ParallaxBoard> board = app->Parallax();
+    app->LostFocus();
+    EXPECT_TRUE(board->IsPaused());
+    EXPECT_TRUE(app->IsPaused());
+    app->GotFocus();
+    EXPECT_FALSE(board->IsPaused());
+
+    tesk::gDeveloperMode = 1;
+    props["DontUsePause"] = true;
+    app->LostFocus();
+    EXPECT_FALSE(board->IsPaused());
+    EXPECT_TRUE(app->IsPaused()) << "the ambient tracks still stop";
+}
+
+} // namespace

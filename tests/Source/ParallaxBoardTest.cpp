@@ -1,0 +1,267 @@
+// The cut-scene screen: fades, play time, skip delay and skip object, pauses, texts, and
+// what a broken or missing file leaves.
+#include <gtest/gtest.h>
+
+#include "FlowTestSupport.h"
+#include "LocationLoadingScreen.h"
+#include "ParallaxBoard.h"
+#include "_fendle/GoldenPicture.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/_ovek/SGxFindVisitor.h"
+#include "tesk/_ovek/SGxNode.h"
+#include "tesk/_ovek/SGxText.h"
+#include "tesk/_ovek/SGxVecGroup.h"
+
+namespace {
+
+// A scene that plays four seconds and shows one text filled from the cut-scene strings.
+constexpr const char* kScene =
+    "<SceneGraph><Resources/><Group name=\"intro\"><UserProps><Anima.PlayTime float=\"4\"/></UserProps>"
+    "<Text name=\"line\" text=\"LINE_1\"/></Group></SceneGraph>";
+// The skip object: a 200 x 60 hit box around the middle of the screen.
+constexpr const char* kSkipObject =
+    "<SceneGraph><Resources/><Group><BVs><Rect>0 0 100 30</Rect></BVs><Text text=\"SKIP\"/></Group></SceneGraph>";
+
+class ParallaxBoardTest : public flowtest::FlowTest {
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        Write("properties/resources.xml", "<ResourceManifest><Resources id=\"Init\">"
+                                          "<StringTable id=\"STR_PARALAXES\" path=\"strings/px.xml\"/>"
+                                          "</Resources></ResourceManifest>");
+        Write("strings/px.xml", "<StringTable><String id=\"LINE_1\" text=\"The boat comes in.\"/></StringTable>");
+        Write("pxs/scenes/intro.xml", kScene);
+        Write("pxs/skip.xml", kSkipObject);
+    }
+    void WriteCutScene(const std::string& attributes, const std::string& strings = "")
+    {
+        Write("pxs/PX_test.xml",
+              "<Scene scene=\"pxs/scenes/intro.xml\" " + attributes + ">" + strings + "</Scene>");
+    }
+    boost::intrusive_ptr<ParallaxBoard> Make(float timeToSkip = 0, bool autoNext = false)
+    {
+        return new ParallaxBoard(nstd::string("PX_test"), autoNext, timeToSkip);
+    }
+};
+
+// Fading in over a second, then fully bright, fading out over the last second of the four
+// the scene plays, then ended. Ending waits for nothing but the time.
+TEST_F(ParallaxBoardTest, FadesInPlaysAndFadesOutOverItsPlayTime)
+{
+    WriteCutScene("fade_in=\"1\" fade_out=\"1\"");
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board = Make();
+    ASSERT_TRUE(board->HasScene());
+    EXPECT_FLOAT_EQ(board->PlayTime(), 4.0f);
+    const struct {
+        float at;
+        int alpha;
+        bool fadingOut;
+        bool playing;
+    } frames[] = {{0.0f, 0, false, true},   {0.5f, 127, false, true}, {1.0f, 255, false, true},
+                  {2.5f, 255, false, true}, {3.5f, 127, true, true},  {4.0f, 0, true, false}};
+    float now = 0;
+    for (const auto& frame : frames) {
+        Play(*board, frame.at - now, 50);
+        now = frame.at;
+        SCOPED_TRACE(frame.at);
+        EXPECT_EQ(board->Alpha(), frame.alpha);
+        EXPECT_EQ(board->IsFadingOut(), frame.fadingOut);
+        EXPECT_EQ(board->IsPlaying(), frame.playing);
+    }
+}
+
+// A fade of length 0 on either side means no fade at all.
+TEST_F(ParallaxBoardTest, AZeroFadeDrawsFullyBrightThroughout)
+{
+    WriteCutScene("fade_in=\"0\" fade_out=\"1\"");
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board = Make();
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(board->Alpha(), 255) << i;
+        board->UpdateF(10);
+    }
+}
+
+// "time_to_skip" 3 replaces the constructor's value: the skip object shows 3 s after the
+// start or once the end is allowed, whichever comes later; only a click on it skips, and a
+// skip ends the cut-scene at once, without its fade-out.
+TEST_F(ParallaxBoardTest, TheSkipObjectShowsAfterItsDelayAndOnlyAClickOnItSkips)
+{
+    props["ParalaxClickToSkipObj"] = nstd::string("pxs/skip.xml");
+    WriteCutScene("time_to_skip=\"3\" fade_in=\"0.5\" fade_out=\"0.5\"");
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board = Make(-1);
+    ASSERT_TRUE(board->HasSkipObject());
+    EXPECT_FLOAT_EQ(board->TimeToSkip(), 3.0f);
+    Play(*board, 3.2f);
+    EXPECT_FALSE(board->IsSkipShown()) << "the end is not allowed yet";
+    board->MouseUp(512, 384, 0, 1);
+    EXPECT_FALSE(board->IsSkipped());
+    board->AllowEnd();
+    board->UpdateF(10);
+    EXPECT_TRUE(board->IsSkipShown());
+    board->MouseUp(700, 384, 0, 1);
+    EXPECT_FALSE(board->IsSkipped()) << "beside the skip object";
+    board->MouseUp(590, 400, 0, 1);
+    EXPECT_TRUE(board->IsSkipped());
+    board->UpdateF(10);
+    EXPECT_FALSE(board->IsPlaying());
+    EXPECT_FALSE(board->IsFadingOut());
+    EXPECT_EQ(board->Alpha(), 255);
+}
+
+// A cut-scene made with a negative skip delay and none in its file shows the skip object
+// as soon as it may end; while paused, clicks do nothing and time stands still, and pauses
+// nest.
+TEST_F(ParallaxBoardTest, ANegativeDelaySkipsOnceAllowedAndPausesNest)
+{
+    props["ParalaxClickToSkipObj"] = nstd::string("pxs/skip.xml");
+    WriteCutScene("");
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board = Make(-1);
+    board->UpdateF(10);
+    EXPECT_FALSE(board->IsSkipShown());
+    board->AllowEnd();
+    board->UpdateF(10);
+    EXPECT_TRUE(board->IsSkipShown());
+
+    board->SetPaused(true);
+    board->SetPaused(true);
+    board->SetPaused(false);
+    const float elapsed = board->Elapsed();
+    Play(*board, 1.0f);
+    EXPECT_FLOAT_EQ(board->Elapsed(), elapsed) << "two pauses, one resume: still paused";
+    board->MouseUp(512, 384, 0, 1);
+    EXPECT_FALSE(board->IsSkipped());
+    board->SetPaused(false);
+    board->UpdateF(10);
+    EXPECT_GT(board->Elapsed(), elapsed);
+    board->MouseUp(512, 384, 0, 1);
+    EXPECT_TRUE(board->IsSkipped());
+}
+
+// The scene's texts and the file's "String" lines come from "STR_PARALAXES"; a line is
+// placed from the middle of the screen, and its fade-out never comes before its fade-in.
+TEST_F(ParallaxBoardTest, TextsComeFromTheCutSceneStrings)
+{
+    WriteCutScene("", "<String id=\"LINE_1\" fade_in_time=\"2\" fade_out_time=\"1\" pos=\"10 -20\"/>");
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board = Make();
+    ASSERT_EQ(board->TextLines().size(), 1u);
+    const ParallaxTextLine& line = board->TextLines()[0];
+    EXPECT_EQ(line.text, "The boat comes in.");
+    EXPECT_FLOAT_EQ(line.fadeOutTime, 2.0f);
+    EXPECT_EQ(line.x, 522) << "no font FONT_TASK_LIST: nothing to centre by";
+    EXPECT_EQ(line.y, 364);
+
+    Ovek::SGxFindVisitorT<Ovek::SGxText> text;
+    board->SceneRoot()->accept(text);
+    ASSERT_NE(text.result(), nullptr);
+    EXPECT_EQ(text.result()->text(), "The boat comes in.");
+}
+
+// Without its file a cut-scene is black for the default 2 s and ends once it may; without
+// a skip object any click skips.
+TEST_F(ParallaxBoardTest, AMissingFileIsABlackCutSceneOfTwoSeconds)
+{
+    Start();
+    boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_none"), false, 0));
+    EXPECT_FALSE(board->HasScene());
+    EXPECT_FALSE(board->HasSkipObject());
+    EXPECT_FALSE(board->HasMusic());
+    EXPECT_FLOAT_EQ(board->PlayTime(), 2.0f);
+    Play(*board, 1.0f);
+    EXPECT_TRUE(board->IsPlaying());
+    board->MouseUp(5, 5, 0, 1);
+    EXPECT_FALSE(board->IsSkipped()) << "not before it may end";
+    board->AllowEnd();
+    board->UpdateF(10);
+    board->MouseUp(5, 5, 0, 1);
+    EXPECT_TRUE(board->IsSkipped());
+    EXPECT_NE(log.Text().find("Content error: the cut-scene pxs\\PX_none.xml is missing"), std::string::npos)
+        << log.Text();
+
+    // A name that would leave the cut-scene folder is refused before any file is opened.
+    boost::intrusive_ptr<ParallaxBoard> escaping(new ParallaxBoard(nstd::string("../properties/resources"), false, 0));
+    EXPECT_FALSE(escaping->HasScene());
+    EXPECT_NE(log.Text().find("is not a file name"), std::string::npos) << log.Text();
+}
+
+} // namespace
+
+namespace {
+
+// The sample game's intro, drawn frame by frame on the virtual clock: five seconds in, the
+// boat is on its way and the first line of the story shows. Golden picture, with the
+// horizon's orange glow and the bright text as known pixels. The sample's loading screen
+// has its bar.
+TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
+{
+    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
+    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    tesk::MsTimer::UseVirtualClock(0);
+    // A silent device with no thread: the game's sounds load, nothing plays.
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    {
+        tesk::AppProps props;
+        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        GameApp app;
+        // The manifest's sound entries are read by the sound library's resource kind.
+        ASSERT_TRUE(Fendle::ResourceManager::SoundRes::Linked());
+        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
+        }
+        boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_intro"), false, 0));
+        ASSERT_TRUE(board->HasScene());
+        ASSERT_TRUE(board->HasSkipObject());
+        board->Resize(0, 0, 1024, 768);
+        board->AllowEnd();
+        boost::intrusive_ptr<Fendle::MemoryImage> picture;
+        // The scene advances as it is drawn, a frame at a time.
+        for (int i = 0; i < 50; ++i) {
+            tesk::MsTimer::AdvanceVirtualClock(100);
+            Ovek::UpdateAnimaClock();
+            board->UpdateF(10);
+            picture = frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& g) { board->Draw(g); });
+        }
+        EXPECT_EQ(board->Alpha(), 255);
+        EXPECT_TRUE(board->IsSkipShown());
+        goldentest::ExpectGolden(*picture, "intro_5s");
+        const auto* pixels = static_cast<const uint32_t*>(picture->GetBits(true));
+        const uint32_t horizon = pixels[460 * 1024 + 300];
+        EXPECT_GT(int((horizon >> 16) & 255), int(horizon & 255) + 60) << std::hex << horizon;
+        int brightInLine = 0;
+        for (int x = 180; x < 850; ++x)
+            brightInLine += ((pixels[664 * 1024 + x] >> 8) & 255) > 200 ? 1 : 0;
+        EXPECT_GT(brightInLine, 20) << "the first line of text shows";
+
+        // The loading screen of the sample finds its bar scene and the bar's animation.
+        boost::intrusive_ptr<LocationLoadingThread> thread(new LocationLoadingThread(nstd::string("shore"), nullptr));
+        boost::intrusive_ptr<LocationLoadingScreen> loading(new LocationLoadingScreen(thread.get()));
+        EXPECT_TRUE(loading->HasScene());
+        EXPECT_NE(loading->BarAnimation(), nullptr);
+    }
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
+    tesk::MsTimer::UseRealClock();
+}
+
+} // namespace
