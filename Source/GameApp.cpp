@@ -5,6 +5,9 @@
 
 #include "AppGlobals.h"
 #include "AppInit.h"
+#include "GAME/GameEventRecords.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "ParallaxBoard.h"
@@ -98,15 +101,19 @@ GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(st
 {
     gGameApp = this;
     LogicalScreen() = Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight);
+    Ovek::Generator<GameEvent_MM>::Instance().Subscribe(this, 0);
 }
 
 GameApp::~GameApp()
 {
+    static_cast<Ovek::Subscriber<GameEvent_MM>*>(this)->UnsubscribeAll();
     // A location still loading is stopped and waited for before anything it uses goes.
     if (mLocationLoadingThread) {
         mLocationLoadingThread->RequestStop();
         mLocationLoadingThread->Join();
     }
+    mGameBoard = nullptr;
+    mBuiltBoard = nullptr;
     if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()))
         manager->RemoveAllWidgets(false, false);
     mTitleScreen = nullptr;
@@ -350,10 +357,11 @@ float GameApp::GetMousePan() const
     return std::clamp((x + 1.0f) * 2.0f / 1024.0f - 1.0f, -1.0f, 1.0f);
 }
 
+// The board is the main thread's only once the loading thread and its screen are gone.
 bool GameApp::IsLocationRunning() const
 {
-    // Play runs on the in-game board; while there is none, no location runs.
-    return false;
+    return !mLocationLoadingThread && !mLocationLoadingScreen && mGameBoard && mGameBoard->mParent != nullptr &&
+           mGameBoard->IsSetUpComplete() && mGameBoard->IsPlayActive();
 }
 
 void GameApp::UpdateF(float hundredths)
@@ -418,8 +426,18 @@ void GameApp::SetPaused(bool paused)
     mPaused = paused;
     if (tesk::gDeveloperMode != 0 && PropertyIsTrue("DontUsePause"))
         return;
-    if (mParallax)
+    if (mParallax) {
         mParallax->SetPaused(paused);
+        return;
+    }
+    // Losing the focus in play opens the game menu, unless the board is on its way out.
+    if (!paused || !mGameBoard || mGameBoard->IsExiting() || mGameBoard->GetHud() == nullptr)
+        return;
+    mGameBoard->GetHud()->ShowGameMenu(true);
+    const int pointer = FindCursor("CURSOR_POINTER");
+    if (pointer >= 0 && pointer < kCursorSlots)
+        SetCursorIndex(pointer);
+    UpdateCursor();
 }
 
 void GameApp::SetCursorSet(bool big)
@@ -451,6 +469,8 @@ void GameApp::SetCursorSet(bool big)
 
 void GameApp::Shutdown()
 {
+    if (mGameBoard && !mLocationLoadingThread)
+        mGameBoard->SaveState(true);
     RequestQuit();
 }
 

@@ -8,11 +8,15 @@
 #include <memory>
 
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
 struct AppGlobals;
 class GameStructure;
+class Game_Board;
+struct GameEvent_MM;
+struct LocationLoadProgress;
 class LocationLoadingScreen;
 class LocationLoadingThread;
 class ParallaxBoard;
@@ -31,7 +35,7 @@ class Music;
 class Sound;
 }
 
-class GameApp : public Fendle::FendleAppBase {
+class GameApp : public Fendle::FendleAppBase, public Ovek::Subscriber<GameEvent_MM> {
 public:
     // The resource manifest, read before the window opens.
     static constexpr const char* kManifest = "properties/resources.xml";
@@ -103,12 +107,25 @@ public:
     // A finished entry of a list: the next one becomes the player's, the profiles are
     // saved and the list goes on.
     void AdvanceList();
+    // On the location loading thread: builds the in-game board of the location; the main
+    // thread takes it once the thread has ended.
+    void CreateGameBoard(const nstd::string& location, LocationLoadProgress& progress);
+    // Saves the location and takes the in-game board away.
+    void RemoveGameBoard();
+    // Loads the running location again, from a fresh saved state when reset.
+    void RestartLocation(bool reset);
+    // A cut-scene a level asks for ("Parallax"): played over a picture of the frame, the
+    // board kept aside and sent to the event's level; it comes back as the cut-scene fades.
+    void OnMM(const GameEvent_MM& event);
+    void OnEvent(GameEvent_MM& event) override { OnMM(event); }
     // Starts entry n of the story list, or of the extra list counted after it.
     void StartListEntry(int n);
     // Whether the player's index of that list is past its end; the game mode stays.
     bool IsGameListFinished(bool story);
 
     ParallaxBoard* Parallax() const { return mParallax.get(); }
+    // The in-game board of the running location, or null.
+    Game_Board* GetGameBoard() const { return mGameBoard.get(); }
     LocationLoadingThread* LocationThread() const { return mLocationLoadingThread.get(); }
     LocationLoadingScreen* LocationScreen() const { return mLocationLoadingScreen.get(); }
     // The index of the running entry in the current list, -1 none.
@@ -147,6 +164,8 @@ private:
     // location.
     void StartEntry(const struct StructureEntry& entry);
     Fendle::WidgetManager* Widgets() const;
+    // Sizes the in-game board and adds it to the widget manager unless it is there.
+    void ShowGameBoard();
 
     std::unique_ptr<AppGlobals> mGlobals;
     boost::intrusive_ptr<LocationLoadingThread> mLocationLoadingThread;
@@ -154,6 +173,10 @@ private:
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
     boost::intrusive_ptr<tesk::sound::Music> mMenuMusic;
     // Owned by the widget manager while the logos show; forgotten when the screen ends.
+    boost::intrusive_ptr<Game_Board> mGameBoard;
+    // Written by the location loading thread only; taken by the main thread once that
+    // thread has ended, so the two never touch it at once.
+    boost::intrusive_ptr<Game_Board> mBuiltBoard;
     boost::intrusive_ptr<ParallaxBoard> mParallax;
     gamelib::TitleScreen* mTitleScreen = nullptr;
     std::unique_ptr<GameStructure> mGameStructure;

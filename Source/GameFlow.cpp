@@ -1,15 +1,20 @@
 // The game flow: which screen follows which, and the walk through the story and extra lists.
 #include "GameApp.h"
 
+#include "GAME/GameEventRecords.h"
+#include "InGame/Game_Board.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "Location/LocationDesc.h"
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
+#include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/sound/Device.h"
+#include "tesk/sound/SoundSystem.h"
 
 namespace {
 
@@ -70,7 +75,8 @@ void GameApp::StartLocation(const nstd::string& location, const nstd::string& le
 {
     const LocationDesc* desc = mGameStructure->FindLocation(location);
     mLevelName = level;
-    if (!PropertyIsTrue("NoParallaxNeeded") && desc != nullptr) {
+    // A location without a cut-scene of its own loads behind the loading screen alone.
+    if (!PropertyIsTrue("NoParallaxNeeded") && desc != nullptr && !desc->parallax.empty()) {
         if (mParallax) {
             if (Fendle::WidgetManager* manager = Widgets())
                 manager->RemoveWidget(mParallax.get());
@@ -79,7 +85,8 @@ void GameApp::StartLocation(const nstd::string& location, const nstd::string& le
     }
     if (mParallax)
         mParallax->Resize(0, 0, kScreenWidth, kScreenHeight);
-    mLocationLoadingThread = new LocationLoadingThread(location, nullptr);
+    mLocationLoadingThread = new LocationLoadingThread(
+        location, [this](const nstd::string& name, LocationLoadProgress& progress) { CreateGameBoard(name, progress); });
     Fendle::WidgetManager* manager = Widgets();
     if (mParallax && manager != nullptr)
         manager->AddWidget(mParallax.get());
@@ -113,6 +120,7 @@ void GameApp::GoToNextLocation()
             if (mLocationLoadingThread || mLocationLoadingScreen)
                 return;
             RemoveParallax();
+            RemoveGameBoard();
             mListIndex = index;
             profiles->SetCurrentLocationIndex(index);
             TESK_LOG << "Flow: " << (mode == ProfileGameState::kModeStory ? "story" : "extra") << " entry " << index
@@ -123,6 +131,7 @@ void GameApp::GoToNextLocation()
     }
     mFirstNext = false;
     RemoveParallax();
+    RemoveGameBoard();
     if (mListIndex >= 0 && PropertyIsTrue("CloseGameAfterEnd")) {
         TESK_LOG << "Flow: the list has ended; the game closes\n";
         RequestQuit();
@@ -146,6 +155,7 @@ void GameApp::StartListEntry(int n)
     if (mLocationLoadingThread || mLocationLoadingScreen)
         return;
     RemoveParallax();
+    RemoveGameBoard();
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr)
         return;
@@ -177,13 +187,19 @@ bool GameApp::IsGameListFinished(bool story)
 }
 
 // Once the loading screen reports the location built and the cut-scene, if any, has ended,
-// the in-game board takes over; a cut-scene alone hands over when it ends.
+// the in-game board takes over; a cut-scene alone hands over when it ends, and gives the
+// board back as it begins to fade out.
 void GameApp::UpdateScreens()
 {
     Fendle::WidgetManager* manager = Widgets();
     if (mLocationLoadingScreen) {
         if (!mLocationLoadingScreen->IsThreadDone())
             return;
+        // The thread has ended: what it built is the main thread's now.
+        if (mBuiltBoard) {
+            mGameBoard = mBuiltBoard;
+            mBuiltBoard = nullptr;
+        }
         if (mParallax) {
             mParallax->AllowEnd();
             if (mParallax->IsPlaying())
@@ -192,12 +208,85 @@ void GameApp::UpdateScreens()
         if (manager != nullptr && manager->HasWidget(mLocationLoadingScreen.get()))
             manager->RemoveWidget(mLocationLoadingScreen.get());
         mLocationLoadingScreen = nullptr;
+        ShowGameBoard();
         RemoveParallax();
         return;
     }
-    if (mParallax) {
-        mParallax->AllowEnd();
-        if (!mParallax->IsPlaying())
-            RemoveParallax();
+    if (!mParallax)
+        return;
+    mParallax->AllowEnd();
+    if (mParallax->IsFadingOut() && mGameBoard && mGameBoard->mParent == nullptr) {
+        ShowGameBoard();
+        if (manager != nullptr)
+            manager->BringToFront(mParallax.get());
+    }
+    if (!mParallax->IsPlaying()) {
+        RemoveParallax();
+        ShowGameBoard();
+    }
+}
+
+void GameApp::ShowGameBoard()
+{
+    Fendle::WidgetManager* manager = Widgets();
+    if (!mGameBoard || manager == nullptr || mGameBoard->mParent != nullptr)
+        return;
+    mGameBoard->Resize(0, 0, kScreenWidth, kScreenHeight);
+    manager->AddWidget(mGameBoard.get());
+    TESK_LOG << "Flow: in-game board of " << mGameBoard->GetLocationName() << '\n';
+}
+
+// On the location loading thread. A set-up stopped by a quit leaves no board.
+void GameApp::CreateGameBoard(const nstd::string& location, LocationLoadProgress& progress)
+{
+    boost::intrusive_ptr<Game_Board> board(new Game_Board);
+    if (board->SetUpLocation(location, progress))
+        mBuiltBoard = board;
+    if (tesk::sound::Device* device = tesk::sound::GetDevice())
+        device->LoadSounds();
+}
+
+void GameApp::RemoveGameBoard()
+{
+    if (!mGameBoard)
+        return;
+    const boost::intrusive_ptr<Game_Board> board = mGameBoard;
+    mGameBoard = nullptr;
+    board->SaveState(true);
+    if (Fendle::WidgetManager* manager = Widgets(); manager != nullptr && board->mParent != nullptr)
+        manager->RemoveWidget(board.get());
+}
+
+void GameApp::RestartLocation(bool reset)
+{
+    if (!mGameBoard || mGameBoard->GetLocationName().empty())
+        return;
+    const nstd::string location = mGameBoard->GetLocationName();
+    RemoveGameBoard();
+    if (reset)
+        RestartLocationState(location);
+    LoadGameStructure();
+    StartLocation(location, nstd::string());
+}
+
+void GameApp::OnMM(const GameEvent_MM& event)
+{
+    if (!mParallax)
+        mParallax = new ParallaxBoard(event.path, false, 0.0f);
+    mParallax->Resize(0, 0, kScreenWidth, kScreenHeight);
+    if (Render() != nullptr) {
+        boost::intrusive_ptr<Fendle::MemoryImage> picture =
+            Fendle::MemoryImage::Create(kScreenWidth, kScreenHeight, Fendle::Image::PFxRGBA);
+        if (picture && RenderFrame(picture.get()))
+            mParallax->SetBackground(picture.get());
+    }
+    Fendle::WidgetManager* manager = Widgets();
+    if (manager != nullptr)
+        manager->AddWidget(mParallax.get());
+    TESK_LOG << "Flow: cut-scene " << event.path << " during play\n";
+    if (mGameBoard) {
+        if (manager != nullptr && mGameBoard->mParent != nullptr)
+            manager->RemoveWidget(mGameBoard.get());
+        mGameBoard->GoToLevel(event.level_name);
     }
 }

@@ -6,7 +6,14 @@
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/FendleAppBase.h"
+#include "InGame/Game_Board.h"
+#include "LocationLoadingScreen.h"
+#include "LocationLoadingThread.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace {
 
@@ -145,6 +152,82 @@ TEST_F(GameFlowTest, FocusPausesTheCutSceneUnlessADeveloperSwitchedPausesOff)
     app->LostFocus();
     EXPECT_FALSE(board->IsPaused());
     EXPECT_TRUE(app->IsPaused()) << "the ambient tracks still stop";
+}
+
+} // namespace
+
+namespace {
+
+Fendle::WidgetManagerBase* MakeWidgets()
+{
+    return new Fendle::WidgetManager();
+}
+
+// The sample's first location loads on its thread behind the loading screen; the frames go
+// on meanwhile, and once the thread has ended the in-game board replaces the screen. Going
+// on to the next entry saves and removes the board.
+TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
+{
+    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
+    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    LogCapture log;
+    TempFolder data;
+    setenv("APPDATA", data.Path().c_str(), 1);
+    const char* const arguments[] = {"flowtest", "-ard=cwd"};
+    tesk::AppPaths::Create(2, arguments);
+    tesk::AppPaths::Update(2, arguments);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    {
+        tesk::AppProps props;
+        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        GameApp app;
+        ASSERT_TRUE(Fendle::ResourceManager::SoundRes::Linked());
+        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
+        }
+        ASSERT_TRUE(app.LoadGameStructure());
+        ProfileManagerHolder::Create("Profiles.xml");
+        ChooseProfile(nstd::string("Ann"));
+        app.StartListEntry(1);
+        ASSERT_NE(app.LocationScreen(), nullptr);
+        ASSERT_NE(app.LocationThread(), nullptr);
+        EXPECT_EQ(app.ListIndex(), 1);
+        int frames = 0;
+        while (app.LocationScreen() != nullptr && frames < 20000) {
+            app.UpdateF(2);
+            tesk::thread::Sleep(1);
+            ++frames;
+        }
+        EXPECT_EQ(app.LocationScreen(), nullptr) << "the loading screen goes once the board is built";
+        EXPECT_EQ(app.LocationThread(), nullptr);
+        ASSERT_NE(app.GetGameBoard(), nullptr);
+        EXPECT_NE(app.GetGameBoard()->mParent, nullptr) << "the board is in the widget manager";
+        EXPECT_TRUE(app.GetGameBoard()->IsSetUpComplete());
+        EXPECT_NE(log.Text().find("Flow: in-game board of shore"), std::string::npos) << log.Text();
+
+        app.StartListEntry(0);
+        EXPECT_EQ(app.GetGameBoard(), nullptr) << "the next entry takes the board away";
+        ASSERT_NE(app.Parallax(), nullptr);
+        EXPECT_EQ(app.Parallax()->Name(), "PX_intro");
+    }
+    ProfileManagerHolder::Destroy();
+    tesk::AppPaths::Destroy();
+    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
 }
 
 } // namespace
