@@ -16,8 +16,23 @@ namespace {
 // The three level flags hold only for this exact text.
 bool IsTrue(const nstd::string& text) { return text == "true"; }
 
-// "music/" + the attribute, or empty for an absent or empty attribute.
-nstd::string MusicName(const nstd::string& value) { return value.empty() ? nstd::string() : "music/" + value; }
+// A sound named by content stays inside its folder: a name that would leave it is a content
+// error and is left out.
+bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc)
+{
+    tesk::vfs::Path joined;
+    if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), name, joined))
+        return true;
+    ReportContentError(StrFormat("%s%s: sound \"%s\" refused", desc.dir.c_str(), LocationDesc::kFileName,
+                                 name.c_str()));
+    return false;
+}
+
+// "music/" + the attribute, or empty for an absent, empty or refused attribute.
+nstd::string MusicName(const nstd::string& value, const LocationDesc& desc)
+{
+    return value.empty() || !InsideFolder("music", value, desc) ? nstd::string() : "music/" + value;
+}
 
 // A time attribute read as "%f" would read it; the settings' value when absent or unreadable.
 float TimeAttribute(const Fendle::XMLElement& element, const char* name, float fallback)
@@ -64,6 +79,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     amb_pause = gSettings.AmbientTrackPause;
 
     Fendle::XMLElement element;
+    bool skippingLevel = false;  // the steps of a refused level go nowhere
     while (parser.NextElement(element)) {
         if (element.GetType() != Fendle::XMLElement::kStartTag)
             continue;
@@ -71,13 +87,15 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
         const nstd::string& tag = element.GetValue();
         if (section.empty() && tag == "Location") {
             parallax = element.GetAttribute("parallax");
-            amb_music = MusicName(element.GetAttribute("amb_music"));
-            awardt_music = MusicName(element.GetAttribute("awardt_music"));
+            amb_music = MusicName(element.GetAttribute("amb_music"), *this);
+            awardt_music = MusicName(element.GetAttribute("awardt_music"), *this);
             amb_start_delay = TimeAttribute(element, "amb_start_delay", gSettings.AmbientTrackStartDelay);
             amb_pause = TimeAttribute(element, "amb_pause", gSettings.AmbientTrackPause);
             LoadStrings(locationName + ".str.xml");
         } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
-            defaultSteps.push_back("./sounds/" + element.GetAttribute("path"));
+            const nstd::string step = element.GetAttribute("path");
+            if (InsideFolder("sounds", step, *this))
+                defaultSteps.push_back("./sounds/" + step);
         } else if (section == "Location/Levels" && tag == "Level") {
             LevelDesc level;
             level.path = element.GetAttribute("path");
@@ -85,21 +103,32 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             level.can_click = IsTrue(element.GetAttribute("can_click"));
             level.i_spy = IsTrue(element.GetAttribute("i_spy"));
             level.ambient_list = element.GetAttribute("ambient_list");
+            // The path names the level's folder: one that would leave the location is refused.
+            tesk::vfs::Path levelFolder;
+            if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
+                ReportContentError(StrFormat("%s%s: level \"%s\" refused", dir.c_str(), kFileName,
+                                             level.path.c_str()));
+                skippingLevel = true;
+                continue;
+            }
+            skippingLevel = false;
             const nstd::string help = element.GetAttribute("help_obj");
             if (!help.empty())
                 level.help_obj = dir + level.path + "/" + help;
             levels.push_back(level);
         } else if (section == "Location/Levels/Level" && tag == "Steps") {
             // A "Steps" before any level has no level to go to: left out.
-            if (!levels.empty())
-                levels.back().step_sounds.push_back("./sounds/" + element.GetAttribute("path"));
+            const nstd::string step = element.GetAttribute("path");
+            if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this))
+                levels.back().step_sounds.push_back("./sounds/" + step);
         } else if (section == "AmbientLists" && tag == "List") {
             AmbientList list;
             list.id = element.GetAttribute("id");
             ambientLists.push_back(list);
         } else if (section == "AmbientLists/List" && tag == "Track") {
-            if (!ambientLists.empty())
-                ambientLists.back().tracks.push_back("music\\" + element.GetAttribute("path"));
+            const nstd::string track = element.GetAttribute("path");
+            if (!ambientLists.empty() && InsideFolder("music", track, *this))
+                ambientLists.back().tracks.push_back("music\\" + track);
         }
     }
     if (parser.HasFailed())

@@ -105,6 +105,23 @@ TEST_F(LocationFilesTest, BrokenOrMissingDescriptionsFailOrKeepWhatTheyHold)
     EXPECT_TRUE(odd.ambientLists.empty());
     ASSERT_TRUE(odd.strings);
     EXPECT_EQ(odd.strings->Size(), 0);
+
+    // Names that would leave their folder are refused: a level, steps, tracks, music.
+    Put("locations/Sly/Location.xml",
+        "<Location amb_music=\"../../secret\"><Levels><DefaultSteps><Steps path=\"/etc/x\"/></DefaultSteps>"
+        "<Level path=\"../Other\"><Steps path=\"ok\"/></Level><Level path=\"Fine\"><Steps path=\"a/../../b\"/>"
+        "</Level></Levels></Location><AmbientLists><List id=\"l\"><Track path=\"..\\up\"/><Track path=\"t\"/>"
+        "</List></AmbientLists>");
+    LocationDesc sly;
+    ASSERT_TRUE(sly.Load(tesk::vfs::Path("./locations/"), "Sly"));
+    EXPECT_EQ(sly.amb_music, "");
+    EXPECT_TRUE(sly.defaultSteps.empty());
+    ASSERT_EQ(sly.levels.size(), 1u);
+    EXPECT_EQ(sly.levels[0].path, "Fine");
+    EXPECT_TRUE(sly.levels[0].step_sounds.empty());
+    ASSERT_EQ(sly.ambientLists.size(), 1u);
+    ASSERT_EQ(sly.ambientLists[0].tracks.size(), 1u);
+    EXPECT_EQ(sly.ambientLists[0].tracks[0], "music\\t");
 }
 
 TEST_F(LocationFilesTest, GameStructureKeepsOneDescriptionPerReadableLocation)
