@@ -34,8 +34,6 @@ content_files(world world)
 content_paint(world images/backgrounds/title.jpg title.recipe)
 content_paint(world images/backgrounds/shore.jpg shore.recipe)
 content_paint(world images/backgrounds/lamp_room.jpg lamp_room.recipe)
-content_paint(world images/backgrounds/cottage.jpg cottage.recipe)
-content_paint(world images/backgrounds/boathouse.jpg boathouse.recipe)
 content_paint(world images/objects/key.png obj_key.recipe)
 content_paint(world images/objects/lantern.png obj_lantern.recipe)
 content_paint(world images/objects/shell.png obj_shell.recipe)
@@ -118,6 +116,9 @@ content_paint(world locations/!Orb/Orb/orb.png orb.recipe)
 content_paint(world locations/!Orb/ray.png orb_ray.recipe)
 content_paint(world locations/!Orb/Orb/mask.png orb_mask.recipe GREY)
 content_paint(world locations/shore/Boathouse/dark.png boathouse_dark.recipe)
+# The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
+content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
+content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
 content_package(world)
 
 # patch.pak: sorts after base.pak and replaces one of its files.

@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GAME/Level_Board.h"
+#include "Location/LocationBoard.h"
 #include "Settings/Settings.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/Random.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/sound/SoundInstance.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_ovek/DrawSortVisitor.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
@@ -40,7 +46,91 @@ int AlphaOf(float fraction) { return int(fraction * 255.0f); }
 
 TransitionLevel::TransitionLevel() : duration(gSettings.TransitionLevelTime) {}
 
-TransitionLevel::~TransitionLevel() = default;
+TransitionLevel::~TransitionLevel()
+{
+    ReleaseJumpSound(false);
+}
+
+void TransitionLevel::Start(Level_Board* from, const GameEvent_JumpLevel& jump)
+{
+    Begin(jump);
+    source = from;
+    target = nullptr;
+    if (owner != nullptr)
+        for (const Level_BoardPtr& level : owner->Levels())
+            if (level->GetLevelName() == jump.level_name) {
+                target = level.get();
+                break;
+            }
+    if (source == nullptr || target == nullptr)
+        return;
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    tesk::Render* render = app != nullptr ? app->Render() : nullptr;
+    if (render == nullptr)
+        return;
+    if (!TakeSnapshot(render, source->SceneRoot()))
+        return;
+    ReleaseJumpSound(true);
+    if (jump.play_jump_sound)
+        PlayJumpSound();
+}
+
+void TransitionLevel::PlayJumpSound()
+{
+    const tesk::vector<nstd::string>& steps = target->Desc().step_sounds;
+    if (steps.empty())
+        return;
+    const nstd::string& name = steps[size_t(tesk::RandomInt(0, int(steps.size()) - 1))];
+    boost::intrusive_ptr<tesk::sound::Sound> sound = tesk::sound::Sound::Get(name, tesk::sound::kEffect);
+    tesk::sound::SoundInstance* instance = sound ? sound->NewInstance() : nullptr;
+    if (instance == nullptr)
+        return;
+    instance->Play(0.0f, false);
+    jumpSound = instance->Handle();
+    tesk::mem::SharedHandle::AddWeak(jumpSound);
+    tesk::sound::ReleaseInstanceRef(instance);
+}
+
+void TransitionLevel::ReleaseJumpSound(bool stop)
+{
+    if (jumpSound == nullptr)
+        return;
+    if (stop)
+        tesk::sound::StopAndReleaseHandle(jumpSound);
+    tesk::sound::SoundInstance::ReleaseRef(jumpSound);
+    jumpSound = nullptr;
+}
+
+bool TransitionLevel::Update(float dt)
+{
+    if (!running) {
+        Stop();
+        return false;
+    }
+    if (Advance(dt)) {
+        for (ObjectSound& sound : handedSounds)
+            sound.Release();
+        handedSounds.clear();
+        LocationBoard* board = owner;
+        Stop();
+        if (board != nullptr)
+            board->OnTransitionEnded();
+        return true;
+    }
+    const float progress = GetProgress();
+    for (ObjectSound& sound : handedSounds)
+        sound.SetCrossfade(progress);
+    if (target != nullptr && jumpSound != nullptr && !tesk::sound::IsHandlePlaying(jumpSound))
+        ReleaseJumpSound(false);
+    return false;
+}
+
+void TransitionLevel::Draw(Fendle::Graphics& graphics)
+{
+    if (!running || source == nullptr)
+        return;
+    DrawEffect(graphics, target != nullptr ? target->SceneRoot() : nullptr);
+}
 
 void TransitionLevel::Begin(const GameEvent_JumpLevel& jump)
 {
@@ -122,6 +212,7 @@ void TransitionLevel::Stop()
         return;
     elapsed = 0.0f;
     running = false;
+    source = target = nullptr;
     DropSnapshot();
 }
 

@@ -6,11 +6,18 @@
 #include <memory>
 
 #include "GAME/GameEventRecords.h"
+#include "GameObjects/ObjectSoundPlayer.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/render/Render.h"
+
+class Level_Board;
+class LocationBoard;
+namespace tesk::mem {
+class SharedHandle;
+}
 
 namespace Ovek {
 class SGxColor;
@@ -32,6 +39,21 @@ public:
     ~TransitionLevel() override;
     TransitionLevel(const TransitionLevel&) = delete;
     TransitionLevel& operator=(const TransitionLevel&) = delete;
+
+    // ---- Between two levels of the owner ----
+    void SetOwner(LocationBoard* board) { owner = board; }
+    // A picture of the level left, and the step sound of the level entered.
+    void Start(Level_Board* source, const GameEvent_JumpLevel& jump);
+    // Every frame, in seconds: the clock, the cross-fade of the handed-over sounds; at the
+    // end the handed-over sounds are released, the level left drops its dead objects and
+    // the owner saves the game.
+    bool Update(float dt);
+    // After the owner's children: the effect over the level entered.
+    void Draw(Fendle::Graphics& graphics);
+    // The looped object sounds handed from the level left to the level entered.
+    tesk::vector<ObjectSound>& HandedSounds() { return handedSounds; }
+    Level_Board* GetSource() const { return source; }
+    Level_Board* GetTarget() const { return target; }
 
     // Takes the jump's look: running, side, duration ("TransitionLevelTime" for a negative
     // effect_time), pivot, ripple choice and centre. Drops the previous picture.
@@ -71,6 +93,11 @@ private:
     void DrawZoom(Fendle::Graphics& graphics, float t);
     void DropSnapshot();
 
+    void PlayJumpSound();
+    void ReleaseJumpSound(bool stop);
+
+    tesk::vector<ObjectSound> handedSounds;
+    tesk::mem::SharedHandle* jumpSound = nullptr;  // weak
     float zoomPivotX = 0.0f, zoomPivotY = 0.0f;
     float zoomScale = 1.0f;
     boost::intrusive_ptr<Ovek::SGxColor> snapshotNode;
@@ -80,6 +107,9 @@ private:
     bool screenWithAdd = false;
     Fendle::TPoint<int> effectCentre;
     int modifyType = 0;
+    Level_Board* target = nullptr;
+    Level_Board* source = nullptr;
+    LocationBoard* owner = nullptr;
     bool running = false;
     float elapsed = 0.0f;
     float duration = 0.0f;

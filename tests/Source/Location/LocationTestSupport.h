@@ -28,6 +28,8 @@ protected:
     {
         vfstest::WriteFile(Dirs() / name, text);
         tesk::vfs::Shutdown();
+        // The program's paths (a profile test sets them up) move the resource folder.
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.c_str(), true));
         tesk::vfs::Init();
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     }

@@ -2,11 +2,20 @@
 // playlists and step sounds, which must all be files of the built content.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "GAME/ContentError.h"
 #include "Hints/LocationHint.h"
+#include "Location/LocationBoard.h"
+#include "LocationLoadProgress.h"
 #include "SampleGame.h"
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
+#include "tesk/core/Generator.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
 #include "tesk/core/MP.h"
 
 namespace {
@@ -64,6 +73,55 @@ TEST(SampleShoreTest, TheShoreHasItsLevelsMusicAndStoryHints)
     LocationHint hint("locations/shore");
     ASSERT_NE(hint.GetCurrentState(), nullptr);
     EXPECT_EQ(hint.GetCurrentState()->level, "Shore");
+    tesk::vfs::Shutdown();
+}
+
+std::vector<std::string> gContentErrors;
+
+// The Shore played as a location: its levels build without a content error, the shore is
+// shown first, and a jump moves to the cottage through a transition and back again.
+TEST(SampleShoreTest, TheShoreJumpsBetweenItsLevels)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    ASSERT_TRUE(sampletest::MountSampleGame());
+    tesk::MsTimer::UseVirtualClock(1000);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    gContentErrors.clear();
+    ContentErrorListener previous = SetContentErrorListener([](const char* text) { gContentErrors.push_back(text); });
+    {
+        GameStructure structure;
+        ASSERT_TRUE(structure.Load(tesk::vfs::Path(GameStructure::kRoot)));
+        LocationLoadProgress progress;
+        progress.stop = false;
+        LocationBoardPtr board(new LocationBoard(nullptr, structure.FindLocation("shore"), progress));
+        board->RestoreState(progress);
+        EXPECT_TRUE(gContentErrors.empty()) << gContentErrors.front();
+        ASSERT_GE(board->Levels().size(), 3u);
+        ASSERT_NE(board->GetActiveLevel(), nullptr);
+        EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "Shore");
+        EXPECT_EQ(board->GetMusic().GetSelectedList(), "beach");
+
+        GameEvent_JumpLevel jump;
+        jump.level_name = "Cottage";
+        Ovek::GenerateEvent(jump);
+        board->UpdateF(2.0f);
+        EXPECT_TRUE(board->IsTransitionRunning());
+        EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "Cottage");
+        EXPECT_EQ(board->GetMusic().GetSelectedList(), "rooms");
+        for (int frame = 0; frame < 60; ++frame)
+            board->UpdateF(2.0f);
+        EXPECT_FALSE(board->IsTransitionRunning());
+        jump.level_name = "Shore";
+        Ovek::GenerateEvent(jump);
+        board->UpdateF(2.0f);
+        EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "Shore");
+        EXPECT_TRUE(gContentErrors.empty()) << gContentErrors.front();
+    }
+    SetContentErrorListener(previous);
+    tesk::sound::Shutdown();
+    tesk::MsTimer::UseRealClock();
     tesk::vfs::Shutdown();
 }
 

@@ -1,0 +1,528 @@
+// The location board: building the levels, the frame, clicks, penalty, wrong-click
+// dialogs, the tutorial question, saving and restoring.
+#include "Location/LocationBoard.h"
+
+#include <map>
+
+#include "GAME/ContentError.h"
+#include "GAME/Level_Cursor.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "GameApp.h"
+#include "Gui/GuiWidget.h"
+#include "LocationLoadProgress.h"
+#include "Profile/LocationState.h"
+#include "Profile/ProfileManager.h"
+#include "Settings/GameStructure.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Random.h"
+#include "tesk/core/TeskCommon.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/thread/TeskThread.h"
+
+namespace {
+
+// The application property as a boolean; false when absent or of another type.
+bool PropertyIsTrue(const char* key)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    return props != nullptr && props->GetBool(key, false);
+}
+
+// The shared progress record: steps announced, steps done, and the loading screen's stop.
+void AddTotal(LocationLoadProgress& progress, int steps) { progress.total += steps; }
+void Step(LocationLoadProgress& progress) { ++progress.done; }
+bool ShouldStop(const LocationLoadProgress& progress) { return progress.stop.load(); }
+
+// The developer's automatic hint fires this often, in seconds.
+constexpr float kAutoHintPeriod = 1.2f;
+
+const LocationDesc* FindDescription(const nstd::string& name)
+{
+    GameApp* app = GetGameApp();
+    const LocationDesc* found = app != nullptr ? app->Structure().FindLocation(name) : nullptr;
+    if (found == nullptr)
+        ReportContentError(StrFormat("Location \"%s\" has no description", name.c_str()));
+    return found;
+}
+
+} // namespace
+
+LocationBoard::LocationBoard(Game_Board* owner, const nstd::string& name, LocationLoadProgress& progress)
+    : LocationBoard(owner, FindDescription(name), progress)
+{
+}
+
+LocationBoard::LocationBoard(Game_Board* owner, const LocationDesc* description, LocationLoadProgress& progress)
+    : locationHint(nstd::string("locations/") + (description != nullptr ? description->name : nstd::string())),
+      gameBoard(owner),
+      desc(description),
+      locationName(description != nullptr ? description->name : nstd::string())
+{
+    Build(progress);
+}
+
+LocationBoard::~LocationBoard()
+{
+    CloseTutorial();
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list)
+            if (HasWidget(level.get()))
+                RemoveWidget(level.get());
+}
+
+// ---- Building ----
+
+void LocationBoard::Build(LocationLoadProgress& progress)
+{
+    Resize(0, 0, TransitionLevel::kScreenWidth, TransitionLevel::kScreenHeight);
+    if (PropertyIsTrue("UsePenalty"))
+        penalty = new Penalty();
+    AddTotal(progress, 3);
+    transition.SetOwner(this);
+    Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0);
+    Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0);
+    Ovek::Generator<GameEvent_PlayAwardMusic>::Instance().Subscribe(this, 0);
+    Ovek::Generator<GameEvent_OnMouseUp>::Instance().Subscribe(this, 0);
+    Ovek::Generator<GE_DefApplyWrongClick>::Instance().Subscribe(this, 0);
+    if (desc == nullptr)
+        return;
+    // Only a developer may run a location without its music.
+    const bool noMusic = tesk::gDeveloperMode && (PropertyIsTrue("DontLoadMusics") || PropertyIsTrue("NoSoundNeeded"));
+    if (!noMusic)
+        music.Setup(desc->amb_music, desc->awardt_music, desc->amb_start_delay, desc->amb_pause, desc->ambientLists);
+    Step(progress);
+    if (ShouldStop(progress))
+        return;
+    if (LocationState* record = SavedRecord())
+        current = record->CurrentLevel;
+    if (!BuildLevels(progress))
+        return;
+    if (GameApp* app = GetGameApp(); app != nullptr && !app->LevelName().empty())
+        FindOrdinary(app->LevelName(), &current);
+    if (current < 0 || current >= int(levels.size()))
+        current = 0;
+    if (!LinkLevels(progress))
+        return;
+    LoadWrongClickDialogs();
+    Step(progress);
+}
+
+bool LocationBoard::BuildLevels(LocationLoadProgress& progress)
+{
+    ProfileManager* profiles = GetProfileManager();
+    for (const LevelDesc& level : desc->levels) {
+        // A completed level is never built again.
+        if (profiles == nullptr || !profiles->IsLevelCompleted(locationName, level.path)) {
+            Level_BoardPtr board(new Level_Board(this, level));
+            if (level.popup) {
+                popups.push_back(board);
+            } else {
+                levels.push_back(board);
+                AddTotal(progress, 1);
+            }
+        }
+        if (ShouldStop(progress))
+            return false;
+    }
+    AddTotal(progress, 7 * int(levels.size() + popups.size()));
+    for (tesk::vector<Level_BoardPtr>* list : {&popups, &levels})
+        for (const Level_BoardPtr& level : *list) {
+            level->FinishLoading(progress);
+            Step(progress);
+            if (ShouldStop(progress))
+                return false;
+        }
+    return true;
+}
+
+bool LocationBoard::LinkLevels(LocationLoadProgress& progress)
+{
+    // The first object of a name counts: ordinary levels first, then popups.
+    std::map<std::string, GameObject*> byName;
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list)
+            for (const GameObjectPtr& object : level->Objects())
+                byName.emplace(object->GetName().str(), object.get());
+    auto find = [&byName](const nstd::string& name) -> GameObject* {
+        auto found = byName.find(name.str());
+        return found == byName.end() ? nullptr : found->second;
+    };
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list) {
+            for (const GameObjectPtr& object : level->Objects())
+                object->ConnectLinks(find);
+            Step(progress);
+            if (ShouldStop(progress))
+                return false;
+        }
+    return true;
+}
+
+void LocationBoard::LoadWrongClickDialogs()
+{
+    for (int i = 1;; ++i) {
+        const nstd::string path = StrFormat(kWrongClickDialogs, i);
+        if (!tesk::vfs::Open(tesk::vfs::Path(path), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+            break;
+        GameEvent_Dialog dialog;
+        dialog.path = path;
+        dialog.common_dialog = true;
+        wrongClickDialogs.push_back(dialog);
+    }
+}
+
+// ---- The frame ----
+
+bool LocationBoard::IsPaused() const
+{
+    return Pauseable::IsPaused() || (gameBoard != nullptr && !gameBoard->IsPlayActive());
+}
+
+void LocationBoard::AddedToManager(Fendle::WidgetManager* manager)
+{
+    Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
+    FinishRestore();
+}
+
+void LocationBoard::UpdateF(float hundredths)
+{
+    FinishRestore();
+    Ovek::SGxWidget<Fendle::Widget>::UpdateF(hundredths);
+    const float seconds = hundredths * 0.01f;
+    transition.Update(seconds);
+    if (!NoLevelPending())
+        return;
+    if (autoHint) {
+        autoHintTimer = std::clamp(autoHintTimer + seconds, 0.0f, kAutoHintPeriod);
+        if (autoHintTimer >= kAutoHintPeriod)
+            autoHintTimer = 0.0f;
+    }
+    music.Update(seconds);
+    if (penalty && penalty->IsEnabled())
+        penalty->Update(seconds);
+    UpdatePendingJumps(seconds);
+    RemoveDestroyedLevels();
+    MarkDirtySelf();
+}
+
+// Due jumps are carried out while no transition runs; one that falls due during a
+// transition waits for its end instead of being lost.
+void LocationBoard::UpdatePendingJumps(float seconds)
+{
+    if (pendingJumps.empty())
+        return;
+    tesk::vector<GameEvent_JumpLevel> due;
+    for (size_t i = 0; i < pendingJumps.size();) {
+        GameEvent_JumpLevel& jump = pendingJumps[i];
+        jump.delay -= seconds;
+        if (jump.delay <= 0.0f && !transition.IsRunning() && due.empty()) {
+            due.push_back(jump);
+            pendingJumps.erase(pendingJumps.begin() + ptrdiff_t(i));
+            continue;
+        }
+        ++i;
+    }
+    for (const GameEvent_JumpLevel& jump : due)
+        DoJump(jump);
+}
+
+void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
+{
+    Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
+    if (!NoLevelPending())
+        return;
+    transition.Draw(graphics);
+}
+
+void LocationBoard::RemoveDestroyedLevels()
+{
+    if (transition.IsRunning() || !destroyedPending)
+        return;
+    bool inUse = false;
+    auto sweep = [this, &inUse](tesk::vector<Level_BoardPtr>& list, int& shown) {
+        for (size_t i = 0; i < list.size();) {
+            Level_Board* level = list[i].get();
+            if (!level->IsDestroyed()) {
+                ++i;
+                continue;
+            }
+            // A level on screen, or whose ambience still fades out, waits.
+            boost::intrusive_ptr<Ovek::TheAmbientTrack> ambient = level->AmbientTrack();
+            if (HasWidget(level) || (ambient && (!ambient->IsStopped() || ambient->IsFading()))) {
+                inUse = true;
+                ++i;
+                continue;
+            }
+            list.erase(list.begin() + ptrdiff_t(i));
+            if (int(i) < shown)
+                --shown;
+        }
+    };
+    sweep(levels, current);
+    sweep(popups, openPopup);
+    destroyedPending = inUse;
+}
+
+void LocationBoard::OnTransitionEnded()
+{
+    if (gameBoard != nullptr) {
+        gameBoard->SaveState(false);
+        return;
+    }
+    SaveState(false);
+    SaveProfiles();
+}
+
+// ---- Clicks ----
+
+void LocationBoard::OnEvent(GameEvent_MouseClick& record)
+{
+    const bool opening = gameBoard != nullptr && !gameBoard->IsFadeInFinished();
+    if (IsPaused() || !NoLevelPending() || transition.IsRunning() || (penalty && penalty->IsFrozen()) || opening) {
+        record.proceed = false;
+        return;
+    }
+    // With an object in the hand, a click of another button puts it back and goes on.
+    Level_Cursor* cursor = GetLevelCursor();
+    Selected_Obj* held = cursor != nullptr ? cursor->GetSelectedObj() : nullptr;
+    if (held != nullptr && held->GetCarried() != nullptr) {
+        if (record.button != 0) {
+            held->Drop();
+            record.proceed = true;
+        }
+        return;
+    }
+    if (!record.down && gameBoard != nullptr)
+        gameBoard->FinishDialogs(false);
+}
+
+void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)
+{
+    if (!penalty || !penalty->IsEnabled())
+        return;
+    if (record.handled)
+        penalty->ResetTimer();
+    else if (record.button == 0)
+        penalty->OnMissClick();
+}
+
+void LocationBoard::OnEvent(GE_DefApplyWrongClick& /*record*/)
+{
+    if (wrongClickDialogs.empty())
+        return;
+    const int pick = tesk::RandomInt(0, int(wrongClickDialogs.size()) - 1);
+    Ovek::GenerateEvent(wrongClickDialogs[size_t(pick)]);
+}
+
+// ---- Tutorial ----
+
+void LocationBoard::UpdateTutorial(float seconds)
+{
+    if (tutorialDone || tutorialDialog)
+        return;
+    tutorialDelay -= seconds;
+    if (tutorialDelay > 0.0f)
+        return;
+    tutorialDialog = new GuiWidget(this);
+    tutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
+    AddWidget(tutorialDialog.get());
+}
+
+void LocationBoard::OnMenuAnswer(const nstd::string& answer)
+{
+    if (answer != "tutorial_ok" && answer != "tutorial_cancel")
+        return;
+    Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == "tutorial_ok"});
+    tutorialDone = true;
+    CloseTutorial();
+}
+
+void LocationBoard::CloseTutorial()
+{
+    if (!tutorialDialog)
+        return;
+    if (HasWidget(tutorialDialog.get()))
+        RemoveWidget(tutorialDialog.get());
+    tutorialDialog = nullptr;
+}
+
+void LocationBoard::ToggleAutoHint()
+{
+    if (!tesk::gDeveloperMode)
+        return;
+    autoHintTimer = 0.0f;
+    autoHint = !autoHint;
+}
+
+// ---- Saved game ----
+
+LocationState* LocationBoard::SavedRecord() const
+{
+    ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr || profiles->GetCurrentIndex() < 0)
+        return nullptr;
+    return profiles->GetCurrentProfileForWrite().gameState.GetLocationState(locationName);
+}
+
+void LocationBoard::SaveState(bool finish)
+{
+    LocationState* record = SavedRecord();
+    if (record == nullptr)
+        return;
+    (void)finish;
+    record->CurrentLevel = current;
+    record->OpenedPopupLevel = openPopup;
+    if (const HintStateRecord* state = locationHint.GetCurrentState())
+        record->HintState = state->name;
+    record->GE_JumpLevels = pendingJumps;
+    record->TutorialDone = tutorialDone;
+}
+
+void LocationBoard::RestoreState(LocationLoadProgress& progress)
+{
+    Step(progress);
+    if (ShouldStop(progress))
+        return;
+    LocationState* record = SavedRecord();
+    const bool loaded = record != nullptr && record->restored;
+    if (record != nullptr)
+        locationHint.SelectState(record->HintState);
+    restoring = loaded;
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list) {
+            (void)level;
+            for (int step = 0; step < 5; ++step)
+                Step(progress);
+            if (ShouldStop(progress)) {
+                restoring = false;
+                return;
+            }
+        }
+    restoring = false;
+    if (record != nullptr)
+        for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
+            pendingJumps.push_back(jump);
+    restoredLoaded = loaded;
+    restoredPopup = record != nullptr ? record->OpenedPopupLevel : -1;
+    restoredShowHud = record == nullptr || record->ShowHUD;
+    tutorialDone = record != nullptr && record->TutorialDone;
+    // What the restore raises reaches panels of the main thread: from a loading thread it
+    // waits for the hand-over (the first update on the main thread), in the same order.
+    restorePending = true;
+    if (tesk::thread::IsMainThread())
+        FinishRestore();
+}
+
+void LocationBoard::FinishRestore()
+{
+    if (!restorePending)
+        return;
+    restorePending = false;
+    ShowLevel(GetActiveLevel(), nullptr, !restoredLoaded);
+    if (restoredPopup >= 0 && restoredPopup < int(popups.size()) && !HasWidget(popups[size_t(restoredPopup)].get())) {
+        openPopup = restoredPopup;
+        Level_Board* popup = popups[size_t(openPopup)].get();
+        AddWidget(popup);
+        popup->SetActive(true, false);
+        UpdateHudForLevel(*popup);
+    }
+    Ovek::GenerateEvent(GameEvent_ShowHUD{restoredShowHud, 0.0f, 0.0f});
+    DecideTutorial();
+}
+
+void LocationBoard::DecideTutorial()
+{
+    if (tutorialDone)
+        return;
+    GameApp* app = GetGameApp();
+    const int index = app != nullptr ? app->Structure().FindLocationIndex(locationName) : -1;
+    ProfileManager* profiles = GetProfileManager();
+    const int difficulty =
+        profiles != nullptr && profiles->GetCurrentIndex() >= 0 ? profiles->GetCurrentProfile().gameState.Difficulty : 0;
+    const bool suppressed =
+        index >= 1 || difficulty != 0 || (tesk::gDeveloperMode && PropertyIsTrue("DontAskTutorial"));
+    if (suppressed) {
+        tutorialDone = true;
+        Ovek::GenerateEvent(GameEvent_SwitchTutorial{false});
+    }
+}
+
+// ---- LevelBoardOwner ----
+
+const nstd::string& LocationBoard::GetLocationName() const
+{
+    return locationName;
+}
+
+const nstd::string& LocationBoard::GetLocationFolder() const
+{
+    static const nstd::string none;
+    return desc != nullptr ? desc->dir : none;
+}
+
+StringTable* LocationBoard::GetStringTable() const
+{
+    return desc != nullptr ? desc->strings.get() : nullptr;
+}
+
+int LocationBoard::GetLevelKind(const nstd::string& levelPath) const
+{
+    if (desc == nullptr)
+        return -1;
+    for (const LevelDesc& level : desc->levels)
+        if (level.path == levelPath)
+            return level.popup ? 1 : 0;
+    return -1;
+}
+
+tesk::vector<Level_Board*> LocationBoard::GetOrdinaryLevels() const
+{
+    tesk::vector<Level_Board*> out;
+    for (const Level_BoardPtr& level : levels)
+        out.push_back(level.get());
+    return out;
+}
+
+Level_Cursor* LocationBoard::GetLevelCursor() const
+{
+    return gameBoard != nullptr ? gameBoard->GetLevelCursor() : nullptr;
+}
+
+bool LocationBoard::IsDialogActive() const
+{
+    return gameBoard != nullptr && gameBoard->IsDialogActive();
+}
+
+TVector2<float> LocationBoard::GetGameMousePos() const
+{
+    return gameBoard != nullptr ? gameBoard->GetMousePos() : TVector2<float>(0.0f, 0.0f);
+}
+
+Selectable* LocationBoard::GetHoveredObject() const
+{
+    return gameBoard != nullptr ? gameBoard->GetHoveredObject() : nullptr;
+}
+
+void LocationBoard::DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text)
+{
+    if (gameBoard == nullptr)
+        return;
+    const TVector2<float> mouse = gameBoard->GetMousePos();
+    gameBoard->DrawTooltip(graphics, text, Fendle::TPoint<int>(int(mouse.x), int(mouse.y)));
+}
+
+void LocationBoard::UpdateHudForLevel(Level_Board& /*level*/)
+{
+    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr)
+        hud->UpdateForLevel();
+}
+
+void LocationBoard::SetPhotoNeeded(bool needed)
+{
+    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr)
+        hud->SetPhotoNeeded(needed);
+}

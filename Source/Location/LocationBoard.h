@@ -1,0 +1,173 @@
+// LocationBoard: the screen of one location inside the in-game board: it owns the levels
+// of the location (ordinary and popup), shows one ordinary level with at most one popup
+// over it, switches between them with transitions, and keeps what lives as long as the
+// location: hint states, penalty, music, pending jumps and wrong-click dialogs.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "GAME/GameEventRecords.h"
+#include "GAME/LevelBoardOwner.h"
+#include "GAME/Level_Board.h"
+#include "GAME/Penalty.h"
+#include "Gui/GuiParents.h"
+#include "Hints/LocationHint.h"
+#include "Location/LocationDesc.h"
+#include "Location/LocationMusicPlayer.h"
+#include "Location/TransitionLevel.h"
+#include "Misc/Pauseable.h"
+#include "tesk/_fendle/Widget.h"
+#include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/Subscriber.h"
+
+class Game_Board;
+class GuiWidget;
+class LocationState;
+struct LocationLoadProgress;
+
+class LocationBoard : public Ovek::SGxWidget<Fendle::Widget>,
+                      public Pauseable,
+                      public Ovek::Subscriber<GameEvent_JumpLevel>,
+                      public Ovek::Subscriber<GameEvent_MouseClick>,
+                      public Ovek::Subscriber<GameEvent_PlayAwardMusic>,
+                      public Ovek::Subscriber<GE_DefApplyWrongClick>,
+                      public Ovek::Subscriber<GameEvent_OnMouseUp>,
+                      public Gui_MenuParent,
+                      public LevelBoardOwner {
+public:
+    // Countdown to the tutorial question on the first location, in seconds.
+    static constexpr float kTutorialDelay = 1.5f;
+    // Wrong-click dialogs are numbered from 01 without gaps.
+    static constexpr const char* kWrongClickDialogs = "./locations/!CommonDialogs/ObjWrong_%02d.xml";
+    static constexpr const char* kTutorialLayout = "guis/dialog_windows/tutorial.xml";
+
+    // Builds the board on the location-loading thread: the description looked up by name in
+    // the game structure, then every level not completed in the profile. Stops early when
+    // the progress record asks it to.
+    LocationBoard(Game_Board* owner, const nstd::string& locationName, LocationLoadProgress& progress);
+    // The same with the description given (a location outside the game structure).
+    LocationBoard(Game_Board* owner, const LocationDesc* desc, LocationLoadProgress& progress);
+    ~LocationBoard() override;
+    LocationBoard(const LocationBoard&) = delete;
+    LocationBoard& operator=(const LocationBoard&) = delete;
+
+    // ---- Saved game ----
+    // On the loading thread after the constructor: the saved record goes back to the levels
+    // and the board; a resumed location shows its level without its "Enter" trigger.
+    void RestoreState(LocationLoadProgress& progress);
+    void SaveState(bool finish);
+
+    // ---- Widget ----
+    // On the main thread: what a restore on the loading thread left to raise is raised here.
+    void AddedToManager(Fendle::WidgetManager* manager) override;
+    void UpdateF(float hundredths) override;
+    void DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics) override;
+    bool IsPaused() const override;
+
+    // ---- Events ----
+    void OnEvent(GameEvent_JumpLevel& record) override;
+    void OnEvent(GameEvent_MouseClick& record) override;
+    void OnEvent(GameEvent_PlayAwardMusic& record) override { music.PlayAward(record.path); }
+    void OnEvent(GE_DefApplyWrongClick& record) override;
+    void OnEvent(GameEvent_OnMouseUp& record) override;
+    void OnMenuAnswer(const nstd::string& answer) override;
+
+    // ---- Level switching ----
+    Level_Board* GetActiveLevel() const;
+    Level_Board* GetOpenPopupLevel() const;
+    Level_Board* GetCurrentLevel() const override;
+    void DoJump(const GameEvent_JumpLevel& jump);
+    void ShowPopup(const nstd::string& name, bool open);
+    void ShowLevel(Level_Board* level, Level_Board* previous, bool runTrigger);
+    void HideLevel(Level_Board* level, bool runTrigger);
+    void UpdatePanelForLevel(const nstd::string& previousName);
+    void StepLevel(bool forward);
+    void ShowLevelByName(const nstd::string& name);
+
+    // ---- Other operations ----
+    void UpdateTutorial(float seconds) override;
+    void ToggleAutoHint();
+    bool NoLevelPending() const override { return pendingLevels <= 0; }
+    bool IsTransitionRunning() const override { return transition.IsRunning(); }
+    // The end of a transition: the game is saved.
+    void OnTransitionEnded();
+
+    // ---- LevelBoardOwner ----
+    const nstd::string& GetLocationName() const override;
+    const nstd::string& GetLocationFolder() const override;
+    StringTable* GetStringTable() const override;
+    int GetLevelKind(const nstd::string& levelPath) const override;
+    void ChangePendingLevels(int delta) override { pendingLevels += delta; }
+    void OnJumpLevel(const GameEvent_JumpLevel& record) override;
+    Penalty* GetPenalty() const override { return penalty.get(); }
+    void SetLevelDestroyed() override { destroyedPending = true; }
+    bool IsRestoringLocation() const override { return restoring; }
+    tesk::vector<Level_Board*> GetOrdinaryLevels() const override;
+    // Forwarded to the in-game board and its heads-up display (nothing without one).
+    Level_Cursor* GetLevelCursor() const override;
+    bool IsDialogActive() const override;
+    TVector2<float> GetGameMousePos() const override;
+    Selectable* GetHoveredObject() const override;
+    void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text) override;
+    void UpdateHudForLevel(Level_Board& level) override;
+    void SetPhotoNeeded(bool needed) override;
+
+    // ---- Read access ----
+    const LocationDesc* GetDesc() const { return desc; }
+    const tesk::vector<Level_BoardPtr>& Levels() const { return levels; }
+    const tesk::vector<Level_BoardPtr>& Popups() const { return popups; }
+    int GetCurrentIndex() const { return current; }
+    int GetOpenPopupIndex() const { return openPopup; }
+    LocationMusicPlayer& GetMusic() { return music; }
+    LocationHint& GetLocationHint() { return locationHint; }
+    TransitionLevel& GetTransition() { return transition; }
+    const tesk::vector<GameEvent_JumpLevel>& PendingJumps() const { return pendingJumps; }
+    const tesk::vector<GameEvent_Dialog>& WrongClickDialogs() const { return wrongClickDialogs; }
+    bool IsTutorialDone() const { return tutorialDone; }
+    bool IsTutorialOpen() const { return tutorialDialog != nullptr; }
+    Game_Board* GetGameBoard() const { return gameBoard; }
+
+private:
+    void Build(LocationLoadProgress& progress);
+    bool BuildLevels(LocationLoadProgress& progress);
+    bool LinkLevels(LocationLoadProgress& progress);
+    void LoadWrongClickDialogs();
+    void UpdatePendingJumps(float seconds);
+    void UpdateTransition(float seconds);
+    void EndTransition();
+    void RemoveDestroyedLevels();
+    void FinishRestore();
+    void CloseTutorial();
+    void DecideTutorial();
+    LocationState* SavedRecord() const;
+    Level_Board* FindOrdinary(const nstd::string& name, int* index = nullptr) const;
+
+    bool autoHint = false;
+    float autoHintTimer = 0.0f;
+    bool tutorialDone = false;
+    float tutorialDelay = kTutorialDelay;
+    boost::intrusive_ptr<GuiWidget> tutorialDialog;
+    PenaltyPtr penalty;
+    LocationHint locationHint;
+    int pendingLevels = 0;
+    Game_Board* gameBoard;  // not owned
+    tesk::vector<Level_BoardPtr> levels;
+    tesk::vector<Level_BoardPtr> popups;
+    int current = 0;
+    int openPopup = -1;
+    bool destroyedPending = false;
+    bool restoring = false;
+    // The end of a restore that waits for the main thread.
+    bool restorePending = false;
+    bool restoredLoaded = false;
+    int restoredPopup = -1;
+    bool restoredShowHud = true;
+    const LocationDesc* desc;  // not owned: the game structure's
+    nstd::string locationName;
+    LocationMusicPlayer music;
+    tesk::vector<GameEvent_JumpLevel> pendingJumps;
+    TransitionLevel transition;
+    tesk::vector<GameEvent_Dialog> wrongClickDialogs;
+};
+
+using LocationBoardPtr = boost::intrusive_ptr<LocationBoard>;

@@ -1,0 +1,215 @@
+// The location board's level switching: jumps with transitions, popups, direct steps.
+#include "Location/LocationBoard.h"
+
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "InGame/Zadvizhka.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/Generator.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/sound/SoundInstance.h"
+
+namespace {
+
+// A one-shot interface sound by resource id; nothing when it is not declared.
+void PlayGuiSound(const char* id)
+{
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    boost::intrusive_ptr<tesk::sound::Sound> sound = resources != nullptr ? resources->GetSoundIfLoaded(id) : nullptr;
+    if (!sound)
+        return;
+    if (tesk::sound::SoundInstance* instance = sound->NewInstance()) {
+        instance->Play(0.0f, false);
+        tesk::sound::ReleaseInstanceRef(instance);
+    }
+}
+
+} // namespace
+
+Level_Board* LocationBoard::GetActiveLevel() const
+{
+    return current >= 0 && current < int(levels.size()) ? levels[size_t(current)].get() : nullptr;
+}
+
+Level_Board* LocationBoard::GetOpenPopupLevel() const
+{
+    return openPopup >= 0 && openPopup < int(popups.size()) ? popups[size_t(openPopup)].get() : nullptr;
+}
+
+Level_Board* LocationBoard::GetCurrentLevel() const
+{
+    Level_Board* popup = GetOpenPopupLevel();
+    return popup != nullptr ? popup : GetActiveLevel();
+}
+
+Level_Board* LocationBoard::FindOrdinary(const nstd::string& name, int* index) const
+{
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i]->GetLevelName() == name) {
+            if (index != nullptr)
+                *index = int(i);
+            return levels[i].get();
+        }
+    return nullptr;
+}
+
+// A jump is kept only when it names a level of this location.
+void LocationBoard::OnEvent(GameEvent_JumpLevel& record)
+{
+    bool ours = FindOrdinary(record.level_name) != nullptr;
+    for (const Level_BoardPtr& popup : popups)
+        ours = ours || popup->GetLevelName() == record.level_name;
+    if (ours)
+        pendingJumps.push_back(record);
+}
+
+void LocationBoard::OnJumpLevel(const GameEvent_JumpLevel& record)
+{
+    GameEvent_JumpLevel copy = record;
+    OnEvent(copy);
+}
+
+void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
+{
+    if (!NoLevelPending())
+        return;
+    Level_Board* source = GetActiveLevel();
+    const nstd::string previousName = source != nullptr ? source->GetLevelName() : nstd::string();
+    int targetIndex = -1;
+    Level_Board* target = nullptr;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].get() != source && levels[i]->GetLevelName() == jump.level_name) {
+            target = levels[i].get();
+            targetIndex = int(i);
+            break;
+        }
+    if (GetOpenPopupLevel() == nullptr && gameBoard != nullptr)
+        gameBoard->FinishDialogs(true);
+    // Not another ordinary level: a popup command (a plain jump to a popup closes one).
+    if (target == nullptr) {
+        ShowPopup(jump.level_name, jump.popup);
+        return;
+    }
+    if (Level_Board* popup = GetOpenPopupLevel())
+        ShowPopup(popup->GetLevelName(), false);
+    // Shared loops go on in the new level; the previous jump's hand-over fades out first.
+    tesk::vector<ObjectSound>& handed = transition.HandedSounds();
+    for (ObjectSound& sound : handed)
+        sound.Release();
+    handed.clear();
+    if (source != nullptr)
+        source->HandOverLoopedSounds(target, handed);
+    transition.Start(source, jump);
+    HideLevel(source, true);
+    current = targetIndex;
+    ShowLevel(target, source, true);
+    UpdatePanelForLevel(previousName);
+}
+
+void LocationBoard::ShowLevel(Level_Board* level, Level_Board* /*previous*/, bool runTrigger)
+{
+    if (level == nullptr)
+        return;
+    if (!HasWidget(level))
+        AddWidget(level);
+    UpdateHudForLevel(*level);
+    level->SetActive(true, runTrigger);
+    SetPhotoNeeded(!level->GetPhotoPath().empty());
+    Ovek::GenerateEvent(GameEvent_SetDeselect{});
+    music.SelectList(level->Desc().ambient_list);
+}
+
+void LocationBoard::HideLevel(Level_Board* level, bool runTrigger)
+{
+    if (level == nullptr)
+        return;
+    // The parent may hold the last reference but for the list's.
+    Level_BoardPtr keep(level);
+    if (HasWidget(level))
+        RemoveWidget(level);
+    level->SetActive(false, runTrigger);
+    Ovek::GenerateEvent(GameEvent_SetDeselect{});
+}
+
+void LocationBoard::ShowPopup(const nstd::string& name, bool open)
+{
+    if (popups.empty() || !NoLevelPending() || transition.IsRunning())
+        return;
+    Level_Board* shown = GetActiveLevel();
+    const nstd::string activeName = shown != nullptr ? shown->GetLevelName() : nstd::string();
+    if (open) {
+        int found = -1;
+        for (size_t i = 0; i < popups.size(); ++i)
+            if (popups[i]->GetLevelName() == name) {
+                found = int(i);
+                break;
+            }
+        if (found >= 0) {
+            if (found == openPopup)
+                return;
+            if (Level_Board* other = GetOpenPopupLevel(); other != nullptr && HasWidget(other))
+                other->SetPopupFade(false);
+            openPopup = found;
+            Level_Board* popup = popups[size_t(found)].get();
+            // A popup whose closing fade still runs is still a child: it simply stays.
+            if (!HasWidget(popup)) {
+                PlayGuiSound("SOUND_GUI_POPUP_LEVEL_OPEN");
+                AddWidget(popup);
+                popup->SetActive(true, true);
+            }
+        }
+    } else if (Level_Board* popup = GetOpenPopupLevel()) {
+        PlayGuiSound("SOUND_GUI_POPUP_LEVEL_CLOSE");
+        popup->SetPopupFade(false);
+        openPopup = -1;
+    }
+    if (!name.empty()) {
+        if (Level_Board* level = GetCurrentLevel())
+            UpdateHudForLevel(*level);
+        UpdatePanelForLevel(activeName);
+    }
+}
+
+void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
+{
+    Level_Board* level = GetCurrentLevel();
+    if (level == nullptr || gameBoard == nullptr)
+        return;
+    if (Gui_Board* hud = gameBoard->GetHud())
+        hud->SetISpyLevel(level->Desc().i_spy);
+    // The sliding panel's way back: without a find list of its own, the level left.
+    if (Zadvizhka* panel = gameBoard->GetZadvizhka(); panel != nullptr && !previousName.empty())
+        panel->SetContent(false, previousName);
+}
+
+void LocationBoard::StepLevel(bool forward)
+{
+    if (!NoLevelPending() || transition.IsRunning() || levels.empty())
+        return;
+    Level_Board* shown = GetActiveLevel();
+    const nstd::string previousName = shown != nullptr ? shown->GetLevelName() : nstd::string();
+    ShowPopup(nstd::string(), false);
+    int next;
+    if (forward)
+        next = current + 1 >= int(levels.size()) ? 0 : current + 1;
+    else
+        next = current <= 0 ? int(levels.size()) - 1 : current - 1;
+    HideLevel(shown, true);
+    current = next;
+    ShowLevel(GetActiveLevel(), shown, true);
+    if (gameBoard != nullptr)
+        gameBoard->FinishDialogs(true);
+    UpdatePanelForLevel(previousName);
+    CloseTutorial();
+}
+
+void LocationBoard::ShowLevelByName(const nstd::string& name)
+{
+    Level_Board* shown = GetActiveLevel();
+    int index = -1;
+    if (shown == nullptr || FindOrdinary(name, &index) == nullptr)
+        return;
+    HideLevel(shown, true);
+    current = index;
+    ShowLevel(GetActiveLevel(), shown, true);
+}

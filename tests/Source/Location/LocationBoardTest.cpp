@@ -1,0 +1,238 @@
+// The location board over small levels: building with a completed level left out, jumps
+// with their transition, delayed jumps that fall due during one, popups, direct steps,
+// wrong-click dialogs, and the saved game that resumes a location without its entry trigger.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Location/LocationBoard.h"
+#include "LocationLoadProgress.h"
+#include "LocationTestSupport.h"
+#include "Profile/LocationState.h"
+#include "Profile/ProfileManager.h"
+#include "core/TempFolder.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/Generator.h"
+#include "tesk/misc/AppPaths.h"
+
+namespace {
+
+// Every level says when it is entered and left, through the hint-state event.
+std::string LevelFile(const std::string& name)
+{
+    return "<Scene><Enter><SetHintState name=\"enter_" + name + "\"/></Enter>"
+           "<Leave><SetHintState name=\"leave_" + name + "\"/></Leave></Scene>";
+}
+
+class Trail : public Ovek::Subscriber<GameEvent_HintState>, public Ovek::Subscriber<GameEvent_Dialog> {
+public:
+    Trail()
+    {
+        Ovek::Generator<GameEvent_HintState>::Instance().Subscribe(this, 0);
+        Ovek::Generator<GameEvent_Dialog>::Instance().Subscribe(this, 0);
+    }
+    void OnEvent(GameEvent_HintState& record) override { said.push_back(record.name.str()); }
+    void OnEvent(GameEvent_Dialog& record) override { said.push_back("dialog " + record.path.str()); }
+    std::vector<std::string> said;
+};
+
+class LocationBoardTest : public locationtest::LocationFilesTest {
+protected:
+    void SetUp() override
+    {
+        LocationFilesTest::SetUp();
+        for (const char* level : {"A", "B", "C", "P", "Q"})
+            vfstest::WriteFile(Dirs() / "locations/Test" / level / "gameobjects.xml", LevelFile(level));
+        Put("locations/Test/Location.xml",
+            "<Location><Levels><Level path=\"A\"/><Level path=\"B\"/><Level path=\"P\" popup=\"true\"/>"
+            "<Level path=\"C\"/><Level path=\"Q\" popup=\"true\"/></Levels></Location>");
+        ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "Test"));
+        gSettings.TransitionLevelTime = 0.5f;
+        StartProfiles();
+        progress.stop = false;
+    }
+    void TearDown() override
+    {
+        ProfileManagerHolder::Destroy();
+        tesk::AppPaths::Destroy();
+        if (!previousAppData.empty())
+            setenv("APPDATA", previousAppData.c_str(), 1);
+        else
+            unsetenv("APPDATA");
+        LocationFilesTest::TearDown();
+    }
+    // The program's profile manager over the temporary folder, one player in story mode.
+    void StartProfiles()
+    {
+        if (const char* saved = std::getenv("APPDATA"); saved != nullptr && previousAppData.empty())
+            previousAppData = saved;
+        setenv("APPDATA", userData.Path().c_str(), 1);
+        if (tesk::AppPaths::Instance() == nullptr) {
+            const char* argv[] = {"/opt/game/vantrel"};
+            tesk::AppPaths::Create(1, argv);
+            tesk::AppPaths::Instance()->SetTitle(nstd::string("LocationTest"));
+            tesk::AppPaths::Update(1, argv);
+            tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+        }
+        ProfileManagerHolder::Create("Profiles.xml");
+        ChooseProfile(nstd::string("Ann"));
+        GetProfileManager()->GetCurrentProfileForWrite().gameState.GameMode = ProfileGameState::kModeStory;
+    }
+    LocationState& Record()
+    {
+        return *GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(nstd::string("Test"));
+    }
+    LocationBoardPtr Build()
+    {
+        LocationBoardPtr board(new LocationBoard(nullptr, &desc, progress));
+        board->RestoreState(progress);
+        return board;
+    }
+    // Frames of 20 ms.
+    static void Run(LocationBoard& board, float seconds)
+    {
+        for (int i = 0; i < int(seconds * 50 + 0.5f); ++i)
+            board.UpdateF(2.0f);
+    }
+    static GameEvent_JumpLevel Jump(const char* level, float delay = 0.0f)
+    {
+        GameEvent_JumpLevel jump;
+        jump.level_name = level;
+        jump.side = 1;
+        jump.delay = delay;
+        return jump;
+    }
+    static bool ClickGoesThrough()
+    {
+        return Ovek::GenerateEvent(GameEvent_MouseClick{}).proceed;
+    }
+
+    LocationDesc desc;
+    LocationLoadProgress progress;
+    TempFolder userData;
+    std::string previousAppData;
+    Trail trail;
+};
+
+TEST_F(LocationBoardTest, CompletedLevelsAreNotBuiltAndTheSavedLevelIsShown)
+{
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLevelState(nstd::string("Test"), nstd::string("B"))->completed = true;
+    Record().CurrentLevel = 1;
+    LocationBoardPtr board = Build();
+    ASSERT_EQ(board->Levels().size(), 2u);
+    EXPECT_EQ(board->Popups().size(), 2u);
+    // The saved index counts in the shorter list: the second level built is C.
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "C");
+    EXPECT_EQ(board->GetCurrentLevel(), board->GetActiveLevel());
+    EXPECT_GE(progress.total.load(), progress.done.load());
+    EXPECT_GT(progress.done.load(), 0);
+
+    // An index out of range falls back to the first level.
+    Record().CurrentLevel = 7;
+    LocationBoardPtr again = Build();
+    EXPECT_EQ(again->GetCurrentIndex(), 0);
+}
+
+TEST_F(LocationBoardTest, AJumpRunsItsTransitionAndTheSavedGameResumesWithoutTheEntryTrigger)
+{
+    {
+        LocationBoardPtr board = Build();
+        EXPECT_EQ(trail.said, (std::vector<std::string>{"enter_A"}));  // a fresh location runs it
+        trail.said.clear();
+
+        Ovek::GenerateEvent(Jump("B"));
+        Ovek::GenerateEvent(Jump("Elsewhere"));  // not a level of this location: never queued
+        EXPECT_EQ(board->PendingJumps().size(), 1u);
+        Run(*board, 0.02f);
+        EXPECT_TRUE(board->IsTransitionRunning());
+        EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "B");
+        EXPECT_EQ(trail.said, (std::vector<std::string>{"leave_A", "enter_B"}));
+        EXPECT_FALSE(ClickGoesThrough());
+
+        // A delayed jump that falls due while the transition runs waits for its end.
+        Ovek::GenerateEvent(Jump("C", 0.1f));
+        Run(*board, 0.3f);
+        EXPECT_TRUE(board->IsTransitionRunning());
+        ASSERT_EQ(board->PendingJumps().size(), 1u);
+        EXPECT_EQ(Record().CurrentLevel, 0);  // saved only at the end
+        Run(*board, 0.26f);
+        // The transition ended and saved B; the waiting jump started the next one.
+        EXPECT_EQ(Record().CurrentLevel, 1);
+        EXPECT_TRUE(board->PendingJumps().empty());
+        EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "C");
+        Run(*board, 0.6f);
+        EXPECT_FALSE(board->IsTransitionRunning());
+        EXPECT_TRUE(ClickGoesThrough());
+        EXPECT_EQ(Record().CurrentLevel, 2);
+        SaveProfiles();
+    }
+
+    // Quit and start again: the saved level is shown, and its "Enter" does not run again.
+    ProfileManagerHolder::Destroy();
+    StartProfiles();
+    ASSERT_TRUE(Record().restored);
+    trail.said.clear();
+    LocationBoardPtr resumed = Build();
+    EXPECT_EQ(resumed->GetActiveLevel()->GetLevelName(), "C");
+    EXPECT_TRUE(trail.said.empty());
+}
+
+TEST_F(LocationBoardTest, PopupsOpenOverTheLevelAndPlainJumpsCloseThem)
+{
+    LocationBoardPtr board = Build();
+    auto popup = [](const char* name, bool open) {
+        GameEvent_JumpLevel jump;
+        jump.level_name = name;
+        jump.popup = open;
+        return jump;
+    };
+    Ovek::GenerateEvent(popup("P", true));
+    Run(*board, 0.02f);
+    ASSERT_NE(board->GetOpenPopupLevel(), nullptr);
+    EXPECT_EQ(board->GetCurrentLevel()->GetLevelName(), "P");
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "A");
+    // Opening it again does nothing; another popup takes its place.
+    trail.said.clear();
+    Ovek::GenerateEvent(popup("P", true));
+    Run(*board, 0.02f);
+    EXPECT_TRUE(trail.said.empty());
+    Ovek::GenerateEvent(popup("Q", true));
+    Run(*board, 0.02f);
+    EXPECT_EQ(board->GetOpenPopupIndex(), 1);
+    // A plain jump naming a popup closes the open one rather than opening it.
+    Ovek::GenerateEvent(popup("P", false));
+    Run(*board, 0.02f);
+    EXPECT_EQ(board->GetOpenPopupLevel(), nullptr);
+    EXPECT_EQ(board->GetCurrentLevel()->GetLevelName(), "A");
+}
+
+TEST_F(LocationBoardTest, StepsWrapAroundWithoutATransition)
+{
+    LocationBoardPtr board = Build();
+    board->StepLevel(false);
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "C");
+    board->StepLevel(true);
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "A");
+    EXPECT_FALSE(board->IsTransitionRunning());
+    board->ShowLevelByName("B");
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "B");
+    board->ShowLevelByName("Nowhere");
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "B");
+}
+
+TEST_F(LocationBoardTest, WrongClickDialogsAreNumberedWithoutGaps)
+{
+    Put("locations/!CommonDialogs/ObjWrong_01.xml", "<Dialog/>");
+    Put("locations/!CommonDialogs/ObjWrong_03.xml", "<Dialog/>");
+    LocationBoardPtr board = Build();
+    ASSERT_EQ(board->WrongClickDialogs().size(), 1u);
+    EXPECT_TRUE(board->WrongClickDialogs()[0].common_dialog);
+    trail.said.clear();
+    Ovek::GenerateEvent(GE_DefApplyWrongClick{});
+    ASSERT_EQ(trail.said.size(), 1u);
+    EXPECT_NE(trail.said[0].find("ObjWrong_01.xml"), std::string::npos);
+}
+
+} // namespace
