@@ -7,6 +7,9 @@
 #include "tesk/core/GameCPU.h"
 #include "tesk/misc/AppProps.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 // The number of developer overlay modes "cm:location.hideObjects" steps through.
@@ -15,6 +18,23 @@ constexpr int kHideObjectsModes = 3;
 bool DeveloperMode()
 {
     return tesk::gDeveloperMode != 0;
+}
+
+// The integer argument of a command; false when the text holds no whole number.
+bool IntegerArgument(const char* text, int& value)
+{
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    const long read = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0' || read < INT_MIN || read > INT_MAX)
+        return false;
+    value = static_cast<int>(read);
+    return true;
 }
 
 // A test of the assertion report, for developers.
@@ -44,6 +64,11 @@ void GameApp::RegisterConsoleCommands()
     cpu->AddPrefix("cm:");
     cpu->AddPrefix("cm:level.");
     cpu->AddPrefix("cm:location.");
+    cpu->Bind("cm:location.start", [this](const char* text) {
+        int entry = -1;
+        if (IntegerArgument(text, entry) && entry >= 0)
+            StartListEntry(entry);
+    });
     cpu->Bind("cm:location.hideObjects", [this](const char*) {
         if (DeveloperMode())
             mHideObjectsMode = (mHideObjectsMode + 1) % kHideObjectsModes;

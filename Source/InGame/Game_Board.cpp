@@ -9,6 +9,8 @@
 #include "GameApp.h"
 #include "Gui/ColoredText.h"
 #include "Gui/FillingButton.h"
+#include "InGame/Belt/BeltPackDeveloperWidget.h"
+#include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/LocationRecord.h"
 #include "InGame/Zadvizhka.h"
@@ -71,6 +73,8 @@ Game_Board::~Game_Board()
     if (mLevelCursor && HasWidget(mLevelCursor.get()))
         RemoveWidget(mLevelCursor.get());
     mLevelCursor.reset();
+    mBeltDeveloper.reset();
+    mBelt.reset();
     RemoveAllWidgets(false, false);
     mImpl.reset();
 }
@@ -91,6 +95,14 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     mCompleteOverlay.SetLocation(locationName);
     mLevelCursor = new Level_Cursor(locationName);
     mLevelCursor->Resize(0, 0, kScreenWidth, kScreenHeight);
+    mBelt = new NewBeltPackWidget(locationName);
+    mLevelCursor->SetBeltSelect([belt = mBelt.get()](const nstd::string& itemId) {
+        belt->SetSelectedItem(itemId);
+        return belt->GetHeldItem() != nullptr;
+    });
+    mImpl->dialogs = new BlackBarManager;
+    mImpl->dialogs->SetHost(this);
+    mImpl->dialogs->LoadLocationStrings(locationName);
     progress.Step();
     if (progress.ShouldStop())
         return false;
@@ -117,12 +129,10 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     if (mGui) {
         if (mZadvizhka)
             mZadvizhka->Load();
+        AddPanel(mBelt.get());
         AddPanel(mZadvizhka.get());
         AddPanel(mGui.get());
     }
-    mImpl->dialogs = new BlackBarManager;
-    mImpl->dialogs->SetHost(this);
-    mImpl->dialogs->LoadLocationStrings(locationName);
     AddPanel(mImpl->dialogs.get());
     AddPanel(mLevelCursor.get());
     AddPanel(&mCompleteOverlay);
@@ -202,6 +212,8 @@ void Game_Board::SaveState(bool /*leaving*/)
         mLevelCursor->SaveState();
     if (mGui)
         mGui->Save(mLocationName);
+    if (mBelt)
+        mBelt->Save();
     if (mZadvizhka)
         mZadvizhka->Save();
     if (LocationState* record = LocationRecord(mLocationName))
@@ -270,16 +282,32 @@ void Game_Board::PausePlay(bool paused)
 {
     if (mZadvizhka)
         mZadvizhka->SetMouseIgnored(paused);
+    if (mBelt)
+        mBelt->SetDisabled(paused);
 }
 
 bool Game_Board::IsLocationPaused() const { return false; }
 void Game_Board::OpenGameMenu(Gui_MenuParent*) {}
 void Game_Board::CloseGameMenu() {}
-void Game_Board::FreezeBelt(bool) {}
-void Game_Board::MoveHudNeighbours(int) {}
+void Game_Board::FreezeBelt(bool frozen)
+{
+    if (mBelt)
+        mBelt->frozen = frozen;
+}
+
+void Game_Board::MoveHudNeighbours(int step)
+{
+    if (mBelt)
+        mBelt->Move(mBelt->mX, mBelt->mY + step);
+}
+
 void Game_Board::DrawFindList(Fendle::Graphics&) {}
 void Game_Board::AddHintScenes(Ovek::SGxVecGroup&, bool, bool) {}
-void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup&) {}
+void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup& group)
+{
+    if (mBelt)
+        mBelt->AddOverlayNodes(group);
+}
 
 // ---- Developer hooks ----
 
@@ -299,7 +327,21 @@ void Game_Board::AddAllDiaryPages() {}
 
 tesk::vector<TVector2<float>> Game_Board::DeveloperMousePoints() const { return {}; }
 
-void Game_Board::ToggleBeltPackDeveloperWidget() {}
+void Game_Board::ToggleBeltPackDeveloperWidget()
+{
+    if (!tesk::gDeveloperMode)
+        return;
+    if (mBeltDeveloper) {
+        if (HasWidget(mBeltDeveloper.get()))
+            RemoveWidget(mBeltDeveloper.get());
+        mBeltDeveloper.reset();
+        return;
+    }
+    if (!mBelt)
+        return;
+    mBeltDeveloper = new BeltPackDeveloperWidget(*mBelt);
+    AddWidget(mBeltDeveloper.get());
+}
 
 void Game_Board::SetDevelopObjectControl(Fendle::Widget* control)
 {
@@ -328,6 +370,9 @@ void Game_Board::UpdateF(float hundredths)
     }
     Ovek::SGxWidget<Fendle::Widget>::UpdateF(hundredths);
     const float dt = hundredths * 0.01f;
+    Selected_Obj* holder = mLevelCursor ? mLevelCursor->GetSelectedObj() : nullptr;
+    if (mBelt && holder)
+        mImpl->beltItem.SyncWithBelt(dt, *mBelt, *holder);
     ChooseCursor();
     if (mCompleteOverlay.IsFinished() && !mLocationFinished)
         FinishLocation();
@@ -384,11 +429,12 @@ void Game_Board::ChooseCursor()
     if (!app)
         return;
     int slot = app->FindCursor("CURSOR_POINTER");
-    if (mZadvizhka && mZadvizhka->IsFullyOut()) {
-        const int x = static_cast<int>(mMousePos.x) - mZadvizhka->mX;
-        const int y = static_cast<int>(mMousePos.y) - mZadvizhka->mY;
-        if (mZadvizhka->Contains(static_cast<int>(mMousePos.x), static_cast<int>(mMousePos.y)) &&
-            mZadvizhka->IsPointVisible(x, y))
+    if (!mBelt || mBelt->IsIdle()) {
+        if (mBelt && mBelt->GetHeldItem())
+            slot = app->FindCursor("CURSOR_DRAGGING");
+        else if (mBelt && mBelt->GetPointedItem())
+            slot = app->FindCursor("CURSOR_HAND");
+        else if (MouseOverFullPanel())
             slot = app->FindCursor("CURSOR_JUMP_ISPY");
     }
     if (slot == -1)
@@ -414,7 +460,25 @@ void Game_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
     mCompleteOverlay.DrawOverlay(own);
 }
 
-void Game_Board::DrawTooltips(Fendle::Graphics&) {}
+void Game_Board::DrawTooltips(Fendle::Graphics& graphics)
+{
+    if (!mBelt)
+        return;
+    tesk::vector<nstd::string> texts;
+    tesk::vector<Fendle::TPoint<int>> points;
+    mBelt->CollectTooltips(texts, points, ShowTooltipsSwitch());
+    for (size_t i = 0; i < texts.size() && i < points.size(); ++i)
+        DrawTooltip(graphics, texts[i], points[i]);
+}
+
+bool Game_Board::MouseOverFullPanel() const
+{
+    if (!mZadvizhka || !mZadvizhka->IsFullyOut())
+        return false;
+    const int x = static_cast<int>(mMousePos.x);
+    const int y = static_cast<int>(mMousePos.y);
+    return mZadvizhka->Contains(x, y) && mZadvizhka->IsPointVisible(x - mZadvizhka->mX, y - mZadvizhka->mY);
+}
 
 void Game_Board::DrawFades(Fendle::Graphics& graphics)
 {

@@ -10,6 +10,7 @@
 #include "Dialogs/BlackBarManager.h"
 #include "Dialogs/DialogHost.h"
 #include "GAME/GameEventRecords.h"
+#include "InGame/Belt/NewBPI_Selectable.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"
 #include "tesk/_fendle/Widget.h"
@@ -27,6 +28,8 @@ class Font;
 class Gui_Board;
 class Gui_MenuParent;
 class Level_Cursor;
+class NewBeltPackWidget;
+class BeltPackDeveloperWidget;
 class Selectable;
 class Zadvizhka;
 struct LocationLoadProgress;
@@ -47,13 +50,15 @@ public:
     // The progress steps the board counts itself.
     static constexpr int kSetUpSteps = 4;
 
-    // What the board keeps apart from the widget: developer overlays.
+    // What the board keeps apart from the widget: the dialog manager, the carried face of
+    // the belt's held item and the developer's object-control overlay.
     class Impl : public Ovek::GCRefable {
     public:
         // The developer's object-control overlay; null normally.
         Fendle::Widget* developObjectControl = nullptr;
         // The dialogs of the location (made when the location is set up).
         boost::intrusive_ptr<BlackBarManager> dialogs;
+        NewBPI_Selectable beltItem;
     };
 
     Game_Board();
@@ -138,6 +143,7 @@ public:
     Gui_Board* GetHud() const { return mGui.get(); }
     Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
     Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
+    NewBeltPackWidget* GetBelt() const { return mBelt.get(); }
     CompleteLocationWidget& GetCompleteOverlay() { return mCompleteOverlay; }
     PauseAndFade& GetPauseOverlay() { return mPauseOverlay; }
     const tesk::vector<GameEvent_LocationChageState>& GetStateChanges() const { return mStateChanges; }
@@ -172,6 +178,8 @@ public:
 
 private:
     void ChooseCursor();
+    // The mouse lies on the fully slid-out panel where it takes clicks.
+    bool MouseOverFullPanel() const;
     void FinishLocation();
     void PerformExit();
     void DrawFades(Fendle::Graphics& graphics);
@@ -188,7 +196,9 @@ private:
 
     PauseAndFade mPauseOverlay;
     tesk::vector<GameEvent_LocationChageState> mStateChanges;
+    boost::intrusive_ptr<BeltPackDeveloperWidget> mBeltDeveloper;
     boost::intrusive_ptr<Zadvizhka> mZadvizhka;
+    boost::intrusive_ptr<NewBeltPackWidget> mBelt;
     boost::intrusive_ptr<Level_Cursor> mLevelCursor;
     // Developer sound statistics: 0 off, 1 ambient tracks, 2 channels, 3 loaded sounds.
     int mSoundStatsMode = 0;
