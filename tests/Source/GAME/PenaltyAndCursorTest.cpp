@@ -2,6 +2,9 @@
 // pulse of the carried object over an object that would take it.
 #include "LevelTestSupport.h"
 
+#include "_fendle/GoldenPicture.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_ovek/SGxSprite.h"
 #include "tesk/misc/AppProps.h"
 
 #include <gtest/gtest.h>
@@ -53,18 +56,55 @@ TEST(PenaltyTest, PropertiesSetTheCountAndWrongTypesKeepTheDefaults)
     EXPECT_FALSE(penalty->IsFrozen());
 }
 
-// A selectable that agrees to be carried.
+// A selectable that agrees to be carried, with the picture the hand shows.
 class Item : public Selectable {
 public:
-    explicit Item(const char* name) : mName(name) {}
+    explicit Item(const char* name, Ovek::SGxNodePtr picture = Ovek::SGxNodePtr())
+        : mName(name), mPicture(std::move(picture))
+    {
+    }
     const nstd::string& GetName() const override { return mName; }
     bool IsHit(const SelectionState&) const override { return false; }
     float GetDepth() const override { return 0.0f; }
     bool Select() override { return true; }
+    Ovek::SGxNodePtr GetHeldVisual() override { return mPicture; }
 
 private:
     nstd::string mName;
+    Ovek::SGxNodePtr mPicture;
 };
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
+TEST(LevelCursorTest, TheCarriedPictureIsDrawnAtTheMouse)
+{
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    // A 30 x 10 picture of the colour #14C832.
+    boost::intrusive_ptr<Fendle::Image> crate = Fendle::Image::GetImage("locations\\bay\\hall\\crate");
+    ASSERT_TRUE(crate);
+    Item lamp("hall.lamp", new Ovek::SGxSprite(crate.get()));
+    boost::intrusive_ptr<Level_Cursor> cursor(new Level_Cursor("bay"));
+    auto draw = [&] {
+        return frame.Draw(200, 200, 0xFF000000u, [&](Fendle::Graphics& graphics) { cursor->Draw(graphics); });
+    };
+    EXPECT_EQ(PixelAt(*draw(), 100, 100), 0xFF000000u) << "nothing carried, nothing drawn";
+    ASSERT_TRUE(cursor->GetSelectedObj()->Select(&lamp));
+    cursor->IsPointVisible(100, 100);
+    auto picture = draw();
+    EXPECT_EQ(PixelAt(*picture, 100, 100), 0xFF14C832u) << "centred on the mouse";
+    EXPECT_EQ(PixelAt(*picture, 100, 110), 0xFF000000u);
+    cursor->GetSelectedObj()->SetApplyFlag(true);
+    cursor->UpdateF(0.0f);
+    cursor->UpdateF(25.0f);
+    ASSERT_EQ(cursor->HandAlpha(), 155);
+    const uint32_t faded = PixelAt(*draw(), 100, 100);
+    EXPECT_LT((faded >> 8) & 0xFF, 0xC8u) << "the pulse dims the picture over an object that takes it";
+    cursor->GetSelectedObj()->Drop();
+}
 
 TEST(LevelCursorTest, DelayedSelectsWaitForTheirTimeAndBeltNamesGoToTheBelt)
 {
