@@ -413,7 +413,7 @@ bool Level_Board::RefuseSecondVisual(GameObject& object)
     if (!object.Visual())
         return false;
     TESK_LOG << " LEVEL = " << mContent.levelName.c_str() << "\n"
-             << "second visual for one object (two items of the same name): " << object.GetName().c_str();
+             << "Пытаемся повторно связать объект ( 2 хрени c одинаковым именем ) : " << object.GetName().c_str();
     ReportContentError(mContent.levelName + ": two scene items or animations carry the name of " +
                        object.GetName() + " (the second is not bound)");
     return true;
