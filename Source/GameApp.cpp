@@ -333,7 +333,12 @@ bool GameApp::PlaySound(const nstd::string& id, float pan, bool loop, bool panFr
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (!resources)
         return false;
-    const boost::intrusive_ptr<tesk::sound::Sound> sound = resources->GetLoadedSound(id);
+    // A sound the content names but does not provide is a content error, not a stop.
+    const boost::intrusive_ptr<tesk::sound::Sound> sound = resources->GetSoundIfLoaded(id);
+    if (!sound) {
+        TESK_LOG << "Content error: the sound " << id << " is missing or not loaded\n";
+        return false;
+    }
     return PlaySoundInstance(sound.get(), pan, loop, panFromMouse);
 }
 

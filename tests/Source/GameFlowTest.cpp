@@ -17,6 +17,11 @@
 
 namespace {
 
+Fendle::WidgetManagerBase* MakeWidgets()
+{
+    return new Fendle::WidgetManager();
+}
+
 class GameFlowTest : public flowtest::FlowTest {
 protected:
     void TearDown() override
@@ -158,11 +163,6 @@ TEST_F(GameFlowTest, FocusPausesTheCutSceneUnlessADeveloperSwitchedPausesOff)
 
 namespace {
 
-Fendle::WidgetManagerBase* MakeWidgets()
-{
-    return new Fendle::WidgetManager();
-}
-
 // The sample's first location loads on its thread behind the loading screen; the frames go
 // on meanwhile, and once the thread has ended the in-game board replaces the screen. Going
 // on to the next entry saves and removes the board.
@@ -228,6 +228,77 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
     tesk::sound::Shutdown();
     tesk::sound::SetPumpedPasses(false);
     tesk::vfs::Shutdown();
+}
+
+} // namespace
+
+namespace {
+
+// A location of the test's own: its cut-scene plays while the loading thread builds the
+// in-game board and the frames go on (the thread sanitizer watches this run); the board
+// takes over only once the thread has ended and the cut-scene may end, and a quit asked for
+// meanwhile waits for the thread before the program shuts down.
+class LocationLoadingFlowTest : public GameFlowTest {
+protected:
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+        Write("locations/GameStructure.xml", "<GameStructure><Normal><Location path=\"cove\"/></Normal></GameStructure>");
+        Write("locations/cove/Location.xml", "<Location parallax=\"PX_cove\"><Levels/></Location>");
+    }
+    void TearDown() override
+    {
+        GameFlowTest::TearDown();
+        Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
+    }
+    // Frames until the condition holds, at most a few seconds of real time.
+    template <class Condition>
+    bool Frames(Condition condition)
+    {
+        for (int i = 0; i < 5000 && !condition(); ++i) {
+            app->UpdateF(10);
+            tesk::thread::Sleep(1);
+        }
+        return condition();
+    }
+};
+
+TEST_F(LocationLoadingFlowTest, TheBoardTakesOverOnceBuiltAndTheCutSceneHasEnded)
+{
+    Start();
+    ASSERT_TRUE(app->LoadGameStructure());
+    app->StartListEntry(0);
+    ASSERT_NE(app->LocationScreen(), nullptr);
+    ASSERT_NE(app->Parallax(), nullptr);
+    EXPECT_EQ(app->Parallax()->Name(), "PX_cove");
+    EXPECT_FLOAT_EQ(app->Parallax()->TimeToSkip(), -1.0f);
+    ASSERT_TRUE(Frames([&] { return app->LocationThread() == nullptr; })) << "the thread ends and is released";
+    EXPECT_NE(app->LocationScreen(), nullptr) << "the cut-scene still plays its 2 s";
+    EXPECT_EQ(app->GetGameBoard(), nullptr);
+    ASSERT_TRUE(Frames([&] { return app->Parallax() == nullptr; }));
+    EXPECT_EQ(app->LocationScreen(), nullptr);
+    ASSERT_NE(app->GetGameBoard(), nullptr);
+    EXPECT_NE(app->GetGameBoard()->mParent, nullptr);
+    EXPECT_EQ(app->GetGameBoard()->GetLocationName(), "cove");
+}
+
+TEST_F(LocationLoadingFlowTest, AQuitDuringLoadingWaitsForTheThreadThenShutsDown)
+{
+    props["NoParallaxNeeded"] = true;
+    Start();
+    ASSERT_TRUE(app->LoadGameStructure());
+    app->StartListEntry(0);
+    EXPECT_EQ(app->Parallax(), nullptr) << "no cut-scene with NoParallaxNeeded";
+    ASSERT_NE(app->LocationThread(), nullptr);
+    app->RequestQuit();
+    EXPECT_EQ(app->LocationThread()->GetState(), tesk::thread::Thread::kFinished) << "the main thread waited";
+    EXPECT_TRUE(app->IsQuittingAfterLoading());
+    EXPECT_FALSE(Fendle::gAppClosing.load());
+    app->UpdateF(10);
+    EXPECT_TRUE(Fendle::gAppClosing.load());
+    EXPECT_FALSE(app->IsQuittingAfterLoading());
+    EXPECT_EQ(app->LocationThread(), nullptr);
 }
 
 } // namespace
