@@ -79,6 +79,7 @@ LocationBoard::~LocationBoard()
 void LocationBoard::Build(LocationLoadProgress& progress)
 {
     Resize(0, 0, TransitionLevel::kScreenWidth, TransitionLevel::kScreenHeight);
+    hints = std::make_unique<LocationHints>(*this);
     if (PropertyIsTrue("UsePenalty"))
         penalty = new Penalty();
     AddTotal(progress, 3);
@@ -205,6 +206,8 @@ void LocationBoard::UpdateF(float hundredths)
     if (penalty && penalty->IsEnabled())
         penalty->Update(seconds);
     UpdatePendingJumps(seconds);
+    if (!IsPaused())
+        hints->Update(seconds, GetGameMousePos());
     RemoveDestroyedLevels();
     MarkDirtySelf();
 }
@@ -236,6 +239,7 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
     if (!NoLevelPending())
         return;
     transition.Draw(graphics);
+    hints->Draw(*this, graphics);
 }
 
 void LocationBoard::RemoveDestroyedLevels()

@@ -6,12 +6,15 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <memory>
+
 #include "GAME/GameEventRecords.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
 #include "GAME/Penalty.h"
 #include "Gui/GuiParents.h"
 #include "Hints/LocationHint.h"
+#include "Hints/LocationHints.h"
 #include "Location/LocationDesc.h"
 #include "Location/LocationMusicPlayer.h"
 #include "Location/TransitionLevel.h"
@@ -92,6 +95,14 @@ public:
     // The end of a transition: the game is saved.
     void OnTransitionEnded();
 
+    // ---- Hints and the light (the location's LocationHints) ----
+    void UseHint();
+    LocationHints& GetHints() { return *hints; }
+    void ResetHints() override;
+    OrbLight* GetOrbLight() const override;
+    Dorrin* GetTipPointer() const override;
+    bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const override;
+
     // ---- LevelBoardOwner ----
     const nstd::string& GetLocationName() const override;
     const nstd::string& GetLocationFolder() const override;
@@ -149,6 +160,7 @@ private:
     boost::intrusive_ptr<GuiWidget> tutorialDialog;
     PenaltyPtr penalty;
     LocationHint locationHint;
+    std::unique_ptr<LocationHints> hints;
     int pendingLevels = 0;
     Game_Board* gameBoard;  // not owned
     tesk::vector<Level_BoardPtr> levels;

@@ -1,0 +1,243 @@
+// The location's hint pointers and light, and the hint search over its levels and belt.
+#include "Hints/LocationHints.h"
+
+#include "GAME/Level_Board.h"
+#include "GameObjects/BLOCKER_OBJ.h"
+#include "InGame/Belt/NewBeltPackWidget.h"
+#include "Location/LocationBoard.h"
+#include "tesk/_ovek/SGxWidgetBase.h"
+#include "tesk/misc/AppProps.h"
+
+LocationHints::LocationHints(LocationBoard& board) : mBoard(board), mHint(new Hint), mTips(new Dorrin)
+{
+    const tesk::AppProps* props = tesk::AppProps::Instance();
+    if (props != nullptr && props->GetBool("OrbMode", false))
+        mLight = new OrbLight;
+}
+
+LocationHints::~LocationHints() = default;
+
+void LocationHints::UseHint()
+{
+    HintSearch(*this).UseHint();
+}
+
+void LocationHints::Update(float seconds, TVector2<float> mouse)
+{
+    if (mLight)
+        mLight->AimAt(mouse);
+    Level_Board* level = mBoard.GetCurrentLevel();
+    if (level == nullptr || level->puzzleMode)
+        return;
+    mHint->Update(seconds);
+    // The tips wait while the player's pointer shows something, and find lists have none.
+    if (mHint->GetState() != Hint::kIdle || level->Desc().i_spy)
+        return;
+    mTips->Update(seconds);
+    if (mTips->TipDue(seconds))
+        level->RefreshHints(true);
+}
+
+void LocationHints::Reset()
+{
+    mHint->Reset();
+    mTips->Reset();
+}
+
+void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics)
+{
+    for (Hint* pointer : {mHint.get(), static_cast<Hint*>(mTips.get())}) {
+        if (!pointer->JumpGroup().children().empty())
+            board.drawScene(graphics, &pointer->JumpGroup());
+        if (!pointer->Group().children().empty())
+            board.drawScene(graphics, &pointer->Group());
+    }
+    if (mLight && mLight->IsOn())
+        board.drawScene(graphics, &mLight->Group());
+}
+
+bool LocationHints::GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+{
+    if (mBelt == nullptr)
+        return false;
+    const NewBeltPackItem* item = mBelt->FindItem(id);
+    if (item == nullptr)
+        return false;
+    const float slot = static_cast<float>(mBelt->GetSlotWidth());
+    rect = Fendle::TRect<float>(item->screenPosition.x, item->screenPosition.y, slot, slot);
+    return true;
+}
+
+Level_Board* LocationHints::FindLevel(const nstd::string& name) const
+{
+    for (const auto* list : {&mBoard.Levels(), &mBoard.Popups()})
+        for (const Level_BoardPtr& level : *list)
+            if (level && level->GetLevelName() == name)
+                return level.get();
+    return nullptr;
+}
+
+nstd::string LocationHints::GetCurrentLevel()
+{
+    Level_Board* level = mBoard.GetCurrentLevel();
+    return level != nullptr ? level->GetLevelName() : nstd::string();
+}
+
+nstd::string LocationHints::GetShownOrdinaryLevel()
+{
+    Level_Board* level = mBoard.GetActiveLevel();
+    return level != nullptr ? level->GetLevelName() : nstd::string();
+}
+
+tesk::vector<nstd::string> LocationHints::GetLevelNames()
+{
+    tesk::vector<nstd::string> names;
+    for (const auto* list : {&mBoard.Levels(), &mBoard.Popups()})
+        for (const Level_BoardPtr& level : *list)
+            if (level && !level->IsDestroyed())
+                names.push_back(level->GetLevelName());
+    return names;
+}
+
+bool LocationHints::IsPopup(const nstd::string& level)
+{
+    Level_Board* board = FindLevel(level);
+    return board != nullptr && board->IsPopup();
+}
+
+bool LocationHints::IsPuzzleMode(const nstd::string& level)
+{
+    Level_Board* board = FindLevel(level);
+    return board != nullptr && board->puzzleMode;
+}
+
+bool LocationHints::IsFindListLevel(const nstd::string& level)
+{
+    Level_Board* board = FindLevel(level);
+    return board != nullptr && board->Desc().i_spy;
+}
+
+nstd::string LocationHints::GetLevelFolder(const nstd::string& level)
+{
+    Level_Board* board = FindLevel(level);
+    return board != nullptr ? board->GetLevelFolder() : nstd::string();
+}
+
+tesk::vector<GameObject*> LocationHints::GetObjects(const nstd::string& level)
+{
+    tesk::vector<GameObject*> objects;
+    if (Level_Board* board = FindLevel(level))
+        for (const GameObjectPtr& object : board->Objects())
+            objects.push_back(object.get());
+    return objects;
+}
+
+tesk::vector<GameObject*> LocationHints::GetBlockers(const nstd::string& level)
+{
+    tesk::vector<GameObject*> blockers;
+    for (GameObject* object : GetObjects(level))
+        if (dynamic_cast<BLOCKER_OBJ*>(object) != nullptr)
+            blockers.push_back(object);
+    return blockers;
+}
+
+void LocationHints::CollectHintPoints(const nstd::string& level, HintPointList& points, HintSearchContext context)
+{
+    if (Level_Board* board = FindLevel(level))
+        board->CollectHintPoints(points, context);
+}
+
+tesk::vector<HintSearchHost::BeltItem> LocationHints::GetBeltItems()
+{
+    tesk::vector<BeltItem> items;
+    if (mBelt == nullptr)
+        return items;
+    for (int i = 0; i < mBelt->GetItemCount(); ++i) {
+        NewBeltPackItemPtr item = mBelt->GetItem(i);
+        if (!item)
+            continue;
+        BeltItem entry;
+        entry.id = item->GetId();
+        entry.levelPath = item->GetInfo() ? item->GetInfo()->level_path : nstd::string();
+        entry.x = item->screenPosition.x;
+        entry.y = item->screenPosition.y;
+        items.push_back(entry);
+    }
+    return items;
+}
+
+int LocationHints::GetBeltSlotWidth() { return mBelt != nullptr ? mBelt->GetSlotWidth() : 0; }
+
+bool LocationHints::IsBeltItemInView(const nstd::string& id) { return mBelt != nullptr && mBelt->IsItemInView(id); }
+
+float LocationHints::ScrollBeltToItem(const nstd::string& id)
+{
+    if (mBelt == nullptr)
+        return 0.0f;
+    mBelt->ScrollToItem(id, true);
+    mBelt->UpdateF(0.0f);
+    const NewBeltPackItem* item = mBelt->FindItem(id);
+    return item != nullptr ? item->screenPosition.x : 0.0f;
+}
+
+bool LocationHints::HasHintState() { return mBoard.GetLocationHint().GetCurrentState() != nullptr; }
+
+nstd::string LocationHints::GetHintStateLevel()
+{
+    const HintStateRecord* state = mBoard.GetLocationHint().GetCurrentState();
+    return state != nullptr ? state->level : nstd::string();
+}
+
+tesk::vector<nstd::string> LocationHints::GetHintStateObjects()
+{
+    const HintStateRecord* state = mBoard.GetLocationHint().GetCurrentState();
+    return state != nullptr ? state->objects : tesk::vector<nstd::string>();
+}
+
+tesk::vector<nstd::string> LocationHints::GetHintStateDialogs()
+{
+    const HintStateRecord* state = mBoard.GetLocationHint().GetCurrentState();
+    return state != nullptr ? state->dialogs : tesk::vector<nstd::string>();
+}
+
+bool LocationHints::HintStateSpendsHint()
+{
+    const HintStateRecord* state = mBoard.GetLocationHint().GetCurrentState();
+    return state != nullptr && state->spend_hint;
+}
+
+void LocationHints::ClosePopup() { mBoard.ShowPopup(nstd::string(), false); }
+
+void LocationHints::ShowPointer(const HintPointPtr& point, bool findListLevel) { mHint->Show(point, findListLevel); }
+
+// A hint through no close-up closes the level's open close-ups; one that leads through an
+// open close-up leaves it open.
+void LocationHints::CloseOtherContainers(const nstd::string& level, const tesk::vector<nstd::string>& names)
+{
+    Level_Board* board = FindLevel(level);
+    if (board != nullptr && names.empty() && board->HasOpenContainer())
+        board->CloseContainers(false);
+}
+
+// ---- The location board's hint and light operations ----
+
+void LocationBoard::UseHint()
+{
+    if (hints)
+        hints->UseHint();
+}
+
+void LocationBoard::ResetHints()
+{
+    if (hints)
+        hints->Reset();
+}
+
+OrbLight* LocationBoard::GetOrbLight() const { return hints ? hints->GetLight() : nullptr; }
+
+Dorrin* LocationBoard::GetTipPointer() const { return hints ? hints->GetTips() : nullptr; }
+
+bool LocationBoard::GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+{
+    return hints && hints->GetBeltItemRect(id, rect);
+}

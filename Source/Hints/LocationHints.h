@@ -1,0 +1,80 @@
+// LocationHints: what a location keeps for hints and its light: the player's hint pointer,
+// the tip pointer with its timer, the light of dark levels, and the hint search over the
+// location's levels and belt.
+#pragma once
+
+#include "Game/VisualMode/OrbLight.h"
+#include "Hints/Hint.h"
+#include "Hints/HintSearch.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+class LocationBoard;
+class NewBeltPackWidget;
+class Level_Board;
+
+namespace Ovek {
+class SGxWidgetBase;
+}
+namespace Fendle {
+class Graphics;
+}
+
+class LocationHints : public HintSearchHost {
+public:
+    // The light is made only when the application property "OrbMode" is set.
+    explicit LocationHints(LocationBoard& board);
+    ~LocationHints();
+
+    // The in-game board's belt, once there is one (null again before it goes).
+    void SetBelt(NewBeltPackWidget* belt) { mBelt = belt; }
+    // The tip pointer's first wait and period, from the game settings.
+    void SetTipTimes(float firstDelay, float period) { mTips->SetTipTimes(firstDelay, period); }
+
+    // The player uses a hint.
+    void UseHint();
+    // One frame while the location is not paused: the pointers, the tip timer, the light.
+    void Update(float seconds, TVector2<float> mouse);
+    void Reset();
+    // Draws the pointers and the light over the level through the board's scene drawing.
+    void Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics);
+
+    Hint* GetHint() const { return mHint.get(); }
+    Dorrin* GetTips() const { return mTips.get(); }
+    OrbLight* GetLight() const { return mLight.get(); }
+    bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const;
+
+    // ---- HintSearchHost ----
+    nstd::string GetCurrentLevel() override;
+    nstd::string GetShownOrdinaryLevel() override;
+    tesk::vector<nstd::string> GetLevelNames() override;
+    bool IsPopup(const nstd::string& level) override;
+    bool IsPuzzleMode(const nstd::string& level) override;
+    bool IsFindListLevel(const nstd::string& level) override;
+    nstd::string GetLevelFolder(const nstd::string& level) override;
+    tesk::vector<GameObject*> GetObjects(const nstd::string& level) override;
+    tesk::vector<GameObject*> GetBlockers(const nstd::string& level) override;
+    void CollectHintPoints(const nstd::string& level, HintPointList& points, HintSearchContext context) override;
+    bool HasBelt() override { return mBelt != nullptr; }
+    tesk::vector<BeltItem> GetBeltItems() override;
+    int GetBeltSlotWidth() override;
+    bool IsBeltItemInView(const nstd::string& id) override;
+    float ScrollBeltToItem(const nstd::string& id) override;
+    bool HasHintState() override;
+    nstd::string GetHintStateLevel() override;
+    tesk::vector<nstd::string> GetHintStateObjects() override;
+    tesk::vector<nstd::string> GetHintStateDialogs() override;
+    bool HintStateSpendsHint() override;
+    void ClosePopup() override;
+    void ShowPointer(const HintPointPtr& point, bool findListLevel) override;
+    void CloseOtherContainers(const nstd::string& level, const tesk::vector<nstd::string>& names) override;
+
+private:
+    Level_Board* FindLevel(const nstd::string& name) const;
+
+    LocationBoard& mBoard;
+    HintPtr mHint;
+    boost::intrusive_ptr<Dorrin> mTips;
+    OrbLightPtr mLight;
+    NewBeltPackWidget* mBelt = nullptr;
+};

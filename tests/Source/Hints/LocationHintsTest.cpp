@@ -1,0 +1,130 @@
+// Hints on the sample game's Shore location: on the beach the hint shows the crab and is spent;
+// with nothing left to use, the first story stage plays its line and points at the boatman;
+// from the Boathouse it points at the way back; the location's flash light follows the mouse.
+#include "Hints/LocationHints.h"
+#include "Location/LocationBoard.h"
+#include "LocationLoadProgress.h"
+#include "SampleGame.h"
+#include "_ovek/SampleGameSupport.h"
+#include "tesk/_ovek/ParticleFiles.h"
+#include "tesk/core/Generator.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Heard : public Ovek::Subscriber<GameEvent_Dialog>, public Ovek::Subscriber<GameEvent_Button> {
+public:
+    Heard()
+    {
+        Ovek::Generator<GameEvent_Dialog>::Instance().Subscribe(this, 0);
+        Ovek::Generator<GameEvent_Button>::Instance().Subscribe(this, 0);
+    }
+    void OnEvent(GameEvent_Dialog& record) override { said.push_back("dialog " + record.path.str()); }
+    void OnEvent(GameEvent_Button& record) override { said.push_back(record.id.str() + " " + record.state.str()); }
+    std::vector<std::string> said;
+};
+
+class LocationHintsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(sampletest::MountSampleGame());
+        const char* arguments[] = {"vantrel"};
+        ASSERT_TRUE(props.Init(1, arguments));
+        tesk::sound::SetPumpedPasses(true);
+        tesk::sound::StartSilent({}, {});
+        Ovek::InstallParticleResources();
+        resources = std::make_unique<Fendle::ResourceManager>();
+        sampletest::LoadSampleManifest(*resources);
+        for (const char* group : {"Init", "Game"}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
+        }
+        ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "shore"));
+        progress.stop = false;
+        board = new LocationBoard(nullptr, &desc, progress);
+        board->RestoreState(progress);
+        for (const Level_BoardPtr& level : board->Levels())
+            for (const GameObjectPtr& object : level->Objects())
+                object->ResetToFirstState();
+    }
+    void TearDown() override
+    {
+        if (!resources)
+            return;
+        board = nullptr;
+        resources.reset();
+        Fendle::ResourceManager::SetPSystemMaker(nullptr);
+        tesk::sound::Shutdown();
+        tesk::vfs::Shutdown();
+        tesk::MsTimer::UseRealClock();
+    }
+    std::string Pointed()
+    {
+        const Hint* hint = board->GetHints().GetHint();
+        if (hint->GetState() == Hint::kIdle || hint->ShownObject() == nullptr)
+            return "";
+        const TVector2<float> at = hint->Target();
+        return std::to_string(int(at.x)) + "," + std::to_string(int(at.y));
+    }
+
+    tesk::AppProps props;
+    std::unique_ptr<Fendle::ResourceManager> resources;
+    LocationDesc desc;
+    LocationLoadProgress progress;
+    LocationBoardPtr board;
+    Heard heard;
+};
+
+TEST_F(LocationHintsTest, TheBeachShowsItsCrabThenTheStoryStageSendsThePlayerToTheBoatman)
+{
+    ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Shore");
+    board->UseHint();
+    EXPECT_EQ(Pointed(), "861,611") << "the crab, the one object of the beach a click finishes";
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"hint spent"}));
+
+    // Nothing left to use: the first story stage plays its line and points at the boatman.
+    heard.said.clear();
+    Ovek::GenerateEvent(GameEvent_setDone{"Shore.crab", 0.0f});
+    board->UseHint();
+    ASSERT_FALSE(heard.said.empty());
+    EXPECT_EQ(heard.said[0], "dialog locations/shore/Shore/Dialogs/hint_arrive.xml");
+    EXPECT_EQ(heard.said.size(), 1u) << "this stage does not spend the hint";
+    EXPECT_EQ(Pointed(), "421,331") << "the boatman";
+}
+
+TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)
+{
+    board->ShowLevelByName("Boathouse");
+    ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Boathouse");
+    board->UseHint();
+    const Hint* hint = board->GetHints().GetHint();
+    ASSERT_NE(hint->ShownObject(), nullptr);
+    GameObject* way = board->GetCurrentLevel()->FindObject("Boathouse.to_shore");
+    ASSERT_NE(way, nullptr);
+    const Fendle::TRect<int> rect = way->GetRect();
+    EXPECT_EQ(Pointed(), std::to_string(rect.mX + rect.mWidth / 2) + "," + std::to_string(rect.mY + rect.mHeight / 2));
+    EXPECT_TRUE(heard.said.empty()) << "no dialog, nothing spent";
+}
+
+TEST_F(LocationHintsTest, TheFlashLightFollowsTheMouse)
+{
+    OrbLight* light = board->GetOrbLight();
+    ASSERT_NE(light, nullptr) << "the sample game sets the property \"OrbMode\"";
+    board->GetHints().Update(0.02f, {300.0f, 200.0f});
+    EXPECT_FLOAT_EQ(light->Aimed().x, 300.0f);
+    EXPECT_FLOAT_EQ(light->OrbPos()->position().y, 200.0f);
+}
+
+} // namespace
