@@ -116,6 +116,7 @@ content_paint(world locations/!Orb/Orb/orb.png orb.recipe)
 content_paint(world locations/!Orb/ray.png orb_ray.recipe)
 content_paint(world locations/!Orb/Orb/mask.png orb_mask.recipe GREY)
 content_paint(world locations/shore/Boathouse/dark.png boathouse_dark.recipe)
+content_paint(world locations/shore/Boathouse/oilcan.png obj_oilcan.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)

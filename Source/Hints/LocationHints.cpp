@@ -58,14 +58,7 @@ void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics)
 
 bool LocationHints::GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
 {
-    if (mBelt == nullptr)
-        return false;
-    const NewBeltPackItem* item = mBelt->FindItem(id);
-    if (item == nullptr)
-        return false;
-    const float slot = static_cast<float>(mBelt->GetSlotWidth());
-    rect = Fendle::TRect<float>(item->screenPosition.x, item->screenPosition.y, slot, slot);
-    return true;
+    return mBelt != nullptr && mBelt->GetItemScreenRect(id, rect);
 }
 
 Level_Board* LocationHints::FindLevel(const nstd::string& name) const
