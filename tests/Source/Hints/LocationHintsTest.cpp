@@ -108,6 +108,10 @@ TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)
 {
     board->ShowLevelByName("Boathouse");
     ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Boathouse");
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"flash_light turn_on"})) << "the dark shed lights the lantern";
+    ASSERT_NE(board->GetOrbLight(), nullptr);
+    EXPECT_TRUE(board->GetOrbLight()->IsOn());
+    heard.said.clear();
     board->UseHint();
     const Hint* hint = board->GetHints().GetHint();
     ASSERT_NE(hint->ShownObject(), nullptr);
