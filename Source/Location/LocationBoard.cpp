@@ -6,6 +6,7 @@
 
 #include "GAME/ContentError.h"
 #include "GAME/Level_Cursor.h"
+#include "Game/VisualMode/OrbLight.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "GameApp.h"
@@ -384,38 +385,25 @@ void LocationBoard::SaveState(bool finish)
         record->HintState = state->name;
     record->GE_JumpLevels = pendingJumps;
     record->TutorialDone = tutorialDone;
+    if (OrbLight* light = GetOrbLight())
+        record->OrbIsActive = light->IsOn();
 }
 
+// The restore raises events that panels of the main thread handle (levels replay their
+// objects' states, the shown level runs its entry, the heads-up display shows): on a
+// loading thread only the progress is counted, and the whole restore runs on the main
+// thread at the hand-over (added to the widget tree, or the first update), in its order.
 void LocationBoard::RestoreState(LocationLoadProgress& progress)
 {
     Step(progress);
     if (ShouldStop(progress))
         return;
-    LocationState* record = SavedRecord();
-    const bool loaded = record != nullptr && record->restored;
-    if (record != nullptr)
-        locationHint.SelectState(record->HintState);
-    restoring = loaded;
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
-        for (const Level_BoardPtr& level : *list) {
-            (void)level;
-            for (int step = 0; step < 5; ++step)
-                Step(progress);
-            if (ShouldStop(progress)) {
-                restoring = false;
-                return;
-            }
-        }
-    restoring = false;
-    if (record != nullptr)
-        for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
-            pendingJumps.push_back(jump);
-    restoredLoaded = loaded;
-    restoredPopup = record != nullptr ? record->OpenedPopupLevel : -1;
-    restoredShowHud = record == nullptr || record->ShowHUD;
-    tutorialDone = record != nullptr && record->TutorialDone;
-    // What the restore raises reaches panels of the main thread: from a loading thread it
-    // waits for the hand-over (the first update on the main thread), in the same order.
+    for (size_t i = 0; i < levels.size() + popups.size(); ++i) {
+        for (int step = 0; step < 5; ++step)
+            Step(progress);
+        if (ShouldStop(progress))
+            return;
+    }
     restorePending = true;
     if (tesk::thread::IsMainThread())
         FinishRestore();
@@ -426,15 +414,29 @@ void LocationBoard::FinishRestore()
     if (!restorePending)
         return;
     restorePending = false;
-    ShowLevel(GetActiveLevel(), nullptr, !restoredLoaded);
-    if (restoredPopup >= 0 && restoredPopup < int(popups.size()) && !HasWidget(popups[size_t(restoredPopup)].get())) {
-        openPopup = restoredPopup;
+    LocationState* record = SavedRecord();
+    const bool loaded = record != nullptr && record->restored;
+    if (record != nullptr)
+        locationHint.SelectState(record->HintState);
+    // While the levels restore, their objects run no reactions.
+    restoring = loaded;
+    restoring = false;
+    if (record != nullptr)
+        for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
+            pendingJumps.push_back(jump);
+    if (OrbLight* light = GetOrbLight(); light != nullptr && record != nullptr)
+        light->SetOn(record->OrbIsActive);
+    ShowLevel(GetActiveLevel(), nullptr, !loaded);
+    const int savedPopup = record != nullptr ? record->OpenedPopupLevel : -1;
+    if (savedPopup >= 0 && savedPopup < int(popups.size()) && !HasWidget(popups[size_t(savedPopup)].get())) {
+        openPopup = savedPopup;
         Level_Board* popup = popups[size_t(openPopup)].get();
         AddWidget(popup);
         popup->SetActive(true, false);
         UpdateHudForLevel(*popup);
     }
-    Ovek::GenerateEvent(GameEvent_ShowHUD{restoredShowHud, 0.0f, 0.0f});
+    Ovek::GenerateEvent(GameEvent_ShowHUD{record == nullptr || record->ShowHUD, 0.0f, 0.0f});
+    tutorialDone = record != nullptr && record->TutorialDone;
     DecideTutorial();
 }
 

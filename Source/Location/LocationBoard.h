@@ -55,8 +55,11 @@ public:
     LocationBoard& operator=(const LocationBoard&) = delete;
 
     // ---- Saved game ----
-    // On the loading thread after the constructor: the saved record goes back to the levels
-    // and the board; a resumed location shows its level without its "Enter" trigger.
+    // After the constructor: the saved record goes back to the levels and the board; a
+    // resumed location shows its level without its "Enter" trigger. Called on a loading
+    // thread it counts its progress there and does the rest on the main thread at the
+    // hand-over (AddedToManager or the first UpdateF), so every event it raises is
+    // delivered there, in order.
     void RestoreState(LocationLoadProgress& progress);
     void SaveState(bool finish);
 
@@ -169,11 +172,8 @@ private:
     int openPopup = -1;
     bool destroyedPending = false;
     bool restoring = false;
-    // The end of a restore that waits for the main thread.
+    // A restore that waits for the main thread.
     bool restorePending = false;
-    bool restoredLoaded = false;
-    int restoredPopup = -1;
-    bool restoredShowHud = true;
     const LocationDesc* desc;  // not owned: the game structure's
     nstd::string locationName;
     LocationMusicPlayer music;

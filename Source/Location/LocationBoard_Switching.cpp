@@ -1,6 +1,7 @@
 // The location board's level switching: jumps with transitions, popups, direct steps.
 #include "Location/LocationBoard.h"
 
+#include "Game/VisualMode/OrbLight.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/Zadvizhka.h"
@@ -106,7 +107,7 @@ void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
     UpdatePanelForLevel(previousName);
 }
 
-void LocationBoard::ShowLevel(Level_Board* level, Level_Board* /*previous*/, bool runTrigger)
+void LocationBoard::ShowLevel(Level_Board* level, Level_Board* previous, bool runTrigger)
 {
     if (level == nullptr)
         return;
@@ -115,6 +116,15 @@ void LocationBoard::ShowLevel(Level_Board* level, Level_Board* /*previous*/, boo
     UpdateHudForLevel(*level);
     level->SetActive(true, runTrigger);
     SetPhotoNeeded(!level->GetPhotoPath().empty());
+    // The light goes out when a level that shows its front image through it is left for
+    // one that does not; the new level takes the light's state.
+    if (OrbLight* light = GetOrbLight(); light != nullptr && previous != nullptr) {
+        const int32_t frontImage = GameEvent_VisualMode::kBitFrontImage;
+        if ((previous->GetOrbModeState().parameter & frontImage) != 0 &&
+            (level->GetOrbModeState().parameter & frontImage) == 0)
+            light->SetOn(false);
+        level->SwitchOrb(light->IsOn());
+    }
     Ovek::GenerateEvent(GameEvent_SetDeselect{});
     music.SelectList(level->Desc().ambient_list);
 }

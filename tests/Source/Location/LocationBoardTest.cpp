@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Location/LocationBoard.h"
@@ -177,6 +178,19 @@ TEST_F(LocationBoardTest, AJumpRunsItsTransitionAndTheSavedGameResumesWithoutThe
     LocationBoardPtr resumed = Build();
     EXPECT_EQ(resumed->GetActiveLevel()->GetLevelName(), "C");
     EXPECT_TRUE(trail.said.empty());
+}
+
+TEST_F(LocationBoardTest, ARestoreOnTheLoadingThreadRaisesItsEventsOnTheMainThread)
+{
+    LocationBoardPtr board(new LocationBoard(nullptr, &desc, progress));
+    std::thread loader([&] { board->RestoreState(progress); });
+    loader.join();
+    // Nothing was raised on the loader, and no level is on screen yet.
+    EXPECT_TRUE(trail.said.empty());
+    EXPECT_FALSE(board->HasWidget(board->GetActiveLevel()));
+    board->UpdateF(2.0f);
+    EXPECT_EQ(trail.said, (std::vector<std::string>{"enter_A"}));
+    EXPECT_TRUE(board->HasWidget(board->GetActiveLevel()));
 }
 
 TEST_F(LocationBoardTest, PopupsOpenOverTheLevelAndPlainJumpsCloseThem)
