@@ -15,6 +15,9 @@
 #include "InGame/LocationRecord.h"
 #include "InGame/Zadvizhka.h"
 #include "LocationLoadProgress.h"
+#include "GAME/ContentError.h"
+#include "GAME/Level_Board.h"
+#include "Location/LocationBoard.h"
 #include "Location/LocationDesc.h"
 #include "Profile/LocationState.h"
 #include "Settings/GameStructure.h"
@@ -70,6 +73,9 @@ Game_Board::~Game_Board()
     RemoveDevelopObjectControl();
     mGui.reset();
     mZadvizhka.reset();
+    if (mBelt)
+        mBelt->SetPauseSource(nullptr);
+    mLocationBoard.reset();
     if (mLevelCursor && HasWidget(mLevelCursor.get()))
         RemoveWidget(mLevelCursor.get());
     mLevelCursor.reset();
@@ -106,15 +112,28 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     progress.Step();
     if (progress.ShouldStop())
         return false;
+    GameApp* app = GetGameApp();
+    // A location the game structure does not describe is played without a location board.
+    if (const LocationDesc* desc = app ? app->Structure().FindLocation(locationName) : nullptr) {
+        mLocationBoard = new LocationBoard(this, desc, progress);
+        if (progress.ShouldStop())
+            return false;
+        // Added first, so that it lies below every other panel.
+        AddPanel(mLocationBoard.get());
+        mBelt->SetPauseSource(mLocationBoard.get());
+    } else {
+        ReportContentError("Game_Board: no description of the location " + locationName);
+    }
     progress.Step();
     if (progress.ShouldStop())
         return false;
-    GameApp* app = GetGameApp();
     const int index = app ? app->Structure().FindLocationIndex(locationName) : -1;
     mGui = new Gui_Board(this, locationName, index, &progress);
     progress.Step();
     if (progress.ShouldStop())
         return false;
+    if (mLocationBoard)
+        mLocationBoard->RestoreState(progress);
     progress.Step();
     if (progress.ShouldStop())
         return false;
@@ -172,6 +191,8 @@ void Game_Board::AddedToManager(Fendle::WidgetManager* manager)
 {
     setUpdateTime(0);
     Fendle::Widget::AddedToManager(manager);
+    if (mLocationBoard)
+        mLocationBoard->GetMusic().SetEnabled(true);
     if (ProfileManager* profiles = GetProfileManager())
         profiles->SetSavingEnabled(true);
     if (mReplayPending) {
@@ -183,6 +204,8 @@ void Game_Board::AddedToManager(Fendle::WidgetManager* manager)
 void Game_Board::Resize(int x, int y, int width, int height)
 {
     Fendle::Widget::Resize(x, y, width, height);
+    if (mLocationBoard)
+        mLocationBoard->Resize(x, y, width, height);
     if (mGui)
         mGui->Resize(x, y, width, height);
 }
@@ -202,11 +225,25 @@ void Game_Board::OnLocationChageState(const GameEvent_LocationChageState& payloa
     mStateChanges.push_back(payload);
 }
 
-void Game_Board::SaveState(bool /*leaving*/)
+void Game_Board::SaveState(bool leaving)
 {
+    if (mLocationBoard) {
+        Level_Board* ordinary = mLocationBoard->GetActiveLevel();
+        Level_Board* popup = mLocationBoard->GetOpenPopupLevel();
+        if (leaving) {
+            if (Level_Board* current = CurrentLevel())
+                current->CloseContainers(true);
+        } else if ((ordinary && ordinary->HasOpenContainer()) || (popup && popup->HasOpenContainer())) {
+            return;
+        }
+    }
     if (BlackBarManager* dialogs = GetDialogs())
         dialogs->SaveState(mLocationName);
     mPauseOverlay.UpdateF(0.0f);
+    if (Level_Board* current = CurrentLevel(); current && current->puzzleMode && mGui && mGui->GetSkipButton())
+        current->puzzleFillProgress = mGui->GetSkipButton()->GetPercent();
+    if (mLocationBoard)
+        mLocationBoard->SaveState(leaving);
     mCompleteOverlay.Save();
     if (mLevelCursor)
         mLevelCursor->SaveState();
@@ -235,6 +272,8 @@ void Game_Board::StartExit(int action)
 {
     if (action == mExitAction)
         return;
+    if (Level_Board* ordinary = mLocationBoard ? mLocationBoard->GetActiveLevel() : nullptr)
+        ordinary->StopSounds();
     mExitAction = action;
     mExitTimer = 0.0f;
     mExitPerformed = false;
@@ -242,8 +281,9 @@ void Game_Board::StartExit(int action)
 
 void Game_Board::GoToLevel(const nstd::string& levelName)
 {
-    if (levelName.empty())
+    if (levelName.empty() || !mLocationBoard)
         return;
+    mLocationBoard->ShowLevelByName(levelName);
 }
 
 void Game_Board::FinishDialogs(bool all)
@@ -264,15 +304,64 @@ Selectable* Game_Board::GetHoveredObject()
     return holder ? holder->GetHoveredObject() : nullptr;
 }
 
-bool Game_Board::HasCurrentLevel() const { return false; }
-nstd::string Game_Board::CurrentLevelName() const { return nstd::string(); }
-bool Game_Board::IsCurrentLevelPuzzle() const { return false; }
-bool Game_Board::IsCurrentLevelIspy() const { return false; }
-float Game_Board::CurrentLevelPuzzleFill() const { return 0.0f; }
-nstd::string Game_Board::CurrentLevelHelpObject() const { return nstd::string(); }
-void Game_Board::StorePuzzleFill(const nstd::string&, float) {}
+Level_Board* Game_Board::CurrentLevel() const { return mLocationBoard ? mLocationBoard->GetCurrentLevel() : nullptr; }
+
+bool Game_Board::HasCurrentLevel() const { return CurrentLevel() != nullptr; }
+
+nstd::string Game_Board::CurrentLevelName() const
+{
+    const Level_Board* level = CurrentLevel();
+    return level ? level->GetLevelName() : nstd::string();
+}
+
+bool Game_Board::IsCurrentLevelPuzzle() const
+{
+    const Level_Board* level = CurrentLevel();
+    return level && level->puzzleMode;
+}
+
+bool Game_Board::IsCurrentLevelIspy() const
+{
+    const Level_Board* level = CurrentLevel();
+    return level && level->Desc().i_spy;
+}
+
+float Game_Board::CurrentLevelPuzzleFill() const
+{
+    const Level_Board* level = CurrentLevel();
+    return level ? level->puzzleFillProgress : 0.0f;
+}
+
+nstd::string Game_Board::CurrentLevelHelpObject() const
+{
+    const Level_Board* level = CurrentLevel();
+    return level ? level->Desc().help_obj : nstd::string();
+}
+
+void Game_Board::StorePuzzleFill(const nstd::string& levelName, float percent)
+{
+    if (!mLocationBoard)
+        return;
+    for (const auto* list : {&mLocationBoard->Levels(), &mLocationBoard->Popups()}) {
+        for (const auto& level : *list) {
+            if (level && level->puzzleMode && level->GetLevelName() == levelName) {
+                level->puzzleFillProgress = percent;
+                return;
+            }
+        }
+    }
+}
+
 void Game_Board::UseHint() {}
-bool Game_Board::SkipPuzzle() { return false; }
+
+bool Game_Board::SkipPuzzle()
+{
+    Level_Board* level = CurrentLevel();
+    if (!level)
+        return false;
+    level->SkipPuzzle();
+    return true;
+}
 void Game_Board::TakePhoto() {}
 void Game_Board::FinishPhoto() {}
 void Game_Board::SwitchFlashLight() {}
@@ -280,13 +369,15 @@ void Game_Board::SetTipTimes(float, float) {}
 
 void Game_Board::PausePlay(bool paused)
 {
+    if (mLocationBoard)
+        mLocationBoard->SetPaused(paused);
     if (mZadvizhka)
         mZadvizhka->SetMouseIgnored(paused);
     if (mBelt)
         mBelt->SetDisabled(paused);
 }
 
-bool Game_Board::IsLocationPaused() const { return false; }
+bool Game_Board::IsLocationPaused() const { return mLocationBoard && mLocationBoard->IsPaused(); }
 void Game_Board::OpenGameMenu(Gui_MenuParent*) {}
 void Game_Board::CloseGameMenu() {}
 void Game_Board::FreezeBelt(bool frozen)
@@ -325,7 +416,13 @@ void Game_Board::FillSkipButton()
 
 void Game_Board::AddAllDiaryPages() {}
 
-tesk::vector<TVector2<float>> Game_Board::DeveloperMousePoints() const { return {}; }
+tesk::vector<TVector2<float>> Game_Board::DeveloperMousePoints() const
+{
+    tesk::vector<TVector2<float>> points;
+    if (const Level_Board* level = mLocationBoard ? mLocationBoard->GetActiveLevel() : nullptr)
+        points.push_back(TVector2<float>(mMousePos.x - float(level->mX), mMousePos.y - float(level->mY)));
+    return points;
+}
 
 void Game_Board::ToggleBeltPackDeveloperWidget()
 {
@@ -402,10 +499,14 @@ void Game_Board::PerformExit()
     boost::intrusive_ptr<Game_Board> keep(this);
     switch (mExitAction) {
     case kExitMainMenu:
+        app->RemoveGameBoard();
         app->ShowMainScreen();
         break;
     case kExitNextLocation:
         app->GoToNextLocation();
+        break;
+    case kExitRestart:
+        app->RestartLocation(true);
         break;
     default:
         break;
@@ -436,6 +537,8 @@ void Game_Board::ChooseCursor()
             slot = app->FindCursor("CURSOR_HAND");
         else if (MouseOverFullPanel())
             slot = app->FindCursor("CURSOR_JUMP_ISPY");
+        else if (Level_Board* level = IsLocationPaused() ? nullptr : CurrentLevel())
+            slot = level->GetCursor();
     }
     if (slot == -1)
         slot = 0;
@@ -462,6 +565,16 @@ void Game_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 
 void Game_Board::DrawTooltips(Fendle::Graphics& graphics)
 {
+    Level_Board* ordinary = mLocationBoard ? mLocationBoard->GetActiveLevel() : nullptr;
+    if (tesk::gDeveloperMode && ShowTooltipsSwitch() && ordinary) {
+        for (const GameObjectPtr& object : ordinary->Objects()) {
+            const Vector3 at = object->GetPos();
+            nstd::string text;
+            object->GetTooltip(text, TVector2<float>(at.x, at.y));
+            if (!text.empty())
+                DrawTooltip(graphics, text, Fendle::TPoint<int>(static_cast<int>(at.x), static_cast<int>(at.y)));
+        }
+    }
     if (!mBelt)
         return;
     tesk::vector<nstd::string> texts;

@@ -27,7 +27,9 @@ class Font;
 }
 class Gui_Board;
 class Gui_MenuParent;
+class Level_Board;
 class Level_Cursor;
+class LocationBoard;
 class NewBeltPackWidget;
 class BeltPackDeveloperWidget;
 class Selectable;
@@ -143,6 +145,7 @@ public:
     Gui_Board* GetHud() const { return mGui.get(); }
     Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
     Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
+    LocationBoard* GetLocationBoard() const { return mLocationBoard.get(); }
     NewBeltPackWidget* GetBelt() const { return mBelt.get(); }
     CompleteLocationWidget& GetCompleteOverlay() { return mCompleteOverlay; }
     PauseAndFade& GetPauseOverlay() { return mPauseOverlay; }
@@ -178,6 +181,8 @@ public:
 
 private:
     void ChooseCursor();
+    // The location's current level: its open popup, else its shown ordinary level.
+    Level_Board* CurrentLevel() const;
     // The mouse lies on the fully slid-out panel where it takes clicks.
     bool MouseOverFullPanel() const;
     void FinishLocation();
@@ -200,6 +205,7 @@ private:
     boost::intrusive_ptr<Zadvizhka> mZadvizhka;
     boost::intrusive_ptr<NewBeltPackWidget> mBelt;
     boost::intrusive_ptr<Level_Cursor> mLevelCursor;
+    boost::intrusive_ptr<LocationBoard> mLocationBoard;
     // Developer sound statistics: 0 off, 1 ambient tracks, 2 channels, 3 loaded sounds.
     int mSoundStatsMode = 0;
     int mSoundStatsPage = 0;

@@ -9,6 +9,7 @@
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -122,7 +123,8 @@ private:
     tesk::vfs::Path mUserDataFolder;
     tesk::vfs::Path mListPath;
     nstd::string mCurrentName;
-    bool mSavingEnabled = true;
+    // Switched off by the location-loading thread while the main thread may save.
+    std::atomic<bool> mSavingEnabled{true};
     tesk::vector<ProfileListEntry> mListEntries;
     // Set while the list file is known to be missing.
     bool mListMissing = false;

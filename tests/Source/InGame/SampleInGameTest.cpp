@@ -1,0 +1,205 @@
+// The sample game's first location played inside the in-game screen, as a new game starts
+// it: the board takes over from the loading thread and comes out of black (pictures at 0, 1
+// and 2 seconds), the hint button charges, the menu button darkens and pauses the play, and
+// the location's exit reaction shows the stage-complete overlay, whose click moves the
+// player's list on.
+#include "GAME/ActionRecords.h"
+#include "GAME/GameEvents.h"
+#include "GameApp.h"
+#include "Gui/FillingButton.h"
+#include "Gui/GuiNodeButton.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "Profile/ProfileManager.h"
+#include "_fendle/GoldenPicture.h"
+#include "core/LogCapture.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/ResourceManager.SoundRes.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x] & 0xFFFFFF;
+}
+
+int Red(uint32_t pixel) { return int(pixel >> 16) & 0xFF; }
+
+// The inside of a button's disc, where only the display draws.
+boost::intrusive_ptr<Fendle::MemoryImage> Crop(Fendle::MemoryImage& picture, int x, int y, int size)
+{
+    auto part = Fendle::MemoryImage::Create(size, size, Fendle::Image::PFxRGBA);
+    const auto* from = static_cast<const uint32_t*>(picture.GetBits(true));
+    auto* to = static_cast<uint32_t*>(part->GetBits());
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+            to[row * size + column] = from[(y + row) * picture.GetWidth() + x + column];
+    return part;
+}
+
+Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
+
+// The reaction a finishing object runs: its bundle with the location's exit, read as a level
+// file writes it and run by the executor.
+void RunExitReaction()
+{
+    std::istringstream text("<MouseUp><LocationExit delay=\"0.5\"/></MouseUp>");
+    VFS::LoaderXml archive(text, tesk::vfs::Path("reaction.xml"));
+    ASSERT_TRUE(archive.enterSection("MouseUp"));
+    GameEvents bundle;
+    ASSERT_TRUE(bundle.LoadActions(archive, ActionContext{"Shore.door", "Shore", "locations\\shore\\Shore\\"}));
+    archive.leaveSection();
+    ASSERT_TRUE(bundle.hasExit);
+    bundle.Execute();
+}
+
+TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheCompletedLocation)
+{
+    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
+    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    LogCapture log;
+    TempFolder data;
+    setenv("APPDATA", data.Path().c_str(), 1);
+    const char* const arguments[] = {"ingametest", "-ard=cwd"};
+    tesk::AppPaths::Create(2, arguments);
+    tesk::AppPaths::Update(2, arguments);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::MsTimer::UseVirtualClock(1000);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    {
+        tesk::AppProps props;
+        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        GameApp app;
+        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
+        }
+        ASSERT_TRUE(app.LoadGameStructure());
+        ProfileManagerHolder::Create("Profiles.xml");
+        ChooseProfile(nstd::string("Ann"));
+        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
+        ASSERT_NE(manager, nullptr);
+        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+
+        // A new game's first location: the Shore, built on its thread.
+        app.StartListEntry(1);
+        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
+            app.UpdateF(2);
+            tesk::thread::Sleep(1);
+        }
+        Game_Board* board = app.GetGameBoard();
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(board->mParent, nullptr);
+        ASSERT_NE(board->GetLocationBoard(), nullptr);
+        Gui_Board* hud = board->GetHud();
+        ASSERT_NE(hud, nullptr);
+
+        goldentest::PictureFrame frame;
+        ASSERT_TRUE(frame.Ready());
+        auto draw = [&] {
+            Ovek::UpdateAnimaClock();
+            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+        };
+        auto step = [&](float seconds) {
+            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
+                tesk::MsTimer::AdvanceVirtualClock(20);
+                app.UpdateF(2.0f);
+            }
+        };
+        // The menu button's brass rim, a known colour of its picture (#C8963A), and the
+        // inside of its disc for the pictures.
+        const int rimX = 44, rimY = 724 - 30;
+        // The hand-over's own frame has run: the fade is one frame in.
+        auto picture = draw();
+        EXPECT_LT(Red(PixelAt(*picture, 512, 384)), 4) << "black at the start";
+        EXPECT_LT(Red(PixelAt(*picture, rimX, rimY)), 4);
+        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_0s");
+        step(1.0f);
+        picture = draw();
+        const int halfRed = Red(PixelAt(*picture, rimX, rimY));
+        EXPECT_GT(halfRed, 0x50);
+        EXPECT_LT(halfRed, 0x78);
+        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_1s");
+        step(1.0f);
+        EXPECT_TRUE(board->IsFadeInFinished());
+        picture = draw();
+        EXPECT_GT(Red(PixelAt(*picture, rimX, rimY)), 0xB0);
+        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_2s");
+        const int lit = Red(PixelAt(*picture, 512, 200));
+
+        // A new location's hint is charged; used, it empties and charges again over time.
+        FillingButton* hint = hud->GetHintButton();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->IsFull());
+        Ovek::Generator<GameEvent_Button>::Raise(GameEvent_Button{"hint", ""});
+        EXPECT_FALSE(hint->IsFull());
+        step(2.0f);
+        EXPECT_NEAR(hint->Filled(), 2.0f, 0.05f);
+
+        // The menu button pauses the play and darkens the board.
+        manager->MouseMove(44, 724);
+        manager->MouseDown(44, 724, 1);
+        manager->MouseUp(44, 724, 1);
+        EXPECT_TRUE(hud->IsPaused());
+        step(1.0f);
+        picture = draw();
+        // Black of alpha 150 over the scene.
+        EXPECT_NEAR(Red(PixelAt(*picture, 512, 200)), lit * 105 / 255, 4);
+        EXPECT_TRUE(board->GetPauseOverlay().IsPointVisible(512, 384));
+        const float fadeWhilePaused = hint->Filled();
+        step(1.0f);
+        EXPECT_FLOAT_EQ(hint->Filled(), fadeWhilePaused) << "the hint does not charge while paused";
+        hud->OnMenuAnswer("back");
+        EXPECT_FALSE(hud->IsPaused());
+
+        // The exit reaction: the overlay darkens the screen after its delay and a click passes it.
+        RunExitReaction();
+        step(1.6f);
+        EXPECT_TRUE(board->GetCompleteOverlay().IsShown());
+        picture = draw();
+        EXPECT_LT(Red(PixelAt(*picture, rimX, rimY)), 0x30) << "the backdrop lies over the display";
+        manager->MouseMove(512, 384);
+        manager->MouseDown(512, 384, 1);
+        manager->MouseUp(512, 384, 1);
+        step(0.1f);
+        EXPECT_TRUE(board->IsLocationFinished());
+        EXPECT_EQ(board->GetExitAction(), Game_Board::kExitNextLocation);
+        EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 2) << "the next entry is the player's";
+        app.RemoveGameBoard();
+    }
+    ProfileManagerHolder::Destroy();
+    tesk::AppPaths::Destroy();
+    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
+}
+
+} // namespace
