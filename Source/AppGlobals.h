@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Profile/ProfileManager.h"
+#include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/DrawSortVisitor.h"
 
 struct AppGlobals {
@@ -35,6 +36,8 @@ struct AppGlobals {
     AmbientTrackListHolder ambientTracks;
     // Destroyed before the ambient tracks and the draw-sort visitor.
     ProfileManagerHolder profiles;
+    // The developer's list of locations, made on first use by the console.
+    boost::intrusive_ptr<Fendle::Widget> locationList;
 
 private:
     std::mutex mErrorListMutex;

@@ -8,6 +8,8 @@
 #include "GAME/GameEventRecords.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
+#include "Gui/MainScreen.h"
+#include "Gui/SG_Widget.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "ParallaxBoard.h"
@@ -120,6 +122,8 @@ GameApp::~GameApp()
     mParallax = nullptr;
     mLocationLoadingScreen = nullptr;
     mLocationLoadingThread = nullptr;
+    mMainScreen = nullptr;
+    mStrategyGuide = nullptr;
     if (Fendle::ResourceManager* manager = Fendle::ResourceManager::Get())
         manager->ReleaseGroup("");
     mGameStructure.reset();
@@ -293,6 +297,8 @@ void GameApp::LoadingThreadCompleted()
     TESK_LOG << "Start-up: group " << kGameGroup << " loaded\n";
     if (mTitleScreen != nullptr)
         mTitleScreen->SetLoadingDone();
+    if (gCollectorsEdition)
+        mStrategyGuide = new SG_Widget(tesk::vfs::Path(mGameStructure->GuidePath()));
 }
 
 // Called by the title screen once its sequence has ended and loading is done.
@@ -318,6 +324,28 @@ void GameApp::NoteParallaxPlayed(const nstd::string& name)
     mPlayedParallaxes.push_back(name);
     if (ProfileManager* profiles = GetProfileManager())
         profiles->GetCurrentProfileForWrite().gameState.PlayedParallaxes = mPlayedParallaxes;
+}
+
+// The flow asks for the menu; one that is shown already stays as it is.
+void GameApp::ShowMainScreen()
+{
+    TESK_LOG << "Flow: main menu\n";
+    auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager());
+    if (mMainScreen || manager == nullptr)
+        return;
+    mMainScreen = new MainScreen;
+    manager->AddWidget(mMainScreen.get());
+    SetCursorIndex(0);
+    UpdateCursor();
+}
+
+void GameApp::RemoveMainScreen()
+{
+    boost::intrusive_ptr<MainScreen> screen = std::move(mMainScreen);
+    if (!screen)
+        return;
+    if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()); manager != nullptr && screen->mManager)
+        manager->RemoveWidget(screen.get());
 }
 
 void GameApp::PlayMenuMusic(bool loop)

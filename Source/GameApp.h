@@ -19,7 +19,9 @@ struct GameEvent_MM;
 struct LocationLoadProgress;
 class LocationLoadingScreen;
 class LocationLoadingThread;
+class MainScreen;
 class ParallaxBoard;
+class SG_Widget;
 namespace gamelib {
 class TitleScreen;
 }
@@ -96,7 +98,8 @@ public:
     // Shows a cut-scene; one that is already shown is kept and shown again.
     void PlayParallax(const nstd::string& name, bool autoNext, float timeToSkip);
     void RemoveParallax();
-    // Shows the main menu.
+    // The main menu: created and added to the widget manager unless it exists, with the
+    // default cursor.
     virtual void ShowMainScreen();
     // Starts loading a location behind its cut-scene and the loading screen; the board is
     // shown once built and the cut-scene has ended. An empty level lets the location choose.
@@ -133,6 +136,10 @@ public:
     bool IsQuittingAfterLoading() const { return mQuitting.load(); }
     // The main menu shows its video gallery.
     bool IsVideoGalleryOpen() const;
+    // Takes the main menu out of the widget manager and releases it.
+    void RemoveMainScreen();
+    // Shows or hides the developer's list of locations; hiding only hides a shown list.
+    void ToggleLocationList(bool show);
 
     // Ends the process's run as a failed start: the program exits non-zero.
     void FailStart();
@@ -151,6 +158,11 @@ public:
     // The level the next location board opens first; empty lets the location choose.
     const nstd::string& LevelName() const { return mLevelName; }
     const tesk::vector<nstd::string>& PlayedParallaxes() const { return mPlayedParallaxes; }
+    // A newly chosen player brings its own list of cut-scenes seen.
+    void SetPlayedParallaxes(const tesk::vector<nstd::string>& played) { mPlayedParallaxes = played; }
+    MainScreen* GetMainScreen() const { return mMainScreen.get(); }
+    // The strategy guide's host (collector's edition only, once loading is done).
+    SG_Widget* StrategyGuide() const { return mStrategyGuide.get(); }
 
 private:
     // True when a location is being played: the game tick is raised only then.
@@ -172,6 +184,7 @@ private:
     boost::intrusive_ptr<LocationLoadingScreen> mLocationLoadingScreen;
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;
     boost::intrusive_ptr<tesk::sound::Music> mMenuMusic;
+    boost::intrusive_ptr<SG_Widget> mStrategyGuide;
     // Owned by the widget manager while the logos show; forgotten when the screen ends.
     boost::intrusive_ptr<Game_Board> mGameBoard;
     // Written by the location loading thread only; taken by the main thread once that
@@ -179,6 +192,7 @@ private:
     boost::intrusive_ptr<Game_Board> mBuiltBoard;
     boost::intrusive_ptr<ParallaxBoard> mParallax;
     gamelib::TitleScreen* mTitleScreen = nullptr;
+    boost::intrusive_ptr<MainScreen> mMainScreen;
     std::unique_ptr<GameStructure> mGameStructure;
     nstd::string mLevelName;
     int mHideObjectsMode = 0;

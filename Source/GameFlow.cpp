@@ -2,6 +2,7 @@
 #include "GameApp.h"
 
 #include "GAME/GameEventRecords.h"
+#include "Gui/MainScreen.h"
 #include "InGame/Game_Board.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
@@ -63,12 +64,7 @@ void GameApp::RemoveParallax()
 bool GameApp::IsVideoGalleryOpen() const
 {
     // The main menu's video gallery is the only place that opens one.
-    return false;
-}
-
-void GameApp::ShowMainScreen()
-{
-    TESK_LOG << "Flow: main menu\n";
+    return mMainScreen && mMainScreen->VideoGallery() != nullptr;
 }
 
 void GameApp::StartLocation(const nstd::string& location, const nstd::string& level)

@@ -120,6 +120,8 @@ content_paint(world locations/shore/Boathouse/oilcan.png obj_oilcan.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
+# The video gallery's previews of the cut-scenes, named after them.
+content_paint(world pxs/previews/PX_intro.png preview_intro.recipe)
 content_package(world)
 
 # patch.pak: sorts after base.pak and replaces one of its files.

@@ -34,6 +34,13 @@ public:
     virtual void OnSliderRelease(const nstd::string& id, float value) = 0;
 };
 
+// The owner of a list hears the name of the row the player selected.
+class Gui_ListParent {
+public:
+    virtual ~Gui_ListParent() = default;
+    virtual void OnListSelect(const nstd::string& name) = 0;
+};
+
 // Buttons that take part call the matching visit when the visitor's id is empty (every
 // button) or equals their own.
 class GuiWidgetVisitor {

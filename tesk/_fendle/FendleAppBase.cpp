@@ -948,6 +948,11 @@ void FendleAppBase::CycleScreenMode()
         mPlatform->CycleScreenMode();
 }
 
+bool FendleAppBase::DisplayAspectDiffers() const
+{
+    return mRender && mRender->BackAspectDiffers();
+}
+
 void FendleAppBase::HideWindow()
 {
     if (mPlatform)

@@ -121,6 +121,9 @@ public:
         mAspectCorrection = aspectCorrection;
     }
     void CycleScreenMode();
+    // Whether the back buffer's aspect ratio differs from the logical screen's, so that an
+    // aspect correction would change the picture.
+    bool DisplayAspectDiffers() const;
     void HideWindow();
     // Off the main thread like Popup; once quitting, the answer of the box without a window.
     int MsgBox(const char* text, const char* caption, unsigned flags);

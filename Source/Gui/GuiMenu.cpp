@@ -1,0 +1,148 @@
+// The options dialog: controls set from the live settings, changes applied at once.
+#include "Gui/GuiMenu.h"
+
+#include <algorithm>
+
+#include "GameApp.h"
+#include "Gui/ChooseDifficulty.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/sound/SoundInstance.h"
+#include "tesk/sound/SoundSystem.h"
+
+namespace {
+
+constexpr const char* kMusicSlider = "slider_m";
+constexpr const char* kSoundSlider = "slider_s";
+constexpr const char* kFullScreenBox = "check_box_FS";
+constexpr const char* kAspectBox = "check_box_WSC";
+constexpr const char* kCursorsBox = "check_box_CC";
+
+float Clamp01(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+// Keeps the third mode word as it is.
+constexpr int kKeepMaximized = -1;
+
+} // namespace
+
+GuiMenu::GuiMenu(Gui_MenuParent* owner) : GuiWidget(owner)
+{
+    Load(tesk::vfs::Path(kLayout));
+}
+
+GuiMenu::~GuiMenu() = default;
+
+void GuiMenu::SetSlider(const char* id, float value)
+{
+    // Only the named slider sees the visitor.
+    SliderVisitor visitor(id, value);
+    if (GuiNodeButton* slider = FindButton(id))
+        slider->Accept(visitor);
+}
+
+void GuiMenu::SetCheckBox(const char* id, bool ticked)
+{
+    CheckBoxVisitor visitor(id, ticked);
+    VisitButtons(visitor);
+}
+
+void GuiMenu::DisableButton(const char* id, bool disabled)
+{
+    if (GuiNodeButton* button = FindButton(id))
+        button->SetDisabled(disabled);
+}
+
+void GuiMenu::DisableAspectWhenSame()
+{
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (app != nullptr && !app->DisplayAspectDiffers())
+        DisableButton(kAspectBox, true);
+}
+
+void GuiMenu::AddedToManager(Fendle::WidgetManager* manager)
+{
+    GuiWidget::AddedToManager(manager);
+    SetSlider(kMusicSlider, Clamp01(tesk::sound::MusicMasterVolume.load()));
+    SetSlider(kSoundSlider, Clamp01(tesk::sound::EffectsMasterVolume.load()));
+    const bool noDevice = tesk::sound::GetDevice() == nullptr;
+    DisableButton(kMusicSlider, noDevice);
+    DisableButton(kSoundSlider, noDevice);
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    SetCheckBox(kFullScreenBox, app != nullptr && app->Windowed() == 0);
+    SetCheckBox(kAspectBox, app != nullptr && app->AspectCorrection());
+    SetCheckBox(kCursorsBox, GetGameApp() != nullptr && GetGameApp()->CursorSet() != 0);
+    DisableAspectWhenSame();
+}
+
+void GuiMenu::OnSliderMove(const nstd::string& id, float value)
+{
+    if (id == kMusicSlider)
+        tesk::sound::MusicMasterVolume = value;
+    else if (id == kSoundSlider)
+        tesk::sound::EffectsMasterVolume = value;
+}
+
+void GuiMenu::OnSliderRelease(const nstd::string& id, float)
+{
+    if (id != kSoundSlider)
+        return;
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    if (resources == nullptr)
+        return;
+    if (boost::intrusive_ptr<tesk::sound::Sound> sound = resources->GetLoadedSound(kVolumeTestSound)) {
+        // The instance plays on by itself; its reference is dropped at once.
+        if (tesk::sound::SoundInstance* played = sound->Play(false))
+            tesk::sound::ReleaseInstanceRef(played);
+    }
+}
+
+void GuiMenu::OnCheckBox(const nstd::string& id, bool checked)
+{
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (id == kFullScreenBox) {
+        if (app == nullptr)
+            return;
+        app->SwitchScreenMode(checked ? 0 : 1, app->AspectCorrection(), kKeepMaximized);
+        DisableAspectWhenSame();
+    } else if (id == kAspectBox) {
+        if (app != nullptr)
+            app->SwitchScreenMode(app->Windowed(), checked, kKeepMaximized);
+    } else if (id == kCursorsBox) {
+        if (GetGameApp() != nullptr)
+            GetGameApp()->SetCursorSet(checked);
+    }
+}
+
+void GuiMenu::StoreSettings()
+{
+    ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr)
+        return;
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (app != nullptr) {
+        profiles->SetFullScreen(app->Windowed() == 0);
+        profiles->SetAspectCorrected(app->AspectCorrection());
+    }
+    profiles->SetMusicVolume(Clamp01(tesk::sound::MusicMasterVolume.load()));
+    profiles->SetSoundVolume(Clamp01(tesk::sound::EffectsMasterVolume.load()));
+    profiles->SetCustomCursors(GetGameApp() != nullptr && GetGameApp()->CursorSet() != 0);
+    SaveProfiles();
+}
+
+void GuiMenu::OnButton(const nstd::string& id)
+{
+    if (id == "back") {
+        StoreSettings();
+        GuiWidget::OnButton(id);
+    } else if (id == "difficulty") {
+        OpenChild(boost::intrusive_ptr<ChooseDifficulty>(new ChooseDifficulty(this)).get());
+    } else if (id == "credits") {
+        boost::intrusive_ptr<GuiWidget> credits(new GuiWidget(this));
+        credits->Load(tesk::vfs::Path(kCredits));
+        OpenChild(credits.get());
+    }
+}

@@ -1,0 +1,276 @@
+// The main menu on the sample game: the first start through the player dialogs, the fades,
+// play with and without a difficulty, the new-game and quit questions, extra play.
+#include "MenuTestSupport.h"
+
+#include "GAME/GameEventRecords.h"
+#include "Gui/ChooseDifficulty.h"
+#include "Gui/GuiNewProfile.h"
+#include "Gui/GuiProfile.h"
+#include "Gui/MainScreen.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/core/Debug.h"
+#include "tesk/core/Generator.h"
+#include "AppInit.h"
+
+#include <array>
+
+namespace {
+
+class DifficultyEar : public Ovek::Subscriber<GameEvent_ChangeDifficulty> {
+public:
+    DifficultyEar() { Ovek::Generator<GameEvent_ChangeDifficulty>::Instance().Subscribe(this); }
+    ~DifficultyEar() override { UnsubscribeAll(); }
+    void OnEvent(GameEvent_ChangeDifficulty& payload) override { heard.push_back(payload.difficulty); }
+    std::vector<int> heard;
+};
+
+class MainMenuTest : public menutest::MenuTest {
+protected:
+    boost::intrusive_ptr<MainScreen> ShowMenu()
+    {
+        boost::intrusive_ptr<MainScreen> screen(new MainScreen);
+        manager.AddWidget(screen.get());
+        return screen;
+    }
+    // Past the one-second fade-in, with the frame drawn that lets input in.
+    void FadeIn(MainScreen& screen)
+    {
+        RunFrames(11);
+        ASSERT_EQ(screen.GetFadeState(), MainScreen::kShown);
+        DrawScreen();
+        ASSERT_FALSE(screen.mDisabled);
+    }
+    GuiNewProfile* NewPlayerDialog(MainScreen& screen)
+    {
+        GuiProfile* profiles = screen.ProfileDialog();
+        return profiles != nullptr ? dynamic_cast<GuiNewProfile*>(profiles->Child()) : nullptr;
+    }
+};
+
+TEST_F(MainMenuTest, FirstStartAsksForANameAndShowsItOnceTheNewPlayerIsAccepted)
+{
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    ASSERT_EQ(screen->Buttons().size(), 7u) << "the standard edition's buttons";
+    EXPECT_EQ(screen->FindButton("StrategyGuide"), nullptr);
+    EXPECT_NE(screen->FindButton("StrategyGuide_URL"), nullptr);
+    RunFrames(1);
+    GuiNewProfile* entry = NewPlayerDialog(*screen);
+    ASSERT_NE(entry, nullptr) << "no player yet: the name entry opens by itself";
+    EXPECT_TRUE(screen->IsModal());
+    EXPECT_TRUE(entry->FindButton("ok")->mDisabled);
+    EXPECT_TRUE(entry->FindButton("cancel")->mDisabled) << "a name must be given";
+
+    Type("Mara Quill");
+    EXPECT_FALSE(entry->FindButton("ok")->mDisabled);
+    manager.KeyDown(13);  // Enter acts as "ok" at the next update
+    RunFrames(1);
+    EXPECT_EQ(screen->ProfileDialog(), nullptr) << "the first player is accepted at once";
+    EXPECT_FALSE(screen->IsModal());
+    EXPECT_EQ(GetCurrentProfileName(), nstd::string("Mara Quill"));
+    EXPECT_NE(ReadWholeFile(DataFolder() + "Profiles.xml").find("Mara Quill"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(DataFolder() + "0/Profile.xml").find("Mara Quill"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, PlayWaitsForTheFadeInThenForTheDifficultyAndFadesOut)
+{
+    ChooseProfile(nstd::string("Ann"));
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    DifficultyEar ear;
+    RunFrames(3);
+    screen->OnButton("Play");
+    EXPECT_EQ(screen->DifficultyDialog(), nullptr) << "clicks during the fade-in are dropped";
+    FadeIn(*screen);
+    EXPECT_EQ(ProfileGameState::kModeNone, GetProfileManager()->GetCurrentProfile().gameState.GameMode);
+
+    screen->OnButton("Play");
+    ChooseDifficulty* difficulty = screen->DifficultyDialog();
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.GameMode, ProfileGameState::kModeStory);
+    EXPECT_TRUE(difficulty->FindButton(ChooseDifficulty::kOk)->mDisabled);
+    difficulty->OnCheckBox("advanced", true);
+    difficulty->OnCheckBox("casual", true);
+    auto* advanced = dynamic_cast<CheckBoxButton*>(difficulty->FindButton("advanced"));
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_FALSE(advanced->IsChecked());
+    EXPECT_FALSE(difficulty->FindButton(ChooseDifficulty::kOk)->mDisabled);
+    difficulty->OnButton(ChooseDifficulty::kOk);
+    EXPECT_EQ(ear.heard, std::vector<int>{0});
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.Difficulty, 0);
+    EXPECT_EQ(screen->DifficultyDialog(), nullptr);
+    EXPECT_EQ(screen->GetFadeState(), MainScreen::kFadingOut);
+
+    RunFrames(9);
+    EXPECT_TRUE(manager.HasWidget(screen.get()));
+    // A tenth of a second before the end the black veil is nearly whole.
+    const auto veil = DrawScreen();
+    const uint32_t sea = PixelAt(*veil, 900, 700);
+    EXPECT_LT(std::max({sea >> 16, (sea >> 8) & 0xFF, sea & 0xFF}), 32u) << std::hex << sea;
+    RunFrames(2);
+    EXPECT_EQ(screen->GetFadeState(), MainScreen::kLeft);
+    EXPECT_FALSE(manager.HasWidget(screen.get())) << "the menu leaves after its one-second fade-out";
+}
+
+TEST_F(MainMenuTest, PlayAgainstAStoredOrPresetDifficultyStartsAtOnce)
+{
+    struct Case {
+        const char* name;
+        int stored;
+        bool developer;
+        int preset;  // -1: no "DefaultDifficulty"
+        bool fadesOut;
+        int difficulty;
+    };
+    const Case cases[] = {
+        {"stored", 1, false, -1, true, 1},
+        {"preset in developer mode", -1, true, 1, true, 1},
+        {"preset outside developer mode", -1, false, 1, false, -1},
+        {"negative preset", -1, true, -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseProfile(nstd::string(c.name));
+        GetProfileManager()->GetCurrentProfileForWrite().gameState.Difficulty = c.stored;
+        tesk::gDeveloperMode = c.developer ? 1 : 0;
+        if (c.preset >= 0)
+            SetProperty("DefaultDifficulty", c.preset);
+        else
+            props->Clear();
+        boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+        FadeIn(*screen);
+        screen->Play(false);
+        EXPECT_EQ(screen->GetFadeState() == MainScreen::kFadingOut, c.fadesOut);
+        EXPECT_EQ(screen->DifficultyDialog() != nullptr, !c.fadesOut);
+        EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.Difficulty, c.difficulty);
+        manager.RemoveWidget(screen.get());
+    }
+    tesk::gDeveloperMode = 0;
+}
+
+TEST_F(MainMenuTest, ExitAndQuestionsCloseWhatTheyOpened)
+{
+    ChooseProfile(nstd::string("Ann"));
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    FadeIn(*screen);
+    screen->OnButton("Exit");
+    boost::intrusive_ptr<GuiWidget> question = screen->MessageDialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(question->FindButton("quit_game_ok"), nullptr);
+    screen->OnButton("Exit");
+    EXPECT_EQ(screen->MessageDialog(), question.get()) << "one message at a time";
+    screen->OnMenuAnswer("quit_game_cancel");
+    EXPECT_EQ(screen->MessageDialog(), nullptr);
+    EXPECT_FALSE(screen->HasWidget(question.get()));
+
+    // The new-game question: cancel keeps the progress and only sets the game mode.
+    screen->OpenNewGameDialog();
+    ASSERT_NE(screen->NewGameDialog(), nullptr);
+    EXPECT_TRUE(screen->IsModal());
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.StandartScene = 2;
+    screen->OnMenuAnswer("new_game_cancel");
+    EXPECT_EQ(screen->NewGameDialog(), nullptr);
+    EXPECT_FALSE(screen->IsModal());
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.StandartScene, 2);
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.GameMode = ProfileGameState::kModeStory;
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.Difficulty = 1;
+    screen->OpenNewGameDialog();
+    screen->OnMenuAnswer("new_game_ok");
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.StandartScene, 0) << "the story starts again";
+    EXPECT_EQ(screen->GetFadeState(), MainScreen::kFadingOut);
+}
+
+TEST_F(MainMenuTest, APlayerNameHidesUnderAVeiledDialogAndComesBack)
+{
+    ChooseProfile(nstd::string("Ann"));
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    FadeIn(*screen);
+    const auto shown = DrawScreen();
+    screen->OnButton("NotYou");
+    ASSERT_NE(screen->ProfileDialog(), nullptr);
+    EXPECT_EQ(screen->ProfileDialog()->List()->GetSelectedName(), nstd::string("Ann"));
+    const auto veiled = DrawScreen();
+    // The blocker darkens the menu: the sky in the corner is darker than before.
+    EXPECT_LT(PixelAt(*veiled, 20, 20) & 0xFF, PixelAt(*shown, 20, 20) & 0xFF);
+    screen->OnMenuAnswer("back");
+    EXPECT_EQ(screen->ProfileDialog(), nullptr);
+    EXPECT_FALSE(screen->IsModal());
+}
+
+// Pictures of the menu and of the dialogs over it, each with a colour it must show.
+TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
+{
+    ASSERT_TRUE(frame.Ready());
+    ChooseProfile(nstd::string("Ann"));
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.PlayedParallaxes.push_back(nstd::string("PX_intro"));
+    app->SetCursorSet(true);
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    FadeIn(*screen);
+    auto find = [&](Fendle::MemoryImage& picture, int x0, int y0, int x1, int y1, auto&& wanted) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (wanted(PixelAt(picture, x, y)))
+                    return true;
+        return false;
+    };
+    auto channels = [](uint32_t rgb) { return std::array<int, 3>{int(rgb >> 16), int((rgb >> 8) & 255), int(rgb & 255)}; };
+
+    auto menu = DrawScreen();
+    // The player's name in lamp yellow under the welcome line.
+    EXPECT_TRUE(find(*menu, 440, 216, 584, 256, [&](uint32_t rgb) {
+        auto [r, g, b] = channels(rgb);
+        return r > 220 && g > 120 && b < 120;
+    }));
+    goldentest::ExpectGolden(*menu, "main_menu");
+
+    tesk::sound::MusicMasterVolume = 0.5f;
+    tesk::sound::EffectsMasterVolume = 0.8f;
+    screen->OnButton("Options");
+    RunFrames(3);
+    auto options = DrawScreen();
+    // The big cursors are in use: the custom-cursor box shows its tick.
+    auto [r, g, b] = channels(PixelAt(*options, 600 - 18 + 15, 444 - 18 + 27));
+    EXPECT_GT(r, 200);
+    EXPECT_GT(g, 150);
+    (void)b;
+    goldentest::ExpectGolden(*options, "options_menu");
+    screen->OnMenuAnswer("back");
+
+    screen->OnButton("NotYou");
+    RunFrames(3);
+    auto profiles = DrawScreen();
+    // Ann's row, the first, is lit in brass; the empty second row shows the parchment.
+    auto brass = [&](uint32_t rgb) {
+        auto [r, g, b] = channels(rgb);
+        return r > 120 && r > g + 40 && g > b + 40;
+    };
+    EXPECT_TRUE(brass(PixelAt(*profiles, 360, 370 - 96)));
+    EXPECT_FALSE(brass(PixelAt(*profiles, 360, 370 - 48)));
+    goldentest::ExpectGolden(*profiles, "profile_dialog");
+    screen->OnMenuAnswer("back");
+
+    screen->OnButton("Videos");
+    ASSERT_NE(screen->VideoGallery(), nullptr);
+    RunFrames(1);
+    auto gallery = DrawScreen();
+    // The first frame's brass edge, and the intro's preview inside it (the dusk sky).
+    EXPECT_TRUE(brass(PixelAt(*gallery, 212 - 88 + 2, 380)));
+    EXPECT_NE(PixelAt(*gallery, 212, 380), 0x10282Cu) << "the preview covers the frame's dark inside";
+    goldentest::ExpectGolden(*gallery, "video_gallery");
+    screen->OnMenuAnswer("video_back");
+    EXPECT_EQ(screen->VideoGallery(), nullptr);
+    EXPECT_FALSE(screen->IsModal());
+}
+
+TEST_F(MainMenuTest, AFinishedStoryOpensExtraPlayInTheCollectorsEdition)
+{
+    gCollectorsEdition = true;
+    ChooseProfile(nstd::string("Ann"));
+    boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+    ASSERT_NE(screen->FindButton("ExtraPlay"), nullptr);
+    ASSERT_NE(screen->FindButton("ExtraPlayDisabled"), nullptr);
+    EXPECT_FALSE(screen->FindButton("ExtraPlay")->mVisible);
+    EXPECT_TRUE(screen->FindButton("ExtraPlayDisabled")->mVisible);
+    EXPECT_FALSE(GetProfileManager()->GetCurrentProfile().gameState.ExtraPlayIsEnabled);
+    gCollectorsEdition = false;
+}
+
+} // namespace
