@@ -7,6 +7,7 @@
 #include "GAME/ContentError.h"
 #include "GAME/Level_Cursor.h"
 #include "Game/VisualMode/OrbLight.h"
+#include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "GameApp.h"
@@ -282,6 +283,14 @@ void LocationBoard::OnTransitionEnded()
     SaveProfiles();
 }
 
+// ---- The belt ----
+
+void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
+{
+    if (NewBeltPackWidget* belt = gameBoard != nullptr ? gameBoard->GetBelt() : nullptr)
+        belt->SetActiveLevel(levelName, leaving);
+}
+
 // ---- Clicks ----
 
 void LocationBoard::OnEvent(GameEvent_MouseClick& record)
@@ -289,6 +298,13 @@ void LocationBoard::OnEvent(GameEvent_MouseClick& record)
     const bool opening = gameBoard != nullptr && !gameBoard->IsFadeInFinished();
     if (IsPaused() || !NoLevelPending() || transition.IsRunning() || (penalty && penalty->IsFrozen()) || opening) {
         record.proceed = false;
+        return;
+    }
+    // A busy belt takes every click; a release asks it to finish what it does at once.
+    if (NewBeltPackWidget* belt = gameBoard != nullptr ? gameBoard->GetBelt() : nullptr; belt && !belt->IsIdle()) {
+        record.proceed = false;
+        if (!record.down)
+            belt->HurryAction();
         return;
     }
     // With an object in the hand, a click of another button puts it back and goes on.

@@ -125,6 +125,8 @@ public:
     void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text) override;
     void UpdateHudForLevel(Level_Board& level) override;
     void SetPhotoNeeded(bool needed) override;
+    // The in-game board's belt stays open while the popup of a belt item is.
+    void SetBeltActiveLevel(const nstd::string& levelName, bool leaving) override;
 
     // ---- Read access ----
     const LocationDesc* GetDesc() const { return desc; }

@@ -3,6 +3,11 @@
 #include "BeltTestSupport.h"
 
 #include "InGame/Belt/NewBPI_Selectable.h"
+#include "InGame/Game_Board.h"
+#include "GAME/Level_Cursor.h"
+#include "Location/LocationBoard.h"
+#include "Location/LocationDesc.h"
+#include "LocationLoadProgress.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +141,108 @@ TEST_F(BeltApplyTest, AnItemReleasedOverNothingGoesBackToItsSlot)
     EXPECT_EQ(holder.GetCarried(), nullptr);
     EXPECT_EQ(belt->GetHeldItem(), nullptr);
     EXPECT_EQ(belt->FindItem(nstd::string("key"))->shownCount, 1);
+}
+
+} // namespace
+} // namespace belttest
+
+namespace belttest {
+namespace {
+
+using Ops = GameEvent_BeltPack;
+
+// The in-game screen builds the belt for its location, stacks it, carries its held item
+// through the level cursor, asks it for the cursor and saves it with the location.
+TEST_F(BeltTest, TheInGameScreenHoldsTheBeltAndCarriesItsItem)
+{
+    Build();  // mounts the files; the board makes its own belt
+    manager.RemoveWidget(belt.get());
+    belt.reset();
+    boost::intrusive_ptr<Game_Board> board(new Game_Board);
+    LocationLoadProgress progress;
+    progress.stop = false;
+    ASSERT_TRUE(board->SetUpLocation("shore", progress));
+    NewBeltPackWidget* own = board->GetBelt();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(board->HasWidget(own));
+    EXPECT_TRUE(board->IsBelow(own, board->GetLevelCursor()));
+    manager.AddWidget(board.get());
+    Raise(Ops::kBornNoPerformance, "key");
+    manager.UpdateFrameF(2);
+    ASSERT_NE(own->FindItem(nstd::string("key")), nullptr);
+
+    // A reaction puts the key into the hand: the cursor's holder carries it by its belt name.
+    GameEvent_SetSelected select;
+    select.obj_name = nstd::string("BeltPack.key");
+    Ovek::GenerateEvent(select);
+    manager.UpdateFrameF(2);
+    Selectable* carried = board->GetLevelCursor()->GetSelectedObj()->GetCarried();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetName(), nstd::string("BeltPack.key"));
+
+    board->SaveState(false);
+    ASSERT_EQ(Saved().BeltPackItems.size(), 1u);
+    EXPECT_EQ(Saved().BeltPackItems[0].first, own->IndexOfInfo(nstd::string("key")));
+    manager.RemoveWidget(board.get());
+}
+
+} // namespace
+} // namespace belttest
+
+namespace belttest {
+namespace {
+
+// The location board asks the belt before it lets a click through, hurries it on a
+// release and keeps it open for the popup of a belt item.
+TEST_F(BeltTest, TheLocationBoardWaitsForABusyBeltAndHurriesIt)
+{
+    Build();
+    manager.RemoveWidget(belt.get());
+    belt.reset();
+    boost::intrusive_ptr<Game_Board> board(new Game_Board);
+    LocationLoadProgress progress;
+    progress.stop = false;
+    ASSERT_TRUE(board->SetUpLocation("shore", progress));
+    manager.AddWidget(board.get());
+    for (int frame = 0; frame < 110; ++frame)
+        manager.UpdateFrameF(2);  // the opening fade takes every click for 2 s
+    ASSERT_TRUE(board->IsFadeInFinished());
+    LocationDesc desc;
+    desc.name = "shore";
+    boost::intrusive_ptr<LocationBoard> location(new LocationBoard(board.get(), &desc, progress));
+    NewBeltPackWidget* own = board->GetBelt();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(Ovek::GenerateEvent(GameEvent_MouseClick{}).proceed);
+
+    Raise(Ops::kBornNoPerformance, "toolbox");
+    Raise(Ops::kBorn, "key");
+    int frames = 0;
+    for (; frames < 10; ++frames)
+        manager.UpdateFrameF(2);
+    ASSERT_FALSE(own->IsIdle());
+    GameEvent_MouseClick press;
+    press.down = true;
+    EXPECT_FALSE(Ovek::GenerateEvent(press).proceed);
+    EXPECT_FALSE(Ovek::GenerateEvent(GameEvent_MouseClick{}).proceed);  // a release hurries it
+    for (; frames < 200 && !own->IsIdle(); ++frames)
+        manager.UpdateFrameF(2);
+    // Without the hurry: 0.1 s zoom, 0.3 s hold, the flight and 0.3 s of caption fade.
+    EXPECT_LT(frames, 45);
+    EXPECT_TRUE(Ovek::GenerateEvent(GameEvent_MouseClick{}).proceed);
+
+    LevelBoardOwner& owner = *location;
+    owner.SetBeltActiveLevel(nstd::string("Toolbox"), false);
+    EXPECT_FALSE(own->FindItem(nstd::string("toolbox"))->IsShown());
+    owner.SetBeltActiveLevel(nstd::string("Toolbox"), true);
+    EXPECT_TRUE(own->FindItem(nstd::string("toolbox"))->IsShown());
+    // Hints start at an item's slot on the screen.
+    Fendle::TRect<float> rect;
+    ASSERT_TRUE(own->GetItemScreenRect(nstd::string("key"), rect));
+    EXPECT_EQ(rect.mX, own->FindItem(nstd::string("key"))->screenPosition.x);
+    EXPECT_EQ(rect.mWidth, 60.0f);
+    EXPECT_FALSE(own->GetItemScreenRect(nstd::string("anchor"), rect));
+    location.reset();
+    manager.RemoveWidget(board.get());
 }
 
 } // namespace

@@ -116,6 +116,8 @@ protected:
         manager.RemoveAllWidgets(false, false);
         belt.reset();
         ProfileManagerHolder::Destroy();
+        tesk::AppPaths::Destroy();
+        unsetenv("APPDATA");
         mResources.reset();
         VfsTest::TearDown();
     }
