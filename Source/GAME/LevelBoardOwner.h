@@ -17,6 +17,7 @@ class Selectable;
 class StringTable;
 namespace Fendle {
 class Graphics;
+class Widget;
 }
 
 class LevelBoardOwner {
@@ -92,4 +93,8 @@ public:
         (void)levelName;
         (void)leaving;
     }
+    // Developer mode: the in-game board shows the object panel over the play and takes it
+    // away again (Game_Board::SetDevelopObjectControl / RemoveDevelopObjectControl).
+    virtual void SetDevelopObjectControl(Fendle::Widget* panel) { (void)panel; }
+    virtual void RemoveDevelopObjectControl() {}
 };

@@ -6,6 +6,7 @@
 #include "GAME/GameObjectFactory.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/Penalty.h"
+#include "GameObjects/DevelopObjectControl.h"
 #include "GameObjects/ObjectSoundPlayer.h"
 #include "GameObjects/QualifyName.h"
 #include "Gui/GuiNodeButton.h"
@@ -503,6 +504,7 @@ void Level_Board::BindAnimations()
         if (object == nullptr)
             continue;
         anima->bound = true;
+        object->SetAnimaPath(info.path);
         if (RefuseSecondVisual(*object))
             continue;
         Object_ContainerPtr visual(new BoardAnimaContainer(anima.get()));
@@ -791,9 +793,14 @@ std::unique_ptr<ObjectSounds> Level_Board::MakeObjectSounds()
     return std::make_unique<ObjectSoundPlayer>();
 }
 
-void Level_Board::OpenDevelopObjectControl(GameObject&, float, float)
+void Level_Board::OpenDevelopObjectControl(GameObject& object, float x, float y)
 {
-    // The developer object panel belongs to the object kinds' developer aids.
+    if (!tesk::gDeveloperMode || mOwner == nullptr)
+        return;
+    boost::intrusive_ptr<DevelopObjectControl> panel(new DevelopObjectControl(object, x, y));
+    LevelBoardOwner* owner = mOwner;
+    panel->SetDismiss([owner](DevelopObjectControl&) { owner->RemoveDevelopObjectControl(); });
+    mOwner->SetDevelopObjectControl(panel.get());
 }
 
 int Level_Board::FindCursor(const char* name) const

@@ -160,7 +160,19 @@ public:
     void MouseDrag(int x, int y, int a, int b) override;
     bool IsPointVisible(int x, int y) override;
 
+    // ---- Saved state (the level's record in the current profile) ----
+    // Writes the level and its objects; finish: the level is taken out of play.
+    void SaveState(bool finish);
+    // Applies the record after loading: flags, objects (by their names), carried captures.
+    void RestoreState(const LevelState& record);
+    void RemoveDeadObjects();
+
     // ---- GameObjectOwner ----
+    GameObj_SelectionManager* GetSelectionManager() override { return mSelection.get(); }
+    JigsawPuzzleInfo* GetJigsawPuzzleInfo() const override { return mContent.jigsaw.get(); }
+    bool IsAutoCollectInProgress() const override { return autoCollecting; }
+    void SetAutoCollectInProgress(bool on) override { autoCollecting = on; }
+    const StringTable* GetLocationStrings() const override;
     const nstd::string& GetLevelName() const override { return mContent.levelName; }
     const nstd::string& GetLevelFolder() const override { return mContent.levelFolder; }
     bool GetDisableApplyBlinking() const override { return mContent.disableApplyBlinking; }

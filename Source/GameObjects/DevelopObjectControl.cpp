@@ -66,8 +66,12 @@ void DevelopObjectControl::Draw(Fendle::Graphics& g)
 
 void DevelopObjectControl::MouseDown(int, int, int, int)
 {
-    if (mDismiss)
-        mDismiss(*this);
+    if (!mDismiss)
+        return;
+    // The owner releases the panel: it lives to the end of this call.
+    boost::intrusive_ptr<DevelopObjectControl> keep(this);
+    const std::function<void(DevelopObjectControl&)> dismiss = mDismiss;
+    dismiss(*this);
 }
 
 void DevelopObjectControl::OnSlotClicked(slot* clicked)

@@ -1,10 +1,32 @@
-// The classes of the object kinds in the level factory's table.
+// The object kinds of the level files: each type's class in the factory's table.
 #include "GAME/GameObjectFactory.h"
+#include "GameObjects/Apply_Obj.h"
+#include "GameObjects/BLOCKER_OBJ.h"
+#include "GameObjects/CISpyObj.h"
+#include "GameObjects/Capture_Obj.h"
+#include "GameObjects/Collect_Obj.h"
+#include "GameObjects/Drag_Obj.h"
+#include "GameObjects/JigsawPuzzle_Obj.h"
+#include "GameObjects/Key_Obj.h"
+
+namespace {
+
+template <class Kind>
+GameObjectFactory::Creator Make()
+{
+    return [](int32_t kind) { return GameObjectPtr(new Kind(kind)); };
+}
+
+} // namespace
 
 void RegisterObjectKinds(GameObjectFactory& factory)
 {
-    // Each kind sets its class here, e.g.
-    // factory.SetCreator("CollectedObj", [](int32_t kind) { return GameObjectPtr(new Collect_Obj(kind)); });
-    // Types without a creator make a plain GameObject of their kind code.
-    (void)factory;
+    factory.SetCreator("BLOCKER_OBJ", Make<BLOCKER_OBJ>());
+    factory.SetCreator("SpyObj", Make<CISpyObj>());
+    factory.SetCreator("KeyObj", Make<Key_Obj>());
+    factory.SetCreator("CollectedObj", Make<Collect_Obj>());
+    factory.SetCreator("ApplyObj", Make<Apply_Obj>());
+    factory.SetCreator("CaptureObj", Make<Capture_Obj>());
+    factory.SetCreator("DragObj", Make<Drag_Obj>());
+    factory.SetCreator("JigsawPuzzleObj", Make<JigsawPuzzle_Obj>());
 }

@@ -232,3 +232,19 @@ void ObjectSound::Release()
     playing.reset();
     target = nullptr;
 }
+
+void ObjectSoundPlayer::SaveSounds(tesk::vector<SoundAction>& delayed, tesk::vector<SoundAction>& looped) const
+{
+    delayed = mPending;
+    looped.clear();
+    for (const SoundAction& command : mRemembered)
+        looped.push_back(command);
+}
+
+void ObjectSoundPlayer::RestoreSounds(const tesk::vector<SoundAction>& delayed, const tesk::vector<SoundAction>& looped)
+{
+    for (const SoundAction& command : delayed)
+        mPending.push_back(command);
+    for (const SoundAction& command : looped)
+        mRemembered.push_back(command);
+}

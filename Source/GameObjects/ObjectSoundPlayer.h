@@ -42,6 +42,9 @@ public:
     void Play(const SoundAction& sound, bool audible) override;
     void Update(float dt) override;
     void Reset() override { StopAll(); }
+    // Saved: the commands waiting for their delay and the remembered looped ones.
+    void SaveSounds(tesk::vector<SoundAction>& delayed, tesk::vector<SoundAction>& looped) const override;
+    void RestoreSounds(const tesk::vector<SoundAction>& delayed, const tesk::vector<SoundAction>& looped) override;
 
     // The remembered looped commands start (the level is shown).
     void StartLevelSounds();

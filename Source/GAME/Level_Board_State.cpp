@@ -1,0 +1,123 @@
+// Level boards in the saved game: the level's record in the current player's profile,
+// written from the board and its objects and applied back after loading.
+#include "GAME/Level_Board.h"
+
+#include "Profile/LevelState.h"
+#include "Profile/ProfileManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The object each record belongs to: the object of the record's id (in level order, so
+// two objects of one name take their records in turn); a record without an id goes by
+// its place in the list. Records of objects the level no longer has find none.
+tesk::vector<GameObject*> MatchRecords(const tesk::vector<ObjectState>& records,
+                                       const tesk::vector<GameObjectPtr>& objects)
+{
+    tesk::vector<GameObject*> matched(records.size(), nullptr);
+    tesk::vector<bool> taken(objects.size(), false);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const ObjectState& record = records[r];
+        if (record.id.empty()) {
+            if (r < objects.size() && !taken[r]) {
+                taken[r] = true;
+                matched[r] = objects[r].get();
+            }
+            continue;
+        }
+        for (size_t o = 0; o < objects.size(); ++o) {
+            if (!taken[o] && objects[o]->GetLocalName() == record.id) {
+                taken[o] = true;
+                matched[r] = objects[o].get();
+                break;
+            }
+        }
+    }
+    return matched;
+}
+
+} // namespace
+
+void Level_Board::SaveState(bool finish)
+{
+    mSelection->DropCarried();
+    LevelState* record = SavedRecord(true);
+    if (record == nullptr)
+        return;
+    if (mDestroyed && finish) {
+        *record = LevelState(mContent.levelName);
+        record->completed = true;
+        return;
+    }
+    if (finish)
+        RemoveDeadObjects();
+    if (mOrbMode) {
+        // The orb mode's show flags and its lens, replayed when the level is rebuilt.
+        record->VisualMode.clear();
+        record->VisualMode.push_back(mOrbMode->SaveState(1));
+        record->VisualMode.push_back(mOrbMode->SaveState(4));
+    }
+    record->PuzzleSkiped = puzzleSkipped;
+    record->PuzzleFillProgress = std::isfinite(puzzleFillProgress) ? static_cast<int>(puzzleFillProgress) : 0;
+    record->PuzzleButtonAdded = skipPuzzleButtonAdded;
+    record->PuzzleMode = puzzleMode;
+    record->AutoCollectInProgress = autoCollecting;
+    record->PhotoId = pendingPhoto;
+    record->DeletedObjs = deletedObjects;
+    record->Objs.clear();
+    record->Objs.Resize(mObjects.size());
+    for (size_t i = 0; i < mObjects.size(); ++i)
+        mObjects[i]->SaveState(record->Objs[i]);
+    record->GE_SkipPoints = delayedSkipPoints;
+    record->GE_Containers = delayedContainers;
+}
+
+void Level_Board::RestoreState(const LevelState& record)
+{
+    if (mOrbMode) {
+        for (const GameEvent_VisualMode& mode : record.VisualMode)
+            mOrbMode->RestoreState(mode);
+    }
+    puzzleSkipped = record.PuzzleSkiped;
+    puzzleFillProgress = static_cast<float>(record.PuzzleFillProgress);
+    puzzleMode = record.PuzzleMode;
+    skipPuzzleButtonAdded = record.PuzzleButtonAdded;
+    pendingPhoto = record.PhotoId;
+    autoCollecting = record.AutoCollectInProgress;
+    for (const GameObjectPtr& object : mObjects)
+        object->ResetToFirstState();
+    if (mDesc.popup)
+        CreatePopupCloseButton();
+    const tesk::vector<GameObject*> owners = MatchRecords(record.Objs, mObjects);
+    for (size_t r = 0; r < owners.size(); ++r) {
+        if (owners[r] != nullptr)
+            owners[r]->RestoreState(record.Objs[r]);
+    }
+    deletedObjects = record.DeletedObjs;
+    mSelection->RestoreCarried();
+    for (const GameEvent_SkipPoint& skip : record.GE_SkipPoints)
+        delayedSkipPoints.push_back(skip);
+    for (const GameEvent_Container& container : record.GE_Containers)
+        delayedContainers.push_back(container);
+    if (puzzleSkipped)
+        PassSkipPoint(false);
+}
+
+void Level_Board::RemoveDeadObjects()
+{
+    // No object kind reports itself dead; the level stays as it is unless one does.
+    for (size_t i = mObjects.size(); i-- > 0;) {
+        if (!mObjects[i]->IsDead())
+            continue;
+        deletedObjects.push_back(mObjects[i]->GetLocalName());
+        mSelection->RemoveObject(mObjects[i]->GetName());
+        mObjects.erase(mObjects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+const StringTable* Level_Board::GetLocationStrings() const
+{
+    return mOwner != nullptr ? mOwner->GetStringTable() : nullptr;
+}
