@@ -1,0 +1,134 @@
+// The sample game's torn map: the jigsaw popup of the shore solved by dragging its pieces
+// together, and skipped so that it assembles itself, each ending the puzzle once.
+#include "LevelTestSupport.h"
+
+#include "GameObjects/JigsawPuzzle_Obj.h"
+#include "SampleGame.h"
+#include "_ovek/SampleGameSupport.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/thread/MsTimer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+
+class Jumps : public Ovek::Subscriber<GameEvent_JumpLevel> {
+public:
+    Jumps() { Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_JumpLevel& jump) override { seen.push_back(jump); }
+    std::vector<GameEvent_JumpLevel> seen;
+};
+
+// Where each piece lies once the map is whole, in the popup's coordinates.
+const TVector2<float> kPlaces[] = {{120, 120}, {240, 120}, {360, 120}, {120, 240}, {240, 240}, {360, 240}};
+
+class MapLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(sampletest::MountSampleGame());
+        resources = std::make_unique<Fendle::ResourceManager>();
+        sampletest::LoadSampleManifest(*resources);
+        location.folder = "locations\\shore\\";
+        location.name = "shore";
+        location.cursor = new Level_Cursor("shore");
+        objtest::ErrorWatch watch;
+        map = FinishedLevel(location, Desc("Map", true));
+        map->BindBoardAnimas();
+        for (const GameObjectPtr& object : map->Objects())
+            object->CreateVisuals();
+        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+        for (int i = 0; i < 6; ++i) {
+            pieces[i] = dynamic_cast<JigsawPuzzle_Obj*>(map->FindObject(nstd::string("Map.p") + char('1' + i)));
+            ASSERT_NE(pieces[i], nullptr);
+        }
+    }
+    void TearDown() override
+    {
+        if (!resources)
+            return;
+        map.reset();
+        location.cursor.reset();
+        resources.reset();
+        tesk::vfs::Shutdown();
+        tesk::MsTimer::UseRealClock();
+    }
+    // Presses on the piece, moves the mouse in steps of at most 10 pixels and releases; the
+    // points are the popup's, the router takes them as the board has them.
+    void DragPiece(int index, TVector2<float> to)
+    {
+        GameObj_SelectionManager& mouse = map->SelectionManager();
+        const TVector2<float> offset = mouse.GetOriginOffset();
+        auto board = [&offset](TVector2<float> p) { return TVector2<float>(p.x - offset.x, p.y - offset.y); };
+        const Vector3 start = pieces[index]->GetPos();
+        TVector2<float> at(start.x, start.y);
+        mouse.MouseEnter();
+        mouse.SetMousePos(board(at));
+        mouse.MouseDown(board(at), 0);
+        const int steps = 1 + int(std::max(std::fabs(to.x - at.x), std::fabs(to.y - at.y)) / 10.0f);
+        const TVector2<float> from = at;
+        for (int s = 1; s <= steps; ++s) {
+            const TVector2<float> next(from.x + (to.x - from.x) * float(s) / float(steps),
+                                       from.y + (to.y - from.y) * float(s) / float(steps));
+            mouse.MouseMove(board(next), TVector2<float>(next.x - at.x, next.y - at.y));
+            at = next;
+        }
+        mouse.MouseUp(board(at), 0);
+    }
+    bool AllStatic() const
+    {
+        for (JigsawPuzzle_Obj* piece : pieces) {
+            if (!piece->IsStatic())
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Fendle::ResourceManager> resources;
+    TestLocation location;
+    Level_BoardPtr map;
+    JigsawPuzzle_Obj* pieces[6] = {};
+};
+
+TEST_F(MapLevelTest, PiecesDraggedTogetherSnapAndTheWholeMapEndsThePuzzle)
+{
+    Jumps jumps;
+    // A piece dropped a few pixels off its place snaps onto its neighbour.
+    DragPiece(0, TVector2<float>(120, 120));
+    for (int i = 1; i < 6; ++i)
+        DragPiece(i, TVector2<float>(kPlaces[i].x + 7, kPlaces[i].y - 5));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pieces[i]->GetPos().x, kPlaces[i].x) << "p" << i + 1;
+        EXPECT_EQ(pieces[i]->GetPos().y, kPlaces[i].y) << "p" << i + 1;
+        EXPECT_EQ(pieces[i]->Group().size(), 5u) << "p" << i + 1;
+    }
+    ASSERT_EQ(jumps.seen.size(), 1u) << "JigsawPuzzleDone closes the popup";
+    EXPECT_EQ(std::string(jumps.seen[0].level_name.c_str()), "Map");
+    EXPECT_FALSE(jumps.seen[0].popup);
+}
+
+TEST_F(MapLevelTest, SkippingAssemblesTheMapOnItsOwn)
+{
+    Jumps jumps;
+    location.current = map.get();  // the open popup is the location's current level
+    Ovek::GenerateEvent(GameEvent_SkipPoint{"Map", 0.0f});
+    EXPECT_TRUE(map->autoCollecting);
+    for (int frame = 0; frame < 400 && !AllStatic(); ++frame)
+        map->OnGameUpdate(0.025f);
+    ASSERT_TRUE(AllStatic());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pieces[i]->GetPos().x, kPlaces[i].x) << "p" << i + 1;
+        EXPECT_EQ(pieces[i]->GetPos().y, kPlaces[i].y) << "p" << i + 1;
+    }
+    EXPECT_FALSE(map->autoCollecting);
+    EXPECT_EQ(jumps.seen.size(), 1u);
+}
+
+} // namespace
