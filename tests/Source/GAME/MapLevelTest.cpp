@@ -57,7 +57,11 @@ protected:
         map.reset();
         location.cursor.reset();
         resources.reset();
+        // Back to the test data that the other level tests read.
         tesk::vfs::Shutdown();
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
+        tesk::vfs::Init();
+        tesk::vfs::MountDataDirs("_datadirs");
         tesk::MsTimer::UseRealClock();
     }
     // Presses on the piece, moves the mouse in steps of at most 10 pixels and releases; the

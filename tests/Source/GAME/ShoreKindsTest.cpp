@@ -82,7 +82,11 @@ protected:
         resources.reset();
         Fendle::ResourceManager::SetPSystemMaker(nullptr);
         tesk::sound::Shutdown();
+        // Back to the test data that the other level tests read.
         tesk::vfs::Shutdown();
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
+        tesk::vfs::Init();
+        tesk::vfs::MountDataDirs("_datadirs");
         tesk::MsTimer::UseRealClock();
     }
     // The Shore built, its visuals made and shown as the current level.
