@@ -147,8 +147,8 @@ void Level_Board::LoadGameObjects()
             return;
         }
         if (child.isTag("CursorMode")) {
-            // The cursor motion path is read by its own module; the level only keeps its
-            // element's place in the file.
+            mCursorMode = new gamelib::CursorMode();
+            mCursorMode->Load(child, mContent.levelName);
             return;
         }
         if (child.isTag("ScriptObj")) {
@@ -734,9 +734,10 @@ void Level_Board::OnEvent(GameEvent_SwitchTutorial& record)
     mContent.RunTrigger(record.on ? LevelContent::kTutorialOn : LevelContent::kTutorialOff);
 }
 
-void Level_Board::OnEvent(GameEvent_CursorMode&)
+void Level_Board::OnEvent(GameEvent_CursorMode& record)
 {
-    // The level's cursor motion path, when the level has one, is switched here.
+    if (mCursorMode && record.name == mCursorMode->GetName())
+        mCursorMode->SetEnabled(record.enable);
 }
 
 void Level_Board::OnEvent(GameEvent_stateHaseBeenChanged&)

@@ -14,6 +14,7 @@
 #include "Gui/ColorFader.h"
 #include "Gui/GuiParents.h"
 #include "Misc/BoardAnima.h"
+#include "gamelib/CursorMode.h"
 #include "gamelib/GameUpdate.h"
 #include "sqwrap/Object.h"
 #include "tesk/_fendle/Widget.h"
@@ -110,6 +111,8 @@ public:
     int32_t GetCursor() const;
     void UpdateLevel(float dt);
     void UpdateSelectionMouse();
+    // Pulls the system mouse pointer along the cursor motion path.
+    void StepCursorMode();
     void CallOnMouseDown(int x, int y, int button, int clicks);
     void CallOnMouseUp(int x, int y, int button, int clicks);
     // The last mouse position of the widget manager of the location (0, 0 without one).
@@ -203,6 +206,8 @@ public:
     GuiNodeButton* PopupCloseButton() const { return mCloseButton.get(); }
     boost::intrusive_ptr<Ovek::TheAmbientTrack> AmbientTrack() const { return mAmbient; }
     const Sqwrap::Object& Script() const { return mScript; }
+    // The level's cursor motion path (null when the level file has none).
+    gamelib::CursorMode* GetCursorMode() const { return mCursorMode.get(); }
 
     // Puzzle state (saved with the level).
     bool puzzleMode = false;
@@ -246,6 +251,7 @@ private:
     LevelContent mContent;
     Ovek::Generator<gamelib::event::GameUpdate> mGlobalUpdate;
     boost::intrusive_ptr<GameObj_SelectionManager> mSelection;
+    gamelib::CursorModePtr mCursorMode;
     tesk::vector<GameObjectPtr> mObjects;
     boost::intrusive_ptr<Ovek::TheAmbientTrack> mAmbient;
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;

@@ -15,6 +15,7 @@
 #include "sqwrap/ScriptLock.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/AmbientTrackList.h"
@@ -81,6 +82,7 @@ void Level_Board::UpdateLevel(float dt)
             mMouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
     }
     UpdateOrbLens();
+    StepCursorMode();
 
     // Entries that a bundle run here queues count from the next update.
     const size_t skipCount = delayedSkipPoints.size();
@@ -115,6 +117,23 @@ void Level_Board::UpdateLevel(float dt)
 
     UpdateSelectionMouse();
     MarkAllDirty();
+}
+
+void Level_Board::StepCursorMode()
+{
+    if (!mCursorMode || mOwner == nullptr)
+        return;
+    const TVector2<float> game = mOwner->GetGameMousePos();
+    Fendle::TPoint<int> pointer(static_cast<int>(game.x), static_cast<int>(game.y));
+    if (!mCursorMode->IsEnabled()) {
+        // A disabled path is still followed, so that switching it on starts from where
+        // the path is now instead of jumping.
+        Fendle::TPoint<int> copy = pointer;
+        mCursorMode->StepPath(copy);
+        return;
+    }
+    if (mCursorMode->Contains(pointer.x, pointer.y) && mCursorMode->StepPath(pointer))
+        tesk::SetMousePos(pointer.x, pointer.y);
 }
 
 void Level_Board::UpdateSelectionMouse()
