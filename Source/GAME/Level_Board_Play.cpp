@@ -132,7 +132,10 @@ void Level_Board::StepCursorMode()
         mCursorMode->StepPath(copy);
         return;
     }
-    if (mCursorMode->Contains(pointer.x, pointer.y) && mCursorMode->StepPath(pointer))
+    if (!mCursorMode->Contains(pointer.x, pointer.y))
+        return;
+    const Fendle::TPoint<int> before = pointer;
+    if (mCursorMode->StepPath(pointer) && pointer != before)
         tesk::SetMousePos(pointer.x, pointer.y);
 }
 

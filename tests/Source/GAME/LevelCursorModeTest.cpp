@@ -73,16 +73,18 @@ TEST(LevelCursorModeTest, TheLevelReadsItsPathAndAReactionSwitchesItOn)
     ASSERT_TRUE(mode->IsEnabled()) << "the buoy's reaction switches the path on";
     platform.moves.clear();
 
-    // The game update runs the clock; the level's update moves the pointer by the change.
+    // The game update runs the clock and the current level's update moves the pointer by
+    // the change; a step that changes nothing leaves the pointer alone.
     location.mouse = TVector2<float>(500, 380);
     Ovek::GenerateEvent(gamelib::event::GameUpdate{0.5f});
-    cove->UpdateLevel(0.0f);
     EXPECT_EQ(platform.moves, (std::vector<Point>{{490, 390}}));
+    location.mouse = TVector2<float>(490, 390);
+    cove->UpdateLevel(0.0f);
+    EXPECT_EQ(platform.moves.size(), 1u);
 
     // Outside the path's area the pointer is never moved, but the clock runs on.
     location.mouse = TVector2<float>(100, 100);
     Ovek::GenerateEvent(gamelib::event::GameUpdate{0.5f});
-    cove->UpdateLevel(0.0f);
     EXPECT_EQ(platform.moves.size(), 1u);
     EXPECT_EQ(mode->GetElapsed(), 1.0f);
 
