@@ -3,6 +3,7 @@
 #include "AppInit.h"
 #include "DeveloperSwitches.h"
 #include "GameApp.h"
+#include "InGame/Game_Board.h"
 #include "Gui/MenuFlow.h"
 
 #include <sstream>
@@ -132,6 +133,24 @@ void GameApp::RegisterConsoleCommands()
             menuflow::JumpToLevel(index);
     });
     cpu->AddPrefix("cm:location.");
+    cpu->Bind("cm:level.showTooltips", [this](const char*) {
+        if (DeveloperMode() && GetGameBoard())
+            Game_Board::ShowTooltipsSwitch() = !Game_Board::ShowTooltipsSwitch();
+    });
+    cpu->Bind("cm:level.showBeltPackItems", [this](const char*) {
+        if (DeveloperMode() && GetGameBoard())
+            GetGameBoard()->ToggleBeltPackDeveloperWidget();
+    });
+    cpu->Bind("cm:level.soundInfo", [this](const char*) {
+        if (DeveloperMode() && GetGameBoard())
+            GetGameBoard()->RequestSoundStatsPage();
+    });
+    cpu->Bind("cm:location.fillHint", [this](const char*) {
+        if (Game_Board* board = GetGameBoard()) {
+            board->FillHintButton();
+            board->FillSkipButton();
+        }
+    });
     cpu->Bind("cm:location.start", [this](const char* text) {
         RemoveMainScreen();
         const int index = ReadIndex(text);
@@ -164,6 +183,10 @@ void GameApp::RegisterConsoleCommands()
     });
     cpu->Bind("cm:app.console", [this](const char*) { ToggleLocationList(true); });
     cpu->Bind("cm:app.locations_list", [this](const char*) { ToggleLocationList(true); });
+    cpu->Bind("cm:app.MusicManagerInfo", [this](const char*) {
+        if (DeveloperMode() && GetGameBoard())
+            GetGameBoard()->RequestMusicInfo();
+    });
     cpu->Bind("cm:app.fullscreen", [this](const char*) { CycleScreenMode(); });
     cpu->Bind("cm:app.devmode", [](const char*) { tesk::ToggleDeveloperMode(); });
     cpu->Bind("cm:app.switchPSysDraw", [](const char*) { Ovek::ToggleParticleDraw(); });

@@ -7,6 +7,8 @@
 
 #include "GAME/Level_Cursor.h"
 #include "GameApp.h"
+#include "Game/VisualMode/OrbLight.h"
+#include "Hints/LocationHints.h"
 #include "Gui/ColoredText.h"
 #include "Gui/FillingButton.h"
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
@@ -121,6 +123,7 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         // Added first, so that it lies below every other panel.
         AddPanel(mLocationBoard.get());
         mBelt->SetPauseSource(mLocationBoard.get());
+        mLocationBoard->GetHints().SetBelt(mBelt.get());
     } else {
         ReportContentError("Game_Board: no description of the location " + locationName);
     }
@@ -352,7 +355,11 @@ void Game_Board::StorePuzzleFill(const nstd::string& levelName, float percent)
     }
 }
 
-void Game_Board::UseHint() {}
+void Game_Board::UseHint()
+{
+    if (mLocationBoard)
+        mLocationBoard->UseHint();
+}
 
 bool Game_Board::SkipPuzzle()
 {
@@ -364,8 +371,19 @@ bool Game_Board::SkipPuzzle()
 }
 void Game_Board::TakePhoto() {}
 void Game_Board::FinishPhoto() {}
-void Game_Board::SwitchFlashLight() {}
-void Game_Board::SetTipTimes(float, float) {}
+void Game_Board::SwitchFlashLight()
+{
+    Level_Board* ordinary = mLocationBoard ? mLocationBoard->GetActiveLevel() : nullptr;
+    OrbLight* light = mLocationBoard ? mLocationBoard->GetOrbLight() : nullptr;
+    if (ordinary && light)
+        ordinary->SwitchOrb(!light->IsOn());
+}
+
+void Game_Board::SetTipTimes(float first, float period)
+{
+    if (mLocationBoard)
+        mLocationBoard->GetHints().SetTipTimes(first, period);
+}
 
 void Game_Board::PausePlay(bool paused)
 {
