@@ -263,6 +263,7 @@ void LocationBoard::RemoveDestroyedLevels()
                 ++i;
                 continue;
             }
+            level->SaveState(true);
             list.erase(list.begin() + ptrdiff_t(i));
             if (int(i) < shown)
                 --shown;
@@ -394,7 +395,9 @@ void LocationBoard::SaveState(bool finish)
     LocationState* record = SavedRecord();
     if (record == nullptr)
         return;
-    (void)finish;
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list)
+            level->SaveState(finish);
     record->CurrentLevel = current;
     record->OpenedPopupLevel = openPopup;
     if (const HintStateRecord* state = locationHint.GetCurrentState())
@@ -436,6 +439,10 @@ void LocationBoard::FinishRestore()
         locationHint.SelectState(record->HintState);
     // While the levels restore, their objects run no reactions.
     restoring = loaded;
+    if (record != nullptr)
+        for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+            for (const Level_BoardPtr& level : *list)
+                level->RestoreState(record->GetLevelState(level->GetLevelName()));
     restoring = false;
     if (record != nullptr)
         for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
@@ -547,4 +554,16 @@ void LocationBoard::SetPhotoNeeded(bool needed)
 {
     if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr)
         hud->SetPhotoNeeded(needed);
+}
+
+void LocationBoard::SetDevelopObjectControl(Fendle::Widget* panel)
+{
+    if (gameBoard != nullptr)
+        gameBoard->SetDevelopObjectControl(panel);
+}
+
+void LocationBoard::RemoveDevelopObjectControl()
+{
+    if (gameBoard != nullptr)
+        gameBoard->RemoveDevelopObjectControl();
 }

@@ -114,6 +114,8 @@ public:
     void ChangePendingLevels(int delta) override { pendingLevels += delta; }
     void OnJumpLevel(const GameEvent_JumpLevel& record) override;
     Penalty* GetPenalty() const override { return penalty.get(); }
+    void SetDevelopObjectControl(Fendle::Widget* panel) override;
+    void RemoveDevelopObjectControl() override;
     void SetLevelDestroyed() override { destroyedPending = true; }
     bool IsRestoringLocation() const override { return restoring; }
     tesk::vector<Level_Board*> GetOrdinaryLevels() const override;

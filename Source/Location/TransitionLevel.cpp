@@ -111,8 +111,11 @@ bool TransitionLevel::Update(float dt)
         for (ObjectSound& sound : handedSounds)
             sound.Release();
         handedSounds.clear();
+        Level_Board* left = source;
         LocationBoard* board = owner;
         Stop();
+        if (left != nullptr)
+            left->RemoveDeadObjects();
         if (board != nullptr)
             board->OnTransitionEnded();
         return true;

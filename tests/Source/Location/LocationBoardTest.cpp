@@ -236,6 +236,28 @@ TEST_F(LocationBoardTest, StepsWrapAroundWithoutATransition)
     EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "B");
 }
 
+TEST_F(LocationBoardTest, ADestroyedLevelLeavesOnceOffScreenAndIsNotBuiltAgain)
+{
+    LocationBoardPtr board = Build();
+    Ovek::GenerateEvent(GameEvent_Destroy{nstd::string("B")});
+    Ovek::GenerateEvent(GameEvent_Destroy{nstd::string("A")});
+    Run(*board, 0.02f);
+    // B goes; A is on screen and waits.
+    ASSERT_EQ(board->Levels().size(), 2u);
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "A");
+    EXPECT_EQ(board->Levels()[1]->GetLevelName(), "C");
+    board->ShowLevelByName("C");
+    Run(*board, 0.02f);
+    ASSERT_EQ(board->Levels().size(), 1u);
+    // The index of the level shown follows the removal.
+    EXPECT_EQ(board->GetCurrentIndex(), 0);
+    EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "C");
+    board->SaveState(false);
+    LocationBoardPtr again = Build();
+    ASSERT_EQ(again->Levels().size(), 1u);
+    EXPECT_EQ(again->Levels()[0]->GetLevelName(), "C");
+}
+
 TEST_F(LocationBoardTest, WrongClickDialogsAreNumberedWithoutGaps)
 {
     Put("locations/!CommonDialogs/ObjWrong_01.xml", "<Dialog/>");
