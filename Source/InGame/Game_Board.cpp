@@ -11,6 +11,7 @@
 #include "Hints/LocationHints.h"
 #include "Gui/ColoredText.h"
 #include "Gui/FillingButton.h"
+#include "Gui/GuiGameMenu.h"
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Gui_Board.h"
@@ -396,8 +397,24 @@ void Game_Board::PausePlay(bool paused)
 }
 
 bool Game_Board::IsLocationPaused() const { return mLocationBoard && mLocationBoard->IsPaused(); }
-void Game_Board::OpenGameMenu(Gui_MenuParent*) {}
-void Game_Board::CloseGameMenu() {}
+void Game_Board::OpenGameMenu(Gui_MenuParent* owner)
+{
+    if (!mImpl || mImpl->gameMenu)
+        return;
+    mImpl->gameMenu = new GuiGameMenu(owner);
+    AddWidget(mImpl->gameMenu.get());
+}
+
+void Game_Board::CloseGameMenu()
+{
+    if (!mImpl || !mImpl->gameMenu)
+        return;
+    if (HasWidget(mImpl->gameMenu.get()))
+        RemoveWidget(mImpl->gameMenu.get());
+    mImpl->closedGameMenu = std::move(mImpl->gameMenu);
+}
+
+bool Game_Board::IsGameMenuOpen() const { return mImpl && mImpl->gameMenu; }
 void Game_Board::FreezeBelt(bool frozen)
 {
     if (mBelt)
@@ -483,6 +500,8 @@ void Game_Board::UpdateF(float hundredths)
     if (mManager) {
         mMousePos = TVector2<float>(float(mManager->LastMouseX()), float(mManager->LastMouseY()));
     }
+    if (mImpl)
+        mImpl->closedGameMenu.reset();
     Ovek::SGxWidget<Fendle::Widget>::UpdateF(hundredths);
     const float dt = hundredths * 0.01f;
     Selected_Obj* holder = mLevelCursor ? mLevelCursor->GetSelectedObj() : nullptr;

@@ -61,6 +61,10 @@ public:
         // The dialogs of the location (made when the location is set up).
         boost::intrusive_ptr<BlackBarManager> dialogs;
         NewBPI_Selectable beltItem;
+        // The in-game menu while it is open, and the one just closed: a menu closes from its
+        // own button handler, so it is released at the next frame, not under its own feet.
+        boost::intrusive_ptr<Fendle::Widget> gameMenu;
+        boost::intrusive_ptr<Fendle::Widget> closedGameMenu;
     };
 
     Game_Board();
@@ -172,6 +176,7 @@ public:
     bool IsLocationPaused() const;
     void OpenGameMenu(Gui_MenuParent* owner);
     void CloseGameMenu();
+    bool IsGameMenuOpen() const;
     void FreezeBelt(bool frozen);
     // The neighbours of the display follow its slide: the belt down, the task list's offset.
     void MoveHudNeighbours(int step);

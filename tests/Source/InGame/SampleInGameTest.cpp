@@ -152,7 +152,7 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         picture = draw();
         EXPECT_GT(Red(PixelAt(*picture, rimX, rimY)), 0xB0);
         goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_2s");
-        const int lit = Red(PixelAt(*picture, 512, 200));
+        const int lit = Red(PixelAt(*picture, 150, 300));
 
         // A new location's hint is charged; used, it empties and charges again over time.
         FillingButton* hint = hud->GetHintButton();
@@ -168,16 +168,19 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         manager->MouseDown(44, 724, 1);
         manager->MouseUp(44, 724, 1);
         EXPECT_TRUE(hud->IsPaused());
+        EXPECT_TRUE(board->IsGameMenuOpen()) << "the in-game menu opens over the paused board";
         step(1.0f);
         picture = draw();
-        // Black of alpha 150 over the scene.
-        EXPECT_NEAR(Red(PixelAt(*picture, 512, 200)), lit * 105 / 255, 4);
+        // Black of alpha 150 over the scene at least (the menu's own backdrop darkens more).
+        EXPECT_LE(Red(PixelAt(*picture, 150, 300)), lit * 105 / 255 + 4);
         EXPECT_TRUE(board->GetPauseOverlay().IsPointVisible(512, 384));
         const float fadeWhilePaused = hint->Filled();
         step(1.0f);
         EXPECT_FLOAT_EQ(hint->Filled(), fadeWhilePaused) << "the hint does not charge while paused";
         hud->OnMenuAnswer("back");
         EXPECT_FALSE(hud->IsPaused());
+        EXPECT_FALSE(board->IsGameMenuOpen());
+        step(0.1f);
 
         // The exit reaction: the overlay darkens the screen after its delay and a click passes it.
         RunExitReaction();
