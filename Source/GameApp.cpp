@@ -16,6 +16,7 @@
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "gamelib/GameUpdate.h"
+#include "Location/LocationBoard.h"
 #include "gamelib/TitleScreen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -394,7 +395,8 @@ float GameApp::GetMousePan() const
 bool GameApp::IsLocationRunning() const
 {
     return !mLocationLoadingThread && !mLocationLoadingScreen && mGameBoard && mGameBoard->mParent != nullptr &&
-           mGameBoard->IsSetUpComplete() && mGameBoard->IsPlayActive();
+           mGameBoard->IsSetUpComplete() && mGameBoard->IsPlayActive() && mGameBoard->GetLocationBoard() &&
+           mGameBoard->GetLocationBoard()->NoLevelPending();
 }
 
 void GameApp::UpdateF(float hundredths)

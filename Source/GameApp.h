@@ -123,6 +123,8 @@ public:
     void OnEvent(GameEvent_MM& event) override { OnMM(event); }
     // Starts entry n of the story list, or of the extra list counted after it.
     void StartListEntry(int n);
+    // Developer jump to level n of the running location: its ordinary levels, then its popups.
+    void JumpToLevel(int n);
     // Whether the player's index of that list is past its end; the game mode stays.
     bool IsGameListFinished(bool story);
 

@@ -4,6 +4,7 @@
 #include "GAME/GameEventRecords.h"
 #include "Gui/MainScreen.h"
 #include "InGame/Game_Board.h"
+#include "Location/LocationBoard.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "Location/LocationDesc.h"
@@ -144,6 +145,24 @@ void GameApp::AdvanceList()
     }
     SaveProfiles();
     GoToNextLocation();
+}
+
+void GameApp::JumpToLevel(int n)
+{
+    LocationBoard* location = mGameBoard ? mGameBoard->GetLocationBoard() : nullptr;
+    if (!location || n < 0)
+        return;
+    const auto& levels = location->Levels();
+    const auto& popups = location->Popups();
+    const size_t index = size_t(n);
+    const bool popup = index >= levels.size();
+    if (popup && index - levels.size() >= popups.size())
+        return;
+    const Level_BoardPtr& level = popup ? popups[index - levels.size()] : levels[index];
+    if (!level)
+        return;
+    // Handed straight to the location board, not raised on the bus.
+    location->OnJumpLevel(GameEvent_JumpLevel(level->GetLevelName(), popup, false, -1.0f, 0.0f));
 }
 
 void GameApp::StartListEntry(int n)

@@ -36,7 +36,10 @@ void RestartLocation(bool reset)
         app->RestartLocation(reset);
 }
 
-// A jump by number needs the location board's level lists; it comes with them.
-void JumpToLevel(int) {}
+void JumpToLevel(int index)
+{
+    if (GetGameApp() != nullptr)
+        GetGameApp()->JumpToLevel(index);
+}
 
 } // namespace menuflow

@@ -7,6 +7,7 @@
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "InGame/Game_Board.h"
+#include "Location/LocationBoard.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -216,6 +217,21 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         EXPECT_NE(app.GetGameBoard()->mParent, nullptr) << "the board is in the widget manager";
         EXPECT_TRUE(app.GetGameBoard()->IsSetUpComplete());
         EXPECT_NE(log.Text().find("Flow: in-game board of shore"), std::string::npos) << log.Text();
+
+        // The developer's jump by number: ordinary levels first, then popups; past them nothing.
+        LocationBoard* location = app.GetGameBoard()->GetLocationBoard();
+        ASSERT_NE(location, nullptr);
+        const int count = int(location->Levels().size() + location->Popups().size());
+        // This run draws nothing: the shown level's first draw is what lets jumps through.
+        while (!location->NoLevelPending())
+            location->ChangePendingLevels(-1);
+        app.JumpToLevel(count);
+        app.JumpToLevel(-1);
+        app.UpdateF(2);
+        EXPECT_FALSE(location->IsTransitionRunning());
+        app.JumpToLevel(1);
+        app.UpdateF(2);
+        EXPECT_TRUE(location->IsTransitionRunning()) << "a jump to the second level starts its transition";
 
         app.StartListEntry(0);
         EXPECT_EQ(app.GetGameBoard(), nullptr) << "the next entry takes the board away";
