@@ -2,6 +2,8 @@
 // entry, a list's end quits or returns to the menu, and the pause reaches a cut-scene.
 #include <gtest/gtest.h>
 
+#include "SampleGame.h"
+
 #include "FlowTestSupport.h"
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
@@ -169,8 +171,7 @@ namespace {
 // on to the next entry saves and removes the board.
 TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
 {
-    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
-    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+    if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
@@ -181,10 +182,7 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
     tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
     tesk::sound::SetPumpedPasses(true);
     tesk::sound::StartSilent({}, {});
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
-    tesk::vfs::Init();
-    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
-    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    ASSERT_TRUE(sampletest::MountSampleGame());
     Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
     {
         tesk::AppProps props;

@@ -2,6 +2,8 @@
 // what a broken or missing file leaves.
 #include <gtest/gtest.h>
 
+#include "SampleGame.h"
+
 #include "FlowTestSupport.h"
 #include "LocationLoadingScreen.h"
 #include "ParallaxBoard.h"
@@ -202,8 +204,7 @@ namespace {
 // has its bar.
 TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
 {
-    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
-    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+    if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
@@ -211,10 +212,7 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
     // A silent device with no thread: the game's sounds load, nothing plays.
     tesk::sound::SetPumpedPasses(true);
     tesk::sound::StartSilent({}, {});
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
-    tesk::vfs::Init();
-    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
-    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    ASSERT_TRUE(sampletest::MountSampleGame());
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SampleGame.h"
+
 #include <filesystem>
 #include <sstream>
 
@@ -72,8 +74,7 @@ void RunExitReaction()
 
 TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheCompletedLocation)
 {
-    const std::filesystem::path game = std::filesystem::path(TESK_BUILD_DIR) / "game";
-    if (!std::filesystem::exists(game / "_datapaks" / "world.pak"))
+    if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
@@ -85,10 +86,7 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
     tesk::MsTimer::UseVirtualClock(1000);
     tesk::sound::SetPumpedPasses(true);
     tesk::sound::StartSilent({}, {});
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(game.c_str(), true));
-    tesk::vfs::Init();
-    ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
-    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    ASSERT_TRUE(sampletest::MountSampleGame());
     Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
     {
         tesk::AppProps props;
