@@ -469,7 +469,7 @@ struct SQExec {
   static bool ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out);
   // Puts the generator's saved frame back on top of the stack, its result going to the slot
   // below; root frames return from Execute when they yield.
-  static bool PushGenFrame(SQVM *v, SQGenerator *g, bool root);
+  static bool PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, const SQInstr *exitip);
 };
 
 #define L(i) _stack[base + (i)]
@@ -1184,6 +1184,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               bool root = ci->_root;
               SQInteger target = ci->_target;
+              const SQInstr *exitip = ci->_exitip;
               _callstack.pop_back();
               if (root) {
                 SetTop(this, base);
@@ -1191,6 +1192,14 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 _nnativecalls--;
                 _running = wasrunning;
                 return true;
+              }
+              if (exitip) {
+                // A generator run by foreach ended: the caller leaves the loop.
+                SetTop(this, base);
+                _stack[target] = std::move(ret);
+                LOADFRAME();
+                ip = exitip;
+                break;
               }
               _stack[target] = std::move(ret);
               SetTop(this, target + 1);
@@ -1372,16 +1381,17 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   ip += inp->arg;
                   break;
                 }
-                SQObjectPtr val;
-                CHECK(SQExec::ResumeGen(this, g, val));
-                if (g->_state == SQGenerator::eDead) {
-                  ip += inp->arg;
-                  break;
+                if (g->_state == SQGenerator::eRunning) {
+                  SetError("cannot iterate %s", GetTypeName(container));
+                  RAISE();
                 }
                 SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) : 0;
                 L(s + 2) = n;
                 L(s + 1) = n + 1;
-                L(s + 3) = val;
+                // The generator's frame runs in this loop (so it can suspend the thread): its
+                // yield lands in the value slot and continues the body; its return leaves the loop.
+                CHECK(SQExec::PushGenFrame(this, g, false, base + s + 3, ip + inp->arg));
+                LOADFRAME();
                 break;
               }
               SQObjectPtr key, val, next;
@@ -1435,9 +1445,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 _running = wasrunning;
                 return true;
               }
-              // Resumed by this loop: the yielded value replaces the generator in the caller.
+              // Resumed by this loop: the yielded value replaces the generator in the caller
+              // (resume) or goes to the loop variable (foreach).
+              SetTop(this, base);
               _stack[target] = std::move(ret);
-              SetTop(this, target + 1);
               LOADFRAME();
               break;
             }
@@ -1451,7 +1462,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 RAISE();
               }
               // The generator's frame runs in this loop, so it can suspend the whole thread.
-              CHECK(SQExec::PushGenFrame(this, _generator(TOP(1)), false));
+              CHECK(SQExec::PushGenFrame(this, _generator(TOP(1)), false, _top - 1, nullptr));
               LOADFRAME();
               break;
             }
@@ -1524,14 +1535,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
 
 bool SQExec::ResumeGen(SQVM *v, SQGenerator *g, SQObjectPtr &out) {
   SQObjectPtr hold(g);
-  if (!PushGenFrame(v, g, true)) return false;
+  if (!PushGenFrame(v, g, true, v->_top - 1, nullptr)) return false;
   // Run the loop in resume mode on the frame just pushed.
   return v->Execute(_null_, 0, v->_callstack.back()._stackbase, out, false, true);
 }
 
-bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root) {
+bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, const SQInstr *exitip) {
   if (g->_state == SQGenerator::eDead) return v->SetError("resuming dead generator");
   if (g->_state == SQGenerator::eRunning) return v->SetError("resuming active generator");
+  if ((SQInteger)v->_callstack.size() >= kMaxCallDepth) return v->SetError("stack overflow");
   SQClosure *c = _closure(g->_closure);
   SQInteger base = v->_top;
   if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
@@ -1551,7 +1563,8 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root) {
   ci._ip = g->_ip;
   ci._closure = g->_closure;
   ci._stackbase = base;
-  ci._target = base - 1;
+  ci._target = target;
+  ci._exitip = exitip;
   ci._root = root;
   ci._generator = g;
   for (auto t : g->_etraps) {

@@ -21,6 +21,7 @@ struct SQCallInfo {
   SQInteger _target = 0;     // absolute index that receives the result
   SQInteger _nargs = 0;      // arguments received, `this` included
   SQGenerator *_generator = nullptr;
+  const SQInstr *_exitip = nullptr;  // a generator run by foreach: where its caller goes when it returns
   bool _root = false;        // returning from this frame leaves Execute
   bool _native = false;
 };

@@ -706,4 +706,25 @@ TEST_F(SquirrelApi, ScriptsSuspendTheRootVmAndThreadsThroughNativesAndGenerators
   EXPECT_EQ(g_out, "7 suspended;in gen suspended w2 idle");
 }
 
+TEST_F(SquirrelApi, ForeachRunsAGeneratorInTheCallersLoop) {
+  // A suspend inside a generator that foreach runs suspends the whole thread, and the loop
+  // goes on where it stopped when the thread is woken.
+  ASSERT_TRUE(Run("function gen() { for (local i = 0; i < 3; i++) { local w = suspend(i); yield w + i; } }"
+                  "local th = newthread(function() { local s = \"\"; foreach (k, v in gen()) s += k + \"=\" + v + \" \"; return s; });"
+                  "local r = th.call(); local n = 0;"
+                  "while (th.getstatus() == \"suspended\") { print(r + \";\"); r = th.wakeup(\"w\" + n++); }"
+                  "print(r);"));
+  EXPECT_EQ(g_out, "0;1;2;0=w00 1=w11 2=w22 ");
+  g_out.clear();
+  // Generators iterating generators nest deeper than native re-entry allows; an error thrown
+  // by the generator reaches the loop's handler; iterating a running generator is refused.
+  ASSERT_TRUE(Run("function deep(n) { if (n > 0) foreach (x in deep(n - 1)) yield x; yield n; }"
+                  "local c = 0; foreach (x in deep(500)) c += x; print(c + \";\");"
+                  "function thrower() { yield 1; throw \"boom\"; }"
+                  "try { foreach (x in thrower()) print(x + \";\"); } catch (e) print(e + \";\");"
+                  "function self() { foreach (x in g) print(x); yield 1; }"
+                  "g <- self(); try { foreach (x in g) print(x); } catch (e) print(e);"));
+  EXPECT_EQ(g_out, "125250;1;boom;cannot iterate generator");
+}
+
 }  // namespace
