@@ -115,6 +115,9 @@ content_paint(world locations/shore/Shore/net.png obj_net.recipe)
 content_paint(world locations/shore/Shore/moth.png obj_moth.recipe)
 content_paint(world locations/shore/Shore/crab.png obj_crab.recipe)
 content_paint(world locations/shore/Shore/bottle.png obj_bottle.recipe)
+content_paint(world locations/shore/Shore/toolbox.png obj_toolbox.recipe)
+# The lighthouse door's small key picture in its circle menu.
+content_paint(world locations/shore/Shore/key.png obj_key.recipe)
 # What the player holds at the cursor (the lantern, the net) and the net over its moth.
 content_paint(world locations/shore/Shore/lantern_m.png obj_lantern.recipe)
 content_paint(world locations/shore/Shore/net_m.png obj_net.recipe)
@@ -133,6 +136,7 @@ content_paint(world locations/!Orb/ray.png orb_ray.recipe)
 content_paint(world locations/!Orb/Orb/mask.png orb_mask.recipe GREY)
 content_paint(world locations/shore/Boathouse/dark.png boathouse_dark.recipe)
 content_paint(world locations/shore/Boathouse/oilcan.png obj_oilcan.recipe)
+content_paint(world locations/shore/Boathouse/map.png obj_map.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)

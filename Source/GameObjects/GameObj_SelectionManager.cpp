@@ -161,6 +161,9 @@ void GameObj_SelectionManager::MouseLeave()
 
 bool GameObj_SelectionManager::MouseDown(TVector2<float> point, int32_t button)
 {
+    // A press may come without a move before it (a click where the pointer jumped): the
+    // object under the press is the one pressed.
+    SetMousePos(point);
     mPress = Shifted(point);
     Selectable* pressed = PickTopmost();
     mState.pressed = pressed;

@@ -179,6 +179,19 @@ TEST_F(SelectionTest, ClickAndDragKinds)
     EXPECT_FALSE(Press(150, 50, 0));
 }
 
+// A press can come with no move before it (the pointer jumped, as a scripted click does): the
+// object under the press is pressed, not the one under the last known position.
+TEST_F(SelectionTest, APressWithoutAMoveBeforeItPressesTheObjectUnderIt)
+{
+    ItemPtr lamp = Add("lamp", 0.0f, kLeft);
+    ItemPtr door = Add("door", 0.0f, kRight);
+    MoveTo(50, 50);
+    Take();
+    EXPECT_TRUE(manager.MouseDown(TVector2<float>(250, 50), 0));
+    manager.MouseUp(TVector2<float>(250, 50), 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"door click0"}));
+}
+
 TEST_F(SelectionTest, ACarriedObjectIsPickedUpByAShortClickAndOfferedWhenMovedFarther)
 {
     ItemPtr key = Add("BeltPack.key", 0.0f, kLeft, Selectable::kCarried);

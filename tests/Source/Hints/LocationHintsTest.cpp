@@ -108,8 +108,16 @@ TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)
 {
     board->ShowLevelByName("Boathouse");
     ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Boathouse");
-    EXPECT_EQ(heard.said, (std::vector<std::string>{"flash_light turn_on"})) << "the dark shed lights the lantern";
+    EXPECT_TRUE(heard.said.empty()) << "the shed stays dark until the lit lantern hangs on its hook";
     ASSERT_NE(board->GetOrbLight(), nullptr);
+    EXPECT_FALSE(board->GetOrbLight()->IsOn());
+    // The lantern hung: the hook's state lights the shed, and entering again lights it again.
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Boathouse.hook", "lit"});
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"flash_light turn_on"}));
+    EXPECT_TRUE(board->GetOrbLight()->IsOn());
+    board->ShowLevelByName("Shore");
+    EXPECT_FALSE(board->GetOrbLight()->IsOn()) << "leaving puts it out";
+    board->ShowLevelByName("Boathouse");
     EXPECT_TRUE(board->GetOrbLight()->IsOn());
     heard.said.clear();
     board->UseHint();
