@@ -1,17 +1,28 @@
 // The game's script start on the program's script host.
 #include "StartScript.h"
 
+#include "GAME/Level_Board.h"
+#include "Script/ScriptLevelBoard.h"
+#include "Script/ScriptMath.h"
+#include "Script/ScriptObj.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Object.h"
+#include "sqwrap/ScriptLock.h"
 #include "sqwrap/VM.h"
 
 void StartScript(Sqwrap::VM& vm)
 {
+    Sqwrap::ScriptLock lock;
     RegisterEngineScriptApi(vm);
     // The game's script classes are bound into this table, its math functions into the
-    // root table.
+    // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");
+    RegisterScriptObj(script);
+    RegisterScriptLevelBoard(script, "Level_Board");
     Sqwrap::Object root = vm.GetRootTable();
+    RegisterScriptMath(root);
     root.Release();
     script.Release();
+    // Levels read from now on make their script objects with these classes.
+    Level_Board::SetScriptMaker(&MakeLevelScript);
 }

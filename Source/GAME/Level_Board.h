@@ -7,6 +7,7 @@
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/LevelContent.h"
 #include "GAME/LevelDesc.h"
+#include "GAME/ScriptImageList.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObject.h"
 #include "Game/VisualMode/OrbMode.h"
@@ -133,6 +134,36 @@ public:
     void RefreshHints(bool show);
     const HintPointList& KeptHints() const { return mKeptHints; }
 
+    // ---- The level script's methods (Level_Board_Script.cpp) ----
+    // Each object accessor acts on the first object in load order whose local name (the
+    // part of its name after the level's) is name; without one a setter does nothing and
+    // a getter answers its default.
+    void setPos(const nstd::string& name, const Vector3& position);
+    Vector3 getPos(const nstd::string& name) const;
+    nstd::string getStateName(const nstd::string& name) const;
+    int getStateNum(const nstd::string& name) const;
+    void SetObjectStateNum(const nstd::string& name, int index);
+    void SetObjectStateName(const nstd::string& name, const nstd::string& state);
+    void setAngle(const nstd::string& name, float degrees);
+    float getAngle(const nstd::string& name) const;
+    Ovek::Color getColor(const nstd::string& name) const;
+    void setColor(const nstd::string& name, const Ovek::Color& colour);
+    int getAlpha(const nstd::string& name) const;
+    void setAlpha(const nstd::string& name, int alpha);
+    int getFrame(const nstd::string& name) const;
+    void setFrame(const nstd::string& name, int frame);
+    bool IsMouseOver(const nstd::string& name) const;
+    // The local name of the hovered game object, else of the object under the mouse in an
+    // open close-up; empty without one.
+    nstd::string getClickedObject() const;
+    // The remembered mouse position of the location's current level, z -100.
+    Vector3 getMousePos() const;
+    // Adds a place where the image of the path is drawn over the level, every frame, until
+    // clearImages.
+    void drawImage(const nstd::string& path, const Vector3& position) { mScriptImages.Add(path, position); }
+    void clearImages() { mScriptImages.Clear(); }
+    const ScriptImageList& ScriptImages() const { return mScriptImages; }
+
     // ---- Event handlers ----
     void OnGameUpdate(float dt);
     void OnEvent(gamelib::event::GameUpdate& record) override { OnGameUpdate(record.dt); }
@@ -243,6 +274,7 @@ private:
     bool RefuseSecondVisual(GameObject& object);
     int FindCursor(const char* name) const;
     void CallScript(const char* function, int a, int b, int c, int d);
+    GameObject* FindByLocalName(const nstd::string& name) const;
     void ForEachSoundSet(const std::function<void(ObjectSoundPlayer&)>& each);
     LevelState* SavedRecord(bool forWrite) const;
 
@@ -261,6 +293,7 @@ private:
     boost::intrusive_ptr<InfoWindow> mPopupFrame;
     std::unique_ptr<ZoomFader> mPopupFader;
     Sqwrap::Object mScript;
+    ScriptImageList mScriptImages;
     TVector2<float> mMouse{0.0f, 0.0f};
     bool mAddedNotDrawn = false;
     bool mDestroyed = false;

@@ -203,6 +203,8 @@ void Level_Board::Draw(Fendle::Graphics& g)
         mPopupFrame->DrawAt(g, rect.mX + mPopupFrame->Width() / 2 - mPopupFrame->Left() / 2,
                             rect.mY + mPopupFrame->Height() / 2 - mPopupFrame->Top() / 2);
     }
+    // The script's pictures go over everything, outside the level's clip.
+    mScriptImages.Draw(g);
 }
 
 // ---- Mouse road ----

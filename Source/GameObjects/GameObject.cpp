@@ -8,6 +8,7 @@
 #include "tesk/_ovek/SGxSpriteScale.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
+#include "sqwrap/NativeHandles.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
@@ -40,6 +41,8 @@ GameObject::GameObject(int32_t kind) : mKind(kind), mGroup(new Ovek::SGxVecGroup
 
 GameObject::~GameObject()
 {
+    // A script that kept the object now gets a script error when it uses it.
+    Sqwrap::ForgetNativeHandle(this);
     if (mSounds)
         mSounds->Reset();
     if (mSceneGroup && mGroup)
@@ -51,6 +54,13 @@ GameObject::~GameObject()
     static_cast<Ovek::Subscriber<GameEvent_OnPhoto>*>(this)->UnsubscribeAll();
     static_cast<Ovek::Subscriber<GameEvent_setRight>*>(this)->UnsubscribeAll();
     static_cast<Ovek::Subscriber<gamelib::event::GameUpdate>*>(this)->UnsubscribeAll();
+}
+
+nstd::string GameObject::GetStateName() const
+{
+    if (mStateIndex < 0 || static_cast<size_t>(mStateIndex) >= mSettings.states.size())
+        return nstd::string();
+    return mSettings.states[static_cast<size_t>(mStateIndex)].name;
 }
 
 nstd::string GameObject::GetLocalName() const

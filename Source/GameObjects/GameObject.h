@@ -209,6 +209,8 @@ public:
     GameObjects_Settings& Settings() { return mSettings; }
     const Visibility_Info& Visibility() const { return mVisibility; }
     int32_t StateIndex() const { return mStateIndex; }
+    // The name of the current state (empty without states).
+    nstd::string GetStateName() const;
     bool IsFinished() const { return mFinished; }
     bool IsLinked() const { return mLinked; }
     bool IsRight() const { return mRight; }

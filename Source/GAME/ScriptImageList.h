@@ -1,0 +1,37 @@
+// ScriptImageList: the plain images a level script draws over its level, each at every
+// position the script gave for it, until the script clears the list.
+#pragma once
+
+#include "tesk/_fendle/Image.h"
+#include "tesk/core/Vector3.h"
+#include "tesk/core/nstd_string.h"
+#include "tesk/core/vector.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace Fendle {
+class Graphics;
+}
+
+class ScriptImageList {
+public:
+    struct Entry {
+        nstd::string path;
+        // z is kept as given; only x and y place the picture.
+        tesk::vector<Vector3> positions;
+        boost::intrusive_ptr<Fendle::Image> image;
+    };
+
+    // Appends the position to the entry of the path; the first call for a path loads the
+    // image through the image cache. A path that leaves the data folders or whose image
+    // does not load is not kept.
+    void Add(const nstd::string& path, const Vector3& position);
+    void Clear() { mEntries.clear(); }
+    // Every entry in order, every position in order: the image's current cel centred at
+    // the position (truncated to whole pixels).
+    void Draw(Fendle::Graphics& g) const;
+    const tesk::vector<Entry>& Entries() const { return mEntries; }
+
+private:
+    tesk::vector<Entry> mEntries;
+};

@@ -1,0 +1,188 @@
+// A level's script: made from the level file with the level as its argument, it reads and
+// drives the level's objects by name (first of a name in load order), gets the update and
+// the mouse presses and releases, draws plain images over the level, and a level or object
+// that has ended is a script error for a script that kept it.
+#include "../GAME/LevelTestSupport.h"
+#include "Script/ScriptObj.h"
+#include "ScriptTestSupport.h"
+#include "_fendle/GoldenPicture.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/Vfs.h"
+
+namespace {
+
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+using scripttest::GameScript;
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
+class ScriptLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
+        tesk::vfs::Init();
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        script = std::make_unique<GameScript>();
+        location.cursor = new Level_Cursor("bay");
+        objtest::ErrorWatch watch;
+        reef = FinishedLevel(location, Desc("reef"));
+        location.current = reef.get();
+        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+        ASSERT_FALSE(reef->Script().IsNull()) << "the script class called with the level";
+    }
+    void TearDown() override
+    {
+        reef.reset();
+        location.cursor.reset();
+        script.reset();
+        tesk::vfs::Shutdown();
+    }
+    GameObject& Object(size_t index) { return *reef->Objects()[index]; }
+
+    TestLocation location;
+    std::unique_ptr<GameScript> script;
+    Level_BoardPtr reef;
+};
+
+TEST_F(ScriptLevelTest, TheScriptReadsAndDrivesObjectsByName)
+{
+    // Shown: the objects' pictures are made.
+    Fendle::WidgetManager manager;
+    manager.AddWidget(reef.get());
+    ASSERT_EQ(reef->Objects().size(), 3u);
+    ASSERT_EQ(Object(0).GetLocalName(), "buoy");
+    ASSERT_EQ(Object(1).GetLocalName(), "buoy");
+
+    // Positions: the first buoy only; an unknown name answers (-1, -1, -1).
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getPos(\"buoy\").x"), Object(0).GetPos().x);
+    const Vector3 second = Object(1).GetPos();
+    script->Run("reef.level.setPos(\"buoy\", Vec3(40, 50, 6));");
+    EXPECT_FLOAT_EQ(Object(0).GetPos().x, 40.0f);
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getPos(\"buoy\").y"), 50.0f);
+    EXPECT_FLOAT_EQ(Object(1).GetPos().x, second.x) << "the second of the name is left alone";
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getPos(\"nothing\").x"), -1.0f);
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getPos(\"nothing\").z"), -1.0f);
+
+    // States, by index and by name; a state that hides the buoy.
+    EXPECT_EQ(script->String("reef.level.getStateName(\"buoy\")"), "low");
+    script->Run("reef.level.setState(\"buoy\", 1);");
+    EXPECT_EQ(script->Int("reef.level.getStateNum(\"buoy\")"), 1);
+    EXPECT_EQ(script->String("reef.level.getStateName(\"buoy\")"), "high");
+    EXPECT_EQ(Object(1).GetStateName(), "drifting");
+    EXPECT_TRUE(Object(0).IsVisible());
+    script->Run("reef.level.setState(\"buoy\", \"sunk\");");
+    EXPECT_EQ(Object(0).StateIndex(), 2);
+    EXPECT_FALSE(Object(0).IsVisible());
+    EXPECT_EQ(script->Int("reef.level.getStateNum(\"nothing\")"), -1);
+    EXPECT_EQ(script->String("reef.level.getStateName(\"nothing\")"), "");
+
+    // The look: angle, colour, alpha of the buoy's picture; defaults without the object or
+    // without a picture (the bell).
+    script->Run("reef.level.setAngle(\"buoy\", 30); reef.level.setColor(\"buoy\", Color(10, 20, 30, 40));");
+    EXPECT_FLOAT_EQ(Object(0).getAngle(), 30.0f);
+    EXPECT_EQ(Object(0).getColor(), Ovek::Color(10, 20, 30, 40));
+    script->Run("reef.level.setAlpha(\"buoy\", 200);");
+    EXPECT_EQ(script->Int("reef.level.getAlpha(\"buoy\")"), 200);
+    EXPECT_EQ(script->Int("reef.level.getColor(\"buoy\").g"), 20);
+    EXPECT_EQ(script->Int("reef.level.getColor(\"bell\").r"), 255);
+    EXPECT_EQ(script->Int("reef.level.getAlpha(\"nothing\")"), 255);
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getAngle(\"nothing\")"), 0.0f);
+    EXPECT_EQ(script->Int("reef.level.getFrame(\"bell\")"), 0);
+    EXPECT_FALSE(script->Bool("reef.level.IsMouseOver(\"buoy\")"));
+    script->Run("reef.level.setColor(\"nothing\", Color(1, 2, 3)); reef.level.setFrame(\"nothing\", 3);");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+
+    // Strict arguments: a name must be text, the count must fit.
+    EXPECT_FALSE(script->Error("reef.level.getPos(5);").empty());
+    EXPECT_FALSE(script->Error("reef.level.setAlpha(\"buoy\");").empty());
+    EXPECT_FALSE(script->Error("reef.level.setPos(\"buoy\", 5);").empty());
+    EXPECT_NE(script->Error("Script.Level_Board();").find("RTNEVER"), std::string::npos);
+    EXPECT_NE(script->Error("Script.ScriptObj();").find("RTNEVER"), std::string::npos);
+    manager.RemoveWidget(reef.get());
+}
+
+TEST_F(ScriptLevelTest, TheScriptGetsTheUpdateAndTheMouse)
+{
+    reef->UpdateLevel(0.25f);
+    reef->UpdateLevel(0.5f);
+    EXPECT_FLOAT_EQ(script->Float("reef.time"), 0.75f);
+
+    reef->MouseEnter();
+    location.mouse = TVector2<float>(500, 400);
+    reef->UpdateLevel(0.0f);
+    reef->SelectionManager().Update();
+    EXPECT_TRUE(script->Bool("reef.level.IsMouseOver(\"bell\")"));
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getMousePos().x"), 500.0f);
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getMousePos().z"), -100.0f);
+    EXPECT_EQ(script->String("reef.level.getClickedObject()"), "bell") << "the hovered object's short name";
+
+    reef->MouseDown(500, 400, 0, 1);
+    reef->MouseUp(500, 400, 0, 2);
+    EXPECT_EQ(script->String("reef.downs"), "500,400,0,1;");
+    EXPECT_EQ(script->String("reef.ups"), "500,400,0,2;");
+    EXPECT_EQ(Object(0).GetStateName(), "high") << "the release handler set the state";
+
+    location.current = nullptr;
+    EXPECT_FLOAT_EQ(script->Float("reef.level.getMousePos().x"), 0.0f) << "no current level";
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+}
+
+TEST_F(ScriptLevelTest, ImagesAreDrawnAtEveryPositionUntilCleared)
+{
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    script->Run("reef.level.drawImage(\"locations/bay/reef/star.png\", Vec3(30, 40, 0));"
+                "reef.level.drawImage(\"locations/bay/reef/star.png\", Vec3(80.9, 60, 5));"
+                "reef.level.drawImage(\"locations/bay/reef/missing.png\", Vec3(5, 5, 0));"
+                "reef.level.drawImage(\"../reef/star.png\", Vec3(5, 5, 0));");
+    ASSERT_EQ(reef->ScriptImages().Entries().size(), 1u) << "one entry per path; no entry for what does not load";
+    EXPECT_EQ(reef->ScriptImages().Entries()[0].positions.size(), 2u);
+
+    auto picture = frame.Draw(200, 100, 0xFF000000u, [&](Fendle::Graphics& g) { reef->Draw(g); });
+    const uint32_t star = 0xFF28C85Au;
+    EXPECT_EQ(PixelAt(*picture, 30, 40), star);
+    EXPECT_EQ(PixelAt(*picture, 26, 36), star) << "centred on the position";
+    EXPECT_EQ(PixelAt(*picture, 80, 60), star) << "the second place, truncated";
+    EXPECT_EQ(PixelAt(*picture, 55, 50), 0xFF000000u);
+
+    script->Run("reef.level.clearImages(); reef.level.drawImage(\"locations/bay/reef/buoy.png\", Vec3(100, 50, 0));");
+    ASSERT_EQ(reef->ScriptImages().Entries().size(), 1u);
+    EXPECT_EQ(reef->ScriptImages().Entries()[0].path, "locations/bay/reef/buoy.png");
+    picture = frame.Draw(200, 100, 0xFF000000u, [&](Fendle::Graphics& g) { reef->Draw(g); });
+    EXPECT_EQ(PixelAt(*picture, 30, 40), 0xFF000000u);
+    EXPECT_EQ(PixelAt(*picture, 100, 50), 0xFFC82828u);
+    EXPECT_FALSE(script->Error("reef.level.drawImage(5, Vec3(1, 1, 1));").empty()) << "the path must be text";
+}
+
+TEST_F(ScriptLevelTest, ALevelOrObjectThatHasEndedIsAScriptError)
+{
+    // The object's own class, as native code hands it over.
+    Sqwrap::Object root = Sqwrap::GetScriptVM()->GetRootTable();
+    root.Push();
+    sq_pushstring(root.GetVM(), "bell", -1);
+    ASSERT_TRUE(PushScriptObj(root.GetVM(), &Object(2)));
+    sq_newslot(root.GetVM(), -3, SQFalse);
+    sq_poptop(root.GetVM());
+    script->Run("bell.setPos(Vec3(7, 8, 9)); bell.setState(0);");
+    EXPECT_FLOAT_EQ(Object(2).GetPos().y, 8.0f);
+    EXPECT_FLOAT_EQ(script->Float("bell.getPos().z"), 9.0f);
+    EXPECT_EQ(script->Int("bell.getAlpha()"), 255) << "no picture: opaque";
+    EXPECT_FALSE(script->Bool("bell.IsMouseOver()"));
+    EXPECT_FLOAT_EQ(script->Float("bell.getScale().x"), 1.0f);
+    EXPECT_FALSE(script->Error("bell.setState(\"a\", 1);").empty());
+
+    location.current = nullptr;
+    reef.reset();
+    EXPECT_NE(script->Error("reef.level.getPos(\"buoy\");").find("no longer exists"), std::string::npos);
+    EXPECT_NE(script->Error("bell.getPos();").find("no longer exists"), std::string::npos);
+    EXPECT_NE(script->Error("reef.level.clearImages();").find("no longer exists"), std::string::npos);
+}
+
+} // namespace
