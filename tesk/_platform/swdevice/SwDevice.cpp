@@ -296,8 +296,10 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
                 mayMerge = false;
                 continue;
             }
-            // Halves of a quad that are no rectangle are drawn row by row together.
-            const bool paired = mayMerge && ShareAnEdge(mQueue.triangles.back(), tri);
+            // Halves of a rectangle whose planes do not join, and of any other quad, are drawn
+            // row by row together.
+            const bool paired = mayMerge && (PairQuad(mQueue.triangles.back(), tri) ||
+                                             ShareAnEdge(mQueue.triangles.back(), tri));
             if (paired)
                 mQueue.triangles.back().pairNext = true;
             mQueue.triangles.push_back(tri);

@@ -498,6 +498,47 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
     }
 }
 
+// The two halves of an axis-aligned rectangle (a.quadNext): each row is the rectangle's, split
+// by a's diagonal into the run of one half and the run of the other; each run's values start
+// from its own triangle's planes, as the halves drawn alone would, and the row is blended once.
+void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st, uint32_t* target, int32_t pitch,
+                int32_t rowBegin, int32_t rowEnd, const SpanKernels& k)
+{
+    const int32_t minX = a.quadBounds[0], maxX = a.quadBounds[1];
+    const int32_t y0 = std::max(a.quadBounds[2], rowBegin), y1 = std::min(a.quadBounds[3] + 1, rowEnd);
+    if (y0 >= y1)
+        return;
+    const int d = a.diagonal;
+    EdgeWalk diagonal;
+    diagonal.Start(a.ex[d] * kSub, a.ey[d] * kSub, a.ec[d], y0);
+    // a lies on the diagonal's inner side: right of it (a lower bound) or left of it.
+    const bool aRight = a.ex[d] > 0;
+    const int64_t n = int64_t(maxX) - minX + 1;
+    uint32_t scratch[kSpanChunk];
+    for (int32_t j = y0; j < y1; ++j, diagonal.Next()) {
+        int64_t lo = minX, hi = maxX;
+        diagonal.Narrow(&lo, &hi);
+        // The first pixel of the right-hand run.
+        const int64_t split = std::clamp<int64_t>(aRight ? lo : hi + 1, minX, int64_t(maxX) + 1);
+        const SwTriangle& left = aRight ? b : a;
+        const SwTriangle& right = aRight ? a : b;
+        uint32_t* row = target + size_t(j) * size_t(pitch);
+        if (n > kSpanChunk) {
+            if (split > minX)
+                DrawRow(left, st, row, j, minX, split - 1, scratch, k);
+            if (split <= maxX)
+                DrawRow(right, st, row, j, split, maxX, scratch, k);
+            continue;
+        }
+        const int nLeft = int(split - minX);
+        if (nLeft > 0)
+            ShadeInto(left, st, j, minX, nLeft, scratch, k);
+        if (nLeft < n)
+            ShadeInto(right, st, j, split, int(n) - nLeft, scratch + nLeft, k);
+        BlendSpan(row + minX, scratch, int(n), st, k);
+    }
+}
+
 // Two consecutive triangles of one state drawn row by row together: each pixel still sees a's
 // blend before b's, and where their spans in a row meet they are blended as one span.
 void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st, uint32_t* target, int32_t pitch,
@@ -507,6 +548,10 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
     if (a.rect || b.rect || FillsSolid(st, a, &solid) || FillsSolid(st, b, &solid)) {
         RasterTriangle(a, st, target, pitch, rowBegin, rowEnd, k);
         RasterTriangle(b, st, target, pitch, rowBegin, rowEnd, k);
+        return;
+    }
+    if (a.quadNext) {
+        RasterQuad(a, b, st, target, pitch, rowBegin, rowEnd, k);
         return;
     }
     const int32_t y0 = std::max(std::min(a.minY, b.minY), rowBegin);
@@ -690,6 +735,7 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     }
     t.rect = false;
     t.pairNext = false;
+    t.quadNext = false;
     t.flatColor = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
     t.color = v[0]->color;
     t.state = stateIndex;
@@ -732,18 +778,12 @@ void NarrowByEdge(int64_t ex, int64_t ey, int64_t ec, int64_t* lo, int64_t* hi)
         *hi = std::min(*hi, FloorDiv(ec, -a));
 }
 
-} // namespace
-
-bool MergeQuad(SwTriangle& a, const SwTriangle& b)
+// Whether a and b are the two halves of one axis-aligned rectangle with no corner on a pixel
+// centre (where the rectangle's sides and the halves' shared diagonal could disagree): then
+// bounds holds the pixels they cover together (left, right, top, bottom) and *diagonal a's edge
+// that b shares, reversed.
+bool RectangleHalves(const SwTriangle& a, const SwTriangle& b, int32_t bounds[4], int* diagonalOfA)
 {
-    if (a.rect || b.rect || a.state != b.state || a.flatColor != b.flatColor || a.color != b.color)
-        return false;
-    if (std::memcmp(a.base, b.base, sizeof a.base) != 0 || std::memcmp(a.dx, b.dx, sizeof a.dx) != 0 ||
-        std::memcmp(a.dy, b.dy, sizeof a.dy) != 0)
-        return false;
-    for (int k = 0; k < kAttrCount; ++k)
-        if (!ExactFix(a.base[k], 0x1p48) || !ExactFix(a.dx[k], 0x1p30) || !ExactFix(a.dy[k], 0x1p30))
-            return false;
     // The six corners are the four of one rectangle, none on a pixel centre.
     const SwTriangle* halves[2] = {&a, &b};
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
@@ -799,11 +839,50 @@ bool MergeQuad(SwTriangle& a, const SwTriangle& b)
     const int64_t maxY = std::min<int64_t>(yHi, std::max(a.maxY, b.maxY));
     if (minX > maxX || minY > maxY)
         return false;
-    a.minX = int32_t(minX);
-    a.maxX = int32_t(maxX);
-    a.minY = int32_t(minY);
-    a.maxY = int32_t(maxY);
+    bounds[0] = int32_t(minX);
+    bounds[1] = int32_t(maxX);
+    bounds[2] = int32_t(minY);
+    bounds[3] = int32_t(maxY);
+    *diagonalOfA = da;
+    return true;
+}
+
+} // namespace
+
+bool MergeQuad(SwTriangle& a, const SwTriangle& b)
+{
+    if (a.rect || b.rect || a.state != b.state || a.flatColor != b.flatColor || a.color != b.color)
+        return false;
+    if (std::memcmp(a.base, b.base, sizeof a.base) != 0 || std::memcmp(a.dx, b.dx, sizeof a.dx) != 0 ||
+        std::memcmp(a.dy, b.dy, sizeof a.dy) != 0)
+        return false;
+    for (int k = 0; k < kAttrCount; ++k)
+        if (!ExactFix(a.base[k], 0x1p48) || !ExactFix(a.dx[k], 0x1p30) || !ExactFix(a.dy[k], 0x1p30))
+            return false;
+    int32_t bounds[4];
+    int diagonal;
+    if (!RectangleHalves(a, b, bounds, &diagonal))
+        return false;
+    a.minX = bounds[0];
+    a.maxX = bounds[1];
+    a.minY = bounds[2];
+    a.maxY = bounds[3];
     a.rect = true;
+    return true;
+}
+
+bool PairQuad(SwTriangle& a, const SwTriangle& b)
+{
+    if (a.rect || b.rect || a.state != b.state)
+        return false;
+    int32_t bounds[4];
+    int diagonal;
+    if (!RectangleHalves(a, b, bounds, &diagonal))
+        return false;
+    std::copy(bounds, bounds + 4, a.quadBounds);
+    a.diagonal = int8_t(diagonal);
+    a.quadNext = true;
+    a.pairNext = true;
     return true;
 }
 

@@ -62,6 +62,12 @@ struct SwTriangle
     int32_t cornerX[3], cornerY[3];  // snapped corners (1/256 pixel)
     bool rect = false;               // an axis-aligned rectangle: it covers its bounds exactly
     bool pairNext = false;           // drawn row by row together with the next triangle
+    // With pairNext: this triangle and the next are the two halves of an axis-aligned
+    // rectangle (quadBounds: left, right, top, bottom pixels), split by this one's edge
+    // `diagonal`; each row is drawn as the two runs on either side of it.
+    bool quadNext = false;
+    int8_t diagonal = -1;
+    int32_t quadBounds[4];
     bool flatColor;
     uint32_t color;                 // when flat
     // Planes value = base + dx*i + dy*j at pixel centre (i, j): r, g, b, a in 0..255, then
@@ -107,6 +113,11 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
 // centre (where the rectangle's sides and the halves' shared diagonal could disagree). Otherwise
 // false and a is untouched.
 bool MergeQuad(SwTriangle& a, const SwTriangle& b);
+
+// Marks a and b, the two halves of an axis-aligned rectangle drawn with one state (whose planes
+// MergeQuad could not join), to be drawn row by row as a rectangle split at their diagonal:
+// a.pairNext and a.quadNext. Otherwise false and a is untouched.
+bool PairQuad(SwTriangle& a, const SwTriangle& b);
 
 // Whether two triangles have two corners in common.
 bool ShareAnEdge(const SwTriangle& a, const SwTriangle& b);

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tesk::gfx {
 
@@ -118,19 +119,19 @@ void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
     ScalarSpans().tint(dst + i, src + i, n - i, c);
 }
 
-// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes, as a*256 + (b-a)*w + 128 in wrapping lanes
-// (the same number, below 2^16).
-inline __m256i Lerp(__m256i a, __m256i b, __m256i w)
+// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes, with w7 = w << 7: that is a + (((b-a)*w + 128) >> 8)
+// (a*256 is a whole multiple of 256), and the rounding high product ((b-a) * w7 + 2^14) >> 15
+// is exactly ((b-a)*w + 128) >> 8, floored for negative differences alike.
+inline __m256i Lerp(__m256i a, __m256i b, __m256i w7)
 {
-    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w7));
 }
 
-// Weights of pixels ordered [0 1 4 5 | 2 3 6 7] in 32-bit lanes, spread on the channel lanes of
-// the pixels that unpacklo (0 1 | 2 3) and unpackhi (4 5 | 6 7) hold.
+// Weights of pixels ordered [0 1 4 5 | 2 3 6 7] in 32-bit lanes, shifted up by 7 and spread on
+// the channel lanes of the pixels that unpacklo (0 1 | 2 3) and unpackhi (4 5 | 6 7) hold.
 inline void SpreadWeights(__m256i w32, __m256i* lo, __m256i* hi)
 {
-    const __m256i w16 = _mm256_packs_epi32(w32, w32);
+    const __m256i w16 = _mm256_packs_epi32(_mm256_slli_epi32(w32, 7), _mm256_slli_epi32(w32, 7));
     const __m256i pairs = _mm256_unpacklo_epi16(w16, w16);
     *lo = _mm256_unpacklo_epi32(pairs, pairs);
     *hi = _mm256_unpackhi_epi32(pairs, pairs);
@@ -175,8 +176,12 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     const auto* base = reinterpret_cast<const long long*>(texels);
     const int32_t row = int32_t(ut) >> 16;
     const bool alongRow = udt == 0 && row >= 0 && row <= height - 2;
-    int i = 0;
-    for (; i + 8 <= n; i += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep)) {
+    // A last block of fewer than eight pixels is sampled whole into tail (its extra positions
+    // pass the same tests as any other) and only its pixels are kept.
+    alignas(32) uint32_t tail[8];
+    for (int i = 0; i < n; i += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep)) {
+        const int count = std::min(8, n - i);
+        uint32_t* out = count == 8 ? dst + i : tail;
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         const __m256i wx = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
         const __m256i wy = _mm256_and_si256(_mm256_srai_epi32(tv, 8), byte);
@@ -187,9 +192,11 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
                 const uint32_t* r0 = texels + size_t(row) * size_t(width) + size_t(first);
                 const __m256i run0 = Load(r0), run1 = Load(r0 + width);
                 const __m256i left = _mm256_sub_epi32(x, _mm256_set1_epi32(first)), right = _mm256_add_epi32(left, one);
-                Store(dst + i, Interpolate(_mm256_permutevar8x32_epi32(run0, left), _mm256_permutevar8x32_epi32(run0, right),
-                                           _mm256_permutevar8x32_epi32(run1, left), _mm256_permutevar8x32_epi32(run1, right),
-                                           wx, wy));
+                Store(out, Interpolate(_mm256_permutevar8x32_epi32(run0, left), _mm256_permutevar8x32_epi32(run0, right),
+                                       _mm256_permutevar8x32_epi32(run1, left), _mm256_permutevar8x32_epi32(run1, right),
+                                       wx, wy));
+                if (out == tail)
+                    std::memcpy(dst + i, tail, size_t(count) * sizeof *dst);
                 continue;
             }
         }
@@ -197,7 +204,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m256i inX = _mm256_cmpeq_epi32(_mm256_min_epu32(x, lastX), x);
         const __m256i inY = _mm256_cmpeq_epi32(_mm256_min_epu32(y, lastY), y);
         if (_mm256_movemask_epi8(_mm256_and_si256(inX, inY)) != -1) {
-            sse2.bilinear(dst + i, 8, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
+            sse2.bilinear(dst + i, count, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
                           int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
             continue;
         }
@@ -220,10 +227,10 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m256i packed = Interpolate(p00, p01, p10, p11, _mm256_permutevar8x32_epi32(wx, order),
                                            _mm256_permutevar8x32_epi32(wy, order));
         // Packed as [0 1 4 5 | 2 3 6 7]; the 64-bit quarters put back in order.
-        Store(dst + i, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        Store(out, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        if (out == tail)
+            std::memcpy(dst + i, tail, size_t(count) * sizeof *dst);
     }
-    sse2.bilinear(dst + i, n - i, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
-                  int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
 }
 
 SpanKernels WithSampler()

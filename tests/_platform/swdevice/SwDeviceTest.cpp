@@ -368,62 +368,75 @@ TEST(SwDeviceTargets, DrawingIntoATextureAndRefusedCalls)
 
 TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
 {
-    // Each quad drawn as one strip (its halves merge into a rectangle where they can, or are
-    // drawn row by row together) and as two separate one-triangle calls gives the same frame.
-    // Some quads are four free corners: turned, concave or folded over their shared edge.
-    Rig merged(0, 40, 40), split(0, 40, 40);
-    std::vector<uint32_t> texels(64);
-    std::mt19937 rng(5);
-    for (uint32_t& t : texels)
-        t = rng();
-    auto texA = merged.MakeTexture(8, 8, texels), texB = split.MakeTexture(8, 8, texels);
-    merged.device->SetTexture(0, texA.get());
-    split.device->SetTexture(0, texB.get());
-    const float offsets[] = {-0.5f, 0.0f, 0.25f, -0.5f + 1.0f / 512};
-    for (int trial = 0; trial < 300; ++trial) {
-        const float x0 = float(rng() % 30) + offsets[rng() % 4], y0 = float(rng() % 30) + offsets[rng() % 4];
-        const float w = float(1 + rng() % 12) + (rng() % 3 == 0 ? offsets[rng() % 4] + 0.5f : 0.0f);
-        const float h = float(1 + rng() % 12);
-        const float u0 = float(rng() % 8) / 8, v0 = float(rng() % 8) / 8;
-        const float scale = rng() % 2 ? 1.0f : 0.75f;
-        const float u1 = u0 + w / 8 * scale, v1 = v0 + h / 8 * scale;
-        const bool gradient = rng() % 4 == 0;
-        const uint32_t c0 = rng() % 2 ? 0xFFFFFFFFu : uint32_t(rng()), c1 = gradient ? uint32_t(rng()) : c0;
-        const int blend = int(rng() % 3);
-        const uint32_t filter = rng() % 2 ? kFilterLinear : kFilterPoint;
-        const uint32_t colorOp = rng() % 4 == 0 ? kTopAdd : kTopModulate;
-        const bool freeCorners = trial % 3 == 0;
-        float corners[4][2];
-        for (auto& corner : corners) {
-            corner[0] = float(int(rng() % 4400) - 200) / 100;
-            corner[1] = float(int(rng() % 4400) - 200) / 100;
-        }
-        for (Rig* rig : {&merged, &split}) {
-            if (blend == 0)
-                rig->device->SetRenderState(kRsAlphaBlendEnable, 0);
-            else
-                rig->Blend(kBlendSrcAlpha, blend == 1 ? kBlendInvSrcAlpha : kBlendOne);
-            rig->device->SetTextureStageState(0, kTssMagFilter, filter);
-            rig->device->SetTextureStageState(0, kTssColorOp, colorOp);
-            Vertex* v = nullptr;
-            ASSERT_EQ(rig->vb->Lock(&v), kOk);
-            v[0] = {x0, y0, 0, 1, c0, u0, v0, u0, v0};
-            v[1] = {x0, y0 + h, 0, 1, c1, u0, v1, u0, v1};
-            v[2] = {x0 + w, y0, 0, 1, c0, u1, v0, u1, v0};
-            v[3] = {x0 + w, y0 + h, 0, 1, c1, u1, v1, u1, v1};
-            for (int c = 0; c < 4 && freeCorners; ++c) {
-                v[c].x = corners[c][0];
-                v[c].y = corners[c][1];
+    // Each quad drawn as one strip (its halves merge into a rectangle where they can, are drawn
+    // as a rectangle split at their diagonal where their texels do not step exactly, or are drawn
+    // row by row together) and as two separate one-triangle calls gives the same frame. Some
+    // quads are four free corners: turned, concave or folded over their shared edge. A wide
+    // target holds rows longer than the rasteriser shades at once.
+    struct Size
+    {
+        int width, height, trials;
+        uint32_t widths, cornerSpan; // quad widths 1 .. widths; corners in -2 .. cornerSpan / 100 - 2
+        int texWidth;
+    };
+    for (const Size size : {Size{40, 40, 300, 12, 4400, 8}, Size{600, 24, 60, 590, 2800, 512}}) {
+        SCOPED_TRACE(size.width);
+        Rig merged(0, size.width, size.height), split(0, size.width, size.height);
+        std::vector<uint32_t> texels(size_t(size.texWidth) * 8);
+        std::mt19937 rng(5);
+        for (uint32_t& t : texels)
+            t = rng();
+        auto texA = merged.MakeTexture(size.texWidth, 8, texels), texB = split.MakeTexture(size.texWidth, 8, texels);
+        merged.device->SetTexture(0, texA.get());
+        split.device->SetTexture(0, texB.get());
+        const float offsets[] = {-0.5f, 0.0f, 0.25f, -0.5f + 1.0f / 512};
+        for (int trial = 0; trial < size.trials; ++trial) {
+            const float x0 = float(rng() % 30) + offsets[rng() % 4], y0 = float(rng() % 30) + offsets[rng() % 4];
+            const float w = float(1 + rng() % size.widths) + (rng() % 3 == 0 ? offsets[rng() % 4] + 0.5f : 0.0f);
+            const float h = float(1 + rng() % 12);
+            const float u0 = float(rng() % 8) / float(size.texWidth), v0 = float(rng() % 8) / 8;
+            // Texels one per pixel, stepping exactly, and stepping inexactly (a 1.5x magnification).
+            const float scales[] = {1.0f, 0.75f, 1.0f / 1.5f};
+            const float scale = scales[rng() % 3];
+            const float u1 = u0 + w / float(size.texWidth) * scale, v1 = v0 + h / 8 * scale;
+            const bool gradient = rng() % 4 == 0;
+            const uint32_t c0 = rng() % 2 ? 0xFFFFFFFFu : uint32_t(rng()), c1 = gradient ? uint32_t(rng()) : c0;
+            const int blend = int(rng() % 3);
+            const uint32_t filter = rng() % 2 ? kFilterLinear : kFilterPoint;
+            const uint32_t colorOp = rng() % 4 == 0 ? kTopAdd : kTopModulate;
+            const bool freeCorners = trial % 3 == 0;
+            float corners[4][2];
+            for (auto& corner : corners) {
+                corner[0] = float(int(rng() % size.cornerSpan) - 200) / 100;
+                corner[1] = float(int(rng() % size.cornerSpan) - 200) / 100;
             }
-            rig->vb->Unlock();
-            if (rig == &merged) {
-                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);
-            } else {
-                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 1), kOk);
-                ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 1, 1), kOk);
+            for (Rig* rig : {&merged, &split}) {
+                if (blend == 0)
+                    rig->device->SetRenderState(kRsAlphaBlendEnable, 0);
+                else
+                    rig->Blend(kBlendSrcAlpha, blend == 1 ? kBlendInvSrcAlpha : kBlendOne);
+                rig->device->SetTextureStageState(0, kTssMagFilter, filter);
+                rig->device->SetTextureStageState(0, kTssColorOp, colorOp);
+                Vertex* v = nullptr;
+                ASSERT_EQ(rig->vb->Lock(&v), kOk);
+                v[0] = {x0, y0, 0, 1, c0, u0, v0, u0, v0};
+                v[1] = {x0, y0 + h, 0, 1, c1, u0, v1, u0, v1};
+                v[2] = {x0 + w, y0, 0, 1, c0, u1, v0, u1, v0};
+                v[3] = {x0 + w, y0 + h, 0, 1, c1, u1, v1, u1, v1};
+                for (int c = 0; c < 4 && freeCorners; ++c) {
+                    v[c].x = corners[c][0];
+                    v[c].y = corners[c][1];
+                }
+                rig->vb->Unlock();
+                if (rig == &merged) {
+                    ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);
+                } else {
+                    ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 1), kOk);
+                    ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 1, 1), kOk);
+                }
             }
+            ASSERT_EQ(merged.Frame(), split.Frame()) << "quad " << trial;
         }
-        ASSERT_EQ(merged.Frame(), split.Frame()) << "quad " << trial;
     }
 }
 
@@ -455,9 +468,16 @@ TEST(SwDeviceQuads, WhichHalvesBecomeOneRectangle)
     EXPECT_FALSE(MergeQuad(a, b));
     ASSERT_TRUE(halves(3.5f, 2.5f, 19.5f, 18.5f, 1.0f / 3, &a, &b));
     EXPECT_FALSE(MergeQuad(a, b));
+    // Those texels still make a rectangle of the same pixels, split at the diagonal.
+    ASSERT_TRUE(PairQuad(a, b));
+    EXPECT_TRUE(a.quadNext && a.pairNext);
+    EXPECT_EQ(std::vector<int32_t>(a.quadBounds, a.quadBounds + 4), (std::vector<int32_t>{4, 19, 3, 18}));
+    ASSERT_TRUE(halves(3, 2, 19, 18, 1.0f / 3, &a, &b));
+    EXPECT_FALSE(PairQuad(a, b));
     // Halves that share a side rather than the diagonal overlap: never one rectangle.
     const Vertex tl{3.5f, 2.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, tr{19.5f, 2.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
     const Vertex bl{3.5f, 18.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, br{19.5f, 18.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
     ASSERT_TRUE(SetupTriangle(tl, tr, bl, state, 0, &a) && SetupTriangle(tl, tr, br, state, 0, &b));
     EXPECT_FALSE(MergeQuad(a, b));
+    EXPECT_FALSE(PairQuad(a, b));
 }
