@@ -347,6 +347,20 @@ struct EdgeWalk
     }
 };
 
+// Rows of the target lie a pitch apart, too far for the processor to fetch them ahead by itself:
+// the row loops ask for the run they blend a few rows ahead.
+constexpr int32_t kPrefetchRows = 2;
+
+void PrefetchRun(const uint32_t* run, int64_t n)
+{
+    // Short runs: every cache line; long ones stream well enough once started.
+    const int64_t bytes = std::min<int64_t>(n, 64) * 4;
+    const char* p = reinterpret_cast<const char*>(run);
+    for (int64_t b = 0; b < bytes; b += 64)
+        __builtin_prefetch(p + b, 1);
+    __builtin_prefetch(p + bytes - 1, 1);
+}
+
 // A rectangle that shows a texture one texel per pixel, wholly inside it, with a flat colour:
 // its rows are blended straight from the texture's rows, the texels of a row found at once.
 // The bytes are those of the span loops. False when the rectangle is not such a one.
@@ -367,7 +381,14 @@ bool BlitRect(const SwTriangle& tri, const SwDrawState& st, const Walker& start,
     const uint32_t* texels = stage.texels + size_t(y) * size_t(stage.texWidth) + size_t(x);
     uint32_t* row = target + size_t(y0) * size_t(pitch) + size_t(tri.minX);
     uint32_t scratch[kSpanChunk];
+    if (!st.simpleAdd && c == 0xFFFFFFFFu && n == pitch && n == stage.texWidth) {
+        // Whole rows of both: one run.
+        BlendSpan(row, texels, n * rows, st, k);
+        return true;
+    }
     for (int32_t j = y0; j < y1; ++j, texels += stage.texWidth, row += pitch) {
+        if (j + kPrefetchRows < y1)
+            PrefetchRun(row + size_t(kPrefetchRows) * size_t(pitch), n);
         if (!st.simpleAdd && c == 0xFFFFFFFFu) {
             BlendSpan(row, texels, n, st, k);
             continue;
@@ -523,6 +544,8 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         const SwTriangle& left = aRight ? b : a;
         const SwTriangle& right = aRight ? a : b;
         uint32_t* row = target + size_t(j) * size_t(pitch);
+        if (j + kPrefetchRows < y1)
+            PrefetchRun(row + size_t(kPrefetchRows) * size_t(pitch) + size_t(minX), n);
         if (n > kSpanChunk) {
             if (split > minX)
                 DrawRow(left, st, row, j, minX, split - 1, scratch, k);

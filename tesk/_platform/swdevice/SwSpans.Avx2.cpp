@@ -51,15 +51,23 @@ void Copy(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
     ScalarSpans().copy(dst + i, src + i, n - i, mask);
 }
 
+// s x a + d x (255 - a) per channel with one multiply-add of byte pairs: the channels less 128
+// (signed bytes) times the weights (a, 255 - a) sum to that value less 128 x 255 = 32640, which
+// lies in -32640 .. 32385, so no lane saturates; adding 32768 gives the value plus 128, the first
+// step of Div255.
 inline __m256i Over8(__m256i s, __m256i d)
 {
-    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
-    const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i al = AlphasLo(s), ah = AlphasHi(s);
-    const __m256i rl = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sl, al), _mm256_mullo_epi16(dl, _mm256_xor_si256(ff, al))));
-    const __m256i rh = Div255(_mm256_add_epi16(_mm256_mullo_epi16(sh, ah), _mm256_mullo_epi16(dh, _mm256_xor_si256(ff, ah))));
-    return _mm256_packus_epi16(rl, rh);
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const __m256i pickAlpha = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7,
+                                               11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i a = _mm256_shuffle_epi8(s, pickAlpha);
+    const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi8(char(0xFF)));
+    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    const __m256i half = _mm256_set1_epi16(short(0x8000)), k257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sb, db));
+    const __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sb, db));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, half), k257),
+                               _mm256_mulhi_epu16(_mm256_add_epi16(hi, half), k257));
 }
 
 void Over(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
@@ -127,24 +135,30 @@ inline __m256i Lerp(__m256i a, __m256i b, __m256i w7)
     return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w7));
 }
 
-// Weights of pixels ordered [0 1 4 5 | 2 3 6 7] in 32-bit lanes, shifted up by 7 and spread on
-// the channel lanes of the pixels that unpacklo (0 1 | 2 3) and unpackhi (4 5 | 6 7) hold.
-inline void SpreadWeights(__m256i w32, __m256i* lo, __m256i* hi)
+// The 8-bit weights of eight 16.16 positions, shifted up by 7, in the low half of 32-bit lanes.
+inline __m256i Weights7(__m256i position)
 {
-    const __m256i w16 = _mm256_packs_epi32(_mm256_slli_epi32(w32, 7), _mm256_slli_epi32(w32, 7));
-    const __m256i pairs = _mm256_unpacklo_epi16(w16, w16);
-    *lo = _mm256_unpacklo_epi32(pairs, pairs);
-    *hi = _mm256_unpackhi_epi32(pairs, pairs);
+    return _mm256_and_si256(_mm256_srli_epi32(position, 1), _mm256_set1_epi32(0x7F80));
 }
 
-// The three interpolations of eight samples: corners in 32-bit lanes, weights in the same order.
-// The result keeps the order of the lanes.
-inline __m256i Interpolate(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i wx32, __m256i wy32)
+// Each pixel's weight (the low half of its 32-bit lane) on its four channel lanes: the pixels
+// that unpacklo (0 1 of each 128-bit half) takes in lo, those unpackhi (2 3) takes in hi.
+inline void SpreadWeights(__m256i w7, __m256i* lo, __m256i* hi)
+{
+    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4,
+                                            5, 4, 5, 4, 5);
+    const __m256i pickHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                            9, 12, 13, 12, 13, 12, 13, 12, 13);
+    *lo = _mm256_shuffle_epi8(w7, pickLo);
+    *hi = _mm256_shuffle_epi8(w7, pickHi);
+}
+
+// The three interpolations of eight samples: corners in 32-bit lanes, weights spread on the
+// channel lanes of the same pixels. The result keeps the order of the lanes.
+inline __m256i Interpolate(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i wxl, __m256i wxh, __m256i wyl,
+                           __m256i wyh)
 {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i wxl, wxh, wyl, wyh;
-    SpreadWeights(wx32, &wxl, &wxh);
-    SpreadWeights(wy32, &wyl, &wyh);
     const __m256i topL = Lerp(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), wxl);
     const __m256i topH = Lerp(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxh);
     const __m256i botL = Lerp(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), wxl);
@@ -164,7 +178,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         sse2.bilinear(dst, n, texels, width, height, s, t, ds, dt);
         return;
     }
-    const __m256i byte = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     const __m256i lastX = _mm256_set1_epi32(width - 2), lastY = _mm256_set1_epi32(height - 2);
@@ -176,6 +190,8 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     const auto* base = reinterpret_cast<const long long*>(texels);
     const int32_t row = int32_t(ut) >> 16;
     const bool alongRow = udt == 0 && row >= 0 && row <= height - 2;
+    // Along a row every sample has the same vertical weight.
+    const __m256i rowWeight = _mm256_set1_epi16(short(((ut >> 8) & 0xFF) << 7));
     // A last block of fewer than eight pixels is sampled whole into tail (its extra positions
     // pass the same tests as any other) and only its pixels are kept.
     alignas(32) uint32_t tail[8];
@@ -183,8 +199,6 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const int count = std::min(8, n - i);
         uint32_t* out = count == 8 ? dst + i : tail;
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
-        const __m256i wx = _mm256_and_si256(_mm256_srai_epi32(sv, 8), byte);
-        const __m256i wy = _mm256_and_si256(_mm256_srai_epi32(tv, 8), byte);
         if (alongRow) {
             const int32_t xa = int32_t(us + uint32_t(i) * uds) >> 16, xb = int32_t(us + uint32_t(i + 7) * uds) >> 16;
             const int32_t first = std::min(xa, xb), last = std::max(xa, xb);
@@ -192,9 +206,11 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
                 const uint32_t* r0 = texels + size_t(row) * size_t(width) + size_t(first);
                 const __m256i run0 = Load(r0), run1 = Load(r0 + width);
                 const __m256i left = _mm256_sub_epi32(x, _mm256_set1_epi32(first)), right = _mm256_add_epi32(left, one);
+                __m256i wxl, wxh;
+                SpreadWeights(Weights7(sv), &wxl, &wxh);
                 Store(out, Interpolate(_mm256_permutevar8x32_epi32(run0, left), _mm256_permutevar8x32_epi32(run0, right),
                                        _mm256_permutevar8x32_epi32(run1, left), _mm256_permutevar8x32_epi32(run1, right),
-                                       wx, wy));
+                                       wxl, wxh, rowWeight, rowWeight));
                 if (out == tail)
                     std::memcpy(dst + i, tail, size_t(count) * sizeof *dst);
                 continue;
@@ -224,8 +240,10 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         __m256i p00, p01, p10, p11;
         split(top0, top1, &p00, &p01);
         split(bot0, bot1, &p10, &p11);
-        const __m256i packed = Interpolate(p00, p01, p10, p11, _mm256_permutevar8x32_epi32(wx, order),
-                                           _mm256_permutevar8x32_epi32(wy, order));
+        __m256i wxl, wxh, wyl, wyh;
+        SpreadWeights(_mm256_permutevar8x32_epi32(Weights7(sv), order), &wxl, &wxh);
+        SpreadWeights(_mm256_permutevar8x32_epi32(Weights7(tv), order), &wyl, &wyh);
+        const __m256i packed = Interpolate(p00, p01, p10, p11, wxl, wxh, wyl, wyh);
         // Packed as [0 1 4 5 | 2 3 6 7]; the 64-bit quarters put back in order.
         Store(out, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
         if (out == tail)
