@@ -635,6 +635,7 @@ SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize) {
   SQObjectPtr &o = StackGet(v, idx);
   if (sq_type(o) != OT_CLASS) return sq_throwerror(v, "the object is not a class");
   if (_class(o)->_locked) return sq_throwerror(v, "the class is locked");
+  if (udsize > SQInstance::kMaxUdSize) return sq_throwerror(v, "invalid size");
   _class(o)->_udsize = udsize;
   return SQ_OK;
 }
@@ -1068,7 +1069,7 @@ static SQObjectPtr *MemberByHandle(HSQUIRRELVM v, SQObjectPtr &self, const HSQME
   if (sq_type(self) == OT_INSTANCE) {
     SQInstance *i = _instance(self);
     if (h->_static) return (SQUnsignedInteger)h->_index < i->_class->_methods.size() ? &i->_class->_methods[h->_index].val : nullptr;
-    return (SQUnsignedInteger)h->_index < i->_values.size() ? &i->_values[h->_index] : nullptr;
+    return (SQUnsignedInteger)h->_index < i->_nvalues ? &i->Values()[h->_index] : nullptr;
   }
   if (sq_type(self) == OT_CLASS) {
     SQClass *c = _class(self);

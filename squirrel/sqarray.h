@@ -10,7 +10,7 @@ static const SQInteger kMaxArraySize = (SQInteger)1 << 24;
 struct SQArray : SQCollectable {
   std::vector<SQObjectPtr> _values;
   static SQArray *Create(SQSharedState *ss, SQInteger size) {
-    SQArray *a = new SQArray();
+    SQArray *a = SQNewObject<SQArray>(ss);
     a->_values.resize(size);
     a->AddToChain(ss);
     return a;
@@ -32,10 +32,7 @@ struct SQArray : SQCollectable {
     a->_values = _values;
     return a;
   }
-  void Release() override {
-    RemoveFromChain();
-    delete this;
-  }
+  void Release() override { SQDeleteCollectable(this); }
   void Mark(SQCollectable **worklist) override {
     for (auto &v : _values) GCMarkValue(v, worklist);
   }

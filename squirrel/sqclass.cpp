@@ -5,7 +5,7 @@
 #include "sqgc.h"
 
 SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
-  SQClass *c = new SQClass();
+  SQClass *c = SQNewObject<SQClass>(ss);
   c->AddToChain(ss);
   if (base) {
     c->_base = base;
@@ -29,10 +29,7 @@ SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
 
 SQClass::~SQClass() { Finalize(); }
 
-void SQClass::Release() {
-  RemoveFromChain();
-  delete this;
-}
+void SQClass::Release() { SQDeleteCollectable(this); }
 
 void SQClass::Mark(SQCollectable **worklist) {
   if (_base) GCMarkObject(_base, worklist);
@@ -167,19 +164,17 @@ SQInstance *SQClass::CreateInstance() {
 SQInstance *SQInstance::Create(SQSharedState *ss, SQClass *c) {
   size_t nfields = c->_defaultvalues.size();
   size_t udsize = c->_udsize > 0 ? (size_t)c->_udsize : 0;
-  void *mem = ::operator new(sizeof(SQInstance) + nfields * sizeof(SQObjectPtr) + udsize);
+  void *mem = SQStateAlloc(ss, sizeof(SQInstance) + nfields * sizeof(SQObjectPtr) + udsize);
   SQInstance *inst = new (mem) SQInstance();
   inst->_class = c;
   c->_uiRef++;
   SQObjectPtr *fields = reinterpret_cast<SQObjectPtr *>(inst + 1);
   for (size_t i = 0; i < nfields; i++) new (&fields[i]) SQObjectPtr(c->_defaultvalues[i].val);
-  inst->_values._p = fields;
-  inst->_values._n = nfields;
-  inst->_memsize = c->_udsize;
+  inst->_nvalues = (uint32_t)nfields;
+  inst->_memsize = (uint32_t)udsize;
   if (udsize > 0) {
-    inst->_udbuffer = reinterpret_cast<unsigned char *>(fields + nfields);
-    memset(inst->_udbuffer, 0, udsize);
-    inst->_userpointer = inst->_udbuffer;
+    memset(inst->UdBuffer(), 0, udsize);
+    inst->_userpointer = inst->UdBuffer();
   }
   inst->_hook = c->_hook;
   inst->AddToChain(ss);
@@ -188,8 +183,9 @@ SQInstance *SQInstance::Create(SQSharedState *ss, SQClass *c) {
 
 SQInstance *SQInstance::Clone(SQSharedState *ss) {
   SQInstance *n = Create(ss, _class);
-  for (size_t i = 0; i < _values.size() && i < n->_values.size(); i++) n->_values[i] = _values[i];
-  if (_udbuffer && n->_udbuffer) memcpy(n->_udbuffer, _udbuffer, (size_t)_class->_udsize);
+  SQFieldValues from = Values(), to = n->Values();
+  for (size_t i = 0; i < from.size() && i < to.size(); i++) to[i] = from[i];
+  if (_memsize && n->_memsize) memcpy(n->UdBuffer(), UdBuffer(), _memsize < n->_memsize ? _memsize : n->_memsize);
   return n;
 }
 
@@ -197,7 +193,7 @@ bool SQInstance::Get(const SQObject &key, SQObjectPtr &val) {
   SQObjectPtr enc;
   if (!_class || !_class->_members->Get(key, enc)) return false;
   SQInteger idx = MemberIndex(_integer(enc));
-  val = MemberKind(_integer(enc)) == MEMBER_FIELD ? _values[idx] : _class->_methods[idx].val;
+  val = MemberKind(_integer(enc)) == MEMBER_FIELD ? Values()[idx] : _class->_methods[idx].val;
   return true;
 }
 
@@ -205,7 +201,7 @@ bool SQInstance::Set(const SQObject &key, const SQObject &val) {
   SQObjectPtr enc;
   if (!_class || !_class->_members->Get(key, enc)) return false;
   if (MemberKind(_integer(enc)) != MEMBER_FIELD) return false;
-  _values[MemberIndex(_integer(enc))] = val;
+  Values()[MemberIndex(_integer(enc))] = val;
   return true;
 }
 
@@ -226,24 +222,26 @@ void SQInstance::RunReleaseHook() {
 SQInstance::~SQInstance() {
   RunReleaseHook();
   Finalize();
-  for (auto &v : _values) v.~SQObjectPtr();
+  for (auto &v : Values()) v.~SQObjectPtr();
 }
 
 void SQInstance::Release() {
+  SQSharedState *ss = _sharedstate;
+  size_t bytes = AllocSize();
   RemoveFromChain();
   this->~SQInstance();
-  ::operator delete(static_cast<void *>(this));
+  SQStateFree(ss, this, bytes);
 }
 
 void SQInstance::Mark(SQCollectable **worklist) {
   if (_class) GCMarkObject(_class, worklist);
-  for (auto &v : _values) GCMarkValue(v, worklist);
+  for (auto &v : Values()) GCMarkValue(v, worklist);
   MarkDelegate(worklist);
 }
 
 void SQInstance::Finalize() {
   RunReleaseHook();
-  for (auto &v : _values) v.Null();
+  for (auto &v : Values()) v.Null();
   FinalizeDelegate();
   if (_class) {
     SQClass *c = _class;

@@ -59,14 +59,21 @@ struct SQFieldValues {
   SQObjectPtr *end() { return _p + _n; }
 };
 
-// One allocation holds the instance, its field values and its native buffer (class udsize).
+// One allocation holds the instance, its field values and its native buffer (class udsize),
+// in that order; the header is kept small, as scripts make instances by the million.
 struct SQInstance : SQDelegable {
   SQClass *_class = nullptr;
   SQUserPointer _userpointer = nullptr;
   SQRELEASEHOOK _hook = nullptr;
-  SQInteger _memsize = 0;
-  SQFieldValues _values;
-  unsigned char *_udbuffer = nullptr;
+  uint32_t _nvalues = 0;
+  uint32_t _memsize = 0;  // size of the native buffer
+  // Largest native buffer a class may give its instances.
+  static constexpr SQInteger kMaxUdSize = 0x7fffffff;
+  SQFieldValues Values() { return SQFieldValues{reinterpret_cast<SQObjectPtr *>(this + 1), _nvalues}; }
+  unsigned char *UdBuffer() {
+    return _memsize ? reinterpret_cast<unsigned char *>(reinterpret_cast<SQObjectPtr *>(this + 1) + _nvalues) : nullptr;
+  }
+  size_t AllocSize() const { return sizeof(SQInstance) + _nvalues * sizeof(SQObjectPtr) + _memsize; }
   static SQInstance *Create(SQSharedState *ss, SQClass *c);
   SQInstance *Clone(SQSharedState *ss);
   bool Get(const SQObject &key, SQObjectPtr &val);

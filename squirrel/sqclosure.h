@@ -16,7 +16,7 @@ struct SQOuter : SQCollectable {
   SQObjectPtr _value;
   SQOuter *_nextopen = nullptr;
   static SQOuter *Create(SQSharedState *ss) {
-    SQOuter *o = new SQOuter();
+    SQOuter *o = SQNewObject<SQOuter>(ss);
     o->AddToChain(ss);
     return o;
   }
@@ -52,17 +52,14 @@ struct SQNativeClosure : SQCollectable {
   SQObjectPtr _name;
   SQObjectPtr _env;
   static SQNativeClosure *Create(SQSharedState *ss, SQFUNCTION f, SQInteger nouters) {
-    SQNativeClosure *c = new SQNativeClosure();
+    SQNativeClosure *c = SQNewObject<SQNativeClosure>(ss);
     c->_function = f;
     c->_outervalues.resize(nouters);
     c->AddToChain(ss);
     return c;
   }
   SQNativeClosure *Clone();
-  void Release() override {
-    RemoveFromChain();
-    delete this;
-  }
+  void Release() override { SQDeleteCollectable(this); }
   void Mark(SQCollectable **worklist) override;
   void Finalize() override;
   SQObjectType GetType() override { return OT_NATIVECLOSURE; }
@@ -86,15 +83,12 @@ struct SQGenerator : SQCollectable {
   const SQInstr *_ip = nullptr;
   State _state = eSuspended;
   static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
-    SQGenerator *g = new SQGenerator();
+    SQGenerator *g = SQNewObject<SQGenerator>(ss);
     g->_closure = SQObjectPtr(c);
     g->AddToChain(ss);
     return g;
   }
-  void Release() override {
-    RemoveFromChain();
-    delete this;
-  }
+  void Release() override { SQDeleteCollectable(this); }
   void Mark(SQCollectable **worklist) override {
     GCMarkValue(_closure, worklist);
     for (auto &v : _stack) GCMarkValue(v, worklist);

@@ -127,7 +127,7 @@ void *sq_vm_malloc(SQUnsignedInteger size) { return malloc(size ? size : 1); }
 void sq_vm_free(void *p, SQUnsignedInteger) { free(p); }
 
 SQClosure *SQClosure::Create(SQSharedState *ss, SQFunctionProto *fp) {
-  SQClosure *c = new SQClosure();
+  SQClosure *c = SQNewObject<SQClosure>(ss);
   c->_function = SQObjectPtr(fp);
   c->_outervalues.resize(fp->_outervalues.size());
   c->AddToChain(ss);
@@ -153,10 +153,7 @@ SQClosure::~SQClosure() {
   }
 }
 
-void SQClosure::Release() {
-  RemoveFromChain();
-  delete this;
-}
+void SQClosure::Release() { SQDeleteCollectable(this); }
 
 void SQClosure::Mark(SQCollectable **worklist) {
   for (auto &o : _outervalues) GCMarkValue(o, worklist);
@@ -195,8 +192,7 @@ void SQNativeClosure::Finalize() {
 }
 
 SQUserData *SQUserData::Create(SQSharedState *ss, SQInteger size) {
-  void *mem = malloc(sizeof(SQUserData) + (size_t)size);
-  if (!mem) throw std::bad_alloc();
+  void *mem = SQStateAlloc(ss, sizeof(SQUserData) + (size_t)size);
   SQUserData *u = new (mem) SQUserData();
   u->_size = size;
   memset(u->Data(), 0, (size_t)size);
@@ -210,10 +206,12 @@ void SQUserData::Release() {
     _hook = nullptr;
     h(Data(), _size);
   }
+  SQSharedState *ss = _sharedstate;
+  SQInteger size = _size;
   RemoveFromChain();
   FinalizeDelegate();
   this->~SQUserData();
-  free(this);
+  SQStateFree(ss, this, sizeof(SQUserData) + (size_t)size);
 }
 
 SQInteger SQFunctionProto::GetLine(SQInteger op) const {

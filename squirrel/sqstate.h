@@ -3,10 +3,13 @@
 #include "sqobject.h"
 #include "sqstring.h"
 #include "sqclass.h"
+#include "sqpool.h"
 #include <unordered_map>
 #include <vector>
 
 struct SQSharedState {
+  // First member, so it outlives everything the state frees while it closes.
+  SQPool _pool;
   SQSharedState();
   ~SQSharedState();
   void Init(SQVM *rootvm);

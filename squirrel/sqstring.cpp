@@ -33,8 +33,9 @@ SQStringTable::~SQStringTable() {
     SQString *s = _strings[i];
     while (s) {
       SQString *n = s->_next;
+      SQInteger len = s->_len;
       s->~SQString();
-      free(s);
+      SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
       s = n;
     }
   }
@@ -47,8 +48,7 @@ SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   for (SQString *p = _strings[slot]; p; p = p->_next) {
     if (p->_len == len && memcmp(p->_val, s, len) == 0) return p;
   }
-  void *mem = malloc(sizeof(SQString) + len);
-  if (!mem) throw std::bad_alloc();
+  void *mem = SQStateAlloc(_sharedstate, sizeof(SQString) + (size_t)len);
   SQString *ns = new (mem) SQString();
   if (len) memcpy(ns->_val, s, len);
   ns->_val[len] = 0;
@@ -65,8 +65,7 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   }
   // The new string is assembled in place, then looked up; a string with that text already
   // interned wins and the new one is dropped.
-  void *mem = malloc(sizeof(SQString) + len);
-  if (!mem) throw std::bad_alloc();
+  void *mem = SQStateAlloc(_sharedstate, sizeof(SQString) + (size_t)len);
   SQString *ns = new (mem) SQString();
   if (la) memcpy(ns->_val, a, la);
   if (lb) memcpy(ns->_val + la, b, lb);
@@ -76,7 +75,7 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   for (SQString *p = _strings[slot]; p; p = p->_next) {
     if (p->_len == len && memcmp(p->_val, ns->_val, len) == 0) {
       ns->~SQString();
-      free(ns);
+      SQStateFree(_sharedstate, ns, sizeof(SQString) + (size_t)len);
       return p;
     }
   }
@@ -120,8 +119,9 @@ void SQStringTable::Remove(SQString *s) {
     if (*pp == s) {
       *pp = s->_next;
       _slotused--;
+      SQInteger len = s->_len;
       s->~SQString();
-      free(s);
+      SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
       return;
     }
     pp = &(*pp)->_next;

@@ -50,7 +50,7 @@ void SQDelegable::FinalizeDelegate() {
 }
 
 SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
-  SQTable *t = new SQTable();
+  SQTable *t = SQNewObject<SQTable>(ss);
   SQInteger size = kMinTableNodes;
   while (initialcapacity > size) size <<= 1;
   t->AllocNodes(size);
@@ -60,10 +60,7 @@ SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
 
 SQTable::~SQTable() { FinalizeDelegate(); }
 
-void SQTable::Release() {
-  RemoveFromChain();
-  delete this;
-}
+void SQTable::Release() { SQDeleteCollectable(this); }
 
 void SQTable::AllocNodes(SQInteger size) {
   std::vector<Node> fresh((size_t)size);
@@ -189,7 +186,7 @@ SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
 }
 
 SQTable *SQTable::Clone() {
-  SQTable *t = new SQTable();
+  SQTable *t = SQNewObject<SQTable>(_sharedstate);
   t->_nodes = _nodes;
   t->_firstfree = _firstfree;
   t->_usednodes = _usednodes;

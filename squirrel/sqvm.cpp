@@ -89,8 +89,7 @@ void SQOuter::Release() {
     while (*pp && *pp != this) pp = &(*pp)->_nextopen;
     if (*pp) *pp = _nextopen;
   }
-  RemoveFromChain();
-  delete this;
+  SQDeleteCollectable(this);
 }
 
 void SQOuter::Mark(SQCollectable **worklist) { GCMarkValue(_value, worklist); }
@@ -420,7 +419,7 @@ static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQInteg
     SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
     if (!enc) return false;
     SQInteger idx = MemberIndex(_integer(*enc));
-    out = SQRealValue(MemberKind(_integer(*enc)) == MEMBER_FIELD ? inst->_values[idx] : inst->_class->_methods[idx].val);
+    out = SQRealValue(MemberKind(_integer(*enc)) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val);
     return true;
   }
   return false;
@@ -437,7 +436,7 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQInteg
     SQInstance *inst = _instance(self);
     SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
     if (!enc || MemberKind(_integer(*enc)) != MEMBER_FIELD) return false;
-    inst->_values[MemberIndex(_integer(*enc))] = val;
+    inst->Values()[MemberIndex(_integer(*enc))] = val;
     return true;
   }
   return false;
@@ -813,8 +812,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_NEWSLOT:
           do {
             {
-              SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
-              CHECK(NewSlot(self, key, val, inp->a != 0));
+              const SQObjectPtr &t = TOP(3);
+              if (sq_type(t) == OT_TABLE && !_table(t)->_delegate && sq_type(TOP(2)) != OT_NULL) {
+                // No delegate, so no _newslot: the slot goes straight in (the table reads the
+                // key and value before it releases anything).
+                _table(t)->NewSlot(TOP(2), TOP(1));
+              } else {
+                SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
+                CHECK(NewSlot(self, key, val, inp->a != 0));
+              }
               SetTop(this, _top - 3);
               break;
             }
@@ -1097,7 +1103,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
                 RAISE();
               }
-              if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator) {
+              if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator && !ci->_ctor) {
                 // The caller's frame is finished: the callee takes its place, so chains of
                 // tail calls run in constant stack.
                 SQInteger target = ci->_target;
@@ -1158,6 +1164,27 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   SetTop(this, fidx + 1);
                   break;
                 }
+                case OT_CLASS:
+                  if (sq_type(_class(callee)->_constructor) == OT_CLOSURE) {
+                    // The new instance takes the class's slot and is `this` of its constructor,
+                    // which runs in this loop and whose result is dropped.
+                    SQObjectPtr inst, ctor;
+                    CreateClassInstance(_class(callee), inst, ctor);
+                    _stack[fidx] = inst;
+                    _stack[fidx + 1] = std::move(inst);
+                    SQObjectPtr immediate;
+                    StartResult r = StartScriptCall(this, _closure(ctor), fidx + 1, n, fidx, false, immediate);
+                    if (r == START_ERROR) RAISE();
+                    if (r == START_FRAME) {
+                      _callstack.back()._ctor = true;
+                      LOADFRAME();
+                      if (DebugHookActive()) CallDebugHook('c');
+                      break;
+                    }
+                    SetTop(this, fidx + 1);
+                    break;
+                  }
+                  [[fallthrough]];
                 default: {
                   SQObjectPtr ret;
                   CHECK(Call(callee, n, fidx + 1, ret, false));
@@ -1185,6 +1212,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               bool root = ci->_root;
               SQInteger target = ci->_target;
               const SQInstr *exitip = ci->_exitip;
+              bool ctor = ci->_ctor;
               _callstack.pop_back();
               if (root) {
                 SetTop(this, base);
@@ -1201,7 +1229,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 ip = exitip;
                 break;
               }
-              _stack[target] = std::move(ret);
+              if (!ctor) _stack[target] = std::move(ret);  // a constructor leaves its instance there
               SetTop(this, target + 1);
               LOADFRAME();
               break;

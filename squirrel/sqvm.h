@@ -22,6 +22,7 @@ struct SQCallInfo {
   SQInteger _nargs = 0;      // arguments received, `this` included
   SQGenerator *_generator = nullptr;
   const SQInstr *_exitip = nullptr;  // a generator run by foreach: where its caller goes when it returns
+  bool _ctor = false;  // a constructor run by a call of its class: its result is dropped
   bool _root = false;        // returning from this frame leaves Execute
   bool _native = false;
 };
@@ -78,13 +79,14 @@ struct SQVM : SQCollectable {
   bool DebugHookActive() const { return _debughookactive; }
   void UpdateDebugHookActive() { _debughookactive = _nativedebughook || sq_type(_debughook) != OT_NULL; }
 
-  void Push(const SQObjectPtr &o) {
+  // The interpreter loop pushes on almost every instruction: these stay inline.
+  [[gnu::always_inline]] void Push(const SQObjectPtr &o) {
     if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
     _stack[_top++] = o;
   }
   // Pushes a copy of o, which may itself live in this stack (it is read before the stack grows).
-  void PushCopy(const SQObject &o) {
-    if (_top >= (SQInteger)_stack.size()) {
+  [[gnu::always_inline]] void PushCopy(const SQObject &o) {
+    if (__builtin_expect(_top >= (SQInteger)_stack.size(), 0)) {
       Push(SQObjectPtr(o));
       return;
     }
@@ -95,7 +97,7 @@ struct SQVM : SQCollectable {
     sq_addref_raw(slot);
     sq_release_raw(old);
   }
-  void PushInt(SQInteger n) {
+  [[gnu::always_inline]] void PushInt(SQInteger n) {
     if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
     SQObjectPtr &slot = _stack[_top++];
     SQObject old = slot;
@@ -104,7 +106,7 @@ struct SQVM : SQCollectable {
     slot._unVal.nInteger = n;
     sq_release_raw(old);
   }
-  void Pop() { _stack[--_top].Null(); }
+  [[gnu::always_inline]] void Pop() { _stack[--_top].Null(); }
   void Pop(SQInteger n) { for (SQInteger i = 0; i < n; i++) Pop(); }
   SQObjectPtr &Top() { return _stack[_top - 1]; }
   SQObjectPtr &GetUp(SQInteger n) { return _stack[_top + n]; }

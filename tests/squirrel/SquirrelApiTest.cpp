@@ -727,4 +727,14 @@ TEST_F(SquirrelApi, ForeachRunsAGeneratorInTheCallersLoop) {
   EXPECT_EQ(g_out, "125250;1;boom;cannot iterate generator");
 }
 
+TEST_F(SquirrelApi, ConstructorsRunInTheCallersLoop) {
+  // A constructor may suspend its thread; its own return value is dropped for the instance.
+  ASSERT_TRUE(Run("class P { x = 0; constructor(a) { x = a + suspend(\"in ctor\"); return 99; } }"
+                  "local th = newthread(function() { local p = P(1); return p.x + \" \" + (p instanceof P); });"
+                  "print(th.call() + \";\"); print(th.wakeup(5));"
+                  "class Q { constructor() { throw \"refused\"; } }"
+                  "try { Q(); } catch (e) print(\";\" + e);"));
+  EXPECT_EQ(g_out, "in ctor;6 true;refused");
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+// Storage of the small objects of one VM state (tables, arrays, instances, closures, cells,
+// short strings): free lists by 16-byte size class, carved from 64 KiB chunks. A freed block
+// serves the next object of its class; chunks go back to the system when the state closes.
+// Sanitizer builds allocate every object on its own, so that use after free stays visible
+// (and the sizes given back are checked).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SQ_POOL_DISABLED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SQ_POOL_DISABLED 1
+#endif
+#endif
+
+class SQPool {
+ public:
+  static constexpr size_t kGranule = 16;
+  static constexpr size_t kMaxBlock = 512;
+  static constexpr size_t kChunk = 64 * 1024;
+  static constexpr size_t kLine = 64;
+
+  SQPool() = default;
+  SQPool(const SQPool &) = delete;
+  SQPool &operator=(const SQPool &) = delete;
+  ~SQPool() {
+    for (void *c : _chunks) std::free(c);
+  }
+
+  void *Alloc(size_t n) {
+#ifndef SQ_POOL_DISABLED
+    if (n <= kMaxBlock) {
+      size_t c = (n + kGranule - 1) / kGranule;
+      if (FreeBlock *b = _free[c]) {
+        _free[c] = b->next;
+        // The next block of the class is likely cold: start loading it now.
+        if (b->next) __builtin_prefetch(b->next, 1);
+        return b;
+      }
+      return Carve(c * kGranule);
+    }
+#endif
+    return ::operator new(n);
+  }
+
+  void Free(void *p, size_t n) {
+#ifndef SQ_POOL_DISABLED
+    if (n <= kMaxBlock) {
+      size_t c = (n + kGranule - 1) / kGranule;
+      FreeBlock *b = static_cast<FreeBlock *>(p);
+      b->next = _free[c];
+      _free[c] = b;
+      return;
+    }
+#endif
+    // Sized, so that a sanitizer build checks every size given here against the allocation.
+    ::operator delete(p, n);
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock *next;
+  };
+
+  void *Carve(size_t bytes) {
+    // Blocks of whole cache lines start on a line.
+    if (bytes % kLine == 0) {
+      size_t skip = (kLine - reinterpret_cast<uintptr_t>(_cur) % kLine) % kLine;
+      _cur = (size_t)(_end - _cur) > skip ? _cur + skip : _end;
+    }
+    if ((size_t)(_end - _cur) < bytes) {
+      // The rest of the old chunk, smaller than the block, stays unused.
+      char *c = static_cast<char *>(std::aligned_alloc(kLine, kChunk));
+      if (!c) throw std::bad_alloc();
+      _chunks.push_back(c);
+      _cur = c;
+      _end = c + kChunk;
+    }
+    void *p = _cur;
+    _cur += bytes;
+    return p;
+  }
+
+  FreeBlock *_free[kMaxBlock / kGranule + 1] = {};
+  std::vector<void *> _chunks;
+  char *_cur = nullptr;
+  char *_end = nullptr;
+};
