@@ -2,6 +2,7 @@
 #pragma once
 #include "sqobject.h"
 #include "sqgc.h"
+#include "sqstate.h"
 #include <vector>
 
 // Most elements an array may be created or resized to in one step.

@@ -3,6 +3,7 @@
 #include "sqobject.h"
 #include "sqfuncproto.h"
 #include "sqgc.h"
+#include "sqstate.h"
 #include <vector>
 
 // A captured variable. While its frame is live it refers to the stack slot of its VM;

@@ -175,19 +175,5 @@ inline bool SQRawEqual(const SQObject &a, const SQObject &b) {
   return sq_type(a) == sq_type(b) && _rawval(a) == _rawval(b);
 }
 void *sq_vm_malloc(SQUnsignedInteger size);
-// Storage of the state's objects (its pool, see sqpool.h).
-void *SQStateAlloc(SQSharedState *ss, size_t n);
-void SQStateFree(SQSharedState *ss, void *p, size_t n);
-template <class T>
-T *SQNewObject(SQSharedState *ss) {
-  return new (SQStateAlloc(ss, sizeof(T))) T();
-}
-// Unlinks a collectable from its state's chain, destroys it and returns its storage.
-template <class T>
-void SQDeleteCollectable(T *o) {
-  SQSharedState *ss = o->_sharedstate;
-  o->RemoveFromChain();
-  o->~T();
-  SQStateFree(ss, o, sizeof(T));
-}
+
 void sq_vm_free(void *p, SQUnsignedInteger size);

@@ -8,8 +8,6 @@ static const SQChar *const kMetaMethodNames[MT_LAST] = {
     "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof", "_nexti",
     "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
 
-void *SQStateAlloc(SQSharedState *ss, size_t n) { return ss->_pool.Alloc(n); }
-void SQStateFree(SQSharedState *ss, void *p, size_t n) { ss->_pool.Free(p, n); }
 
 SQSharedState::SQSharedState() { _stringtable = new SQStringTable(this); }
 

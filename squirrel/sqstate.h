@@ -49,6 +49,22 @@ struct SQSharedState {
   std::vector<SQChar> _scratchpad;
 };
 
+// Storage of the state's objects (its pool).
+inline void *SQStateAlloc(SQSharedState *ss, size_t n) { return ss->_pool.Alloc(n); }
+inline void SQStateFree(SQSharedState *ss, void *p, size_t n) { ss->_pool.Free(p, n); }
+template <class T>
+T *SQNewObject(SQSharedState *ss) {
+  return new (SQStateAlloc(ss, sizeof(T))) T();
+}
+// Unlinks a collectable from its state's chain, destroys it and returns its storage.
+template <class T>
+void SQDeleteCollectable(T *o) {
+  SQSharedState *ss = o->_sharedstate;
+  o->RemoveFromChain();
+  o->~T();
+  SQStateFree(ss, o, sizeof(T));
+}
+
 SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs);
 extern const SQRegFunction g_table_delegate_funcs[];
 extern const SQRegFunction g_array_delegate_funcs[];

@@ -2,6 +2,7 @@
 #include "sqstring.h"
 #include "sqstate.h"
 #include <cstdlib>
+#include <malloc.h>
 
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
@@ -15,6 +16,26 @@ SQHash HashString(const SQChar *s, SQInteger len) {
   for (; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
   return h;
 }
+
+// Strings up to this length live in the state's pool; longer ones have their own block.
+static const SQInteger kPooledStringLength = (SQInteger)(SQPool::kMaxBlock - sizeof(SQString));
+
+void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
+  size_t bytes = sizeof(SQString) + (size_t)len;
+  if (len <= kPooledStringLength) return SQStateAlloc(_sharedstate, bytes);
+  void *mem = malloc(capacity > bytes ? capacity : bytes);
+  if (!mem) throw std::bad_alloc();
+  return mem;
+}
+
+void SQStringTable::FreeString(SQString *s) {
+  SQInteger len = s->_len;
+  s->~SQString();
+  if (len <= kPooledStringLength) SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
+  else free(s);
+}
+
+bool SQStringTable::Extensible(const SQString *s) { return s->_len > kPooledStringLength && !s->_weakref; }
 
 SQString *SQString::Create(SQSharedState *ss, const SQChar *s, SQInteger len) {
   if (len < 0) len = (SQInteger)strlen(s);
@@ -33,9 +54,7 @@ SQStringTable::~SQStringTable() {
     SQString *s = _strings[i];
     while (s) {
       SQString *n = s->_next;
-      SQInteger len = s->_len;
-      s->~SQString();
-      SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
+      FreeString(s);
       s = n;
     }
   }
@@ -48,8 +67,7 @@ SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   for (SQString *p = _strings[slot]; p; p = p->_next) {
     if (p->_len == len && memcmp(p->_val, s, len) == 0) return p;
   }
-  void *mem = SQStateAlloc(_sharedstate, sizeof(SQString) + (size_t)len);
-  SQString *ns = new (mem) SQString();
+  SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
   ns->_val[len] = 0;
   return Link(ns, len, h);
@@ -65,8 +83,8 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   }
   // The new string is assembled in place, then looked up; a string with that text already
   // interned wins and the new one is dropped.
-  void *mem = SQStateAlloc(_sharedstate, sizeof(SQString) + (size_t)len);
-  SQString *ns = new (mem) SQString();
+  SQString *ns = new (AllocString(len)) SQString();
+  ns->_len = len;
   if (la) memcpy(ns->_val, a, la);
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
@@ -74,8 +92,7 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   SQUnsignedInteger slot = h & (_numofslots - 1);
   for (SQString *p = _strings[slot]; p; p = p->_next) {
     if (p->_len == len && memcmp(p->_val, ns->_val, len) == 0) {
-      ns->~SQString();
-      SQStateFree(_sharedstate, ns, sizeof(SQString) + (size_t)len);
+      FreeString(ns);
       return p;
     }
   }
@@ -112,6 +129,47 @@ void SQStringTable::Resize(SQInteger size) {
   _numofslots = size;
 }
 
+void SQStringTable::Unlink(SQString *s) {
+  SQString **pp = &_strings[s->_hash & (_numofslots - 1)];
+  while (*pp) {
+    if (*pp == s) {
+      *pp = s->_next;
+      _slotused--;
+      return;
+    }
+    pp = &(*pp)->_next;
+  }
+}
+
+SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool &existing) {
+  existing = false;
+  Unlink(s);
+  SQInteger len = s->_len + lb;
+  size_t need = sizeof(SQString) + (size_t)len;
+  if (malloc_usable_size(s) < need) {
+    // No room left: a block half as large again takes the text and the string's place.
+    SQString *ns = new (AllocString(len, need + need / 2)) SQString();
+    ns->_uiRef = s->_uiRef;
+    memcpy(ns->_val, s->_val, (size_t)s->_len);
+    ns->_len = s->_len;
+    s->~SQString();
+    free(s);
+    s = ns;
+  }
+  memcpy(s->_val + s->_len, b, (size_t)lb);
+  s->_val[len] = 0;
+  s->_len = len;
+  SQHash h = HashString(s->_val, len);
+  for (SQString *p = _strings[h & (_numofslots - 1)]; p; p = p->_next) {
+    if (p->_hash == h && p->_len == len && memcmp(p->_val, s->_val, (size_t)len) == 0) {
+      FreeString(s);
+      existing = true;
+      return p;
+    }
+  }
+  return Link(s, len, h);
+}
+
 void SQStringTable::Remove(SQString *s) {
   SQUnsignedInteger slot = s->_hash & (_numofslots - 1);
   SQString **pp = &_strings[slot];
@@ -119,9 +177,7 @@ void SQStringTable::Remove(SQString *s) {
     if (*pp == s) {
       *pp = s->_next;
       _slotused--;
-      SQInteger len = s->_len;
-      s->~SQString();
-      SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
+      FreeString(s);
       return;
     }
     pp = &(*pp)->_next;

@@ -904,9 +904,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 IntArithInline(inp->a, _integer(dst), _integer(TOP(1)), r)) {
               _integer(dst) = r;
             } else {
-              SQObjectPtr res, x = dst, y = TOP(1);
-              CHECK(Arith(inp->a, x, y, res));
-              L(inp->arg) = std::move(res);
+              bool done = false;
+              if (inp->a == '+' && sq_type(dst) == OT_STRING) CHECK(StringAppend(dst, TOP(1), done));
+              if (!done) {
+                SQObjectPtr res, x = L(inp->arg), y = TOP(1);
+                CHECK(Arith(inp->a, x, y, res));
+                L(inp->arg) = std::move(res);
+              }
             }
             if (inp->b) Pop();
             else TOP(1) = L(inp->arg);

@@ -68,6 +68,9 @@ struct SQVM : SQCollectable {
   bool GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &closure);
   bool CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &constructor);
   bool StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res);
+  // a += b where a is a long string held by a alone and b a string or scalar: the text grows
+  // in place (done); otherwise done is false and nothing changed.
+  bool StringAppend(SQObjectPtr &a, const SQObjectPtr &b, bool &done);
 
   // Errors: set _lasterror and return false (the Raise* helpers throw inside Execute).
   bool SetError(const SQChar *fmt, ...);

@@ -441,6 +441,27 @@ static bool ConcatText(SQVM *v, const SQObjectPtr &o, char (&buf)[64], SQObjectP
   }
 }
 
+bool SQVM::StringAppend(SQObjectPtr &a, const SQObjectPtr &b, bool &done) {
+  done = false;
+  SQObjectType tb = sq_type(b);
+  if (sq_type(a) != OT_STRING || _string(a)->_uiRef != 1 || !SQStringTable::Extensible(_string(a)) ||
+      (tb != OT_STRING && tb != OT_INTEGER && tb != OT_FLOAT && tb != OT_BOOL && tb != OT_NULL))
+    return true;
+  char buf[64];
+  SQObjectPtr hold;
+  const SQChar *tx;
+  SQInteger lx;
+  if (!ConcatText(this, b, buf, hold, tx, lx)) return false;
+  if (_string(a)->_len + lx > kMaxStringLength) return SetError("string too long");
+  bool existing;
+  SQString *s = _ss->_stringtable->Append(_string(a), tx, lx, existing);
+  a._unVal.pString = s;
+  // The text was interned already: a's string is gone, a takes a reference to the existing one.
+  if (existing) s->_uiRef++;
+  done = true;
+  return true;
+}
+
 bool SQVM::StringCat(const SQObjectPtr &a, const SQObjectPtr &b, SQObjectPtr &res) {
   char bufa[64], bufb[64];
   SQObjectPtr ha, hb;
