@@ -49,12 +49,35 @@ void SQDelegable::FinalizeDelegate() {
   }
 }
 
+void SQTable::Nodes::Allocate(SQSharedState *ss, size_t size, const Nodes *from) {
+  Node *p = static_cast<Node *>(SQStateAlloc(ss, size * sizeof(Node)));
+  for (size_t i = 0; i < size; i++) {
+    if (from) new (&p[i]) Node(from->_p[i]);
+    else new (&p[i]) Node();
+  }
+  Free();
+  _p = p;
+  _n = size;
+  _ss = ss;
+}
+
+void SQTable::Nodes::Free() {
+  if (!_p) return;
+  // Values released here may run hooks that reach this table: it is emptied first.
+  Node *p = _p;
+  size_t n = _n;
+  _p = nullptr;
+  _n = 0;
+  for (size_t i = 0; i < n; i++) p[i].~Node();
+  SQStateFree(_ss, p, n * sizeof(Node));
+}
+
 SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
   SQTable *t = SQNewObject<SQTable>(ss);
   SQInteger size = kMinTableNodes;
   while (initialcapacity > size) size <<= 1;
-  t->AllocNodes(size);
   t->AddToChain(ss);
+  t->AllocNodes(size);
   return t;
 }
 
@@ -63,7 +86,8 @@ SQTable::~SQTable() { FinalizeDelegate(); }
 void SQTable::Release() { SQDeleteCollectable(this); }
 
 void SQTable::AllocNodes(SQInteger size) {
-  std::vector<Node> fresh((size_t)size);
+  Nodes fresh;
+  fresh.Allocate(_sharedstate, (size_t)size);
   _nodes.swap(fresh);
   _firstfree = size - 1;
 }
@@ -154,7 +178,7 @@ void SQTable::Rehash(bool force) {
   else if (nelems <= oldsize / 4 && oldsize > kMinTableNodes) newsize = oldsize / 2;
   else if (force) newsize = oldsize;
   else return;
-  std::vector<Node> old;
+  Nodes old;
   old.swap(_nodes);
   AllocNodes(newsize);
   _usednodes = 0;
@@ -187,16 +211,16 @@ SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
 
 SQTable *SQTable::Clone() {
   SQTable *t = SQNewObject<SQTable>(_sharedstate);
-  t->_nodes = _nodes;
+  t->AddToChain(_sharedstate);
+  t->_nodes.Allocate(_sharedstate, _nodes.size(), &_nodes);
   t->_firstfree = _firstfree;
   t->_usednodes = _usednodes;
-  t->AddToChain(_sharedstate);
   t->SetDelegate(_delegate);
   return t;
 }
 
 void SQTable::Clear() {
-  std::vector<Node> old;
+  Nodes old;
   old.swap(_nodes);
   SQInteger size = (SQInteger)old.size();
   if (size < kMinTableNodes) size = kMinTableNodes;
@@ -213,7 +237,7 @@ void SQTable::Mark(SQCollectable **worklist) {
 }
 
 void SQTable::Finalize() {
-  std::vector<Node> old;
+  Nodes old;
   old.swap(_nodes);
   AllocNodes(kMinTableNodes);
   _usednodes = 0;

@@ -26,6 +26,34 @@ struct SQTable : SQDelegable {
     SQObjectPtr val;
     SQInteger next = -1;
   };
+  // The node array, in the pool of the table's state (which it keeps for freeing itself).
+  class Nodes {
+   public:
+    Nodes() = default;
+    Nodes(const Nodes &) = delete;
+    Nodes &operator=(const Nodes &) = delete;
+    ~Nodes() { Free(); }
+    // Replaces the nodes with size empty ones (or copies of from's, when given).
+    void Allocate(SQSharedState *ss, size_t size, const Nodes *from = nullptr);
+    void swap(Nodes &o) {
+      std::swap(_p, o._p);
+      std::swap(_n, o._n);
+      std::swap(_ss, o._ss);
+    }
+    size_t size() const { return _n; }
+    Node &operator[](size_t i) { return _p[i]; }
+    const Node &operator[](size_t i) const { return _p[i]; }
+    Node *begin() { return _p; }
+    Node *end() { return _p + _n; }
+    const Node *begin() const { return _p; }
+    const Node *end() const { return _p + _n; }
+
+   private:
+    void Free();
+    Node *_p = nullptr;
+    size_t _n = 0;
+    SQSharedState *_ss = nullptr;
+  };
   static SQTable *Create(SQSharedState *ss, SQInteger initialcapacity);
   bool Get(const SQObject &key, SQObjectPtr &val) const;
   // The slot of key, trying first the node it was found in last time (hint, updated).
@@ -56,7 +84,7 @@ struct SQTable : SQDelegable {
   SQInteger FindNode(const SQObject &key, SQHash h) const;
   void AllocNodes(SQInteger size);
   void Rehash(bool force);
-  std::vector<Node> _nodes;
+  Nodes _nodes;
   SQInteger _firstfree = 0;
   SQInteger _usednodes = 0;
 };

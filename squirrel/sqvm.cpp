@@ -68,11 +68,6 @@ bool SQVM::EnsureStack(SQInteger size) {
   return true;
 }
 
-SQObjectPtr &SQOuter::Value() {
-  if (_gen) return _gen->_stack[_stackidx];
-  return _stackidx >= 0 ? _vm->_stack[_stackidx] : _value;
-}
-
 void SQGenerator::CloseOuters() {
   for (auto &o : _outers) {
     SQOuter *out = _outer(o);
@@ -244,7 +239,8 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
     v->SetError("stack overflow");
     return START_ERROR;
   }
-  if (!v->EnsureStack(base + p->_stacksize + np + 4 + nargs)) return START_ERROR;
+  SQInteger need = base + p->_stacksize + np + 4 + nargs;
+  if (need > (SQInteger)v->_stack.size() && !v->EnsureStack(need)) return START_ERROR;
   if (nargs < np) {
     SQInteger ndef = (SQInteger)c->_defaultparams.size();
     if (np - nargs > ndef) {
@@ -1455,8 +1451,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               // Closures that captured this frame's locals keep their own copy from here on.
               CloseOuters(base);
-              g->_stack.clear();
-              for (SQInteger i = base; i < _top; i++) g->_stack.push_back(std::move(_stack[i]));
+              g->_stack.assign(std::make_move_iterator(_stack.begin() + base), std::make_move_iterator(_stack.begin() + _top));
               g->_etraps.clear();
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
                 SQExceptionTrap t = _etraps.back();
@@ -1578,7 +1573,8 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
   if ((SQInteger)v->_callstack.size() >= kMaxCallDepth) return v->SetError("stack overflow");
   SQClosure *c = _closure(g->_closure);
   SQInteger base = v->_top;
-  if (!v->EnsureStack(base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4)) return false;
+  SQInteger need = base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4;
+  if (need > (SQInteger)v->_stack.size() && !v->EnsureStack(need)) return false;
   // The saved frame moves back onto the stack (EnsureStack made room).
   for (auto &o : g->_stack) v->_stack[v->_top++] = std::move(o);
   for (auto &o : g->_outers) {

@@ -159,3 +159,8 @@ struct SQVM : SQCollectable {
 };
 
 SQObjectPtr MakeString(SQVM *v, const SQChar *s, SQInteger len = -1);
+
+inline SQObjectPtr &SQOuter::Value() {
+  if (_gen) return _gen->_stack[_stackidx];
+  return _stackidx >= 0 ? _vm->_stack[_stackidx] : _value;
+}
