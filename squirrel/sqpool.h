@@ -1,8 +1,8 @@
-// Storage of the small objects of one VM state (tables, arrays, instances, closures, cells,
-// short strings): free lists by 16-byte size class, carved from 64 KiB chunks. A freed block
-// serves the next object of its class; chunks go back to the system when the state closes.
-// Sanitizer builds allocate every object on its own, so that use after free stays visible
-// (and the sizes given back are checked).
+// Storage of the small objects of one VM state (tables and their nodes, arrays, instances,
+// closures, cells, short strings): free lists by 16-byte size class, carved from 64 KiB chunks.
+// A freed block serves the next object of its class; chunks go back to the system when the
+// state closes. Sanitizer builds give every object its own allocation by default, so that use
+// after free stays visible and the sizes given back are checked.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +11,14 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define SQ_POOL_DISABLED 1
+#define SQ_POOL_DEFAULT false
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SQ_POOL_DISABLED 1
+#define SQ_POOL_DEFAULT false
 #endif
+#endif
+#ifndef SQ_POOL_DEFAULT
+#define SQ_POOL_DEFAULT true
 #endif
 
 class SQPool {
@@ -25,7 +28,8 @@ class SQPool {
   static constexpr size_t kChunk = 64 * 1024;
   static constexpr size_t kLine = 64;
 
-  SQPool() = default;
+  // pooled false: every block is its own allocation.
+  explicit SQPool(bool pooled = SQ_POOL_DEFAULT) : _pooled(pooled) {}
   SQPool(const SQPool &) = delete;
   SQPool &operator=(const SQPool &) = delete;
   ~SQPool() {
@@ -33,8 +37,7 @@ class SQPool {
   }
 
   void *Alloc(size_t n) {
-#ifndef SQ_POOL_DISABLED
-    if (n <= kMaxBlock) {
+    if (_pooled && n <= kMaxBlock) {
       size_t c = (n + kGranule - 1) / kGranule;
       if (FreeBlock *b = _free[c]) {
         _free[c] = b->next;
@@ -44,20 +47,18 @@ class SQPool {
       }
       return Carve(c * kGranule);
     }
-#endif
     return ::operator new(n);
   }
 
+  // n must be the size the block was asked for with.
   void Free(void *p, size_t n) {
-#ifndef SQ_POOL_DISABLED
-    if (n <= kMaxBlock) {
+    if (_pooled && n <= kMaxBlock) {
       size_t c = (n + kGranule - 1) / kGranule;
       FreeBlock *b = static_cast<FreeBlock *>(p);
       b->next = _free[c];
       _free[c] = b;
       return;
     }
-#endif
     // Sized, so that a sanitizer build checks every size given here against the allocation.
     ::operator delete(p, n);
   }
@@ -75,6 +76,7 @@ class SQPool {
     }
     if ((size_t)(_end - _cur) < bytes) {
       // The rest of the old chunk, smaller than the block, stays unused.
+      _chunks.reserve(_chunks.size() + 1);
       char *c = static_cast<char *>(std::aligned_alloc(kLine, kChunk));
       if (!c) throw std::bad_alloc();
       _chunks.push_back(c);
@@ -86,6 +88,7 @@ class SQPool {
     return p;
   }
 
+  bool _pooled;
   FreeBlock *_free[kMaxBlock / kGranule + 1] = {};
   std::vector<void *> _chunks;
   char *_cur = nullptr;
