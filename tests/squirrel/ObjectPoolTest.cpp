@@ -18,7 +18,9 @@ TEST(SQPool, FreedBlocksServeTheirOwnSizeClassOnly) {
   for (int i = 0; i < 3000; i++) {
     size_t size = i % 2 ? 128 : 24;
     auto p = reinterpret_cast<uintptr_t>(pool.Alloc(size));
-    if (i % 2) EXPECT_EQ(p % SQPool::kLine, 0u);
+    if (i % 2) {
+      EXPECT_EQ(p % SQPool::kLine, 0u);
+    }
     blocks[p] = size;
   }
   ASSERT_EQ(blocks.size(), 3000u);
