@@ -1450,7 +1450,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 Pop();
               }
               // Closures that captured this frame's locals keep their own copy from here on.
-              CloseOuters(base);
+              if (_openouters) CloseOuters(base);
               g->_stack.assign(std::make_move_iterator(_stack.begin() + base), std::make_move_iterator(_stack.begin() + _top));
               g->_etraps.clear();
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
