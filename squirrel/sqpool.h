@@ -59,8 +59,12 @@ class SQPool {
       _free[c] = b;
       return;
     }
+#if defined(__cpp_sized_deallocation)
     // Sized, so that a sanitizer build checks every size given here against the allocation.
     ::operator delete(p, n);
+#else
+    ::operator delete(p);
+#endif
   }
 
  private:
