@@ -97,4 +97,34 @@ inline void ExpectGolden(Fendle::MemoryImage& picture, const std::string& name)
     }
 }
 
+// Compares a frame captured to a PNG file (by the headless driver) with <data>/golden/<name>.png,
+// or copies it there when regenerating. A run of the whole program is timed by its loading
+// thread, so what moves on its own (birds, spray, particles) may stand a little elsewhere:
+// up to `allowed` of the pixels (a fraction) may differ.
+inline void ExpectGoldenFile(const fs::path& frame, const std::string& name, double allowed = 0.0)
+{
+    const fs::path golden = fs::path(TESK_TEST_DATA_DIR) / "golden" / (name + ".png");
+    const char* regenerate = std::getenv("TESK_REGENERATE_GOLDEN");
+    if (regenerate != nullptr && *regenerate != 0 && std::string(regenerate) != "0") {
+        fs::create_directories(golden.parent_path());
+        fs::copy_file(frame, golden, fs::copy_options::overwrite_existing);
+        return;
+    }
+    int width = 0, height = 0, frameWidth = 0, frameHeight = 0;
+    const std::vector<uint32_t> expected = ReadPng(golden, width, height);
+    ASSERT_FALSE(expected.empty()) << golden << " is missing; run with TESK_REGENERATE_GOLDEN=1";
+    const std::vector<uint32_t> actual = ReadPng(frame, frameWidth, frameHeight);
+    ASSERT_FALSE(actual.empty()) << frame << " was not captured";
+    ASSERT_EQ(frameWidth, width);
+    ASSERT_EQ(frameHeight, height);
+    int differing = 0;
+    for (size_t k = 0; k < expected.size(); ++k)
+        differing += actual[k] != expected[k];
+    if (differing > static_cast<int>(allowed * static_cast<double>(expected.size()))) {
+        const fs::path written = fs::temp_directory_path() / (name + ".actual.png");
+        fs::copy_file(frame, written, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << differing << " pixels differ from " << golden << "; this frame is in " << written;
+    }
+}
+
 } // namespace goldentest

@@ -1,0 +1,121 @@
+// The real program on the sample game, played headless by an input script: a run in a folder
+// of its own (its user data, its captured frames), and what the checks read afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SampleGame.h"
+
+namespace programtest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The pixel at logical (x, y) of a captured frame as 0xRRGGBB; ~0u when the file is unreadable.
+inline uint32_t CapturedPixel(const fs::path& path, int x, int y)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return ~0u;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return ~0u;
+    const size_t px = size_t(x) * image.width / 1024;
+    const size_t py = size_t(y) * image.height / 768;
+    const uint8_t* at = bytes.data() + (py * image.width + px) * 3;
+    return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+}
+
+// Every step is in the log, in this order.
+inline void ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps)
+{
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
+// One player's runs of the sample game: the user data and the frames stay in the folder
+// between runs, so a second run resumes what the first saved.
+class SampleRun {
+public:
+    explicit SampleRun(const fs::path& folder) : mFolder(folder)
+    {
+        fs::remove_all(mFolder);
+        fs::create_directories(Frames());
+    }
+
+    // Runs the game with the script, whose "capture" lines name files of Frames(); true when
+    // the program ended with exit code 0. Each run's log is kept.
+    bool Play(const std::string& script)
+    {
+        std::string lines;
+        for (size_t at = 0; at < script.size();) {
+            size_t end = script.find('\n', at);
+            if (end == std::string::npos)
+                end = script.size();
+            std::string line = script.substr(at, end - at);
+            const size_t capture = line.find(" capture ");
+            if (capture != std::string::npos)
+                line = line.substr(0, capture + 9) + (Frames() / line.substr(capture + 9)).string();
+            lines += line + "\n";
+            at = end + 1;
+        }
+        std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
+        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+                                    (sampletest::kGameFolder / "vantrel").string() +
+                                    "' -script:" + (mFolder / "input.txt").string() + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        mLogs += ReadFile(Data() / "vantrel.log");
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+    fs::path Frames() const { return mFolder / "frames"; }
+    fs::path Frame(const std::string& name) const { return Frames() / name; }
+    // The logs of every run so far, one after the other.
+    const std::string& Log() const { return mLogs; }
+    // The first player's saved game.
+    std::string Profile() const { return ReadFile(Data() / "0" / "Profile.xml"); }
+
+private:
+    fs::path mFolder;
+    std::string mLogs;
+};
+
+// The title skipped by two clicks once the game has loaded, the intro by its plate; a new
+// player named, "Play", casual, "OK": the intro again, the Shore loads behind its loading
+// screen and opens under the tutorial's note, which the last click answers (at 38 s).
+inline constexpr const char* kNewGameToTheShore = "1000 click 500 400\n"
+                                                  "5000 click 500 400\n"
+                                                  "6500 click 912 724\n"
+                                                  "10000 text Mara Quill\n"
+                                                  "10100 key 13\n"
+                                                  "14000 click 512 300\n"
+                                                  "14500 click 620 324\n"
+                                                  "14800 click 400 520\n"
+                                                  "38000 click 512 440\n";
+
+} // namespace programtest

@@ -1,0 +1,219 @@
+// The sample game played by a player through the real program, headless, by input scripts:
+// a new game and its resume, the boatman's greeting with the hint that follows the story, and
+// the lantern put together on the belt that lights the dark boathouse, whose torn map is then
+// pieced together. Every run is a process of its own; they start together so that the suite
+// waits for the longest one only.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "_fendle/GoldenPicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programtest::CapturedPixel;
+using programtest::ExpectInOrder;
+using programtest::SampleRun;
+
+// A press, a slow move in steps of ten pixels and a release: a piece follows the pointer.
+std::string DragLines(int& t, int x1, int y1, int x2, int y2)
+{
+    std::ostringstream out;
+    out << t << " move " << x1 << ' ' << y1 << '\n' << t + 100 << " down " << x1 << ' ' << y1 << '\n';
+    t += 150;
+    const int steps = std::max(1, std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10);
+    for (int i = 1; i <= steps; ++i, t += 30)
+        out << t << " move " << x1 + (x2 - x1) * i / steps << ' ' << y1 + (y2 - y1) * i / steps << '\n';
+    t += 200;
+    out << t << " up " << x2 << ' ' << y2 << '\n';
+    t += 600;
+    return out.str();
+}
+
+// From the Shore: the lantern and the toolbox into the belt, the toolbox opened from the belt
+// and its wick taken; into the boathouse, its oil can taken (the three parts merge into the
+// lit lantern), the lit lantern hung in the shed; the torn map on the wall opened and its six
+// pieces put together; back to the shore.
+std::string LanternAndMapScript()
+{
+    std::string script = std::string(programtest::kNewGameToTheShore) +
+                         "44000 click 200 600\n"  // the lantern
+                         "47000 click 120 610\n"  // the toolbox
+                         "50500 click 322 722\n"  // the toolbox in the belt's second slot
+                         "53500 click 512 454\n"  // the wick in its popup
+                         "57000 click 900 100\n"  // beside the popup: it closes
+                         "60000 click 60 360\n"   // the way to the boathouse
+                         "64000 capture dark.png\n"
+                         "64500 click 700 560\n"  // the oil can
+                         "70000 click 322 722\n"  // the lit lantern from the belt
+                         "71000 click 600 300\n"  // hung in the shed
+                         "74000 move 300 230\n"
+                         "75000 capture lit.png\n"
+                         "76000 click 300 220\n";  // the torn map
+    // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
+    int t = 80000;
+    const int drags[][4] = {{652, 474, 392, 324}, {382, 250, 512, 395}, {522, 520, 632, 490},
+                            {372, 464, 512, 324}, {522, 245, 632, 275}, {710, 304, 440, 444}};
+    for (const auto& d : drags)
+        script += DragLines(t, d[0], d[1], d[2], d[3]);
+    script += std::to_string(t) + " capture map.png\n";
+    t += 4500;
+    script += std::to_string(t) + " move 120 530\n" + std::to_string(t + 200) + " click 120 530\n";
+    t += 4000;
+    script += std::to_string(t) + " capture shore.png\n" + std::to_string(t + 500) + " close\n";
+    return script;
+}
+
+struct Scenario {
+    std::vector<std::string> scripts;  // played one after the other over the same user data
+    std::unique_ptr<SampleRun> run;
+    std::vector<bool> ended;  // each run ended with exit code 0
+};
+
+class SamplePlayTest : public ::testing::Test {
+protected:
+    static bool Skipped()
+    {
+#if defined(__SANITIZE_THREAD__)
+        return true;  // the thread sanitizer's program would take minutes per run
+#else
+        return !sampletest::SampleGameBuilt();
+#endif
+    }
+    static void SetUpTestSuite()
+    {
+        if (Skipped())
+            return;
+        const fs::path base = fs::temp_directory_path() / ("tesk-play-" + std::to_string(getpid()));
+        sScenarios["resume"].scripts = {
+            std::string(programtest::kNewGameToTheShore) + "44000 click 200 600\n"
+                                                           "47000 capture first.png\n48000 close\n",
+            // The title, the intro skipped, "Play": the Shore as it was left, without its tutorial.
+            "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
+            "30000 capture resumed.png\n30500 close\n"};
+        sScenarios["boatman"].scripts = {std::string(programtest::kNewGameToTheShore) +
+                                         "39000 click 420 330\n40500 capture greeting.png\n"
+                                         "41000 click 420 330\n42500 click 420 330\n44000 click 420 330\n"
+                                         "46000 close\n"};
+        sScenarios["lantern"].scripts = {LanternAndMapScript()};
+        std::vector<std::thread> threads;
+        for (auto& [name, scenario] : sScenarios) {
+            scenario.run = std::make_unique<SampleRun>(base / name);
+            threads.emplace_back([&scenario] {
+                for (const std::string& script : scenario.scripts)
+                    scenario.ended.push_back(scenario.run->Play(script));
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    static void TearDownTestSuite()
+    {
+        if (sScenarios.empty())
+            return;
+        fs::remove_all(fs::temp_directory_path() / ("tesk-play-" + std::to_string(getpid())));
+        sScenarios.clear();
+    }
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
+#endif
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+    }
+    static const SampleRun& Played(const std::string& name)
+    {
+        const Scenario& scenario = sScenarios.at(name);
+        for (size_t i = 0; i < scenario.ended.size(); ++i)
+            EXPECT_TRUE(scenario.ended[i]) << name << ": run " << i << " did not end with exit code 0";
+        return *scenario.run;
+    }
+
+    static inline std::map<std::string, Scenario> sScenarios;
+};
+
+// The share of a frame that may differ from its golden picture: the gulls, the spray and the
+// hint's motes, and in the boathouse the flash light's dust and lens, move with the run's timing.
+constexpr double kMoving = 0.02;
+constexpr double kMovingAndLens = 0.05;
+
+bool Warm(uint32_t rgb, int margin)
+{
+    return int(rgb >> 16) > int(rgb & 255) + margin;
+}
+
+// A new player's game reaches the Shore; the lantern taken goes into the belt. The next start
+// resumes the Shore as it was left: the lantern in the belt, gone from the jetty, no tutorial.
+TEST_F(SamplePlayTest, ANewGameReachesTheShoreAndTheNextStartResumesIt)
+{
+    const SampleRun& run = Played("resume");
+    const std::string log = run.Log();
+    ExpectInOrder(log, {"\nFlow: main menu\n", "\nFlow: story entry 1\n", "\nFlow: loading location shore\n",
+                        "\nFlow: in-game board of shore\n", "\nFlow: main menu\n",
+                        "\nFlow: loading location shore\n", "\nFlow: in-game board of shore\n"});
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<StandartLocation name=\"shore\" HintState=\"arrive\">"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<Obj id=\"lantern\" state=\"-1\""), std::string::npos) << "the lantern is taken";
+    EXPECT_NE(profile.find("<TutorialDone>1</TutorialDone>"), std::string::npos) << profile;
+
+    // The lantern's brass and flame in the belt's first slot, after the first run and resumed;
+    // the jetty's planks where it stood.
+    for (const char* frame : {"first.png", "resumed.png"}) {
+        EXPECT_TRUE(Warm(CapturedPixel(run.Frame(frame), 246, 722), 60)) << frame;
+        const uint32_t jetty = CapturedPixel(run.Frame(frame), 200, 590);
+        EXPECT_FALSE(Warm(jetty, 110)) << frame << std::hex << " " << jetty;
+    }
+    goldentest::ExpectGoldenFile(run.Frame("resumed.png"), "play_resumed_shore", kMoving);
+}
+
+// The boatman greets the player with his portrait between the dialog's black bars; once his
+// greeting ends, the hint turns from him to the next stage of the story.
+TEST_F(SamplePlayTest, TheBoatmansGreetingMovesTheHintToTheNextStage)
+{
+    const SampleRun& run = Played("boatman");
+    const uint32_t bar = CapturedPixel(run.Frame("greeting.png"), 512, 20);
+    EXPECT_LT(bar >> 16, 0x40u) << std::hex << bar;
+    const uint32_t hat = CapturedPixel(run.Frame("greeting.png"), 150, 560);
+    EXPECT_GT(hat >> 16, 0xC0u) << std::hex << hat;
+    EXPECT_LT(hat & 255, 0x60u) << std::hex << hat;
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("HintState=\"journal\""), std::string::npos) << profile;
+    goldentest::ExpectGoldenFile(run.Frame("greeting.png"), "play_boatman_greeting", kMoving);
+}
+
+// The lantern, its wick and its oil can merge on the belt into the lit lantern; hung in the
+// dark boathouse, its flash light shows the torn map; the map put together sends the hint to
+// the lighthouse door.
+TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
+{
+    const SampleRun& run = Played("lantern");
+    // Dark, then lit where the pointer is (the map on the wall) and still dark away from it.
+    const uint32_t dark = CapturedPixel(run.Frame("dark.png"), 300, 220);
+    const uint32_t lit = CapturedPixel(run.Frame("lit.png"), 300, 220);
+    EXPECT_LT(dark >> 16, 0x80u) << std::hex << dark;
+    EXPECT_GT(lit >> 16, 0xC0u) << std::hex << lit;
+    EXPECT_LT(CapturedPixel(run.Frame("lit.png"), 900, 620) >> 16, 0x40u);
+    // The whole map: the sea in its top left corner, the island's sand in its middle.
+    const uint32_t sea = CapturedPixel(run.Frame("map.png"), 345, 300);
+    EXPECT_GT(int(sea & 255), int(sea >> 16) + 40) << std::hex << sea;
+    goldentest::ExpectGoldenFile(run.Frame("map.png"), "play_map_whole", kMovingAndLens);
+
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("HintState=\"door\""), std::string::npos) << profile;
+    for (const char* taken : {"lantern", "toolbox", "oilcan", "map"})
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + taken + "\" state=\"-1\""), std::string::npos) << taken;
+    EXPECT_NE(profile.find("<Obj id=\"hook\" state=\"1\""), std::string::npos) << "the lantern hangs lit";
+    EXPECT_NE(profile.find("<AppliedObj>BeltPack.lit_lantern</AppliedObj>"), std::string::npos);
+    EXPECT_NE(run.Log().find("\nFlow: in-game board of shore\n"), std::string::npos);
+}
+
+} // namespace
