@@ -11,9 +11,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
 )
-# Only the tests need these (zip-made packages, ImageMagick-made images, a virtual X server
-# and the X client library that asks the program's window to close).
-TEST_PACKAGES=(zip unzip xvfb xauth imagemagick libx11-dev)
+# Only the tests need these (zip-made packages, ImageMagick-made images, a virtual X server,
+# the X client library that asks the program's window to close and the X test extension's
+# library that clicks in it).
+TEST_PACKAGES=(zip unzip xvfb xauth imagemagick libx11-dev libxtst-dev)
 
 # Only the renderer benchmark needs this: pixman is its yardstick, never linked into the engine.
 BENCH_PACKAGES=(libpixman-1-dev)

@@ -1,9 +1,12 @@
 // Under a virtual X display: the program opens a window of the logical size 1024x768, shows
 // the given golden picture in it when one is named, and ends with exit code 0 once the window
-// is asked to close.
+// is asked to close. With "--play" first, the sample game's opening is played in the window
+// by the pointer: the title and the intro skipped, "Play" on the menu, casual, "OK", until the
+// game's log tells that the story has started.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <sys/wait.h>
 #include <png.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +127,95 @@ bool ShowsPicture(Display* display, Window window, const char* path)
     return differing == 0;
 }
 
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A left click at (x, y) of the window, through the X server's test extension, as a pointer
+// would give it.
+void ClickAt(Display* display, Window window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+// Whether the window shows the main menu: its wooden buttons ("Set Sail", "Options", the
+// last one, "Change Keeper") at their places.
+bool ShowsMenu(Display* display, Window window)
+{
+    const int points[][2] = {{430, 305}, {590, 305}, {430, 361}, {512, 470}, {60, 725}};
+    for (const auto& point : points) {
+        XImage* image = XGetImage(display, window, point[0], point[1], 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        const int r = int((pixel >> 16) & 255), g = int((pixel >> 8) & 255), b = int(pixel & 255);
+        if (std::abs(r - 108) > 14 || std::abs(g - 76) > 14 || std::abs(b - 46) > 14)
+            return false;
+    }
+    return true;
+}
+
+// Plays the opening: clicks through the title and the intro's skip plate until the menu is
+// shown, then "Set Sail", casual, "OK".
+bool PlayOpening(Display* display, Window window)
+{
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (int i = 0; !ShowsMenu(display, window); ++i) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the menu did not come\n");
+            return false;
+        }
+        // The title takes clicks anywhere; the intro's skip plate lies in the lower right.
+        if (i % 2 == 0)
+            ClickAt(display, window, 500, 400);
+        else
+            ClickAt(display, window, 912, 724);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const int clicks[][2] = {{512, 300}, {620, 324}, {400, 520}};  // Set Sail, casual, OK
+    for (const auto& click : clicks) {
+        ClickAt(display, window, click[0], click[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return true;
+}
+
+// The player of the sample game made by a headless run of the program (the name entry and the
+// options' window mode, so that the windowed run opens a window, not the full screen).
+bool MakePlayer(const char* program, const std::filesystem::path& appData)
+{
+    const std::filesystem::path script = appData / "player.txt";
+    std::ofstream(script) << "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                             "10000 text Ann\n10100 key 13\n"
+                             "12000 click 512 356\n13000 click 600 356\n13500 click 512 546\n14000 close\n";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        setenv("TESK_HEADLESS", "1", 1);
+        const std::string argument = "-script:" + script.string();
+        execl(program, program, argument.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int Fail(const char* what, pid_t child)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -134,10 +228,20 @@ int Fail(const char* what, pid_t child)
 
 int main(int argc, char** argv)
 {
+    const bool play = argc > 1 && std::string(argv[1]) == "--play";
+    if (play) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2)
-        return Fail("usage: WindowCheck <program> [golden picture]", 0);
+        return Fail("usage: WindowCheck [--play] <program> [golden picture]", 0);
     std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
+    std::filesystem::remove_all(appData);
     std::filesystem::create_directories(appData);
+    if (play && !MakePlayer(argv[1], appData))
+        return Fail("the headless run that makes the player failed", 0);
+    // The windowed run's log alone is read.
+    std::filesystem::remove(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
     pid_t child = fork();
     if (child == 0) {
         setenv("APPDATA", appData.c_str(), 1);
@@ -165,6 +269,8 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && !ShowsPicture(display, window, argv[2]))
         return Fail("the window does not show the picture", child);
+    if (play && !PlayOpening(display, window))
+        return Fail("the opening was not played in the window", child);
     AskToClose(display, window);
     int status = 0;
     deadline = std::chrono::steady_clock::now() + kPatience;
@@ -174,8 +280,16 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(kPoll);
     }
     XCloseDisplay(display);
-    std::filesystem::remove_all(appData);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
+    if (play) {
+        // The log, complete once the program has ended: the menu's play started the story.
+        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
+        if (log.find("\nFlow: story entry 0\n") == std::string::npos) {
+            std::fprintf(stderr, "%s", log.c_str());
+            return Fail("the click on the menu did not start the story", 0);
+        }
+    }
+    std::filesystem::remove_all(appData);
     return 0;
 }
