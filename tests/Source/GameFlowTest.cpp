@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleGame.h"
+#include "SampleGameApp.h"
 
 #include "FlowTestSupport.h"
 #include "ParallaxBoard.h"
@@ -189,16 +190,7 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
         GameApp app;
         ASSERT_TRUE(Fendle::ResourceManager::SoundRes::Linked());
-        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
-        Fendle::ResourceManager::ParseContext parse;
-        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
-        }
-        ASSERT_TRUE(app.LoadGameStructure());
-        ProfileManagerHolder::Create("Profiles.xml");
-        ChooseProfile(nstd::string("Ann"));
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app));
         app.StartListEntry(1);
         ASSERT_NE(app.LocationScreen(), nullptr);
         ASSERT_NE(app.LocationThread(), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleGame.h"
+#include "SampleGameApp.h"
 
 #include "FlowTestSupport.h"
 #include "LocationLoadingScreen.h"
@@ -219,13 +220,7 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         GameApp app;
         // The manifest's sound entries are read by the sound library's resource kind.
         ASSERT_TRUE(Fendle::ResourceManager::SoundRes::Linked());
-        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
-        Fendle::ResourceManager::ParseContext parse;
-        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app, sampletest::WithPlayer::kNo));
         boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_intro"), false, 0));
         ASSERT_TRUE(board->HasScene());
         ASSERT_TRUE(board->HasSkipObject());

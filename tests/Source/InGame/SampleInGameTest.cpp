@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleGame.h"
+#include "SampleGameApp.h"
 
 #include <filesystem>
 #include <sstream>
@@ -92,16 +93,7 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
         GameApp app;
-        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
-        Fendle::ResourceManager::ParseContext parse;
-        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
-        }
-        ASSERT_TRUE(app.LoadGameStructure());
-        ProfileManagerHolder::Create("Profiles.xml");
-        ChooseProfile(nstd::string("Ann"));
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app));
         auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
