@@ -107,7 +107,9 @@ private:
 
 // The title skipped by two clicks once the game has loaded, the intro by its plate; a new
 // player named, "Play", casual, "OK": the intro again, the Shore loads behind its loading
-// screen and opens under the tutorial's note, which the last click answers (at 38 s).
+// screen and opens under the tutorial's note, which the click at 38 s answers; the loading
+// runs on a thread of its own, so on a busy machine the note may come later: two more clicks
+// at the same place (open water once the note has gone) answer it then. Play goes on at 44 s.
 inline constexpr const char* kNewGameToTheShore = "1000 click 500 400\n"
                                                   "5000 click 500 400\n"
                                                   "6500 click 912 724\n"
@@ -116,6 +118,8 @@ inline constexpr const char* kNewGameToTheShore = "1000 click 500 400\n"
                                                   "14000 click 512 300\n"
                                                   "14500 click 620 324\n"
                                                   "14800 click 400 520\n"
-                                                  "38000 click 512 440\n";
+                                                  "38000 click 512 440\n"
+                                                  "40000 click 512 440\n"
+                                                  "42000 click 512 440\n";
 
 } // namespace programtest

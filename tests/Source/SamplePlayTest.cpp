@@ -98,11 +98,11 @@ protected:
                                                            "47000 capture first.png\n48000 close\n",
             // The title, the intro skipped, "Play": the Shore as it was left, without its tutorial.
             "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
-            "30000 capture resumed.png\n30500 close\n"};
+            "36000 capture resumed.png\n36500 close\n"};
         sScenarios["boatman"].scripts = {std::string(programtest::kNewGameToTheShore) +
-                                         "39000 click 420 330\n40500 capture greeting.png\n"
-                                         "41000 click 420 330\n42500 click 420 330\n44000 click 420 330\n"
-                                         "46000 close\n"};
+                                         "44000 click 420 330\n45500 capture greeting.png\n"
+                                         "46000 click 420 330\n47500 click 420 330\n49000 click 420 330\n"
+                                         "51000 close\n"};
         sScenarios["lantern"].scripts = {LanternAndMapScript()};
         std::vector<std::thread> threads;
         for (auto& [name, scenario] : sScenarios) {
