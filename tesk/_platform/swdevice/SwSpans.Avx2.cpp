@@ -169,7 +169,7 @@ inline __m256i Interpolate(__m256i p00, __m256i p01, __m256i p10, __m256i p11, _
 // Eight samples at a time. Along one texture row (no vertical step) eight samples that fall
 // within eight texels of it take their corners from two row loads; otherwise the corner pairs
 // of eight positions inside the picture are gathered and split into left and right texels.
-// Blocks that touch the border are left to the SSE2 sampler, which clamps.
+// Blocks that touch the border gather their four corners one by one, clamped.
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
               int32_t ds, int32_t dt)
 {
@@ -182,6 +182,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     const __m256i lastX = _mm256_set1_epi32(width - 2), lastY = _mm256_set1_epi32(height - 2);
+    const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
     const __m256i pitch = _mm256_set1_epi32(width);
     const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
     __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int(us)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(uds))));
@@ -220,8 +221,22 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m256i inX = _mm256_cmpeq_epi32(_mm256_min_epu32(x, lastX), x);
         const __m256i inY = _mm256_cmpeq_epi32(_mm256_min_epu32(y, lastY), y);
         if (_mm256_movemask_epi8(_mm256_and_si256(inX, inY)) != -1) {
-            sse2.bilinear(dst + i, count, texels, width, height, int32_t(uint32_t(s) + uint32_t(i) * uds),
-                          int32_t(uint32_t(t) + uint32_t(i) * udt), ds, dt);
+            // A block across the border: each corner clamped into the picture and read alone.
+            const __m256i zero = _mm256_setzero_si256();
+            auto clamp = [zero](__m256i v, __m256i last) { return _mm256_min_epi32(_mm256_max_epi32(v, zero), last); };
+            const __m256i x0 = clamp(x, maxX), x1 = clamp(_mm256_add_epi32(x, one), maxX);
+            const __m256i row0 = _mm256_mullo_epi32(clamp(y, maxY), pitch);
+            const __m256i row1 = _mm256_mullo_epi32(clamp(_mm256_add_epi32(y, one), maxY), pitch);
+            const auto* at = reinterpret_cast<const int*>(texels);
+            __m256i wxl, wxh, wyl, wyh;
+            SpreadWeights(Weights7(sv), &wxl, &wxh);
+            SpreadWeights(Weights7(tv), &wyl, &wyh);
+            Store(out, Interpolate(_mm256_i32gather_epi32(at, _mm256_add_epi32(row0, x0), 4),
+                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row0, x1), 4),
+                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row1, x0), 4),
+                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row1, x1), 4), wxl, wxh, wyl, wyh));
+            if (out == tail)
+                std::memcpy(dst + i, tail, size_t(count) * sizeof *dst);
             continue;
         }
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), x);
