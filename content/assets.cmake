@@ -140,6 +140,15 @@ content_paint(world locations/shore/Boathouse/map.png obj_map.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
+# The Lamp Room, the second location: its background, the lamp's beam and the spark the
+# level script turns and draws, and the things lying about the room.
+content_paint(world locations/lamp_room/LampRoom/back.jpg lamp_room.recipe)
+content_paint(world locations/lamp_room/LampRoom/beam.png lamp_beam.recipe)
+content_paint(world locations/lamp_room/LampRoom/spark.png lamp_spark.recipe)
+content_paint(world locations/lamp_room/LampRoom/feather.png obj_feather.recipe)
+content_paint(world locations/lamp_room/LampRoom/shell.png obj_shell.recipe)
+content_paint(world locations/lamp_room/LampRoom/bottle.png obj_bottle.recipe)
+content_paint(world locations/lamp_room/LampRoom/note.png obj_note.recipe)
 # The video gallery's previews of the cut-scenes, named after them.
 content_paint(world pxs/previews/PX_intro.png preview_intro.recipe)
 content_package(world)
