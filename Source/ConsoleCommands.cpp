@@ -183,6 +183,10 @@ void GameApp::RegisterConsoleCommands()
     });
     cpu->Bind("cm:app.console", [this](const char*) { ToggleLocationList(true); });
     cpu->Bind("cm:app.locations_list", [this](const char*) { ToggleLocationList(true); });
+    cpu->Bind("cm:app.diaryAddAllPages", [this](const char*) {
+        if (DeveloperMode() && GetGameBoard())
+            GetGameBoard()->AddAllDiaryPages();
+    });
     cpu->Bind("cm:app.MusicManagerInfo", [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->RequestMusicInfo();

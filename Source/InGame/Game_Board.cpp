@@ -14,6 +14,7 @@
 #include "Gui/GuiGameMenu.h"
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
+#include "Game/Diary/Diary.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/LocationRecord.h"
 #include "InGame/Zadvizhka.h"
@@ -79,6 +80,9 @@ Game_Board::~Game_Board()
     if (mBelt)
         mBelt->SetPauseSource(nullptr);
     mLocationBoard.reset();
+    if (mDiary && HasWidget(mDiary.get()))
+        RemoveWidget(mDiary.get());
+    mDiary.reset();
     if (mLevelCursor && HasWidget(mLevelCursor.get()))
         RemoveWidget(mLevelCursor.get());
     mLevelCursor.reset();
@@ -112,6 +116,8 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     mImpl->dialogs = new BlackBarManager;
     mImpl->dialogs->SetHost(this);
     mImpl->dialogs->LoadLocationStrings(locationName);
+    mDiary = new Diary(nullptr, nullptr);
+    mDiary->SetShowRequest([this] { ShowDiary(1); });
     progress.Step();
     if (progress.ShouldStop())
         return false;
@@ -255,6 +261,8 @@ void Game_Board::SaveState(bool leaving)
         mGui->Save(mLocationName);
     if (mBelt)
         mBelt->Save();
+    if (mDiary)
+        mDiary->Save();
     if (mZadvizhka)
         mZadvizhka->Save();
     if (LocationState* record = LocationRecord(mLocationName))
@@ -266,9 +274,20 @@ void Game_Board::SaveState(bool leaving)
 
 bool Game_Board::IsPlayActive() const { return !IsDiaryShown(); }
 
-bool Game_Board::IsDiaryShown() const { return false; }
+bool Game_Board::IsDiaryShown() const { return mDiary && HasWidget(mDiary.get()); }
 
-void Game_Board::ShowDiary(int /*mode*/) {}
+void Game_Board::ShowDiary(int mode)
+{
+    if (!mDiary)
+        return;
+    Ovek::Generator<GameEvent_SetDeselect>::Raise(GameEvent_SetDeselect{});
+    if (!mLocationBoard)
+        return;
+    if (mode == 1 && !IsDiaryShown())
+        AddWidget(mDiary.get());
+    else if (mode == 2 && IsDiaryShown())
+        RemoveWidget(mDiary.get());
+}
 
 void Game_Board::ShowTaskList() {}
 
@@ -449,7 +468,16 @@ void Game_Board::FillSkipButton()
         button->SetPercent(100.0f);
 }
 
-void Game_Board::AddAllDiaryPages() {}
+void Game_Board::AddAllDiaryPages()
+{
+    if (!mDiary)
+        return;
+    mDiary->RequestAllPages();
+    if (IsDiaryShown()) {
+        RemoveWidget(mDiary.get());
+        AddWidget(mDiary.get());
+    }
+}
 
 tesk::vector<TVector2<float>> Game_Board::DeveloperMousePoints() const
 {
@@ -572,6 +600,8 @@ void Game_Board::ChooseCursor()
             slot = app->FindCursor("CURSOR_DRAGGING");
         else if (mBelt && mBelt->GetPointedItem())
             slot = app->FindCursor("CURSOR_HAND");
+        else if (IsDiaryShown() && mDiary->GetCursorRequest() != -1)
+            slot = mDiary->GetCursorRequest();
         else if (MouseOverFullPanel())
             slot = app->FindCursor("CURSOR_JUMP_ISPY");
         else if (Level_Board* level = IsLocationPaused() ? nullptr : CurrentLevel())

@@ -32,6 +32,7 @@ class Level_Cursor;
 class LocationBoard;
 class NewBeltPackWidget;
 class BeltPackDeveloperWidget;
+class Diary;
 class Selectable;
 class Zadvizhka;
 struct LocationLoadProgress;
@@ -151,6 +152,7 @@ public:
     Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
     LocationBoard* GetLocationBoard() const { return mLocationBoard.get(); }
     NewBeltPackWidget* GetBelt() const { return mBelt.get(); }
+    Diary* GetDiary() const { return mDiary.get(); }
     CompleteLocationWidget& GetCompleteOverlay() { return mCompleteOverlay; }
     PauseAndFade& GetPauseOverlay() { return mPauseOverlay; }
     const tesk::vector<GameEvent_LocationChageState>& GetStateChanges() const { return mStateChanges; }
@@ -211,6 +213,7 @@ private:
     boost::intrusive_ptr<NewBeltPackWidget> mBelt;
     boost::intrusive_ptr<Level_Cursor> mLevelCursor;
     boost::intrusive_ptr<LocationBoard> mLocationBoard;
+    boost::intrusive_ptr<Diary> mDiary;
     // Developer sound statistics: 0 off, 1 ambient tracks, 2 channels, 3 loaded sounds.
     int mSoundStatsMode = 0;
     int mSoundStatsPage = 0;
