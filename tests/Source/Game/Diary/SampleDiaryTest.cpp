@@ -1,0 +1,193 @@
+// The sample game's diary in play: pages reach it through game events, the display's Diary
+// button opens it over the Shore, its bookmarks switch books, a page's sketch opens in a
+// close-up, a click beside the book closes it and the received pages are in the profile.
+#include "GAME/GameEventRecords.h"
+#include "Game/Diary/Diary.h"
+#include "GameApp.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "Profile/ProfileManager.h"
+#include "_fendle/GoldenPicture.h"
+#include "core/LogCapture.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/Subscriber.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
+
+#include <gtest/gtest.h>
+
+#include "SampleGame.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
+
+struct DiaryButtonLog : Ovek::Subscriber<GameEvent_Button> {
+    DiaryButtonLog() { Ovek::Generator<GameEvent_Button>::Instance().Subscribe(this, 0); }
+    ~DiaryButtonLog() override { UnsubscribeAll(); }
+    void OnEvent(GameEvent_Button& event) override
+    {
+        if (event.id == "diary")
+            states.push_back(event.state.str());
+    }
+    std::vector<std::string> states;
+};
+
+void Receive(const char* page)
+{
+    GameEvent_setDiaryState event;
+    event.page_name = page;
+    Ovek::Generator<GameEvent_setDiaryState>::Raise(event);
+}
+
+TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    LogCapture log;
+    TempFolder data;
+    setenv("APPDATA", data.Path().c_str(), 1);
+    const char* const arguments[] = {"diarytest", "-ard=cwd"};
+    tesk::AppPaths::Create(2, arguments);
+    tesk::AppPaths::Update(2, arguments);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::MsTimer::UseVirtualClock(1000);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    ASSERT_TRUE(sampletest::MountSampleGame());
+    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    {
+        tesk::AppProps props;
+        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        GameApp app;
+        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
+        }
+        ASSERT_TRUE(app.LoadGameStructure());
+        ProfileManagerHolder::Create("Profiles.xml");
+        ChooseProfile(nstd::string("Ann"));
+        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
+        ASSERT_NE(manager, nullptr);
+        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+
+        app.StartListEntry(1);
+        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
+            app.UpdateF(2);
+            tesk::thread::Sleep(1);
+        }
+        Game_Board* board = app.GetGameBoard();
+        ASSERT_NE(board, nullptr);
+        Diary* diary = board->GetDiary();
+        ASSERT_NE(diary, nullptr);
+        EXPECT_EQ(diary->DiaryPages().size(), 4u);
+        EXPECT_EQ(diary->StoryPages().size(), 3u);
+        EXPECT_EQ(diary->Tabs().size(), 6u);
+
+        goldentest::PictureFrame frame;
+        ASSERT_TRUE(frame.Ready());
+        auto draw = [&] {
+            Ovek::UpdateAnimaClock();
+            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+        };
+        auto step = [&](float seconds) {
+            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
+                tesk::MsTimer::AdvanceVirtualClock(20);
+                app.UpdateF(2.0f);
+            }
+        };
+        auto click = [&](int x, int y) {
+            manager->MouseMove(x, y);
+            manager->MouseDown(x, y, 1);
+            manager->MouseUp(x, y, 1);
+        };
+        // The levels take clicks once drawn and the opening fade has ended.
+        draw();
+        step(2.5f);
+
+        // Pages arrive as the story's reactions give them; the diary stays closed.
+        DiaryButtonLog button;
+        for (const char* page : {"arrival", "boatman", "_story.journal"})
+            Receive(page);
+        EXPECT_EQ(button.states, (std::vector<std::string>{"new_page", "new_page", "new_page"}));
+        EXPECT_FALSE(board->IsDiaryShown());
+
+        click(836, 44);
+        ASSERT_TRUE(board->IsDiaryShown()) << "the display's Diary button";
+        EXPECT_FALSE(board->IsPlayActive());
+        EXPECT_EQ(button.states.back(), "main_state");
+        step(0.1f);
+        ASSERT_EQ(diary->Sheets().size(), 2u);
+        ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+        EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "arrival");
+        ASSERT_NE(diary->RightPageWidget()->GetPage(), nullptr);
+        EXPECT_EQ(diary->RightPageWidget()->GetPage()->Name().str(), "boatman");
+        auto picture = draw();
+        const auto* bits = static_cast<const uint32_t*>(picture->GetBits(true));
+        auto at = [&](int x, int y) { return bits[y * 1024 + x]; };
+        // The leather cover (#6E3620 halfway down the book) shows left of the paper.
+        const uint32_t leather = at(46, 384);
+        EXPECT_NEAR(int(leather >> 16 & 0xFF), 0x6E, 6);
+        EXPECT_NEAR(int(leather >> 8 & 0xFF), 0x36, 6);
+        EXPECT_NEAR(int(leather & 0xFF), 0x20, 6);
+        // The sketch on the first page (pale paper, #F2E8CE) sits below the page's middle.
+        const uint32_t sketch = at(62 + 225 - 90 + 150, 64 + 440 - 120 + 30);
+        EXPECT_NEAR(int(sketch >> 16 & 0xFF), 0xF2, 6);
+        EXPECT_NEAR(int(sketch & 0xFF), 0xCE, 6);
+
+        // The sketch opens in full; the next click closes the close-up, not the diary.
+        click(62 + 225, 64 + 440);
+        ASSERT_NE(diary->CloseUpPicture(), nullptr);
+        EXPECT_EQ(diary->CloseUpPictureKind(), 2);
+        click(500, 400);
+        EXPECT_EQ(diary->CloseUpPicture(), nullptr);
+        EXPECT_TRUE(board->IsDiaryShown());
+
+        // The Story bookmark shows the story pages received.
+        click(680, 36);
+        EXPECT_EQ(diary->Mode(), Diary_Story);
+        step(0.1f);
+        ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+        EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "_story.journal");
+
+        // Beside the book: closed, back to the Diary book; the pages are in the profile.
+        click(1010, 760);
+        EXPECT_FALSE(board->IsDiaryShown());
+        EXPECT_EQ(diary->Mode(), Diary_Diary);
+        EXPECT_TRUE(board->IsPlayActive());
+        board->SaveState(false);
+        const auto& records = GetProfileManager()->GetCurrentProfile().gameState.DiaryPages;
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[2].id.str(), "_story.journal");
+
+        // The developer's all-pages request rebuilds a shown diary with every page.
+        board->ShowDiary(1);
+        board->AddAllDiaryPages();
+        EXPECT_EQ(diary->OpenedPages().size(), 7u);
+        EXPECT_TRUE(board->IsDiaryShown());
+        app.RemoveGameBoard();
+    }
+    ProfileManagerHolder::Destroy();
+    tesk::AppPaths::Destroy();
+    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
+}
+
+} // namespace
