@@ -72,7 +72,7 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
     EXPECT_EQ(manager->GetGroupSize("Init"), 8);
-    EXPECT_EQ(manager->GetGroupSize("Cursors"), 6);
+    EXPECT_EQ(manager->GetGroupSize("Cursors"), 7);
     EXPECT_EQ(manager->GetGroupSize("Cursors-Std"), 10);
     EXPECT_EQ(manager->GetGroupSize("Cursors-Big"), 10);
     const int gameSize = manager->GetGroupSize("Game");
@@ -112,9 +112,10 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_TRUE(manager->FindRes("GUI_LOGBOOK", PrototypeStandIn::sKind)->mLoaded);
     EXPECT_FALSE(manager->get("SOUND_CHIME").empty());
 
-    EXPECT_EQ(Steps("Cursors", context), 6) << context.error;
+    EXPECT_EQ(Steps("Cursors", context), 7) << context.error;
     EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_CONTAINER", CursorRes::Kind())), nullptr);
     EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_JUMP_ISPY", CursorRes::Kind())), nullptr);
+    EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_DIARY_OBJ_OVER", CursorRes::Kind())), nullptr);
     manager->ReleaseGroup("");
     EXPECT_FALSE(manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER"));
     EXPECT_TRUE(boxes.Boxes().empty());
