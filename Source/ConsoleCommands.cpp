@@ -3,7 +3,10 @@
 #include "AppInit.h"
 #include "DeveloperSwitches.h"
 #include "GameApp.h"
+#include "GAME/Level_Board.h"
 #include "InGame/Game_Board.h"
+#include "Location/LocationBoard.h"
+#include "Gui/ListLayout.h"
 #include "Gui/MenuFlow.h"
 
 #include <sstream>
@@ -29,8 +32,6 @@ namespace {
 // The number of developer overlay modes "cm:location.hideObjects" steps through.
 constexpr int kHideObjectsModes = 3;
 constexpr const char* kLocationListResource = "GUI_LOCATION_LIST";
-// The list control inside the location list's layout.
-constexpr int kLocationListControl = 0;
 constexpr const char* kParallaxMark = "----------";
 constexpr const char* kExtraMark = "__[CE]";
 
@@ -47,6 +48,12 @@ int ReadIndex(const char* text)
     if (!(stream >> value))
         return -1;
     return value;
+}
+
+void FillHintAndSkip(Game_Board& board)
+{
+    board.FillHintButton();
+    board.FillSkipButton();
 }
 
 // A test of the assertion report, for developers.
@@ -68,15 +75,8 @@ void TestFatalError()
 // then the extra list; its numbering is the one "cm:location.start" takes.
 boost::intrusive_ptr<Fendle::Widget> MakeLocationList(const GameStructure& structure)
 {
-    boost::intrusive_ptr<Fendle::Widget> widget;
-    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-    Ovek::Gui::Proto* proto = resources != nullptr
-                                  ? Ovek::Gui::FindResource(resources->FindRes(kLocationListResource, Ovek::Gui::Res::Kind()))
-                                  : nullptr;
-    if (proto == nullptr)
-        return widget;
-    widget = Ovek::Gui::Proto::CreateWidget(*proto);
-    auto* list = widget ? dynamic_cast<Fendle::ListWidget*>(widget->FindWidget(kLocationListControl)) : nullptr;
+    Fendle::ListWidget* list = nullptr;
+    boost::intrusive_ptr<Fendle::Widget> widget = CreateListLayout(kLocationListResource, list);
     if (list == nullptr)
         return widget;
     auto addLine = [&](const StructureEntry& entry, const char* suffix) {
@@ -125,14 +125,31 @@ void GameApp::RegisterConsoleCommands()
     Ovek::GameCPU* cpu = GetCommandProcessor();
     if (cpu == nullptr)
         return;
+    // The in-game board's location board, and its current level (popup, else ordinary).
+    auto location = [this]() -> LocationBoard* {
+        Game_Board* board = GetGameBoard();
+        return board != nullptr ? board->GetLocationBoard() : nullptr;
+    };
+    auto currentLevel = [location]() -> Level_Board* {
+        LocationBoard* board = location();
+        return board != nullptr ? board->GetCurrentLevel() : nullptr;
+    };
     cpu->AddPrefix("cm:");
     cpu->AddPrefix("cm:level.");
+    for (const bool forward : {false, true})
+        cpu->Bind(forward ? "cm:level.next" : "cm:level.prev", [location, forward](const char*) {
+            LocationBoard* board = location();
+            if (board == nullptr)
+                return;
+            board->StepLevel(forward);
+            if (Level_Board* level = board->GetCurrentLevel())
+                TESK_LOG << "Console: level " << level->GetLevelName() << '\n';
+        });
     cpu->Bind("cm:level.jump", [](const char* text) {
         const int index = ReadIndex(text);
         if (DeveloperMode() && index >= 0)
             menuflow::JumpToLevel(index);
     });
-    cpu->AddPrefix("cm:location.");
     cpu->Bind("cm:level.showTooltips", [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             Game_Board::ShowTooltipsSwitch() = !Game_Board::ShowTooltipsSwitch();
@@ -141,21 +158,30 @@ void GameApp::RegisterConsoleCommands()
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->ToggleBeltPackDeveloperWidget();
     });
+    cpu->Bind("cm:level.complete", [currentLevel](const char*) {
+        if (!DeveloperMode())
+            return;
+        if (Level_Board* level = currentLevel()) {
+            level->SkipPuzzle();
+            TESK_LOG << "Console: level " << level->GetLevelName() << " completed\n";
+        }
+    });
     cpu->Bind("cm:level.soundInfo", [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->RequestSoundStatsPage();
     });
-    cpu->Bind("cm:location.fillHint", [this](const char*) {
-        if (Game_Board* board = GetGameBoard()) {
-            board->FillHintButton();
-            board->FillSkipButton();
-        }
-    });
+    cpu->AddPrefix("cm:location.");
     cpu->Bind("cm:location.start", [this](const char* text) {
         RemoveMainScreen();
         const int index = ReadIndex(text);
         if (index >= 0)
             menuflow::StartListEntry(index);
+    });
+    cpu->Bind("cm:location.levels_list", [location](const char*) {
+        if (LocationBoard* board = location()) {
+            board->ShowLevelsList(true);
+            TESK_LOG << "Console: levels list " << (LocationBoard::levelsListShown ? "shown" : "hidden") << '\n';
+        }
     });
     cpu->Bind("cm:location.hideObjects", [this](const char*) {
         if (!DeveloperMode())
@@ -168,6 +194,21 @@ void GameApp::RegisterConsoleCommands()
             return;
         mDeveloperInfo = !mDeveloperInfo;
         TESK_LOG << "Console: developer info " << (mDeveloperInfo ? "on" : "off") << '\n';
+    });
+    cpu->Bind("cm:location.fillHint", [this](const char*) {
+        if (Game_Board* board = GetGameBoard())
+            FillHintAndSkip(*board);
+    });
+    cpu->Bind("cm:location.autoHint", [this](const char*) {
+        Game_Board* board = GetGameBoard();
+        if (board == nullptr)
+            return;
+        if (LocationBoard* locationBoard = board->GetLocationBoard()) {
+            locationBoard->ToggleAutoHint();
+            TESK_LOG << "Console: automatic hint " << (locationBoard->IsAutoHintOn() ? "on" : "off") << '\n';
+        } else {
+            FillHintAndSkip(*board);
+        }
     });
     cpu->Bind("cm:location.reload", [](const char*) { menuflow::RestartLocation(false); });
     cpu->Bind("cm:location.reset", [](const char*) { menuflow::RestartLocation(true); });

@@ -232,6 +232,13 @@ public:
     bool IsDestroyed() const { return mDestroyed; }
     bool IsVisualsPrepared() const { return mVisualsPrepared; }
     bool IsMouseInside() const { return mMouseInside; }
+    // The location marks a level shown under the mouse as entered (and a hidden one as
+    // left) without waiting for the mouse to move; the selection manager follows.
+    void SetMouseInside(bool inside);
+    // A level left by a jump keeps its lens images while the transition still shows it;
+    // the transition releases them at its end.
+    void SetLeftByJump(bool left) { mLeftByJump = left; }
+    bool IsLeftByJump() const { return mLeftByJump; }
     TVector2<float> GetMousePos() const { return mMouse; }
     ZoomFader* PopupFader() const { return mPopupFader.get(); }
     GuiNodeButton* PopupCloseButton() const { return mCloseButton.get(); }
@@ -301,6 +308,7 @@ private:
     OrbModePtr mOrbMode;
     HintPointList mKeptHints;
     bool mMouseInside = false;
+    bool mLeftByJump = false;
     bool mActive = false;
     bool mClickable = true;
 };

@@ -225,6 +225,17 @@ void Level_Board::MouseEnter()
         mContent.RunTrigger(LevelContent::kMouseEnter);
 }
 
+void Level_Board::SetMouseInside(bool inside)
+{
+    if (inside == mMouseInside)
+        return;
+    mMouseInside = inside;
+    if (inside)
+        mSelection->MouseEnter();
+    else
+        mSelection->MouseLeave();
+}
+
 void Level_Board::MouseLeave()
 {
     mMouseInside = false;
@@ -407,7 +418,8 @@ void Level_Board::RemovedFromManager(Fendle::WidgetManager* manager)
     CloseContainers(true);
     if (mOwner != nullptr)
         mOwner->ResetHints();
-    ReleaseOrbMode();
+    if (!mLeftByJump)
+        ReleaseOrbMode();
     mClickable = true;
     if (mDesc.popup && mOwner != nullptr)
         mOwner->SetBeltActiveLevel(mContent.levelName, true);

@@ -44,7 +44,7 @@ void LocationHints::Reset()
     mTips->Reset();
 }
 
-void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics)
+void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight)
 {
     for (Hint* pointer : {mHint.get(), static_cast<Hint*>(mTips.get())}) {
         if (!pointer->JumpGroup().children().empty())
@@ -52,7 +52,7 @@ void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics)
         if (!pointer->Group().children().empty())
             board.drawScene(graphics, &pointer->Group());
     }
-    if (mLight && mLight->IsOn())
+    if (drawLight && mLight && mLight->IsOn())
         board.drawScene(graphics, &mLight->Group());
 }
 

@@ -36,8 +36,9 @@ public:
     // One frame while the location is not paused: the pointers, the tip timer, the light.
     void Update(float seconds, TVector2<float> mouse);
     void Reset();
-    // Draws the pointers and the light over the level through the board's scene drawing.
-    void Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics);
+    // Draws the pointers and (unless already drawn this frame) the light over the level
+    // through the board's scene drawing.
+    void Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight = true);
 
     Hint* GetHint() const { return mHint.get(); }
     Dorrin* GetTips() const { return mTips.get(); }

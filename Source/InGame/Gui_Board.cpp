@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "AppInit.h"
 #include "GAME/ContentError.h"
+#include "GameApp.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
+#include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/HelpWidget.h"
 #include "InGame/LocationRecord.h"
@@ -221,7 +224,20 @@ void Gui_Board::OnButton(const nstd::string& id)
         DropCarried();
         if (mOwner)
             mOwner->SwitchFlashLight();
+    } else if (id == "sg") {
+        SG_Widget* guide = StrategyGuide();
+        if (guide == nullptr || HasWidget(guide) || guide->mManager != nullptr)
+            return;
+        DropCarried();
+        guide->Load(tesk::vfs::Path(kGuideLayout), this);
+        AddWidget(guide);
     }
+}
+
+SG_Widget* Gui_Board::StrategyGuide()
+{
+    GameApp* app = GetGameApp();
+    return app != nullptr ? app->StrategyGuide() : nullptr;
 }
 
 void Gui_Board::OnMenuAnswer(const nstd::string& answer)
@@ -240,6 +256,9 @@ void Gui_Board::OnMenuAnswer(const nstd::string& answer)
             mOwner->ShowDiary(2);
             mOwner->FinishPhoto();
         }
+    } else if (answer == SG_Widget::kCloseId) {
+        if (SG_Widget* guide = StrategyGuide(); guide != nullptr && HasWidget(guide))
+            RemoveWidget(guide);
     } else if (answer == "help_ok") {
         if (mHelp && HasWidget(mHelp.get()))
             RemoveWidget(mHelp.get());
@@ -478,7 +497,9 @@ void Gui_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
     }
     if (mOwner)
         mOwner->DrawFindList(own);
-    const bool hintsAllowed = !IsPaused() && mOwner && mOwner->IsPlayActive() && !(mHelp && HasWidget(mHelp.get()));
+    SG_Widget* guide = StrategyGuide();
+    const bool hintsAllowed = !IsPaused() && mOwner && mOwner->IsPlayActive() && !(mHelp && HasWidget(mHelp.get())) &&
+                              !(guide != nullptr && HasWidget(guide));
     if (mOwner)
         mOwner->AddHintScenes(*mOverlayGroup, hintsAllowed, mShown);
     if (mOverlayScene)
@@ -493,6 +514,20 @@ void Gui_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 bool Gui_Board::IsPointVisible(int, int)
 {
     return IsPaused() || mTransitionRunning || !mShown || mOverlayScene;
+}
+
+bool Gui_Board::IsPointOnHud(int x, int y)
+{
+    if (!mVisible)
+        return false;
+    const int localX = x - mX, localY = y - mY;
+    if (IsPointVisible(localX, localY))
+        return true;
+    for (const auto& button : mButtons)
+        if (button->mVisible && !button->IsHidden() && button->Contains(localX, localY) &&
+            button->IsPointVisible(localX - button->mX, localY - button->mY))
+            return true;
+    return false;
 }
 
 void Gui_Board::MouseUp(int x, int y, int button, int count)

@@ -20,6 +20,7 @@ class FillingButton;
 class Game_Board;
 class GuiNodeButton;
 class HelpWidget;
+class SG_Widget;
 struct LocationLoadProgress;
 namespace Ovek {
 class SGxVecGroup;
@@ -38,6 +39,8 @@ public:
     static constexpr int kSlideDistance = 150;
     // A show or hide period of 0 or less completes on the next update.
     static constexpr float kShortestPeriod = 0.0001f;
+    // The strategy guide of the collector's edition ("sg").
+    static constexpr const char* kGuideLayout = "!ce/CEGuideWidget.gui.xml";
 
     // The full-screen input catcher while the display is hidden: invisible, takes every click.
     class BigDummy : public Fendle::Widget {
@@ -77,6 +80,10 @@ public:
     bool IsShown() const { return mShown; }
     float HiddenTimer() const { return mHiddenTimer; }
     void SetShownState(bool shown, float hiddenTimer);
+    void SetHiddenTimer(float seconds) { mHiddenTimer = seconds; }
+    // Whether a screen point lies on the display: where it takes the mouse itself, or on a
+    // shown button.
+    bool IsPointOnHud(int x, int y);
 
     void UpdateF(float hundredths) override;
     void DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics) override;
@@ -102,6 +109,8 @@ private:
     static int Difficulty();
     // Drops whatever the player carries.
     static void DropCarried();
+    // The application's strategy-guide host (collector's edition only; else null).
+    static SG_Widget* StrategyGuide();
     void ComputeHintTimes(int difficulty);
     float SkipFillTime(int difficulty) const;
     void StepTransition(float dt);

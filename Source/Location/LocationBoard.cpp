@@ -10,12 +10,16 @@
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
+#include "InGame/Zadvizhka.h"
 #include "GameApp.h"
 #include "Gui/GuiWidget.h"
+#include "Gui/ListLayout.h"
+#include "Hints/Hint.h"
 #include "LocationLoadProgress.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
@@ -69,6 +73,8 @@ LocationBoard::LocationBoard(Game_Board* owner, const LocationDesc* description,
 
 LocationBoard::~LocationBoard()
 {
+    if (levelsList && levelsList->mManager != nullptr)
+        HideLevelsList();
     CloseTutorial();
     for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
         for (const Level_BoardPtr& level : *list)
@@ -199,14 +205,17 @@ void LocationBoard::UpdateF(float hundredths)
     transition.Update(seconds);
     if (!NoLevelPending())
         return;
+    // The developer's automatic hint waits for the pointer to finish what it shows.
     if (autoHint) {
         autoHintTimer = std::clamp(autoHintTimer + seconds, 0.0f, kAutoHintPeriod);
-        if (autoHintTimer >= kAutoHintPeriod)
+        const Hint* pointer = hints->GetHint();
+        if (autoHintTimer >= kAutoHintPeriod && (pointer == nullptr || pointer->GetState() == Hint::kIdle)) {
             autoHintTimer = 0.0f;
+            UseHint();
+        }
     }
     music.Update(seconds);
-    if (penalty && penalty->IsEnabled())
-        penalty->Update(seconds);
+    UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
     if (!IsPaused())
         hints->Update(seconds, GetGameMousePos());
@@ -235,13 +244,31 @@ void LocationBoard::UpdatePendingJumps(float seconds)
         DoJump(jump);
 }
 
+// The sliding panel takes no clicks while the penalty freezes the play.
+void LocationBoard::UpdatePenalty(float seconds)
+{
+    if (!penalty || !penalty->IsEnabled())
+        return;
+    const bool wasFrozen = penalty->IsFrozen();
+    penalty->Update(seconds);
+    if (wasFrozen && !penalty->IsFrozen())
+        DisableSlidingPanel(false);
+}
+
+void LocationBoard::DisableSlidingPanel(bool disabled)
+{
+    if (Zadvizhka* panel = gameBoard != nullptr ? gameBoard->GetZadvizhka() : nullptr)
+        panel->SetDisabled(disabled);
+}
+
 void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 {
     Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
     if (!NoLevelPending())
         return;
     transition.Draw(graphics);
-    hints->Draw(*this, graphics);
+    // A slide between two dark levels has drawn the light over both already.
+    hints->Draw(*this, graphics, !transition.DrewLight());
 }
 
 void LocationBoard::RemoveDestroyedLevels()
@@ -269,9 +296,16 @@ void LocationBoard::RemoveDestroyedLevels()
                 --shown;
         }
     };
+    const size_t before = levels.size() + popups.size();
     sweep(levels, current);
     sweep(popups, openPopup);
     destroyedPending = inUse;
+    // The developer's levels list names the levels: it is made again at its next showing.
+    if (levels.size() + popups.size() != before && levelsList) {
+        if (levelsListShown)
+            HideLevelsList();
+        levelsList = nullptr;
+    }
 }
 
 void LocationBoard::OnTransitionEnded()
@@ -312,7 +346,8 @@ void LocationBoard::OnEvent(GameEvent_MouseClick& record)
     Level_Cursor* cursor = GetLevelCursor();
     Selected_Obj* held = cursor != nullptr ? cursor->GetSelectedObj() : nullptr;
     if (held != nullptr && held->GetCarried() != nullptr) {
-        if (record.button != 0) {
+        const TVector2<float> mouse = GetGameMousePos();
+        if (record.button != 0 || IsOnHudNotBelt(int(mouse.x), int(mouse.y))) {
             held->Drop();
             record.proceed = true;
         }
@@ -328,8 +363,19 @@ void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)
         return;
     if (record.handled)
         penalty->ResetTimer();
-    else if (record.button == 0)
-        penalty->OnMissClick();
+    else if (record.button == 0 && penalty->OnMissClick())
+        DisableSlidingPanel(true);
+}
+
+bool LocationBoard::IsOnHudNotBelt(int x, int y) const
+{
+    if (gameBoard == nullptr)
+        return false;
+    if (NewBeltPackWidget* belt = gameBoard->GetBelt();
+        belt != nullptr && belt->mVisible && belt->Contains(x, y) && belt->IsPointVisible(x - belt->mX, y - belt->mY))
+        return false;
+    Gui_Board* hud = gameBoard->GetHud();
+    return hud != nullptr && hud->IsPointOnHud(x, y);
 }
 
 void LocationBoard::OnEvent(GE_DefApplyWrongClick& /*record*/)
@@ -380,6 +426,45 @@ void LocationBoard::ToggleAutoHint()
     autoHint = !autoHint;
 }
 
+bool LocationBoard::levelsListShown = false;
+
+void LocationBoard::ShowLevelsList(bool show)
+{
+    Fendle::WidgetManager* manager = mManager;
+    if (manager == nullptr)
+        if (GameApp* app = GetGameApp())
+            manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
+    if (levelsListShown) {
+        HideLevelsList();
+        return;
+    }
+    if (!show || manager == nullptr)
+        return;
+    if (!levelsList) {
+        Fendle::ListWidget* rows = nullptr;
+        levelsList = CreateListLayout(kLevelsListResource, rows);
+        if (rows != nullptr) {
+            int number = 0;
+            for (const Level_BoardPtr& level : levels)
+                rows->AddLine(StrFormat("%d. ", ++number) + level->GetLevelName(), false);
+            for (const Level_BoardPtr& popup : popups)
+                rows->AddLine(StrFormat("%d. [P]", ++number) + popup->GetLevelName(), false);
+        }
+    }
+    if (!levelsList)
+        return;
+    levelsListShown = true;
+    if (!manager->HasWidget(levelsList.get()))
+        manager->AddWidget(levelsList.get());
+}
+
+void LocationBoard::HideLevelsList()
+{
+    levelsListShown = false;
+    if (levelsList && levelsList->mManager != nullptr)
+        levelsList->mManager->RemoveWidget(levelsList.get());
+}
+
 // ---- Saved game ----
 
 LocationState* LocationBoard::SavedRecord() const
@@ -406,6 +491,10 @@ void LocationBoard::SaveState(bool finish)
     record->TutorialDone = tutorialDone;
     if (OrbLight* light = GetOrbLight())
         record->OrbIsActive = light->IsOn();
+    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr) {
+        record->ShowHUD = hud->IsShown();
+        record->GUIHidingTime = hud->HiddenTimer();
+    }
 }
 
 // The restore raises events that panels of the main thread handle (levels replay their
@@ -458,7 +547,10 @@ void LocationBoard::FinishRestore()
         popup->SetActive(true, false);
         UpdateHudForLevel(*popup);
     }
-    Ovek::GenerateEvent(GameEvent_ShowHUD{record == nullptr || record->ShowHUD, 0.0f, 0.0f});
+    const bool showHud = record == nullptr || record->ShowHUD;
+    Ovek::GenerateEvent(GameEvent_ShowHUD{showHud, 0.0f, 0.0f});
+    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr; hud != nullptr && record != nullptr)
+        hud->SetHiddenTimer(record->GUIHidingTime);
     tutorialDone = record != nullptr && record->TutorialDone;
     DecideTutorial();
 }

@@ -43,6 +43,7 @@ public:
     // Wrong-click dialogs are numbered from 01 without gaps.
     static constexpr const char* kWrongClickDialogs = "./locations/!CommonDialogs/ObjWrong_%02d.xml";
     static constexpr const char* kTutorialLayout = "guis/dialog_windows/tutorial.xml";
+    static constexpr const char* kLevelsListResource = "GUI_LEVELS_LIST";
 
     // Builds the board on the location-loading thread: the description looked up by name in
     // the game structure, then every level not completed in the profile. Stops early when
@@ -92,7 +93,14 @@ public:
 
     // ---- Other operations ----
     void UpdateTutorial(float seconds) override;
+    // Developer hooks: a hint every 1.2 s while on; the list of the location's levels as a
+    // top-level widget (a second show hides it).
     void ToggleAutoHint();
+    bool IsAutoHintOn() const { return autoHint; }
+    void ShowLevelsList(bool show);
+    Fendle::Widget* GetLevelsList() const { return levelsList.get(); }
+    // Whether the developer's levels list is on screen (one for the whole program).
+    static bool levelsListShown;
     bool NoLevelPending() const override { return pendingLevels <= 0; }
     bool IsTransitionRunning() const override { return transition.IsRunning(); }
     // The end of a transition: the game is saved.
@@ -157,9 +165,17 @@ private:
     void FinishRestore();
     void CloseTutorial();
     void DecideTutorial();
+    void UpdatePenalty(float seconds);
+    // The in-game board's sliding panel takes clicks again (false) or not (true).
+    void DisableSlidingPanel(bool disabled);
+    // Whether a screen point lies on the heads-up display and not on the belt.
+    bool IsOnHudNotBelt(int x, int y) const;
+    void HideLevelsList();
     LocationState* SavedRecord() const;
     Level_Board* FindOrdinary(const nstd::string& name, int* index = nullptr) const;
 
+    // The developer's levels list, kept once made (dropped when a level is removed).
+    boost::intrusive_ptr<Fendle::Widget> levelsList;
     bool autoHint = false;
     float autoHintTimer = 0.0f;
     bool tutorialDone = false;

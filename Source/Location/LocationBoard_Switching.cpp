@@ -101,6 +101,9 @@ void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
     if (source != nullptr)
         source->HandOverLoopedSounds(target, handed);
     transition.Start(source, jump);
+    // The transition still shows the level left: it keeps its visual modes until the end.
+    if (source != nullptr)
+        source->SetLeftByJump(true);
     HideLevel(source, true);
     current = targetIndex;
     ShowLevel(target, source, true);
@@ -115,6 +118,11 @@ void LocationBoard::ShowLevel(Level_Board* level, Level_Board* previous, bool ru
         AddWidget(level);
     UpdateHudForLevel(*level);
     level->SetActive(true, runTrigger);
+    if (gameBoard != nullptr) {
+        const TVector2<float> mouse = gameBoard->GetMousePos();
+        if (level->Contains(int(mouse.x), int(mouse.y)))
+            level->SetMouseInside(true);
+    }
     SetPhotoNeeded(!level->GetPhotoPath().empty());
     // The light goes out when a level that shows its front image through it is left for
     // one that does not; the new level takes the light's state.
@@ -138,6 +146,7 @@ void LocationBoard::HideLevel(Level_Board* level, bool runTrigger)
     if (HasWidget(level))
         RemoveWidget(level);
     level->SetActive(false, runTrigger);
+    level->SetMouseInside(false);
     Ovek::GenerateEvent(GameEvent_SetDeselect{});
 }
 

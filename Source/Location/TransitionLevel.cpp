@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GAME/Level_Board.h"
+#include "Game/VisualMode/OrbLight.h"
 #include "Location/LocationBoard.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/FendleAppBase.h"
@@ -64,6 +65,8 @@ void TransitionLevel::Start(Level_Board* from, const GameEvent_JumpLevel& jump)
             }
     if (source == nullptr || target == nullptr)
         return;
+    // Between two dark levels the lenses follow the moving light on every draw.
+    SetLensRebuild(true);
     Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
     tesk::Render* render = app != nullptr ? app->Render() : nullptr;
     if (render == nullptr)
@@ -111,6 +114,13 @@ bool TransitionLevel::Update(float dt)
         for (ObjectSound& sound : handedSounds)
             sound.Release();
         handedSounds.clear();
+        // The level left releases the lens images it kept while the transition showed it.
+        SetLensRebuild(false);
+        if (source != nullptr) {
+            if (OrbMode* orb = source->GetOrbMode())
+                orb->ResetMask();
+            source->SetLeftByJump(false);
+        }
         Level_Board* left = source;
         LocationBoard* board = owner;
         Stop();
@@ -130,6 +140,7 @@ bool TransitionLevel::Update(float dt)
 
 void TransitionLevel::Draw(Fendle::Graphics& graphics)
 {
+    drewLight = false;
     if (!running || source == nullptr)
         return;
     DrawEffect(graphics, target != nullptr ? target->SceneRoot() : nullptr);
@@ -282,6 +293,7 @@ void TransitionLevel::RippleMesh(tesk::Grid2dMesh& grid, float u, Fendle::TPoint
 
 void TransitionLevel::DrawEffect(Fendle::Graphics& graphics, Ovek::SGxNode* targetScene)
 {
+    drewLight = false;
     if (!running)
         return;
     const float t = GetProgress();
@@ -293,18 +305,46 @@ void TransitionLevel::DrawEffect(Fendle::Graphics& graphics, Ovek::SGxNode* targ
         DrawZoom(graphics, t);
 }
 
+void TransitionLevel::SetLensRebuild(bool on)
+{
+    for (Level_Board* level : {source, target}) {
+        OrbMode* orb = level != nullptr ? level->GetOrbMode() : nullptr;
+        if (orb != nullptr && orb->GetClipped() != nullptr)
+            orb->GetClipped()->rebuildAlways = on && BothDark();
+    }
+}
+
+bool TransitionLevel::BothDark() const
+{
+    return source != nullptr && target != nullptr && source->GetOrbMode() != nullptr &&
+           target->GetOrbMode() != nullptr;
+}
+
 void TransitionLevel::DrawSlide(Fendle::Graphics& graphics, Ovek::SGxNode* targetScene, float t)
 {
-    Fendle::TPoint<int> source, target;
-    SlideOffsets(side, t, source, target);
+    Fendle::TPoint<int> sourceAt, targetAt;
+    SlideOffsets(side, t, sourceAt, targetAt);
+    const bool dark = BothDark();
+    if (dark)
+        source->GetOrbMode()->SetLensPosition(source->GetLightPos());
     if (targetScene != nullptr) {
-        Ovek::SGxNodePtr placed(new Ovek::SGxPosition(Vector3(float(target.x), float(target.y), 0), targetScene));
+        Ovek::SGxNodePtr placed(new Ovek::SGxPosition(Vector3(float(targetAt.x), float(targetAt.y), 0), targetScene));
         drawScene(graphics, placed.get());
     }
     if (snapshotNode) {
         Ovek::SGxNodePtr placed(
-            new Ovek::SGxPosition(Vector3(float(source.x), float(source.y), 0), snapshotNode.get()));
+            new Ovek::SGxPosition(Vector3(float(sourceAt.x), float(sourceAt.y), 0), snapshotNode.get()));
         drawScene(graphics, placed.get());
+    }
+    // The location's light over both when both lenses show.
+    if (dark && owner != nullptr) {
+        const ClippedImage* from = source->GetOrbMode()->GetClipped();
+        const ClippedImage* to = target->GetOrbMode()->GetClipped();
+        OrbLight* light = owner->GetOrbLight();
+        if (light != nullptr && from != nullptr && to != nullptr && from->IsShown() && to->IsShown()) {
+            drawScene(graphics, &light->Group());
+            drewLight = true;
+        }
     }
 }
 

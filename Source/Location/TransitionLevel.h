@@ -71,6 +71,8 @@ public:
     void Stop();
 
     bool IsRunning() const { return running; }
+    // Whether the last draw put the location's light over a slide between two dark levels.
+    bool DrewLight() const { return drewLight; }
     bool HasSnapshot() const { return snapshotNode != nullptr; }
     float GetProgress() const { return duration > 0.0f ? elapsed / duration : 1.0f; }
     float GetElapsed() const { return elapsed; }
@@ -92,6 +94,10 @@ private:
     void DrawRipple(Fendle::Graphics& graphics, float t);
     void DrawZoom(Fendle::Graphics& graphics, float t);
     void DropSnapshot();
+    // Both levels have an orb mode (dark levels).
+    bool BothDark() const;
+    // Between two dark levels: their lens images are rebuilt on every draw (on) or no more.
+    void SetLensRebuild(bool on);
 
     void PlayJumpSound();
     void ReleaseJumpSound(bool stop);
@@ -114,4 +120,5 @@ private:
     float elapsed = 0.0f;
     float duration = 0.0f;
     int side = 0;
+    bool drewLight = false;
 };

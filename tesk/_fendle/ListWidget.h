@@ -53,6 +53,7 @@ public:
     int AddItem(const Item& item, bool sorted);
     void SetItemText(int index, const nstd::string& text);
     int GetItemCount() const { return int(mItems.size()); }
+    const nstd::string& GetItemText(int index) const { return mItems[size_t(index)].mText; }
     void RemoveAll();
     void SetHilite(int row);
     void UpdatePageSize();

@@ -9,6 +9,7 @@
 #include "LocationLoadingScreen.h"
 #include "ParallaxBoard.h"
 #include "_fendle/GoldenPicture.h"
+#include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
 #include "tesk/sound/SoundSystem.h"
@@ -202,7 +203,7 @@ namespace {
 // The sample game's intro, drawn frame by frame on the virtual clock: five seconds in, the
 // boat is on its way and the first line of the story shows. Golden picture, with the
 // horizon's orange glow and the bright text as known pixels. The sample's loading screen
-// has its bar.
+// has its bar, which stands at the middle of its track when half the location is loaded.
 TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
 {
     if (!sampletest::SampleGameBuilt())
@@ -246,10 +247,44 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         EXPECT_GT(brightInLine, 20) << "the first line of text shows";
 
         // The loading screen of the sample finds its bar scene and the bar's animation.
-        boost::intrusive_ptr<LocationLoadingThread> thread(new LocationLoadingThread(nstd::string("shore"), nullptr));
+        boost::intrusive_ptr<LocationLoadingThread> thread(new LocationLoadingThread(
+            nstd::string("shore"), [](const nstd::string&, LocationLoadProgress& progress) {
+                progress.AddTotal(4);
+                progress.Step();
+                progress.Step();
+            }));
         boost::intrusive_ptr<LocationLoadingScreen> loading(new LocationLoadingScreen(thread.get()));
         EXPECT_TRUE(loading->HasScene());
         EXPECT_NE(loading->BarAnimation(), nullptr);
+
+        // Half loaded, over the intro: the bar's pale yellow fill runs from the left end of
+        // its dark track (x 314) to the middle of the screen; the right half shows the track.
+        // Golden picture.
+        Fendle::WidgetManager widgets;
+        widgets.AddWidget(loading.get());  // starts the thread
+        thread->Join();
+        loading->UpdateF(10);
+        EXPECT_EQ(loading->GetPercent(), 50);
+        picture = frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& g) {
+            board->Draw(g);
+            loading->Draw(g);
+        });
+        goldentest::ExpectGolden(*picture, "loading_half");
+        const auto* loaded = static_cast<const uint32_t*>(picture->GetBits(true));
+        auto yellow = [&](int x) {
+            const uint32_t pixel = loaded[736 * 1024 + x];
+            return ((pixel >> 16) & 255) > 200 && ((pixel >> 8) & 255) > 200 && (pixel & 255) < 160;
+        };
+        auto dark = [&](int x) {
+            const uint32_t pixel = loaded[736 * 1024 + x];
+            return ((pixel >> 16) & 255) < 50 && ((pixel >> 8) & 255) < 50 && (pixel & 255) < 50;
+        };
+        EXPECT_TRUE(dark(312));
+        EXPECT_TRUE(yellow(316));
+        EXPECT_TRUE(yellow(510));
+        EXPECT_TRUE(dark(514));
+        EXPECT_TRUE(dark(700));
+        widgets.RemoveWidget(loading.get());
     }
     tesk::sound::Shutdown();
     tesk::sound::SetPumpedPasses(false);

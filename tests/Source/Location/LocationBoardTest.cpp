@@ -3,12 +3,18 @@
 // wrong-click dialogs, and the saved game that resumes a location without its entry trigger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Location/LocationBoard.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ListWidget.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/Debug.h"
 #include "LocationLoadProgress.h"
 #include "LocationTestSupport.h"
 #include "Profile/LocationState.h"
@@ -21,9 +27,9 @@
 namespace {
 
 // Every level says when it is entered and left, through the hint-state event.
-std::string LevelFile(const std::string& name)
+std::string LevelFile(const std::string& name, const std::string& extra = "")
 {
-    return "<Scene><Enter><SetHintState name=\"enter_" + name + "\"/></Enter>"
+    return "<Scene>" + extra + "<Enter><SetHintState name=\"enter_" + name + "\"/></Enter>"
            "<Leave><SetHintState name=\"leave_" + name + "\"/></Leave></Scene>";
 }
 
@@ -269,6 +275,118 @@ TEST_F(LocationBoardTest, WrongClickDialogsAreNumberedWithoutGaps)
     Ovek::GenerateEvent(GE_DefApplyWrongClick{});
     ASSERT_EQ(trail.said.size(), 1u);
     EXPECT_NE(trail.said[0].find("ObjWrong_01.xml"), std::string::npos);
+}
+
+// The developer's automatic hint: refused outside developer mode; on, it uses a hint every
+// 1.2 s of play (here the search finds nothing and says so); off again, it stops.
+TEST_F(LocationBoardTest, TheAutomaticHintUsesAHintEveryOnePointTwoSecondsWhileOn)
+{
+    LocationBoardPtr board = Build();
+    auto hintsUsed = [this] {
+        return std::count_if(trail.said.begin(), trail.said.end(),
+                             [](const std::string& line) { return line.rfind("dialog ", 0) == 0; });
+    };
+    const int developer = tesk::gDeveloperMode;
+    tesk::gDeveloperMode = 0;
+    board->ToggleAutoHint();
+    EXPECT_FALSE(board->IsAutoHintOn());
+    tesk::gDeveloperMode = 1;
+    board->ToggleAutoHint();
+    ASSERT_TRUE(board->IsAutoHintOn());
+    Run(*board, 1.1f);
+    EXPECT_EQ(hintsUsed(), 0);
+    Run(*board, 0.12f);
+    EXPECT_EQ(hintsUsed(), 1);
+    Run(*board, 1.25f);
+    EXPECT_EQ(hintsUsed(), 2);
+    board->ToggleAutoHint();
+    Run(*board, 2.5f);
+    EXPECT_EQ(hintsUsed(), 2);
+    tesk::gDeveloperMode = developer;
+}
+
+// The developer's levels list: ordinary levels numbered first, then the popups marked; a
+// second showing hides it, the list is kept for the next, and a removed level makes it anew.
+TEST_F(LocationBoardTest, TheLevelsListNumbersLevelsThenPopupsAndASecondShowingHidesIt)
+{
+    Put("properties/resources.xml", "<ResourceManifest><Resources id=\"Dev\">"
+                                    "<Gui.Widget id=\"GUI_LEVELS_LIST\" path=\"guis/levels\"/>"
+                                    "</Resources></ResourceManifest>");
+    Put("guis/levels.xml", "<Widget><Widget type=\"Group\" idx=\"1\" size=\"200 200\"><Widget type=\"List\" "
+                           "idx=\"0\" pos=\"0 0\" size=\"200 200\"/></Widget></Widget>");
+    Fendle::ResourceManager resources;
+    Fendle::ResourceManager::ParseContext parse;
+    ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+    Fendle::ResourceManager::LoadContext load;
+    ASSERT_TRUE(resources.LoadGroup("Dev", load)) << load.error;
+    Fendle::WidgetManager manager;
+    LocationBoardPtr board = Build();
+    manager.AddWidget(board.get());
+    auto rows = [&board] {
+        std::vector<std::string> out;
+        auto* list = dynamic_cast<Fendle::ListWidget*>(board->GetLevelsList()->FindWidget(0));
+        for (int i = 0; list != nullptr && i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItemText(i).str());
+        return out;
+    };
+
+    board->ShowLevelsList(false);  // hiding a list not shown does nothing
+    EXPECT_EQ(board->GetLevelsList(), nullptr);
+    board->ShowLevelsList(true);
+    ASSERT_NE(board->GetLevelsList(), nullptr);
+    EXPECT_TRUE(manager.HasWidget(board->GetLevelsList()));
+    EXPECT_TRUE(LocationBoard::levelsListShown);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. A", "2. B", "3. C", "4. [P]P", "5. [P]Q"}));
+    Fendle::Widget* made = board->GetLevelsList();
+    board->ShowLevelsList(true);
+    EXPECT_FALSE(manager.HasWidget(made));
+    EXPECT_FALSE(LocationBoard::levelsListShown);
+    board->ShowLevelsList(true);
+    EXPECT_EQ(board->GetLevelsList(), made);
+    EXPECT_TRUE(manager.HasWidget(made));
+
+    // The level shown has been drawn once (it counts as pending until then).
+    Fendle::ModalFlags flags;
+    Fendle::Graphics graphics(nullptr);
+    board->DrawAll(flags, graphics);
+    Ovek::GenerateEvent(GameEvent_Destroy{nstd::string("B")});
+    Run(*board, 0.02f);
+    EXPECT_FALSE(LocationBoard::levelsListShown);
+    EXPECT_EQ(board->GetLevelsList(), nullptr);
+    board->ShowLevelsList(true);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. A", "2. C", "3. [P]P", "4. [P]Q"}));
+    manager.RemoveWidget(board.get());
+    board.reset();
+    EXPECT_FALSE(LocationBoard::levelsListShown) << "the list leaves with its location";
+}
+
+// A jump between two dark levels: the level left keeps its lens while the transition shows
+// it, and both lenses are rebuilt at every draw until the end.
+TEST_F(LocationBoardTest, ALevelLeftByAJumpKeepsItsLensUntilTheTransitionEnds)
+{
+    for (const char* level : {"A", "B"})
+        Put(std::string("locations/Test/") + level + "/gameobjects.xml",
+            LevelFile(level, "<OrbMode img_front=\"dark\" blend=\"mul\"/>"));
+    LocationBoardPtr board = Build();
+    Level_Board* a = board->GetActiveLevel();
+    Level_Board* b = board->Levels()[1].get();
+    ASSERT_NE(a->GetOrbMode(), nullptr);
+    ASSERT_NE(a->GetOrbMode()->GetClipped(), nullptr);
+    ASSERT_NE(b->GetOrbMode()->GetClipped(), nullptr);
+    Ovek::GenerateEvent(Jump("B"));
+    Run(*board, 0.02f);
+    ASSERT_TRUE(board->IsTransitionRunning());
+    EXPECT_TRUE(a->IsLeftByJump());
+    EXPECT_TRUE(a->GetOrbMode()->GetClipped()->rebuildAlways);
+    EXPECT_TRUE(b->GetOrbMode()->GetClipped()->rebuildAlways);
+    Run(*board, 0.6f);
+    EXPECT_FALSE(board->IsTransitionRunning());
+    EXPECT_FALSE(a->IsLeftByJump());
+    EXPECT_FALSE(a->GetOrbMode()->GetClipped()->rebuildAlways);
+    EXPECT_FALSE(b->GetOrbMode()->GetClipped()->rebuildAlways);
+    // A level simply stepped away from is not marked.
+    board->StepLevel(true);
+    EXPECT_FALSE(b->IsLeftByJump());
 }
 
 } // namespace

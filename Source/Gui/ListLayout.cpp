@@ -1,0 +1,27 @@
+// A developer list's widget from its GUI resource.
+#include "Gui/ListLayout.h"
+
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/GuiRes.h"
+
+namespace {
+
+// The list control inside a developer list's layout.
+constexpr int kListControl = 0;
+
+} // namespace
+
+boost::intrusive_ptr<Fendle::Widget> CreateListLayout(const char* resourceId, Fendle::ListWidget*& list)
+{
+    list = nullptr;
+    boost::intrusive_ptr<Fendle::Widget> widget;
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    Ovek::Gui::Proto* proto =
+        resources != nullptr ? Ovek::Gui::FindResource(resources->FindRes(resourceId, Ovek::Gui::Res::Kind())) : nullptr;
+    if (proto == nullptr)
+        return widget;
+    widget = Ovek::Gui::Proto::CreateWidget(*proto);
+    if (widget)
+        list = dynamic_cast<Fendle::ListWidget*>(widget->FindWidget(kListControl));
+    return widget;
+}
