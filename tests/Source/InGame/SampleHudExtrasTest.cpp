@@ -1,0 +1,230 @@
+// The sample's Shore inside the in-game screen, for what the display and the location do
+// together: a click on the display drops what the cursor carries, the torn map's help
+// screen, the strategy guide of the collector's edition, and the display's hidden state
+// saved with the location and given back by its restore.
+#include "AppGlobals.h"
+#include "GameApp.h"
+#include "Gui/GuiNodeButton.h"
+#include "Gui/SG_Widget.h"
+#include "GAME/Level_Cursor.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "InGame/HelpWidget.h"
+#include "Location/LocationBoard.h"
+#include "LocationLoadProgress.h"
+#include "Profile/LocationState.h"
+#include "Profile/ProfileManager.h"
+#include "_fendle/GoldenPicture.h"
+#include "core/TempFolder.h"
+#include "sqwrap/EngineScriptApi.h"
+#include "sqwrap/VM.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/SGxSimpleVisitor.h"
+#include "tesk/_ovek/SGxText.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/Generator.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
+
+#include <gtest/gtest.h>
+
+#include "SampleGame.h"
+
+#include <string>
+#include <vector>
+
+extern bool gCollectorsEdition;
+
+namespace {
+
+Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
+
+class TextCollector : public Ovek::SGxSimpleVisitor {
+public:
+    using Ovek::SGxSimpleVisitor::visit;
+    void visit(Ovek::SGxText& node) override { texts.push_back(node.text().str()); }
+    std::vector<std::string> texts;
+};
+
+TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheGuideAndKeepsItsHiddenState)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    TempFolder data;
+    setenv("APPDATA", data.Path().c_str(), 1);
+    const char* const arguments[] = {"hudextrastest", "-ard=cwd"};
+    tesk::AppPaths::Create(2, arguments);
+    tesk::AppPaths::Update(2, arguments);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::MsTimer::UseVirtualClock(1000);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    ASSERT_TRUE(sampletest::MountSampleGame());
+    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
+    gCollectorsEdition = true;
+    {
+        tesk::AppProps props;
+        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        props["CollectorsEdition"] = true;
+        GameApp app;
+        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
+        }
+        ASSERT_TRUE(app.LoadGameStructure());
+        // The end of the game group's loading makes the guide's host (the loading thread's
+        // busy mark is what it takes back).
+        Fendle::gBusyCount.fetch_add(1);
+        app.LoadingThreadCompleted();
+        ASSERT_NE(app.StrategyGuide(), nullptr);
+        ProfileManagerHolder::Create("Profiles.xml");
+        ChooseProfile(nstd::string("Ann"));
+        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
+        ASSERT_NE(manager, nullptr);
+        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+        app.StartListEntry(1);
+        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
+            app.UpdateF(2);
+            tesk::thread::Sleep(1);
+        }
+        Game_Board* board = app.GetGameBoard();
+        ASSERT_NE(board, nullptr);
+        LocationBoard* location = board->GetLocationBoard();
+        ASSERT_NE(location, nullptr);
+        Gui_Board* hud = board->GetHud();
+        ASSERT_NE(hud, nullptr);
+        auto step = [&](float seconds) {
+            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
+                tesk::MsTimer::AdvanceVirtualClock(20);
+                app.UpdateF(2.0f);
+            }
+        };
+        auto click = [&](int x, int y) {
+            manager->MouseMove(x, y);
+            step(0.02f);
+            manager->MouseDown(x, y, 1);
+            manager->MouseUp(x, y, 1);
+            step(0.02f);
+        };
+        goldentest::PictureFrame frame;
+        ASSERT_TRUE(frame.Ready());
+        // A level added to the screen holds clicks back until it has been drawn once.
+        auto draw = [&] {
+            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+        };
+        step(2.1f);  // the fade-in, which holds clicks back too
+        draw();
+        ASSERT_TRUE(board->IsFadeInFinished());
+        ASSERT_TRUE(location->NoLevelPending());
+
+        // The net is carried; a left click on the hint button (a command that keeps it
+        // otherwise) puts it back.
+        Level_Board* shore = location->GetActiveLevel();
+        ASSERT_EQ(shore->GetLevelName(), "Shore");
+        Selectable* net = shore->FindObject(nstd::string("Shore.net"));
+        ASSERT_NE(net, nullptr);
+        Selected_Obj* held = board->GetLevelCursor()->GetSelectedObj();
+        ASSERT_TRUE(held->Select(net));
+        ASSERT_EQ(held->GetCarried(), net);
+        auto clickButton = [&](const char* id) {
+            GuiNodeButton* button = hud->FindButton(nstd::string(id));
+            ASSERT_NE(button, nullptr) << id;
+            click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
+        };
+        clickButton("hint");
+        EXPECT_EQ(held->GetCarried(), nullptr) << "a click on the display drops the carried object";
+
+        // The torn map is a puzzle: the display offers help instead of the hint, and the help
+        // screen shows the map's help scene with the common strings until the next release.
+        GameEvent_JumpLevel open;
+        open.level_name = "Map";
+        open.popup = true;
+        Ovek::GenerateEvent(open);
+        step(0.1f);
+        draw();
+        step(1.5f);
+        ASSERT_NE(location->GetOpenPopupLevel(), nullptr);
+        EXPECT_TRUE(location->GetOpenPopupLevel()->puzzleMode);
+        EXPECT_FALSE(hud->FindButton("help")->IsHidden());
+        EXPECT_TRUE(hud->FindButton("hint")->IsHidden());
+        clickButton("help");
+        HelpWidget* help = hud->GetHelpScreen();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(hud->HasWidget(help));
+        ASSERT_NE(help->Scene(), nullptr);
+        TextCollector texts;
+        help->Scene()->accept(texts);
+        EXPECT_EQ(texts.texts.size(), 5u);
+        EXPECT_EQ(texts.texts.front(), "The torn map");
+        for (const std::string& text : texts.texts)
+            EXPECT_NE(text, HelpWidget::kMissingText);
+        // The help panel covers what lies below it: its picture alone is the golden one.
+        auto picture = draw();
+        auto panel = Fendle::MemoryImage::Create(640, 320, Fendle::Image::PFxRGBA);
+        const auto* from = static_cast<const uint32_t*>(picture->GetBits(true));
+        auto* to = static_cast<uint32_t*>(panel->GetBits());
+        for (int row = 0; row < 320; ++row)
+            for (int column = 0; column < 640; ++column)
+                to[row * 640 + column] = from[(224 + row) * 1024 + 192 + column];
+        goldentest::ExpectGolden(*panel, "help_map");
+        // The help panel's gold rule across its top edge (#C8963A).
+        const uint32_t rule = static_cast<const uint32_t*>(picture->GetBits(true))[226 * 1024 + 512] & 0xFFFFFF;
+        EXPECT_GT(int(rule >> 16), 0x90) << std::hex << rule;
+        EXPECT_LT(int(rule & 255), 0x40) << std::hex << rule;
+        click(800, 600);
+        EXPECT_EQ(hud->GetHelpScreen(), nullptr);
+        location->ShowPopup(nstd::string("Map"), false);
+        step(1.0f);
+
+        // The strategy guide (collector's edition): the "sg" button opens it over the
+        // display at the page the profile keeps; its close answer takes it away.
+        clickButton("sg");
+        SG_Widget* guide = app.StrategyGuide();
+        EXPECT_TRUE(hud->HasWidget(guide));
+        EXPECT_NE(guide->State().pageWidget, nullptr);
+        EXPECT_NE(guide->State().guidePath.str().find("CEGuideWidget.gui.xml"), std::string::npos);
+        guide->OnButton(SG_Widget::kCloseId);
+        EXPECT_FALSE(hud->HasWidget(guide));
+
+        // Hidden by an action for five seconds, the display's state goes into the location's
+        // record; a restore gives it back, hidden with the time already spent.
+        Ovek::GenerateEvent(GameEvent_ShowHUD{false, 0.0f, 0.5f});
+        step(5.0f);
+        EXPECT_FALSE(hud->IsShown());
+        board->SaveState(false);
+        LocationState* record = GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(
+            nstd::string("shore"));
+        EXPECT_FALSE(record->ShowHUD);
+        EXPECT_NEAR(record->GUIHidingTime, 5.0f, 0.05f);
+        Ovek::GenerateEvent(GameEvent_ShowHUD{true, 0.0f, 0.5f});
+        step(1.0f);
+        ASSERT_TRUE(hud->IsShown());
+        record->GUIHidingTime = 30.0f;
+        LocationLoadProgress progress;
+        progress.stop = false;
+        location->RestoreState(progress);
+        step(0.1f);
+        EXPECT_FALSE(hud->IsShown());
+        EXPECT_NEAR(hud->HiddenTimer(), 30.1f, 0.05f);
+        app.RemoveGameBoard();
+    }
+    gCollectorsEdition = false;
+    Sqwrap::DeleteScriptVM();
+    ProfileManagerHolder::Destroy();
+    tesk::AppPaths::Destroy();
+    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
+}
+
+} // namespace
