@@ -1,7 +1,8 @@
 // The sample's Shore inside the in-game screen, for what the display and the location do
 // together: a click on the display drops what the cursor carries, the torn map's help
-// screen, the strategy guide of the collector's edition, and the display's hidden state
-// saved with the location and given back by its restore.
+// screen, the strategy guide of the collector's edition, the sliding panel held during the
+// penalty's freeze, the level shown under the mouse, and the display's hidden state saved
+// with the location and given back by its restore.
 #include "AppGlobals.h"
 #include "GameApp.h"
 #include "Gui/GuiNodeButton.h"
@@ -9,7 +10,9 @@
 #include "GAME/Level_Cursor.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
+#include "GAME/Penalty.h"
 #include "InGame/HelpWidget.h"
+#include "InGame/Zadvizhka.h"
 #include "Location/LocationBoard.h"
 #include "LocationLoadProgress.h"
 #include "Profile/LocationState.h"
@@ -72,6 +75,7 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
         props["CollectorsEdition"] = true;
+        props["UsePenalty"] = true;
         GameApp app;
         Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
         Fendle::ResourceManager::ParseContext parse;
@@ -194,6 +198,31 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
         EXPECT_NE(guide->State().guidePath.str().find("CEGuideWidget.gui.xml"), std::string::npos);
         guide->OnButton(SG_Widget::kCloseId);
         EXPECT_FALSE(hud->HasWidget(guide));
+
+        // Stepping to the Cottage with the mouse over the screen: the level shown counts the
+        // mouse inside at once, the level left does not. The Cottage is a find-list level,
+        // where random clicking freezes the play: the sliding panel takes no click until the
+        // freeze is over.
+        location->StepLevel(true);
+        Level_Board* cottage = location->GetActiveLevel();
+        ASSERT_EQ(cottage->GetLevelName(), "Cottage");
+        EXPECT_TRUE(cottage->IsMouseInside());
+        EXPECT_FALSE(shore->IsMouseInside());
+        step(0.02f);
+        draw();
+        ASSERT_NE(location->GetPenalty(), nullptr);
+        ASSERT_TRUE(location->GetPenalty()->IsEnabled());
+        ASSERT_NE(board->GetZadvizhka(), nullptr);
+        for (int miss = 0; miss < 5; ++miss)
+            Ovek::GenerateEvent(GameEvent_OnMouseUp{512, 100, 0, false});
+        EXPECT_TRUE(location->GetPenalty()->IsFrozen());
+        EXPECT_TRUE(board->GetZadvizhka()->mDisabled);
+        step(5.1f);
+        EXPECT_FALSE(location->GetPenalty()->IsFrozen());
+        EXPECT_FALSE(board->GetZadvizhka()->mDisabled);
+        location->StepLevel(false);
+        step(0.02f);
+        draw();
 
         // Hidden by an action for five seconds, the display's state goes into the location's
         // record; a restore gives it back, hidden with the time already spent.
