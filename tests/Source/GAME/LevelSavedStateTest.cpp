@@ -6,6 +6,7 @@
 #include "GameObjects/Drag_Obj.h"
 #include "GameObjects/Key_Obj.h"
 #include "SavedProfileSupport.h"
+#include "tesk/_fendle/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,66 @@ TEST_F(SavedLevelTest, RecordsFindTheirObjectsByNameAndADestroyedLevelKeepsOnlyI
     const LevelState* saved = Saved(location);
     EXPECT_TRUE(saved->completed);
     EXPECT_TRUE(saved->Objs.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Objects kept hidden or disabled by their flags (a state's, or the element's own for an
+// object without states) are still hidden and disabled after save, Profile.xml and restore,
+// once their visuals are made, and a later state change shows them again.
+TEST(SavedLevelFlagsTest, HiddenAndDisabledObjectsStaySoAfterARestore)
+{
+    savetest::StoryProfile profile;
+    TestLocation location;
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(location.name);
+    struct Expected {
+        const char* name;
+        bool visible;
+        bool enabled;
+    };
+    const Expected cases[] = {{"path", false, false}, {"door", true, false}, {"mark", false, false}};
+    auto check = [&cases](Level_Board& level, const char* when) {
+        for (const Expected& e : cases) {
+            GameObject* object = level.FindObject(nstd::string("lookout.") + e.name);
+            ASSERT_NE(object, nullptr) << e.name;
+            EXPECT_EQ(object->StateIndex(), 0) << when << " " << e.name;
+            EXPECT_EQ(object->IsVisible(), e.visible) << when << " " << e.name;
+            EXPECT_EQ(object->IsEnabled(), e.enabled) << when << " " << e.name;
+            EXPECT_EQ(object->getAlpha(), e.visible ? 255 : 0) << when << " " << e.name;
+        }
+    };
+    {
+        Level_BoardPtr level = FinishedLevel(location, Desc("lookout"));
+        level->RestoreState(*profile.Level(location.name, "lookout"));
+        Fendle::WidgetManager manager;
+        manager.AddWidget(level.get());
+        location.current = level.get();
+        level->SetActive(true, true);
+        level->OnGameUpdate(1.0f);
+        check(*level, "new game");
+        level->SaveState(false);
+        manager.RemoveWidget(level.get());
+    }
+    profile.SaveAndRestart();
+
+    Level_BoardPtr level = FinishedLevel(location, Desc("lookout"));
+    level->RestoreState(*profile.Level(location.name, "lookout"));
+    Fendle::WidgetManager manager;
+    manager.AddWidget(level.get());
+    location.current = level.get();
+    level->SetActive(true, false);
+    check(*level, "restored");
+    level->OnGameUpdate(1.0f);
+    check(*level, "restored, a second later");
+
+    Ovek::GenerateEvent(GameEvent_ChangeState{"lookout.path", "shown", 0, 0.0f});
+    level->OnGameUpdate(1.0f);
+    GameObject* path = level->FindObject(nstd::string("lookout.path"));
+    EXPECT_TRUE(path->IsVisible() && path->IsEnabled());
+    EXPECT_EQ(path->getAlpha(), 255) << "faded in";
+    manager.RemoveWidget(level.get());
 }
 
 } // namespace
