@@ -147,6 +147,16 @@ content_paint(world locations/shore/Boathouse/oilcan.png obj_oilcan.recipe)
 content_paint(world locations/shore/Boathouse/map.png obj_map.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
+# The Cottage's find-list objects, the journal, and the desk drawer close-up with the key.
+content_paint(world locations/shore/Cottage/candle.png obj_candle.recipe)
+content_paint(world locations/shore/Cottage/spectacles.png obj_spectacles.recipe)
+content_paint(world locations/shore/Cottage/cup.png obj_cup.recipe)
+content_paint(world locations/shore/Cottage/compass.png obj_compass.recipe)
+content_paint(world locations/shore/Cottage/pipe.png obj_pipe.recipe)
+content_paint(world locations/shore/Cottage/bell.png obj_bell.recipe)
+content_paint(world locations/shore/Cottage/journal.png obj_journal.recipe)
+content_paint(world locations/shore/Cottage/key.png obj_key.recipe)
+content_paint(world locations/shore/Cottage/drawer_inside.jpg drawer_inside.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
 # The Lamp Room, the second location: its background, the lamp's beam and the spark the
 # level script turns and draws, and the things lying about the room.

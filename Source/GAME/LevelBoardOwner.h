@@ -57,6 +57,8 @@ public:
 
     // ---- The in-game board around the location ----
     virtual bool IsDialogActive() const { return false; }
+    // Finishes the dialog bar on screen (all: every queued dialog too).
+    virtual void FinishDialogs(bool all) { (void)all; }
     // The mouse position the in-game board took at its last update.
     virtual TVector2<float> GetGameMousePos() const { return TVector2<float>(0.0f, 0.0f); }
     virtual Selectable* GetHoveredObject() const { return nullptr; }

@@ -9,6 +9,8 @@
 #include "GameObjects/DevelopObjectControl.h"
 #include "GameObjects/ObjectSoundPlayer.h"
 #include "GameObjects/QualifyName.h"
+#include "InGame/CISpyObjList.h"
+#include "Profile/LevelState.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
 #include "LocationLoadProgress.h"
@@ -94,6 +96,14 @@ Level_Board::Level_Board(LevelBoardOwner* owner, const LevelDesc& desc)
 
 Level_Board::~Level_Board()
 {
+    mFindList.reset();
+    for (const GameObjectPtr& object : mObjects)
+        object->SetContainerObject(nullptr);
+    for (const ContainerPtr& container : mContainers) {
+        if (HasWidget(container.get()))
+            RemoveWidget(container.get());
+    }
+    mContainers.clear();
     ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StopAll(); });
     if (mAmbient)
         mAmbient->Stop(0.0f);
@@ -355,15 +365,41 @@ void Level_Board::SubscribeEvents()
 void Level_Board::CreateContainers(LocationLoadProgress& progress)
 {
     Level_Cursor* cursor = mOwner != nullptr ? mOwner->GetLevelCursor() : nullptr;
-    if (cursor != nullptr)
-        mSelection->AttachTo(cursor->GetSelectedObj());
+    Selected_Obj* holder = cursor != nullptr ? cursor->GetSelectedObj() : nullptr;
+    if (holder != nullptr)
+        mSelection->AttachTo(holder);
+    tesk::vector<nstd::string> destroyed;
+    if (const LevelState* record = SavedRecord(false))
+        destroyed = record->DestroyConts;
+    mContainers.clear();
+    for (const ContainerInfoPtr& info : mContent.containers) {
+        if (std::find(destroyed.begin(), destroyed.end(), info->name) != destroyed.end())
+            continue;
+        ContainerPtr container(new Container(info, mContent.levelName, this));
+        mContainers.push_back(container);
+        container->AttachToLevel(holder);
+    }
     LinkObjects();
-    if (mDesc.popup)
-        return;
-    const bool skipSounds = tesk::gDeveloperMode && AppPropText("DontLoadSounds");
-    if (!skipSounds)
-        mAmbient = Ovek::AmbientTrackList::Load(tesk::vfs::Path(mContent.levelFolder + kAmbientFile), true);
-    progress.done += 1;
+    if (!mDesc.popup) {
+        const bool skipSounds = tesk::gDeveloperMode && AppPropText("DontLoadSounds");
+        if (!skipSounds)
+            mAmbient = Ovek::AmbientTrackList::Load(tesk::vfs::Path(mContent.levelFolder + kAmbientFile), true);
+        progress.done += 1;
+        if (progress.stop)
+            return;
+    }
+    // Each close-up learns its opener: the (last) object whose "MouseUp" opens it.
+    for (const ContainerPtr& container : mContainers) {
+        for (const GameObjectPtr& object : mObjects) {
+            const ReactionBlock* mouseUp = object->Settings().FindBlock("MouseUp");
+            if (mouseUp == nullptr)
+                continue;
+            for (const GameEvent_Container& record : mouseUp->events.containers) {
+                if (record.open && record.name == container->GetName())
+                    container->SetOwner(object.get());
+            }
+        }
+    }
 }
 
 void Level_Board::LinkObjects()
@@ -385,15 +421,26 @@ void Level_Board::LinkObjects()
         object->ConnectLinks([this](const nstd::string& name) { return FindObject(name); });
 }
 
-bool Level_Board::PutIntoContainer(GameObject&)
+bool Level_Board::PutIntoContainer(GameObject& object)
 {
-    // Close-ups are made by the close-up module; until one exists every object lies in
-    // the level itself.
+    for (const ContainerPtr& container : mContainers) {
+        if (container->HasObject(object.GetName())) {
+            container->AddObject(object);
+            return true;
+        }
+    }
     return false;
 }
 
-bool Level_Board::PutNodeIntoContainer(const nstd::string&, Ovek::SGxNode*)
+bool Level_Board::PutNodeIntoContainer(const nstd::string& name, Ovek::SGxNode* node)
 {
+    for (const ContainerPtr& container : mContainers) {
+        if (container->HasObject(name)) {
+            if (node != nullptr)
+                container->ContentGroup()->addChild(node);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -519,6 +566,8 @@ void Level_Board::ReleaseVisuals()
     for (const GameObjectPtr& object : mObjects)
         object->ReleaseVisuals();
     mBoardAnimas.clear();
+    for (const ContainerPtr& container : mContainers)
+        container->ContentGroup()->clear();
     mSceneGroup->clear();
 }
 
@@ -559,15 +608,80 @@ void Level_Board::SetActive(bool active, bool fire)
 
 bool Level_Board::HasOpenContainer() const
 {
-    return false;
+    return std::any_of(mContainers.begin(), mContainers.end(),
+                       [this](const ContainerPtr& container) { return HasWidget(container.get()); });
 }
 
-void Level_Board::CloseContainers(bool)
+Container* Level_Board::FindContainer(const nstd::string& name) const
 {
+    for (const ContainerPtr& container : mContainers) {
+        if (container->GetName() == name)
+            return container.get();
+    }
+    return nullptr;
 }
 
-void Level_Board::OpenOrCloseContainer(const nstd::string&, bool, float)
+void Level_Board::CloseContainers(bool atOnce)
 {
+    // Copies: closing at once changes the children.
+    const tesk::vector<ContainerPtr> containers = mContainers;
+    for (const ContainerPtr& container : containers) {
+        if (!HasWidget(container.get()))
+            continue;
+        if (atOnce)
+            RemoveWidget(container.get());
+        else
+            OpenOrCloseContainer(container->GetName(), false, 0.0f);
+    }
+}
+
+void Level_Board::OpenOrCloseContainer(const nstd::string& name, bool open, float closePermissionDelay)
+{
+    ContainerPtr container(FindContainer(name));
+    if (!container)
+        return;
+    if (!open) {
+        if (!HasWidget(container.get()))
+            return;
+        container->TryClose(true);
+        if (mOwner != nullptr)
+            mOwner->ResetHints();
+        return;
+    }
+    if (HasWidget(container.get()))
+        return;
+    const bool otherOpen = HasOpenContainer();
+    if (otherOpen && !container->Description()->openingOnTop)
+        return;
+    AddWidget(container.get());
+    container->SetCloseTimer(std::clamp(closePermissionDelay, 0.0f, 10.0f));
+    if (!otherOpen && mOwner != nullptr)
+        mOwner->ResetHints();
+}
+
+void Level_Board::UpdateContainers()
+{
+    for (size_t i = 0; i < mContainers.size();) {
+        ContainerPtr container = mContainers[i];
+        if (!container->IsDestroyRequested()) {
+            container->CheckAllDone();
+            ++i;
+            continue;
+        }
+        if (container->IsOpen()) {
+            ++i;
+            continue;
+        }
+        if (LevelState* record = SavedRecord(true))
+            record->AddDestroyedContainer(container->GetName());
+        container->ResetObjects();
+        mBoardAnimas.erase(std::remove_if(mBoardAnimas.begin(), mBoardAnimas.end(),
+                                          [&container](const BoardAnimaPtr& anima) {
+                                              return !anima->bound && container->HasObject(anima->Name());
+                                          }),
+                           mBoardAnimas.end());
+        mContainers.erase(mContainers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void Level_Board::ForEachSoundSet(const std::function<void(ObjectSoundPlayer&)>& each)
@@ -691,7 +805,8 @@ void Level_Board::OnEvent(GameEvent_Destroy& record)
         if (mOwner != nullptr)
             mOwner->SetLevelDestroyed();
     }
-    // A close-up of this level ("level.container") is the close-up module's to mark.
+    if (Container* container = FindContainer(record.level_name))
+        container->RequestDestroy();
 }
 
 void Level_Board::OnEvent(GameEvent_OnDlgTxtFinish& record)

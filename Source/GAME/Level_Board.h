@@ -12,6 +12,7 @@
 #include "GameObjects/GameObject.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "Hints/HintPointLists.h"
+#include "InGame/Container.h"
 #include "Gui/ColorFader.h"
 #include "Gui/GuiParents.h"
 #include "Misc/BoardAnima.h"
@@ -37,6 +38,7 @@ class SGxTextSTVisitor;
 class LevelState;
 struct LocationLoadProgress;
 class StringTable;
+class CISpyObjList;
 
 class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
                     public Ovek::Subscriber<gamelib::event::GameUpdate>,
@@ -95,6 +97,11 @@ public:
     void SetActive(bool active, bool fire);
     bool HasOpenContainer() const override;
     void CloseContainers(bool atOnce);
+    // The level's close-ups (one per description not recorded as destroyed).
+    const tesk::vector<ContainerPtr>& Containers() const { return mContainers; }
+    Container* FindContainer(const nstd::string& name) const;
+    // The find list of a hidden-object level (made when its saved state is applied), or null.
+    CISpyObjList* GetFindList() const { return mFindList.get(); }
     void StopSounds();
     // Moves this level's playing looped sounds into the list the level transition
     // cross-fades: paired with the next level's remembered sound of the same path (it goes
@@ -284,6 +291,8 @@ private:
     GameObject* FindByLocalName(const nstd::string& name) const;
     void ForEachSoundSet(const std::function<void(ObjectSoundPlayer&)>& each);
     LevelState* SavedRecord(bool forWrite) const;
+    // Takes out the close-ups marked destroyed that are closed; the others check their objects.
+    void UpdateContainers();
 
     LevelBoardOwner* mOwner;
     LevelDesc mDesc;
@@ -306,6 +315,8 @@ private:
     bool mDestroyed = false;
     bool mVisualsPrepared = false;
     OrbModePtr mOrbMode;
+    tesk::vector<ContainerPtr> mContainers;
+    std::unique_ptr<CISpyObjList> mFindList;
     HintPointList mKeptHints;
     bool mMouseInside = false;
     bool mLeftByJump = false;

@@ -6,6 +6,7 @@
 #include "GAME/Penalty.h"
 #include "GameApp.h"
 #include "GameObjects/ObjectSoundPlayer.h"
+#include "InGame/CISpyObjList.h"
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
@@ -114,8 +115,11 @@ void Level_Board::UpdateLevel(float dt)
     }
     for (const GameEvent_Container& entry : dueContainers)
         OpenOrCloseContainer(entry.name, entry.open, entry.close_permission_delay);
+    UpdateContainers();
 
     UpdateSelectionMouse();
+    if (mFindList)
+        mFindList->Update(dt);
     MarkAllDirty();
 }
 
@@ -416,6 +420,8 @@ void Level_Board::RemovedFromManager(Fendle::WidgetManager* manager)
         mAmbient->Stop(gSettings.TransitionLevelTime);
     ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StopLooped(); });
     CloseContainers(true);
+    if (mFindList)
+        mFindList->StopEffects();
     if (mOwner != nullptr)
         mOwner->ResetHints();
     if (!mLeftByJump)

@@ -2,6 +2,7 @@
 // written from the board and its objects and applied back after loading.
 #include "GAME/Level_Board.h"
 
+#include "InGame/CISpyObjList.h"
 #include "Profile/LevelState.h"
 #include "Profile/ProfileManager.h"
 
@@ -59,6 +60,8 @@ void Level_Board::SaveState(bool finish)
         record->VisualMode.push_back(mOrbMode->SaveState(1));
         record->VisualMode.push_back(mOrbMode->SaveState(4));
     }
+    if (mFindList)
+        record->SpyList.clear();
     record->PuzzleSkiped = puzzleSkipped;
     record->PuzzleFillProgress = std::isfinite(puzzleFillProgress) ? static_cast<int>(puzzleFillProgress) : 0;
     record->PuzzleButtonAdded = skipPuzzleButtonAdded;
@@ -72,6 +75,8 @@ void Level_Board::SaveState(bool finish)
         mObjects[i]->SaveState(record->Objs[i]);
     record->GE_SkipPoints = delayedSkipPoints;
     record->GE_Containers = delayedContainers;
+    if (mFindList)
+        mFindList->Save(*record);
 }
 
 void Level_Board::RestoreState(const LevelState& record)
@@ -88,6 +93,12 @@ void Level_Board::RestoreState(const LevelState& record)
     autoCollecting = record.AutoCollectInProgress;
     for (const GameObjectPtr& object : mObjects)
         object->ResetToFirstState();
+    if (mDesc.i_spy && !mFindList) {
+        mFindList = std::make_unique<CISpyObjList>();
+        mFindList->Load(this, mContent.levelFolder);
+    }
+    if (mFindList)
+        mFindList->SetSavedGroups(record.SpyList);
     if (mDesc.popup)
         CreatePopupCloseButton();
     const tesk::vector<GameObject*> owners = MatchRecords(record.Objs, mObjects);
@@ -112,6 +123,8 @@ void Level_Board::RemoveDeadObjects()
         if (!mObjects[i]->IsDead())
             continue;
         deletedObjects.push_back(mObjects[i]->GetLocalName());
+        if (mFindList)
+            mFindList->MarkFound(*mObjects[i]);
         mSelection->RemoveObject(mObjects[i]->GetName());
         mObjects.erase(mObjects.begin() + static_cast<std::ptrdiff_t>(i));
     }

@@ -97,6 +97,7 @@ public:
     // The path of the level animation bound to the object by name (its picture).
     virtual void SetAnimaPath(const nstd::string&) {}
     void SetContainerObject(GameObjectCloseUp* closeUp) { mCloseUp = closeUp; }
+    GameObjectCloseUp* GetContainerObject() const { return mCloseUp; }
     // The level's request to skip the fade: the current direction's full period at once.
     void SkipFade();
     void SetLevelActive(bool active) { mLevelActive = active; }

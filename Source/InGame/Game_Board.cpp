@@ -17,6 +17,8 @@
 #include "Game/Diary/Diary.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/LocationRecord.h"
+#include "GAME/Penalty.h"
+#include "InGame/CISpyObjList.h"
 #include "InGame/Zadvizhka.h"
 #include "LocationLoadProgress.h"
 #include "GAME/ContentError.h"
@@ -446,7 +448,22 @@ void Game_Board::MoveHudNeighbours(int step)
         mBelt->Move(mBelt->mX, mBelt->mY + step);
 }
 
-void Game_Board::DrawFindList(Fendle::Graphics&) {}
+// Over the extended sliding panel: the current level's find list, then its effects and the
+// missed-click penalty as one scene.
+void Game_Board::DrawFindList(Fendle::Graphics& graphics)
+{
+    LocationBoard* board = GetLocationBoard();
+    Level_Board* level = board != nullptr ? board->GetCurrentLevel() : nullptr;
+    CISpyObjList* list = level != nullptr ? level->GetFindList() : nullptr;
+    if (list == nullptr || !mZadvizhka || !mZadvizhka->IsFullyOut())
+        return;
+    list->Draw(graphics);
+    boost::intrusive_ptr<Ovek::SGxVecGroup> scene(new Ovek::SGxVecGroup);
+    scene->addChild(list->GetParticleManager().get());
+    if (Penalty* penalty = board->GetPenalty(); penalty != nullptr && penalty->Effect() != nullptr)
+        scene->addChild(penalty->Effect());
+    drawScene(graphics, scene.get());
+}
 void Game_Board::AddHintScenes(Ovek::SGxVecGroup&, bool, bool) {}
 void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup& group)
 {

@@ -2,6 +2,8 @@
 // dialogs, the tutorial question, saving and restoring.
 #include "Location/LocationBoard.h"
 
+#include "InGame/CISpyObjList.h"
+
 #include <map>
 
 #include "GAME/ContentError.h"
@@ -532,6 +534,10 @@ void LocationBoard::FinishRestore()
         for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
             for (const Level_BoardPtr& level : *list)
                 level->RestoreState(record->GetLevelState(level->GetLevelName()));
+    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (const Level_BoardPtr& level : *list)
+            if (level->Desc().i_spy && level->GetFindList() != nullptr)
+                level->GetFindList()->ArrangeGroups();
     restoring = false;
     if (record != nullptr)
         for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
@@ -616,6 +622,12 @@ Level_Cursor* LocationBoard::GetLevelCursor() const
 bool LocationBoard::IsDialogActive() const
 {
     return gameBoard != nullptr && gameBoard->IsDialogActive();
+}
+
+void LocationBoard::FinishDialogs(bool all)
+{
+    if (gameBoard != nullptr)
+        gameBoard->FinishDialogs(all);
 }
 
 TVector2<float> LocationBoard::GetGameMousePos() const

@@ -130,6 +130,7 @@ public:
     // Forwarded to the in-game board and its heads-up display (nothing without one).
     Level_Cursor* GetLevelCursor() const override;
     bool IsDialogActive() const override;
+    void FinishDialogs(bool all) override;
     TVector2<float> GetGameMousePos() const override;
     Selectable* GetHoveredObject() const override;
     void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text) override;

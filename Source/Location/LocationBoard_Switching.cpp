@@ -4,6 +4,7 @@
 #include "Game/VisualMode/OrbLight.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
+#include "InGame/CISpyObjList.h"
 #include "InGame/Zadvizhka.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"
@@ -196,9 +197,15 @@ void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
         return;
     if (Gui_Board* hud = gameBoard->GetHud())
         hud->SetISpyLevel(level->Desc().i_spy);
-    // The sliding panel's way back: without a find list of its own, the level left.
-    if (Zadvizhka* panel = gameBoard->GetZadvizhka(); panel != nullptr && !previousName.empty())
-        panel->SetContent(false, previousName);
+    // The sliding panel: out with the find list's way back, else back in with the level left.
+    if (Zadvizhka* panel = gameBoard->GetZadvizhka()) {
+        const CISpyObjList* list = level->GetFindList();
+        nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
+        if (name.empty())
+            name = previousName;
+        if (!name.empty())
+            panel->SetContent(list != nullptr, name);
+    }
 }
 
 void LocationBoard::StepLevel(bool forward)
