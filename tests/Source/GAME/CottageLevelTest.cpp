@@ -1,0 +1,203 @@
+// The sample game's Cottage, the hidden-object level of the Shore, played through the widget
+// manager: its find list comes up in priority order with the drawer's close-up over the room
+// (golden picture), the drawer's key goes to the belt, and the journal readies the boatman.
+#include "LevelTestSupport.h"
+
+#include "InGame/CISpyObjList.h"
+#include "InGame/Container.h"
+#include "Profile/LevelState.h"
+#include "SampleGame.h"
+#include "_fendle/GoldenPicture.h"
+#include "_ovek/SampleGameSupport.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/Random.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+
+uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
+class ShoreLocation : public TestLocation {
+public:
+    StringTable* GetStringTable() const override { return strings.get(); }
+    boost::intrusive_ptr<StringTable> strings{new StringTable};
+};
+
+// What the reactions of the Cottage raise for other parts of the game.
+class Raised : public Ovek::Subscriber<GameEvent_BeltPack>, public Ovek::Subscriber<GameEvent_ChangeState> {
+public:
+    Raised()
+    {
+        Ovek::Generator<GameEvent_BeltPack>::Instance().Subscribe(this, 0);
+        Ovek::Generator<GameEvent_ChangeState>::Instance().Subscribe(this, 0);
+    }
+    void OnEvent(GameEvent_BeltPack& record) override
+    {
+        seen.push_back("belt " + std::to_string(record.do_) + " " + record.id.str());
+    }
+    void OnEvent(GameEvent_ChangeState& record) override
+    {
+        if (record.obj_name.find('.') != nstd::string::npos && record.obj_name.str().rfind("Cottage.", 0) != 0)
+            seen.push_back("state " + record.obj_name.str() + " " + record.state_name.str());
+    }
+    std::vector<std::string> seen;
+};
+
+class CottageLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        tesk::MsTimer::UseVirtualClock(1000);
+        Ovek::UpdateAnimaClock();
+        sampletest::SeedParticles();
+        tesk::SeedRandom(7);
+        ASSERT_TRUE(sampletest::MountSampleGame());
+        tesk::sound::SetPumpedPasses(true);
+        tesk::sound::StartSilent({}, {});
+        resources = std::make_unique<Fendle::ResourceManager>();
+        sampletest::LoadSampleManifest(*resources);
+        for (const char* group : {"Init", "Game"}) {
+            Fendle::ResourceManager::LoadContext load;
+            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
+        }
+        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+        location.folder = "locations\\shore\\";
+        location.name = "shore";
+        location.cursor = new Level_Cursor("shore");
+        Fendle::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(tesk::vfs::Path("strings/shore.str.xml")));
+        ASSERT_TRUE(location.strings->Load(parser));
+    }
+    void TearDown() override
+    {
+        if (!resources)
+            return;
+        manager.RemoveAllWidgets(false, false);
+        cottage.reset();
+        location.cursor.reset();
+        resources.reset();
+        tesk::sound::Shutdown();
+        tesk::vfs::Shutdown();
+        tesk::MsTimer::UseRealClock();
+    }
+    // The Cottage as the location shows it: restored (its find list made), arranged, shown.
+    CISpyObjList& ShowCottage()
+    {
+        objtest::ErrorWatch watch;
+        LevelDesc desc = Desc("Cottage");
+        desc.i_spy = true;
+        cottage = FinishedLevel(location, desc);
+        cottage->RestoreState(LevelState("Cottage"));
+        EXPECT_NE(cottage->GetFindList(), nullptr);
+        cottage->GetFindList()->ArrangeGroups();
+        manager.AddWidget(cottage.get());
+        location.current = cottage.get();
+        cottage->SetActive(true, true);
+        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+        return *cottage->GetFindList();
+    }
+    void Frame()
+    {
+        Ovek::GenerateEvent(gamelib::event::GameUpdate{0.02f});
+        manager.UpdateFrameF(2);
+        tesk::MsTimer::AdvanceVirtualClock(20);
+        Ovek::UpdateAnimaClock();
+    }
+    void Frames(float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 0.001f; t += 0.02f)
+            Frame();
+    }
+    void Click(int x, int y)
+    {
+        location.mouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
+        manager.MouseMove(x, y);
+        Frame();
+        manager.MouseDown(x, y, 1);
+        manager.MouseUp(x, y, 1);
+        Frame();
+    }
+
+    std::unique_ptr<Fendle::ResourceManager> resources;
+    Fendle::WidgetManager manager;
+    ShoreLocation location;
+    Level_BoardPtr cottage;
+};
+
+TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseUp)
+{
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    CISpyObjList& list = ShowCottage();
+    EXPECT_EQ(list.GetBackToLevel(), "Shore");
+    ASSERT_EQ(list.Slots().size(), 4u) << "two rows of two";
+    EXPECT_EQ((std::set<std::string>{list.Slots()[0].name.str(), list.Slots()[1].name.str()}),
+              (std::set<std::string>{"ISPY_CANDLE", "ISPY_SPECTACLES"}));
+    EXPECT_EQ((std::set<std::string>{list.Slots()[2].name.str(), list.Slots()[3].name.str()}),
+              (std::set<std::string>{"ISPY_CUP", "ISPY_COMPASS"}));
+    ASSERT_EQ(list.PendingGroups().size(), 2u);
+    for (const CISpyObjList::Slot& slot : list.Slots()) {
+        if (slot.name == "ISPY_CANDLE")
+            EXPECT_EQ(list.LabelText(slot), "3 Candles");
+    }
+    EXPECT_FALSE(cottage->FindObject("Cottage.pipe")->IsEnabled()) << "its group waits";
+
+    Click(630, 484);
+    ASSERT_TRUE(cottage->HasOpenContainer()) << "the desk drawer";
+    Frames(0.5f);
+    auto picture = frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) {
+        manager.DrawScreen(graphics);
+        list.Draw(graphics);
+    });
+    // The mug's enamel (#2E5A8A in its recipe) on the top shelf, outside the close-up.
+    EXPECT_EQ(PixelAt(*picture, 341, 130), 0xFF2E5A8Au);
+    goldentest::ExpectGolden(*picture, "cottage_level");
+}
+
+TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatman)
+{
+    CISpyObjList& list = ShowCottage();
+    Raised raised;
+    Click(560, 405);
+    EXPECT_TRUE(cottage->FindObject("Cottage.journal")->IsFinished());
+    EXPECT_EQ(raised.seen, (std::vector<std::string>{"state Shore.boatman_ask journal"}));
+    raised.seen.clear();
+
+    Click(630, 484);
+    Frames(0.5f);
+    Click(512, 400);
+    EXPECT_TRUE(cottage->FindObject("Cottage.key")->IsFinished());
+    EXPECT_EQ(raised.seen, (std::vector<std::string>{"belt 1 key"}));
+    Frames(1.5f);
+    EXPECT_FALSE(cottage->HasOpenContainer()) << "the empty drawer closes";
+    EXPECT_TRUE(cottage->FindObject("Cottage.drawer_front")->IsFinished());
+
+    // A candle found: its label is struck through and counts down.
+    Click(340, 235);
+    EXPECT_TRUE(cottage->FindObject("Cottage.candle1")->IsFinished());
+    Frames(2.2f);
+    for (const CISpyObjList::Slot& slot : list.Slots()) {
+        if (slot.name == "ISPY_CANDLE")
+            EXPECT_EQ(list.LabelText(slot), "2 Candles");
+    }
+}
+
+} // namespace
