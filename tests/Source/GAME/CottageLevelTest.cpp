@@ -97,6 +97,10 @@ protected:
         tesk::sound::Shutdown();
         tesk::vfs::Shutdown();
         tesk::MsTimer::UseRealClock();
+        // The other level tests of this program read the test data: mount it again.
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
+        tesk::vfs::Init();
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     }
     // The Cottage as the location shows it: restored (its find list made), arranged, shown.
     CISpyObjList& ShowCottage()
