@@ -188,3 +188,33 @@ TEST_F(FindListTest, AnObjectInAClosedCloseUpIsNotFindableAndItsTrailStartsAtThe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FindListTest, TheFilesLayoutOverridesTheDefaultsAndAMissingFileLeavesTheListEmpty)
+{
+    Files(SpyObject("a", 100, 100),
+          "<Properties><GUI_ISPY_StartPos point=\"40\"/><GUI_ISPY_DX int=\"1A\"/><GUI_ISpyRow int=\"zz\"/>"
+          "<GUI_ISpyCol int=\"2\"/><GUI_ISpyOrdinaryColor rect=\"10,20\"/></Properties>" +
+              Group("a", 0, {"a"}));
+    CISpyObjList& list = ShowList();
+    EXPECT_EQ(list.StartPosition(), Fendle::TPoint<int>(40, 0)) << "a value not given counts as 0";
+    EXPECT_EQ(list.ColumnWidth(), 0x1A) << "not decimal: hexadecimal";
+    EXPECT_EQ(list.Rows(), 3) << "neither: unchanged";
+    EXPECT_EQ(list.Columns(), 2);
+    EXPECT_EQ(list.OrdinaryColour(), Ovek::Color(10, 20, 226, 255)) << "channels not given keep their value";
+
+    manager.RemoveAllWidgets(false, false);
+    Write("locations/bay/other/gameobjects.xml", "<Scene><GameObjects>" + SpyObject("b", 10, 10) + "</GameObjects></Scene>");
+    Mount();
+    LevelDesc desc = leveltest::Desc("other");
+    desc.i_spy = true;
+    level = leveltest::FinishedLevel(location, desc);
+    level->RestoreState(LevelState("other"));
+    ASSERT_NE(level->GetFindList(), nullptr);
+    level->GetFindList()->ArrangeGroups();
+    EXPECT_TRUE(level->GetFindList()->Slots().empty());
+    EXPECT_FALSE(level->FindObject("other.b")->IsEnabled()) << "nothing listed, nothing findable";
+}
+
+} // namespace
