@@ -99,6 +99,7 @@ content_sound(world sounds/step_shingle.ogg step_shingle.score)
 content_sound(world sounds/step_boards.ogg step_boards.score)
 content_sound(world sounds/level_begin.ogg level_begin.score)
 content_sound(world sounds/level_end.ogg level_end.score)
+content_sound(world sounds/shutter.wav shutter.score)
 # The intro cut-scene: the evening sea with the island, and the supply boat.
 content_paint(world images/pxs/intro_dusk.jpg px_intro_dusk.recipe)
 content_paint(world images/pxs/intro_boat.png px_intro_boat.recipe)
@@ -118,6 +119,7 @@ content_paint(world locations/shore/Shore/bottle.png obj_bottle.recipe)
 content_paint(world locations/shore/Shore/toolbox.png obj_toolbox.recipe)
 # The lighthouse door's small key picture in its circle menu.
 content_paint(world locations/shore/Shore/key.png obj_key.recipe)
+content_paint(world locations/shore/Shore/footprints.png obj_footprints.recipe)
 # What the player holds at the cursor (the lantern, the net) and the net over its moth.
 content_paint(world locations/shore/Shore/lantern_m.png obj_lantern.recipe)
 content_paint(world locations/shore/Shore/net_m.png obj_net.recipe)
@@ -184,3 +186,8 @@ content_sound(loose music/shore_tide.ogg shore_tide.score)
 content_sound(loose music/cottage_clock.ogg cottage_clock.score)
 content_sound(loose music/award_found.ogg award_found.score)
 content_sound(loose music/intro.ogg intro.score)
+# The task page and the photo: the notepaper, the tape over a photo and the prepared
+# picture of the footprints' photo task.
+content_paint(world locations/!TaskList/page.png tasklist_page.recipe)
+content_paint(world locations/!Photo/tape.png photo_tape.recipe)
+content_paint(world locations/!Photo/photos/footprints.png photo_footprints.recipe)

@@ -62,12 +62,17 @@ bool& Game_Board::ShowTooltipsSwitch()
     return on;
 }
 
-Game_Board::Game_Board() : mImpl(new Impl)
+Game_Board::Game_Board() : mTaskList(new NewTaskList), mImpl(new Impl)
 {
     // Held by value: the widget tree's pointers must never delete them.
     intrusive_ptr_add_ref(&mPauseOverlay);
     intrusive_ptr_add_ref(&mCompleteOverlay);
     Fendle::Widget::Resize(0, 0, kScreenWidth, kScreenHeight);
+    // A new player starts with an empty album.
+    if (ProfileManager* profiles = GetProfileManager(); profiles && profiles->GetCurrentProfile().FirstStart) {
+        profiles->GetCurrentProfileForWrite().FirstStart = false;
+        mPhotoSettings.DeleteAllPhotos();
+    }
     Ovek::Generator<GameEvent_LocationChageState>::Instance().Subscribe(this, 0);
 }
 
@@ -118,7 +123,7 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     mImpl->dialogs = new BlackBarManager;
     mImpl->dialogs->SetHost(this);
     mImpl->dialogs->LoadLocationStrings(locationName);
-    mDiary = new Diary(nullptr, nullptr);
+    mDiary = new Diary(&mPhotoSettings, mTaskList.get());
     mDiary->SetShowRequest([this] { ShowDiary(1); });
     progress.Step();
     if (progress.ShouldStop())
@@ -136,6 +141,7 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     } else {
         ReportContentError("Game_Board: no description of the location " + locationName);
     }
+    mTaskList->Load("./locations", locationName);
     progress.Step();
     if (progress.ShouldStop())
         return false;
@@ -164,6 +170,10 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         AddPanel(mZadvizhka.get());
         AddPanel(mGui.get());
     }
+    // The task page takes the mouse only while it is open.
+    AddPanel(mTaskList.get());
+    if (mLocationBoard)
+        AddPanel(&mLocationBoard->GetPhoto().GetResident());
     AddPanel(mImpl->dialogs.get());
     AddPanel(mLevelCursor.get());
     AddPanel(&mCompleteOverlay);
@@ -263,6 +273,8 @@ void Game_Board::SaveState(bool leaving)
         mGui->Save(mLocationName);
     if (mBelt)
         mBelt->Save();
+    if (mTaskList)
+        mTaskList->Save();
     if (mDiary)
         mDiary->Save();
     if (mZadvizhka)
@@ -274,7 +286,9 @@ void Game_Board::SaveState(bool leaving)
 
 // ---- Panels asked by the application and the display ----
 
-bool Game_Board::IsPlayActive() const { return !IsDiaryShown(); }
+bool Game_Board::IsPlayActive() const { return !IsDiaryShown() && !IsPhotoInProgress(); }
+
+bool Game_Board::IsPhotoInProgress() const { return mLocationBoard && !mLocationBoard->GetPhoto().IsIdle(); }
 
 bool Game_Board::IsDiaryShown() const { return mDiary && HasWidget(mDiary.get()); }
 
@@ -291,7 +305,11 @@ void Game_Board::ShowDiary(int mode)
         RemoveWidget(mDiary.get());
 }
 
-void Game_Board::ShowTaskList() {}
+void Game_Board::ShowTaskList()
+{
+    if (mTaskList)
+        mTaskList->Show(true);
+}
 
 void Game_Board::StartExit(int action)
 {
@@ -391,8 +409,17 @@ bool Game_Board::SkipPuzzle()
     level->SkipPuzzle();
     return true;
 }
-void Game_Board::TakePhoto() {}
-void Game_Board::FinishPhoto() {}
+void Game_Board::TakePhoto()
+{
+    if (mLocationBoard)
+        mLocationBoard->TakePhoto();
+}
+
+void Game_Board::FinishPhoto()
+{
+    if (mLocationBoard)
+        mLocationBoard->GetPhoto().Finish();
+}
 void Game_Board::SwitchFlashLight()
 {
     Level_Board* ordinary = mLocationBoard ? mLocationBoard->GetActiveLevel() : nullptr;
@@ -446,6 +473,8 @@ void Game_Board::MoveHudNeighbours(int step)
 {
     if (mBelt)
         mBelt->Move(mBelt->mX, mBelt->mY + step);
+    if (mTaskList)
+        mTaskList->MoveVertically(step);
 }
 
 // Over the extended sliding panel: the current level's find list, then its effects and the
@@ -619,6 +648,8 @@ void Game_Board::ChooseCursor()
             slot = app->FindCursor("CURSOR_HAND");
         else if (IsDiaryShown() && mDiary->GetCursorRequest() != -1)
             slot = mDiary->GetCursorRequest();
+        else if (IsPhotoInProgress())
+            slot = app->FindCursor("CURSOR_POINTER");
         else if (MouseOverFullPanel())
             slot = app->FindCursor("CURSOR_JUMP_ISPY");
         else if (Level_Board* level = IsLocationPaused() ? nullptr : CurrentLevel())

@@ -13,6 +13,8 @@
 #include "InGame/Belt/NewBPI_Selectable.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"
+#include "InGame/PhotoSettings.h"
+#include "Game/Diary/NewTaskList.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/GCRefable.h"
@@ -81,6 +83,8 @@ public:
     // False while the diary is shown or a photo is being taken.
     bool IsPlayActive() const;
     bool IsDiaryShown() const;
+    // The location's photo is not idle.
+    bool IsPhotoInProgress() const;
     // 1 opens the diary, 2 closes it; the carried object is dropped first.
     void ShowDiary(int mode);
     void ShowTaskList();
@@ -151,6 +155,10 @@ public:
     Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
     Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
     LocationBoard* GetLocationBoard() const { return mLocationBoard.get(); }
+    // The look of the photo and the player's photo folders (the location's photo and the
+    // diary's album use them); the location's tasks.
+    PhotoSettings* GetPhotoSettings() { return &mPhotoSettings; }
+    NewTaskList* GetTaskList() const { return mTaskList.get(); }
     NewBeltPackWidget* GetBelt() const { return mBelt.get(); }
     Diary* GetDiary() const { return mDiary.get(); }
     CompleteLocationWidget& GetCompleteOverlay() { return mCompleteOverlay; }
@@ -213,6 +221,8 @@ private:
     boost::intrusive_ptr<NewBeltPackWidget> mBelt;
     boost::intrusive_ptr<Level_Cursor> mLevelCursor;
     boost::intrusive_ptr<LocationBoard> mLocationBoard;
+    PhotoSettings mPhotoSettings;
+    NewTaskListPtr mTaskList;
     boost::intrusive_ptr<Diary> mDiary;
     // Developer sound statistics: 0 off, 1 ambient tracks, 2 channels, 3 loaded sounds.
     int mSoundStatsMode = 0;

@@ -94,6 +94,7 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         penalty = new Penalty();
     AddTotal(progress, 3);
     transition.SetOwner(this);
+    photo.Load(gameBoard != nullptr ? gameBoard->GetPhotoSettings() : nullptr, locationName);
     Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_PlayAwardMusic>::Instance().Subscribe(this, 0);
@@ -216,6 +217,7 @@ void LocationBoard::UpdateF(float hundredths)
             UseHint();
         }
     }
+    photo.Update(seconds);
     music.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
@@ -271,6 +273,7 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
     transition.Draw(graphics);
     // A slide between two dark levels has drawn the light over both already.
     hints->Draw(*this, graphics, !transition.DrewLight());
+    photo.Draw(graphics);
 }
 
 void LocationBoard::RemoveDestroyedLevels()
@@ -497,6 +500,7 @@ void LocationBoard::SaveState(bool finish)
         record->ShowHUD = hud->IsShown();
         record->GUIHidingTime = hud->HiddenTimer();
     }
+    photo.Save(locationName);
 }
 
 // The restore raises events that panels of the main thread handle (levels replay their
@@ -670,4 +674,22 @@ void LocationBoard::RemoveDevelopObjectControl()
 {
     if (gameBoard != nullptr)
         gameBoard->RemoveDevelopObjectControl();
+}
+
+// ---- Photo ----
+
+void LocationBoard::TakePhoto()
+{
+    Level_Board* level = GetActiveLevel();
+    if (!photo.IsIdle() || level == nullptr)
+        return;
+    if (GameApp* app = GetGameApp())
+        app->PlaySound("SOUND_BUTTON_PHOTO");
+    const nstd::string path = level->GetPhotoPath();
+    if (path.empty()) {
+        photo.StartCapture(level->SceneRoot(), level->GetOrbMode());
+        return;
+    }
+    photo.StartFromFile(path);
+    SetPhotoNeeded(false);
 }

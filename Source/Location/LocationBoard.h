@@ -15,6 +15,7 @@
 #include "Gui/GuiParents.h"
 #include "Hints/LocationHint.h"
 #include "Hints/LocationHints.h"
+#include "InGame/Photo.h"
 #include "Location/LocationDesc.h"
 #include "Location/LocationMusicPlayer.h"
 #include "Location/TransitionLevel.h"
@@ -109,6 +110,13 @@ public:
     // ---- Hints and the light (the location's LocationHints) ----
     void UseHint();
     LocationHints& GetHints() { return *hints; }
+
+    // ---- Photo ----
+    // The display's photo button: a picture of the shown level, or the prepared picture of
+    // its photo task; nothing while a photo is under way.
+    void TakePhoto();
+    Photo& GetPhoto() { return photo; }
+    bool HasPhoto(const nstd::string& path) const override { return photo.HasPhoto(path); }
     void ResetHints() override;
     OrbLight* GetOrbLight() const override;
     Dorrin* GetTipPointer() const override;
@@ -186,6 +194,7 @@ private:
     LocationHint locationHint;
     std::unique_ptr<LocationHints> hints;
     int pendingLevels = 0;
+    Photo photo;
     Game_Board* gameBoard;  // not owned
     tesk::vector<Level_BoardPtr> levels;
     tesk::vector<Level_BoardPtr> popups;

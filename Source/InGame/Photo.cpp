@@ -1,0 +1,292 @@
+// The location's photo: flash, capture, files, the picture on screen and its flight.
+#include "InGame/Photo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "GAME/ContentError.h"
+#include "GAME/GameEventRecords.h"
+#include "Game/VisualMode/OrbMode.h"
+#include "InGame/LocationRecord.h"
+#include "InGame/PhotoSettings.h"
+#include "Profile/LocationState.h"
+#include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ImageLib.LoadPNG.h"
+#include "tesk/_ovek/DrawSortVisitor.h"
+#include "tesk/_ovek/SGxContext.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/Generator.h"
+#include "tesk/core/PathInfo.h"
+#include "tesk/render/Render.h"
+#include "tesk/render/Transform2D.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// Captures start black and opaque.
+constexpr uint32_t kClearColor = 0xFF000000u;
+
+bool FileExists(const tesk::vfs::Path& path) { return tesk::PathInfo(tesk::ToHostPath(path.c_str()).c_str()).IsFile(); }
+
+// A picture the renderer draws into, with its pixels read back afterwards.
+boost::intrusive_ptr<Fendle::MemoryImage> NewPicture(int width, int height)
+{
+    boost::intrusive_ptr<Fendle::MemoryImage> image =
+        Fendle::MemoryImage::Create(width, height, Fendle::Image::PFxRGBA);
+    if (image)
+        image->SetFlags(0);
+    return image;
+}
+
+// Written beside the old file and renamed over it, so a crash never leaves a broken photo.
+bool SavePictureSafely(const tesk::vfs::Path& folder, const nstd::string& name, Fendle::MemoryImage& picture)
+{
+    tesk::CreateFolders(folder.Text());
+    const std::string target = tesk::ToHostPath(tesk::vfs::Path(folder / name).c_str());
+    const std::string temporary = target + ".tmp";
+    if (!tesk::SavePNG(nstd::string(temporary.c_str()), &picture)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+} // namespace
+
+Photo::Photo()
+{
+    // Held by value: the widget tree's pointers must never free it.
+    intrusive_ptr_add_ref(&mResident);
+}
+
+Photo::~Photo()
+{
+    if (mResident.mParent)
+        mResident.mParent->RemoveWidget(&mResident);
+}
+
+void Photo::Load(PhotoSettings* settings, const nstd::string& locationName)
+{
+    mSettings = settings;
+    mUsedNumbers.clear();
+    if (mSettings && !mSettings->PhotoFolder().empty()) {
+        for (int n = 1; n <= mSettings->MaxPhotos(); ++n) {
+            const nstd::string name = PhotoSettings::MakeFileName(n);
+            if (FileExists(tesk::vfs::Path(mSettings->ThumbsFolder() / name)) &&
+                FileExists(tesk::vfs::Path(mSettings->PhotoFolder() / name)))
+                mUsedNumbers.insert(n);
+        }
+    }
+    if (const LocationState* record = LocationRecord(locationName))
+        mTakenIds = record->Photos;
+    mResident.SetPhoto(this);
+}
+
+void Photo::StartCapture(Ovek::SGxNode* sceneRoot, OrbMode* orbMode)
+{
+    if (!sceneRoot)
+        return;
+    mScene = sceneRoot;
+    mOrbMode = orbMode;
+    mPrepared = false;
+    mPhaseTime = 0.0f;
+    mState = kFlashIn;
+}
+
+void Photo::StartFromFile(const nstd::string& id)
+{
+    tesk::vfs::Path path;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(kPreparedFolder), id, path)) {
+        ReportContentError("Photo \"" + id + "\": the path leaves the photos' folder");
+        return;
+    }
+    boost::intrusive_ptr<Fendle::Image> picture = Fendle::Image::GetImage(path.Text());
+    if (!picture) {
+        ReportContentError("Photo \"" + id + "\": the picture does not load");
+        return;
+    }
+    mPreparedPicture = picture;
+    mScene.reset();
+    mOrbMode = nullptr;
+    mTakenIds.push_back(id);
+    mPrepared = true;
+    mPhaseTime = 0.0f;
+    mState = kFlashIn;
+}
+
+void Photo::Update(float seconds)
+{
+    switch (mState) {
+    case kFlashIn:
+        mPhaseTime = std::clamp(mPhaseTime + seconds, 0.0f, kFlashInTime);
+        if (mPhaseTime >= kFlashInTime) {
+            mPhaseTime = 0.0f;
+            mState = kFlashOut;
+            CaptureSequence();
+        }
+        break;
+    case kFlashOut:
+        mPhaseTime = std::clamp(mPhaseTime + seconds, 0.0f, kFlashOutTime);
+        if (mPhaseTime >= kFlashOutTime) {
+            mPhaseTime = 0.0f;
+            mState = kOnScreen;
+        }
+        break;
+    case kFlight:
+        mPhaseTime = std::clamp(mPhaseTime + seconds, 0.0f, kFlightTime);
+        if (mPhaseTime >= kFlightTime) {
+            mPhaseTime = 0.0f;
+            mState = kIdle;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Photo::Finish()
+{
+    if (mState != kOnScreen)
+        return;
+    mState = kFlight;
+    GameEvent_setPhoto record;
+    record.done = true;
+    Ovek::Generator<GameEvent_setPhoto>::Raise(record);
+}
+
+bool Photo::HasPhoto(const nstd::string& id) const
+{
+    return std::find(mTakenIds.begin(), mTakenIds.end(), id) != mTakenIds.end();
+}
+
+void Photo::Save(const nstd::string& locationName) const
+{
+    if (LocationState* record = LocationRecord(locationName))
+        record->Photos = mTakenIds;
+}
+
+// ---- Capture ----
+
+// Objects that hide from photos leave the scene, and the dark level's front picture goes,
+// while the picture is taken.
+void Photo::CaptureSequence()
+{
+    if (mOrbMode)
+        mOrbMode->ShowFrontImage(false);
+    GameEvent_OnPhoto hide;
+    hide.on = false;
+    Ovek::Generator<GameEvent_OnPhoto>::Raise(hide);
+    if (mScene)
+        Capture();
+    GameEvent_OnPhoto show;
+    show.on = true;
+    Ovek::Generator<GameEvent_OnPhoto>::Raise(show);
+    if (mOrbMode)
+        mOrbMode->ShowFrontImage(true);
+}
+
+tesk::Render* Photo::CurrentRender() const
+{
+    if (mRender)
+        return mRender;
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    return app ? app->Render() : nullptr;
+}
+
+void Photo::Capture()
+{
+    boost::intrusive_ptr<Ovek::SGxNode> scene = std::move(mScene);
+    mScene.reset();
+    boost::intrusive_ptr<Fendle::MemoryImage> picture = NewPicture(kPictureWidth, kPictureHeight);
+    if (!picture)
+        return;
+    const Ovek::Color tint = mSettings ? mSettings->color : Ovek::kOpaqueWhite;
+    tesk::Render* render = CurrentRender();
+    if (render && render->BeginFrame(picture.get(), kClearColor)) {
+        render->PushTransform(Transform2D::FromScale(
+            Vector3(0, 0, 0), TVector2<float>(float(kPictureWidth) / kScreenWidth, float(kPictureHeight) / kScreenHeight)));
+        Ovek::DrawSortVisitor visitor;
+        visitor.begin(0.0f, Ovek::SGxContext(Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight), nullptr, Vector3(),
+                                             tint));
+        scene->accept(visitor);
+        visitor.sort();
+        visitor.draw(*render);
+        visitor.reset();
+        render->PopTransform();
+        render->EndFrame(nullptr);
+        picture->NotifyChanged();
+    } else if (render) {
+        render->EndFrame(nullptr);
+    }
+    mCaptured = picture;
+    const int number = TakeNumber();
+    boost::intrusive_ptr<Fendle::MemoryImage> thumbnail = NewPicture(kThumbWidth, kThumbHeight);
+    if (!thumbnail)
+        return;
+    if (render && render->BeginFrame(thumbnail.get(), kClearColor)) {
+        {
+            Fendle::Graphics graphics(render);
+            graphics.SetColor(tint);
+            const Transform2D transform = Transform2D::FromScale(
+                Vector3(float(kThumbWidth) / 2.0f, float(kThumbHeight) / 2.0f, 0),
+                TVector2<float>(float(kThumbWidth) / kPictureWidth, float(kThumbHeight) / kPictureHeight));
+            graphics.DrawImageTransformed(picture.get(), transform,
+                                          Fendle::TRect<int>(0, 0, kPictureWidth, kPictureHeight), true);
+        }
+        render->EndFrame(nullptr);
+        thumbnail->NotifyChanged();
+    } else if (render) {
+        render->EndFrame(nullptr);
+    }
+    WriteFiles(number, *thumbnail);
+}
+
+// The smallest free number; once every number is used the set starts again, so the
+// oldest files are overwritten in turn.
+int Photo::TakeNumber()
+{
+    const int maximum = mSettings ? mSettings->MaxPhotos() : 1;
+    for (int n = 1; n <= maximum; ++n) {
+        if (mUsedNumbers.count(n))
+            continue;
+        mUsedNumbers.insert(n);
+        if (int(mUsedNumbers.size()) >= maximum)
+            mUsedNumbers.clear();
+        return n;
+    }
+    mUsedNumbers.clear();
+    mUsedNumbers.insert(1);
+    return 1;
+}
+
+void Photo::WriteFiles(int number, Fendle::MemoryImage& thumbnail) const
+{
+    if (!mSettings || mSettings->PhotoFolder().empty() || !mCaptured)
+        return;
+    const nstd::string name = PhotoSettings::MakeFileName(number);
+    SavePictureSafely(mSettings->ThumbsFolder(), name, thumbnail);
+    SavePictureSafely(mSettings->PhotoFolder(), name, *mCaptured);
+}
+
+// ---- Drawing ----
+
+void Photo::Draw(Fendle::Graphics& graphics)
+{
+    if (mState == kFlashIn || mState == kFlashOut) {
+        const float alpha = mState == kFlashIn ? mPhaseTime / kFlashInTime * 255.0f
+                                               : 255.0f - mPhaseTime / kFlashOutTime * 255.0f;
+        graphics.SetColor(Ovek::Color(255, 255, 255, int(alpha)));
+        graphics.FillRect(0, 0, kScreenWidth, kScreenHeight);
+        return;
+    }
+    if ((mState != kOnScreen && mState != kFlight) || !mSettings)
+        return;
+    const float t = mState == kFlight ? mPhaseTime / kFlightTime : 0.0f;
+    if (mPrepared && mPreparedPicture)
+        mSettings->DrawEffect(graphics, mPreparedPicture.get(), PhotoSettings::kPrepared, t);
+    else if (mCaptured)
+        mSettings->DrawEffect(graphics, mCaptured.get(), PhotoSettings::kCaptured, t);
+}

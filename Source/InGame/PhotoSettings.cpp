@@ -1,0 +1,204 @@
+// The photo settings: defaults, "Photo.xml", the player's photo folders and the drawing of a
+// picture along its flight into the album.
+#include "InGame/PhotoSettings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "GAME/ContentError.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/core/TeskCommon.h"
+#include "tesk/render/Transform2D.h"
+
+namespace {
+
+// The most photos a player may keep; a larger count in the file is refused.
+constexpr int kMaxPhotosCap = 1000;
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// The comma-separated numbers of a text; an item that is no number ends the list.
+tesk::vector<double> Numbers(const nstd::string& text, bool integers)
+{
+    tesk::vector<double> values;
+    const char* at = text.c_str();
+    while (*at) {
+        char* end = nullptr;
+        errno = 0;
+        const double value = integers ? double(std::strtol(at, &end, 10)) : std::strtod(at, &end);
+        if (end == at || errno == ERANGE || !std::isfinite(value))
+            break;
+        values.push_back(value);
+        at = end;
+        while (*at == ' ' || *at == '\t')
+            ++at;
+        if (*at != ',')
+            break;
+        ++at;
+    }
+    return values;
+}
+
+bool ReadPair(const Fendle::XMLElement& element, const char* name, bool integers, TVector2<float>& out)
+{
+    const nstd::string* text = element.FindAttribute(name);
+    if (!text)
+        return false;
+    const tesk::vector<double> values = Numbers(*text, integers);
+    if (values.size() != 2)
+        return false;
+    out = TVector2<float>(float(values[0]), float(values[1]));
+    return true;
+}
+
+void ReadFloat(const Fendle::XMLElement& element, const char* name, float& out)
+{
+    if (const nstd::string* text = element.FindAttribute(name)) {
+        const tesk::vector<double> values = Numbers(*text, false);
+        if (values.size() == 1)
+            out = float(values[0]);
+    }
+}
+
+// A decimal number, else a hexadecimal one; false when it is neither.
+bool ReadInteger(const nstd::string& text, int& out)
+{
+    for (int base : {10, 16}) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text.c_str(), &end, base);
+        if (end != text.c_str() && *end == '\0' && errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX) {
+            out = int(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+PhotoSettings::PhotoSettings()
+{
+    SetFolder(GetProfileFolder(GetCurrentProfileName()));
+    Load();
+}
+
+void PhotoSettings::SetFolder(const tesk::vfs::Path& folder)
+{
+    photo_folder = folder;
+    thumbs_folder = folder.empty() ? tesk::vfs::Path() : tesk::vfs::Path(folder / kThumbsFolder);
+}
+
+void PhotoSettings::Load()
+{
+    Fendle::XMLParser parser;
+    if (!parser.OpenFile(tesk::vfs::Path(kFile)))
+        return;
+    Fendle::XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        const nstd::string& tag = element.GetValue();
+        const nstd::string& section = element.GetSection();
+        if (tag == "Photo" && section.empty()) {
+            if (const nstd::string* text = element.FindAttribute("max_photos")) {
+                int value = 0;
+                // Every number is looked for on disk at each location start: the count is capped.
+                if (ReadInteger(*text, value) && value >= 1 && value <= kMaxPhotosCap)
+                    max_photos = value;
+                else if (ReadInteger(*text, value))
+                    ReportContentError(StrFormat("%s: max_photos %d is outside 1..%d", kFile, value, kMaxPhotosCap));
+            }
+        } else if (tag == "Effects" && section == "Photo") {
+            if (const nstd::string* text = element.FindAttribute("color")) {
+                const tesk::vector<double> values = Numbers(*text, true);
+                if (values.size() == 3 || values.size() == 4)
+                    color = Ovek::Color(int32_t(values[0]), int32_t(values[1]), int32_t(values[2]),
+                                        values.size() == 4 ? int32_t(values[3]) : 255);
+            }
+            ReadPair(element, "pos_diary_dst", true, pos_diary_dst);
+            ReadPair(element, "pos_photo_album_dst", true, pos_photo_album_dst);
+            ReadPair(element, "pos", true, pos);
+            ReadPair(element, "scale_dst", false, scale_dst);
+            ReadPair(element, "scale", false, scale);
+            ReadPair(element, "image_size", false, image_size);
+            ReadFloat(element, "alpha", alpha);
+            ReadFloat(element, "alpha_dst", alpha_dst);
+            ReadFloat(element, "angle_dst", angle_dst);
+            if (const nstd::string* text = element.FindAttribute("angle")) {
+                const tesk::vector<double> values = Numbers(*text, true);
+                if (values.size() == 1)
+                    angle = int(values[0]);
+            }
+        } else if (tag == "Image" && section == "Photo/Effects") {
+            TVector2<float> at;
+            if (!ReadPair(element, "pos", true, at))
+                continue;
+            tesk::vfs::Path path;
+            boost::intrusive_ptr<Fendle::Image> image;
+            if (tesk::vfs::ContainedJoin(tesk::vfs::Path(kFolder), element.GetAttribute("path"), path))
+                image = Fendle::Image::GetImage(path.Text());
+            else
+                ReportContentError(nstd::string(kFile) + ": an overlay path leaves its folder");
+            images.push_back(ImageContPtr(new ImageCont(at, image)));
+        }
+    }
+    if (parser.HasFailed())
+        ReportContentError(StrFormat("%s, line %d: %s", kFile, parser.GetCurrentLineNum(),
+                                     parser.GetErrorText().c_str()));
+}
+
+nstd::string PhotoSettings::MakeFileName(int number) { return StrFormat("photo_%d.png", number); }
+
+void PhotoSettings::DeleteAllPhotos() const
+{
+    if (photo_folder.empty())
+        return;
+    for (int n = 1; n <= max_photos; ++n) {
+        const nstd::string name = MakeFileName(n);
+        tesk::DeleteFile(tesk::vfs::Path(photo_folder / name).Text());
+        tesk::DeleteFile(tesk::vfs::Path(thumbs_folder / name).Text());
+    }
+}
+
+void PhotoSettings::DrawEffect(Fendle::Graphics& graphics, Fendle::Image* image, int mode, float t) const
+{
+    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return;
+    TVector2<float> base(1.0f, 1.0f);
+    if (mode == kCaptured)
+        base = TVector2<float>(scale.x * image_size.x / float(image->GetWidth()),
+                               scale.y * image_size.y / float(image->GetHeight()));
+    else if (mode == kPrepared)
+        base = scale;
+    const float radians = (float(angle) + angle_dst * t) * kDegreesToRadians;
+    const TVector2<float> rotation(std::cos(radians), std::sin(radians));
+    const TVector2<float> scaled(base.x - t * (base.x - scale_dst.x), base.y - t * (base.y - scale_dst.y));
+    const int shownAlpha = int(alpha + t * (alpha_dst - alpha));
+    graphics.SetColor(Ovek::Color(255, 255, 255, shownAlpha));
+    const auto place = [&](Fendle::Image* picture, const TVector2<float>& s, const TVector2<float>& at) {
+        const Transform2D transform = Transform2D::Compose(Transform2D::FromScale(Vector3(0, 0, 0), s),
+                                                           Transform2D::FromRotation(Vector3(at.x, at.y, 0), rotation));
+        graphics.DrawImageTransformed(picture, transform,
+                                      Fendle::TRect<int>(0, 0, picture->GetWidth(), picture->GetHeight()), true);
+    };
+    place(image, scaled, TVector2<float>(pos.x - t * (pos.x - pos_photo_album_dst.x),
+                                         pos.y - t * (pos.y - pos_photo_album_dst.y)));
+    if (mode == kPictureAlone)
+        return;
+    // Overlays shrink from the base scale of a prepared picture in every mode.
+    const TVector2<float> overlayScale(scale.x - t * (scale.x - scale_dst.x), scale.y - t * (scale.y - scale_dst.y));
+    for (const ImageContPtr& overlay : images) {
+        if (!overlay->image)
+            continue;
+        place(overlay->image.get(), overlayScale,
+              TVector2<float>(overlay->pos.x - t * (overlay->pos.x - pos_photo_album_dst.x),
+                              overlay->pos.y - t * (overlay->pos.y - pos_photo_album_dst.y)));
+    }
+}

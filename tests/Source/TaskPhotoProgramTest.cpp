@@ -1,0 +1,105 @@
+// The task list and the photo in the real program on the sample game, played headless by an
+// input script: the Shore's first task opens on arrival, the footprints ask for their photo,
+// the display's photo button takes it (the prepared picture) and then a picture of the
+// beach (files in the player's folder), and its task button opens the task page.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "_fendle/GoldenPicture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The title screen skipped by two clicks, the intro by its plate, the menu asks for a name;
+// the developer's console starts the Shore (story entry 1), which has come out of black by
+// 18 s. The display's buttons: photo at the top right, task list at the top left.
+constexpr const char* kToTheShore = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                                    "10000 text Pia\n10100 key 13\n"
+                                    "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n";
+
+class TaskPhotoProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mGame = fs::path(TESK_BUILD_DIR) / "game";
+        if (!fs::exists(mGame / "_datapaks" / "world.pak"))
+            GTEST_SKIP() << "the sample content is not built";
+        mFolder = fs::temp_directory_path() / ("tesk-taskphoto-" + std::to_string(getpid()));
+        fs::remove_all(mFolder);
+        fs::create_directories(mFolder);
+    }
+    void TearDown() override
+    {
+        if (!mFolder.empty())
+            fs::remove_all(mFolder);
+    }
+
+    std::string Play(const std::string& script)
+    {
+        std::ofstream(mFolder / "input.txt", std::ios::binary) << script;
+        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+                                    (mGame / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return ReadFile(Data() / "vantrel.log");
+    }
+    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+
+    fs::path mGame;
+    fs::path mFolder;
+};
+
+TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLandsInThePlayersFolder)
+{
+    const std::string log = Play(std::string(kToTheShore) +
+                                 "18000 move 540 648\n18100 click 540 648\n"  // the footprints
+                                 "18600 click 920 60\n"                       // photo: the prepared one
+                                 "19400 click 512 384\n"                      // into the album
+                                 "20400 click 920 60\n"                       // photo: the beach
+                                 "21200 click 512 384\n"
+                                 "22200 click 60 60\n"                        // the task page
+                                 "22700 capture " + (mFolder / "tasks.png").string() + "\n"
+                                 "22800 click 512 384\n"
+                                 "23500 close\n");
+    const fs::path profile = Data() / "0";
+    const std::string saved = ReadFile(profile / "Profile.xml");
+    // The arrival opened the journal's task; the footprints' task was born and completed.
+    EXPECT_NE(saved.find("<ID>TASK_JOURNAL</ID>"), std::string::npos) << saved;
+    const size_t footprints = saved.find("<ID>TASK_FOOTPRINTS</ID>");
+    ASSERT_NE(footprints, std::string::npos) << saved << log;
+    EXPECT_EQ(saved.find("<Done>1</Done>", footprints), saved.find("<Done>", footprints)) << saved;
+    EXPECT_NE(saved.find("footprints.png"), std::string::npos) << "the prepared photo is remembered\n" << saved;
+    // Only the beach's picture is a file: number 1 and its thumbnail.
+    int width = 0, height = 0;
+    EXPECT_FALSE(goldentest::ReadPng(profile / "photo_1.png", width, height).empty()) << log;
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 384);
+    EXPECT_FALSE(goldentest::ReadPng(profile / "thumbs" / "photo_1.png", width, height).empty());
+    EXPECT_EQ(width, 222);
+    EXPECT_FALSE(fs::exists(profile / "photo_2.png"));
+    // The task page lies open over the beach: its notepaper below the list's lines.
+    const std::vector<uint32_t> frame = goldentest::ReadPng(mFolder / "tasks.png", width, height);
+    ASSERT_EQ(width, 1024) << log;
+    const uint32_t paper = frame[600 * 1024 + 600];
+    EXPECT_GE(int(paper >> 16 & 0xFF), 225) << std::hex << paper;
+    EXPECT_GE(int(paper >> 8 & 0xFF), 215) << std::hex << paper;
+    EXPECT_GE(int(paper & 0xFF), 185) << std::hex << paper;
+}
+
+} // namespace
