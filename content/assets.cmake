@@ -171,6 +171,11 @@ content_paint(world locations/lamp_room/LampRoom/bottle.png obj_bottle.recipe)
 content_paint(world locations/lamp_room/LampRoom/note.png obj_note.recipe)
 # The video gallery's previews of the cut-scenes, named after them.
 content_paint(world pxs/previews/PX_intro.png preview_intro.recipe)
+# The task page and the photo: the notepaper, the tape over a photo and the prepared
+# picture of the footprints' photo task.
+content_paint(world locations/!TaskList/page.png tasklist_page.recipe)
+content_paint(world locations/!Photo/tape.png photo_tape.recipe)
+content_paint(world locations/!Photo/photos/footprints.png photo_footprints.recipe)
 content_package(world)
 
 # patch.pak: sorts after base.pak and replaces one of its files.
@@ -186,8 +191,3 @@ content_sound(loose music/shore_tide.ogg shore_tide.score)
 content_sound(loose music/cottage_clock.ogg cottage_clock.score)
 content_sound(loose music/award_found.ogg award_found.score)
 content_sound(loose music/intro.ogg intro.score)
-# The task page and the photo: the notepaper, the tape over a photo and the prepared
-# picture of the footprints' photo task.
-content_paint(world locations/!TaskList/page.png tasklist_page.recipe)
-content_paint(world locations/!Photo/tape.png photo_tape.recipe)
-content_paint(world locations/!Photo/photos/footprints.png photo_footprints.recipe)

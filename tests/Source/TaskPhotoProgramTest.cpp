@@ -68,7 +68,7 @@ protected:
 TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLandsInThePlayersFolder)
 {
     const std::string log = Play(std::string(kToTheShore) +
-                                 "18000 move 540 648\n18100 click 540 648\n"  // the footprints
+                                 "18000 move 665 648\n18100 click 665 648\n"  // the footprints
                                  "18600 click 920 60\n"                       // photo: the prepared one
                                  "19400 click 512 384\n"                      // into the album
                                  "20400 click 920 60\n"                       // photo: the beach

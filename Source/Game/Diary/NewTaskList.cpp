@@ -228,6 +228,7 @@ void NewTaskList::Show(bool open)
     mOpenAnimation->stop();
     mOpenAnimation->setRate(open ? 1.0f : -1.0f);
     mOpenAnimation->play();
+    mClosing = !open;
 }
 
 void NewTaskList::MoveVertically(int step)
@@ -267,8 +268,9 @@ void NewTaskList::AddedToManager(Fendle::WidgetManager* manager)
 // The page is drawn while open and while its closing animation still runs.
 void NewTaskList::Draw(Fendle::Graphics& graphics)
 {
-    const bool closing = mOpenAnimation && mOpenAnimation->isPlaying();
-    if (mPagePosition && (mShown || closing))
+    if (mClosing && (!mOpenAnimation || !mOpenAnimation->isPlaying() || mOpenAnimation->time() <= 0.0f))
+        mClosing = false;
+    if (mPagePosition && (mShown || mClosing))
         drawScene(graphics, &mPageHolder.Group());
 }
 

@@ -95,6 +95,8 @@ private:
     Ovek::AnimaControl* mOpenAnimation = nullptr;  // owned by the page scene
     Ovek::SGxText* mTextNode = nullptr;            // owned by the page scene
     bool mShown = false;
+    // Closed, with the closing animation still to run out.
+    bool mClosing = false;
     int mVerticalOffset = 0;
 };
 
