@@ -113,6 +113,12 @@ nstd::string Level_Board::getClickedObject() const
         const auto* object = dynamic_cast<const GameObject*>(hovered);
         return object != nullptr ? object->GetLocalName() : nstd::string();
     }
+    // Nothing hovered in the level: the object under the mouse in one of its close-ups.
+    for (const ContainerPtr& container : mContainers) {
+        const nstd::string name = container->GetPointedObjectName();
+        if (!name.empty())
+            return name;
+    }
     return nstd::string();
 }
 

@@ -141,7 +141,7 @@ void Container::ResetObjects()
 
 nstd::string Container::GetPointedObjectName() const
 {
-    const Selectable* hovered = mSelection->GetState().hovered;
+    const Selectable* hovered = mOpen ? mSelection->GetHoveredObject() : nullptr;
     if (hovered == nullptr)
         return nstd::string();
     const nstd::string name = hovered->GetName();

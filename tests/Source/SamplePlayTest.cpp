@@ -72,6 +72,36 @@ std::string LanternAndMapScript()
     return script;
 }
 
+// From the Shore into the cottage: its eight hidden objects found in the find list's order,
+// the journal taken from the desk, the drawer's close-up opened and its key taken into the
+// belt; back on the shore the key from the belt opens the lighthouse door, which ends the
+// location. A click on the completion overlay leads on to the lamp room, whose keeper's note
+// ends the story, and the game returns to the menu.
+std::string CompletionScript()
+{
+    return std::string(programtest::kNewGameToTheShore) +
+           "44000 click 640 300\n"  // the way to the cottage
+           "50000 capture cottage.png\n"
+           // candles (three alike), spectacles, cup, compass, pipe, bell
+           "56000 click 340 235\n57500 click 950 305\n59000 click 770 400\n60500 click 700 408\n"
+           "62000 click 345 128\n63500 click 200 590\n65000 click 935 595\n66500 click 440 150\n"
+           "68000 capture found.png\n"
+           "68500 click 560 405\n"  // the journal
+           "70000 click 630 484\n"  // the drawer opens its close-up
+           "71800 capture drawer.png\n"
+           "72000 click 512 400\n"  // the key
+           "75000 click 512 730\n"  // back to the shore
+           "82000 move 300 720\n"
+           "83000 click 246 722\n"  // the key from the belt
+           "84500 click 880 250\n"  // the lighthouse door
+           "86000 capture complete.png\n"
+           "88000 click 512 400\n"  // on to the lamp room
+           "100000 capture lamp.png\n"
+           "101000 click 150 650\n"  // the keeper's note
+           "106000 capture menu.png\n"
+           "108000 close\n";
+}
+
 struct Scenario {
     std::vector<std::string> scripts;  // played one after the other over the same user data
     std::unique_ptr<SampleRun> run;
@@ -104,6 +134,7 @@ protected:
                                          "46000 click 420 330\n47500 click 420 330\n49000 click 420 330\n"
                                          "51000 close\n"};
         sScenarios["lantern"].scripts = {LanternAndMapScript()};
+        sScenarios["complete"].scripts = {CompletionScript()};
         std::vector<std::thread> threads;
         for (auto& [name, scenario] : sScenarios) {
             scenario.run = std::make_unique<SampleRun>(base / name);
@@ -214,6 +245,34 @@ TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
     EXPECT_NE(profile.find("<Obj id=\"hook\" state=\"1\""), std::string::npos) << "the lantern hangs lit";
     EXPECT_NE(profile.find("<AppliedObj>BeltPack.lit_lantern</AppliedObj>"), std::string::npos);
     EXPECT_NE(run.Log().find("\nFlow: in-game board of shore\n"), std::string::npos);
+}
+
+// The cottage's find list and drawer, the key on the lighthouse door: the location ends with
+// its completion overlay, the lamp room follows, and its keeper's note ends the story.
+TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEndsTheStory)
+{
+    const SampleRun& run = Played("complete");
+    ExpectInOrder(run.Log(), {"\nFlow: in-game board of shore\n", "\nFlow: story entry 2\n",
+                              "\nFlow: loading location lamp_room\n", "\nFlow: in-game board of lamp_room\n",
+                              "\nFlow: main menu\n"});
+    // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
+    const std::string profile = run.Profile();
+    EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
+              std::string::npos)
+        << profile;
+    EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";
+    EXPECT_NE(profile.find("<StandartScene>3</StandartScene>"), std::string::npos) << "past the story's last entry";
+
+    // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
+    const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);
+    EXPECT_LT(sky >> 16, 0x70u) << std::hex << sky;
+    // The drawer's close-up: the key's brass in it; the lamp room's note is paper on its floor.
+    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
+    const uint32_t note = CapturedPixel(run.Frame("lamp.png"), 150, 650);
+    EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
+    goldentest::ExpectGoldenFile(run.Frame("found.png"), "play_cottage_found", kMoving);
+    goldentest::ExpectGoldenFile(run.Frame("complete.png"), "play_shore_complete", kMoving);
 }
 
 } // namespace

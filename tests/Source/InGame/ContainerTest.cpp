@@ -133,3 +133,23 @@ TEST_F(ContainerTest, ADestroyedCloseUpIsRecordedAndIsNotMadeAgainWhenTheLevelLo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContainerTest, TheScriptsClickedObjectFallsBackToTheObjectUnderTheMouseInTheCloseUp)
+{
+    Files(kLevel, "");
+    Show();
+    level->OpenOrCloseContainer("room.box", true, 0.0f);
+    Run(0.5f);
+    location.mouse = TVector2<float>(462.0f, 334.0f);
+    manager.MouseMove(462, 334);
+    Run(0.1f);
+    EXPECT_EQ(Box().GetPointedObjectName(), "shell");
+    EXPECT_EQ(level->getClickedObject(), "shell");
+    manager.MouseMove(700, 700);
+    Run(0.1f);
+    EXPECT_EQ(level->getClickedObject(), "");
+}
+
+} // namespace
