@@ -170,6 +170,23 @@ void GameApp::RegisterConsoleCommands()
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->RequestSoundStatsPage();
     });
+    // Shows every close-up of the current level as its child, or takes them all away again.
+    cpu->Bind("cm:level.openAllContainers", [currentLevel](const char*) {
+        Level_Board* level = DeveloperMode() ? currentLevel() : nullptr;
+        if (level == nullptr)
+            return;
+        std::ostringstream names;
+        for (const ContainerPtr& container : level->Containers()) {
+            const bool child = level->HasWidget(container.get());
+            if (gContainersShown && child)
+                level->RemoveWidget(container.get());
+            else if (!gContainersShown && !child)
+                level->AddWidget(container.get());
+            names << ' ' << container->GetName() << (level->HasWidget(container.get()) ? "+" : "-");
+        }
+        gContainersShown = !gContainersShown;
+        TESK_LOG << "Console: containers " << (gContainersShown ? "shown" : "hidden") << ':' << names.str() << '\n';
+    });
     cpu->AddPrefix("cm:location.");
     cpu->Bind("cm:location.start", [this](const char* text) {
         RemoveMainScreen();

@@ -48,7 +48,8 @@ size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> 
 
 // The title skipped, a player named, developer mode on and the Shore started from the
 // console; by 13 s the Shore is played. Stepping walks the location's ordinary levels and
-// wraps around; a second levels-list command hides the list; the automatic hint switches;
+// wraps around; the cottage's close-ups are shown and taken away again; a second levels-list
+// command hides the list; the automatic hint switches;
 // completing a level skips it.
 TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
 {
@@ -63,6 +64,8 @@ TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
                                          "10600 cm cm:app.devmode\n"
                                          "10700 cm cm:location.start 1\n"
                                          "13000 cm cm:level.next\n"
+                                         "13030 cm cm:level.openAllContainers\n"
+                                         "13060 cm cm:level.openAllContainers\n"
                                          "13100 cm cm:level.prev\n"
                                          "13200 cm cm:level.prev\n"
                                          "13300 cm cm:location.levels_list\n"
@@ -75,7 +78,8 @@ TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
     const size_t board = ExpectInOrder(log, {"\nFlow: in-game board of shore\n"});
     EXPECT_EQ(log.rfind("Console: ", board), std::string::npos) << "no command acts before the board is there";
     ExpectInOrder(log,
-                  {"\nConsole: level Cottage\n", "\nConsole: level Shore\n", "\nConsole: level Boathouse\n",
+                  {"\nConsole: level Cottage\n", "\nConsole: containers shown: Cottage.drawer+\n",
+                   "\nConsole: containers hidden: Cottage.drawer-\n", "\nConsole: level Shore\n", "\nConsole: level Boathouse\n",
                    "\nConsole: levels list shown\n", "\nConsole: levels list hidden\n",
                    "\nConsole: automatic hint on\n", "\nConsole: automatic hint off\n",
                    "\nConsole: level Boathouse completed\n"},

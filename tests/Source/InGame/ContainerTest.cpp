@@ -132,10 +132,6 @@ TEST_F(ContainerTest, ADestroyedCloseUpIsRecordedAndIsNotMadeAgainWhenTheLevelLo
     EXPECT_TRUE(level->FindObject("room.shell")->IsFinished());
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ContainerTest, TheScriptsClickedObjectFallsBackToTheObjectUnderTheMouseInTheCloseUp)
 {
     Files(kLevel, "");
