@@ -5,6 +5,8 @@
 #include "GAME/ChildElements.h"
 #include "GAME/ContentError.h"
 #include "GameApp.h"
+#include "Game/Diary/NewTaskList.h"
+#include "InGame/PhotoSettings.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
@@ -453,8 +455,15 @@ tesk::vector<PagePtr> Diary::PagesOfMode()
                 pages.push_back(page);
         break;
     case Diary_Tasks:
+        if (mTaskList) {
+            mTaskList->UpdateText();
+            pages.push_back(new TaskListPage(mTaskList->GetText(), mStrings.get()));
+        }
         break;
     case Diary_PhotoAlbum:
+        if (!mThumbSlots.empty() && mPhotoSettings)
+            pages = BuildAlbumPages(mPhotoSettings->ThumbsFolder(), mPhotoSettings->PhotoFolder(), mThumbSlots,
+                                    mStrings.get());
         break;
     default:
         break;
@@ -692,6 +701,8 @@ void Diary::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
     Fendle::Graphics own(graphics);
     own.SetTranslation(mX, mY);
     if (mCloseUpPicture) {
+        if (mPhotoSettings)
+            mPhotoSettings->DrawEffect(own, mCloseUpPicture.get(), mCloseUpPictureKind, 0.0f);
     } else if (mCloseUpScene) {
         setUpdateTime(time);
         drawScene(own, mCloseUpScene.get());

@@ -3,6 +3,8 @@
 // close-up, a click beside the book closes it and the received pages are in the profile.
 #include "GAME/GameEventRecords.h"
 #include "Game/Diary/Diary.h"
+#include "Game/Diary/DiaryPage.h"
+#include "Game/Diary/NewTaskList.h"
 #include "GameApp.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
@@ -13,6 +15,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/AnimaControl.h"
+#include "tesk/_ovek/SGxText.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Subscriber.h"
@@ -24,6 +27,9 @@
 #include "tesk/thread/TeskThread.h"
 
 #include <gtest/gtest.h>
+
+#include "Game/Diary/NewTaskList.h"
+#include "tesk/_ovek/SGxText.h"
 
 #include "SampleGame.h"
 
@@ -164,6 +170,28 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         step(0.1f);
         ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
         EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "_story.journal");
+
+        // The Tasks bookmark shows one page with the task list's text: the journal to find.
+        GameEvent_TaskList arrived;
+        arrived.id = "arrived";
+        Ovek::GenerateEvent(arrived);
+        step(0.1f);
+        click(760, 36);
+        EXPECT_EQ(diary->Mode(), Diary_Tasks);
+        step(0.1f);
+        ASSERT_EQ(diary->Sheets().size(), 1u);
+        PageWidget* side = diary->LeftPageWidget()->GetPage() ? diary->LeftPageWidget() : diary->RightPageWidget();
+        const auto* taskPage = dynamic_cast<const TaskListPage*>(side->GetPage());
+        ASSERT_NE(taskPage, nullptr);
+        ASSERT_NE(taskPage->TextNode(), nullptr);
+        const std::string taskText = taskPage->TextNode()->text().str();
+        EXPECT_FALSE(taskText.empty());
+        EXPECT_EQ(taskText, board->GetTaskList()->GetText().str());
+        // The album: no photo taken yet, so no page.
+        click(840, 36);
+        EXPECT_EQ(diary->Mode(), Diary_PhotoAlbum);
+        step(0.1f);
+        EXPECT_EQ(diary->Sheets().size(), 0u);
 
         // Beside the book: closed, back to the Diary book; the pages are in the profile.
         click(1010, 760);
