@@ -151,7 +151,7 @@ content_paint(world locations/shore/Boathouse/map.png obj_map.recipe)
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 # The Cottage's find-list objects, the journal, and the desk drawer close-up with the key.
 content_paint(world locations/shore/Cottage/candle.png obj_candle.recipe)
-content_paint(world locations/shore/Cottage/spectacles.png obj_spectacles.recipe)
+content_paint(world locations/shore/Cottage/spectacles.png obj_eyeglasses.recipe)
 content_paint(world locations/shore/Cottage/cup.png obj_cup.recipe)
 content_paint(world locations/shore/Cottage/compass.png obj_compass.recipe)
 content_paint(world locations/shore/Cottage/pipe.png obj_pipe.recipe)

@@ -17,6 +17,7 @@
 #include "LocationLoadProgress.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
+#include "SampleGameApp.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TempFolder.h"
 #include "sqwrap/EngineScriptApi.h"
@@ -77,21 +78,14 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
         props["CollectorsEdition"] = true;
         props["UsePenalty"] = true;
         GameApp app;
-        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
-        Fendle::ResourceManager::ParseContext parse;
-        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
-        }
-        ASSERT_TRUE(app.LoadGameStructure());
+        sampletest::LoadSampleGame(app);
+        if (HasFatalFailure())
+            return;
         // The end of the game group's loading makes the guide's host (the loading thread's
         // busy mark is what it takes back).
         Fendle::gBusyCount.fetch_add(1);
         app.LoadingThreadCompleted();
         ASSERT_NE(app.StrategyGuide(), nullptr);
-        ProfileManagerHolder::Create("Profiles.xml");
-        ChooseProfile(nstd::string("Ann"));
         auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});

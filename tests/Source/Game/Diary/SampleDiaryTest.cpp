@@ -9,6 +9,7 @@
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "Profile/ProfileManager.h"
+#include "SampleGameApp.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/LogCapture.h"
 #include "tesk/_fendle/FendleAppBase.h"
@@ -78,16 +79,9 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
         GameApp app;
-        Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
-        Fendle::ResourceManager::ParseContext parse;
-        ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-        for (const char* group : {GameApp::kInitGroup, GameApp::kGameGroup}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources.LoadGroup(group, load)) << load.error;
-        }
-        ASSERT_TRUE(app.LoadGameStructure());
-        ProfileManagerHolder::Create("Profiles.xml");
-        ChooseProfile(nstd::string("Ann"));
+        sampletest::LoadSampleGame(app);
+        if (HasFatalFailure())
+            return;
         auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
