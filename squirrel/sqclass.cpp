@@ -24,6 +24,7 @@ SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
     c->_members = SQTable::Create(ss, 0);
   }
   c->_members->_uiRef++;
+  c->_layout = ++ss->_lastclasslayout;
   return c;
 }
 
@@ -48,6 +49,7 @@ void SQClass::Mark(SQCollectable **worklist) {
 }
 
 void SQClass::Finalize() {
+  _layout = ~(uint64_t)0;  // matches no cached layout
   std::vector<SQClassMember> a, b;
   a.swap(_defaultvalues);
   b.swap(_methods);
@@ -94,6 +96,7 @@ bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &va
         // A field redefined as a method or static moves to the shared members.
         _methods.push_back(SQClassMember{v, _defaultvalues[idx].attrs});
         _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_methods.size() - 1, MEMBER_METHOD)));
+        _layout = ++ss->_lastclasslayout;
       } else {
         _defaultvalues[idx].val = v;
       }
@@ -105,11 +108,13 @@ bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &va
   if (IsFunction(v) || isstatic) {
     _methods.push_back(SQClassMember{v, SQObjectPtr()});
     _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_methods.size() - 1, MEMBER_METHOD)));
+    _layout = ++ss->_lastclasslayout;
     return true;
   }
   if (_locked) return false;
   _defaultvalues.push_back(SQClassMember{v, SQObjectPtr()});
   _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_defaultvalues.size() - 1, MEMBER_FIELD)));
+  _layout = ++ss->_lastclasslayout;
   return true;
 }
 

@@ -33,6 +33,9 @@ struct SQClass : SQCollectable {
   SQUserPointer _typetag = nullptr;
   SQRELEASEHOOK _hook = nullptr;
   SQInteger _udsize = 0;
+  // Names this class's current member encodings: a new number, unique in the state, whenever a
+  // name gains or changes its encoding, so that code may cache a name's encoding per layout.
+  uint64_t _layout = 0;
   bool _locked = false;  // an instance exists: fields can no longer be added
   static SQClass *Create(SQSharedState *ss, SQClass *base);
   bool NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &val, bool isstatic);

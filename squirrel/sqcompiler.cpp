@@ -166,10 +166,24 @@ class Compiler {
       case E_VALUE: break;
       case E_LOCAL: Emit(OP_LOADLOCAL, e.idx, 1); break;
       case E_OUTER: Emit(OP_LOADOUTER, e.idx, 1); break;
-      case E_FIELDK: Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0); break;
+      case E_FIELDK:
+        // A member of a local just loaded is read from the local in place.
+        if (!LoadedLocalToMember(e)) Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
+        break;
       case E_FIELD: Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0); break;
     }
     e.kind = E_VALUE;
+  }
+  // When the last instruction loads a local (the object of e), turns it into a read of e's member
+  // of that local.
+  bool LoadedLocalToMember(const Exp &e) {
+    SQInstr *last = _fs->MergeableLast();
+    if (!last || last->op != OP_LOADLOCAL || last->arg < 0 || last->arg > 0xFFFF) return false;
+    last->op = OP_GETLOCALK;
+    last->b = (uint16_t)last->arg;
+    last->arg = (int32_t)e.idx;
+    last->a = e.rootfallback ? 1 : 0;
+    return true;
   }
   // Evaluates an expression statement for its effects only (a field read may raise).
   void DiscardExp(Exp &e) {
@@ -181,7 +195,7 @@ class Compiler {
         bool merged = true;
         if ((last->op == OP_STORELOCAL || last->op == OP_STOREOUTER) && last->a == 1) last->a = 0;
         else if (last->op == OP_INCLOCAL && last->b != 0) last->b = 0;
-        else if ((last->op == OP_SET || last->op == OP_ARITHLOCAL) && last->b == 0) last->b = 1;
+        else if ((last->op == OP_SET || last->op == OP_SETK || last->op == OP_ARITHLOCAL) && last->b == 0) last->b = 1;
         else merged = false;
         if (merged) {
           _fs->_depth -= 1;
@@ -741,6 +755,24 @@ class Compiler {
         return ValueExp();
       }
       case E_FIELDK:
+        if (op != TK_NEWSLOT) {
+          // The key stays in the instruction: obj [old value] value -> value.
+          if (op != '=') {
+            SQInstr *last = _fs->MergeableLast();
+            if (last && last->op == OP_LOADLOCAL && last->arg >= 0 && last->arg <= 0xFFFF) {
+              Emit(OP_GETLOCALK, e.idx, 1, e.rootfallback ? 1 : 0, (uint16_t)last->arg);
+            } else {
+              Emit(OP_DUP, 0, 1);
+              Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
+            }
+          }
+          Exp r = Expression();
+          Materialize(r);
+          if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
+          Emit(OP_SETK, e.idx, -1, e.rootfallback ? 1 : 0);
+          return ValueExp();
+        }
+        [[fallthrough]];
       case E_FIELD: {
         KeyOnStack(e);
         if (op == TK_NEWSLOT) {

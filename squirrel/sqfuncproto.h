@@ -41,11 +41,16 @@ struct SQFunctionProto : SQRefCounted {
   bool _varparams = false;
   bool _bgenerator = false;
   SQInteger _firstline = 0;
-  // Per instruction, where the member it names was found last time (see SQTable::GetHinted).
-  std::vector<SQInteger> _hints;
+  // Per instruction, where the member it names was found last time.
+  struct MemberCache {
+    SQInteger node = -1;  // in a table: the node (see SQTable::GetHinted)
+    uint64_t layout = 0;  // in an instance: the layout of its class (0: none yet) ...
+    SQInteger enc = 0;    // ... and the member's encoding in that layout
+  };
+  std::vector<MemberCache> _hints;
   // Sized once the instructions are final (compiled or loaded).
-  void ResetHints() { _hints.assign(_instructions.size(), -1); }
-  SQInteger &Hint(const SQInstr *at) { return _hints.data()[at - _instructions.data()]; }
+  void ResetHints() { _hints.assign(_instructions.size(), MemberCache{}); }
+  MemberCache &Hint(const SQInstr *at) { return _hints.data()[at - _instructions.data()]; }
   void Release() override { delete this; }
   SQInteger GetLine(SQInteger op) const;
 };

@@ -81,6 +81,8 @@ enum SQOpcode : uint8_t {
   OP_PREPCALLLOCAL, // -> member obj; as OP_PREPCALLK on the local in slot b
   OP_CMPKJZ,        // a -> ; compares with the integer arg (a = kind) and, when false, jumps as
                     // the OP_CMPJZ that follows it would; that instruction is skipped
+  OP_GETLOCALK,     // -> val; member named by literal arg of the local in slot b, a as OP_GET
+  OP_SETK,          // obj val -> val (nothing when b = 1); member named by literal arg, a as OP_GET
 };
 
 // OP_CMP kinds.

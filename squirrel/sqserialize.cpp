@@ -109,6 +109,8 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_PREPCALLK: ok = need(1) && reach(next, d + 1); break;
       case OP_ARITHK: ok = need(1) && reach(next, d); break;
       case OP_PREPCALLLOCAL: ok = in.b < d && reach(next, d + 2); break;
+      case OP_GETLOCALK: ok = in.b < d && reach(next, d + 1); break;
+      case OP_SETK: ok = need(2) && reach(next, in.b ? d - 2 : d - 1); break;
       case OP_CMPKJZ: {
         SQInteger after = i + 2, jump = i + 1 < n ? i + 2 + code[i + 1].arg : -1;
         ok = i + 1 < n && code[i + 1].op == OP_CMPJZ && need(1) && reach(jump, d - 1) && reach(after, d - 1);
@@ -274,7 +276,9 @@ struct Reader {
         case OP_PUSHLIT:
         case OP_PREPCALLLOCAL:
         case OP_PREPCALLK:
+        case OP_GETLOCALK:
         case OP_GETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size(); break;
+        case OP_SETK: ok = arg >= 0 && arg < (SQInteger)p->_literals.size() && in.b <= 1; break;
         case OP_PUSHFUNC:
           // The default values on the stack must be exactly the ones the nested function declares.
           ok = arg >= 0 && arg < (SQInteger)p->_functions.size() &&
@@ -311,7 +315,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_CMPKJZ; break;
+        default: ok = in.op <= OP_SETK; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

@@ -38,6 +38,8 @@ struct SQSharedState {
   // References taken from C with sq_addref: object -> count. They are GC roots.
   std::unordered_map<SQRefCounted *, std::pair<SQObjectPtr, SQUnsignedInteger>> _refs;
   SQVM *_root_vm = nullptr;
+  // Last layout number given to a class (see SQClass::_layout).
+  uint64_t _lastclasslayout = 0;
   SQCOMPILERERROR _compilererrorhandler = nullptr;
   SQPRINTFUNCTION _printfunc = nullptr;
   SQPRINTFUNCTION _errorfunc = nullptr;

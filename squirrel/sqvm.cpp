@@ -35,7 +35,7 @@ void SQVM::Release() {
 
 void SQVM::Mark(SQCollectable **worklist) {
   for (SQInteger i = 0; i < _top; i++) GCMarkValue(_stack[i], worklist);
-  for (auto &ci : _callstack) GCMarkValue(ci._closure, worklist);
+  for (size_t i = 0; i < _callstack.size(); i++) GCMarkValue(_callstack[i]._closure, worklist);
   GCMarkValue(_roottable, worklist);
   GCMarkValue(_lasterror, worklist);
   GCMarkValue(_errorhandler, worklist);
@@ -145,6 +145,7 @@ void SQVM::CallDebugHook(SQInteger type) {
   const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
   const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
   _indebughook = true;
+  UpdateDebugHookActive();
   if (_nativedebughook) {
     _nativedebughook(this, type, src, line, name);
   } else {
@@ -161,6 +162,7 @@ void SQVM::CallDebugHook(SQInteger type) {
     _lasterror = saved;
   }
   _indebughook = false;
+  UpdateDebugHookActive();
 }
 
 static SQInteger TypeMaskOf(const SQObject &o) { return sq_type(o) & _RT_MASK; }
@@ -403,36 +405,61 @@ bool SQVM::WakeUp(bool resumedret, SQObjectPtr &outres, bool raiseerror) {
 // Member reads and writes that instructions repeat: the table (or the class's member table)
 // is searched from the node the same instruction found last time. Null when the plain path
 // (delegates, metamethods, errors) has to decide.
-static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQInteger &hint, SQObjectPtr &out) {
-  if (sq_type(self) == OT_TABLE) {
-    SQObjectPtr *v = _table(self)->GetHinted(key, hint);
-    if (!v) return false;
-    out = SQRealValue(*v);
+using SQMemberCache = SQFunctionProto::MemberCache;
+
+// The encoding of key in the class of inst. An instruction whose key is a constant (constkey)
+// keeps it per class layout, so that it is looked up once per class.
+template <bool constkey>
+[[gnu::always_inline]] static inline bool MemberOf(SQInstance *inst, const SQObject &key, SQMemberCache &mc,
+                                                   SQInteger &enc) {
+  SQClass *c = inst->_class;
+  if (constkey && c->_layout == mc.layout) {
+    enc = mc.enc;
     return true;
   }
+  if (!c->_members) return false;
+  SQObjectPtr *e = c->_members->GetHinted(key, mc.node);
+  if (!e) return false;
+  enc = _integer(*e);
+  if (constkey) {
+    mc.layout = c->_layout;
+    mc.enc = enc;
+  }
+  return true;
+}
+
+template <bool constkey = false>
+static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQMemberCache &mc, SQObjectPtr &out) {
   if (sq_type(self) == OT_INSTANCE) {
     SQInstance *inst = _instance(self);
-    SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
-    if (!enc) return false;
-    SQInteger idx = MemberIndex(_integer(*enc));
-    out = SQRealValue(MemberKind(_integer(*enc)) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val);
+    SQInteger enc;
+    if (!MemberOf<constkey>(inst, key, mc, enc)) return false;
+    SQInteger idx = MemberIndex(enc);
+    out = SQRealValue(MemberKind(enc) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val);
+    return true;
+  }
+  if (sq_type(self) == OT_TABLE) {
+    SQObjectPtr *v = _table(self)->GetHinted(key, mc.node);
+    if (!v) return false;
+    out = SQRealValue(*v);
     return true;
   }
   return false;
 }
 
-static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQInteger &hint, const SQObjectPtr &val) {
-  if (sq_type(self) == OT_TABLE) {
-    SQObjectPtr *v = _table(self)->GetHinted(key, hint);
-    if (!v) return false;
-    *v = val;
-    return true;
-  }
+template <bool constkey = false>
+static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMemberCache &mc, const SQObjectPtr &val) {
   if (sq_type(self) == OT_INSTANCE) {
     SQInstance *inst = _instance(self);
-    SQObjectPtr *enc = inst->_class->_members->GetHinted(key, hint);
-    if (!enc || MemberKind(_integer(*enc)) != MEMBER_FIELD) return false;
-    inst->Values()[MemberIndex(_integer(*enc))] = val;
+    SQInteger enc;
+    if (!MemberOf<constkey>(inst, key, mc, enc) || MemberKind(enc) != MEMBER_FIELD) return false;
+    inst->Values()[MemberIndex(enc)] = val;
+    return true;
+  }
+  if (sq_type(self) == OT_TABLE) {
+    SQObjectPtr *v = _table(self)->GetHinted(key, mc.node);
+    if (!v) return false;
+    *v = val;
     return true;
   }
   return false;
@@ -554,7 +581,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
             &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_OP_PREPCALLLOCAL,
-            &&L_OP_CMPKJZ, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_OP_CMPKJZ, &&L_OP_GETLOCALK, &&L_OP_SETK, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -605,7 +632,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         const SQInstr *inp;
 #define DISPATCH()                         \
   do {                                     \
-    if (_debughookactive && !_indebughook) { \
+    if (_debughookactive) {                \
       ci->_ip = ip + 1;                    \
       CallDebugHook('l');                  \
     }                                      \
@@ -748,7 +775,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               // The member to call goes below the object, which stays on top as `this`.
               SQObjectPtr tmp;
               const SQObjectPtr &key = proto->_literals[inp->arg];
-              if (!FastGet(TOP(1), key, proto->Hint(inp), tmp)) {
+              if (!FastGet<true>(TOP(1), key, proto->Hint(inp), tmp)) {
                 SQObjectPtr self = TOP(1);
                 CHECK(Get(self, key, tmp, false, inp->a != 0));
               }
@@ -763,7 +790,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             SQObjectPtr tmp;
             const SQObjectPtr &key = proto->_literals[inp->arg];
-            if (!FastGet(L(inp->b), key, proto->Hint(inp), tmp)) {
+            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp)) {
               SQObjectPtr self = L(inp->b);
               CHECK(Get(self, key, tmp, false, inp->a != 0));
             }
@@ -772,13 +799,37 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             PushCopy(L(inp->b));
           } while (0);
           DISPATCH();
+        L_OP_GETLOCALK:
+          do {
+            SQObjectPtr tmp;
+            const SQObjectPtr &key = proto->_literals[inp->arg];
+            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp)) {
+              SQObjectPtr self = L(inp->b);
+              CHECK(Get(self, key, tmp, false, inp->a != 0));
+            }
+            if (_top >= (SQInteger)_stack.size()) GrowStack(_top + 1);
+            _stack[_top++] = std::move(tmp);
+          } while (0);
+          DISPATCH();
+        L_OP_SETK:
+          do {
+            const SQObjectPtr &key = proto->_literals[inp->arg];
+            if (!FastSet<true>(TOP(2), key, proto->Hint(inp), TOP(1))) {
+              SQObjectPtr self = TOP(2), val = TOP(1);
+              CHECK(Set(self, key, val, inp->a != 0));
+            }
+            if (!inp->b) TOP(2) = std::move(TOP(1));
+            Pop();
+            if (inp->b) Pop();
+          } while (0);
+          DISPATCH();
         L_OP_GETK:
           do {
             {
               SQObjectPtr tmp;
               const SQObjectPtr &key = proto->_literals[inp->arg];
               const SQObjectPtr &self = TOP(1);
-              if (FastGet(self, key, proto->Hint(inp), tmp)) {
+              if (FastGet<true>(self, key, proto->Hint(inp), tmp)) {
                 TOP(1) = std::move(tmp);
                 break;
               }

@@ -4,7 +4,6 @@
 #include "sqclosure.h"
 #include "sqclass.h"
 #include "sqstate.h"
-#include <deque>
 #include <vector>
 
 // Value a native function returns to suspend its thread.
@@ -25,6 +24,65 @@ struct SQCallInfo {
   bool _ctor = false;  // a constructor run by a call of its class: its result is dropped
   bool _root = false;        // returning from this frame leaves Execute
   bool _native = false;
+};
+
+// The call frames of a thread. Frames live in fixed chunks that never move, so a reference to a
+// frame stays valid while frames are pushed above it; chunks are kept for reuse until the thread
+// dies, so a call costs no allocation once the stack has been that deep.
+class SQFrameStack {
+ public:
+  SQFrameStack() = default;
+  SQFrameStack(const SQFrameStack &) = delete;
+  SQFrameStack &operator=(const SQFrameStack &) = delete;
+  ~SQFrameStack() {
+    clear();
+    for (SQCallInfo *c : _chunks) delete[] c;
+  }
+  size_t size() const { return _size; }
+  bool empty() const { return _size == 0; }
+  SQCallInfo &back() { return *_back; }
+  const SQCallInfo &back() const { return *_back; }
+  SQCallInfo &operator[](size_t i) { return _chunks[i / kChunk][i % kChunk]; }
+  // A new frame on top, every field at its default.
+  [[gnu::always_inline]] SQCallInfo &emplace_back() {
+    size_t i = _size;
+    SQCallInfo *p = (i % kChunk) ? _back + 1 : ChunkStart(i / kChunk);
+    _back = p;
+    _size = i + 1;
+    p->_ip = nullptr;
+    p->_stackbase = 0;
+    p->_target = 0;
+    p->_nargs = 0;
+    p->_generator = nullptr;
+    p->_exitip = nullptr;
+    p->_ctor = false;
+    p->_root = false;
+    p->_native = false;
+    return *p;
+  }
+  void push_back(SQCallInfo &&ci) {
+    SQCallInfo &f = emplace_back();
+    f = std::move(ci);
+  }
+  [[gnu::always_inline]] void pop_back() {
+    _back->_closure.Null();
+    size_t n = --_size;
+    if (n % kChunk) _back--;
+    else _back = n ? _chunks[n / kChunk - 1] + (kChunk - 1) : nullptr;
+  }
+  void clear() {
+    while (_size) pop_back();
+  }
+
+ private:
+  static constexpr size_t kChunk = 64;
+  SQCallInfo *ChunkStart(size_t chunk) {
+    if (chunk == _chunks.size()) _chunks.push_back(new SQCallInfo[kChunk]);
+    return _chunks[chunk];
+  }
+  std::vector<SQCallInfo *> _chunks;
+  SQCallInfo *_back = nullptr;
+  size_t _size = 0;
 };
 
 // Internal unwinding token: the error value is in SQVM::_lasterror.
@@ -79,8 +137,11 @@ struct SQVM : SQCollectable {
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
   void CallDebugHook(SQInteger type);
+  // A hook is set and is not running now (a hook is not reported to itself).
   bool DebugHookActive() const { return _debughookactive; }
-  void UpdateDebugHookActive() { _debughookactive = _nativedebughook || sq_type(_debughook) != OT_NULL; }
+  void UpdateDebugHookActive() {
+    _debughookactive = (_nativedebughook || sq_type(_debughook) != OT_NULL) && !_indebughook;
+  }
 
   // The interpreter loop pushes on almost every instruction: these stay inline.
   [[gnu::always_inline]] void Push(const SQObjectPtr &o) {
@@ -127,8 +188,7 @@ struct SQVM : SQCollectable {
   std::vector<SQObjectPtr> _stack;
   SQInteger _top = 0;
   SQInteger _stackbase = 0;  // base of the frame the API sees (index 1 = this slot)
-  // A deque keeps frame references valid while frames are pushed above them.
-  std::deque<SQCallInfo> _callstack;
+  SQFrameStack _callstack;
   std::vector<SQExceptionTrap> _etraps;
   SQOuter *_openouters = nullptr;
   SQObjectPtr _roottable;

@@ -737,4 +737,30 @@ TEST_F(SquirrelApi, ConstructorsRunInTheCallersLoop) {
   EXPECT_EQ(g_out, "in ctor;6 true;refused");
 }
 
+TEST_F(SquirrelApi, MemberAccessSitesFollowEachObjectsClass) {
+  // The same read and write sites see instances of classes with different layouts, tables, and
+  // classes made and dropped one after another; a field turned into a method is seen as one.
+  ASSERT_TRUE(Run("function getx(o) { return o.x; } function setx(o, v) { o.x = v; return o.x; }"
+                  "class A { x = 1; } class B { y = 2; x = 3; } class D extends B { z = 9; x = 4; }"
+                  "foreach (o in [A(), B(), D(), {x = 5}, A()]) print(getx(o) + \" \" + setx(o, getx(o) * 10) + \";\");"
+                  "for (local i = 0; i < 4; i++) {"
+                  "  local C = (i % 2) ? class { a = i; b = 0; x = i * 100 } : class { x = -i; function f() { return x; } };"
+                  "  local c = C(); print(getx(c) + \" \" + setx(c, i) + \";\"); }"
+                  "class E { x = 1; } local e = E(); print(getx(e) + \";\");"
+                  "E.x <- function() { return 2; }; print(typeof getx(e) + \";\");"
+                  "try { setx(e, 3); } catch (err) print(err + \";\");"));
+  EXPECT_EQ(g_out, "1 10;3 30;4 40;5 50;1 10;0 0;100 1;-2 2;300 3;1;function;the index 'x' does not exist;");
+  g_out.clear();
+  // A member store reads its object before the value; compound stores go through `this`, then
+  // the root table; a missing member is an error.
+  ASSERT_TRUE(Run("class A { x = 1; } local p = A(), q = A(); p.x = (p = q).x + 100; print(p.x + \" \" + q.x + \";\");"
+                  "g <- 1; function inc(k) { g += k; x += k; return g; } local t = {x = 10, inc = inc};"
+                  "print(t.inc(2) + \" \" + t.x + \" \" + g + \";\");"
+                  "class F { n = 0; function add(k) { n += k; n *= 2; return this; } }"
+                  "local f = F(); f.add(1).add(2); f.n -= 3; print(f.n + \";\");"
+                  "try { f.nope += 1; } catch (err) print(err + \";\");"
+                  "try { zz += 1; } catch (err) print(err);"));
+  EXPECT_EQ(g_out, "1 1;3 12 3;5;the index 'nope' does not exist;the index 'zz' does not exist");
+}
+
 }  // namespace
