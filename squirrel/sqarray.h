@@ -9,9 +9,10 @@
 static const SQInteger kMaxArraySize = (SQInteger)1 << 24;
 
 struct SQArray : SQCollectable {
-  std::vector<SQObjectPtr> _values;
+  SQValueVector _values;
+  explicit SQArray(SQSharedState *ss) : _values(SQStateAllocator<SQObjectPtr>(ss)) {}
   static SQArray *Create(SQSharedState *ss, SQInteger size) {
-    SQArray *a = SQNewObject<SQArray>(ss);
+    SQArray *a = new (SQStateAlloc(ss, sizeof(SQArray))) SQArray(ss);
     a->_values.resize(size);
     a->AddToChain(ss);
     return a;
@@ -38,7 +39,7 @@ struct SQArray : SQCollectable {
     for (auto &v : _values) GCMarkValue(v, worklist);
   }
   void Finalize() override {
-    std::vector<SQObjectPtr> old;
+    SQValueVector old(_values.get_allocator());
     old.swap(_values);
   }
   SQObjectType GetType() override { return OT_ARRAY; }

@@ -1158,13 +1158,17 @@ class Compiler {
       }
       case '[': {
         Lex();
-        Emit(OP_NEWARRAY, 0, 1);
+        // The array is made with room for the elements the literal lists.
+        SQInteger pos = Emit(OP_NEWARRAY, 0, 1);
+        SQInteger count = 0;
         while (Tok() != ']') {
           Exp v = Expression();
           Materialize(v);
           Emit(OP_APPEND, 0, -1);
+          count++;
           if (Tok() == ',') Lex();
         }
+        _fs->_proto->_instructions[(size_t)pos].arg = (int32_t)(count < (1 << 16) ? count : (1 << 16));
         Lex();
         return ValueExp();
       }

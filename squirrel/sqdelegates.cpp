@@ -165,13 +165,13 @@ static SQInteger table_filter(HSQUIRRELVM v) {
 }
 
 // ---- arrays ----
-static std::vector<SQObjectPtr> &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
+static SQValueVector &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
 
 static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? 0 : SQ_ERROR; }
 static SQInteger array_extend(HSQUIRRELVM v) {
   SQObjectPtr other = ARG(2);
   auto &src = _array(other)->_values;
-  std::vector<SQObjectPtr> copy = src;
+  std::vector<SQObjectPtr> copy(src.begin(), src.end());
   for (auto &o : copy) Vals(v).push_back(o);
   sq_pop(v, 1);
   return 0;
@@ -234,8 +234,8 @@ static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &
 }
 
 // Merge sort: stable, and it tolerates comparators that are not a strict weak order.
-static bool MergeSort(HSQUIRRELVM v, const SQObjectPtr &f, std::vector<SQObjectPtr> &a) {
-  std::vector<SQObjectPtr> tmp(a.size());
+static bool MergeSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
+  SQValueVector tmp(a.size(), a.get_allocator());
   for (size_t width = 1; width < a.size(); width *= 2) {
     for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
       size_t mid = std::min(lo + width, a.size()), hi = std::min(lo + 2 * width, a.size());
@@ -257,7 +257,7 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   SQObjectPtr f;
   if (sq_gettop(v) > 1) f = ARG(2);
   SQObjectPtr self = SELF();
-  std::vector<SQObjectPtr> copy = _array(self)->_values;
+  SQValueVector copy = _array(self)->_values;
   if (!MergeSort(v, f, copy)) return SQ_ERROR;
   _array(self)->_values.swap(copy);
   sq_push(v, 1);

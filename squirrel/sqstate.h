@@ -67,6 +67,26 @@ void SQDeleteCollectable(T *o) {
   SQStateFree(ss, o, sizeof(T));
 }
 
+// Element storage from a state's pool (the values of arrays).
+template <class T>
+struct SQStateAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  SQSharedState *_ss;
+  explicit SQStateAllocator(SQSharedState *ss) : _ss(ss) {}
+  template <class U>
+  SQStateAllocator(const SQStateAllocator<U> &o) : _ss(o._ss) {}
+  T *allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T *>(SQStateAlloc(_ss, n * sizeof(T)));
+  }
+  void deallocate(T *p, size_t n) { SQStateFree(_ss, p, n * sizeof(T)); }
+  bool operator==(const SQStateAllocator &o) const { return _ss == o._ss; }
+};
+using SQValueVector = std::vector<SQObjectPtr, SQStateAllocator<SQObjectPtr>>;
+
 SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs);
 extern const SQRegFunction g_table_delegate_funcs[];
 extern const SQRegFunction g_array_delegate_funcs[];
