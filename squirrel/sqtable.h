@@ -65,6 +65,11 @@ struct SQTable : SQDelegable {
     hint = i;
     return &_nodes[i].val;
   }
+  // The slot of key when it is in the node it was found in last time, else null.
+  SQObjectPtr *HintedSlot(const SQObject &key, SQInteger hint) {
+    if ((SQUnsignedInteger)hint < _nodes.size() && SQRawEqual(_nodes[hint].key, key)) return &_nodes[hint].val;
+    return nullptr;
+  }
   SQObjectPtr *GetPtr(const SQObject &key);
   bool Set(const SQObject &key, const SQObject &val);
   void NewSlot(const SQObject &key, const SQObject &val);

@@ -428,8 +428,9 @@ template <bool constkey>
   return true;
 }
 
-template <bool constkey = false>
-static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQMemberCache &mc, SQObjectPtr &out) {
+template <bool constkey>
+[[gnu::noinline]] static bool FastGetLookup(const SQObjectPtr &self, const SQObject &key, SQMemberCache &mc,
+                                            SQObjectPtr &out) {
   if (sq_type(self) == OT_INSTANCE) {
     SQInstance *inst = _instance(self);
     SQInteger enc;
@@ -445,6 +446,28 @@ static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQMembe
     return true;
   }
   return false;
+}
+
+// A constant name found where the same instruction found it last time is read inline.
+template <bool constkey = false>
+[[gnu::always_inline]] static inline bool FastGet(const SQObjectPtr &self, const SQObject &key, SQMemberCache &mc,
+                                                  SQObjectPtr &out) {
+  if (constkey) {
+    if (sq_type(self) == OT_INSTANCE) {
+      SQInstance *inst = _instance(self);
+      if (inst->_class->_layout == mc.layout) {
+        SQInteger idx = MemberIndex(mc.enc);
+        out = SQRealValue(MemberKind(mc.enc) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val);
+        return true;
+      }
+    } else if (sq_type(self) == OT_TABLE) {
+      if (SQObjectPtr *v = _table(self)->HintedSlot(key, mc.node)) {
+        out = SQRealValue(*v);
+        return true;
+      }
+    }
+  }
+  return FastGetLookup<constkey>(self, key, mc, out);
 }
 
 template <bool constkey = false>
@@ -1137,6 +1160,28 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               if (inp->op == OP_CALL && sq_type(_stack[fidx]) == OT_CLOSURE) {
                 // The common case first: the closure stays alive in its stack slot until the
                 // result replaces it.
+                SQClosure *c = _closure(_stack[fidx]);
+                SQFunctionProto *p = c->Proto();
+                if (n == p->_nparams && !p->_varparams && !p->_bgenerator && sq_type(c->_env) != OT_WEAKREF &&
+                    (SQInteger)_callstack.size() < kMaxCallDepth &&
+                    fidx + 1 + p->_stacksize + n + 4 <= (SQInteger)_stack.size()) {
+                  // Exactly the declared arguments, room on the stack: the frame starts on them.
+                  SQCallInfo &nci = _callstack.emplace_back();
+                  nci._ip = p->_instructions.data();
+                  nci._closure._type = OT_CLOSURE;
+                  nci._closure._unVal.pClosure = c;
+                  c->_uiRef++;
+                  nci._stackbase = fidx + 1;
+                  nci._target = fidx;
+                  nci._nargs = n;
+                  ci = &nci;
+                  base = fidx + 1;
+                  ip = nci._ip;
+                  cl = c;
+                  proto = p;
+                  if (DebugHookActive()) CallDebugHook('c');
+                  break;
+                }
                 SQObjectPtr immediate;
                 StartResult r = StartScriptCall(this, _closure(_stack[fidx]), fidx + 1, n, fidx, false, immediate);
                 if (r == START_ERROR) RAISE();
@@ -1250,6 +1295,29 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_RETURN:
           do {
+            if (!_debughookactive && !_openouters && !ci->_generator && !ci->_root && !ci->_exitip && !ci->_ctor &&
+                (_etraps.empty() || _etraps.back()._callsize != (SQInteger)_callstack.size())) {
+              // A plain frame ends: its result takes the callee's slot, its slots are cleared.
+              SQObjectPtr *s = _stack.data();
+              SQObject ret;
+              if (inp->a) {
+                ret = s[_top - 1];
+                s[_top - 1]._type = OT_NULL;
+                s[_top - 1]._unVal.raw = 0;
+              } else {
+                ret._type = OT_NULL;
+                ret._unVal.raw = 0;
+              }
+              SQInteger target = ci->_target;
+              SQObject callee = s[target];
+              s[target]._type = ret._type;
+              s[target]._unVal = ret._unVal;
+              _callstack.pop_back();
+              SetTop(this, target + 1);
+              sq_release_raw(callee);
+              LOADFRAME();
+              break;
+            }
             {
               SQObjectPtr ret;
               if (inp->a) ret = std::move(TOP(1));  // the frame is being discarded
