@@ -308,9 +308,12 @@ int PointsPerQuarter(float value)
 }
 
 // "rect" makes a filled rectangle, "elli" an outlined ellipse; with both, the ellipse.
+// The element's "color" reaches the shape once, through the colour link that the common
+// attributes make above it: the shape itself is white, so a fill of 128 grey comes out 128
+// and not 64, and an animation of that link alone sets the colour.
 SGxNodePtr ReadPrimitive(IOArchive& ar, SGxNodeLoadingContext& state)
 {
-    const uint32_t color = ReadColorAttr(ar).ToPacked();
+    const uint32_t color = Ovek::kOpaqueWhite.ToPacked();
     SGxNodePtr node;
     if (ar.enterAttrib("elli")) {
         float values[3] = {};

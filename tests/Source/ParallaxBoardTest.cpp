@@ -1,6 +1,7 @@
 // The cut-scene screen: fades, play time, skip delay and skip object, pauses, texts, and
 // what a broken or missing file leaves.
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include "SampleGame.h"
 #include "SampleGameApp.h"
@@ -271,9 +272,11 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         });
         goldentest::ExpectGolden(*picture, "loading_half");
         const auto* loaded = static_cast<const uint32_t*>(picture->GetBits(true));
+        // The bar's colour as its scene gives it: 250 240 170.
         auto yellow = [&](int x) {
             const uint32_t pixel = loaded[736 * 1024 + x];
-            return ((pixel >> 16) & 255) > 200 && ((pixel >> 8) & 255) > 200 && (pixel & 255) < 160;
+            return std::abs(int((pixel >> 16) & 255) - 250) <= 2 && std::abs(int((pixel >> 8) & 255) - 240) <= 2 &&
+                   std::abs(int(pixel & 255) - 170) <= 2;
         };
         auto dark = [&](int x) {
             const uint32_t pixel = loaded[736 * 1024 + x];

@@ -2,6 +2,7 @@
 // positions, the node cache, animations bound at once and after the tree stands, and the
 // entry points' failures.
 #include "AnimaTestSupport.h"
+#include "_fendle/GoldenPicture.h"
 #include "_fendle/ImageFixtures.h"
 #include "core/VfsFixture.h"
 
@@ -24,6 +25,7 @@
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxVisibility.h"
+#include "tesk/_ovek/SGxWidgetBase.h"
 #include "tesk/_fendle/VfsResMap.h"
 #include "tesk/core/VfsLoaderXml.h"
 
@@ -228,9 +230,13 @@ TEST_F(SceneFileTest, TextAlignmentColourAndWrap)
 
 TEST_F(SceneFileTest, PrimitivesAndUserProps)
 {
+    // The colour sits in the link alone; the shape is white under it.
+    auto tint = SceneAs<SGxColor>("<Primitive color=\"16 32 48 128\" rect=\"0 0 4 4\"/>");
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->color().ToPacked(), 0x80102030u);
     auto rect = SceneAs<SGxRect>("<Primitive color=\"16 32 48 128\" rect=\"0 0 4 4\"/>");
     ASSERT_TRUE(rect);
-    EXPECT_EQ(rect->fillColor(), 0x80102030u);
+    EXPECT_EQ(rect->fillColor(), 0xFFFFFFFFu);
     EXPECT_EQ(rect->frameColor(), 0u);
     auto elli = SceneAs<SGxEllipse>("<Primitive elli=\"5 6 3000000000\"/>");
     ASSERT_TRUE(elli);
@@ -242,6 +248,43 @@ TEST_F(SceneFileTest, PrimitivesAndUserProps)
     SGxUserProps* props = root->findUserProps(nstd::string("Props"));
     ASSERT_TRUE(props);
     EXPECT_EQ(props->properties().GetFloat("Speed", 0), 2.5f);
+}
+
+// Drawn through the software device: a rectangle from a scene file has exactly the colour
+// the file gives (not that colour multiplied by itself) and is centred on its position;
+// an ellipse's outline likewise.
+TEST_F(SceneFileTest, APrimitiveDrawsTheColourItsFileGives)
+{
+    const struct
+    {
+        const char* xml;
+        int x, y;           // a pixel inside the shape
+        uint32_t expected;  // 0xRRGGBB over black
+    } cases[] = {
+        {"<Primitive color=\"128 128 128 255\" rect=\"0 0 20 20\" pos=\"50 40 0\"/>", 41, 31, 0x808080u},
+        {"<Primitive color=\"255 64 0 128\" rect=\"0 0 20 20\" pos=\"50 40 0\"/>", 58, 48, 0x802000u},
+        {"<Primitive color=\"0 200 100 255\" elli=\"20 20 8\" pos=\"50 40 0\"/>", 70, 40, 0x00C864u},
+    };
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    for (const auto& c : cases) {
+        SGxNodePtr scene = Scene(c.xml);
+        auto picture = frame.Draw(100, 80, 0xFF000000u, [&](Fendle::Graphics& graphics) {
+            SGxWidgetBase widget;
+            widget.drawScene(graphics, scene.get());
+        });
+        const auto* pixels = static_cast<const uint32_t*>(picture->GetBits(true));
+        auto at = [&](int x, int y) { return pixels[y * 100 + x] & 0xFFFFFFu; };
+        uint32_t got = at(c.x, c.y);
+        for (int x = c.x - 2; got == 0 && x <= c.x + 2; ++x)  // an outline may land a pixel aside
+            for (int y = c.y - 2; got == 0 && y <= c.y + 2; ++y)
+                got = at(x, y);
+        for (int shift : {0, 8, 16}) {
+            const int want = int((c.expected >> shift) & 255), have = int((got >> shift) & 255);
+            EXPECT_NEAR(have, want, 1) << c.xml << " channel at bit " << shift << " of " << std::hex << got;
+        }
+        EXPECT_EQ(at(5, 5), 0u) << c.xml << ": outside the shape";
+    }
 }
 
 TEST_F(SceneFileTest, NodeCacheSharesNodesAndRefusesCycles)
