@@ -1,12 +1,15 @@
 // The sample's Shore inside the in-game screen, for what the display and the location do
 // together: a click on the display drops what the cursor carries, the torn map's help
-// screen, the strategy guide of the collector's edition, the sliding panel held during the
-// penalty's freeze, the level shown under the mouse, and the display's hidden state saved
-// with the location and given back by its restore.
+// screen and the skip button in the hidden hint's place, the strategy guide of the
+// collector's edition, the sliding panel held during the penalty's freeze, the level shown
+// under the mouse, and the display's hidden state saved with the location and given back by
+// its restore.
 #include "AppGlobals.h"
 #include "GameApp.h"
+#include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/SG_Widget.h"
+#include "GAME/Level_Board.h"
 #include "GAME/Level_Cursor.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
@@ -180,6 +183,23 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
         EXPECT_LT(int(rule & 255), 0x40) << std::hex << rule;
         click(800, 600);
         EXPECT_EQ(hud->GetHelpScreen(), nullptr);
+
+        // The skip button takes the hidden hint's place: a click there before it has charged
+        // neither hints nor closes the popup; charged, it lays the map out.
+        Level_Board* map = location->GetOpenPopupLevel();
+        ASSERT_NE(map, nullptr);
+        auto* skip = dynamic_cast<FillingButton*>(hud->FindButton(nstd::string("skip_puzzle")));
+        ASSERT_NE(skip, nullptr);
+        ASSERT_FALSE(skip->IsFull());
+        clickButton("hint");
+        step(1.0f);
+        EXPECT_EQ(location->GetOpenPopupLevel(), map) << "the popup stays open";
+        EXPECT_TRUE(map->puzzleMode);
+        board->FillSkipButton();
+        step(0.5f);
+        clickButton("skip_puzzle");
+        EXPECT_TRUE(map->puzzleSkipped);
+        EXPECT_FALSE(map->puzzleMode);
         location->ShowPopup(nstd::string("Map"), false);
         step(1.0f);
 
