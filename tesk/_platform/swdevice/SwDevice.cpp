@@ -235,6 +235,10 @@ int32_t SwDevice::CurrentStateIndex()
     st.srcBlend = mRenderStates[kRsSrcBlend];
     st.destBlend = mRenderStates[kRsDestBlend];
     st.writeMask = mRenderStates[kRsColorWriteMask] & 0xF;
+    // A target without alpha has no alpha byte to keep: drawing writes all four bytes, as the
+    // mask with alpha in it would, and the fourth byte is not part of the picture.
+    if (mTarget->GetFormat() == kFmtX8R8G8B8 && (st.writeMask & 7) != 0)
+        st.writeMask |= 8;
     st.textureFactor = mRenderStates[kRsTextureFactor];
     st.clip = ViewportRect();
     for (int k = 0; k < kMaxStages; ++k) {

@@ -44,6 +44,10 @@ inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast
 
 void Copy(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
 {
+    if (mask == 0xFFFFFFFFu) {
+        CopyPixels(dst, src, n);
+        return;
+    }
     const __m256i m = _mm256_set1_epi32(int(mask));
     int i = 0;
     for (; i + 8 <= n; i += 8)

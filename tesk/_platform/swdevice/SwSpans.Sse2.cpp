@@ -34,6 +34,10 @@ inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__
 
 void Copy(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
 {
+    if (mask == 0xFFFFFFFFu) {
+        CopyPixels(dst, src, n);
+        return;
+    }
     const __m128i m = _mm_set1_epi32(int(mask));
     int i = 0;
     for (; i + 4 <= n; i += 4)

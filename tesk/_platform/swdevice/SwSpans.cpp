@@ -7,6 +7,10 @@ namespace {
 
 void CopySpan(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
 {
+    if (mask == 0xFFFFFFFFu) {
+        CopyPixels(dst, src, n);
+        return;
+    }
     const uint32_t keep = ~mask;
     for (int i = 0; i < n; ++i)
         dst[i] = (dst[i] & keep) | (src[i] & mask);

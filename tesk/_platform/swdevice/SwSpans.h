@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tesk::gfx {
 
@@ -60,6 +61,23 @@ inline uint32_t AddSaturateLanes(uint32_t x, uint32_t y)
     uint32_t sum = x + y;
     const uint32_t over = sum & 0x01000100u;
     return (sum | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
+// A plain copy of n pixels (the copy kernels' whole-mask case); dst may be src. Long copies (a
+// whole target) go through the processor's string copy, which writes whole cache lines without
+// reading them first.
+inline void CopyPixels(uint32_t* dst, const uint32_t* src, int n)
+{
+    if (n <= 0 || dst == src)
+        return;
+    size_t bytes = size_t(n) * sizeof *dst;
+#if defined(__x86_64__)
+    if (bytes >= (size_t(1) << 16)) {
+        asm volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memcpy(dst, src, bytes);
 }
 
 // One pixel of each kernel; the fast sets use them for the pixels left over after their blocks.

@@ -188,14 +188,31 @@ TEST(SwDeviceConventions, EightBitRounding)
 
 TEST(SwDeviceConventions, ColourWriteMaskKeepsUnmaskedChannels)
 {
+    // A target with alpha keeps every channel outside the mask, alpha included. The back buffer
+    // has none (X8R8G8B8): its fourth byte takes what the draw gives, and only the colour
+    // channels outside the mask are kept.
     Rig rig;
-    rig.device->Clear(0x11223344u);
-    rig.device->SetRenderState(kRsColorWriteMask, 7);
-    rig.PixelQuad(0, 0, 1, 1, 0xFFAABBCCu);
-    rig.device->SetRenderState(kRsColorWriteMask, 2);
-    rig.PixelQuad(1, 0, 1, 1, 0xFFAABBCCu);
-    EXPECT_EQ(rig.Pixel(0, 0), 0x11AABBCCu);
-    EXPECT_EQ(rig.Pixel(1, 0), 0x1122BB44u);
+    std::unique_ptr<Texture> rt;
+    ASSERT_EQ(rig.device->CreateTexture(8, 8, 1, kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &rt), kOk);
+    for (Surface* target : {rt->GetSurfaceLevel(0), static_cast<Surface*>(nullptr)}) {
+        ASSERT_EQ(rig.device->SetRenderTarget(target), kOk);
+        rig.device->Clear(0x11223344u);
+        rig.device->SetRenderState(kRsColorWriteMask, 7);
+        rig.PixelQuad(0, 0, 1, 1, 0xFFAABBCCu);
+        rig.device->SetRenderState(kRsColorWriteMask, 2);
+        rig.PixelQuad(1, 0, 1, 1, 0xFFAABBCCu);
+        rig.device->SetRenderState(kRsColorWriteMask, 0);
+        rig.PixelQuad(2, 0, 1, 1, 0xFFAABBCCu);
+        rig.device->SetRenderState(kRsColorWriteMask, 0xF);
+    }
+    LockedRect lr;
+    ASSERT_EQ(rt->LockRect(0, &lr, kLockReadOnly), kOk);
+    const auto* px = static_cast<const uint32_t*>(lr.bits);
+    EXPECT_EQ(std::vector<uint32_t>(px, px + 3), (std::vector<uint32_t>{0x11AABBCCu, 0x1122BB44u, 0x11223344u}));
+    rt->UnlockRect(0);
+    EXPECT_EQ(rig.Pixel(0, 0), 0xFFAABBCCu);
+    EXPECT_EQ(rig.Pixel(1, 0), 0xFF22BB44u);
+    EXPECT_EQ(rig.Pixel(2, 0), 0x11223344u);
 }
 
 TEST(SwDeviceSampling, PointAndLinear)
