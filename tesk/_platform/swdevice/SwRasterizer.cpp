@@ -228,7 +228,8 @@ const uint32_t* SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out, c
             return st.texels + size_t(y) * size_t(width) + size_t(x);
     }
     if (linear) {
-        k.bilinear(out, n, st.texels, width, height, s, t, ds, dt);
+        const TexelRun run{s, t, ds, dt};
+        k.bilinear(out, n, st.texels, width, height, run, n, run);
         return out;
     }
     for (int i = 0; i < n; ++i, s += ds, t += dt) {
@@ -519,6 +520,47 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
     }
 }
 
+// The texel runs of a quad's rows sampled with bilinear filtering under one flat colour: both
+// runs of a row (each from its own triangle's plane, as the walkers start them) go through the
+// sampler in one pass.
+struct LinearQuadRows
+{
+    int32_t ds[2], dt[2]; // the steps of the left and right half
+    int32_t minX;
+
+    // False where the rows need the general shading.
+    bool Start(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t firstColumn)
+    {
+        if (st.path != SwDrawState::kSimple || !st.simpleTextured || st.stages[0].magFilter != kFilterLinear ||
+            !left.flatColor || !right.flatColor || left.color != right.color)
+            return false;
+        minX = firstColumn;
+        const SwTriangle* halves[2] = {&left, &right};
+        for (int h = 0; h < 2; ++h) {
+            const SwTriangle& t = *halves[h];
+            ds[h] = RoundFix(t.dx[kS0] * kFix);
+            dt[h] = RoundFix(t.dx[kT0] * kFix);
+        }
+        return true;
+    }
+    // The n pixels of row j from the first column, the right half's from `split` on, into out.
+    void Shade(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t j, int32_t split,
+               int n, uint32_t* out, const SpanKernels& k) const
+    {
+        // The walkers' own arithmetic: the plane at the run's first pixel, rounded to 16.16.
+        auto at = [j](const SwTriangle& t, int a, int32_t i) { return RoundFix((t.base[a] + t.dx[a] * i + t.dy[a] * j) * kFix); };
+        const TexelRun a{at(left, kS0, minX), at(left, kT0, minX), ds[0], dt[0]};
+        const TexelRun b{at(right, kS0, split), at(right, kT0, split), ds[1], dt[1]};
+        const SwStage& stage = st.stages[0];
+        k.bilinear(out, n, stage.texels, stage.texWidth, stage.texHeight, a, split - minX, b);
+        const uint32_t c = left.color;
+        if (st.simpleAdd)
+            k.tint(out, out, n, c);
+        else if (c != 0xFFFFFFFFu)
+            k.modulate(out, out, n, c);
+    }
+};
+
 // The two halves of an axis-aligned rectangle (a.quadNext): each row is the rectangle's, split
 // by a's diagonal into the run of one half and the run of the other; each run's values start
 // from its own triangle's planes, as the halves drawn alone would, and the row is blended once.
@@ -536,16 +578,23 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
     const bool aRight = a.ex[d] > 0;
     const int64_t n = int64_t(maxX) - minX + 1;
     uint32_t scratch[kSpanChunk];
+    const SwTriangle& left = aRight ? b : a;
+    const SwTriangle& right = aRight ? a : b;
+    LinearQuadRows linear;
+    const bool oneSampler = n <= kSpanChunk && linear.Start(left, right, st, minX);
     for (int32_t j = y0; j < y1; ++j, diagonal.Next()) {
         int64_t lo = minX, hi = maxX;
         diagonal.Narrow(&lo, &hi);
         // The first pixel of the right-hand run.
         const int64_t split = std::clamp<int64_t>(aRight ? lo : hi + 1, minX, int64_t(maxX) + 1);
-        const SwTriangle& left = aRight ? b : a;
-        const SwTriangle& right = aRight ? a : b;
         uint32_t* row = target + size_t(j) * size_t(pitch);
         if (j + kPrefetchRows < y1)
             PrefetchRun(row + size_t(kPrefetchRows) * size_t(pitch) + size_t(minX), n);
+        if (oneSampler) {
+            linear.Shade(left, right, st, j, int32_t(split), int(n), scratch, k);
+            BlendSpan(row + minX, scratch, int(n), st, k);
+            continue;
+        }
         if (n > kSpanChunk) {
             if (split > minX)
                 DrawRow(left, st, row, j, minX, split - 1, scratch, k);

@@ -174,13 +174,23 @@ inline __m256i Interpolate(__m256i p00, __m256i p01, __m256i p10, __m256i p11, _
 // within eight texels of it take their corners from two row loads; otherwise the corner pairs
 // of eight positions inside the picture are gathered and split into left and right texels.
 // Blocks that touch the border gather their four corners one by one, clamped.
-void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
-              int32_t ds, int32_t dt)
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
+              TexelRun b)
 {
-    const SpanKernels& sse2 = *Sse2Spans();
     if (width < 2 || height < 2) {
-        sse2.bilinear(dst, n, texels, width, height, s, t, ds, dt);
+        Sse2Spans()->bilinear(dst, n, texels, width, height, a, split, b);
         return;
+    }
+    // One run alone is run a with run b its continuation, so that every position (those of the
+    // padding of a last short block too) follows one of the two.
+    if (split <= 0) {
+        a = b;
+        split = 0;
+    }
+    if (split >= n) {
+        split = n;
+        b = {int32_t(uint32_t(a.s) + uint32_t(n) * uint32_t(a.ds)), int32_t(uint32_t(a.t) + uint32_t(n) * uint32_t(a.dt)),
+             a.ds, a.dt};
     }
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -188,29 +198,64 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     const __m256i lastX = _mm256_set1_epi32(width - 2), lastY = _mm256_set1_epi32(height - 2);
     const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
     const __m256i pitch = _mm256_set1_epi32(width);
-    const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
-    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(int(us)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(uds))));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int(ut)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(udt))));
-    const __m256i sStep = _mm256_set1_epi32(int(8 * uds)), tStep = _mm256_set1_epi32(int(8 * udt));
+    // Positions less half a texel, in wrapping arithmetic, of pixel k: as + k * ads before the
+    // split, bs + k * bds from it.
+    const uint32_t ads = uint32_t(a.ds), adt = uint32_t(a.dt), bds = uint32_t(b.ds), bdt = uint32_t(b.dt);
+    const uint32_t as = uint32_t(a.s) - 0x8000u, at = uint32_t(a.t) - 0x8000u;
+    const uint32_t bs = uint32_t(b.s) - 0x8000u - uint32_t(split) * bds;
+    const uint32_t bt = uint32_t(b.t) - 0x8000u - uint32_t(split) * bdt;
+    auto spread = [&lanes](uint32_t start, uint32_t step) {
+        return _mm256_add_epi32(_mm256_set1_epi32(int(start)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(step))));
+    };
+    __m256i sa = spread(as, ads), ta = spread(at, adt), sb = spread(bs, bds), tb = spread(bt, bdt);
+    const __m256i saStep = _mm256_set1_epi32(int(8 * ads)), taStep = _mm256_set1_epi32(int(8 * adt));
+    const __m256i sbStep = _mm256_set1_epi32(int(8 * bds)), tbStep = _mm256_set1_epi32(int(8 * bdt));
+    const __m256i splitAt = _mm256_set1_epi32(split);
+    auto xAt = [&](int k) { return int32_t(k < split ? as + uint32_t(k) * ads : bs + uint32_t(k) * bds) >> 16; };
     const auto* base = reinterpret_cast<const long long*>(texels);
-    const int32_t row = int32_t(ut) >> 16;
-    const bool alongRow = udt == 0 && row >= 0 && row <= height - 2;
-    // Along a row every sample has the same vertical weight.
-    const __m256i rowWeight = _mm256_set1_epi16(short(((ut >> 8) & 0xFF) << 7));
+    // Along a row every sample has the same vertical position, so the same two texture rows
+    // (clamped) and weight.
+    const int32_t row = int32_t(at) >> 16;
+    const bool alongRow = adt == 0 && bdt == 0 && at == bt && width >= 8;
+    const uint32_t* row0 = texels + size_t(std::clamp(row, 0, height - 1)) * size_t(width);
+    const uint32_t* row1 = texels + size_t(std::clamp(row, -1, height - 2) + 1) * size_t(width);
+    const __m256i rowWeight = _mm256_set1_epi16(short(((at >> 8) & 0xFF) << 7));
+    const __m256i zero = _mm256_setzero_si256();
     // A last block of fewer than eight pixels is sampled whole into tail (its extra positions
     // pass the same tests as any other) and only its pixels are kept.
     alignas(32) uint32_t tail[8];
-    for (int i = 0; i < n; i += 8, sv = _mm256_add_epi32(sv, sStep), tv = _mm256_add_epi32(tv, tStep)) {
+    for (int i = 0; i < n; i += 8, sa = _mm256_add_epi32(sa, saStep), ta = _mm256_add_epi32(ta, taStep),
+             sb = _mm256_add_epi32(sb, sbStep), tb = _mm256_add_epi32(tb, tbStep)) {
         const int count = std::min(8, n - i);
         uint32_t* out = count == 8 ? dst + i : tail;
+        __m256i sv = sb, tv = tb;
+        if (i + 8 <= split) {
+            sv = sa;
+            tv = ta;
+        } else if (i < split) {
+            const __m256i before = _mm256_cmpgt_epi32(splitAt, _mm256_add_epi32(lanes, _mm256_set1_epi32(i)));
+            sv = _mm256_blendv_epi8(sb, sa, before);
+            tv = _mm256_blendv_epi8(tb, ta, before);
+        }
         const __m256i x = _mm256_srai_epi32(sv, 16), y = _mm256_srai_epi32(tv, 16);
         if (alongRow) {
-            const int32_t xa = int32_t(us + uint32_t(i) * uds) >> 16, xb = int32_t(us + uint32_t(i + 7) * uds) >> 16;
-            const int32_t first = std::min(xa, xb), last = std::max(xa, xb);
-            if (first >= 0 && last - first <= 6 && first <= width - 8) {
-                const uint32_t* r0 = texels + size_t(row) * size_t(width) + size_t(first);
-                const __m256i run0 = Load(r0), run1 = Load(r0 + width);
-                const __m256i left = _mm256_sub_epi32(x, _mm256_set1_epi32(first)), right = _mm256_add_epi32(left, one);
+            // The extremes of the block's columns lie at the ends of its part of each run.
+            int32_t first = std::min(xAt(i), xAt(i + 7)), last = std::max(xAt(i), xAt(i + 7));
+            if (i < split && split < i + 8) {
+                first = std::min({first, xAt(split - 1), xAt(split)});
+                last = std::max({last, xAt(split - 1), xAt(split)});
+            }
+            // The eight texels from `start` hold every corner, clamped, of the block.
+            const int32_t lo = std::clamp(first, 0, width - 1), hi = std::clamp(last + 1, 0, width - 1);
+            const int32_t start = std::min(lo, width - 8);
+            if (hi - start <= 7) {
+                const __m256i run0 = Load(row0 + start), run1 = Load(row1 + start), from = _mm256_set1_epi32(start);
+                __m256i left = _mm256_sub_epi32(x, from), right = _mm256_add_epi32(left, one);
+                if (first < 0 || last + 1 > width - 1) {
+                    const __m256i low = _mm256_sub_epi32(zero, from), high = _mm256_set1_epi32(width - 1 - start);
+                    left = _mm256_min_epi32(_mm256_max_epi32(left, low), high);
+                    right = _mm256_min_epi32(_mm256_max_epi32(right, low), high);
+                }
                 __m256i wxl, wxh;
                 SpreadWeights(Weights7(sv), &wxl, &wxh);
                 Store(out, Interpolate(_mm256_permutevar8x32_epi32(run0, left), _mm256_permutevar8x32_epi32(run0, right),
@@ -226,19 +271,18 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m256i inY = _mm256_cmpeq_epi32(_mm256_min_epu32(y, lastY), y);
         if (_mm256_movemask_epi8(_mm256_and_si256(inX, inY)) != -1) {
             // A block across the border: each corner clamped into the picture and read alone.
-            const __m256i zero = _mm256_setzero_si256();
             auto clamp = [zero](__m256i v, __m256i last) { return _mm256_min_epi32(_mm256_max_epi32(v, zero), last); };
             const __m256i x0 = clamp(x, maxX), x1 = clamp(_mm256_add_epi32(x, one), maxX);
             const __m256i row0 = _mm256_mullo_epi32(clamp(y, maxY), pitch);
             const __m256i row1 = _mm256_mullo_epi32(clamp(_mm256_add_epi32(y, one), maxY), pitch);
-            const auto* at = reinterpret_cast<const int*>(texels);
+            const auto* at32 = reinterpret_cast<const int*>(texels);
             __m256i wxl, wxh, wyl, wyh;
             SpreadWeights(Weights7(sv), &wxl, &wxh);
             SpreadWeights(Weights7(tv), &wyl, &wyh);
-            Store(out, Interpolate(_mm256_i32gather_epi32(at, _mm256_add_epi32(row0, x0), 4),
-                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row0, x1), 4),
-                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row1, x0), 4),
-                                   _mm256_i32gather_epi32(at, _mm256_add_epi32(row1, x1), 4), wxl, wxh, wyl, wyh));
+            Store(out, Interpolate(_mm256_i32gather_epi32(at32, _mm256_add_epi32(row0, x0), 4),
+                                   _mm256_i32gather_epi32(at32, _mm256_add_epi32(row0, x1), 4),
+                                   _mm256_i32gather_epi32(at32, _mm256_add_epi32(row1, x0), 4),
+                                   _mm256_i32gather_epi32(at32, _mm256_add_epi32(row1, x1), 4), wxl, wxh, wyl, wyh));
             if (out == tail)
                 std::memcpy(dst + i, tail, size_t(count) * sizeof *dst);
             continue;
@@ -251,14 +295,14 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m256i bot0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(below), 4);
         const __m256i bot1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(below, 1), 4);
         // Left and right texels of pixels [0 1 4 5 | 2 3 6 7].
-        auto split = [](__m256i p0, __m256i p1, __m256i* left, __m256i* right) {
-            const __m256 a = _mm256_castsi256_ps(p0), b = _mm256_castsi256_ps(p1);
-            *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        auto split2 = [](__m256i p0, __m256i p1, __m256i* left, __m256i* right) {
+            const __m256 l = _mm256_castsi256_ps(p0), r = _mm256_castsi256_ps(p1);
+            *left = _mm256_castps_si256(_mm256_shuffle_ps(l, r, _MM_SHUFFLE(2, 0, 2, 0)));
+            *right = _mm256_castps_si256(_mm256_shuffle_ps(l, r, _MM_SHUFFLE(3, 1, 3, 1)));
         };
         __m256i p00, p01, p10, p11;
-        split(top0, top1, &p00, &p01);
-        split(bot0, bot1, &p10, &p11);
+        split2(top0, top1, &p00, &p01);
+        split2(bot0, bot1, &p10, &p11);
         __m256i wxl, wxh, wyl, wyh;
         SpreadWeights(_mm256_permutevar8x32_epi32(Weights7(sv), order), &wxl, &wxh);
         SpreadWeights(_mm256_permutevar8x32_epi32(Weights7(tv), order), &wyl, &wyh);

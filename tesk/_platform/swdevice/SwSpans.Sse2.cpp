@@ -149,15 +149,16 @@ inline void SpreadWeights(__m128i w32, __m128i* lo, __m128i* hi)
 
 // Four samples at a time: where all four lie inside the picture their corners are read in
 // pairs as they lie, else clamped one by one; the three interpolations are done together.
-void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
-              int32_t ds, int32_t dt)
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
+              TexelRun b)
 {
     const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
-    // Positions less half a texel, in wrapping arithmetic.
-    const uint32_t us = uint32_t(s) - 0x8000u, ut = uint32_t(t) - 0x8000u, uds = uint32_t(ds), udt = uint32_t(dt);
-    __m128i sv = _mm_set_epi32(int(us + 3 * uds), int(us + 2 * uds), int(us + uds), int(us));
-    __m128i tv = _mm_set_epi32(int(ut + 3 * udt), int(ut + 2 * udt), int(ut + udt), int(ut));
-    const __m128i sStep = _mm_set1_epi32(int(4 * uds)), tStep = _mm_set1_epi32(int(4 * udt));
+    // Positions less half a texel, in wrapping arithmetic; run b counted from pixel 0.
+    const uint32_t as = uint32_t(a.s) - 0x8000u, at = uint32_t(a.t) - 0x8000u;
+    const uint32_t bs = uint32_t(b.s) - 0x8000u - uint32_t(split) * uint32_t(b.ds);
+    const uint32_t bt = uint32_t(b.t) - 0x8000u - uint32_t(split) * uint32_t(b.dt);
+    auto sAt = [&](int k) { return k < split ? as + uint32_t(k) * uint32_t(a.ds) : bs + uint32_t(k) * uint32_t(b.ds); };
+    auto tAt = [&](int k) { return k < split ? at + uint32_t(k) * uint32_t(a.dt) : bt + uint32_t(k) * uint32_t(b.dt); };
     const uint32_t innerW = uint32_t(width - 1), innerH = uint32_t(height - 1);
     const size_t pitch = size_t(width);
     // A last block of fewer than four pixels is sampled whole into tail (its extra positions are
@@ -165,8 +166,8 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     alignas(16) uint32_t tail[4];
     for (int i = 0; i < n; i += 4) {
         uint32_t* out = i + 4 <= n ? dst + i : tail;
-        const uint32_t s0 = us + uint32_t(i) * uds, t0 = ut + uint32_t(i) * udt;
-        const uint32_t s1 = s0 + uds, s2 = s1 + uds, s3 = s2 + uds, t1 = t0 + udt, t2 = t1 + udt, t3 = t2 + udt;
+        const uint32_t s0 = sAt(i), s1 = sAt(i + 1), s2 = sAt(i + 2), s3 = sAt(i + 3);
+        const uint32_t t0 = tAt(i), t1 = tAt(i + 1), t2 = tAt(i + 2), t3 = tAt(i + 3);
         const int32_t x0 = int32_t(s0) >> 16, x1 = int32_t(s1) >> 16, x2 = int32_t(s2) >> 16, x3 = int32_t(s3) >> 16;
         const int32_t y0 = int32_t(t0) >> 16, y1 = int32_t(t1) >> 16, y2 = int32_t(t2) >> 16, y3 = int32_t(t3) >> 16;
         __m128i top0, top1, top2, top3, bot0, bot1, bot2, bot3;
@@ -189,11 +190,11 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m128i bot01 = _mm_unpacklo_epi32(bot0, bot1), bot23 = _mm_unpacklo_epi32(bot2, bot3);
         const __m128i p00 = _mm_unpacklo_epi64(top01, top23), p01 = _mm_unpackhi_epi64(top01, top23);
         const __m128i p10 = _mm_unpacklo_epi64(bot01, bot23), p11 = _mm_unpackhi_epi64(bot01, bot23);
+        const __m128i sv = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+        const __m128i tv = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
         __m128i wxl, wxh, wyl, wyh;
         SpreadWeights(_mm_and_si128(_mm_srai_epi32(sv, 8), byte), &wxl, &wxh);
         SpreadWeights(_mm_and_si128(_mm_srai_epi32(tv, 8), byte), &wyl, &wyh);
-        sv = _mm_add_epi32(sv, sStep);
-        tv = _mm_add_epi32(tv, tStep);
         const __m128i topL = Lerp(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p01, zero), wxl);
         const __m128i topH = Lerp(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p01, zero), wxh);
         const __m128i botL = Lerp(_mm_unpacklo_epi8(p10, zero), _mm_unpacklo_epi8(p11, zero), wxl);

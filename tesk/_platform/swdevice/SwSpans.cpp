@@ -49,11 +49,15 @@ void TintSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
         dst[i] = TintPixel(src[i], c);
 }
 
-void BilinearSpan(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s, int32_t t,
-                  int32_t ds, int32_t dt)
+void BilinearSpan(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
+                  TexelRun b)
 {
-    for (int i = 0; i < n; ++i, s += ds, t += dt)
-        dst[i] = BilinearTap(texels, width, height, s, t).Sample();
+    // Positions step in wrapping arithmetic.
+    auto step = [](int32_t& v, int32_t d) { v = int32_t(uint32_t(v) + uint32_t(d)); };
+    for (int i = 0; i < split; ++i, step(a.s, a.ds), step(a.t, a.dt))
+        dst[i] = BilinearTap(texels, width, height, a.s, a.t).Sample();
+    for (int i = split; i < n; ++i, step(b.s, b.ds), step(b.t, b.dt))
+        dst[i] = BilinearTap(texels, width, height, b.s, b.t).Sample();
 }
 
 const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan, TintSpan, BilinearSpan};

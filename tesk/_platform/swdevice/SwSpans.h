@@ -8,6 +8,13 @@
 
 namespace tesk::gfx {
 
+// A run of texel positions: (s, t) in 16.16 texels at its first pixel, (ds, dt) from one pixel
+// to the next.
+struct TexelRun
+{
+    int32_t s, t, ds, dt;
+};
+
 // Every kernel handles n >= 0 pixels. dst and src may be the same array but must not overlap
 // otherwise. A write mask keeps the bits of dst outside it.
 struct SpanKernels
@@ -24,11 +31,13 @@ struct SpanKernels
     // dst colour = min(255, src + c), dst alpha = src alpha x c alpha / 255 (a texture tinted
     // by adding a flat colour).
     void (*tint)(uint32_t* dst, const uint32_t* src, int n, uint32_t c);
-    // dst = the texels of a width x height picture along a run of texel positions (s, t) in
-    // 16.16, from (s, t) in steps of (ds, dt): the four texels around (s - 0.5, t - 0.5), addressed
-    // with clamping, weighed with 8-bit fractions (bilinear filtering).
-    void (*bilinear)(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, int32_t s,
-                     int32_t t, int32_t ds, int32_t dt);
+    // dst = the texels of a width x height picture at texel positions (s, t): the four texels
+    // around (s - 0.5, t - 0.5), addressed with clamping, weighed with 8-bit fractions (bilinear
+    // filtering). The pixels before `split` take their positions from run a, the others from
+    // run b, whose first position is that of pixel `split` (0 <= split <= n): a row whose two
+    // parts come from two planes, as the halves of a quad give it.
+    void (*bilinear)(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a,
+                     int split, TexelRun b);
 };
 
 // The reference set.

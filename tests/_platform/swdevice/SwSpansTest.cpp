@@ -105,10 +105,17 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
             const bool alongRow = trial % 2 == 0;
             const int32_t ds = alongRow ? int32_t(rng() % 0x1C000) - 0xE000 : int32_t(rng() % 0x30000) - 0x18000;
             const int32_t dt = alongRow ? 0 : int32_t(rng() % 0x30000) - 0x18000;
+            // Half the rows are two runs, as a quad's halves give them: the second run starts a
+            // little off the first one's course, often on the same texture row.
+            const int split = trial % 4 < 2 ? n : int(rng() % uint32_t(n + 1));
+            const int32_t jitter = int32_t(rng() % 0x800) - 0x400;
+            const TexelRun a{s, t, ds, dt};
+            const TexelRun b{int32_t(s + split * ds + jitter), trial % 8 < 4 ? int32_t(t + split * dt) : int32_t(t + split * dt + jitter),
+                             ds + int32_t(rng() % 5) - 2, dt};
             std::vector<uint32_t> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
-            ref.bilinear(want.data(), n, texels.data(), w, h, s, t, ds, dt);
-            k->bilinear(got.data(), n, texels.data(), w, h, s, t, ds, dt);
-            ASSERT_EQ(got, want) << "bilinear " << w << "x" << h << " n=" << n;
+            ref.bilinear(want.data(), n, texels.data(), w, h, a, split, b);
+            k->bilinear(got.data(), n, texels.data(), w, h, a, split, b);
+            ASSERT_EQ(got, want) << "bilinear " << w << "x" << h << " n=" << n << " split=" << split;
         }
     }
 }
