@@ -160,8 +160,9 @@ content_paint(world locations/shore/Cottage/journal.png obj_journal.recipe)
 content_paint(world locations/shore/Cottage/key.png obj_key.recipe)
 content_paint(world locations/shore/Cottage/drawer_inside.jpg drawer_inside.recipe)
 content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
-# The Lamp Room, the second location: its background, the lamp's beam and the spark the
-# level script turns and draws, and the things lying about the room.
+# The Lamp Room, the second location: the tower stairs leading up to it, its background, the
+# lamp's beam and the spark the level script turns and draws, and the things lying about the room.
+content_paint(world locations/lamp_room/Stairs/back.jpg tower_stairs.recipe)
 content_paint(world locations/lamp_room/LampRoom/back.jpg lamp_room.recipe)
 content_paint(world locations/lamp_room/LampRoom/beam.png lamp_beam.recipe)
 content_paint(world locations/lamp_room/LampRoom/spark.png lamp_spark.recipe)

@@ -1,63 +1,65 @@
 // The story's last location in the real program, played headless by an input script: the
-// Lamp Room loads from the story list, its script runs, finding the keeper's note ends the
-// location and, the list being over, the game returns to the main menu.
+// Lamp Room's location loads from the story list on its stairs; the door at their head leads
+// up into the Lamp Room, whose find list slides out on the panel; its script runs, finding
+// the keeper's note ends the location and, the list being over, the game returns to the main
+// menu.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using programtest::CapturedPixel;
+using programtest::SampleRun;
 
-TEST(LampRoomProgramTest, FindingTheNoteEndsTheStoryAndTheMenuReturns)
+TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheStory)
 {
-    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-    if (!fs::exists(game / "_datapaks" / "world.pak"))
+    if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    const fs::path folder = fs::temp_directory_path() / ("tesk-lamp-room-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    SampleRun run(programtest::fs::temp_directory_path() / ("tesk-lamp-room-" + std::to_string(getpid())));
     // The title and the intro skipped, a new player, then the story's third entry (the Lamp
-    // Room) started from the console; the note is clicked once the room is shown.
-    std::ofstream(folder / "input.txt", std::ios::binary) << "1000 click 500 400\n5000 click 500 400\n"
-                                                             "6500 click 912 724\n"
-                                                             "10000 text Ida\n10100 key 13\n"
-                                                             "10600 cm cm:app.devmode\n"
-                                                             "11000 cm cm:location.start 2\n"
-                                                             "20000 move 150 650\n"
-                                                             "20500 click 150 650\n"
-                                                             "30000 close\n";
-    const std::string command = "TESK_HEADLESS=1 APPDATA='" + (folder / "appdata").string() + "' '" +
-                                (game / "vantrel").string() + "' -script:" + (folder / "input.txt").string() +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const fs::path data = folder / "appdata" / "Vantrel" / "GullrockLight";
-    const std::string log = ReadFile(data / "vantrel.log");
-    const size_t loading = log.find("Flow: loading location lamp_room");
-    ASSERT_NE(loading, std::string::npos) << log;
-    const size_t shown = log.find("Flow: in-game board of lamp_room", loading);
-    ASSERT_NE(shown, std::string::npos) << log;
-    EXPECT_NE(log.find("Flow: main menu", shown), std::string::npos) << "the end of the story: the menu\n" << log;
+    // Room) started from the console; up the stairs once they are shown, then the note.
+    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                         "10000 text Ida\n10100 key 13\n"
+                         "10600 cm cm:app.devmode\n"
+                         "11000 cm cm:location.start 2\n"
+                         "19500 capture stairs.png\n"
+                         "20000 move 512 180\n"
+                         "20500 click 512 180\n"  // the lamp room's door
+                         "24000 capture lamp.png\n"
+                         "24500 move 150 650\n"
+                         "25000 click 150 650\n"  // the keeper's note
+                         "33000 close\n"));
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room",
+                                     "Flow: main menu"});
     EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
     EXPECT_EQ(log.find("the game closes"), std::string::npos) << log;
-    const std::string profile = ReadFile(data / "0" / "Profile.xml");
+
+    // On the stairs the panel is in: the floor of the stair well where it would lie. In the
+    // Lamp Room it is out, its parchment there, with the find list's labels inked on it.
+    EXPECT_LT(CapturedPixel(run.Frame("stairs.png"), 512, 650) >> 16, 0x80u);
+    const uint32_t parchment = CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+    int inked = 0;
+    for (int x = 474; x <= 550; x += 3)  // across the middle label, "Sea shell"
+        inked += (CapturedPixel(run.Frame("lamp.png"), x, 694) >> 16) < 0x80u;
+    EXPECT_GE(inked, 3);
+
+    // The panel's way back down is kept with the location, which ends completed past the
+    // story list's last entry.
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"Stairs\" HintState=\"note\" "
+                           "PreCompleted=\"1\""),
+              std::string::npos)
+        << profile;
     EXPECT_NE(profile.find("<StandartScene>3</StandartScene>"), std::string::npos) << "past the last entry\n"
                                                                                    << profile;
-    fs::remove_all(folder);
+    programtest::fs::remove_all(run.Frames().parent_path());
 }
 
 } // namespace

@@ -75,8 +75,8 @@ std::string LanternAndMapScript()
 // From the Shore into the cottage: its eight hidden objects found in the find list's order,
 // the journal taken from the desk, the drawer's close-up opened and its key taken into the
 // belt; back on the shore the key from the belt opens the lighthouse door, which ends the
-// location. A click on the completion overlay leads on to the lamp room, whose keeper's note
-// ends the story, and the game returns to the menu.
+// location. A click on the completion overlay leads on to the stairs up to the lamp room,
+// whose keeper's note ends the story, and the game returns to the menu.
 std::string CompletionScript()
 {
     return std::string(programtest::kNewGameToTheShore) +
@@ -95,11 +95,14 @@ std::string CompletionScript()
            "83000 click 246 722\n"  // the key from the belt
            "84500 click 880 250\n"  // the lighthouse door
            "86000 capture complete.png\n"
-           "88000 click 512 400\n"  // on to the lamp room
-           "100000 capture lamp.png\n"
-           "101000 click 150 650\n"  // the keeper's note
-           "106000 capture menu.png\n"
-           "108000 close\n";
+           "88000 click 512 400\n"  // on to the lamp room's location: its stairs
+           "100500 move 512 180\n"
+           "101000 click 512 180\n"  // up through the door into the lamp room
+           "104000 capture lamp.png\n"
+           "104500 move 150 650\n"
+           "105000 click 150 650\n"  // the keeper's note
+           "110000 capture menu.png\n"
+           "112000 close\n";
 }
 
 struct Scenario {
@@ -258,7 +261,8 @@ TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEn
     // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"Stairs\" HintState=\"note\" "
+                           "PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";
