@@ -445,6 +445,12 @@ template <bool constkey>
     out = SQRealValue(*v);
     return true;
   }
+  if (sq_type(self) == OT_ARRAY && sq_type(key) == OT_INTEGER) {
+    SQArray *a = _array(self);
+    if ((SQUnsignedInteger)_integer(key) >= (SQUnsignedInteger)a->Size()) return false;
+    out = SQRealValue(a->_values[(size_t)_integer(key)]);
+    return true;
+  }
   return false;
 }
 
@@ -483,6 +489,12 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMembe
     SQObjectPtr *v = _table(self)->GetHinted(key, mc.node);
     if (!v) return false;
     *v = val;
+    return true;
+  }
+  if (sq_type(self) == OT_ARRAY && sq_type(key) == OT_INTEGER) {
+    SQArray *a = _array(self);
+    if ((SQUnsignedInteger)_integer(key) >= (SQUnsignedInteger)a->Size()) return false;
+    a->_values[(size_t)_integer(key)] = val;
     return true;
   }
   return false;
