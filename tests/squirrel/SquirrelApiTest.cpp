@@ -763,4 +763,21 @@ TEST_F(SquirrelApi, MemberAccessSitesFollowEachObjectsClass) {
   EXPECT_EQ(g_out, "1 1;3 12 3;5;the index 'nope' does not exist;the index 'zz' does not exist");
 }
 
+TEST_F(SquirrelApi, DeepCallsAndArrayElementsKeepTheirValues) {
+  // Frames far deeper than one block of frames return in order and are seen by a collection
+  // in the deepest one; array elements by index, in range or not, numbers of either kind.
+  ASSERT_TRUE(Run("function deep(n) { if (n == 0) { collectgarbage(); return 0; } return n + deep(n - 1); }"
+                  "print(deep(300) + \";\");"
+                  "local a = [1, 2, 3]; a[1] = 5; a[2.0] = 7; print(a[1] + a[2] + a[0.5] + \";\");"
+                  "try { print(a[3]); } catch (e) print(e + \";\");"
+                  "try { print(a[-1]); } catch (e) print(e + \";\");"
+                  "try { a[3] = 1; } catch (e) print(e + \";\");"
+                  "try { a[\"x\"] = 1; } catch (e) print(e + \";\");"
+                  "local w = [a.weakref()]; print(w[0].len() + \";\");"
+                  "local big = []; for (local i = 0; i < 100; i++) big.push(i * 7 % 13);"
+                  "big.sort(); print(big[0] + \" \" + big[99] + \" \" + big.len());"));
+  EXPECT_EQ(g_out, "45150;13;the index '3' does not exist;the index '-1' does not exist;"
+                   "the index '3' does not exist;indexing array with string;3;0 12 100");
+}
+
 }  // namespace
