@@ -112,6 +112,15 @@ struct SQObjectPtr : public SQObject {
 
 inline SQObjectPtr SQBoolObj(bool b) { return SQObjectPtr(b); }
 
+// dst = o, inline, for the interpreter's hot paths (o is read before the old value goes).
+[[gnu::always_inline]] inline void SQAssign(SQObjectPtr &dst, const SQObject &o) {
+  SQObject old = dst;
+  dst._type = o._type;
+  dst._unVal = o._unVal;
+  sq_addref_raw(dst);
+  sq_release_raw(old);
+}
+
 extern const SQObjectPtr _null_;
 
 

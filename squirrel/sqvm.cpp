@@ -463,12 +463,12 @@ template <bool constkey = false>
       SQInstance *inst = _instance(self);
       if (inst->_class->_layout == mc.layout) {
         SQInteger idx = MemberIndex(mc.enc);
-        out = SQRealValue(MemberKind(mc.enc) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val);
+        SQAssign(out, SQRealValue(MemberKind(mc.enc) == MEMBER_FIELD ? inst->Values()[idx] : inst->_class->_methods[idx].val));
         return true;
       }
     } else if (sq_type(self) == OT_TABLE) {
       if (SQObjectPtr *v = _table(self)->HintedSlot(key, mc.node)) {
-        out = SQRealValue(*v);
+        SQAssign(out, SQRealValue(*v));
         return true;
       }
     }
@@ -482,7 +482,7 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMembe
     SQInstance *inst = _instance(self);
     SQInteger enc;
     if (!MemberOf<constkey>(inst, key, mc, enc) || MemberKind(enc) != MEMBER_FIELD) return false;
-    inst->Values()[MemberIndex(enc)] = val;
+    SQAssign(inst->Values()[MemberIndex(enc)], val);
     return true;
   }
   if (sq_type(self) == OT_TABLE) {
@@ -503,6 +503,15 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMembe
 // Integer arithmetic the interpreter does inline; false leaves the operation (division by zero,
 // shifts, anything unusual) to SQVM::Arith.
 static inline bool IntArithInline(uint8_t op, SQInteger x, SQInteger y, SQInteger &r) {
+  // Adding and subtracting come first, without the jump table.
+  if (op == '+') {
+    r = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y);
+    return true;
+  }
+  if (op == '-') {
+    r = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y);
+    return true;
+  }
   switch (op) {
     case '+': r = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); return true;
     case '-': r = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); return true;
@@ -935,27 +944,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             {
               SQObjectPtr &a = TOP(2), &b = TOP(1);
-              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER) {
-                SQInteger x = _integer(a), y = _integer(b);
-                switch (inp->a) {
-                  case '+': _integer(a) = (SQInteger)((SQUnsignedInteger)x + (SQUnsignedInteger)y); Pop(); continue;
-                  case '-': _integer(a) = (SQInteger)((SQUnsignedInteger)x - (SQUnsignedInteger)y); Pop(); continue;
-                  case '*': _integer(a) = (SQInteger)((SQUnsignedInteger)x * (SQUnsignedInteger)y); Pop(); continue;
-                  case '/':
-                    if (y == 0 || y == -1) break;
-                    _integer(a) = x / y;
-                    Pop();
-                    continue;
-                  case '%':
-                    if (y == 0 || y == -1) break;
-                    _integer(a) = x % y;
-                    Pop();
-                    continue;
-                  case '&': _integer(a) = x & y; Pop(); continue;
-                  case '|': _integer(a) = x | y; Pop(); continue;
-                  case '^': _integer(a) = x ^ y; Pop(); continue;
-                  default: break;
-                }
+              SQInteger r;
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(inp->a, _integer(a), _integer(b), r)) {
+                // Both are integers: the second one needs no release.
+                _integer(a) = r;
+                SQObjectPtr &top = TOP(1);
+                top._type = OT_NULL;
+                top._unVal.raw = 0;
+                _top--;
+                break;
               }
               SQObjectPtr res, x = a, y = b;
               CHECK(Arith(inp->a, x, y, res));
