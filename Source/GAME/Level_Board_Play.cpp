@@ -3,6 +3,7 @@
 #include "GAME/Level_Board.h"
 
 #include "GAME/Level_Cursor.h"
+#include "GAME/MouseClickEvent.h"
 #include "GAME/Penalty.h"
 #include "GameApp.h"
 #include "GameObjects/ObjectSoundPlayer.h"
@@ -256,14 +257,7 @@ void Level_Board::MouseDrag(int x, int y, int a, int b)
 
 void Level_Board::MouseDown(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = true;
-    click.x = x + mX;
-    click.y = y + mY;
-    click.button = button;
-    click.clicks = clicks;
-    if (!Ovek::Generator<GameEvent_MouseClick>::Raise(click).proceed)
+    if (!AnnounceMouseClick(true, x + mX, y + mY, button, clicks))
         return;
     if (mDesc.popup) {
         if (!InsidePopupRect(x, y)) {
@@ -283,14 +277,7 @@ void Level_Board::MouseDown(int x, int y, int button, int clicks)
 
 void Level_Board::MouseUp(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = false;
-    click.x = x + mX;
-    click.y = y + mY;
-    click.button = button;
-    click.clicks = clicks;
-    if (!Ovek::Generator<GameEvent_MouseClick>::Raise(click).proceed)
+    if (!AnnounceMouseClick(false, x + mX, y + mY, button, clicks))
         return;
     const bool acts = mDesc.popup ? InsidePopupRect(x, y) && (mClickable || mDesc.can_click) : mClickable;
     if (acts) {

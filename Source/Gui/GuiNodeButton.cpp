@@ -3,6 +3,7 @@
 
 #include "GAME/ChildElements.h"
 #include "GAME/ContentError.h"
+#include "GAME/MouseClickEvent.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/GuiNodeButtonDesc.h"
 #include "Gui/LayoutPath.h"
@@ -207,14 +208,7 @@ bool GuiNodeButton::ClickAllowed(int x, int y, int button, int count, bool down)
 {
     if (!AnnounceClicks)
         return true;
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = down;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = count;
-    return Ovek::Generator<GameEvent_MouseClick>::Raise(click).proceed;
+    return AnnounceMouseClick(down, x, y, button, count);
 }
 
 void GuiNodeButton::MouseEnter()

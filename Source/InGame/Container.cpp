@@ -4,6 +4,7 @@
 
 #include "GAME/ContentError.h"
 #include "GAME/Level_Board.h"
+#include "GAME/MouseClickEvent.h"
 #include "GameApp.h"
 #include "GameObjects/GameObject.h"
 #include "Gui/CommonButtons.h"
@@ -250,14 +251,7 @@ bool Container::IsPointVisible(int x, int y)
 
 void Container::MouseDown(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = true;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = clicks;
-    if (!Ovek::Generator<GameEvent_MouseClick>::Raise(click).proceed)
+    if (!AnnounceMouseClick(true, x, y, button, clicks))
         return;
     if (!InsideRect(x, y)) {
         TryClose(false);
@@ -271,14 +265,7 @@ void Container::MouseDown(int x, int y, int button, int clicks)
 
 void Container::MouseUp(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = false;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = clicks;
-    if (!Ovek::Generator<GameEvent_MouseClick>::Raise(click).proceed)
+    if (!AnnounceMouseClick(false, x, y, button, clicks))
         return;
     ContainerPtr keep(this);
     GameEvent_OnMouseUp outcome;

@@ -6,6 +6,7 @@
 
 #include "AppInit.h"
 #include "GAME/ContentError.h"
+#include "GAME/MouseClickEvent.h"
 #include "GameApp.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
@@ -532,14 +533,7 @@ bool Gui_Board::IsPointOnHud(int x, int y)
 
 void Gui_Board::MouseUp(int x, int y, int button, int count)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = false;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = count;
-    Ovek::Generator<GameEvent_MouseClick>::Raise(click);
+    AnnounceMouseClick(false, x, y, button, count);
 }
 
 void Gui_Board::Save(const nstd::string& locationName)

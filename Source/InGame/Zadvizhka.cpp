@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GAME/GameEventRecords.h"
+#include "GAME/MouseClickEvent.h"
 #include "InGame/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Graphics.h"
@@ -87,15 +88,7 @@ bool Zadvizhka::IsPointVisible(int x, int y)
 
 void Zadvizhka::MouseUp(int x, int y, int button, int count)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = false;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = count;
-    click = Ovek::Generator<GameEvent_MouseClick>::Raise(click);
-    if (!click.proceed || !IsFullyOut())
+    if (!AnnounceMouseClick(false, x, y, button, count) || !IsFullyOut())
         return;
     GameEvent_JumpLevel jump;
     jump.level_name = mTargetLevel;

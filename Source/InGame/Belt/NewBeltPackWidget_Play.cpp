@@ -4,6 +4,7 @@
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Belt/BeltFolder.h"
 
+#include "GAME/MouseClickEvent.h"
 #include "GameApp.h"
 #include "Gui/GuiNodeButton.h"
 #include "Misc/Pauseable.h"
@@ -543,14 +544,7 @@ void NewBeltPackWidget::UpdateF(float hundredths)
 
 void NewBeltPackWidget::MouseDown(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = true;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = clicks;
-    if (!Ovek::GenerateEvent(click).proceed)
+    if (!AnnounceMouseClick(true, x, y, button, clicks))
         return;
     NewBeltPackItem* p = ItemAt(x, y);
     if (p == nullptr) {
@@ -582,14 +576,7 @@ void NewBeltPackWidget::MouseDown(int x, int y, int button, int clicks)
 
 void NewBeltPackWidget::MouseUp(int x, int y, int button, int clicks)
 {
-    GameEvent_MouseClick click;
-    click.proceed = true;
-    click.down = false;
-    click.x = x;
-    click.y = y;
-    click.button = button;
-    click.clicks = clicks;
-    Ovek::GenerateEvent(click);
+    AnnounceMouseClick(false, x, y, button, clicks);
 }
 
 // Drawing --------------------------------------------------------------------------------------
