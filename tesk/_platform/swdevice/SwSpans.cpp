@@ -64,6 +64,8 @@ const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan
 
 const SpanKernels& Choose()
 {
+    if (const SpanKernels* k = Avx512Spans())
+        return *k;
     if (const SpanKernels* k = Avx2Spans())
         return *k;
     if (const SpanKernels* k = Sse2Spans())

@@ -48,7 +48,7 @@ TEST(SwSpans, ScalarSetFollowsTheBlendFormulas)
 
 TEST(SwSpans, FastSetsGiveTheScalarBytes)
 {
-    std::vector<const SpanKernels*> fast = {Sse2Spans(), Avx2Spans(), &Spans()};
+    std::vector<const SpanKernels*> fast = {Sse2Spans(), Avx2Spans(), Avx512Spans(), &Spans()};
     fast.erase(std::remove(fast.begin(), fast.end(), nullptr), fast.end());
     const SpanKernels& ref = ScalarSpans();
     std::mt19937 rng(11);
@@ -91,26 +91,28 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
             }
         }
         // Bilinear runs over a small picture, starting inside and outside it, in every direction.
-        for (int trial = 0; trial < 300; ++trial) {
+        for (int trial = 0; trial < 600; ++trial) {
             // Small pictures put most runs across the border; larger ones keep whole blocks inside.
-            const int32_t side = trial % 3 == 0 ? 40 : 9;
+            const int32_t sides[] = {9, 40, 9, 72};
+            const int32_t side = sides[(trial / 2) % 4];
             const int32_t w = 1 + int32_t(rng() % side), h = 1 + int32_t(rng() % side);
             std::vector<uint32_t> texels(size_t(w * h));
             for (uint32_t& t : texels)
                 t = rng();
-            const int n = int(rng() % 40);
+            const int n = int(rng() % 70);
             const int32_t s = int32_t(rng() % uint32_t(w * 3 << 16)) - (w << 16);
             const int32_t t = int32_t(rng() % uint32_t(h * 3 << 16)) - (h << 16);
-            // Some runs go along one texture row, magnified, as a scaled sprite's rows do.
+            // Some runs go along one texture row, magnified or a little shrunk, as a scaled
+            // sprite's rows do.
             const bool alongRow = trial % 2 == 0;
-            const int32_t ds = alongRow ? int32_t(rng() % 0x1C000) - 0xE000 : int32_t(rng() % 0x30000) - 0x18000;
+            const int32_t ds = alongRow ? int32_t(rng() % 0x28000) - 0x14000 : int32_t(rng() % 0x30000) - 0x18000;
             const int32_t dt = alongRow ? 0 : int32_t(rng() % 0x30000) - 0x18000;
             // Half the rows are two runs, as a quad's halves give them: the second run starts a
             // little off the first one's course, often on the same texture row.
-            const int split = trial % 4 < 2 ? n : int(rng() % uint32_t(n + 1));
+            const int split = (trial / 8) % 2 == 0 ? n : int(rng() % uint32_t(n + 1));
             const int32_t jitter = int32_t(rng() % 0x800) - 0x400;
             const TexelRun a{s, t, ds, dt};
-            const TexelRun b{int32_t(s + split * ds + jitter), trial % 8 < 4 ? int32_t(t + split * dt) : int32_t(t + split * dt + jitter),
+            const TexelRun b{int32_t(s + split * ds + jitter), (trial / 16) % 2 == 0 ? int32_t(t + split * dt) : int32_t(t + split * dt + jitter),
                              ds + int32_t(rng() % 5) - 2, dt};
             std::vector<uint32_t> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
             ref.bilinear(want.data(), n, texels.data(), w, h, a, split, b);

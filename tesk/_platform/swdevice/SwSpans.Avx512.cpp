@@ -1,0 +1,183 @@
+// AVX-512 span kernels: sixteen pixels at a time for the alpha blend and for bilinear samples
+// along a texture row; the other kernels, and the samples that need gathering, are the AVX2
+// set's. Each step is the scalar arithmetic lane by lane, so the bytes are the same. This file
+// alone is compiled for AVX-512 (foundation and byte/word instructions); its set is offered
+// only when the processor has them.
+#include "tesk/_platform/swdevice/SwSpans.h"
+
+#if defined(__x86_64__) && defined(__AVX512F__) && defined(__AVX512BW__)
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace tesk::gfx {
+
+namespace {
+
+// The same sixteen-byte pattern in each 128-bit quarter.
+inline __m512i EachQuarter(__m128i pattern) { return _mm512_broadcast_i32x4(pattern); }
+
+// The first n (0..16) pixels.
+inline __mmask16 FirstPixels(int n) { return __mmask16((1u << n) - 1u); }
+
+// The bits of r where mask is set, else those of d.
+inline __m512i Masked(__m512i d, __m512i r, __m512i mask) { return _mm512_ternarylogic_epi32(mask, r, d, 0xCA); }
+
+// s x a + d x (255 - a) per channel, as the AVX2 set computes it: the channels less 128 times
+// the weights (a, 255 - a) with one multiply-add of byte pairs, then Div255.
+inline __m512i Over16(__m512i s, __m512i d)
+{
+    const __m512i bias = _mm512_set1_epi8(char(0x80));
+    const __m512i pickAlpha = EachQuarter(_mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const __m512i a = _mm512_shuffle_epi8(s, pickAlpha);
+    const __m512i ia = _mm512_xor_si512(a, _mm512_set1_epi8(char(0xFF)));
+    const __m512i sb = _mm512_xor_si512(s, bias), db = _mm512_xor_si512(d, bias);
+    const __m512i half = _mm512_set1_epi16(short(0x8000)), k257 = _mm512_set1_epi16(257);
+    const __m512i lo = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, ia), _mm512_unpacklo_epi8(sb, db));
+    const __m512i hi = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, ia), _mm512_unpackhi_epi8(sb, db));
+    return _mm512_packus_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(lo, half), k257),
+                               _mm512_mulhi_epu16(_mm512_add_epi16(hi, half), k257));
+}
+
+void Over(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
+{
+    const __m512i m = _mm512_set1_epi32(int(mask)), alpha = _mm512_set1_epi32(int(0xFF000000u));
+    for (int i = 0; i < n; i += 16) {
+        // The last block reads and writes only its own pixels.
+        const __mmask16 own = n - i >= 16 ? __mmask16(0xFFFF) : FirstPixels(n - i);
+        const __m512i s = _mm512_maskz_loadu_epi32(own, src + i);
+        // Sixteen transparent texels leave the target as it is; sixteen opaque ones replace it.
+        if (_mm512_test_epi32_mask(s, alpha) == 0)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(own, dst + i);
+        const bool opaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha) == own;
+        _mm512_mask_storeu_epi32(dst + i, own, Masked(d, opaque ? s : Over16(s, d), m));
+    }
+}
+
+// (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes with w7 = w << 7 (see the AVX2 set).
+inline __m512i Lerp(__m512i a, __m512i b, __m512i w7)
+{
+    return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), w7));
+}
+
+// Each pixel's weight (the low half of its 32-bit lane), shifted up by 7, on its four channel
+// lanes: the pixels that unpacklo takes (0 1 of each quarter) in lo, those unpackhi takes in hi.
+inline void SpreadWeights(__m512i position, __m512i* lo, __m512i* hi)
+{
+    const __m512i w7 = _mm512_and_si512(_mm512_srli_epi32(position, 1), _mm512_set1_epi32(0x7F80));
+    *lo = _mm512_shuffle_epi8(w7, EachQuarter(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    *hi = _mm512_shuffle_epi8(w7, EachQuarter(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+}
+
+TexelRun Advance(TexelRun r, int pixels)
+{
+    return {int32_t(uint32_t(r.s) + uint32_t(pixels) * uint32_t(r.ds)),
+            int32_t(uint32_t(r.t) + uint32_t(pixels) * uint32_t(r.dt)), r.ds, r.dt};
+}
+
+// Sixteen samples at a time along one texture row: the sixteen texels of the row from the
+// block's first column (clamped) hold every corner of the block. Other blocks, and pictures
+// narrower than sixteen texels, are the AVX2 sampler's.
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
+              TexelRun b)
+{
+    const SpanKernels& avx2 = *Avx2Spans();
+    if (split <= 0) {
+        a = b;
+        split = 0;
+    }
+    if (split >= n) {
+        split = n;
+        b = Advance(a, n);
+    }
+    const uint32_t at = uint32_t(a.t) - 0x8000u;
+    if (width < 16 || a.dt != 0 || b.dt != 0 || a.t != b.t) {
+        avx2.bilinear(dst, n, texels, width, height, a, split, b);
+        return;
+    }
+    // Positions less half a texel, in wrapping arithmetic, of pixel k: as + k * ads before the
+    // split, bs + k * bds from it.
+    const uint32_t ads = uint32_t(a.ds), bds = uint32_t(b.ds);
+    const uint32_t as = uint32_t(a.s) - 0x8000u, bs = uint32_t(b.s) - 0x8000u - uint32_t(split) * bds;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i sa = _mm512_add_epi32(_mm512_set1_epi32(int(as)), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(ads))));
+    __m512i sb = _mm512_add_epi32(_mm512_set1_epi32(int(bs)), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(bds))));
+    const __m512i saStep = _mm512_set1_epi32(int(16 * ads)), sbStep = _mm512_set1_epi32(int(16 * bds));
+    const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+    auto xAt = [&](int k) { return int32_t(k < split ? as + uint32_t(k) * ads : bs + uint32_t(k) * bds) >> 16; };
+    // Every sample has the same vertical position: the same two rows (clamped) and weight.
+    const int32_t row = int32_t(at) >> 16;
+    const uint32_t* row0 = texels + size_t(std::clamp(row, 0, height - 1)) * size_t(width);
+    const uint32_t* row1 = texels + size_t(std::clamp(row, -1, height - 2) + 1) * size_t(width);
+    const __m512i rowWeight = _mm512_set1_epi16(short(((at >> 8) & 0xFF) << 7));
+    for (int i = 0; i < n; i += 16, sa = _mm512_add_epi32(sa, saStep), sb = _mm512_add_epi32(sb, sbStep)) {
+        const int count = std::min(16, n - i);
+        // The extremes of the block's columns lie at the ends of its part of each run.
+        const int end = i + count - 1;
+        int32_t first = std::min(xAt(i), xAt(end)), last = std::max(xAt(i), xAt(end));
+        if (i < split && split <= end) {
+            first = std::min({first, xAt(split - 1), xAt(split)});
+            last = std::max({last, xAt(split - 1), xAt(split)});
+        }
+        const int32_t lo = std::clamp(first, 0, width - 1), hi = std::clamp(last + 1, 0, width - 1);
+        const int32_t start = std::min(lo, width - 16);
+        if (hi - start > 15) {
+            // Too wide a step for one load: this block alone through the AVX2 sampler.
+            if (i < split)
+                avx2.bilinear(dst + i, count, texels, width, height, Advance(a, i), split - i, b);
+            else
+                avx2.bilinear(dst + i, count, texels, width, height, Advance(b, i - split), 0, Advance(b, i - split));
+            continue;
+        }
+        const __mmask16 before = _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(split), _mm512_add_epi32(lanes, _mm512_set1_epi32(i)));
+        const __m512i sv = _mm512_mask_blend_epi32(before, sb, sa);
+        const __m512i from = _mm512_set1_epi32(start);
+        __m512i left = _mm512_sub_epi32(_mm512_srai_epi32(sv, 16), from), right = _mm512_add_epi32(left, one);
+        if (first < 0 || last + 1 > width - 1) {
+            const __m512i low = _mm512_sub_epi32(zero, from), high = _mm512_set1_epi32(width - 1 - start);
+            left = _mm512_min_epi32(_mm512_max_epi32(left, low), high);
+            right = _mm512_min_epi32(_mm512_max_epi32(right, low), high);
+        }
+        const __m512i run0 = _mm512_loadu_si512(row0 + start), run1 = _mm512_loadu_si512(row1 + start);
+        const __m512i p00 = _mm512_permutexvar_epi32(left, run0), p01 = _mm512_permutexvar_epi32(right, run0);
+        const __m512i p10 = _mm512_permutexvar_epi32(left, run1), p11 = _mm512_permutexvar_epi32(right, run1);
+        __m512i wxl, wxh;
+        SpreadWeights(sv, &wxl, &wxh);
+        const __m512i topL = Lerp(_mm512_unpacklo_epi8(p00, zero), _mm512_unpacklo_epi8(p01, zero), wxl);
+        const __m512i topH = Lerp(_mm512_unpackhi_epi8(p00, zero), _mm512_unpackhi_epi8(p01, zero), wxh);
+        const __m512i botL = Lerp(_mm512_unpacklo_epi8(p10, zero), _mm512_unpacklo_epi8(p11, zero), wxl);
+        const __m512i botH = Lerp(_mm512_unpackhi_epi8(p10, zero), _mm512_unpackhi_epi8(p11, zero), wxh);
+        const __m512i out = _mm512_packus_epi16(Lerp(topL, botL, rowWeight), Lerp(topH, botH, rowWeight));
+        _mm512_mask_storeu_epi32(dst + i, FirstPixels(count), out);
+    }
+}
+
+SpanKernels WithAvx2()
+{
+    SpanKernels k = *Avx2Spans();
+    k.name = "avx512";
+    k.over = Over;
+    k.bilinear = Bilinear;
+    return k;
+}
+
+} // namespace
+
+const SpanKernels* Avx512Spans()
+{
+    if (!Avx2Spans() || !__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw"))
+        return nullptr;
+    static const SpanKernels kernels = WithAvx2();
+    return &kernels;
+}
+
+} // namespace tesk::gfx
+
+#else
+
+namespace tesk::gfx {
+const SpanKernels* Avx512Spans() { return nullptr; }
+} // namespace tesk::gfx
+
+#endif
