@@ -77,7 +77,9 @@ SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
   SQInteger size = kMinTableNodes;
   while (initialcapacity > size) size <<= 1;
   t->AddToChain(ss);
-  t->AllocNodes(size);
+  // A new table has no nodes to give back: they are made in place.
+  t->_nodes.Allocate(ss, (size_t)size);
+  t->_firstfree = size - 1;
   return t;
 }
 
@@ -125,8 +127,9 @@ bool SQTable::Set(const SQObject &key, const SQObject &val) {
 
 void SQTable::NewSlot(const SQObject &key, const SQObject &val) {
   SQInteger size = (SQInteger)_nodes.size();
-  SQInteger mp = (SQInteger)(HashKey(key) & (SQHash)(size - 1));
-  SQInteger found = FindNode(key, HashKey(key));
+  SQHash h = HashKey(key);
+  SQInteger mp = (SQInteger)(h & (SQHash)(size - 1));
+  SQInteger found = FindNode(key, h);
   if (found >= 0) {
     _nodes[found].val = val;
     return;
