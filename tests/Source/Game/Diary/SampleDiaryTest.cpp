@@ -1,6 +1,7 @@
 // The sample game's diary in play: pages reach it through game events, the display's Diary
-// button opens it over the Shore, its bookmarks switch books, a page's sketch opens in a
-// close-up, a click beside the book closes it and the received pages are in the profile.
+// button opens it over the Shore, its bookmarks switch books, a page's sketch and a story
+// page's scene open in close-ups, a click beside the book closes it and the received pages
+// are in the profile.
 #include "GAME/GameEventRecords.h"
 #include "Game/Diary/Diary.h"
 #include "Game/Diary/DiaryPage.h"
@@ -122,9 +123,9 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
 
         // Pages arrive as the story's reactions give them; the diary stays closed.
         DiaryButtonLog button;
-        for (const char* page : {"arrival", "boatman", "_story.journal"})
+        for (const char* page : {"arrival", "boatman", "_story.journal", "_story.lantern"})
             Receive(page);
-        EXPECT_EQ(button.states, (std::vector<std::string>{"new_page", "new_page", "new_page"}));
+        EXPECT_EQ(button.states, (std::vector<std::string>{"new_page", "new_page", "new_page", "new_page"}));
         EXPECT_FALSE(board->IsDiaryShown());
 
         click(836, 44);
@@ -164,6 +165,18 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         step(0.1f);
         ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
         EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "_story.journal");
+        // The lantern's scene opens in a close-up: the lantern on its dark plate (400 x 400,
+        // centred on the screen) over the book, the pages still showing beside the plate.
+        click(512 + 225, 64 + 450);
+        ASSERT_NE(diary->CloseUpScene(), nullptr);
+        picture = draw();
+        bits = static_cast<const uint32_t*>(picture->GetBits(true));
+        const uint32_t plate = at(700, 575);
+        EXPECT_LT(int(plate >> 16 & 0xFF), 0x40) << std::hex << plate;
+        const uint32_t page = at(150, 300);
+        EXPECT_GT(int(page >> 16 & 0xFF), 0xA0) << std::hex << page;
+        click(500, 400);
+        EXPECT_EQ(diary->CloseUpScene(), nullptr);
 
         // The Tasks bookmark shows one page with the task list's text: the journal to find.
         GameEvent_TaskList arrived;
@@ -194,7 +207,7 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         EXPECT_TRUE(board->IsPlayActive());
         board->SaveState(false);
         const auto& records = GetProfileManager()->GetCurrentProfile().gameState.DiaryPages;
-        ASSERT_EQ(records.size(), 3u);
+        ASSERT_EQ(records.size(), 4u);
         EXPECT_EQ(records[2].id.str(), "_story.journal");
 
         // The developer's all-pages request rebuilds a shown diary with every page.
