@@ -77,7 +77,10 @@ class SQFrameStack {
  private:
   static constexpr size_t kChunk = 64;
   SQCallInfo *ChunkStart(size_t chunk) {
-    if (chunk == _chunks.size()) _chunks.push_back(new SQCallInfo[kChunk]);
+    if (chunk == _chunks.size()) {
+      _chunks.reserve(_chunks.size() + 1);  // so that the push cannot fail after the new block
+      _chunks.push_back(new SQCallInfo[kChunk]);
+    }
     return _chunks[chunk];
   }
   std::vector<SQCallInfo *> _chunks;
