@@ -155,24 +155,21 @@ uint32_t BlendGeneric(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBl
 
 
 
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st, const SpanKernels& k)
+void BlendGeneralSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st)
 {
-    const uint32_t m = MaskBits(st.writeMask);
-    if (!st.blendEnable) {
-        k.copy(dst, src, n, m);
-        return;
-    }
-    if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha) {
-        k.over(dst, src, n, m);
-        return;
-    }
-    if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendOne) {
-        k.add(dst, src, n, m);
-        return;
-    }
-    const uint32_t keep = ~m;
+    const uint32_t m = st.maskBits, keep = ~m;
     for (int i = 0; i < n; ++i)
         dst[i] = (dst[i] & keep) | (BlendGeneric(src[i], dst[i], st.srcBlend, st.destBlend) & m);
+}
+
+inline void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawState& st, const SpanKernels& k)
+{
+    switch (st.blendKernel) {
+    case SwDrawState::kBlendCopy: k.copy(dst, src, n, st.maskBits); break;
+    case SwDrawState::kBlendOver: k.over(dst, src, n, st.maskBits); break;
+    case SwDrawState::kBlendAdd: k.add(dst, src, n, st.maskBits); break;
+    default: BlendGeneralSpan(dst, src, n, st); break;
+    }
 }
 
 // Interpolated values along a span in 16.16 fixed point.
@@ -477,7 +474,7 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
         return;
     uint32_t solid = 0;
     const bool isSolid = FillsSolid(st, tri, &solid);
-    const uint32_t m = MaskBits(st.writeMask);
+    const uint32_t m = st.maskBits;
     uint32_t scratch[kSpanChunk];
     int first, last;
     AttributesRead(st, tri, &first, &last);
@@ -709,9 +706,14 @@ void RasterClear(const SwCommand& cmd, uint32_t* target, int32_t pitch, int32_t 
 }
 
 // Plane of one attribute over the snapped corners.
-void Plane(const double x[3], const double y[3], const double f[3], double* base, double* ddx, double* ddy)
+// The determinant of the corners, the same for every attribute's plane.
+double PlaneDeterminant(const double x[3], const double y[3])
 {
-    const double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    return (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+}
+
+void Plane(const double x[3], const double y[3], double d, const double f[3], double* base, double* ddx, double* ddy)
+{
     *ddx = ((f[1] - f[0]) * (y[2] - y[0]) - (f[2] - f[0]) * (y[1] - y[0])) / d;
     *ddy = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) / d;
     *base = f[0] - *ddx * x[0] - *ddy * y[0];
@@ -750,6 +752,15 @@ void SwDrawState::Prepare()
                         texDiffuse(s.colorArg1, s.colorArg2) && s.alphaOp == kTopModulate &&
                         texDiffuse(s.alphaArg1, s.alphaArg2) && s.texCoordIndex == 0 && clamped;
     path = simple ? kSimple : kGeneric;
+    maskBits = MaskBits(writeMask);
+    if (!blendEnable)
+        blendKernel = kBlendCopy;
+    else if (srcBlend == kBlendSrcAlpha && destBlend == kBlendInvSrcAlpha)
+        blendKernel = kBlendOver;
+    else if (srcBlend == kBlendSrcAlpha && destBlend == kBlendOne)
+        blendKernel = kBlendAdd;
+    else
+        blendKernel = kBlendGeneral;
     simpleTextured = s.texels != nullptr;
     simpleLinear = s.magFilter == kFilterLinear;
     simpleAdd = s.colorOp == kTopAdd;
@@ -813,6 +824,7 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     t.state = stateIndex;
     const double px[3] = {X[0] / double(kSub), X[1] / double(kSub), X[2] / double(kSub)};
     const double py[3] = {Y[0] / double(kSub), Y[1] / double(kSub), Y[2] / double(kSub)};
+    const double determinant = PlaneDeterminant(px, py);
     for (int k = 0; k < kAttrCount; ++k) {
         // A flat colour is a constant plane; the coordinates of a stage that reads no texture are
         // never used.
@@ -824,7 +836,7 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
             continue;
         }
         const double f[3] = {AttrOf(*v[0], k, state), AttrOf(*v[1], k, state), AttrOf(*v[2], k, state)};
-        Plane(px, py, f, &t.base[k], &t.dx[k], &t.dy[k]);
+        Plane(px, py, determinant, f, &t.base[k], &t.dx[k], &t.dy[k]);
     }
     return true;
 }
@@ -835,8 +847,9 @@ namespace {
 // stays exact in a double.
 bool ExactFix(double v, double limit)
 {
+    // Within the limit (at most 2^48) a whole number is the one its integer part gives back.
     const double f = v * kFix;
-    return std::fabs(f) < limit && f == std::floor(f);
+    return std::fabs(f) < limit && f == double(int64_t(f));
 }
 
 // The pixel bounds that an axis-parallel edge sets: columns for a vertical edge, rows for a

@@ -50,6 +50,10 @@ struct SwDrawState
     // Kernel selection, filled by Prepare.
     enum Path : uint8_t { kGeneric, kSimple } path = kGeneric;
     bool simpleTextured = false, simpleLinear = false, simpleAdd = false;
+    // The span kernel that blends (copy, alpha blend, additive, or none: the general blend)
+    // and the write mask as pixel bits, filled by Prepare.
+    enum BlendKernel : uint8_t { kBlendCopy, kBlendOver, kBlendAdd, kBlendGeneral } blendKernel = kBlendCopy;
+    uint32_t maskBits = 0xFFFFFFFFu;
 
     void Prepare();
 };
