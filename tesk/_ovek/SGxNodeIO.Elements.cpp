@@ -68,14 +68,6 @@ private:
     bool mFound = false;
 };
 
-Ovek::Color ReadColorAttr(IOArchive& ar)
-{
-    int channels[4] = {255, 255, 255, 255};
-    if (ar.enterAttrib("color"))
-        ar.values().ioInt(channels, 4);
-    return Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
-}
-
 boost::intrusive_ptr<Ovek::SGxBVs> ReadShapes(IOArchive& ar)
 {
     boost::intrusive_ptr<Ovek::SGxBVs> shapes(new Ovek::SGxBVs);
@@ -283,19 +275,20 @@ int ReadAlign(IOArchive& ar)
     return flags;
 }
 
+// Like a shape's, the element's "color" reaches the text once, through the colour link the
+// common attributes make above it; the text itself stays white. So "90 50 30" draws brown
+// ink and not its square, and an animation of that link alone sets the colour.
 SGxNodePtr ReadText(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     const int flags = ReadAlign(ar);
     int maxWidth = -1;
     SerializeAttr(ar, "maxwidth", maxWidth, -1);
-    const Ovek::Color color = ReadColorAttr(ar);
     nstd::string text;
     if (!ReadStringAttr(ar, "text", text)) {
         ar.enterTag();
         SerializeValue(ar.values(), text);
     }
     boost::intrusive_ptr<Ovek::SGxText> node(new Ovek::SGxText(text, flags));
-    node->setColor(color);
     node->setWrapWidth(maxWidth);
     return LoadNodeAttribs(ar, node.get(), state, nullptr, 0);
 }

@@ -26,6 +26,7 @@
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
+#include "tesk/_fendle/ImageFont.h"
 #include "tesk/_fendle/VfsResMap.h"
 #include "tesk/core/VfsLoaderXml.h"
 
@@ -55,6 +56,13 @@ const char* kLampContainer =
     "<KeyFrames><Keys>(0, 1) (1, 0)</Keys></KeyFrames></Anima></Animas></Anima.Container>"
     "</Anima.Container>";
 
+const char* kGreenContainer =
+    "<Anima.Container><Anima.Container><Anima.Control><Clamp>Const , Const</Clamp>"
+    "<Range>0 , 1</Range></Anima.Control><Animas><Anima slot=\"Diffuse\"><Anima.Control/>"
+    "<TypeId>RGBA.KeyFramed</TypeId><Clamp>Const , Const</Clamp><Range>0 , 1</Range>"
+    "<KeyFrames><Keys>(0, 40 200 80 255) (1, 40 200 80 255)</Keys></KeyFrames></Anima></Animas>"
+    "</Anima.Container></Anima.Container>";
+
 // Scene files are read from the loose folder "scenes" of a temporary data root, on the
 // virtual animation clock.
 class SceneFileTest : public vfstest::VfsTest {
@@ -66,8 +74,12 @@ protected:
         WriteScenesFile("door.xml", "<SceneGraph><Resources/><Text text=\"door\"/></SceneGraph>");
         WriteScenesFile("anims/move.xml", kMoveContainer);
         WriteScenesFile("anims/lamp.xml", kLampContainer);
+        WriteScenesFile("anims/green.xml", kGreenContainer);
         const auto red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
         vfstest::WriteFile(Dirs() / "scenes/pics/red.png", vfstest::ReadFile(red));
+        const vfstest::fs::path fonts = vfstest::fs::path(TESK_TEST_DATA_DIR) / "scene" / "_datadirs" / "fonts";
+        for (const char* name : {"tiny.txt", "tiny.png"})
+            vfstest::WriteFile(Dirs() / "fonts" / name, vfstest::ReadFile(fonts / name));
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         tesk::MsTimer::UseVirtualClock(1000);
         UpdateAnimaClock();
@@ -218,10 +230,15 @@ TEST_F(SceneFileTest, TextAlignmentColourAndWrap)
         ASSERT_TRUE(text) << c.attrs;
         EXPECT_EQ(text->flags(), c.flags) << c.attrs;
     }
-    auto text = SceneAs<SGxText>("<Text color=\"10 20\" maxwidth=\"300\">Hello there</Text>");
+    // The colour sits in the link alone (unread channels white); the text is white under it.
+    const char* coloured = "<Text color=\"10 20\" maxwidth=\"300\">Hello there</Text>";
+    auto tint = SceneAs<SGxColor>(coloured);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->color(), Color(10, 20, 255, 255));
+    auto text = SceneAs<SGxText>(coloured);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), nstd::string("Hello there"));
-    EXPECT_EQ(text->color(), Color(10, 20, 255, 255));
+    EXPECT_EQ(text->color(), kOpaqueWhite);
     EXPECT_EQ(text->wrapWidth(), 300);
     auto attr = SceneAs<SGxText>("<Text text=\"The keeper's log\">ignored</Text>");
     ASSERT_TRUE(attr);
@@ -284,6 +301,51 @@ TEST_F(SceneFileTest, APrimitiveDrawsTheColourItsFileGives)
             EXPECT_NEAR(have, want, 1) << c.xml << " channel at bit " << shift << " of " << std::hex << got;
         }
         EXPECT_EQ(at(5, 5), 0u) << c.xml << ": outside the shape";
+    }
+}
+
+// Drawn through the software device in a small image font over black: the fullest glyph
+// pixel of a scene file's text has the colour the file gives (not that colour multiplied by
+// itself), alpha included; an animation of the element's colour link sets the colour alone.
+TEST_F(SceneFileTest, ATextDrawsTheColourItsFileGives)
+{
+    const struct
+    {
+        const char* xml;
+        uint32_t expected;  // 0xRRGGBB of the brightest pixel over black
+    } cases[] = {
+        {"<Text color=\"90 50 30 255\" text=\"HIlH\" pos=\"50 20 0\"/>", 0x5A321Eu},
+        {"<Text color=\"250 200 60\" text=\"HIlH\" pos=\"50 20 0\"/>", 0xFAC83Cu},
+        {"<Text color=\"200 100 40 128\" text=\"HIlH\" pos=\"50 20 0\"/>", 0x643214u},
+        {"<Text text=\"HIlH\" pos=\"50 20 0\"/>", 0xFFFFFFu},
+        {"<Text color=\"90 50 30 255\" anima=\"anims/green\" text=\"HIlH\" pos=\"50 20 0\"/>", 0x28C850u},
+    };
+    boost::intrusive_ptr<Fendle::ImageFont> font(new Fendle::ImageFont(tesk::vfs::Path("fonts\\tiny.txt"), true));
+    ASSERT_TRUE(font->IsLoaded());
+    goldentest::PictureFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    for (const auto& c : cases) {
+        SGxNodePtr scene(new SGxFont(font.get(), Scene(c.xml).get()));
+        NextFrame(100);
+        auto picture = frame.Draw(100, 40, 0xFF000000u, [&](Fendle::Graphics& graphics) {
+            SGxWidgetBase widget;
+            widget.drawScene(graphics, scene.get());
+        });
+        const auto* pixels = static_cast<const uint32_t*>(picture->GetBits(true));
+        uint32_t brightest = 0;
+        int inked = 0;
+        auto weight = [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255); };
+        for (int k = 0; k < 100 * 40; ++k) {
+            const uint32_t pixel = pixels[k] & 0xFFFFFFu;
+            inked += pixel != 0;
+            if (weight(pixel) > weight(brightest))
+                brightest = pixel;
+        }
+        EXPECT_GT(inked, 20) << c.xml << ": no text drawn";
+        for (int shift : {0, 8, 16}) {
+            const int want = int((c.expected >> shift) & 255), have = int((brightest >> shift) & 255);
+            EXPECT_NEAR(have, want, 1) << c.xml << " channel at bit " << shift << " of " << std::hex << brightest;
+        }
     }
 }
 
