@@ -82,7 +82,7 @@ TexelRun Advance(TexelRun r, int pixels)
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
               TexelRun b)
 {
-    const SpanKernels& avx2 = *Avx2Spans();
+    static const SpanKernels& avx2 = *Avx2Spans();
     if (split <= 0) {
         a = b;
         split = 0;
