@@ -42,16 +42,27 @@ inline __m512i Over16(__m512i s, __m512i d)
 void Over(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
 {
     const __m512i m = _mm512_set1_epi32(int(mask)), alpha = _mm512_set1_epi32(int(0xFF000000u));
-    for (int i = 0; i < n; i += 16) {
-        // The last block reads and writes only its own pixels.
-        const __mmask16 own = n - i >= 16 ? __mmask16(0xFFFF) : FirstPixels(n - i);
-        const __m512i s = _mm512_maskz_loadu_epi32(own, src + i);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i s = _mm512_loadu_si512(src + i);
         // Sixteen transparent texels leave the target as it is; sixteen opaque ones replace it.
-        if (_mm512_test_epi32_mask(s, alpha) == 0)
+        const __mmask16 seen = _mm512_test_epi32_mask(s, alpha);
+        if (seen == 0)
             continue;
+        const __m512i d = _mm512_loadu_si512(dst + i);
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha) == 0xFFFF)
+            _mm512_storeu_si512(dst + i, Masked(d, s, m));
+        else
+            _mm512_storeu_si512(dst + i, Masked(d, Over16(s, d), m));
+    }
+    if (i < n) {
+        // The last block reads and writes only its own pixels.
+        const __mmask16 own = FirstPixels(n - i);
+        const __m512i s = _mm512_maskz_loadu_epi32(own, src + i);
+        if (_mm512_test_epi32_mask(s, alpha) == 0)
+            return;
         const __m512i d = _mm512_maskz_loadu_epi32(own, dst + i);
-        const bool opaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha) == own;
-        _mm512_mask_storeu_epi32(dst + i, own, Masked(d, opaque ? s : Over16(s, d), m));
+        _mm512_mask_storeu_epi32(dst + i, own, Masked(d, Over16(s, d), m));
     }
 }
 
@@ -76,9 +87,9 @@ TexelRun Advance(TexelRun r, int pixels)
             int32_t(uint32_t(r.t) + uint32_t(pixels) * uint32_t(r.dt)), r.ds, r.dt};
 }
 
-// Sixteen samples at a time along one texture row: the sixteen texels of the row from the
-// block's first column (clamped) hold every corner of the block. Other blocks, and pictures
-// narrower than sixteen texels, are the AVX2 sampler's.
+// Sixteen samples at a time along one texture row: the sixteen (or thirty-two) texels of the
+// row from the block's first column (clamped) hold every corner of the block. Other blocks, and
+// pictures narrower than sixteen texels, are the AVX2 sampler's.
 void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
               TexelRun b)
 {
@@ -122,8 +133,8 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         }
         const int32_t lo = std::clamp(first, 0, width - 1), hi = std::clamp(last + 1, 0, width - 1);
         const int32_t start = std::min(lo, width - 16);
-        if (hi - start > 15) {
-            // Too wide a step for one load: this block alone through the AVX2 sampler.
+        if (hi - start > 31) {
+            // Too wide a step for two loads: this block alone through the AVX2 sampler.
             if (i < split)
                 avx2.bilinear(dst + i, count, texels, width, height, Advance(a, i), split - i, b);
             else
@@ -140,8 +151,18 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
             right = _mm512_min_epi32(_mm512_max_epi32(right, low), high);
         }
         const __m512i run0 = _mm512_loadu_si512(row0 + start), run1 = _mm512_loadu_si512(row1 + start);
-        const __m512i p00 = _mm512_permutexvar_epi32(left, run0), p01 = _mm512_permutexvar_epi32(right, run0);
-        const __m512i p10 = _mm512_permutexvar_epi32(left, run1), p11 = _mm512_permutexvar_epi32(right, run1);
+        __m512i p00, p01, p10, p11;
+        if (hi - start <= 15) {
+            p00 = _mm512_permutexvar_epi32(left, run0), p01 = _mm512_permutexvar_epi32(right, run0);
+            p10 = _mm512_permutexvar_epi32(left, run1), p11 = _mm512_permutexvar_epi32(right, run1);
+        } else {
+            // The next sixteen texels too (those inside the row): corners from thirty-two.
+            const __mmask16 inside = FirstPixels(std::min(16, width - start - 16));
+            const __m512i next0 = _mm512_maskz_loadu_epi32(inside, row0 + start + 16);
+            const __m512i next1 = _mm512_maskz_loadu_epi32(inside, row1 + start + 16);
+            p00 = _mm512_permutex2var_epi32(run0, left, next0), p01 = _mm512_permutex2var_epi32(run0, right, next0);
+            p10 = _mm512_permutex2var_epi32(run1, left, next1), p11 = _mm512_permutex2var_epi32(run1, right, next1);
+        }
         __m512i wxl, wxh;
         SpreadWeights(sv, &wxl, &wxh);
         const __m512i topL = Lerp(_mm512_unpacklo_epi8(p00, zero), _mm512_unpacklo_epi8(p01, zero), wxl);

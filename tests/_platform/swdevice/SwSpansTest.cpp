@@ -102,10 +102,10 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
             const int n = int(rng() % 70);
             const int32_t s = int32_t(rng() % uint32_t(w * 3 << 16)) - (w << 16);
             const int32_t t = int32_t(rng() % uint32_t(h * 3 << 16)) - (h << 16);
-            // Some runs go along one texture row, magnified or a little shrunk, as a scaled
+            // Some runs go along one texture row, magnified or shrunk, as a scaled
             // sprite's rows do.
             const bool alongRow = trial % 2 == 0;
-            const int32_t ds = alongRow ? int32_t(rng() % 0x28000) - 0x14000 : int32_t(rng() % 0x30000) - 0x18000;
+            const int32_t ds = alongRow ? int32_t(rng() % 0x48000) - 0x24000 : int32_t(rng() % 0x30000) - 0x18000;
             const int32_t dt = alongRow ? 0 : int32_t(rng() % 0x30000) - 0x18000;
             // Half the rows are two runs, as a quad's halves give them: the second run starts a
             // little off the first one's course, often on the same texture row.
