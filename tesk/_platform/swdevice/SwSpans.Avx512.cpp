@@ -1,6 +1,6 @@
-// AVX-512 span kernels: sixteen pixels at a time for the alpha blend and for bilinear samples
-// along a texture row; the other kernels, and the samples that need gathering, are the AVX2
-// set's. Each step is the scalar arithmetic lane by lane, so the bytes are the same. This file
+// AVX-512 span kernels: sixteen pixels at a time for the alpha and additive blends and for
+// bilinear samples along a texture row; the other kernels, and the samples that need
+// gathering, are the AVX2 set's. Each step is the scalar arithmetic lane by lane, so the bytes are the same. This file
 // alone is compiled for AVX-512 (foundation and byte/word instructions); its set is offered
 // only when the processor has them.
 #include "tesk/_platform/swdevice/SwSpans.h"
@@ -63,6 +63,34 @@ void Over(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
             return;
         const __m512i d = _mm512_maskz_loadu_epi32(own, dst + i);
         _mm512_mask_storeu_epi32(dst + i, own, Masked(d, Over16(s, d), m));
+    }
+}
+
+// dst + src x a / 255 per channel, saturated, as the AVX2 set computes it.
+inline __m512i Add16(__m512i s, __m512i d)
+{
+    const __m512i zero = _mm512_setzero_si512(), k128 = _mm512_set1_epi16(128), k257 = _mm512_set1_epi16(257);
+    const __m512i alphasLo = EachQuarter(_mm_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m512i alphasHi = EachQuarter(_mm_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+    const __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), _mm512_shuffle_epi8(s, alphasLo));
+    const __m512i hi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(s, zero), _mm512_shuffle_epi8(s, alphasHi));
+    const __m512i q = _mm512_packus_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(lo, k128), k257),
+                                          _mm512_mulhi_epu16(_mm512_add_epi16(hi, k128), k257));
+    return _mm512_adds_epu8(d, q);
+}
+
+void Add(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
+{
+    const __m512i m = _mm512_set1_epi32(int(mask));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i d = _mm512_loadu_si512(dst + i);
+        _mm512_storeu_si512(dst + i, Masked(d, Add16(_mm512_loadu_si512(src + i), d), m));
+    }
+    if (i < n) {
+        const __mmask16 own = FirstPixels(n - i);
+        const __m512i d = _mm512_maskz_loadu_epi32(own, dst + i);
+        _mm512_mask_storeu_epi32(dst + i, own, Masked(d, Add16(_mm512_maskz_loadu_epi32(own, src + i), d), m));
     }
 }
 
@@ -179,6 +207,7 @@ SpanKernels WithAvx2()
     SpanKernels k = *Avx2Spans();
     k.name = "avx512";
     k.over = Over;
+    k.add = Add;
     k.bilinear = Bilinear;
     return k;
 }

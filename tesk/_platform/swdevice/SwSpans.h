@@ -46,7 +46,7 @@ const SpanKernels& ScalarSpans();
 const SpanKernels* Sse2Spans();
 // The AVX2 set, or null when the processor (or the build) lacks it.
 const SpanKernels* Avx2Spans();
-// The AVX-512 set (the AVX2 set with sixteen-pixel alpha blends and row samples), or null when
+// The AVX-512 set (the AVX2 set with sixteen-pixel blends and row samples), or null when
 // the processor (or the build) lacks AVX-512 with byte and word instructions.
 const SpanKernels* Avx512Spans();
 // The fastest set this processor runs, chosen once.
