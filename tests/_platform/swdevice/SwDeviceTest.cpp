@@ -215,6 +215,38 @@ TEST(SwDeviceConventions, ColourWriteMaskKeepsUnmaskedChannels)
     EXPECT_EQ(rig.Pixel(2, 0), 0x11223344u);
 }
 
+TEST(SwDeviceConventions, OpaqueLayerOverTheWholeBackBufferIsItsTexels)
+{
+    // A texture as large as the back buffer, drawn opaque over all of it with the engine's
+    // red-green-blue mask: the back buffer (no alpha channel) holds the texels, alpha too, and a
+    // render target with alpha keeps its own alpha bytes. Large enough for the long-copy path.
+    constexpr int kW2 = 256, kH2 = 128;
+    Rig rig(0, kW2, kH2);
+    std::vector<uint32_t> texels(size_t(kW2) * kH2);
+    std::mt19937 rng(3);
+    for (uint32_t& t : texels)
+        t = rng();
+    auto tex = rig.MakeTexture(kW2, kH2, texels);
+    std::unique_ptr<Texture> rt;
+    ASSERT_EQ(rig.device->CreateTexture(kW2, kH2, 1, kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &rt), kOk);
+    rig.device->SetTexture(0, tex.get());
+    rig.device->SetRenderState(kRsColorWriteMask, 7);
+    for (Surface* target : {rt->GetSurfaceLevel(0), static_cast<Surface*>(nullptr)}) {
+        ASSERT_EQ(rig.device->SetRenderTarget(target), kOk);
+        rig.device->Clear(0x11223344u);
+        rig.Quad(-0.5f, -0.5f, kW2 - 0.5f, kH2 - 0.5f, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(rig.Frame(), texels);
+    LockedRect lr;
+    ASSERT_EQ(rt->LockRect(0, &lr, kLockReadOnly), kOk);
+    const auto* px = static_cast<const uint32_t*>(lr.bits);
+    int kept = 0;
+    for (size_t k = 0; k < texels.size(); ++k)
+        kept += px[k] == ((texels[k] & 0x00FFFFFFu) | 0x11000000u);
+    EXPECT_EQ(kept, int(texels.size()));
+    rt->UnlockRect(0);
+}
+
 TEST(SwDeviceSampling, PointAndLinear)
 {
     Rig rig;
