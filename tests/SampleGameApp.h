@@ -1,14 +1,27 @@
-// The sample game's resources loaded into a game application made by the test: the manifest
-// with its groups "Init" and "Game", and, on request, the game structure and a current player.
-// The test mounts the game first (sampletest::MountSampleGame) and loads its properties
-// before it makes the application.
+// A game application made by the test over the sample game: the program's surroundings, the
+// sample game's resources (the manifest with its groups "Init" and "Game", and, on request,
+// the game structure and a current player) and the story's first location. The test mounts
+// the game first (PrepareSampleProgram does) and loads its properties before it makes the
+// application.
 #pragma once
+
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "GameApp.h"
+#include "InGame/Game_Board.h"
 #include "Profile/ProfileManager.h"
+#include "SampleGame.h"
+#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/sound/SoundSystem.h"
+#include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace sampletest {
 
@@ -30,6 +43,36 @@ inline void LoadSampleGame(GameApp& app, WithPlayer player = WithPlayer::kYes)
     ASSERT_TRUE(app.LoadGameStructure());
     ProfileManagerHolder::Create("Profiles.xml");
     ChooseProfile(nstd::string("Ann"));
+}
+
+// The surroundings the program sets up before its application: the application-data folder in
+// `dataFolder` (named after `programName`), the virtual clock, silent sound pumped by the
+// frames, the sample game mounted and plain widget managers.
+inline void PrepareSampleProgram(const char* programName, const std::string& dataFolder)
+{
+    setenv("APPDATA", dataFolder.c_str(), 1);
+    const char* const arguments[] = {programName, "-ard=cwd"};
+    tesk::AppPaths::Create(2, arguments);
+    tesk::AppPaths::Update(2, arguments);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::MsTimer::UseVirtualClock(1000);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    ASSERT_TRUE(MountSampleGame());
+    Fendle::FendleAppBase::SetWidgetManagerFactory(
+        []() -> Fendle::WidgetManagerBase* { return new Fendle::WidgetManager(); });
+}
+
+// Starts the story list's first entry (a new game's first location, built on its thread) and
+// plays frames until its in-game board has taken over; the board, or null when none came.
+inline Game_Board* StartFirstLocation(GameApp& app)
+{
+    app.StartListEntry(1);
+    for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
+        app.UpdateF(2);
+        tesk::thread::Sleep(1);
+    }
+    return app.GetGameBoard();
 }
 
 } // namespace sampletest

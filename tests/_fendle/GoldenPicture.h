@@ -56,6 +56,12 @@ private:
 };
 
 // Pixels of a PNG file as 0xAARRGGBB, or empty when it cannot be read.
+// The pixel at x, y of a picture, as its bits hold it.
+inline uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
+}
+
 inline std::vector<uint32_t> ReadPng(const fs::path& path, int& width, int& height)
 {
     png_image image{};

@@ -43,4 +43,14 @@ inline void LoadSampleManifest(Fendle::ResourceManager& manager)
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
 }
 
+// The manifest and the groups "Init" and "Game" that the program loads before any location.
+inline void LoadSampleGroups(Fendle::ResourceManager& manager)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadSampleManifest(manager));
+    for (const char* group : {"Init", "Game"}) {
+        Fendle::ResourceManager::LoadContext load;
+        ASSERT_TRUE(manager.LoadGroup(group, load)) << group << ": " << load.error;
+    }
+}
+
 } // namespace sampletest

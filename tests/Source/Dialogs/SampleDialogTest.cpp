@@ -37,10 +37,7 @@ public:
     Fendle::TPoint<int> cursor{0, 0};
 };
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 // How many pixels of the line's rectangle are strongly orange (red well above blue): the
 // sample's pointed colour is 255,196,92, the list's own 240,228,200.

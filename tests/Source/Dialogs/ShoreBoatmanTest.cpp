@@ -34,11 +34,7 @@ protected:
         tesk::sound::SetPumpedPasses(true);
         tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
-        sampletest::LoadSampleManifest(*resources);
-        for (const char* group : {"Init", "Game"}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         structure.Load(tesk::vfs::Path(GameStructure::kRoot));
         SetGuiBoxLookup([this](const nstd::string& id) { return structure.GetBox(id); });
         location.folder = "locations\\shore\\";

@@ -28,10 +28,7 @@ using leveltest::Desc;
 using leveltest::FinishedLevel;
 using leveltest::TestLocation;
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 class ShoreLocation : public TestLocation {
 public:
@@ -73,11 +70,7 @@ protected:
         tesk::sound::SetPumpedPasses(true);
         tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
-        sampletest::LoadSampleManifest(*resources);
-        for (const char* group : {"Init", "Game"}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
         location.folder = "locations\\shore\\";
         location.name = "shore";

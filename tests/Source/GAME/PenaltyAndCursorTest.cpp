@@ -74,10 +74,7 @@ private:
     Ovek::SGxNodePtr mPicture;
 };
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 TEST(LevelCursorTest, TheCarriedPictureIsDrawnAtTheMouse)
 {

@@ -63,11 +63,7 @@ protected:
         tesk::sound::StartSilent({}, {});
         Ovek::InstallParticleResources();
         resources = std::make_unique<Fendle::ResourceManager>();
-        sampletest::LoadSampleManifest(*resources);
-        for (const char* group : {"Init", "Game"}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         location.folder = "locations\\shore\\";
         location.name = "shore";
         location.cursor = new Level_Cursor("shore");

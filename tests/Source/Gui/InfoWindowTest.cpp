@@ -27,10 +27,7 @@ boost::intrusive_ptr<Fendle::MemoryImage> FrameImage()
     return image;
 }
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 TEST(InfoWindowTest, BordersDefaultToThirdsAndSizesRoundUpToEvenNumbers)
 {

@@ -28,10 +28,7 @@ public:
     guitest::Recorder heard;
 };
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 class SampleOptionsTest : public ::testing::Test {
 protected:

@@ -46,11 +46,7 @@ protected:
         tesk::sound::StartSilent({}, {});
         Ovek::InstallParticleResources();
         resources = std::make_unique<Fendle::ResourceManager>();
-        sampletest::LoadSampleManifest(*resources);
-        for (const char* group : {"Init", "Game"}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "shore"));
         progress.stop = false;
         board = new LocationBoard(nullptr, &desc, progress);

@@ -16,10 +16,7 @@
 
 namespace {
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 GameEvent_LocationChageState Change(const char* location, const char* object, const char* state)
 {

@@ -49,8 +49,6 @@ extern bool gCollectorsEdition;
 
 namespace {
 
-Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
-
 class TextCollector : public Ovek::SGxSimpleVisitor {
 public:
     using Ovek::SGxSimpleVisitor::visit;
@@ -63,16 +61,7 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     TempFolder data;
-    setenv("APPDATA", data.Path().c_str(), 1);
-    const char* const arguments[] = {"hudextrastest", "-ard=cwd"};
-    tesk::AppPaths::Create(2, arguments);
-    tesk::AppPaths::Update(2, arguments);
-    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(sampletest::MountSampleGame());
-    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("hudextrastest", data.Path()));
     RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
     gCollectorsEdition = true;
     {
@@ -92,12 +81,7 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
         auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-        app.StartListEntry(1);
-        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
-            app.UpdateF(2);
-            tesk::thread::Sleep(1);
-        }
-        Game_Board* board = app.GetGameBoard();
+        Game_Board* board = sampletest::StartFirstLocation(app);
         ASSERT_NE(board, nullptr);
         LocationBoard* location = board->GetLocationBoard();
         ASSERT_NE(location, nullptr);

@@ -57,8 +57,6 @@ boost::intrusive_ptr<Fendle::MemoryImage> Crop(Fendle::MemoryImage& picture, int
     return part;
 }
 
-Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
-
 // The reaction a finishing object runs: its bundle with the location's exit, read as a level
 // file writes it and run by the executor.
 void RunExitReaction()
@@ -79,16 +77,7 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
-    setenv("APPDATA", data.Path().c_str(), 1);
-    const char* const arguments[] = {"ingametest", "-ard=cwd"};
-    tesk::AppPaths::Create(2, arguments);
-    tesk::AppPaths::Update(2, arguments);
-    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(sampletest::MountSampleGame());
-    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("ingametest", data.Path()));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -99,12 +88,7 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
 
         // A new game's first location: the Shore, built on its thread.
-        app.StartListEntry(1);
-        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
-            app.UpdateF(2);
-            tesk::thread::Sleep(1);
-        }
-        Game_Board* board = app.GetGameBoard();
+        Game_Board* board = sampletest::StartFirstLocation(app);
         ASSERT_NE(board, nullptr);
         ASSERT_NE(board->mParent, nullptr);
         ASSERT_NE(board->GetLocationBoard(), nullptr);

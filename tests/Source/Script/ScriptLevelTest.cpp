@@ -17,10 +17,7 @@ using leveltest::FinishedLevel;
 using leveltest::TestLocation;
 using scripttest::GameScript;
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 class ScriptLevelTest : public ::testing::Test {
 protected:

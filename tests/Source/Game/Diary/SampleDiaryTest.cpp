@@ -40,8 +40,6 @@
 
 namespace {
 
-Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
-
 struct DiaryButtonLog : Ovek::Subscriber<GameEvent_Button> {
     DiaryButtonLog() { Ovek::Generator<GameEvent_Button>::Instance().Subscribe(this, 0); }
     ~DiaryButtonLog() override { UnsubscribeAll(); }
@@ -66,16 +64,7 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
-    setenv("APPDATA", data.Path().c_str(), 1);
-    const char* const arguments[] = {"diarytest", "-ard=cwd"};
-    tesk::AppPaths::Create(2, arguments);
-    tesk::AppPaths::Update(2, arguments);
-    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(sampletest::MountSampleGame());
-    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("diarytest", data.Path()));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -87,12 +76,7 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
 
-        app.StartListEntry(1);
-        for (int frames = 0; app.LocationScreen() != nullptr && frames < 20000; ++frames) {
-            app.UpdateF(2);
-            tesk::thread::Sleep(1);
-        }
-        Game_Board* board = app.GetGameBoard();
+        Game_Board* board = sampletest::StartFirstLocation(app);
         ASSERT_NE(board, nullptr);
         Diary* diary = board->GetDiary();
         ASSERT_NE(diary, nullptr);

@@ -45,10 +45,7 @@ uint8_t MaskAt(int x, int y)
     return d < 4.0f ? 0 : d < 6.0f ? 128 : 255;
 }
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFFu; }
 

@@ -16,10 +16,7 @@
 
 namespace {
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 class BeltSampleTest : public ::testing::Test {
 protected:
@@ -34,11 +31,7 @@ protected:
         tesk::sound::SetPumpedPasses(true);
         tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
-        sampletest::LoadSampleManifest(*resources);
-        for (const char* group : {"Init", "Game"}) {
-            Fendle::ResourceManager::LoadContext load;
-            ASSERT_TRUE(resources->LoadGroup(group, load)) << group << ": " << load.error;
-        }
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
     }
     void TearDown() override

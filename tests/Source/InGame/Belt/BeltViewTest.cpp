@@ -12,10 +12,7 @@ namespace {
 
 using Ops = GameEvent_BeltPack;
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-}
+using goldentest::PixelAt;
 
 TEST_F(BeltTest, ItsSlotsMatchTheirPicture)
 {
