@@ -2,8 +2,14 @@
 // (alpha-blended, opaque, additive) and many small sprites (plain, scaled with bilinear filtering,
 // rotated). Each workload runs through both in the same process; the table at the end gives the
 // device's time over pixman's (at most 1.0 means the device is as fast or faster).
+// The sprite rows issue one draw call per sprite; the "per call" rows draw each sprite from an
+// image of its own (the 64 cells of the sheet as 64 textures) and bind its texture, set the blend
+// and write its corners before each call, as a caller that does not batch does.
+// A second table sets the device with its default bands beside the device on one thread (wall
+// time of both): the bands must never cost a workload time, and should gain on the large ones.
 // Run it on one core: taskset -c 2 ./bench_renderer --benchmark_repetitions=5
-// Times are the process's CPU time, so that other work on a shared machine counts less.
+// (the banded rows use the cores the process may run on: give it several, e.g. taskset -c 4-7).
+// Times are the thread's CPU time, so that other work on a shared machine counts less.
 #include "RatioReporter.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 
@@ -34,18 +40,22 @@ enum Workload {
     kSprites10000,
     kScaled1000,
     kRotated1000,
+    kCalls100,
+    kCalls1000,
+    kCalls10000,
     kWorkloadCount
 };
 
 const char* const kNames[kWorkloadCount] = {"alpha layer", "opaque layer", "additive layer", "100 sprites",
-                                            "1000 sprites", "10000 sprites", "1000 scaled 1.5x", "1000 rotated 30"};
+                                            "1000 sprites", "10000 sprites", "1000 scaled 1.5x", "1000 rotated 30",
+                                            "100 per call", "1000 per call", "10000 per call"};
 
 int SpriteCount(Workload w)
 {
     switch (w) {
-    case kSprites100: return 100;
-    case kSprites1000: case kScaled1000: case kRotated1000: return 1000;
-    case kSprites10000: return 10000;
+    case kSprites100: case kCalls100: return 100;
+    case kSprites1000: case kScaled1000: case kRotated1000: case kCalls1000: return 1000;
+    case kSprites10000: case kCalls10000: return 10000;
     default: return 0;
     }
 }
@@ -70,6 +80,16 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px)
     }
     return out;
 }
+
+constexpr int kCells = (kSheet / kSprite) * (kSheet / kSprite);
+
+// Where a cell of the sheet starts, in texels.
+size_t CellOffset(int cell)
+{
+    return size_t(cell / (kSheet / kSprite) * kSprite) * kSheet + size_t(cell % (kSheet / kSprite) * kSprite);
+}
+
+int CellOf(int sheetX, int sheetY) { return sheetY / kSprite * (kSheet / kSprite) + sheetX / kSprite; }
 
 struct Placement
 {
@@ -101,11 +121,13 @@ struct DeviceScene
     std::unique_ptr<Device> device;
     std::unique_ptr<VertexBuffer> vb;
     std::unique_ptr<Texture> layer, sheet;
+    std::vector<std::unique_ptr<Texture>> cells; // the sheet's cells, one texture each
 
-    DeviceScene()
+    // workers: band threads besides the caller (-1: the device's own choice).
+    explicit DeviceScene(int workers)
     {
         SwConfig config;
-        config.workerThreads = 0;
+        config.workerThreads = workers;
         system = CreateSoftwareSystem(config);
         PresentParameters pp;
         pp.backBufferWidth = kScreenW;
@@ -115,6 +137,18 @@ struct DeviceScene
         device->SetStreamSource(vb.get());
         layer = MakeTexture(kScreenW, kScreenH);
         sheet = MakeTexture(kSheet, kSheet);
+        const std::vector<uint32_t> sheetPx = MakeTexels(kSheet, kSheet);
+        for (int cell = 0; cell < kCells; ++cell) {
+            std::unique_ptr<Texture> t;
+            device->CreateTexture(kSprite, kSprite, 1, kUsageNone, kFmtA8R8G8B8, kPoolManaged, &t);
+            LockedRect lr;
+            t->LockRect(0, &lr, 0);
+            const uint32_t* from = sheetPx.data() + CellOffset(cell);
+            for (int y = 0; y < kSprite; ++y)
+                std::copy(from + y * kSheet, from + y * kSheet + kSprite, static_cast<uint32_t*>(lr.bits) + y * (lr.pitch / 4));
+            t->UnlockRect(0);
+            cells.push_back(std::move(t));
+        }
         // The engine's default material: texture x diffuse, clamped.
         device->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
         device->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
@@ -208,6 +242,24 @@ struct DeviceScene
         }
     }
 
+    // One sprite at a time: its texture, its blend and its corners, then its draw call.
+    void SpritesPerCall(const std::vector<Placement>& at)
+    {
+        Filter(false);
+        int slot = 0;
+        for (const Placement& q : at) {
+            device->SetTexture(0, cells[size_t(CellOf(q.sheetX, q.sheetY))].get());
+            Blend(true, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            Vertex* v = nullptr;
+            vb->Lock(&v);
+            const float p[4][2] = {{q.x, q.y}, {q.x + kSprite, q.y}, {q.x, q.y + kSprite}, {q.x + kSprite, q.y + kSprite}};
+            Quad(v + 4 * slot, p, 0, 0, 1, 1);
+            vb->Unlock();
+            device->DrawPrimitive(kPrimTriangleStrip, 4 * slot, 2);
+            slot = (slot + 1) % kQuadsPerBuffer;
+        }
+    }
+
     void Finish()
     {
         Surface* bb = nullptr;
@@ -223,6 +275,7 @@ struct PixmanScene
 {
     std::vector<uint32_t> target, layerPx, sheetPx;
     pixman_image_t *dst, *layer, *sheet;
+    std::vector<pixman_image_t*> cells; // the sheet's cells as images of their own
 
     PixmanScene()
         : target(size_t(kScreenW) * kScreenH, 0xFF203040u), layerPx(Premultiplied(MakeTexels(kScreenW, kScreenH))),
@@ -231,9 +284,14 @@ struct PixmanScene
         dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, target.data(), kScreenW * 4);
         layer = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, layerPx.data(), kScreenW * 4);
         sheet = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet, sheetPx.data(), kSheet * 4);
+        for (int cell = 0; cell < kCells; ++cell)
+            cells.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, sheetPx.data() + CellOffset(cell),
+                                                     kSheet * 4));
     }
     ~PixmanScene()
     {
+        for (pixman_image_t* cell : cells)
+            pixman_image_unref(cell);
         pixman_image_unref(dst);
         pixman_image_unref(layer);
         pixman_image_unref(sheet);
@@ -243,6 +301,13 @@ struct PixmanScene
     {
         const pixman_op_t op = w == kAlphaLayer ? PIXMAN_OP_OVER : w == kOpaqueLayer ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
         pixman_image_composite32(op, layer, nullptr, dst, 0, 0, 0, 0, 0, 0, kScreenW, kScreenH);
+    }
+
+    void SpritesPerCall(const std::vector<Placement>& at)
+    {
+        for (const Placement& q : at)
+            pixman_image_composite32(PIXMAN_OP_OVER, cells[size_t(CellOf(q.sheetX, q.sheetY))], nullptr, dst, 0, 0, 0, 0,
+                                     int(q.x), int(q.y), kSprite, kSprite);
     }
 
     void Sprites(Workload w, const std::vector<Placement>& at)
@@ -288,21 +353,30 @@ struct PixmanScene
 };
 
 bool IsLayer(Workload w) { return w <= kAdditiveLayer; }
+bool IsPerCall(Workload w) { return w >= kCalls100; }
 
-void BM_Device(benchmark::State& state)
+void RunDevice(benchmark::State& state, int workers)
 {
     const Workload w = Workload(state.range(0));
-    DeviceScene scene;
+    DeviceScene scene(workers);
     const auto at = Placements(SpriteCount(w), 64);
     for (auto _ : state) {
         if (IsLayer(w))
             scene.Layer(w);
+        else if (IsPerCall(w))
+            scene.SpritesPerCall(at);
         else
             scene.Sprites(w, at);
         scene.Finish();
     }
     state.SetLabel(kNames[w]);
 }
+
+// The device drawing on the calling thread alone.
+void BM_Device(benchmark::State& state) { RunDevice(state, 0); }
+
+// The device with the bands it picks for itself.
+void BM_DeviceBands(benchmark::State& state) { RunDevice(state, -1); }
 
 void BM_Pixman(benchmark::State& state)
 {
@@ -312,6 +386,8 @@ void BM_Pixman(benchmark::State& state)
     for (auto _ : state) {
         if (IsLayer(w))
             scene.Layer(w);
+        else if (IsPerCall(w))
+            scene.SpritesPerCall(at);
         else
             scene.Sprites(w, at);
         benchmark::DoNotOptimize(scene.target.data());
@@ -323,6 +399,9 @@ void BM_Pixman(benchmark::State& state)
 
 BENCHMARK(BM_Device)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Unit(benchmark::kMillisecond);
+// Bands against one thread: wall time, since the bands' work is done on other threads.
+BENCHMARK(BM_Device)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeviceBands)->ArgName("workload")->DenseRange(0, kWorkloadCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -330,6 +409,11 @@ int main(int argc, char** argv)
     for (int w = 0; w < kWorkloadCount; ++w) {
         const std::string args = "/workload:" + std::to_string(w);
         reporter.Pair(kNames[w], "BM_Device" + args, "BM_Pixman" + args);
+    }
+    reporter.Section("bands", "one thread");
+    for (int w = 0; w < kWorkloadCount; ++w) {
+        const std::string args = "/workload:" + std::to_string(w) + "/real_time";
+        reporter.Pair(kNames[w], "BM_DeviceBands" + args, "BM_Device" + args);
     }
     return bench::RunWithRatios(argc, argv, reporter, "pixman");
 }

@@ -1,6 +1,7 @@
-// tesk::gfx::BandWorkers: a fixed set of threads that run one job over horizontal bands of a target.
+// tesk::gfx::BandWorkers: a fixed set of threads that help run one job over horizontal bands of a target.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,21 +19,29 @@ public:
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
+    // The most bands that run at once: the threads and the caller.
     int Bands() const { return int(mThreads.size()) + 1; }
-    // Calls job(band) for every band 0 .. Bands()-1, one band per thread, and returns when
-    // all are done. The caller runs band 0.
-    void Run(const std::function<void(int band)>& job);
+    // Calls job(band) once for every band 0 .. bands-1 (at most 65535) and returns when all are done. The caller
+    // takes bands too, one after another, and the threads take the others as they come: a
+    // thread that is slow to wake leaves its bands to the caller instead of holding it up.
+    void Run(int bands, const std::function<void(int band)>& job);
 
 private:
-    void Loop(int band);
+    void Loop();
+    // Runs bands of the given round while any is left.
+    void TakeBands(uint64_t round);
 
     std::vector<std::thread> mThreads;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mDone;
+    // The round (high 32 bits), its band count (16 bits) and the next band to take in it (low
+    // 16 bits), in one word: a thread that wakes after its round is over takes nothing from the
+    // next one.
+    std::atomic<uint64_t> mNext{0};
+    std::atomic<int> mFinished{0};
     const std::function<void(int)>* mJob = nullptr;
-    uint64_t mGeneration = 0;
-    int mPending = 0;
+    uint64_t mRound = 0;
     bool mStop = false;
 };
 

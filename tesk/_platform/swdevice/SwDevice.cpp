@@ -1,6 +1,8 @@
 // The software device: state keeping, primitive assembly into the queue, and band-parallel flushing.
 #include "tesk/_platform/swdevice/SwDevice.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -10,14 +12,23 @@ namespace {
 
 bool Is32Bit(Format f) { return f == kFmtA8R8G8B8 || f == kFmtX8R8G8B8; }
 
+// The cores this process may run on (all of the machine's when that cannot be told).
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int WorkerCount(int requested)
 {
     if (requested >= 0)
         return requested;
-    // A few bands are enough to fill a 1024x768 target; more threads only add hand-offs.
+    // A few bands are enough to fill a 1024x768 target; more threads only add hand-offs, and
+    // threads beyond the cores the process may use only take turns with the caller.
     constexpr unsigned kMaxBands = 8;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::min(cores, kMaxBands)) - 1;
+    return int(std::min(UsableCores(), kMaxBands)) - 1;
 }
 
 } // namespace
@@ -360,10 +371,11 @@ void SwDevice::Flush()
         return;
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
-    if (mWorkers.Bands() > 1 && mQueue.workPixels >= kParallelPixels) {
-        const int bands = mWorkers.Bands();
+    // One band for each share of the work large enough to pay for handing it to a thread.
+    const int bands = int(std::clamp<int64_t>(mQueue.workPixels / kPixelsPerBand, 1, std::min(mWorkers.Bands(), height)));
+    if (bands > 1) {
         const int32_t rows = (height + bands - 1) / bands;
-        mWorkers.Run([&](int band) {
+        mWorkers.Run(bands, [&](int band) {
             const int32_t begin = std::min(height, band * rows);
             RasterBand(mQueue, pixels, pitch, begin, std::min(height, begin + rows));
         });

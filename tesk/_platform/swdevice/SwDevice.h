@@ -58,8 +58,9 @@ public:
     SwSurface& BackBuffer() { return *mBackBuffer; }
 
 private:
-    // Queued work larger than this is rasterised on the band workers.
-    static constexpr int64_t kParallelPixels = 1 << 15;
+    // The queued work, in pixels, that each band of a flush is given at least: about as long to
+    // draw as waking a thread and handing it the band takes several times over.
+    static constexpr int64_t kPixelsPerBand = 1 << 16;
     // Queued triangles beyond this are drawn at once, bounding the queue's memory.
     static constexpr size_t kMaxQueuedTriangles = 1 << 16;
 

@@ -1,9 +1,12 @@
 // The software device: pixel-centre, fill-rule and rounding conventions, stages, blends, clipping, bands and present.
+#include "tesk/_platform/swdevice/BandWorkers.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 #include "tesk/_platform/swdevice/SwRasterizer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -364,6 +367,21 @@ TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
         return rig.Frame();
     };
     EXPECT_EQ(draw(0), draw(3));
+}
+
+TEST(SwDeviceBands, EveryBandRunsOnceWhoeverTakesIt)
+{
+    // Rounds of every size, one after another, so that a thread waking late for one round
+    // meets the next: each band of each round runs exactly once, none of an earlier round.
+    BandWorkers workers(3);
+    for (int round = 0; round < 400; ++round) {
+        const int bands = 1 + round % 9;
+        std::vector<std::atomic<int>> runs(size_t(bands) + 1);
+        workers.Run(bands, [&](int band) { runs[size_t(std::clamp(band, 0, bands))].fetch_add(1); });
+        for (int band = 0; band < bands; ++band)
+            ASSERT_EQ(runs[size_t(band)].load(), 1) << "round " << round << " band " << band;
+        ASSERT_EQ(runs[size_t(bands)].load(), 0) << "round " << round;
+    }
 }
 
 TEST(SwDevicePresent, HookReceivesTheBackBufferAndLockSeesQueuedWork)
