@@ -15,8 +15,8 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # from several threads), images and resource loading, sound, the application's loading
 # thread and the crash reporter's fault on other threads, the level tests (a level built on
 # a loading thread) and the game's location loading thread (its program tests run the game
-# itself, so the game is built too).
-TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test_Source_GAME test_Source)
+# itself, so the game is built too), and the software device's band threads.
+TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test__platform_swdevice test_Source_GAME test_Source)
 TSAN_EXTRA_TARGETS=(vantrel)
 
 run_tsan() {
