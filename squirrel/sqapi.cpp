@@ -245,7 +245,8 @@ SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   SQObjectPtr arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
   if (_array(arr)->Size() == 0) return sq_throwerror(v, "empty array");
-  SQObjectPtr val = SQRealValue(_array(arr)->_values.back());
+  // The element as stored: a weak reference comes back as one.
+  SQObjectPtr val = _array(arr)->_values.back();
   _array(arr)->_values.pop_back();
   if (pushval) v->Push(val);
   return SQ_OK;
@@ -926,6 +927,7 @@ SQRESULT sq_throwobject(HSQUIRRELVM v) {
   NEED(v, 1);
   v->_lasterror = v->Top();
   v->_errorreported = false;
+  v->_errorthrown = true;
   v->Pop();
   return SQ_ERROR;
 }
@@ -938,7 +940,7 @@ SQRESULT sq_getlasterror(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
-  if (params < 1 || sq_gettop(v) < params + 1) return sq_throwerror(v, "not enough parameters in the stack");
+  if (params < 0 || sq_gettop(v) < params + 1) return sq_throwerror(v, "not enough parameters in the stack");
   SQObjectPtr res;
   SQObjectPtr closure = v->_stack[v->_top - params - 1];
   v->_errorreported = false;

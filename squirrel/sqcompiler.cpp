@@ -38,6 +38,8 @@ class Compiler {
     SQFuncState fs(_ss, nullptr, _source);
     _fs = &fs;
     fs._proto->_name = MakeString(_vm, "main");
+    fs._proto->_linehooks = _lineinfo;
+    fs._proto->_firstline = 1;
     fs._proto->_nparams = 1;
     fs._proto->_parameters.push_back(MakeString(_vm, "this"));
     fs._proto->_varparams = true;
@@ -62,7 +64,7 @@ class Compiler {
   SQLexer _lex;
   SQObjectPtr _source;
   SQFuncState *_fs = nullptr;
-  bool _lineinfo;  // record which line each instruction came from (debug information)
+  bool _lineinfo;  // debug information: line events for the debug hook
   int _nesting = 0;
 
   struct NestGuard {
@@ -121,7 +123,7 @@ class Compiler {
 
   // ---- code helpers -------------------------------------------------------------------------
   SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0) {
-    if (_lineinfo) _fs->AddLine(Line());
+    _fs->AddLine(Line());
     return _fs->Emit(op, arg, delta, a, b);
   }
   SQInteger EmitJump(uint8_t op, SQInteger delta) {
@@ -221,7 +223,7 @@ class Compiler {
   // ---- statements ---------------------------------------------------------------------------
   void Statement() {
     NestGuard guard(*this);
-    if (_lineinfo) _fs->AddLine(Line());
+    _fs->AddLine(Line());
     switch (Tok()) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -449,6 +451,8 @@ class Compiler {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
     Exp e = Expression();
+    // The iterator is listed among a frame's locals only when the container is a local itself.
+    bool listIterator = e.kind == E_LOCAL;
     Materialize(e);
     Expect(')');
     // Slots: container, iterator, key, value. They are declared index, value, iterator (the
@@ -460,7 +464,7 @@ class Compiler {
     DeclareLocal(MakeString(_vm, ""), base);
     DeclareLocal(Str(keyname.empty() ? "@INDEX@" : keyname), base + 2);
     DeclareLocal(Str(valname), base + 3);
-    DeclareLocal(MakeString(_vm, "@ITERATOR@"), base + 1);
+    if (listIterator) DeclareLocal(MakeString(_vm, "@ITERATOR@"), base + 1);
     SQInteger start = _fs->Pos();
     SQInteger fe = Emit(OP_FOREACH, 0, 0, 0, (uint16_t)base);
     BeginLoop(true);
@@ -549,11 +553,10 @@ class Compiler {
     Lex();
     if (Tok() == TK_FUNCTION) {
       Lex();
+      // The function's own name is not in scope inside its body: the local starts after it.
       std::string name = ExpectIdentifier();
-      Emit(OP_PUSHNULL, 0, 1);
-      SQInteger slot = _fs->PushLocal(Str(name));
       FunctionExp(Str(name), false);
-      Emit(OP_STORELOCAL, slot, -1);
+      _fs->PushLocal(Str(name));
       return;
     }
     for (;;) {
@@ -601,24 +604,15 @@ class Compiler {
     Emit(OP_NEWSLOT, 0, -3);
   }
 
+  // class <slot> ...: the name is any expression that ends in a slot (a, ::a, t.a, t[k]);
+  // a local cannot take a class this way.
   void ClassStatement() {
     Lex();
-    std::string name = ExpectIdentifier();
-    bool first = true;
-    Exp target;
-    while (Tok() == '.') {
-      Lex();
-      if (first) {
-        target = ResolveIdentifier(name);
-        first = false;
-      }
-      Materialize(target);
-      name = ExpectIdentifier();
-      target.kind = E_FIELDK;
-      target.idx = _fs->StringLiteral(name);
-    }
-    if (first) Emit(OP_LOADLOCAL, 0, 1);
-    Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+    Exp target = Postfix(Primary());
+    if (target.kind == E_LOCAL || target.kind == E_OUTER)
+      Error("cannot create a class in a local with the syntax(class <local>)");
+    if (target.kind != E_FIELDK && target.kind != E_FIELD) Error("invalid class name");
+    KeyOnStack(target);
     ClassExp();
     Emit(OP_NEWSLOT, 0, -3);
   }
@@ -634,15 +628,15 @@ class Compiler {
       case TK_INTEGER: v = neg ? (SQInteger)(0 - (SQUnsignedInteger)_lex._nvalue) : _lex._nvalue; break;
       case TK_FLOAT: v = neg ? -_lex._fvalue : _lex._fvalue; break;
       case TK_STRING_LITERAL:
-        if (neg) Error("scalar expected : integer, float or string");
+        if (neg) Error("scalar expected : integer, float");
         v = Str(_lex._svalue);
         break;
       case TK_TRUE:
       case TK_FALSE:
-        if (neg) Error("scalar expected : integer, float or string");
+        if (neg) Error("scalar expected : integer, float");
         v = SQObjectPtr(Tok() == TK_TRUE);
         break;
-      default: Error("scalar expected : integer, float or string");
+      default: Error("scalar expected : integer, float, or string");
     }
     Lex();
     return v;
@@ -1046,7 +1040,10 @@ class Compiler {
           Lex();
           std::string m = ExpectIdentifier();
           SQObjectPtr mv;
-          if (!_table(cval)->Get(Str(m), mv)) Error("invalid enum member");
+          if (!_table(cval)->Get(Str(m), mv)) {
+            std::string text = "invalid constant [" + name + "." + m + "]";
+            Error("%s", text.c_str());
+          }
           PushLiteral(mv);
           return ValueExp();
         }
@@ -1126,8 +1123,11 @@ class Compiler {
           Exp a = Expression();
           Materialize(a);
           nargs++;
-          if (Tok() == ',') Lex();
-          else if (Tok() != ')') Error("expected ')'");
+          // Arguments may go without commas; a comma must be followed by one.
+          if (Tok() == ',') {
+            Lex();
+            if (Tok() == ')') Error("expression expected, found ')'");
+          }
         }
         Lex();
         if (nargs < 2) Error("rawcall needs a function and an environment");
@@ -1180,12 +1180,12 @@ class Compiler {
       }
       case TK_FUNCTION: {
         Lex();
-        FunctionExp(MakeString(_vm, "unnamed"), false);
+        FunctionExp(SQObjectPtr(), false);  // anonymous: no name
         return ValueExp();
       }
       case '@': {
         Lex();
-        FunctionExp(MakeString(_vm, "unnamed"), true);
+        FunctionExp(SQObjectPtr(), true);
         return ValueExp();
       }
       case TK_CLASS: {
@@ -1319,6 +1319,7 @@ class Compiler {
     auto child = std::make_unique<SQFuncState>(_ss, _fs, _source);
     SQFuncState *fs = child.get();
     fs->_proto->_name = name;
+    fs->_proto->_linehooks = _lineinfo;
     fs->_proto->_firstline = Line();
     fs->_proto->_parameters.push_back(MakeString(_vm, "this"));
     fs->_depth = 1;
@@ -1333,6 +1334,7 @@ class Compiler {
     SQInteger ndefaults = 0;
     while (Tok() != ')') {
       if (Tok() == TK_VARPARAMS) {
+        if (ndefaults > 0) Error("function with default parameters cannot have variable number of parameters");
         Lex();
         fs->_proto->_varparams = true;
         if (Tok() != ')') Error("expected ')'");
@@ -1356,7 +1358,7 @@ class Compiler {
         Error("expected '='");
       }
       if (Tok() == ',') Lex();
-      else if (Tok() != ')') Error("expected ')'");
+      else if (Tok() != ')') Error("expected ')' or ','");
     }
     Lex();
     fs->_proto->_nparams = (SQInteger)fs->_proto->_parameters.size();
@@ -1430,8 +1432,11 @@ class Compiler {
             Exp a = Expression();
             Materialize(a);
             nargs++;
-            if (Tok() == ',') Lex();
-            else if (Tok() != ')') Error("expected ')'");
+            // Arguments may go without commas; a comma must be followed by one.
+            if (Tok() == ',') {
+              Lex();
+              if (Tok() == ')') Error("expression expected, found ')'");
+            }
           }
           Lex();
           Emit(OP_CALL, nargs, -nargs);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,20 +46,43 @@ static SQInteger number_tochar(HSQUIRRELVM v) {
 }
 
 // ---- strings ----
+// A string as a number: with a point, or an exponent letter in a base where 'e' is no digit,
+// it reads as a float, otherwise as an integer in the base. Only a string that starts with
+// no number at all fails ("12abc" is 12, "0x10" is 0 in base 10, "inf" is no number).
+static bool StringToNumber(const SQChar *s, SQInteger base, SQObjectPtr &res) {
+  bool exponentLetters = base <= 13;
+  bool isfloat = false;
+  for (const SQChar *c = s; *c; c++) {
+    if (*c == '.' || (exponentLetters && (*c == 'e' || *c == 'E'))) {
+      isfloat = true;
+      break;
+    }
+  }
+  char *end;
+  if (isfloat) {
+    SQFloat r = (SQFloat)strtod(s, &end);
+    if (end == s) return false;
+    res = r;
+    return true;
+  }
+  SQInteger r = (SQInteger)strtoll(s, &end, (int)base);
+  if (end == s) return false;
+  res = r;
+  return true;
+}
+
 static SQInteger string_tointeger(HSQUIRRELVM v) {
   SQInteger base = 10;
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
-  char *end;
-  SQInteger r = (SQInteger)strtoll(_string(SELF())->_val, &end, (int)base);
-  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
-  v->Push(SQObjectPtr(r));
+  SQObjectPtr r;
+  if (!StringToNumber(_string(SELF())->_val, base, r)) return sq_throwerror(v, "cannot convert the string");
+  v->Push(SQObjectPtr(tointeger(r)));
   return 1;
 }
 static SQInteger string_tofloat(HSQUIRRELVM v) {
-  char *end;
-  SQFloat r = (SQFloat)strtod(_string(SELF())->_val, &end);
-  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
-  v->Push(SQObjectPtr(r));
+  SQObjectPtr r;
+  if (!StringToNumber(_string(SELF())->_val, 10, r)) return sq_throwerror(v, "cannot convert the string");
+  v->Push(SQObjectPtr(tofloat(r)));
   return 1;
 }
 
@@ -84,20 +108,21 @@ static SQInteger string_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// find reads both texts as C strings (each ends at its first zero byte); the start must lie
+// inside the text.
 static SQInteger string_find(HSQUIRRELVM v) {
   SQString *s = _string(SELF());
   const SQChar *sub;
-  SQInteger sublen, start = 0;
-  sq_getstringandsize(v, 2, &sub, &sublen);
+  SQInteger start = 0;
+  sq_getstring(v, 2, &sub);
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-  if (start < 0 || start > s->_len) {
+  if (start < 0 || start >= s->_len) {
     v->Push(_null_);
     return 1;
   }
-  std::string_view hay(s->_val, (size_t)s->_len);
-  size_t pos = hay.find(std::string_view(sub, (size_t)sublen), (size_t)start);
-  if (pos == std::string_view::npos) v->Push(_null_);
-  else v->Push(SQObjectPtr((SQInteger)pos));
+  const SQChar *found = strstr(s->_val + start, sub);
+  if (!found) v->Push(_null_);
+  else v->Push(SQObjectPtr((SQInteger)(found - s->_val)));
   return 1;
 }
 
@@ -112,8 +137,17 @@ static SQInteger string_tolower(HSQUIRRELVM v) { return string_case(v, false); }
 static SQInteger string_toupper(HSQUIRRELVM v) { return string_case(v, true); }
 
 // ---- tables ----
-static SQInteger container_rawget(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawget(v, 1)) ? 1 : SQ_ERROR; }
-static SQInteger container_rawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger container_rawget(HSQUIRRELVM v) {
+  if (SQ_FAILED(sq_rawget(v, 1))) return SQ_ERROR;
+  v->Top() = SQObjectPtr(SQRealValue(v->Top()));  // a member holding a weak reference reads as its object
+  return 1;
+}
+// Calls that change their object in place give the object back, so calls can be chained.
+static SQInteger ReturnSelf(HSQUIRRELVM v) {
+  sq_push(v, 1);
+  return 1;
+}
+static SQInteger container_rawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger table_rawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger container_rawexists(HSQUIRRELVM v) {
   if (SQ_SUCCEEDED(sq_rawget(v, 1))) {
@@ -123,7 +157,7 @@ static SQInteger container_rawexists(HSQUIRRELVM v) {
   sq_pushbool(v, SQFalse);
   return 1;
 }
-static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger table_setdelegate(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
   sq_push(v, 1);
@@ -164,36 +198,50 @@ static SQInteger table_filter(HSQUIRRELVM v) {
   return 1;
 }
 
+// map(func(key, value)): an array of what func gives for each slot, called with the table as this.
+static SQInteger table_map(HSQUIRRELVM v) {
+  SQTable *t = _table(SELF());
+  SQObjectPtr f = ARG(2);
+  SQArray *r = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(r), k, val, out;
+  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
+    if (!CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    r->Append(out);
+  }
+  v->Push(res);
+  return 1;
+}
+
 // ---- arrays ----
 static SQValueVector &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
 
-static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger array_extend(HSQUIRRELVM v) {
   SQObjectPtr other = ARG(2);
   auto &src = _array(other)->_values;
   std::vector<SQObjectPtr> copy(src.begin(), src.end());
   for (auto &o : copy) Vals(v).push_back(o);
   sq_pop(v, 1);
-  return 0;
+  return ReturnSelf(v);
 }
 static SQInteger array_pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger array_top(HSQUIRRELVM v) {
   if (Vals(v).empty()) return sq_throwerror(v, "top() on a empty array");
-  v->Push(SQRealValue(Vals(v).back()));
+  v->Push(Vals(v).back());  // as stored, like pop()
   return 1;
 }
 static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
-  return 0;
+  return ReturnSelf(v);
 }
 static SQInteger array_remove(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
-  SQObjectPtr val = vals[idx];
+  SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);
   return 1;
@@ -209,9 +257,9 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   SQInteger old = (SQInteger)vals.size();
   vals.resize((size_t)size);
   for (SQInteger i = old; i < size; i++) vals[i] = fill;
-  return 0;
+  return ReturnSelf(v);
 }
-static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
   SQInteger a, b;
@@ -223,43 +271,79 @@ static SQInteger array_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// Compares two elements of the array being sorted (which has `size` elements and is the
+// native's self); a comparator that changes the array's length stops the sort.
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
-                        SQInteger &res) {
+                        SQInteger &res, size_t size) {
   if (sq_type(f) == OT_NULL) return v->Compare(SQRealValue(a), SQRealValue(b), res);
   SQObjectPtr out;
   if (!CallFunc(v, f, {v->_roottable, SQRealValue(a), SQRealValue(b)}, out)) return false;
-  if (sq_type(out) != OT_INTEGER) return v->SetError("numeric value expected as return value of the compare function");
-  res = _integer(out);
+  if (Vals(v).size() != size) return v->SetError("array resized during sort operation");
+  // Any number or bool will do, read as an integer (0.5 is 0).
+  switch (sq_type(out)) {
+    case OT_INTEGER:
+    case OT_BOOL: res = _integer(out); break;
+    case OT_FLOAT: res = SQFloatToInt(_float(out)); break;
+    default: return v->SetError("numeric value expected as return value of the compare function");
+  }
   return true;
 }
 
-// Merge sort: stable, and it tolerates comparators that are not a strict weak order.
-static bool MergeSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
-  SQValueVector tmp(a.size(), a.get_allocator());
-  for (size_t width = 1; width < a.size(); width *= 2) {
-    for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
-      size_t mid = std::min(lo + width, a.size()), hi = std::min(lo + 2 * width, a.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        SQInteger r;
-        if (!SortCompare(v, f, a[j], a[i], r)) return false;
-        tmp[k++] = r < 0 ? a[j++] : a[i++];
-      }
-      while (i < mid) tmp[k++] = a[i++];
-      while (j < hi) tmp[k++] = a[j++];
+// Heap sort over a heap whose node i has the children 2i and 2i+1 (so the root is its own
+// first child). It is not stable: elements that compare equal end in the order this particular
+// heap leaves them, which scripts observe. A comparator that makes an element its own larger
+// child is inconsistent.
+static bool SiftDown(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a, SQInteger root, SQInteger bottom) {
+  for (;;) {
+    SQInteger child = root * 2;
+    if (child > bottom) return true;
+    SQInteger r;
+    if (child != bottom) {
+      if (!SortCompare(v, f, a[child], a[child + 1], r, a.size())) return false;
+      if (r <= 0) child++;
     }
-    a.swap(tmp);
+    if (!SortCompare(v, f, a[root], a[child], r, a.size())) return false;
+    if (r >= 0) return true;
+    if (root == child) return v->SetError("inconsistent compare function");
+    std::swap(a[root], a[child]);
+    root = child;
   }
+}
+
+static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
+  SQInteger n = (SQInteger)a.size();
+  for (SQInteger i = n / 2; i >= 0; i--)
+    if (!SiftDown(v, f, a, i, n - 1)) return false;
+  for (SQInteger i = n - 1; i >= 1; i--) {
+    std::swap(a[0], a[i]);
+    if (!SiftDown(v, f, a, 0, i - 1)) return false;
+  }
+  return true;
+}
+
+// Integers alone, without a comparator, come out the same whatever the algorithm.
+static bool SortIntegers(SQValueVector &vals) {
+  std::vector<SQInteger> ints;
+  ints.reserve(vals.size());
+  for (auto &o : vals) {
+    if (sq_type(o) != OT_INTEGER) return false;
+    ints.push_back(_integer(o));
+  }
+  std::sort(ints.begin(), ints.end());
+  for (size_t i = 0; i < ints.size(); i++) vals[i] = SQObjectPtr(ints[i]);
   return true;
 }
 
 static SQInteger array_sort(HSQUIRRELVM v) {
   SQObjectPtr f;
   if (sq_gettop(v) > 1) f = ARG(2);
+  if (sq_type(f) == OT_NULL && SortIntegers(Vals(v))) return ReturnSelf(v);
   SQObjectPtr self = SELF();
   SQValueVector copy = _array(self)->_values;
-  if (!MergeSort(v, f, copy)) return SQ_ERROR;
-  _array(self)->_values.swap(copy);
+  bool ok = HeapSort(v, f, copy);
+  // What was sorted stays sorted even when a comparison fails part way.
+  if (copy.size() == _array(self)->_values.size()) _array(self)->_values.swap(copy);
+  if (!ok) return SQ_ERROR;
   sq_push(v, 1);
   return 1;
 }
@@ -349,15 +433,16 @@ static SQInteger array_find(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
+// call reports an error where it happens, even inside a try around the call. (It is reported
+// once: a recursion through call would otherwise repeat the report at every level.)
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
+  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
 }
+// pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse))) return 1;
-  sq_pushnull(v);
-  return 1;
+  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
@@ -365,10 +450,7 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
   sq_pop(v, 1);
   for (auto &o : vals) v->Push(o);
-  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, SQFalse))) return 1;
-  if (raise) return SQ_ERROR;
-  sq_pushnull(v);
-  return 1;
+  return SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse)) ? 1 : SQ_ERROR;
 }
 static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
 static SQInteger closure_pacall(HSQUIRRELVM v) { return closure_acall_impl(v, false); }
@@ -388,7 +470,10 @@ static SQInteger closure_getinfos(HSQUIRRELVM v) {
     SQArray *params = SQArray::Create(v->_ss, 0);
     SQObjectPtr hp(params);
     for (auto &n : p->_parameters) params->Append(n);
-    if (p->_varparams) params->Append(MakeString(v, "..."));
+    if (p->_varparams) {
+      params->Append(MakeString(v, "vargv"));
+      params->Append(MakeString(v, "..."));
+    }
     SQArray *defs = SQArray::Create(v->_ss, 0);
     SQObjectPtr hd(defs);
     for (auto &d : _closure(o)->_defaultparams) defs->Append(d);
@@ -396,13 +481,17 @@ static SQInteger closure_getinfos(HSQUIRRELVM v) {
     SetSlot(v, "name", p->_name);
     SetSlot(v, "src", p->_sourcename);
     SetSlot(v, "parameters", hp);
-    SetSlot(v, "varargs", SQObjectPtr(p->_varparams));
+    SetSlot(v, "varargs", SQObjectPtr((SQInteger)(p->_varparams ? 1 : 0)));
     SetSlot(v, "defparams", hd);
   } else {
     SQNativeClosure *nc = _nativeclosure(o);
-    SQArray *tc = SQArray::Create(v->_ss, 0);
-    SQObjectPtr ht(tc);
-    for (SQInteger m : nc->_typecheck) tc->Append(SQObjectPtr(m));
+    // No type mask gives null rather than an empty list.
+    SQObjectPtr ht;
+    if (!nc->_typecheck.empty()) {
+      SQArray *tc = SQArray::Create(v->_ss, 0);
+      ht = SQObjectPtr(tc);
+      for (SQInteger m : nc->_typecheck) tc->Append(SQObjectPtr(m));
+    }
     SetSlot(v, "native", SQObjectPtr(true));
     SetSlot(v, "name", nc->_name);
     SetSlot(v, "paramscheck", SQObjectPtr(nc->_nparamscheck));
@@ -422,7 +511,9 @@ static SQInteger generator_getstatus(HSQUIRRELVM v) {
 static SQInteger thread_call(HSQUIRRELVM v) {
   SQObjectPtr o = SELF();
   SQVM *t = _thread(o);
-  if (t->_suspended || !t->_callstack.empty()) return sq_throwerror(v, "wrong status");
+  // A suspended thread has no function of its own to call at the bottom of its stack.
+  if (t->_suspended) return sq_throwerror(v, "attempt to call 'null'");
+  if (!t->_callstack.empty()) return sq_throwerror(v, "wrong status");
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);
@@ -445,18 +536,21 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   }
   SQInteger wakeupret = sq_gettop(v) > 1 ? 1 : 0;
   if (wakeupret) sq_move(t, v, 2);
-  SQBool raise = SQTrue;
+  // wakeupthrow(value, propagate): the error is always reported inside the thread; it
+  // reaches the caller only when propagate is true (the default).
+  SQBool propagate = SQTrue;
   if (throwerror) {
     wakeupret = 0;  // the value is thrown, not returned by suspend()
-    if (sq_gettop(v) > 2) sq_tobool(v, 3, &raise);
+    if (sq_gettop(v) > 2) sq_tobool(v, 3, &propagate);
   }
-  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, raise, throwerror ? SQTrue : SQFalse))) {
+  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, SQTrue, throwerror ? SQTrue : SQFalse))) {
     sq_move(v, t, -1);
     sq_pop(t, 1);
     if (sq_getvmstate(t) == SQ_VMSTATE_IDLE) sq_settop(t, 1);
     return 1;
   }
   sq_settop(t, 1);
+  if (!propagate) return 0;
   v->_lasterror = t->_lasterror;
   v->_errorreported = t->_errorreported;
   return SQ_ERROR;
@@ -483,6 +577,14 @@ static SQInteger thread_getstackinfos(HSQUIRRELVM v) {
   SetSlot(v, "func", MakeString(v, si.funcname));
   SetSlot(v, "src", MakeString(v, si.source));
   SetSlot(v, "line", SQObjectPtr(si.line));
+  SQTable *locals = SQTable::Create(v->_ss, 0);
+  SQObjectPtr hl(locals);
+  const SQChar *name;
+  for (SQUnsignedInteger seq = 0; (name = sq_getlocal(t, level, seq)); seq++) {
+    locals->NewSlot(MakeString(v, name), t->Top());
+    sq_pop(t, 1);
+  }
+  SetSlot(v, "locals", hl);
   return 1;
 }
 
@@ -500,7 +602,7 @@ static SQInteger class_newmember_impl(HSQUIRRELVM v, bool raw) {
   }
   if (top < 4) sq_pushnull(v);
   SQRESULT r = raw ? sq_rawnewmember(v, 1, bstatic) : sq_newmember(v, 1, bstatic);
-  return SQ_SUCCEEDED(r) ? 1 : SQ_ERROR;
+  return SQ_SUCCEEDED(r) ? ReturnSelf(v) : SQ_ERROR;
 }
 static SQInteger class_newmember(HSQUIRRELVM v) { return class_newmember_impl(v, false); }
 static SQInteger class_rawnewmember(HSQUIRRELVM v) { return class_newmember_impl(v, true); }
@@ -527,7 +629,7 @@ const SQRegFunction g_table_delegate_funcs[] = {
     {"rawin", container_rawexists, 2, "t"}, {"weakref", obj_weakref, 1, nullptr},
     {"tostring", default_delegate_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
     {"setdelegate", table_setdelegate, 2, ".t|o"}, {"getdelegate", table_getdelegate, 1, "."},
-    {"filter", table_filter, 2, "tc"}, {"keys", table_keys, 1, "t"}, {"values", table_values, 1, "t"},
+    {"filter", table_filter, 2, "tc"}, {"map", table_map, 2, "tc"}, {"keys", table_keys, 1, "t"}, {"values", table_values, 1, "t"},
     {nullptr, nullptr, 0, nullptr}};
 
 const SQRegFunction g_array_delegate_funcs[] = {

@@ -135,13 +135,12 @@ void SQVM::CallDebugHook(SQInteger type) {
   SQCallInfo &ci = _callstack.back();
   if (sq_type(ci._closure) != OT_CLOSURE) return;
   SQFunctionProto *p = _closure(ci._closure)->Proto();
-  SQInteger line = p->GetLine(ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1));
-  if (type == 'l') {
-    if (line == _lastdebugline) return;
-    _lastdebugline = line;
-  } else {
-    _lastdebugline = -1;
-  }
+  SQInteger op = ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1);
+  // A call event gives the line the function starts on.
+  SQInteger line = type == 'c' ? p->_firstline : p->GetLine(op);
+  // A line event comes with the first instruction of each line as the code lies, whether it is
+  // reached in order, by a jump, or after a call returns to the middle of a line (no event).
+  if (type == 'l' && (!p->_linehooks || (op > 0 && p->GetLine(op - 1) == line))) return;
   const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
   const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
   _indebughook = true;
@@ -200,8 +199,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
   if (!EnsureStack(newbase + nargs + nouters + kNativeStackReserve)) return false;
   for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
-  if (sq_type(nc->_env) == OT_WEAKREF && sq_type(_weakref(nc->_env)->_obj) != OT_NULL)
-    _stack[newbase] = _weakref(nc->_env)->_obj;
+  // A bound environment is held weakly: once it is gone, `this` is null.
+  if (sq_type(nc->_env) == OT_WEAKREF) _stack[newbase] = _weakref(nc->_env)->_obj;
   SQCallInfo ci;
   ci._native = true;
   ci._closure = SQObjectPtr(nc);
@@ -213,6 +212,7 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQObjectPtr keepalive(nc);
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
+  _errorthrown = false;
   SQInteger ret = nc->_function(this);
   _stackbase = oldbase;
   _callstack.pop_back();
@@ -222,7 +222,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
     return true;
   }
   if (ret < 0) {
-    if (sq_type(_lasterror) == OT_NULL && !_errorreported) SetError("unknown error");
+    // A null thrown on purpose stays null: a _get that throws it means "no such member".
+    if (sq_type(_lasterror) == OT_NULL && !_errorreported && !_errorthrown) SetError("unknown error");
     return false;
   }
   if (ret > 0 && _top > newbase) retval = _stack[_top - 1];
@@ -269,8 +270,8 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   } else {
     v->_top = base + np;
   }
-  if (sq_type(c->_env) == OT_WEAKREF && sq_type(_weakref(c->_env)->_obj) != OT_NULL)
-    v->_stack[base] = _weakref(c->_env)->_obj;
+  // A bound environment is held weakly: once it is gone, `this` is null.
+  if (sq_type(c->_env) == OT_WEAKREF) v->_stack[base] = _weakref(c->_env)->_obj;
   if (p->_bgenerator) {
     SQGenerator *g = SQGenerator::Create(v->_ss, c);
     for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);
@@ -1650,7 +1651,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
     if (failed) {
       failed = false;
-      if (!_errorreported && ((raiseerror && _etraps.empty()) || _ss->_notifyallexceptions)) {
+      // Only traps set up by this run count: a try around a native that called back into
+      // scripts does not keep this run from reporting.
+      bool trapped = !_etraps.empty() && _etraps.back()._callsize > entrydepth;
+      if (!_errorreported && ((raiseerror && !trapped) || _ss->_notifyallexceptions)) {
         CallErrorHandler(_lasterror);
       }
       if (!_etraps.empty() && _etraps.back()._callsize > entrydepth) {

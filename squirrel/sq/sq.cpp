@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -45,16 +44,17 @@ static HSQUIRRELVM OpenVM() {
   return v;
 }
 
-static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "Error [cannot open the file '%s']\n", path);
-    return 255;
+// Loads a script (source or compiled) and runs it with the arguments, or with compileonly
+// writes it compiled to `output` instead.
+static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv, bool compileonly, const char *output) {
+  if (SQ_FAILED(sqstd_loadfile(v, path, SQTrue))) {
+    const SQChar *err = nullptr;
+    sq_getlasterror(v);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
+    return 254;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  if (SQ_FAILED(sq_compilebuffer(v, text.data(), (SQInteger)text.size(), path, SQTrue))) {
+  if (compileonly) {
+    if (SQ_SUCCEEDED(sqstd_writeclosuretofile(v, output))) return 0;
     const SQChar *err = nullptr;
     sq_getlasterror(v);
     if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
@@ -62,10 +62,27 @@ static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
   }
   sq_pushroottable(v);
   for (int i = 0; i < argc; i++) sq_pushstring(v, argv[i], -1);
-  if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 255;
+  // A runtime error has been reported by the error handler; the shell itself ends normally.
+  if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 0;
   SQInteger rc = 0;
   if (sq_gettype(v, -1) == OT_INTEGER) sq_getinteger(v, -1, &rc);
   return (int)rc;
+}
+
+static void PrintVersion() {
+  printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
+}
+
+static void PrintUsage() {
+  fprintf(stderr,
+          "usage: sq <options> <scriptpath [args]>.\n"
+          "Available options are:\n"
+          "   -c              compiles the file to bytecode(default output 'out.cnut')\n"
+          "   -o              specifies output file for the -c option\n"
+          "   -c              compiles only\n"
+          "   -d              generates debug infos\n"
+          "   -v              displays version infos\n"
+          "   -h              prints help\n");
 }
 
 static int BraceBalance(const std::string &text) {
@@ -75,7 +92,7 @@ static int BraceBalance(const std::string &text) {
 }
 
 static void Interactive(HSQUIRRELVM v) {
-  printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
+  PrintVersion();
   std::string line;
   for (;;) {
     printf("\nsq>");
@@ -110,15 +127,38 @@ int main(int argc, char **argv) {
   HSQUIRRELVM v = OpenVM();
   int rc = 0;
   int first = 1;
+  bool compileonly = false;
+  const char *output = "out.cnut";
   while (first < argc && argv[first][0] == '-') {
     if (!strcmp(argv[first], "-v")) {
-      printf("%s %s\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT);
+      PrintVersion();
       sq_close(v);
       return 0;
     }
+    if (!strcmp(argv[first], "-h")) {
+      PrintVersion();
+      fflush(stdout);
+      PrintUsage();
+      sq_close(v);
+      return 0;
+    }
+    if (!strcmp(argv[first], "-d")) {
+      sq_enabledebuginfo(v, SQTrue);  // line events for the debug hook
+    } else if (!strcmp(argv[first], "-c")) {
+      compileonly = true;
+    } else if (!strcmp(argv[first], "-o")) {
+      if (first + 1 < argc) output = argv[++first];
+    } else {
+      PrintVersion();
+      printf("unknown prameter '%s'\n", argv[first]);
+      fflush(stdout);
+      PrintUsage();
+      sq_close(v);
+      return 255;
+    }
     first++;
   }
-  if (first < argc) rc = RunFile(v, argv[first], argc - first - 1, argv + first + 1);
+  if (first < argc) rc = RunFile(v, argv[first], argc - first - 1, argv + first + 1, compileonly, output);
   else Interactive(v);
   sq_close(v);
   return rc;
