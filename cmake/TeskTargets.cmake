@@ -14,6 +14,13 @@ if(TESK_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# lld links the large sanitizer-built executables in about half the time of the system linker,
+# and a build links about forty of them; the system linker serves where lld is missing.
+find_program(TESK_LLD ld.lld)
+if(TESK_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # tesk_folder_library(<target> [DEPS <targets...>] [PUBLIC_DEPS ...])
 # Compiles every .cpp/.c file of the current folder (not sub-folders) into one static
 # library. A folder without sources yet becomes an interface library, so dependants link.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang
+  build-essential cmake ninja-build ccache pkg-config clang lld
   zlib1g-dev libminizip-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libtheora-dev
   libtinyxml-dev libmbedtls-dev libboost-dev libsdl2-dev

@@ -258,7 +258,7 @@ void CISpyObjList::ListObjects(Group& group, bool runBlock)
     }
 }
 
-CISpyObjList::Slot CISpyObjList::MakeSlot(const Group& group, int state) const
+CISpyObjList::Slot CISpyObjList::MakeSlot(const Group& group, SlotState state) const
 {
     Slot slot;
     static_cast<Group&>(slot) = group;
@@ -301,12 +301,12 @@ void CISpyObjList::ArrangeGroups()
         const Counts counts = CountItems(group.items);
         ListObjects(group, false);
         if (counts.done < static_cast<int>(group.items.size()))
-            mSlots.push_back(MakeSlot(group, 1));
+            mSlots.push_back(MakeSlot(group, SlotState::Shown));
         mPending.erase(mPending.begin() + static_cast<std::ptrdiff_t>(i));
     }
     while (mSlots.size() < static_cast<size_t>(mRows * mColumns) && !mPending.empty()) {
         ListObjects(mPending.front(), true);
-        mSlots.push_back(MakeSlot(mPending.front(), 1));
+        mSlots.push_back(MakeSlot(mPending.front(), SlotState::Shown));
         mPending.erase(mPending.begin());
     }
     for (size_t i = firstNew; i < mSlots.size(); ++i) {
@@ -368,7 +368,7 @@ void CISpyObjList::OnCISpyObjIsDone(const GameEvent_CISpyObj_isDone& record)
                 flight.start = start;
                 flight.time = 0.0f;
                 PlayFoundBurst(*item.object, start);
-                slot.state = 2;
+                slot.state = SlotState::JustFound;
                 slot.phaseTime = 0.0f;
             }
             item.found = true;
@@ -478,50 +478,50 @@ void CISpyObjList::StepTrail(size_t index, Flight& flight, float dt)
 void CISpyObjList::StepState(size_t index, bool complete)
 {
     Slot& slot = mSlots[index];
-    auto next = [&slot](int state) {
+    auto next = [&slot](SlotState state) {
         slot.state = state;
         slot.phaseTime = 0.0f;
     };
     switch (slot.state) {
-    case 0:
+    case SlotState::Appearing:
         if (slot.phaseTime >= kAppearSeconds)
-            next(1);
+            next(SlotState::Shown);
         break;
-    case 2:
+    case SlotState::JustFound:
         if (slot.phaseTime >= kFoundSeconds)
-            next(3);
+            next(SlotState::StrikingThrough);
         break;
-    case 3:
+    case SlotState::StrikingThrough:
         if (slot.phaseTime >= kStrikeSeconds)
-            next(4);
+            next(SlotState::StruckThrough);
         break;
-    case 4:
+    case SlotState::StruckThrough:
         if (slot.phaseTime < kStruckSeconds)
             break;
         if (complete) {
-            next(5);
+            next(SlotState::Disappearing);
         } else {
             PlayNewTaskBurst(index, LabelText(slot));
-            next(1);
+            next(SlotState::Shown);
         }
         break;
-    case 5:
+    case SlotState::Disappearing:
         if (slot.phaseTime >= kFadeSeconds) {
             Slot empty;
             empty.items.Resize(slot.items.size());
             empty.flights.Resize(slot.items.size());
             empty.colour = slot.colour;
             slot = empty;
-            next(6);
+            next(SlotState::Empty);
         }
         break;
-    case 6:
+    case SlotState::Empty:
         if (slot.phaseTime >= kEmptySeconds && !mPending.empty()) {
             Group group = mPending.front();
             mPending.erase(mPending.begin());
             ListObjects(group, false);
             const Counts counts = CountItems(group.items);
-            slot = MakeSlot(group, 0);
+            slot = MakeSlot(group, SlotState::Appearing);
             slot.colour = LabelColour(slot, Counts{counts.findable, 0});
             PlayNewTaskBurst(index, LabelText(slot));
         }
@@ -561,14 +561,14 @@ void CISpyObjList::Draw(Fendle::Graphics& g)
     const int ascent = mFont->mAscent;
     for (size_t i = 0; i < mSlots.size(); ++i) {
         Slot& slot = mSlots[i];
-        if (slot.state == 6)
+        if (slot.state == SlotState::Empty)
             continue;
         const nstd::string label = LabelText(slot);
         const Fendle::TPoint<int> centre = SlotCentre(i);
         float alpha = 255.0f;
-        if (slot.state == 0)
+        if (slot.state == SlotState::Appearing)
             alpha = slot.phaseTime * 255.0f;
-        else if (slot.state == 5)
+        else if (slot.state == SlotState::Disappearing)
             alpha = (1.0f - slot.phaseTime / kFadeSeconds) * 255.0f;
         slot.colour.a = std::clamp(static_cast<int>(alpha), 0, 255);
         g.SetColor(slot.colour);
@@ -576,14 +576,14 @@ void CISpyObjList::Draw(Fendle::Graphics& g)
         const int x = centre.x - width / 2;
         const int baseline = centre.y - line / 2 + offset + ascent;
         g.DrawString(label, x, baseline);
-        if (slot.state < 3 || slot.state > 5)
+        if (slot.state < SlotState::StrikingThrough || slot.state > SlotState::Disappearing)
             continue;
         Ovek::Color strike = kStrikeColour;
         strike.a = slot.colour.a;
         g.SetColor(strike);
         const int x0 = x - 10;
         const int y = baseline - (offset + ascent) / 2;
-        const float k = slot.state == 3 ? 2.0f * slot.phaseTime : 1.0f;
+        const float k = slot.state == SlotState::StrikingThrough ? 2.0f * slot.phaseTime : 1.0f;
         const int x1 = static_cast<int>(static_cast<float>(width + 20) * k + static_cast<float>(x0));
         g.DrawLine(static_cast<float>(x0), static_cast<float>(y), static_cast<float>(x1), static_cast<float>(y));
         g.DrawLine(static_cast<float>(x0), static_cast<float>(y + 1), static_cast<float>(x1),

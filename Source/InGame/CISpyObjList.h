@@ -49,13 +49,22 @@ public:
         float duration = 0.0f;
         float elapsed = 0.0f;
     };
-    // Slot states: 0 appearing, 1 shown, 2 just found, 3 striking through, 4 struck through,
-    // 5 disappearing, 6 empty.
+    // The life of a slot's label, in the order it runs; a struck-through label shows again
+    // when its group has more to find, else it fades and the slot waits for the next group.
+    enum class SlotState : int {
+        Appearing = 0,
+        Shown = 1,
+        JustFound = 2,
+        StrikingThrough = 3,
+        StruckThrough = 4,
+        Disappearing = 5,
+        Empty = 6,
+    };
     struct Slot : Group {
         float phaseTime = 0.0f;
         Ovek::Color colour;
         tesk::vector<Flight> flights;
-        int state = 1;
+        SlotState state = SlotState::Shown;
     };
 
     CISpyObjList();
@@ -102,7 +111,7 @@ private:
     Counts CountItems(tesk::vector<Item>& items) const;
     Ovek::Color LabelColour(const Group& group, const Counts& counts) const;
     void ListObjects(Group& group, bool runBlock);
-    Slot MakeSlot(const Group& group, int state) const;
+    Slot MakeSlot(const Group& group, SlotState state) const;
     int LineStep() const;
     void PlayFoundBurst(GameObject& object, TVector2<float> at);
     void PlayNewTaskBurst(size_t index, const nstd::string& label);

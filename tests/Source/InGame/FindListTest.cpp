@@ -10,6 +10,7 @@ namespace {
 
 using levelfiles::SpyObject;
 using Slot = CISpyObjList::Slot;
+using SlotState = CISpyObjList::SlotState;
 
 std::string Group(const std::string& name, int priority, const std::vector<std::string>& objects)
 {
@@ -64,7 +65,7 @@ TEST_F(FindListTest, GroupsComeInPriorityOrderAndTheGridTakesWhatFits)
     EXPECT_EQ(names[2], "one");
     EXPECT_EQ(names[3], "low");
     for (const Slot& slot : list.Slots())
-        EXPECT_EQ(slot.state, 1) << "the first filling shows its labels at once";
+        EXPECT_EQ(slot.state, SlotState::Shown) << "the first filling shows its labels at once";
     // Only listed objects can be found.
     EXPECT_TRUE(level->FindObject("room.d")->IsEnabled());
 }
@@ -82,7 +83,7 @@ TEST_F(FindListTest, GroupsThatDoNotFitWaitInTheirOrderAndUnlistedObjectsCannotB
     // A find reported for a waiting group's object changes nothing.
     Ovek::GenerateEvent(GameEvent_CISpyObj_isDone{"room.b"});
     Run(0.1f);
-    EXPECT_EQ(list.Slots()[0].state, 1);
+    EXPECT_EQ(list.Slots()[0].state, SlotState::Shown);
     EXPECT_FALSE(list.PendingGroups()[0].items[0].found);
 }
 
@@ -97,41 +98,41 @@ TEST_F(FindListTest, AFoundItemIsStruckThroughItsCountDropsAndACompletedSlotMake
 
     leveltest::ClickAt(location, *level, 100, 100);
     EXPECT_TRUE(level->FindObject("room.c1")->IsFinished());
-    EXPECT_EQ(slot.state, 2) << "found";
+    EXPECT_EQ(slot.state, SlotState::JustFound) << "found";
     Run(0.4f);
-    EXPECT_EQ(slot.state, 2);
+    EXPECT_EQ(slot.state, SlotState::JustFound);
     EXPECT_EQ(list.LabelText(slot), "3 Candles") << "the label stays while it is struck through";
     Run(0.2f);
-    EXPECT_EQ(slot.state, 3) << "striking through";
+    EXPECT_EQ(slot.state, SlotState::StrikingThrough) << "striking through";
     Run(0.5f);
-    EXPECT_EQ(slot.state, 4);
+    EXPECT_EQ(slot.state, SlotState::StruckThrough);
     Run(0.8f);
-    EXPECT_EQ(slot.state, 4);
+    EXPECT_EQ(slot.state, SlotState::StruckThrough);
     EXPECT_EQ(list.LabelText(slot), "3 Candles");
     Run(0.3f);
-    EXPECT_EQ(slot.state, 1);
+    EXPECT_EQ(slot.state, SlotState::Shown);
     EXPECT_EQ(list.LabelText(slot), "2 Candles") << "the count drops once the strike-through has run";
 
     // A second find during the strike-through starts it again.
     Find("c2");
     Run(0.6f);
-    EXPECT_EQ(slot.state, 3);
+    EXPECT_EQ(slot.state, SlotState::StrikingThrough);
     Find("c3");
-    EXPECT_EQ(slot.state, 2);
+    EXPECT_EQ(slot.state, SlotState::JustFound);
     Run(2.1f);
-    EXPECT_EQ(slot.state, 5) << "complete: the label fades out";
+    EXPECT_EQ(slot.state, SlotState::Disappearing) << "complete: the label fades out";
     Run(0.8f);
-    EXPECT_EQ(slot.state, 6);
+    EXPECT_EQ(slot.state, SlotState::Empty);
     EXPECT_TRUE(slot.name.empty());
     EXPECT_FALSE(level->FindObject("room.specs")->IsEnabled());
     Run(0.3f);
     EXPECT_EQ(slot.name, "specs") << "the waiting group takes the slot";
-    EXPECT_EQ(slot.state, 0) << "and fades in";
+    EXPECT_EQ(slot.state, SlotState::Appearing) << "and fades in";
     EXPECT_EQ(list.LabelText(slot), "Spectacles");
     EXPECT_TRUE(level->FindObject("room.specs")->IsEnabled());
     EXPECT_TRUE(list.PendingGroups().empty());
     Run(1.0f);
-    EXPECT_EQ(slot.state, 1);
+    EXPECT_EQ(slot.state, SlotState::Shown);
 }
 
 TEST_F(FindListTest, TheSavedRowsComeBackShownEvenBeyondTheGridAndCompletedOnesStayGone)
@@ -157,7 +158,7 @@ TEST_F(FindListTest, TheSavedRowsComeBackShownEvenBeyondTheGridAndCompletedOnesS
     CISpyObjList& list = *level->GetFindList();
     list.ArrangeGroups();
     EXPECT_EQ(Names(list), (std::vector<std::string>{"gb"})) << "gc is complete, gb comes back though the grid is full";
-    EXPECT_EQ(list.Slots()[0].state, 1);
+    EXPECT_EQ(list.Slots()[0].state, SlotState::Shown);
     EXPECT_TRUE(level->FindObject("room.b")->IsEnabled());
     ASSERT_EQ(list.PendingGroups().size(), 2u);
     EXPECT_EQ(list.PendingGroups()[0].name, "ga");
@@ -184,7 +185,7 @@ TEST_F(FindListTest, AnObjectInAClosedCloseUpIsNotFindableAndItsTrailStartsAtThe
     const CISpyObjList::Flight& flight = list.Slots()[0].flights[0];
     EXPECT_EQ(flight.start.x, coin->GetPos().x + 412.0f);
     EXPECT_EQ(flight.start.y, coin->GetPos().y + 284.0f);
-    EXPECT_EQ(list.Slots()[0].state, 2);
+    EXPECT_EQ(list.Slots()[0].state, SlotState::JustFound);
 }
 
 } // namespace
