@@ -19,6 +19,7 @@
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/PathInfo.h"
+#include "tesk/core/SafeSave.h"
 #include "tesk/render/Render.h"
 #include "tesk/render/Transform2D.h"
 
@@ -45,13 +46,10 @@ boost::intrusive_ptr<Fendle::MemoryImage> NewPicture(int width, int height)
 bool SavePictureSafely(const tesk::vfs::Path& folder, const nstd::string& name, Fendle::MemoryImage& picture)
 {
     tesk::CreateFolders(folder.Text());
-    const std::string target = tesk::ToHostPath(tesk::vfs::Path(folder / name).c_str());
-    const std::string temporary = target + ".tmp";
-    if (!tesk::SavePNG(nstd::string(temporary.c_str()), &picture)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return std::rename(temporary.c_str(), target.c_str()) == 0;
+    const tesk::SaveResult result = tesk::SaveFileSafely(tesk::vfs::Path(folder / name).Text(), [&picture](const std::string& host) {
+        return tesk::SavePNG(nstd::string(host.c_str()), &picture);
+    });
+    return result.Saved();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Profile/ProfileSignature.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/DirIterator.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
@@ -20,6 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -32,11 +36,16 @@ constexpr const char* kEncoding = "ascii";
 constexpr const char* kListDamagedText =
     "Profiles have been deleted by previous player. A new profile will need to be created.";
 constexpr const char* kDamagedProfilesText = "are corrupted, and must be deleted.\nPlease create a new profile.";
+constexpr const char* kListRebuiltText =
+    "The list of players could not be used and was made again from the players' folders.";
+constexpr const char* kMisnamedText =
+    "The list of players gave some profiles another player's name; each keeps its own name: ";
+constexpr const char* kCopiesText = "A second copy of a profile was put aside: ";
+constexpr const char* kSaveFailedText = "The game could not be saved (";
+constexpr const char* kSaveRetryText = "). It will try again at the next save.";
 // A damaged file or folder is renamed with this suffix (and a number when taken).
 constexpr const char* kAsideSuffix = ".damaged";
 constexpr int kMaxAsideNames = 100;
-// A file is written under its name with this suffix and then renamed over the old one.
-constexpr const char* kTempSuffix = ".tmp";
 
 bool HostPathExists(const std::string& host)
 {
@@ -45,12 +54,12 @@ bool HostPathExists(const std::string& host)
 }
 
 // Renames a damaged file or folder beside itself so that nothing of it is lost and its
-// name is free again.
-void MoveAside(const nstd::string& path)
+// name is free again; the name it now has, or empty.
+nstd::string MoveAside(const nstd::string& path)
 {
     const std::string host = tesk::ToHostPath(path.c_str());
     if (path.empty() || !HostPathExists(host))
-        return;
+        return nstd::string();
     for (int n = 1; n <= kMaxAsideNames; ++n) {
         std::string target = host + kAsideSuffix;
         if (n > 1)
@@ -59,11 +68,41 @@ void MoveAside(const nstd::string& path)
             continue;
         if (std::rename(host.c_str(), target.c_str()) == 0) {
             TESK_LOG << "PROFILE: damaged " << host << " kept as " << target << '\n';
-            return;
+            const size_t slash = target.find_last_of('/');
+            return nstd::string(target.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
         }
         break;
     }
     TESK_LOG << "PROFILE: could not move damaged " << host << " aside" << '\n';
+    return nstd::string();
+}
+
+// The number a folder's name stands for ("0", "7", "12"), or -1.
+int FolderNumber(const std::string& name)
+{
+    if (name.empty() || name.size() > 4 || (name.size() > 1 && name[0] == '0'))
+        return -1;
+    int number = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// " The old list was kept as "<name>"." when it was moved aside.
+nstd::string KeptAs(const nstd::string& aside)
+{
+    return aside.empty() ? nstd::string() : nstd::string(" The old list was kept as \"") + aside + "\".";
+}
+
+nstd::string Join(const tesk::vector<nstd::string>& parts, const char* separator = ", ")
+{
+    nstd::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? nstd::string() : nstd::string(separator)) + parts[i];
+    return text;
 }
 
 // Opens a file written by this program; empty when it is missing, too short to be one
@@ -83,6 +122,24 @@ std::shared_ptr<std::istream> OpenSavedFile(const tesk::vfs::Path& path, bool* p
     if (!stream->good())
         return nullptr;
     return stream;
+}
+
+// The numbered folders holding a profile file, in ascending order.
+tesk::vector<int> ProfileFolders(const tesk::vfs::Path& userDataFolder)
+{
+    tesk::vector<int> folders;
+    tesk::DirIterator it(nstd::string(tesk::ToHostPath(userDataFolder.c_str()).c_str()));
+    for (; it.IsOpen(); it.Next()) {
+        const int folder = FolderNumber(it.Name().str());
+        if (folder < 0 || folder >= ProfileManager::kFolderLimit || it.GetKind() != tesk::DirIterator::kFolder)
+            continue;
+        const std::string file = tesk::ToHostPath(userDataFolder.c_str()) + "/" + it.Name().str() + "/" +
+                                 ProfileManager::kProfileFileName;
+        if (HostPathExists(file))
+            folders.push_back(folder);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 } // namespace
@@ -214,66 +271,154 @@ nstd::string ProfileManager::ComputeListSignature() const
 
 // ---- Loading ----
 
-bool ProfileManager::LoadProfile(const tesk::vfs::Path& path, int index)
+bool ProfileManager::ReadProfileFile(const tesk::vfs::Path& path, UserProfile& profile) const
 {
     std::shared_ptr<std::istream> stream = OpenSavedFile(path, nullptr);
-    if (!stream || index < 0 || index >= GetProfileCount())
+    if (!stream)
         return false;
     VFS::LoaderXml loader(*stream, path);
     if (loader.HasError())
         return false;
     bool ok = false;
     if (loader.enterSection("Profile"))
-        ok = mProfiles[index].Serialize(loader);
+        ok = profile.Serialize(loader);
     loader.leaveSection();
     return ok;
 }
 
-void ProfileManager::DropDamagedList()
+bool ProfileManager::LoadProfile(const tesk::vfs::Path& path, int index)
 {
-    MoveAside(mListPath.Text());
-    const nstd::string title = tesk::AppPaths::Instance() ? tesk::AppPaths::Instance()->Title() : nstd::string();
-    ShowMessage(title + kListDamagedText);
-    for (int folder = 0; folder < kFolderCount; ++folder)
-        MoveAside(tesk::vfs::Path(mUserDataFolder / IntToString(folder)).Text());
+    if (index < 0 || index >= GetProfileCount())
+        return false;
+    return ReadProfileFile(path, mProfiles[index]);
+}
+
+tesk::vfs::Path ProfileManager::FolderPath(int folder) const
+{
+    return tesk::vfs::Path(mUserDataFolder / IntToString(folder));
+}
+
+// Every entry names its own player and its own folder, one that exists: a list that names
+// a folder which is not there is not the list of these folders.
+bool ProfileManager::EntriesUsable() const
+{
+    std::set<int> folders;
+    std::set<std::string> names;
+    for (const ProfileListEntry& entry : mListEntries) {
+        if (entry.Path < 0 || entry.Path >= kFolderLimit || !folders.insert(entry.Path).second ||
+            !names.insert(entry.Name.str()).second || !HostPathExists(tesk::ToHostPath(FolderPath(entry.Path).c_str())))
+            return false;
+    }
+    return true;
+}
+
+// What start-up found in the players' folders.
+struct ProfileManager::LoadedProfiles {
+    tesk::vector<UserProfile> profiles;
+    // The name each profile's list entry gave it (empty for folders the list missed).
+    tesk::vector<nstd::string> listedAs;
+    tesk::vector<nstd::string> damaged;
+    tesk::vector<nstd::string> misnamed;
+    tesk::vector<nstd::string> copies;
+};
+
+// One numbered folder: its profile joins the loaded ones under the name it holds; a
+// profile that cannot be read has its folder moved aside.
+void ProfileManager::LoadFolder(int folder, const nstd::string& listedName, LoadedProfiles& loaded) const
+{
+    const tesk::vfs::Path path = FolderPath(folder);
+    UserProfile profile;
+    if (!ReadProfileFile(tesk::vfs::Path(path / kProfileFileName), profile) || profile.options.Name.empty()) {
+        MoveAside(path.Text());
+        loaded.damaged.push_back(listedName.empty() ? nstd::string("folder ") + IntToString(folder) : listedName);
+        return;
+    }
+    profile.folder = folder;
+    profile.written = true;
+    loaded.profiles.push_back(profile);
+    loaded.listedAs.push_back(listedName);
 }
 
 void ProfileManager::Validate()
 {
     mListMissing = true;
     const int result = LoadList();
-    if (result <= 0) {
-        if (result == kListMissing && mListMissing)
-            return;
-        if (result == kListInvalid)
-            DropDamagedList();
-        mCurrentIndex = 0;
-        mCurrentName = nstd::string();
-        mListEntries.clear();
-        mProfiles.clear();
+    const bool present = result != kListMissing;
+    const bool usable = result == kListRead && EntriesUsable();
+    const tesk::vector<int> onDisk = ProfileFolders(mUserDataFolder);
+    if (!present && onDisk.empty())
         return;
+
+    // The list's entries as far as they could be read name the players it knew.
+    const tesk::vector<ProfileListEntry> listed = mListEntries;
+    LoadedProfiles loaded;
+    std::set<int> claimed;
+    nstd::string listAside;
+    if (usable) {
+        for (const ProfileListEntry& entry : listed) {
+            claimed.insert(entry.Path);
+            LoadFolder(entry.Path, entry.Name, loaded);
+        }
+    } else if (present) {
+        listAside = MoveAside(mListPath.Text());
     }
-    mProfiles.clear();
-    mProfiles.Resize(mListEntries.size());
-    tesk::vector<nstd::string> damaged;
-    for (size_t k = 0; k < mListEntries.size(); ++k) {
-        const nstd::string name = mListEntries[k].Name;
-        const tesk::vfs::Path folder = GetProfileFolder(name);
-        if (!LoadProfile(tesk::vfs::Path(folder / kProfileFileName), static_cast<int>(k))) {
-            MoveAside(folder.Text());
-            mProfiles[k].options.Name = nstd::string();
-            damaged.push_back(name);
+    // Folders the list does not name: a player whose list entry was never written or was
+    // lost. Without a usable list, the entries read so far still say whose folder it was.
+    for (const int folder : onDisk) {
+        if (claimed.count(folder))
+            continue;
+        nstd::string listedName;
+        int naming = 0;
+        for (const ProfileListEntry& entry : listed) {
+            if (!usable && entry.Path == folder && !entry.Name.empty()) {
+                listedName = entry.Name;
+                ++naming;
+            }
+        }
+        if (naming > 1)
+            listedName = nstd::string();
+        LoadFolder(folder, listedName, loaded);
+    }
+
+    // One profile per name: the one its entry named is kept, else the first; another
+    // copy is moved aside, never written over.
+    tesk::vector<UserProfile> kept;
+    for (size_t i = 0; i < loaded.profiles.size(); ++i) {
+        const nstd::string& name = loaded.profiles[i].options.Name;
+        size_t keep = loaded.profiles.size();
+        for (size_t j = 0; j < loaded.profiles.size(); ++j) {
+            if (loaded.profiles[j].options.Name == name && loaded.listedAs[j] == name) {
+                keep = j;
+                break;
+            }
+        }
+        for (size_t j = 0; j < loaded.profiles.size() && keep == loaded.profiles.size(); ++j) {
+            if (loaded.profiles[j].options.Name == name)
+                keep = j;
+        }
+        if (keep == i) {
+            kept.push_back(loaded.profiles[i]);
+            const nstd::string& listedName = loaded.listedAs[i];
+            if (!listedName.empty() && listedName != name)
+                loaded.misnamed.push_back(nstd::string("'") + name + "' (listed as '" + listedName + "')");
+        } else {
+            MoveAside(FolderPath(loaded.profiles[i].folder).Text());
+            loaded.copies.push_back(nstd::string("'") + name + "'");
         }
     }
-    mProfiles.erase(std::remove_if(mProfiles.begin(), mProfiles.end(),
-                                   [](const UserProfile& profile) { return profile.options.Name.empty(); }),
-                    mProfiles.end());
-    if (!damaged.empty()) {
-        nstd::string text = "The profile(s) ";
-        for (const nstd::string& name : damaged)
-            text += nstd::string("'") + name + "', ";
-        ShowMessage(text + kDamagedProfilesText);
+    // A player the list named whose profile was found nowhere is lost.
+    for (const ProfileListEntry& entry : listed) {
+        const bool found = std::any_of(kept.begin(), kept.end(),
+                                       [&](const UserProfile& profile) { return profile.options.Name == entry.Name; });
+        const bool told = std::find(loaded.damaged.begin(), loaded.damaged.end(), entry.Name) != loaded.damaged.end();
+        if (!entry.Name.empty() && !found && !told)
+            loaded.damaged.push_back(entry.Name);
     }
+
+    mProfiles = kept;
+    mListEntries.clear();
+    for (const UserProfile& profile : mProfiles)
+        mListEntries.push_back(ProfileListEntry{profile.options.Name, profile.folder});
     if (mProfiles.empty()) {
         mCurrentIndex = 0;
         mCurrentName = nstd::string();
@@ -285,21 +430,86 @@ void ProfileManager::Validate()
         mCurrentIndex = std::clamp(mCurrentIndex, 0, GetProfileCount() - 1);
         mCurrentName = mProfiles[mCurrentIndex].options.Name;
     }
-    if (!damaged.empty())
+
+    tesk::vector<nstd::string> notes;
+    if (present && !usable && result != kListOtherVersion) {
+        if (mProfiles.empty()) {
+            const nstd::string title =
+                tesk::AppPaths::Instance() ? tesk::AppPaths::Instance()->Title() : nstd::string();
+            notes.push_back(title + kListDamagedText);
+        } else {
+            notes.push_back(nstd::string(kListRebuiltText) + KeptAs(listAside));
+        }
+    } else if (result == kListOtherVersion && !mProfiles.empty()) {
+        notes.push_back(nstd::string(kListRebuiltText) + KeptAs(listAside));
+    }
+    if (!loaded.damaged.empty()) {
+        nstd::string text = "The profile(s) ";
+        for (const nstd::string& name : loaded.damaged)
+            text += nstd::string("'") + name + "', ";
+        notes.push_back(text + kDamagedProfilesText);
+    }
+    if (!loaded.misnamed.empty())
+        notes.push_back(nstd::string(kMisnamedText) + Join(loaded.misnamed) + ".");
+    if (!loaded.copies.empty())
+        notes.push_back(nstd::string(kCopiesText) + Join(loaded.copies) + ".");
+    if (!notes.empty())
+        ShowMessage(Join(notes, "\n"));
+
+    // The list on disk is rewritten whenever it differs from what was found.
+    const bool listMatches = usable && loaded.damaged.empty() && loaded.misnamed.empty() && loaded.copies.empty() &&
+                             mListEntries.size() == listed.size();
+    if (!listMatches)
         Save(true);
 }
 
 // ---- Saving ----
 
-void ProfileManager::Save(bool writeList)
+bool ProfileManager::Save(bool writeList)
 {
     if (!mSavingEnabled)
-        return;
-    if (writeList) {
+        return true;
+    const bool listWanted = writeList || mListPending;
+    if (listWanted)
         UpdateListEntries();
-        WriteListFile();
+    tesk::SaveResult failure;
+    failure.outcome = tesk::SaveResult::kSaved;
+    const auto note = [&failure](const tesk::SaveResult& result) {
+        if (failure.Saved() && !result.Saved())
+            failure = result;
+    };
+    // Profiles first: the list never names a player whose file is not on disk.
+    if (mCurrentIndex >= 0 && mCurrentIndex < GetProfileCount())
+        note(WriteProfileFile(mProfiles[mCurrentIndex]));
+    if (listWanted) {
+        for (int i = 0; i < GetProfileCount(); ++i) {
+            if (i != mCurrentIndex && !mProfiles[i].written)
+                note(WriteProfileFile(mProfiles[i]));
+        }
+        if (failure.Saved())
+            note(WriteListFile());
+        mListPending = !failure.Saved();
     }
-    WriteCurrentProfileFile();
+    if (failure.Saved()) {
+        mFailureTold = false;
+        return true;
+    }
+    if (failure.outcome == tesk::SaveResult::kFailed && !mFailureTold) {
+        mFailureTold = true;
+        ShowMessage(nstd::string(kSaveFailedText) + failure.reason.c_str() + kSaveRetryText);
+    }
+    return false;
+}
+
+// A folder number is free when no player has it and nothing of that name is on disk: a
+// folder that holds a profile, its photos or anything else is never given to another.
+bool ProfileManager::IsFolderFree(int folder) const
+{
+    const bool listed = std::any_of(mListEntries.begin(), mListEntries.end(),
+                                    [&](const ProfileListEntry& entry) { return entry.Path == folder; });
+    const bool owned = std::any_of(mProfiles.begin(), mProfiles.end(),
+                                   [&](const UserProfile& profile) { return profile.folder == folder; });
+    return !listed && !owned && !HostPathExists(tesk::ToHostPath(FolderPath(folder).c_str()));
 }
 
 // Entries of removed players go; players without an entry get the smallest free folder.
@@ -318,84 +528,81 @@ void ProfileManager::UpdateListEntries()
         if (found != mListEntries.end())
             mListEntries.erase(found);
     }
-    tesk::vector<int> freeFolders;
-    for (int folder = 0; folder < kFolderCount; ++folder) {
-        const bool used = std::any_of(mListEntries.begin(), mListEntries.end(),
-                                      [&](const ProfileListEntry& entry) { return entry.Path == folder; });
-        if (!used)
-            freeFolders.push_back(folder);
-    }
-    for (int i = 0; i < GetProfileCount(); ++i) {
-        const nstd::string& name = mProfiles[i].options.Name;
-        const bool listed = std::any_of(mListEntries.begin(), mListEntries.end(),
-                                        [&](const ProfileListEntry& entry) { return entry.Name == name; });
-        if (listed)
+    for (UserProfile& profile : mProfiles) {
+        const nstd::string& name = profile.options.Name;
+        const auto entry = std::find_if(mListEntries.begin(), mListEntries.end(),
+                                        [&](const ProfileListEntry& e) { return e.Name == name; });
+        if (entry != mListEntries.end()) {
+            if (profile.folder < 0)
+                profile.folder = entry->Path;
             continue;
-        int folder = i;
-        if (!freeFolders.empty()) {
-            folder = freeFolders.front();
-            freeFolders.erase(freeFolders.begin());
         }
-        mListEntries.push_back(ProfileListEntry{name, folder});
+        if (profile.folder < 0) {
+            int folder = 0;
+            while (!IsFolderFree(folder))
+                ++folder;
+            profile.folder = folder;
+        }
+        mListEntries.push_back(ProfileListEntry{name, profile.folder});
     }
 }
 
 // The document goes to a file beside the target, which then replaces the target in one
 // step: a save cut short leaves the previous file whole.
 template <class Write>
-void ProfileManager::WriteFileSafely(const tesk::vfs::Path& path, Write write)
+tesk::SaveResult ProfileManager::WriteFileSafely(const tesk::vfs::Path& path, Write write)
 {
-    const tesk::vfs::Path temp(path + kTempSuffix);
+    std::ostringstream stream;
     {
-        std::shared_ptr<std::ofstream> stream = tesk::vfs::OpenWrite(temp, std::ios::binary | std::ios::trunc);
-        if (!stream)
-            return;
-        {
-            VFS::SaverXml saver(*stream, path, kEncoding);
-            write(saver);
-        }
-        stream->flush();
-        const bool written = stream->good();
-        stream->close();
-        if (!written || stream->fail()) {
-            tesk::DeleteFile(temp.Text());
-            return;
-        }
+        VFS::SaverXml saver(stream, path, kEncoding);
+        write(saver);
     }
-    if (mReplaceCheck && !mReplaceCheck(path))
-        return;
-    const std::string from = tesk::ToHostPath(temp.c_str());
-    const std::string to = tesk::ToHostPath(path.c_str());
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        TESK_LOG << "PROFILE: could not replace " << to << '\n';
-        tesk::DeleteFile(temp.Text());
-    }
+    tesk::ReplaceCheck check;
+    if (mReplaceCheck)
+        check = [this](const nstd::string& target) { return mReplaceCheck(tesk::vfs::Path(target)); };
+    return tesk::SaveFileSafely(path.Text(), stream.str(), check);
 }
 
-void ProfileManager::WriteListFile()
+tesk::SaveResult ProfileManager::WriteListFile()
 {
-    WriteFileSafely(mListPath, [this](VFS::IOArchive& ar) {
+    // Only players whose files are on disk are named.
+    tesk::vector<ProfileListEntry> all = mListEntries;
+    mListEntries.erase(std::remove_if(mListEntries.begin(), mListEntries.end(),
+                                      [this](const ProfileListEntry& entry) {
+                                          return std::none_of(mProfiles.begin(), mProfiles.end(),
+                                                              [&](const UserProfile& profile) {
+                                                                  return profile.options.Name == entry.Name &&
+                                                                         profile.written;
+                                                              });
+                                      }),
+                       mListEntries.end());
+    const tesk::SaveResult result = WriteFileSafely(mListPath, [this](VFS::IOArchive& ar) {
         nstd::string signature = ComputeListSignature();
         ar.enterSection("Profiles");
         WriteList(ar, signature);
         ar.leaveSection();
     });
+    mListEntries = all;
+    return result;
 }
 
-void ProfileManager::WriteCurrentProfileFile()
+// A profile is written into the folder it came from, whatever name it holds.
+tesk::SaveResult ProfileManager::WriteProfileFile(UserProfile& profile)
 {
-    if (mCurrentIndex < 0 || mCurrentIndex >= GetProfileCount())
-        return;
-    const tesk::vfs::Path folder = GetProfileFolder(mProfiles[mCurrentIndex].options.Name);
+    const tesk::vfs::Path folder = profile.folder >= 0 ? FolderPath(profile.folder) : GetProfileFolder(profile.options.Name);
+    tesk::SaveResult result;
+    result.outcome = tesk::SaveResult::kSaved;
     if (folder.empty())
-        return;
+        return result;
     tesk::CreateFolders(folder.Text());
-    UserProfile& profile = mProfiles[mCurrentIndex];
-    WriteFileSafely(tesk::vfs::Path(folder / kProfileFileName), [&profile](VFS::IOArchive& ar) {
+    result = WriteFileSafely(tesk::vfs::Path(folder / kProfileFileName), [&profile](VFS::IOArchive& ar) {
         ar.enterSection("Profile");
         profile.Serialize(ar);
         ar.leaveSection();
     });
+    if (result.Saved())
+        profile.written = true;
+    return result;
 }
 
 // A clock that went back adds nothing.
@@ -484,8 +691,13 @@ void ProfileManager::RemoveProfile(const nstd::string& name)
         tesk::DeletePathRecursive(folder.Text());
 }
 
+// A player's own folder first: the one its profile was read from or written to.
 tesk::vfs::Path ProfileManager::GetProfileFolder(const nstd::string& name) const
 {
+    for (const UserProfile& profile : mProfiles) {
+        if (profile.options.Name == name && profile.folder >= 0)
+            return FolderPath(profile.folder);
+    }
     for (const ProfileListEntry& entry : mListEntries) {
         if (entry.Name == name)
             return tesk::vfs::Path(mUserDataFolder / IntToString(entry.Path));
@@ -591,22 +803,25 @@ void ProfileManagerHolder::Destroy()
 
 ProfileManager* GetProfileManager() { return gProfileManager; }
 
+// A save that failed keeps the modified flag, so the next one tries again.
 void SaveProfiles()
 {
     ProfileManager* manager = gProfileManager;
     if (!manager || !manager->GetCurrentProfile().modified)
         return;
     manager->UpdateInGameTime();
-    manager->Save(false);
-    const_cast<UserProfile&>(manager->GetCurrentProfile()).modified = false;
+    if (manager->Save(false))
+        const_cast<UserProfile&>(manager->GetCurrentProfile()).modified = false;
 }
 
+// The files are read back only when they were written: a player whose save failed stays
+// in play, and the next save writes it.
 void ChooseProfile(const nstd::string& name)
 {
     if (ProfileManager* manager = gProfileManager) {
         manager->SelectOrAddProfile(name);
-        manager->Save(true);
-        manager->Validate();
+        if (manager->Save(true))
+            manager->Validate();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Profile/UserProfile.h"
 #include "tesk/core/Path.h"
+#include "tesk/core/SafeSave.h"
 #include "tesk/core/VfsFwd.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -25,8 +26,10 @@ public:
     // this name.
     static constexpr const char* kDefaultProfileName = "\\VANTREL";
     static constexpr int kListVersion = 53;
-    // Players' folders are numbered 0 to kFolderCount - 1.
+    // Players' folders are numbered from 0; the numbers below kFolderCount are handed
+    // out first, and no list entry or folder beyond kFolderLimit is taken for a player's.
     static constexpr int kFolderCount = 10;
+    static constexpr int kFolderLimit = 1000;
     static constexpr const char* kProfileFileName = "Profile.xml";
     static constexpr const char* kListFileName = "Profiles.xml";
 
@@ -41,14 +44,18 @@ public:
     ProfileManager(const char* listFileName, const tesk::vfs::Path& userDataFolder,
                    std::function<void(const nstd::string&)> messageSink = {});
 
-    // Start-up check: reads the list and every profile again; damaged files are moved
-    // aside and the player is told.
+    // Start-up check: reads the list and every profile again. Each profile stays in the
+    // folder it was read from under the name it holds; a list that cannot be used is
+    // rebuilt from the numbered folders; damaged files are moved aside and the player is
+    // told.
     void Validate();
     int LoadList();
     bool LoadProfile(const tesk::vfs::Path& path, int index);
-    // Writes the list when asked, and the current profile's file. Nothing while saving
-    // is off.
-    void Save(bool writeList);
+    // Writes the current profile's file, then the list when asked (or when an earlier
+    // list save failed): the list names only players whose files are on disk. A failure
+    // is told to the player once, with its reason, and the next save tries again; false
+    // then. Nothing, and true, while saving is off.
+    bool Save(bool writeList);
     void SetSavingEnabled(bool enabled) { mSavingEnabled = enabled; }
     bool IsSavingEnabled() const { return mSavingEnabled; }
     // Adds the calendar seconds since the previous call to the current profile's play
@@ -103,16 +110,22 @@ public:
     void SetReplaceCheck(std::function<bool(const tesk::vfs::Path&)> check) { mReplaceCheck = std::move(check); }
 
 private:
+    struct LoadedProfiles;
+
     int ReadList(VFS::IOArchive& ar);
+    bool EntriesUsable() const;
+    bool ReadProfileFile(const tesk::vfs::Path& path, UserProfile& profile) const;
+    void LoadFolder(int folder, const nstd::string& listedName, LoadedProfiles& loaded) const;
+    tesk::vfs::Path FolderPath(int folder) const;
+    bool IsFolderFree(int folder) const;
     void WriteList(VFS::IOArchive& ar, nstd::string& signature);
     void SerializeEntries(VFS::IOArchive& ar);
     int CheckEntries() const;
     void UpdateListEntries();
-    void WriteListFile();
-    void WriteCurrentProfileFile();
+    tesk::SaveResult WriteListFile();
+    tesk::SaveResult WriteProfileFile(UserProfile& profile);
     template <class Write>
-    void WriteFileSafely(const tesk::vfs::Path& path, Write write);
-    void DropDamagedList();
+    tesk::SaveResult WriteFileSafely(const tesk::vfs::Path& path, Write write);
     void ShowMessage(const nstd::string& text);
     void SetVolume(unsigned short& stored, float volume);
     void SetFlag(bool& stored, bool on);
@@ -128,6 +141,10 @@ private:
     tesk::vector<ProfileListEntry> mListEntries;
     // Set while the list file is known to be missing.
     bool mListMissing = false;
+    // The list still has to be written (its last save failed or waited for a profile).
+    bool mListPending = false;
+    // A failed save has been told to the player; cleared by the next save that succeeds.
+    bool mFailureTold = false;
     // The calendar clock at the previous play-time update; all bits set until the first.
     uint64_t mClock = ~uint64_t(0);
     std::function<void(const UserProfile&)> mApplySettings;

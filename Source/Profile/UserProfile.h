@@ -41,4 +41,8 @@ public:
     bool FirstStart = true;
     unsigned InGameTime = 0;  // seconds
     bool modified = true;     // not stored
+    // Where the profile lives (not stored): the number of the folder it was read from or
+    // first written to, -1 until it has one, and whether its file is on disk.
+    int folder = -1;
+    bool written = false;
 };

@@ -235,8 +235,9 @@ TEST_F(ProgramTest, AGameWithoutLocationsDoesNotStart)
 }
 
 // The players' list and profiles are read at start: a player saved by the profile code is
-// found and current; a damaged list is moved aside, kept, and the player is told.
-TEST_F(ProgramTest, StartReadsThePlayersAndKeepsADamagedListAside)
+// found and current; a damaged list is moved aside, kept, made again from the players'
+// folders, and the player is told.
+TEST_F(ProgramTest, StartReadsThePlayersAndRebuildsADamagedList)
 {
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Players\"/>");
     const fs::path data = AppData() / "Players";
@@ -256,11 +257,12 @@ TEST_F(ProgramTest, StartReadsThePlayersAndKeepsADamagedListAside)
     fs::remove(data / "renamed.log");
     EXPECT_EQ(Run("/"), 0);
     log = ReadFile(data / "renamed.log");
-    EXPECT_NE(log.find("PlayersProfiles have been deleted by previous player. A new profile will need to be created."),
+    EXPECT_NE(log.find("The list of players could not be used and was made again from the players' folders."),
               std::string::npos) << log;
-    EXPECT_NE(log.find("Start-up: 0 player profile(s), current \"\\VANTREL\"\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Start-up: 1 player profile(s), current \"Ann\"\n"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(data / "Profiles.xml.damaged"));
-    EXPECT_TRUE(fs::exists(data / "0.damaged" / "Profile.xml"));
+    EXPECT_TRUE(fs::exists(data / "0" / "Profile.xml"));
+    EXPECT_NE(ReadFile(data / "Profiles.xml").find("Name=\"Ann\" Path=\"0\""), std::string::npos);
 }
 
 // The real program on the sample game: the start-up road in its order up to where the

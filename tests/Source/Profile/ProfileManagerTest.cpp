@@ -120,42 +120,27 @@ TEST_F(ProfileManagerTest, ListSignatureCoversIndexVersionAndCount)
     EXPECT_EQ(manager->ComputeListSignature(), expected.Finish());
 }
 
-TEST_F(ProfileManagerTest, ADamagedListIsMovedAsideAndKeepsThePlayersFolders)
-{
-    StartWithPlayers({"Ann"});
-    WriteWholeFile(File("Profiles.xml"), std::string(99, ' '));
-    auto manager = Start();
-    EXPECT_EQ(manager->GetProfileCount(), 0);
-    ASSERT_EQ(mMessages.size(), 1u);
-    EXPECT_NE(mMessages[0].find("Profiles have been deleted by previous player."), std::string::npos);
-    EXPECT_FALSE(Exists("Profiles.xml"));
-    EXPECT_EQ(ReadWholeFile(File("Profiles.xml.damaged")), std::string(99, ' '));
-    EXPECT_TRUE(Exists("0.damaged/Profile.xml"));
-    // A new player does not write over the old one's folder.
-    manager->SelectOrAddProfile(nstd::string("Cy"));
-    manager->Save(true);
-    EXPECT_TRUE(Exists("0/Profile.xml"));
-    EXPECT_TRUE(Exists("0.damaged/Profile.xml"));
-}
-
 TEST_F(ProfileManagerTest, ListsThatAreReadAndListsThatAreRefused)
 {
     const std::string header = "<?xml version=\"1.0\" encoding=\"ascii\" ?>\n<Profiles>\n"
                                "    <Signature>00000000000000000000000000000000</Signature>\n";
+    // Without players' folders nothing can be rebuilt; a list that cannot be read is
+    // kept aside all the same, and only a damaged one is told.
     struct Case {
         const char* name;
         std::string text;
         bool refused;
+        bool keptAside;
     } cases[] = {
         {"a current name of no entry", header + "    <Version>53</Version>\n    <CurrentName>Zed</CurrentName>\n"
                                                 "    <Profiles size=\"1\">\n        <Name Name=\"Ann\" Path=\"0\" />\n"
-                                                "    </Profiles>\n</Profiles>\n", true},
+                                                "    </Profiles>\n</Profiles>\n", true, true},
         {"an entry without a folder", header + "    <Version>53</Version>\n    <CurrentName>Ann</CurrentName>\n"
                                                "    <Profiles size=\"1\">\n        <Name Name=\"Ann\" />\n"
-                                               "    </Profiles>\n</Profiles>\n", true},
-        {"not XML", std::string(120, 'x'), true},
-        {"another version", header + "    <Version>52</Version>\n    <CurrentName>Ann</CurrentName>\n</Profiles>\n", false},
-        {"no players (the last one was deleted)", header + "    <Version>53</Version>\n    <CurrentName />\n</Profiles>\n", false},
+                                               "    </Profiles>\n</Profiles>\n", true, true},
+        {"not XML", std::string(120, 'x'), true, true},
+        {"another version", header + "    <Version>52</Version>\n    <CurrentName>Ann</CurrentName>\n</Profiles>\n", false, true},
+        {"no players (the last one was deleted)", header + "    <Version>53</Version>\n    <CurrentName />\n</Profiles>\n", false, false},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +150,7 @@ TEST_F(ProfileManagerTest, ListsThatAreReadAndListsThatAreRefused)
         auto manager = Start();
         EXPECT_EQ(manager->GetProfileCount(), 0);
         EXPECT_EQ(mMessages.size(), c.refused ? 1u : 0u);
-        EXPECT_EQ(Exists("Profiles.xml.damaged"), c.refused);
+        EXPECT_EQ(Exists("Profiles.xml.damaged"), c.keptAside);
     }
 }
 
@@ -325,6 +310,16 @@ TEST_F(ProfileManagerTest, TheProgramsManagerChoosesSavesAndDeletes)
     SetMusicVolume(0.25f);
     SaveProfiles();
     EXPECT_NE(ReadWholeFile(data + "1/Profile.xml").find("<MusicVolume>25</MusicVolume>"), std::string::npos);
+    // A save that fails keeps the change, and the next save writes it.
+    std::filesystem::remove(data + "1/Profile.xml");
+    std::filesystem::create_directories(data + "1/Profile.xml/in-the-way");
+    SetMusicVolume(0.5f);
+    SaveProfiles();
+    EXPECT_TRUE(GetProfileManager()->GetCurrentProfile().modified);
+    std::filesystem::remove_all(data + "1/Profile.xml");
+    SaveProfiles();
+    EXPECT_FALSE(GetProfileManager()->GetCurrentProfile().modified);
+    EXPECT_NE(ReadWholeFile(data + "1/Profile.xml").find("<MusicVolume>50</MusicVolume>"), std::string::npos);
 
     DeleteProfile(nstd::string("Bob"));
     EXPECT_EQ(GetCurrentProfileName(), nstd::string("Ann"));
