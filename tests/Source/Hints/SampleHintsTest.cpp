@@ -190,8 +190,9 @@ TEST_F(SampleHintsTest, TipsComeAfterTheFirstWaitThenEveryPeriodAndShowAtTheirTa
 
 // On arrival the hint button marks the boatman. Greeted, with the toolbox taken, the hint
 // from the boathouse shows the toolbox in the belt, which opens where the wick is: the mark
-// lies over the belt. The toolbox opened, the hint marks the wick inside the popup.
-TEST_F(SampleHintsTest, TheHintMarksTheBoatmanOnArrivalAndAnItemInTheBeltOverTheBelt)
+// lies over the belt. The toolbox opened, the hint marks the wick inside the popup; the
+// lantern made, it marks the hook in the boathouse where the lantern hangs.
+TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPopupToTheBoathouse)
 {
     auto before = Draw();
     ClickHintButton();
@@ -212,6 +213,8 @@ TEST_F(SampleHintsTest, TheHintMarksTheBoatmanOnArrivalAndAnItemInTheBeltOverThe
     const HintStateRecord* stage = location->GetLocationHint().GetCurrentState();
     ASSERT_NE(stage, nullptr);
     ASSERT_EQ(stage->name, "journal") << "greeted";
+    Click(200, 600);  // the storm lantern, into the belt
+    Step(3.0f);
     Click(120, 610);  // the toolbox, into the belt
     Step(3.0f);
     Click(60, 360);  // the way to the boathouse
@@ -255,6 +258,26 @@ TEST_F(SampleHintsTest, TheHintMarksTheBoatmanOnArrivalAndAnItemInTheBeltOverThe
     Step(0.2f);
     auto wick = Draw();
     EXPECT_GT(BrightenedPixels(*opened, *wick, wx + 40, wy, 4, 12), 8) << "the mark on the wick in the popup";
+
+    // The wick taken, the popup closed, the oil can taken: the lantern is made, and the hint
+    // marks where it hangs in the boathouse.
+    Click(wx, wy);
+    Step(3.5f);  // the wick flies into the belt, which takes no clicks meanwhile
+    Click(900, 100);
+    Watch(2.0f);
+    ASSERT_EQ(location->GetOpenPopupLevel(), nullptr);
+    Click(700, 560);
+    Step(5.0f);
+    Fendle::TRect<float> lantern;
+    ASSERT_TRUE(belt->GetItemScreenRect("lit_lantern", lantern)) << "the lantern is made";
+    auto dark = Draw();
+    location->UseHint();
+    ASSERT_NE(hint->Shown(), nullptr);
+    EXPECT_EQ(hint->Shown()->name, "Boathouse.hook");
+    const int hx = int(hint->Shown()->rect.mX), hy = int(hint->Shown()->rect.mY);
+    Step(0.2f);
+    auto hook = Draw();
+    EXPECT_GT(BrightenedPixels(*dark, *hook, hx + 40, hy, 4, 12), 8) << "the mark on the hook";
 }
 
 // In developer mode the developer information steps through its modes; the second lays the
