@@ -21,6 +21,7 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/ParticleFiles.h"
+#include "tesk/core/Generator.h"
 #include "tesk/core/Random.h"
 #include "tesk/misc/AppProps.h"
 
@@ -143,7 +144,7 @@ protected:
 
 // Nothing touched after arriving on the Shore: the first tip comes after "FirstTipTime", the
 // next one "TipTime" later, each seen at its target while it shows; the level gathers its
-// points for the tips only then.
+// points for the tips only then. The tips go when the display slides away.
 TEST_F(SampleHintsTest, TipsComeAfterTheFirstWaitThenEveryPeriodAndShowAtTheirTargets)
 {
     Dorrin* tips = location->GetTipPointer();
@@ -186,6 +187,12 @@ TEST_F(SampleHintsTest, TipsComeAfterTheFirstWaitThenEveryPeriodAndShowAtTheirTa
     auto jump = Watch(0.5f);
     EXPECT_GT(BrightenedPixels(*quiet, *jump, jx, jy, 50, 50), 20) << "the tip's light over the way";
     EXPECT_EQ(shore->HintGatherings() - gathered, 2) << "gathered once per tip, not every frame";
+
+    // The display slides away, and the tip with it.
+    Ovek::GenerateEvent(GameEvent_ShowHUD{false, 0.0f, 0.5f});
+    auto hidden = Watch(1.0f);
+    EXPECT_TRUE(tips->JumpGroup().children().empty());
+    EXPECT_LT(BrightenedPixels(*quiet, *hidden, jx, jy, 50, 50), 5) << "no tip while the display is away";
 }
 
 // On arrival the hint button marks the boatman. Greeted, with the toolbox taken, the hint
