@@ -31,6 +31,8 @@ namespace {
 
 // The number of developer overlay modes "cm:location.hideObjects" steps through.
 constexpr int kHideObjectsModes = 3;
+// Off, the mouse bar, the hint states.
+constexpr int kDeveloperInfoModes = 3;
 constexpr const char* kLocationListResource = "GUI_LOCATION_LIST";
 constexpr const char* kParallaxMark = "----------";
 constexpr const char* kExtraMark = "__[CE]";
@@ -209,8 +211,8 @@ void GameApp::RegisterConsoleCommands()
     cpu->Bind("cm:location.developerInfo", [this](const char*) {
         if (!DeveloperMode())
             return;
-        mDeveloperInfo = !mDeveloperInfo;
-        TESK_LOG << "Console: developer info " << (mDeveloperInfo ? "on" : "off") << '\n';
+        mDeveloperInfoMode = (mDeveloperInfoMode + 1) % kDeveloperInfoModes;
+        TESK_LOG << "Console: developer info " << mDeveloperInfoMode << '\n';
     });
     cpu->Bind("cm:location.fillHint", [this](const char*) {
         if (Game_Board* board = GetGameBoard())

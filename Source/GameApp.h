@@ -156,7 +156,9 @@ public:
     int CursorSet() const { return mCursorSet; }
     // Developer overlays: hide-objects mode 0, 1 or 2 and the information switch.
     int HideObjectsMode() const { return mHideObjectsMode; }
-    bool DeveloperInfo() const { return mDeveloperInfo; }
+    // The developer information mode: 0 off, 1 the mouse bar and frames, 2 the hint states.
+    int DeveloperInfoMode() const { return mDeveloperInfoMode; }
+    bool DeveloperInfo() const { return mDeveloperInfoMode == 1; }
     // The level the next location board opens first; empty lets the location choose.
     const nstd::string& LevelName() const { return mLevelName; }
     const tesk::vector<nstd::string>& PlayedParallaxes() const { return mPlayedParallaxes; }
@@ -198,7 +200,7 @@ private:
     std::unique_ptr<GameStructure> mGameStructure;
     nstd::string mLevelName;
     int mHideObjectsMode = 0;
-    bool mDeveloperInfo = false;
+    int mDeveloperInfoMode = 0;
     tesk::vector<nstd::string> mPlayedParallaxes;
     bool mPaused = false;
     int mCursorSet = -1;

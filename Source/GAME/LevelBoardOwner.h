@@ -54,6 +54,15 @@ public:
     // The in-game board's level cursor (the holder of the carried object); may be null.
     virtual Level_Cursor* GetLevelCursor() const { return nullptr; }
     virtual tesk::vector<Level_Board*> GetOrdinaryLevels() const { return {}; }
+    virtual tesk::vector<Level_Board*> GetPopupLevels() const { return {}; }
+    // The location's current story hint state: its level and its object names (as the hint
+    // file gives them); false when the location has none.
+    virtual bool GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const
+    {
+        (void)level;
+        (void)objects;
+        return false;
+    }
 
     // ---- The in-game board around the location ----
     virtual bool IsDialogActive() const { return false; }
@@ -82,14 +91,14 @@ public:
     virtual OrbLight* GetOrbLight() const { return nullptr; }
     // The location's tip pointer, on which the level's hint refresh shows its first point.
     virtual Dorrin* GetTipPointer() const { return nullptr; }
-    // Where the belt shows an item (centre and size), for hints that start at it; false when
-    // the belt holds no such item.
-    virtual bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
-    {
-        (void)id;
-        (void)rect;
-        return false;
-    }
+    // The belt's items in slot order: id, slot centre on screen and slot width; empty
+    // without a belt.
+    struct BeltSpot {
+        nstd::string id;
+        float x = 0.0f, y = 0.0f;
+        int size = 0;
+    };
+    virtual tesk::vector<BeltSpot> GetBeltSpots() const { return {}; }
     virtual void SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
     {
         (void)levelName;

@@ -855,9 +855,10 @@ void Level_Board::OnEvent(GameEvent_CursorMode& record)
         mCursorMode->SetEnabled(record.enable);
 }
 
-void Level_Board::OnEvent(GameEvent_stateHaseBeenChanged&)
+void Level_Board::OnEvent(GameEvent_stateHaseBeenChanged& record)
 {
-    // The level's hint points are refreshed by the hint module.
+    if (record.obj_name == mContent.levelName)
+        RefreshHints(true);
 }
 
 void Level_Board::OnEvent(GameEvent_SetPuzzleMode& record)

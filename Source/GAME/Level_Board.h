@@ -133,13 +133,19 @@ public:
     OrbMode* GetOrbMode() const { return mOrbMode.get(); }
     // The show flags of the level's orb mode (an empty record without one).
     GameEvent_VisualMode GetOrbModeState() const;
-    // The level's hint points for a search: every object's points, the items of two-point
-    // targets linked (belt items through the owner), points that cannot be shown dropped.
+    // The level's hint points for a search: every object's points (moved into a popup's
+    // frame), the belt's items, two-point targets linked to their items, points that cannot
+    // be shown dropped.
     void CollectHintPoints(HintPointList& points, HintSearchContext context);
-    // Recomputes the points the level keeps between searches; with show the first of the most
-    // urgent goes to the location's tip pointer.
-    void RefreshHints(bool show);
+    // The points for the whole location as it stands (its levels not in puzzle mode, the
+    // objects of its current hint state), highest kind first.
+    void GatherHintPoints(HintPointList& points);
+    // Gathers afresh and merges into the kept points; unless only updating, the first of the
+    // most urgent goes to the location's tip pointer. Find-list levels have no tips.
+    void RefreshHints(bool updateOnly);
     const HintPointList& KeptHints() const { return mKeptHints; }
+    // How many times the level has gathered its points for the tips.
+    int HintGatherings() const { return mHintGatherings; }
 
     // ---- The level script's methods (Level_Board_Script.cpp) ----
     // Each object accessor acts on the first object in load order whose local name (the
@@ -318,6 +324,7 @@ private:
     tesk::vector<ContainerPtr> mContainers;
     std::unique_ptr<CISpyObjList> mFindList;
     HintPointList mKeptHints;
+    int mHintGatherings = 0;
     bool mMouseInside = false;
     bool mLeftByJump = false;
     bool mActive = false;

@@ -370,6 +370,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
     PrepareOrbMode();
     if (mAmbient)
         mAmbient->Start(gSettings.TransitionLevelTime);
+    mKeptHints.clear();
     static_cast<Ovek::Subscriber<GameEvent_stateHaseBeenChanged>*>(this)->UnsubscribeAll();
     Ovek::Generator<GameEvent_stateHaseBeenChanged>::Instance().Subscribe(
         static_cast<Ovek::Subscriber<GameEvent_stateHaseBeenChanged>*>(this), 0);

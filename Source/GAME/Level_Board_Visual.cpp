@@ -4,17 +4,14 @@
 
 #include "Game/VisualMode/OrbLight.h"
 #include "GameObjects/BLOCKER_OBJ.h"
+#include "GameObjects/QualifyName.h"
 #include "Hints/Hint.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char* kBeltPrefix = "BeltPack.";
-
-bool IsBeltName(const nstd::string& name)
-{
-    const nstd::string prefix(kBeltPrefix);
-    return name.size() > prefix.size() && nstd::string(name.c_str(), prefix.size()) == prefix;
-}
 
 } // namespace
 
@@ -66,52 +63,132 @@ GameEvent_VisualMode Level_Board::GetOrbModeState() const
 
 void Level_Board::CollectHintPoints(HintPointList& points, HintSearchContext context)
 {
-    tesk::vector<GameObject*> blockers;
+    // What may hide an object from the hint: the level's hidden objects that are enabled.
+    tesk::vector<GameObject*> covering;
     for (const GameObjectPtr& object : mObjects)
-        if (dynamic_cast<BLOCKER_OBJ*>(object.get()) != nullptr)
-            blockers.push_back(object.get());
+        if (object->IsEnabled() && mContent.hiddenObjects.count(object->GetName()) != 0)
+            covering.push_back(object.get());
     HintPointList found;
     for (const GameObjectPtr& object : mObjects) {
         // Each object starts from the search's switches; its close-ups are its own.
         HintSearchContext own = context;
-        object->CollectHintPoints(found, blockers, own);
+        object->CollectHintPoints(found, covering, own);
     }
-    // Items in the belt are shown where the belt shows them.
-    HintPointList beltItems;
-    for (const HintPointPtr& point : found) {
-        const auto* two = dynamic_cast<const TwoHintPoints*>(point.get());
-        if (two == nullptr || !IsBeltName(two->secondName) || mOwner == nullptr)
+    // A popup's objects stand in its frame.
+    if (mDesc.popup) {
+        for (const HintPointPtr& point : found) {
+            point->rect.mX += static_cast<float>(mContent.levelRect.mX);
+            point->rect.mY += static_cast<float>(mContent.levelRect.mY);
+        }
+    }
+    // The belt's items keep their place on the screen. A plain item point only serves as
+    // the start of a two-point target; an item the search names is a target of its own.
+    if (mOwner != nullptr) {
+        for (const LevelBoardOwner::BeltSpot& spot : mOwner->GetBeltSpots()) {
+            const nstd::string name = nstd::string(kBeltPrefix) + spot.id;
+            const Fendle::TRect<float> rect(float(static_cast<int>(spot.x)), float(static_cast<int>(spot.y)),
+                                            float(spot.size), float(spot.size));
+            auto add = [&](int32_t kind) {
+                HintPointPtr item(new HintPoint);
+                item->name = name;
+                item->rect = rect;
+                item->kind = kind;
+                item->cursor = 0;
+                item->dontWasteHint = true;
+                found.push_back(item);
+            };
+            if (context.itemPoints)
+                add(HintPoint::kObject);
+            if (context.namedPoints && context.objectNames.count(name) != 0)
+                add(HintPoint::kNamed);
+        }
+    }
+    for (const HintPointPtr& point : found)
+        point->ResolveLinked(found);
+    // Points that cannot be shown go: swapped with the last, which is tested next.
+    for (size_t i = 0; i < found.size();) {
+        if (found[i]->IsValid()) {
+            ++i;
             continue;
-        Fendle::TRect<float> rect;
-        if (!mOwner->GetBeltItemRect(nstd::string(two->secondName.c_str() + nstd::string(kBeltPrefix).size()), rect))
-            continue;
-        HintPointPtr item(new HintPoint);
-        item->name = two->secondName;
-        item->rect = rect;
-        item->kind = HintPoint::kItem;
-        item->dontWasteHint = true;
-        beltItems.push_back(item);
+        }
+        found[i] = found.back();
+        found.pop_back();
     }
-    HintPointList candidates = found;
-    for (const HintPointPtr& item : beltItems)
-        candidates.push_back(item);
-    for (const HintPointPtr& point : found) {
-        point->ResolveLinked(candidates);
-        if (point->IsValid())
-            points.push_back(point);
-    }
+    for (const HintPointPtr& point : found)
+        points.push_back(point);
 }
 
-void Level_Board::RefreshHints(bool show)
+void Level_Board::GatherHintPoints(HintPointList& points)
 {
-    HintPointList fresh;
-    CollectHintPoints(fresh, HintSearchContext());
-    MergeHintPoints(fresh, mKeptHints);
-    if (!show || mKeptHints.empty())
+    HintSearchContext context;
+    if (mOwner != nullptr) {
+        for (const auto& list : {mOwner->GetOrdinaryLevels(), mOwner->GetPopupLevels()})
+            for (Level_Board* level : list)
+                if (level != nullptr && !level->puzzleMode)
+                    context.levelNames.insert(level->GetLevelName());
+        nstd::string stateLevel;
+        tesk::vector<nstd::string> stateObjects;
+        if (mOwner->GetHintState(stateLevel, stateObjects) && stateLevel == GetLevelName()) {
+            for (nstd::string name : stateObjects) {
+                QualifyName(name, GetLevelName());
+                context.objectNames.insert(name);
+            }
+        }
+    }
+    HintPointList found;
+    CollectHintPoints(found, context);
+    // By kind, highest first; equal kinds keep their order.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const HintPointPtr& a, const HintPointPtr& b) { return a->kind > b->kind; });
+    for (const HintPointPtr& point : found)
+        points.push_back(point);
+}
+
+void Level_Board::RefreshHints(bool updateOnly)
+{
+    if (mFindList)
         return;
-    Dorrin* tips = mOwner != nullptr ? mOwner->GetTipPointer() : nullptr;
-    HintPointList urgent = mKeptHints;
-    FilterTopPriorityHintPoints(urgent);
-    if (tips != nullptr && !urgent.empty())
-        tips->Show(urgent.front(), false);
+    HintPointList fresh;
+    GatherHintPoints(fresh);
+    ++mHintGatherings;
+    MergeHintPoints(fresh, mKeptHints);
+    if (updateOnly || mKeptHints.empty())
+        return;
+    HintPointList candidates = mKeptHints;
+    FilterTopPriorityHintPoints(candidates);
+    if (candidates.empty())
+        return;
+    const HintPointPtr chosen = candidates.front();
+    tesk::vector<nstd::string> names;
+    chosen->CollectNames(names);
+    // An open close-up the point does not lead through keeps the tip away.
+    for (const ContainerPtr& container : mContainers) {
+        if (!container || !HasWidget(container.get()))
+            continue;
+        if (names.empty() || std::find(names.begin(), names.end(), container->GetName()) == names.end())
+            return;
+    }
+    if (candidates.size() >= 2) {
+        // Points on one spot take turns: the chosen one goes behind the others of its spot.
+        const Fendle::TRect<float> spot = chosen->rect;
+        HintPointList sameSpot;
+        for (const HintPointPtr& point : candidates)
+            if (point->rect.mX == spot.mX && point->rect.mY == spot.mY && point->rect.mWidth == spot.mWidth &&
+                point->rect.mHeight == spot.mHeight)
+                sameSpot.push_back(point);
+        std::rotate(sameSpot.begin(), sameSpot.begin() + 1, sameSpot.end());
+        HintPointList others;
+        for (const HintPointPtr& point : mKeptHints) {
+            const bool turning = std::any_of(sameSpot.begin(), sameSpot.end(),
+                                             [&](const HintPointPtr& turn) { return turn->name == point->name; });
+            if (!turning)
+                others.push_back(point);
+        }
+        for (const HintPointPtr& point : sameSpot)
+            others.push_back(point);
+        mKeptHints.swap(others);
+    }
+    chosen->delay = 0.0f;
+    if (Dorrin* tips = mOwner != nullptr ? mOwner->GetTipPointer() : nullptr)
+        tips->Show(chosen, false);
 }

@@ -120,6 +120,7 @@ void Hint::Show(const HintPointPtr& point, bool findListLevel)
         mPending = point;
         return;
     }
+    mShown = point;
     mTarget = {point->rect.mX, point->rect.mY};
     mTargetSize = {point->rect.mWidth * mSizeFactor, point->rect.mHeight * mSizeFactor};
     switch (point->kind) {
@@ -170,7 +171,12 @@ void Hint::Show(const HintPointPtr& point, bool findListLevel)
             if (IsNewHint()) {
                 Arrive();
             } else if (auto simple = MakeParticle(mSimpleDef, mTarget, mTargetSize)) {
+                // The simple particle stays at the target for the show time, as the key
+                // particle does at an arrival.
                 mGroup->addChild(simple.get());
+                mStartSpark = simple;
+                mTimer = 0.0f;
+                mState = kArrived;
             }
         }
         break;
@@ -275,6 +281,7 @@ void Hint::Update(float seconds)
             mTimer = 0.0f;
             mState = kIdle;
             StopEmitting(mKeySpark);
+            StopEmitting(mStartSpark);
         }
         break;
     default:

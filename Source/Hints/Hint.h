@@ -46,6 +46,8 @@ public:
     Ovek::SGxPSys* KeySpark() const { return mKeySpark.get(); }
     TVector2<float> Target() const { return mTarget; }
     HintPoint* Pending() const { return mPending.get(); }
+    // The point shown last.
+    HintPoint* Shown() const { return mShown.get(); }
     float ShowTime() const { return mShowTime; }
 
 protected:
@@ -78,6 +80,7 @@ private:
     float mStartWaited = 0.0f;
     float mStartDelay = 0.0f;
     HintPointPtr mPending;
+    HintPointPtr mShown;
     bool mUseObject;
     bool mNewHint = true;
 };

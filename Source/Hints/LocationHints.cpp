@@ -35,7 +35,7 @@ void LocationHints::Update(float seconds, TVector2<float> mouse)
         return;
     mTips->Update(seconds);
     if (mTips->TipDue(seconds))
-        level->RefreshHints(true);
+        level->RefreshHints(false);
 }
 
 void LocationHints::Reset()
@@ -44,9 +44,11 @@ void LocationHints::Reset()
     mTips->Reset();
 }
 
-void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight)
+void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight, bool drawPointers)
 {
     for (Hint* pointer : {mHint.get(), static_cast<Hint*>(mTips.get())}) {
+        if (!drawPointers)
+            break;
         if (!pointer->JumpGroup().children().empty())
             board.drawScene(graphics, &pointer->JumpGroup());
         if (!pointer->Group().children().empty())
@@ -56,9 +58,12 @@ void LocationHints::Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics,
         board.drawScene(graphics, &mLight->Group());
 }
 
-bool LocationHints::GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+void LocationHints::AddPointerScenes(Ovek::SGxVecGroup& group, Hint& pointer)
 {
-    return mBelt != nullptr && mBelt->GetItemScreenRect(id, rect);
+    if (!pointer.JumpGroup().children().empty())
+        group.addChild(&pointer.JumpGroup());
+    if (!pointer.Group().children().empty())
+        group.addChild(&pointer.Group());
 }
 
 Level_Board* LocationHints::FindLevel(const nstd::string& name) const
@@ -230,7 +235,29 @@ OrbLight* LocationBoard::GetOrbLight() const { return hints ? hints->GetLight() 
 
 Dorrin* LocationBoard::GetTipPointer() const { return hints ? hints->GetTips() : nullptr; }
 
-bool LocationBoard::GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const
+tesk::vector<LevelBoardOwner::BeltSpot> LocationBoard::GetBeltSpots() const
 {
-    return hints && hints->GetBeltItemRect(id, rect);
+    tesk::vector<BeltSpot> spots;
+    if (!hints || !hints->HasBelt())
+        return spots;
+    const int size = hints->GetBeltSlotWidth();
+    for (const HintSearchHost::BeltItem& item : hints->GetBeltItems()) {
+        BeltSpot spot;
+        spot.id = item.id;
+        spot.x = item.x;
+        spot.y = item.y;
+        spot.size = size;
+        spots.push_back(spot);
+    }
+    return spots;
+}
+
+bool LocationBoard::GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const
+{
+    const HintStateRecord* state = locationHint.GetCurrentState();
+    if (state == nullptr)
+        return false;
+    level = state->level;
+    objects = state->objects;
+    return true;
 }

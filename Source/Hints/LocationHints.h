@@ -14,6 +14,7 @@ class NewBeltPackWidget;
 class Level_Board;
 
 namespace Ovek {
+class SGxVecGroup;
 class SGxWidgetBase;
 }
 namespace Fendle {
@@ -36,14 +37,17 @@ public:
     // One frame while the location is not paused: the pointers, the tip timer, the light.
     void Update(float seconds, TVector2<float> mouse);
     void Reset();
-    // Draws the pointers and (unless already drawn this frame) the light over the level
-    // through the board's scene drawing.
-    void Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight = true);
+    // Draws the light over the level (unless already drawn this frame) and, with
+    // drawPointers, the pointers, through the board's scene drawing. In the in-game screen
+    // the display draws the pointers above the belt instead (AddPointerScenes).
+    void Draw(Ovek::SGxWidgetBase& board, Fendle::Graphics& graphics, bool drawLight = true, bool drawPointers = true);
+    // Puts what the pointer shows (its jump particle, then its hint object and particles)
+    // into the group.
+    void AddPointerScenes(Ovek::SGxVecGroup& group, Hint& pointer);
 
     Hint* GetHint() const { return mHint.get(); }
     Dorrin* GetTips() const { return mTips.get(); }
     OrbLight* GetLight() const { return mLight.get(); }
-    bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const;
 
     // ---- HintSearchHost ----
     nstd::string GetCurrentLevel() override;

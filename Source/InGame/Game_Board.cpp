@@ -493,7 +493,19 @@ void Game_Board::DrawFindList(Fendle::Graphics& graphics)
         scene->addChild(penalty->Effect());
     drawScene(graphics, scene.get());
 }
-void Game_Board::AddHintScenes(Ovek::SGxVecGroup&, bool, bool) {}
+// The player's hint pointer and the tip pointer lie above the belt, the sliding panel and
+// the display, so a hint at a belt item shows; the tips go with the display when it hides.
+void Game_Board::AddHintScenes(Ovek::SGxVecGroup& group, bool allowed, bool hudShown)
+{
+    if (!allowed || !mLocationBoard || !mLocationBoard->NoLevelPending())
+        return;
+    LocationHints& hints = mLocationBoard->GetHints();
+    hints.AddPointerScenes(group, *hints.GetHint());
+    if (hudShown)
+        hints.AddPointerScenes(group, *hints.GetTips());
+    else
+        hints.GetTips()->Reset();
+}
 void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup& group)
 {
     if (mBelt)

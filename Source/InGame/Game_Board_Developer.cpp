@@ -9,6 +9,7 @@
 #include "GameApp.h"
 #include "GameObjects/Selectable.h"
 #include "Gui/ColoredText.h"
+#include "Location/LocationBoard.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -129,6 +130,10 @@ void Game_Board::DrawDeveloperOverlay(Fendle::Graphics& graphics)
 void Game_Board::DrawDeveloperInfo(Fendle::Graphics& graphics)
 {
     GameApp* app = GetGameApp();
+    if (app && app->DeveloperInfoMode() == 2 && mLocationBoard) {
+        mLocationBoard->GetLocationHint().DrawDebug(graphics);
+        return;
+    }
     Fendle::Font* font = FontOf("FONT_DEVELOP_TEXT_12");
     if (!app || !app->DeveloperInfo() || !font)
         return;

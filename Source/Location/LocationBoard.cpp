@@ -21,6 +21,7 @@
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
+#include "Settings/Settings.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
@@ -121,6 +122,11 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         return;
     LoadWrongClickDialogs();
     Step(progress);
+    // The tips wait longer in later locations, and longer on the advanced difficulty.
+    ProfileManager* profiles = GetProfileManager();
+    const int difficulty = profiles != nullptr ? profiles->GetCurrentProfile().gameState.Difficulty : 0;
+    hints->SetTipTimes(Settings::ForLocation(gSettings.FirstTipTime, gSettings.TipTimeStep, difficulty, desc->index),
+                       Settings::ForLocation(gSettings.TipTime, gSettings.TipTimeStep, difficulty, desc->index));
 }
 
 bool LocationBoard::BuildLevels(LocationLoadProgress& progress)
@@ -272,7 +278,8 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
         return;
     transition.Draw(graphics);
     // A slide between two dark levels has drawn the light over both already.
-    hints->Draw(*this, graphics, !transition.DrewLight());
+    const bool hudDrawsPointers = gameBoard != nullptr && gameBoard->GetHud() != nullptr;
+    hints->Draw(*this, graphics, !transition.DrewLight(), !hudDrawsPointers);
     photo.Draw(graphics);
 }
 
@@ -614,6 +621,14 @@ tesk::vector<Level_Board*> LocationBoard::GetOrdinaryLevels() const
 {
     tesk::vector<Level_Board*> out;
     for (const Level_BoardPtr& level : levels)
+        out.push_back(level.get());
+    return out;
+}
+
+tesk::vector<Level_Board*> LocationBoard::GetPopupLevels() const
+{
+    tesk::vector<Level_Board*> out;
+    for (const Level_BoardPtr& level : popups)
         out.push_back(level.get());
     return out;
 }

@@ -120,7 +120,8 @@ public:
     void ResetHints() override;
     OrbLight* GetOrbLight() const override;
     Dorrin* GetTipPointer() const override;
-    bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const override;
+    tesk::vector<BeltSpot> GetBeltSpots() const override;
+    bool GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const override;
 
     // ---- LevelBoardOwner ----
     const nstd::string& GetLocationName() const override;
@@ -135,6 +136,7 @@ public:
     void SetLevelDestroyed() override { destroyedPending = true; }
     bool IsRestoringLocation() const override { return restoring; }
     tesk::vector<Level_Board*> GetOrdinaryLevels() const override;
+    tesk::vector<Level_Board*> GetPopupLevels() const override;
     // Forwarded to the in-game board and its heads-up display (nothing without one).
     Level_Cursor* GetLevelCursor() const override;
     bool IsDialogActive() const override;

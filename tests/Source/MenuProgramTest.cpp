@@ -101,7 +101,8 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
 }
 
 // The console's commands run from command texts in developer mode and are refused
-// otherwise: the developer overlay's mode, the list of locations.
+// otherwise: the developer overlay's mode, the developer information's three modes, the list of
+// locations.
 TEST_F(MenuProgramTest, ConsoleCommandsRunOnlyInDeveloperMode)
 {
     const std::string log = Play(std::string(kSkipTitle) +
@@ -112,6 +113,8 @@ TEST_F(MenuProgramTest, ConsoleCommandsRunOnlyInDeveloperMode)
                                  "10800 cm cm:location.hideObjects\n"
                                  "10900 cm cm:location.hideObjects\n"
                                  "11000 cm cm:location.developerInfo\n"
+                                 "11030 cm cm:location.developerInfo\n"
+                                 "11060 cm cm:location.developerInfo\n"
                                  "11100 cm cm:app.console\n"
                                  "11200 cm cm:app.locations_list\n"
                                  "11300 cm cm:app.console\n"
@@ -119,7 +122,8 @@ TEST_F(MenuProgramTest, ConsoleCommandsRunOnlyInDeveloperMode)
                                  "11500 cm cm:location.start 0\n"
                                  "12000 close\n");
     ExpectInOrder(log, {"\nConsole: hide-objects mode 1\n", "\nConsole: hide-objects mode 2\n",
-                        "\nConsole: hide-objects mode 0\n", "\nConsole: developer info on\n",
+                        "\nConsole: hide-objects mode 0\n", "\nConsole: developer info 1\n",
+                        "\nConsole: developer info 2\n", "\nConsole: developer info 0\n",
                         "\nLocation list shown\n", "\nLocation list hidden\n", "\nLocation list shown\n"});
     const size_t devmode = log.find("Console: hide-objects mode 1");
     EXPECT_EQ(log.rfind("Console: hide-objects", devmode == std::string::npos ? 0 : devmode - 1), std::string::npos)

@@ -15,12 +15,12 @@ using objtest::Recorder;
 class DarkLocation : public TestLocation {
 public:
     OrbLight* GetOrbLight() const override { return light.get(); }
-    bool GetBeltItemRect(const nstd::string& id, Fendle::TRect<float>& rect) const override
+    tesk::vector<BeltSpot> GetBeltSpots() const override
     {
-        if (!keyInBelt || id != "key")
-            return false;
-        rect = Fendle::TRect<float>(300, 720, 64, 64);
-        return true;
+        tesk::vector<BeltSpot> spots;
+        if (keyInBelt)
+            spots.push_back(BeltSpot{"key", 300.0f, 720.0f, 64});
+        return spots;
     }
     OrbLightPtr light;
     bool keyInBelt = false;
@@ -72,10 +72,10 @@ TEST(LevelVisualTest, ItemTargetsNeedTheirItemInTheBelt)
     EXPECT_EQ(item->name, "BeltPack.key");
     EXPECT_FLOAT_EQ(item->rect.mY, 720.0f);
 
-    cellar->RefreshHints(false);
+    cellar->RefreshHints(true);
     ASSERT_EQ(cellar->KeptHints().size(), 1u);
     location.keyInBelt = false;
-    cellar->RefreshHints(false);
+    cellar->RefreshHints(true);
     EXPECT_TRUE(cellar->KeptHints().empty()) << "a point no fresh search gives is dropped";
 }
 

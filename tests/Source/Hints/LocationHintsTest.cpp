@@ -1,5 +1,5 @@
-// Hints on the sample game's Shore location: on the beach the hint shows the crab and is spent;
-// with nothing left to use, the first story stage plays its line and points at the boatman;
+// Hints on the sample game's Shore location: on arrival the hint shows the boatman, uncharged;
+// greeted, it leads to the cottage, and with the journal found back to the boatman;
 // from the Boathouse it points at the way back; the location's flash light follows the mouse.
 #include "Hints/LocationHints.h"
 #include "Location/LocationBoard.h"
@@ -83,21 +83,26 @@ protected:
     Heard heard;
 };
 
-TEST_F(LocationHintsTest, TheBeachShowsItsCrabThenTheStoryStageSendsThePlayerToTheBoatman)
+TEST_F(LocationHintsTest, TheHintFollowsTheStoryFromTheBoatmanToTheCottageAndBack)
 {
     ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Shore");
     board->UseHint();
-    EXPECT_EQ(Pointed(), "861,611") << "the crab, the one object of the beach a click finishes";
-    EXPECT_EQ(heard.said, (std::vector<std::string>{"hint spent"}));
+    EXPECT_EQ(Pointed(), "421,331") << "the boatman, not the crab the story has no use for";
+    EXPECT_TRUE(heard.said.empty()) << "the first greeting's hint is not charged";
 
-    // Nothing left to use: the first story stage plays its line and points at the boatman.
-    heard.said.clear();
-    Ovek::GenerateEvent(GameEvent_setDone{"Shore.crab", 0.0f});
+    // Greeted: the hint leads on to the cottage, where the journal lies, a level away and
+    // so not charged.
+    Ovek::GenerateEvent(GameEvent_setDone{"Shore.boatman", 0.0f});
     board->UseHint();
-    ASSERT_FALSE(heard.said.empty());
-    EXPECT_EQ(heard.said[0], "dialog locations/shore/Shore/Dialogs/hint_arrive.xml");
-    EXPECT_EQ(heard.said.size(), 1u) << "this stage does not spend the hint";
-    EXPECT_EQ(Pointed(), "421,331") << "the boatman";
+    EXPECT_EQ(Pointed(), "641,301") << "the way to the cottage";
+    EXPECT_TRUE(heard.said.empty());
+
+    // The journal taken: the boatman has a question, and the hint is spent on it.
+    Ovek::GenerateEvent(GameEvent_setDone{"Cottage.journal", 0.0f});
+    board->UseHint();
+    ASSERT_NE(board->GetHints().GetHint()->Shown(), nullptr);
+    EXPECT_EQ(board->GetHints().GetHint()->Shown()->name, "Shore.boatman_ask");
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"hint spent"}));
 }
 
 TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)
