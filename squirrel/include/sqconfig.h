@@ -28,8 +28,12 @@ typedef char SQChar;
 #define scsprintf snprintf
 #define scstrlen strlen
 #define scstrtod strtod
-#define scstrtol strtol
+#define scstrtol strtoll
+#define scstrtoul strtoul
+#define scvsprintf vsnprintf
+#define scstrstr strstr
 #define scatoi atoi
+#define scisprint isprint
 #define scisspace isspace
 #define scisdigit isdigit
 #define scisxdigit isxdigit
@@ -38,8 +42,16 @@ typedef char SQChar;
 #define scisalnum isalnum
 #define scprintf printf
 #define scfprintf fprintf
-#define scvprintf vprintf
+#define scvprintf vfprintf
 #define scvfprintf vfprintf
 #define MAX_CHAR 0xFF
+
+/* Lengths of text are counted in characters. */
+#define sq_rsl(l) (l)
+
+/* Alignment of the user data blocks the VM allocates for instances and userdata. */
+#ifndef SQ_ALIGNMENT
+#define SQ_ALIGNMENT 8
+#endif
 
 #endif

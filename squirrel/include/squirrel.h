@@ -14,10 +14,17 @@ extern "C" {
 
 #include "sqconfig.h"
 
-#define SQUIRREL_VERSION _SC("Squirrel 3.0.7 stable")
-#define SQUIRREL_COPYRIGHT _SC("Copyright (C) 2003-2016 Alberto Demichelis")
+#define SQUIRREL_VERSION _SC("Squirrel 3.2 stable")
+#define SQUIRREL_COPYRIGHT _SC("Copyright (C) 2003-2022 Alberto Demichelis")
 #define SQUIRREL_AUTHOR _SC("Alberto Demichelis")
-#define SQUIRREL_VERSION_NUMBER 307
+#define SQUIRREL_VERSION_NUMBER 320
+
+/* Marks a parameter a function does not use, so hosts build without warnings. */
+#ifdef __GNUC__
+#define SQ_UNUSED_ARG(x) x __attribute__((__unused__))
+#else
+#define SQ_UNUSED_ARG(x) x
+#endif
 
 #define SQ_VMSTATE_IDLE 0
 #define SQ_VMSTATE_RUNNING 1

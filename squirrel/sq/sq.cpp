@@ -48,8 +48,8 @@ static HSQUIRRELVM OpenVM() {
 static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    fprintf(stderr, "Error [cannot open the file '%s']\n", path);
-    return 255;
+    fprintf(stderr, "Error [cannot open the file]\n");
+    return 254;
   }
   std::stringstream ss;
   ss << in.rdbuf();
@@ -58,14 +58,31 @@ static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
     const SQChar *err = nullptr;
     sq_getlasterror(v);
     if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
-    return 255;
+    return 254;
   }
   sq_pushroottable(v);
   for (int i = 0; i < argc; i++) sq_pushstring(v, argv[i], -1);
-  if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 255;
+  // A runtime error has been reported by the error handler; the shell itself ends normally.
+  if (SQ_FAILED(sq_call(v, 1 + argc, SQTrue, SQTrue))) return 0;
   SQInteger rc = 0;
   if (sq_gettype(v, -1) == OT_INTEGER) sq_getinteger(v, -1, &rc);
   return (int)rc;
+}
+
+static void PrintVersion() {
+  printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
+}
+
+static void PrintUsage() {
+  fprintf(stderr,
+          "usage: sq <options> <scriptpath [args]>.\n"
+          "Available options are:\n"
+          "   -c              compiles the file to bytecode(default output 'out.cnut')\n"
+          "   -o              specifies output file for the -c option\n"
+          "   -c              compiles only\n"
+          "   -d              generates debug infos\n"
+          "   -v              displays version infos\n"
+          "   -h              prints help\n");
 }
 
 static int BraceBalance(const std::string &text) {
@@ -75,7 +92,7 @@ static int BraceBalance(const std::string &text) {
 }
 
 static void Interactive(HSQUIRRELVM v) {
-  printf("%s %s (%d bits)\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT, (int)(sizeof(SQInteger) * 8));
+  PrintVersion();
   std::string line;
   for (;;) {
     printf("\nsq>");
@@ -112,9 +129,24 @@ int main(int argc, char **argv) {
   int first = 1;
   while (first < argc && argv[first][0] == '-') {
     if (!strcmp(argv[first], "-v")) {
-      printf("%s %s\n", SQUIRREL_VERSION, SQUIRREL_COPYRIGHT);
+      PrintVersion();
       sq_close(v);
       return 0;
+    }
+    if (!strcmp(argv[first], "-h")) {
+      PrintVersion();
+      fflush(stdout);
+      PrintUsage();
+      sq_close(v);
+      return 0;
+    }
+    if (strcmp(argv[first], "-d")) {
+      PrintVersion();
+      printf("unknown prameter '%s'\n", argv[first]);
+      fflush(stdout);
+      PrintUsage();
+      sq_close(v);
+      return 255;
     }
     first++;
   }
