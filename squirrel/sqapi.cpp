@@ -926,6 +926,7 @@ SQRESULT sq_throwobject(HSQUIRRELVM v) {
   NEED(v, 1);
   v->_lasterror = v->Top();
   v->_errorreported = false;
+  v->_errorthrown = true;
   v->Pop();
   return SQ_ERROR;
 }

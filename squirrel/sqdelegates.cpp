@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -84,20 +85,21 @@ static SQInteger string_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// find reads both texts as C strings (each ends at its first zero byte); the start must lie
+// inside the text.
 static SQInteger string_find(HSQUIRRELVM v) {
   SQString *s = _string(SELF());
   const SQChar *sub;
-  SQInteger sublen, start = 0;
-  sq_getstringandsize(v, 2, &sub, &sublen);
+  SQInteger start = 0;
+  sq_getstring(v, 2, &sub);
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-  if (start < 0 || start > s->_len) {
+  if (start < 0 || start >= s->_len) {
     v->Push(_null_);
     return 1;
   }
-  std::string_view hay(s->_val, (size_t)s->_len);
-  size_t pos = hay.find(std::string_view(sub, (size_t)sublen), (size_t)start);
-  if (pos == std::string_view::npos) v->Push(_null_);
-  else v->Push(SQObjectPtr((SQInteger)pos));
+  const SQChar *found = strstr(s->_val + start, sub);
+  if (!found) v->Push(_null_);
+  else v->Push(SQObjectPtr((SQInteger)(found - s->_val)));
   return 1;
 }
 
@@ -113,7 +115,12 @@ static SQInteger string_toupper(HSQUIRRELVM v) { return string_case(v, true); }
 
 // ---- tables ----
 static SQInteger container_rawget(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawget(v, 1)) ? 1 : SQ_ERROR; }
-static SQInteger container_rawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? 0 : SQ_ERROR; }
+// Calls that change their object in place give the object back, so calls can be chained.
+static SQInteger ReturnSelf(HSQUIRRELVM v) {
+  sq_push(v, 1);
+  return 1;
+}
+static SQInteger container_rawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger table_rawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger container_rawexists(HSQUIRRELVM v) {
   if (SQ_SUCCEEDED(sq_rawget(v, 1))) {
@@ -123,7 +130,7 @@ static SQInteger container_rawexists(HSQUIRRELVM v) {
   sq_pushbool(v, SQFalse);
   return 1;
 }
-static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger table_setdelegate(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
   sq_push(v, 1);
@@ -164,17 +171,31 @@ static SQInteger table_filter(HSQUIRRELVM v) {
   return 1;
 }
 
+// map(func(key, value)): an array of what func gives for each slot, called with the table as this.
+static SQInteger table_map(HSQUIRRELVM v) {
+  SQTable *t = _table(SELF());
+  SQObjectPtr f = ARG(2);
+  SQArray *r = SQArray::Create(v->_ss, 0);
+  SQObjectPtr res(r), k, val, out;
+  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
+    if (!CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    r->Append(out);
+  }
+  v->Push(res);
+  return 1;
+}
+
 // ---- arrays ----
 static SQValueVector &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
 
-static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger array_extend(HSQUIRRELVM v) {
   SQObjectPtr other = ARG(2);
   auto &src = _array(other)->_values;
   std::vector<SQObjectPtr> copy(src.begin(), src.end());
   for (auto &o : copy) Vals(v).push_back(o);
   sq_pop(v, 1);
-  return 0;
+  return ReturnSelf(v);
 }
 static SQInteger array_pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger array_top(HSQUIRRELVM v) {
@@ -186,7 +207,7 @@ static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
-  return 0;
+  return ReturnSelf(v);
 }
 static SQInteger array_remove(HSQUIRRELVM v) {
   SQInteger idx;
@@ -209,9 +230,9 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   SQInteger old = (SQInteger)vals.size();
   vals.resize((size_t)size);
   for (SQInteger i = old; i < size; i++) vals[i] = fill;
-  return 0;
+  return ReturnSelf(v);
 }
-static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? 0 : SQ_ERROR; }
+static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
 static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
   SQInteger a, b;
@@ -500,7 +521,7 @@ static SQInteger class_newmember_impl(HSQUIRRELVM v, bool raw) {
   }
   if (top < 4) sq_pushnull(v);
   SQRESULT r = raw ? sq_rawnewmember(v, 1, bstatic) : sq_newmember(v, 1, bstatic);
-  return SQ_SUCCEEDED(r) ? 1 : SQ_ERROR;
+  return SQ_SUCCEEDED(r) ? ReturnSelf(v) : SQ_ERROR;
 }
 static SQInteger class_newmember(HSQUIRRELVM v) { return class_newmember_impl(v, false); }
 static SQInteger class_rawnewmember(HSQUIRRELVM v) { return class_newmember_impl(v, true); }
@@ -527,7 +548,7 @@ const SQRegFunction g_table_delegate_funcs[] = {
     {"rawin", container_rawexists, 2, "t"}, {"weakref", obj_weakref, 1, nullptr},
     {"tostring", default_delegate_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
     {"setdelegate", table_setdelegate, 2, ".t|o"}, {"getdelegate", table_getdelegate, 1, "."},
-    {"filter", table_filter, 2, "tc"}, {"keys", table_keys, 1, "t"}, {"values", table_values, 1, "t"},
+    {"filter", table_filter, 2, "tc"}, {"map", table_map, 2, "tc"}, {"keys", table_keys, 1, "t"}, {"values", table_values, 1, "t"},
     {nullptr, nullptr, 0, nullptr}};
 
 const SQRegFunction g_array_delegate_funcs[] = {

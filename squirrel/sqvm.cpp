@@ -213,6 +213,7 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQObjectPtr keepalive(nc);
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
+  _errorthrown = false;
   SQInteger ret = nc->_function(this);
   _stackbase = oldbase;
   _callstack.pop_back();
@@ -222,7 +223,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
     return true;
   }
   if (ret < 0) {
-    if (sq_type(_lasterror) == OT_NULL && !_errorreported) SetError("unknown error");
+    // A null thrown on purpose stays null: a _get that throws it means "no such member".
+    if (sq_type(_lasterror) == OT_NULL && !_errorreported && !_errorthrown) SetError("unknown error");
     return false;
   }
   if (ret > 0 && _top > newbase) retval = _stack[_top - 1];

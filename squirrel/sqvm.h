@@ -207,6 +207,8 @@ struct SQVM : SQCollectable {
   SQInteger _suspended_target = -1;
   bool _suspended_root = false;
   bool _errorreported = false;
+  // The running native threw its error object on purpose (even a null one).
+  bool _errorthrown = false;
   bool _indebughook = false;
   bool _debughookactive = false;
   bool _pendingthrow = false;  // a wakeup that raises _lasterror where the thread was suspended

@@ -102,11 +102,9 @@ SQInteger blob_resize(HSQUIRRELVM v) {
     sq_getinteger(v, 2, &size);
     if (size < 0) return sq_throwerror(v, _SC("negative size"));
     if (size > SQBlob::kMaxSize) return sq_throwerror(v, _SC("blob too large"));
-    try {
-        self->Resize(size);
-    } catch (const std::bad_alloc &) {
-        return sq_throwerror(v, _SC("out of memory"));
-    }
+    // resize only ever shortens the data; a larger size leaves the length as it is (writes
+    // past the end still grow it).
+    if (size < self->Len()) self->Resize(size);
     return 0;
 }
 
@@ -150,7 +148,14 @@ SQInteger blob__set(HSQUIRRELVM v) {
 SQInteger blob__get(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     SQInteger index;
-    if (SQ_FAILED(getBlob(v, self)) || SQ_FAILED(getIndex(v, self, index))) return SQ_ERROR;
+    if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
+    // A key that is not a number is no byte: throwing null lets the lookup go on to the
+    // built-in methods and then fail as a missing index.
+    if ((sq_gettype(v, 2) & SQOBJECT_NUMERIC) == 0) {
+        sq_pushnull(v);
+        return sq_throwobject(v);
+    }
+    if (SQ_FAILED(getIndex(v, self, index))) return SQ_ERROR;
     sq_pushinteger(v, self->Data()[index]);
     return 1;
 }
@@ -192,7 +197,7 @@ const SQRegFunction kBlobMembers[] = {
     {_SC("swap2"), blob_swap2, 1, _SC("x")},
     {_SC("swap4"), blob_swap4, 1, _SC("x")},
     {_SC("_set"), blob__set, 3, _SC("xnn")},
-    {_SC("_get"), blob__get, 2, _SC("xn")},
+    {_SC("_get"), blob__get, 2, _SC("x.")},
     {_SC("_typeof"), blob__typeof, 1, _SC("x")},
     {_SC("_nexti"), blob__nexti, 2, _SC("x")},
     {_SC("_cloned"), blob__cloned, 2, _SC("xx")},
@@ -219,12 +224,13 @@ SQInteger bloblib_casti2f(HSQUIRRELVM v) {
     return 1;
 }
 
+// The swapped values are unsigned: swap2(0x80) is 32768.
 SQInteger bloblib_swap2(HSQUIRRELVM v) {
     SQInteger i;
     sq_getinteger(v, 2, &i);
     uint16_t u = static_cast<uint16_t>(i);
     u = static_cast<uint16_t>((u >> 8) | (u << 8));
-    sq_pushinteger(v, static_cast<int16_t>(u));
+    sq_pushinteger(v, u);
     return 1;
 }
 
@@ -235,7 +241,7 @@ uint32_t byteSwap32(uint32_t u) {
 SQInteger bloblib_swap4(HSQUIRRELVM v) {
     SQInteger i;
     sq_getinteger(v, 2, &i);
-    sq_pushinteger(v, static_cast<int32_t>(byteSwap32(static_cast<uint32_t>(i))));
+    sq_pushinteger(v, byteSwap32(static_cast<uint32_t>(i)));
     return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace sqstd {
@@ -11,10 +12,11 @@ namespace {
 // Two digits of width and of precision are plenty for text and keep every single
 // conversion small (no "%999999d" padding a string to megabytes).
 constexpr int kMaxFieldDigits = 2;
-constexpr int kMaxFlags = 5;
+// Flags, width and precision of one conversion together take at most this many characters.
+constexpr size_t kMaxSpecLength = 20;
 
 struct FormatItem {
-    char flags[kMaxFlags + 1] = {};
+    char flags[kMaxSpecLength + 1] = {};
     int nflags = 0;
     int width = -1;
     int precision = -1;
@@ -33,9 +35,11 @@ bool readNumber(std::string_view format, size_t &i, int &value) {
 
 // Parses what follows a '%' up to and including the conversion letter.
 bool parseItem(std::string_view format, size_t &i, FormatItem &item, const char *&error) {
+    size_t start = i;
     while (i < format.size() && format[i] && std::strchr("-+ #0", format[i])) {
-        if (item.nflags == kMaxFlags) { error = "format too long"; return false; }
-        item.flags[item.nflags++] = format[i++];
+        if (static_cast<size_t>(item.nflags) < kMaxSpecLength) item.flags[item.nflags] = format[i];
+        ++item.nflags;
+        ++i;
     }
     if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
         if (!readNumber(format, i, item.width)) { error = "width format too long"; return false; }
@@ -44,6 +48,7 @@ bool parseItem(std::string_view format, size_t &i, FormatItem &item, const char 
         ++i;
         if (!readNumber(format, i, item.precision)) { error = "precision format too long"; return false; }
     }
+    if (i - start > kMaxSpecLength) { error = "format too long"; return false; }
     if (i >= format.size()) { error = "invalid format"; return false; }
     item.conversion = format[i++];
     return true;
@@ -67,7 +72,7 @@ void cFormat(const FormatItem &item, const char *lengthModifier, char *out) {
 
 template <typename T>
 void appendPrintf(std::string &out, const FormatItem &item, const char *lengthModifier, T value) {
-    char cformat[24];
+    char cformat[32];
     cFormat(item, lengthModifier, cformat);
     char text[256];
     int n = std::snprintf(text, sizeof text, cformat, value);
@@ -94,13 +99,16 @@ void appendString(std::string &out, const FormatItem &item, std::string_view s) 
 
 bool isNumber(FormatArgType t) { return t == FormatArgType::Integer || t == FormatArgType::Float; }
 
+// The text a %s conversion reads: it ends at the first zero byte.
+std::string_view cText(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
+
 bool appendValue(std::string &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
     FormatArgType type = args.type(n);
     if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
     switch (item.conversion) {
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
-        if (!isNumber(type)) { error = "integer expected for the specified format"; return false; }
-        int64_t v = type == FormatArgType::Integer ? args.integer(n) : static_cast<int64_t>(args.real(n));
+        if (!isNumber(type) && type != FormatArgType::Bool) { error = "integer expected for the specified format"; return false; }
+        int64_t v = type == FormatArgType::Float ? static_cast<int64_t>(args.real(n)) : args.integer(n);
         if (item.conversion == 'c') {
             appendPrintf(out, item, "", static_cast<int>(static_cast<unsigned char>(v)));
         } else if (item.conversion == 'd' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
@@ -131,7 +139,7 @@ bool appendValue(std::string &out, const FormatItem &item, const FormatArguments
     }
     case 's':
         if (type != FormatArgType::String) { error = "string expected for the specified format"; return false; }
-        appendString(out, item, args.text(n));
+        appendString(out, item, cText(args.text(n)));
         return true;
     default:
         error = "invalid format";
@@ -147,6 +155,7 @@ bool FormatText(std::string_view format, const FormatArguments &args, std::strin
         char c = format[i++];
         if (c != '%') { out += c; continue; }
         if (i < format.size() && format[i] == '%') { out += '%'; ++i; continue; }
+        if (args.type(next) == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
         FormatItem item;
         if (!parseItem(format, i, item, error)) return false;
         if (!appendValue(out, item, args, next++, error)) return false;

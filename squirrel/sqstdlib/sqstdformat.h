@@ -8,7 +8,8 @@
 
 namespace sqstd {
 
-enum class FormatArgType { Missing, Integer, Float, String, Other };
+// Bools format as the integers 0 and 1 but are no numbers for the float conversions.
+enum class FormatArgType { Missing, Integer, Float, String, Bool, Other };
 
 // The values a format string consumes, numbered from 0.
 class FormatArguments {

@@ -68,14 +68,15 @@ SQInteger stream_readblob(HSQUIRRELVM v) {
     if (SQ_FAILED(getSelf(v, self))) return SQ_ERROR;
     SQInteger size;
     sq_getinteger(v, 2, &size);
-    if (size < 0) return sq_throwerror(v, _SC("invalid size"));
+    // Reading nothing is an error like reading at the end.
+    if (size <= 0) return sq_throwerror(v, _SC("no data left to read"));
     std::string data;
     try {
         readUpTo(self, size, data);
     } catch (const std::bad_alloc &) {
         return sq_throwerror(v, _SC("out of memory"));
     }
-    if (data.empty() && size > 0) return sq_throwerror(v, _SC("no data left to read"));
+    if (data.empty()) return sq_throwerror(v, _SC("no data left to read"));
     SQUserPointer dest = sqstd_createblob(v, static_cast<SQInteger>(data.size()));
     if (!dest) return SQ_ERROR;
     if (!data.empty()) std::memcpy(dest, data.data(), data.size());
@@ -154,7 +155,8 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     } catch (const std::bad_alloc &) {
         return sq_throwerror(v, _SC("out of memory"));
     }
-    return 0;
+    sq_pushinteger(v, size);
+    return 1;
 }
 
 SQInteger stream_seek(HSQUIRRELVM v) {

@@ -2,6 +2,8 @@
 #include "sqstdstring.h"
 
 #include <cctype>
+#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,11 +27,14 @@ public:
         case OT_INTEGER: return sqstd::FormatArgType::Integer;
         case OT_FLOAT: return sqstd::FormatArgType::Float;
         case OT_STRING: return sqstd::FormatArgType::String;
+        case OT_BOOL: return sqstd::FormatArgType::Bool;
         default: return sqstd::FormatArgType::Other;
         }
     }
     int64_t integer(int64_t n) const override {
         SQInteger i = 0;
+        SQBool b = SQFalse;
+        if (sq_gettype(v_, first_ + n) == OT_BOOL && SQ_SUCCEEDED(sq_getbool(v_, first_ + n, &b))) return b ? 1 : 0;
         sq_getinteger(v_, first_ + n, &i);
         return i;
     }
@@ -67,11 +72,62 @@ SQInteger string_format(HSQUIRRELVM v) {
     return 1;
 }
 
+// printf(format, ...): formats like format() and writes through the VM's print function.
+SQInteger string_printf(HSQUIRRELVM v) {
+    SQChar *dest = nullptr;
+    SQInteger length = 0;
+    if (SQ_FAILED(sqstd_format(v, 2, &length, &dest))) return SQ_ERROR;
+    if (SQPRINTFUNCTION print = sq_getprintfunc(v)) print(v, _SC("%s"), dest);
+    return 0;
+}
+
+// escape(str): the text as a quoted literal would spell it. Printable characters stay, quotes
+// and backslashes get a backslash, a zero byte is \0 and every other byte a \x escape of its
+// value as a signed char.
+SQInteger string_escape(HSQUIRRELVM v) {
+    std::string_view text = stringArg(v, 2);
+    std::string out;
+    out.reserve(text.size());
+    char hex[16];
+    for (char c : text) {
+        if (c == '"' || c == '\'' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == 0) {
+            out += "\\0";
+        } else if (std::isprint(static_cast<unsigned char>(c))) {
+            out += c;
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))));
+            out += hex;
+        }
+    }
+    pushString(v, out);
+    return 1;
+}
+
+SQInteger string_startswith(HSQUIRRELVM v) {
+    std::string_view text = stringArg(v, 2), prefix = stringArg(v, 3);
+    sq_pushbool(v, text.substr(0, prefix.size()) == prefix ? SQTrue : SQFalse);
+    return 1;
+}
+
+SQInteger string_endswith(HSQUIRRELVM v) {
+    std::string_view text = stringArg(v, 2), suffix = stringArg(v, 3);
+    sq_pushbool(v, text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix ? SQTrue : SQFalse);
+    return 1;
+}
+
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string_view stripLeft(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    return s;
+// The text up to its first zero byte, as the C string functions would read it.
+std::string_view cText(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
+
+// Leading white space ends at the first non-space character or at a zero byte.
+size_t leadingSpace(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] != 0 && isSpace(s[i])) ++i;
+    return i;
 }
 
 std::string_view stripRight(std::string_view s) {
@@ -80,12 +136,15 @@ std::string_view stripRight(std::string_view s) {
 }
 
 SQInteger string_strip(HSQUIRRELVM v) {
-    pushString(v, stripRight(stripLeft(stringArg(v, 2))));
+    std::string_view text = stringArg(v, 2);
+    pushString(v, stripRight(text.substr(leadingSpace(text))));
     return 1;
 }
 
+// lstrip reads what follows the leading white space as a C string: it ends at a zero byte.
 SQInteger string_lstrip(HSQUIRRELVM v) {
-    pushString(v, stripLeft(stringArg(v, 2)));
+    std::string_view text = stringArg(v, 2);
+    pushString(v, cText(text.substr(leadingSpace(text))));
     return 1;
 }
 
@@ -96,7 +155,8 @@ SQInteger string_rstrip(HSQUIRRELVM v) {
 
 // split(str, separators [, skipempty]): every separator character ends a piece.
 SQInteger string_split(HSQUIRRELVM v) {
-    std::string_view text = stringArg(v, 2);
+    // The text ends at its first zero byte; every byte of the separators counts.
+    std::string_view text = cText(stringArg(v, 2));
     std::string_view separators = stringArg(v, 3);
     if (separators.empty()) return sq_throwerror(v, "empty separators string");
     SQBool skipEmpty = SQFalse;
@@ -118,6 +178,10 @@ SQInteger string_split(HSQUIRRELVM v) {
 
 const SQRegFunction kStringFunctions[] = {
     {_SC("format"), string_format, -2, _SC(".s")},
+    {_SC("printf"), string_printf, -2, _SC(".s")},
+    {_SC("escape"), string_escape, 2, _SC(".s")},
+    {_SC("startswith"), string_startswith, 3, _SC(".ss")},
+    {_SC("endswith"), string_endswith, 3, _SC(".ss")},
     {_SC("strip"), string_strip, 2, _SC(".s")},
     {_SC("lstrip"), string_lstrip, 2, _SC(".s")},
     {_SC("rstrip"), string_rstrip, 2, _SC(".s")},

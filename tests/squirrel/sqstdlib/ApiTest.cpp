@@ -75,7 +75,7 @@ TEST_F(StdlibApi, BlobsMadeByTheHostAreSharedWithScripts) {
     EXPECT_EQ(seen, data);
     EXPECT_EQ(sqstd_getblobsize(v_, -1), 3);
     setGlobal("shared");
-    ASSERT_TRUE(run("print(shared[0] + shared[1] + shared[2]); shared.resize(5); shared[4] = 9;"));
+    ASSERT_TRUE(run("print(shared[0] + shared[1] + shared[2]); shared.seek(0, 'e'); shared.writen(0, 'b'); shared.writen(9, 'b');"));
     EXPECT_EQ(g_output, "6");
 
     sq_pushroottable(v_);

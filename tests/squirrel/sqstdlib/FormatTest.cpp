@@ -56,7 +56,8 @@ TEST(Format, ConversionsFollowPrintf) {
         {"%.1f", {int64_t{2}}, "2.0"},
         {"%G %E", {1e20, 2.5}, "1E+20 2.500000E+00"},
         {"[%5s][%-5s][%.2s][%s]", {std::string("ab"), std::string("ab"), std::string("abcdef"), std::string("")}, "[   ab][ab   ][ab][]"},
-        {"%s|", {std::string("a\0b", 3)}, std::string("a\0b|", 4)},
+        {"%s|", {std::string("a\0b", 3)}, "a|"},  // %s reads up to a zero byte
+        {"%------------------d|", {int64_t{1}}, "1|"},
         {"%d", {int64_t{1}, int64_t{2}}, "1"},
     };
     for (const Case &c : cases) EXPECT_EQ(format(c.format, c.args), c.expected) << c.format;
@@ -75,10 +76,11 @@ TEST(Format, BadFormatsAndArgumentsAreErrors) {
         {"%q", {int64_t{1}}, "invalid format"},
         {"%*d", {int64_t{1}, int64_t{2}}, "invalid format"},
         {"abc%", {int64_t{1}}, "invalid format"},
+        {"abc%", {}, "not enough parameters for the given format string"},
         {"%5", {int64_t{1}}, "invalid format"},
         {"%100d", {int64_t{1}}, "width format too long"},
         {"%.100f", {1.0}, "precision format too long"},
-        {"%------d", {int64_t{1}}, "format too long"},
+        {"%-----------------------5d", {int64_t{1}}, "format too long"},
     };
     for (const Case &c : cases) {
         const char *error = nullptr;

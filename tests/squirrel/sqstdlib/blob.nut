@@ -40,7 +40,7 @@ print(s.seek(-3, 'e') + " " + s.tell() + "\n");
 print(s.seek(0, 'e') + " " + s.tell() + " " + (s.eos() == 1) + "\n");
 print(s.seek(11) + " " + s.seek(-1) + " " + s.seek(1, 'e') + " " + s.tell() + "\n");
 
-// Indexing, iteration, resize and growth by writing past the end.
+// Indexing, iteration, resize (which only ever shortens) and growth by writing past the end.
 local g = blob(3);
 g[0] = 1; g[1] = 0x1FF; g[2] = -1;
 print(bytes(g) + " " + g[1] + "\n");
