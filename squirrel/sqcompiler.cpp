@@ -449,6 +449,8 @@ class Compiler {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
     Exp e = Expression();
+    // The iterator is listed among a frame's locals only when the container is a local itself.
+    bool listIterator = e.kind == E_LOCAL;
     Materialize(e);
     Expect(')');
     // Slots: container, iterator, key, value. They are declared index, value, iterator (the
@@ -460,7 +462,7 @@ class Compiler {
     DeclareLocal(MakeString(_vm, ""), base);
     DeclareLocal(Str(keyname.empty() ? "@INDEX@" : keyname), base + 2);
     DeclareLocal(Str(valname), base + 3);
-    DeclareLocal(MakeString(_vm, "@ITERATOR@"), base + 1);
+    if (listIterator) DeclareLocal(MakeString(_vm, "@ITERATOR@"), base + 1);
     SQInteger start = _fs->Pos();
     SQInteger fe = Emit(OP_FOREACH, 0, 0, 0, (uint16_t)base);
     BeginLoop(true);
@@ -549,11 +551,10 @@ class Compiler {
     Lex();
     if (Tok() == TK_FUNCTION) {
       Lex();
+      // The function's own name is not in scope inside its body: the local starts after it.
       std::string name = ExpectIdentifier();
-      Emit(OP_PUSHNULL, 0, 1);
-      SQInteger slot = _fs->PushLocal(Str(name));
       FunctionExp(Str(name), false);
-      Emit(OP_STORELOCAL, slot, -1);
+      _fs->PushLocal(Str(name));
       return;
     }
     for (;;) {
@@ -601,24 +602,15 @@ class Compiler {
     Emit(OP_NEWSLOT, 0, -3);
   }
 
+  // class <slot> ...: the name is any expression that ends in a slot (a, ::a, t.a, t[k]);
+  // a local cannot take a class this way.
   void ClassStatement() {
     Lex();
-    std::string name = ExpectIdentifier();
-    bool first = true;
-    Exp target;
-    while (Tok() == '.') {
-      Lex();
-      if (first) {
-        target = ResolveIdentifier(name);
-        first = false;
-      }
-      Materialize(target);
-      name = ExpectIdentifier();
-      target.kind = E_FIELDK;
-      target.idx = _fs->StringLiteral(name);
-    }
-    if (first) Emit(OP_LOADLOCAL, 0, 1);
-    Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+    Exp target = Postfix(Primary());
+    if (target.kind == E_LOCAL || target.kind == E_OUTER)
+      Error("cannot create a class in a local with the syntax(class <local>)");
+    if (target.kind != E_FIELDK && target.kind != E_FIELD) Error("invalid class name");
+    KeyOnStack(target);
     ClassExp();
     Emit(OP_NEWSLOT, 0, -3);
   }
@@ -634,15 +626,15 @@ class Compiler {
       case TK_INTEGER: v = neg ? (SQInteger)(0 - (SQUnsignedInteger)_lex._nvalue) : _lex._nvalue; break;
       case TK_FLOAT: v = neg ? -_lex._fvalue : _lex._fvalue; break;
       case TK_STRING_LITERAL:
-        if (neg) Error("scalar expected : integer, float or string");
+        if (neg) Error("scalar expected : integer, float");
         v = Str(_lex._svalue);
         break;
       case TK_TRUE:
       case TK_FALSE:
-        if (neg) Error("scalar expected : integer, float or string");
+        if (neg) Error("scalar expected : integer, float");
         v = SQObjectPtr(Tok() == TK_TRUE);
         break;
-      default: Error("scalar expected : integer, float or string");
+      default: Error("scalar expected : integer, float, or string");
     }
     Lex();
     return v;
@@ -1046,7 +1038,10 @@ class Compiler {
           Lex();
           std::string m = ExpectIdentifier();
           SQObjectPtr mv;
-          if (!_table(cval)->Get(Str(m), mv)) Error("invalid enum member");
+          if (!_table(cval)->Get(Str(m), mv)) {
+            std::string text = "invalid constant [" + name + "." + m + "]";
+            Error("%s", text.c_str());
+          }
           PushLiteral(mv);
           return ValueExp();
         }
@@ -1126,8 +1121,11 @@ class Compiler {
           Exp a = Expression();
           Materialize(a);
           nargs++;
-          if (Tok() == ',') Lex();
-          else if (Tok() != ')') Error("expected ')'");
+          // Arguments may go without commas; a comma must be followed by one.
+          if (Tok() == ',') {
+            Lex();
+            if (Tok() == ')') Error("expression expected, found ')'");
+          }
         }
         Lex();
         if (nargs < 2) Error("rawcall needs a function and an environment");
@@ -1334,6 +1332,7 @@ class Compiler {
     while (Tok() != ')') {
       if (Tok() == TK_VARPARAMS) {
         Lex();
+        if (ndefaults > 0) Error("function with default parameters cannot have variable number of parameters");
         fs->_proto->_varparams = true;
         if (Tok() != ')') Error("expected ')'");
         break;
@@ -1356,7 +1355,7 @@ class Compiler {
         Error("expected '='");
       }
       if (Tok() == ',') Lex();
-      else if (Tok() != ')') Error("expected ')'");
+      else if (Tok() != ')') Error("expected ')' or ','");
     }
     Lex();
     fs->_proto->_nparams = (SQInteger)fs->_proto->_parameters.size();
@@ -1430,8 +1429,11 @@ class Compiler {
             Exp a = Expression();
             Materialize(a);
             nargs++;
-            if (Tok() == ',') Lex();
-            else if (Tok() != ')') Error("expected ')'");
+            // Arguments may go without commas; a comma must be followed by one.
+            if (Tok() == ',') {
+              Lex();
+              if (Tok() == ')') Error("expression expected, found ')'");
+            }
           }
           Lex();
           Emit(OP_CALL, nargs, -nargs);

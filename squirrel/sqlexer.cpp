@@ -225,7 +225,13 @@ SQInteger SQLexer::Lex() {
       default:
         if (isdigit((int)_currdata)) return ReadNumber();
         if (isalpha((int)_currdata) || _currdata == '_') return ReadIdentifier();
-        Error("unexpected character '%c'", (int)_currdata);
+        if (iscntrl((int)_currdata)) Error("unexpected character(control)");
+        // Any other character is a token of its own, which the parser then refuses.
+        {
+          SQInteger r = _currdata;
+          Next();
+          RETURN_TOKEN(r);
+        }
     }
   }
 }
@@ -238,6 +244,39 @@ SQInteger SQLexer::ReadIdentifier() {
   }
   auto it = Keywords().find(_svalue);
   RETURN_TOKEN(it != Keywords().end() ? it->second : (SQInteger)TK_IDENTIFIER);
+}
+
+// Up to maxdigits hexadecimal digits of an escape; at least one is needed.
+SQUnsignedInteger SQLexer::ReadHexEscape(int maxdigits) {
+  SQUnsignedInteger v = 0;
+  int digits = 0;
+  while (digits < maxdigits && isxdigit((int)_currdata)) {
+    int d = isdigit((int)_currdata) ? (int)(_currdata - '0') : (tolower((int)_currdata) - 'a' + 10);
+    v = (v << 4) | (SQUnsignedInteger)d;
+    digits++;
+    Next();
+  }
+  if (digits == 0) Error("hexadecimal number expected");
+  return v;
+}
+
+// A code point as UTF-8 bytes; one past the last code point adds nothing.
+void SQLexer::AppendUtf8(SQUnsignedInteger cp) {
+  if (cp < 0x80) {
+    _svalue.push_back((char)cp);
+  } else if (cp < 0x800) {
+    _svalue.push_back((char)(0xC0 | (cp >> 6)));
+    _svalue.push_back((char)(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    _svalue.push_back((char)(0xE0 | (cp >> 12)));
+    _svalue.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+    _svalue.push_back((char)(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x110000) {
+    _svalue.push_back((char)(0xF0 | (cp >> 18)));
+    _svalue.push_back((char)(0x80 | ((cp >> 12) & 0x3F)));
+    _svalue.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+    _svalue.push_back((char)(0x80 | (cp & 0x3F)));
+  }
 }
 
 SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
@@ -263,17 +302,18 @@ SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
     if (_currdata == '\\' && !verbatim) {
       Next();
       switch (_currdata) {
-        case 'x': {
+        case 'x':
           Next();
-          std::string hex;
-          while (isxdigit((int)_currdata) && hex.size() < 4) {
-            hex.push_back((char)_currdata);
-            Next();
-          }
-          if (hex.empty()) Error("hexadecimal number expected");
-          _svalue.push_back((char)strtol(hex.c_str(), nullptr, 16));
+          _svalue.push_back((char)ReadHexEscape(2));
           continue;
-        }
+        case 'u':
+          Next();
+          AppendUtf8(ReadHexEscape(4));
+          continue;
+        case 'U':
+          Next();
+          AppendUtf8(ReadHexEscape(8));
+          continue;
         case 't': _svalue.push_back('\t'); break;
         case 'a': _svalue.push_back('\a'); break;
         case 'b': _svalue.push_back('\b'); break;
@@ -294,8 +334,9 @@ SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
     Next();
   }
   if (delim == '\'') {
-    if (_svalue.size() != 1) Error("invalid character");
-    _nvalue = (unsigned char)_svalue[0];
+    if (_svalue.empty()) Error("empty constant");
+    if (_svalue.size() > 1) Error("constant too long");
+    _nvalue = (signed char)_svalue[0];  // characters are signed: '\xe9' is -23
     RETURN_TOKEN(TK_INTEGER);
   }
   RETURN_TOKEN(TK_STRING_LITERAL);
@@ -316,7 +357,6 @@ SQInteger SQLexer::ReadNumber() {
         digits++;
         Next();
       }
-      if (digits == 0) Error("expected hex digits");
       if (digits > 16) Error("too many digits for an Hex number");
       _nvalue = (SQInteger)v;
       RETURN_TOKEN(TK_INTEGER);
@@ -333,38 +373,31 @@ SQInteger SQLexer::ReadNumber() {
       RETURN_TOKEN(TK_INTEGER);
     }
   }
+  // Digits, points and exponents run together into one number; a point or an exponent makes
+  // it a float, read as far as it makes sense ("1..2" is 1).
   bool isfloat = false;
-  while (isdigit((int)_currdata)) {
+  while (_currdata == '.' || isdigit((int)_currdata) || _currdata == 'e' || _currdata == 'E') {
+    if (_currdata == '.') isfloat = true;
+    if (_currdata == 'e' || _currdata == 'E') {
+      isfloat = true;
+      text.push_back('e');
+      Next();
+      if (_currdata == '+' || _currdata == '-') {
+        text.push_back((char)_currdata);
+        Next();
+      }
+      if (!isdigit((int)_currdata)) Error("exponent expected");
+    }
     text.push_back((char)_currdata);
     Next();
-  }
-  if (_currdata == '.') {
-    isfloat = true;
-    text.push_back('.');
-    Next();
-    while (isdigit((int)_currdata)) {
-      text.push_back((char)_currdata);
-      Next();
-    }
-  }
-  if (_currdata == 'e' || _currdata == 'E') {
-    isfloat = true;
-    text.push_back('e');
-    Next();
-    if (_currdata == '+' || _currdata == '-') {
-      text.push_back((char)_currdata);
-      Next();
-    }
-    if (!isdigit((int)_currdata)) Error("exponent expected");
-    while (isdigit((int)_currdata)) {
-      text.push_back((char)_currdata);
-      Next();
-    }
   }
   if (isfloat) {
     _fvalue = (SQFloat)strtod(text.c_str(), nullptr);
     RETURN_TOKEN(TK_FLOAT);
   }
-  _nvalue = (SQInteger)strtoull(text.c_str(), nullptr, 10);
+  // Integers wrap around past 64 bits.
+  SQUnsignedInteger v = 0;
+  for (char c : text) v = v * 10 + (SQUnsignedInteger)(c - '0');
+  _nvalue = (SQInteger)v;
   RETURN_TOKEN(TK_INTEGER);
 }

@@ -41,6 +41,8 @@ struct SQLexer {
  private:
   void Next();
   SQInteger ReadString(SQInteger delim, bool verbatim);
+  SQUnsignedInteger ReadHexEscape(int maxdigits);
+  void AppendUtf8(SQUnsignedInteger cp);
   SQInteger ReadNumber();
   SQInteger ReadIdentifier();
   void SkipBlockComment();
