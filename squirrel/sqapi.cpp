@@ -245,7 +245,8 @@ SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   SQObjectPtr arr = StackGet(v, idx);
   CHECK_TYPE(v, arr, OT_ARRAY);
   if (_array(arr)->Size() == 0) return sq_throwerror(v, "empty array");
-  SQObjectPtr val = SQRealValue(_array(arr)->_values.back());
+  // The element as stored: a weak reference comes back as one.
+  SQObjectPtr val = _array(arr)->_values.back();
   _array(arr)->_values.pop_back();
   if (pushval) v->Push(val);
   return SQ_OK;

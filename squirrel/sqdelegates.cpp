@@ -46,20 +46,43 @@ static SQInteger number_tochar(HSQUIRRELVM v) {
 }
 
 // ---- strings ----
+// A string as a number: with a point, or an exponent letter in a base where 'e' is no digit,
+// it reads as a float, otherwise as an integer in the base. Only a string that starts with
+// no number at all fails ("12abc" is 12, "0x10" is 0 in base 10, "inf" is no number).
+static bool StringToNumber(const SQChar *s, SQInteger base, SQObjectPtr &res) {
+  bool exponentLetters = base <= 13;
+  bool isfloat = false;
+  for (const SQChar *c = s; *c; c++) {
+    if (*c == '.' || (exponentLetters && (*c == 'e' || *c == 'E'))) {
+      isfloat = true;
+      break;
+    }
+  }
+  char *end;
+  if (isfloat) {
+    SQFloat r = (SQFloat)strtod(s, &end);
+    if (end == s) return false;
+    res = r;
+    return true;
+  }
+  SQInteger r = (SQInteger)strtoll(s, &end, (int)base);
+  if (end == s) return false;
+  res = r;
+  return true;
+}
+
 static SQInteger string_tointeger(HSQUIRRELVM v) {
   SQInteger base = 10;
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
-  char *end;
-  SQInteger r = (SQInteger)strtoll(_string(SELF())->_val, &end, (int)base);
-  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
-  v->Push(SQObjectPtr(r));
+  SQObjectPtr r;
+  if (!StringToNumber(_string(SELF())->_val, base, r)) return sq_throwerror(v, "cannot convert the string");
+  v->Push(SQObjectPtr(tointeger(r)));
   return 1;
 }
 static SQInteger string_tofloat(HSQUIRRELVM v) {
-  char *end;
-  SQFloat r = (SQFloat)strtod(_string(SELF())->_val, &end);
-  if (end == _string(SELF())->_val) return sq_throwerror(v, "cannot convert the string");
-  v->Push(SQObjectPtr(r));
+  SQObjectPtr r;
+  if (!StringToNumber(_string(SELF())->_val, 10, r)) return sq_throwerror(v, "cannot convert the string");
+  v->Push(SQObjectPtr(tofloat(r)));
   return 1;
 }
 
@@ -114,7 +137,11 @@ static SQInteger string_tolower(HSQUIRRELVM v) { return string_case(v, false); }
 static SQInteger string_toupper(HSQUIRRELVM v) { return string_case(v, true); }
 
 // ---- tables ----
-static SQInteger container_rawget(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawget(v, 1)) ? 1 : SQ_ERROR; }
+static SQInteger container_rawget(HSQUIRRELVM v) {
+  if (SQ_FAILED(sq_rawget(v, 1))) return SQ_ERROR;
+  v->Top() = SQObjectPtr(SQRealValue(v->Top()));  // a member holding a weak reference reads as its object
+  return 1;
+}
 // Calls that change their object in place give the object back, so calls can be chained.
 static SQInteger ReturnSelf(HSQUIRRELVM v) {
   sq_push(v, 1);
@@ -200,7 +227,7 @@ static SQInteger array_extend(HSQUIRRELVM v) {
 static SQInteger array_pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 static SQInteger array_top(HSQUIRRELVM v) {
   if (Vals(v).empty()) return sq_throwerror(v, "top() on a empty array");
-  v->Push(SQRealValue(Vals(v).back()));
+  v->Push(Vals(v).back());  // as stored, like pop()
   return 1;
 }
 static SQInteger array_insert(HSQUIRRELVM v) {
@@ -214,7 +241,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
-  SQObjectPtr val = vals[idx];
+  SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);
   return 1;
@@ -244,32 +271,52 @@ static SQInteger array_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// Compares two elements of the array being sorted (which has `size` elements and is the
+// native's self); a comparator that changes the array's length stops the sort.
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
-                        SQInteger &res) {
+                        SQInteger &res, size_t size) {
   if (sq_type(f) == OT_NULL) return v->Compare(SQRealValue(a), SQRealValue(b), res);
   SQObjectPtr out;
   if (!CallFunc(v, f, {v->_roottable, SQRealValue(a), SQRealValue(b)}, out)) return false;
-  if (sq_type(out) != OT_INTEGER) return v->SetError("numeric value expected as return value of the compare function");
-  res = _integer(out);
+  if (Vals(v).size() != size) return v->SetError("array resized during sort operation");
+  // Any number or bool will do, read as an integer (0.5 is 0).
+  switch (sq_type(out)) {
+    case OT_INTEGER:
+    case OT_BOOL: res = _integer(out); break;
+    case OT_FLOAT: res = SQFloatToInt(_float(out)); break;
+    default: return v->SetError("numeric value expected as return value of the compare function");
+  }
   return true;
 }
 
-// Merge sort: stable, and it tolerates comparators that are not a strict weak order.
-static bool MergeSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
-  SQValueVector tmp(a.size(), a.get_allocator());
-  for (size_t width = 1; width < a.size(); width *= 2) {
-    for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
-      size_t mid = std::min(lo + width, a.size()), hi = std::min(lo + 2 * width, a.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        SQInteger r;
-        if (!SortCompare(v, f, a[j], a[i], r)) return false;
-        tmp[k++] = r < 0 ? a[j++] : a[i++];
-      }
-      while (i < mid) tmp[k++] = a[i++];
-      while (j < hi) tmp[k++] = a[j++];
+// Heap sort over a heap whose node i has the children 2i and 2i+1 (so the root is its own
+// first child). It is not stable: elements that compare equal end in the order this particular
+// heap leaves them, which scripts observe. A comparator that makes an element its own larger
+// child is inconsistent.
+static bool SiftDown(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a, SQInteger root, SQInteger bottom) {
+  for (;;) {
+    SQInteger child = root * 2;
+    if (child > bottom) return true;
+    SQInteger r;
+    if (child != bottom) {
+      if (!SortCompare(v, f, a[child], a[child + 1], r, a.size())) return false;
+      if (r <= 0) child++;
     }
-    a.swap(tmp);
+    if (!SortCompare(v, f, a[root], a[child], r, a.size())) return false;
+    if (r >= 0) return true;
+    if (root == child) return v->SetError("inconsistent compare function");
+    std::swap(a[root], a[child]);
+    root = child;
+  }
+}
+
+static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
+  SQInteger n = (SQInteger)a.size();
+  for (SQInteger i = n / 2; i >= 0; i--)
+    if (!SiftDown(v, f, a, i, n - 1)) return false;
+  for (SQInteger i = n - 1; i >= 1; i--) {
+    std::swap(a[0], a[i]);
+    if (!SiftDown(v, f, a, 0, i - 1)) return false;
   }
   return true;
 }
@@ -279,8 +326,10 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   if (sq_gettop(v) > 1) f = ARG(2);
   SQObjectPtr self = SELF();
   SQValueVector copy = _array(self)->_values;
-  if (!MergeSort(v, f, copy)) return SQ_ERROR;
-  _array(self)->_values.swap(copy);
+  bool ok = HeapSort(v, f, copy);
+  // What was sorted stays sorted even when a comparison fails part way.
+  if (copy.size() == _array(self)->_values.size()) _array(self)->_values.swap(copy);
+  if (!ok) return SQ_ERROR;
   sq_push(v, 1);
   return 1;
 }

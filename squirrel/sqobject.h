@@ -146,10 +146,10 @@ extern const SQObjectPtr _null_;
 #define tofloat(o) ((sq_type(o) == OT_INTEGER) ? (SQFloat)_integer(o) : _float(o))
 // Float to integer truncating toward zero; out-of-range values saturate and NaN gives 0, where a
 // plain cast would be undefined.
+// A float that is not a number or lies outside the integers gives the most negative integer,
+// as the processor's own conversion does.
 inline SQInteger SQFloatToInt(SQFloat f) {
-  if (!(f == f)) return 0;
-  if (f >= 9.2233720368547758e18f) return INT64_MAX;
-  if (f <= -9.2233720368547758e18f) return INT64_MIN;
+  if (!(f == f) || f >= 9.2233720368547758e18f || f < -9.2233720368547758e18f) return INT64_MIN;
   return (SQInteger)f;
 }
 #define tointeger(o) ((sq_type(o) == OT_FLOAT) ? SQFloatToInt(_float(o)) : _integer(o))

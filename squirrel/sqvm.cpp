@@ -200,8 +200,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
   if (!EnsureStack(newbase + nargs + nouters + kNativeStackReserve)) return false;
   for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
-  if (sq_type(nc->_env) == OT_WEAKREF && sq_type(_weakref(nc->_env)->_obj) != OT_NULL)
-    _stack[newbase] = _weakref(nc->_env)->_obj;
+  // A bound environment is held weakly: once it is gone, `this` is null.
+  if (sq_type(nc->_env) == OT_WEAKREF) _stack[newbase] = _weakref(nc->_env)->_obj;
   SQCallInfo ci;
   ci._native = true;
   ci._closure = SQObjectPtr(nc);
@@ -271,8 +271,8 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   } else {
     v->_top = base + np;
   }
-  if (sq_type(c->_env) == OT_WEAKREF && sq_type(_weakref(c->_env)->_obj) != OT_NULL)
-    v->_stack[base] = _weakref(c->_env)->_obj;
+  // A bound environment is held weakly: once it is gone, `this` is null.
+  if (sq_type(c->_env) == OT_WEAKREF) v->_stack[base] = _weakref(c->_env)->_obj;
   if (p->_bgenerator) {
     SQGenerator *g = SQGenerator::Create(v->_ss, c);
     for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);

@@ -1,5 +1,6 @@
 // VM value operations: get/set with delegation and metamethods, arithmetic, comparison, tostring.
 #include "sqvm.h"
+#include <cstring>
 #include "sqarray.h"
 #include "squserdata.h"
 #include <charconv>
@@ -494,12 +495,14 @@ static bool IntArith(SQVM *v, SQInteger op, SQInteger a, SQInteger b, SQObjectPt
     case '*': r = (SQInteger)((SQUnsignedInteger)a * (SQUnsignedInteger)b); break;
     case '/':
       if (b == 0) return v->SetError("division by zero");
-      // The one quotient that overflows wraps like the hardware would not: keep it defined.
+      // The one quotient that does not fit, and its remainder, are errors rather than a trap.
+      if (b == -1 && a == INT64_MIN) return v->SetError("integer overflow");
       r = (b == -1) ? (SQInteger)(0 - (SQUnsignedInteger)a) : a / b;
       break;
     case '%':
-      // A zero divisor gives 0, as the reference interpreter does, instead of an error.
-      r = (b == 0 || b == -1) ? 0 : a % b;
+      if (b == 0) return v->SetError("modulo by zero");
+      if (b == -1 && a == INT64_MIN) return v->SetError("integer overflow");
+      r = (b == -1) ? 0 : a % b;
       break;
     case '&': r = a & b; break;
     case '|': r = a | b; break;
@@ -572,6 +575,9 @@ bool SQVM::IsEqual(const SQObjectPtr &a, const SQObjectPtr &b) {
   return false;
 }
 
+// Three-way comparison. Values of one type compare by value (strings as C strings, so up to a
+// zero byte), objects through _cmp or else by identity; a float that is not a number is greater
+// than everything; null is less than anything else; other mixes are errors.
 bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
   SQObjectType ta = sq_type(a), tb = sq_type(b);
   if (ta == OT_INTEGER && tb == OT_INTEGER) {
@@ -580,34 +586,37 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
   }
   if (sq_isnumber(a) && sq_isnumber(b)) {
     SQFloat x = tofloat(a), y = tofloat(b);
-    res = x < y ? -1 : (x > y ? 1 : 0);
-    return true;
-  }
-  if (ta == OT_STRING && tb == OT_STRING) {
-    SQInteger la = _string(a)->_len, lb = _string(b)->_len;
-    int c = memcmp(_string(a)->_val, _string(b)->_val, (size_t)(la < lb ? la : lb));
-    res = c < 0 ? -1 : (c > 0 ? 1 : (la < lb ? -1 : (la > lb ? 1 : 0)));
-    return true;
-  }
-  if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
-    SQObjectPtr mm;
-    if (GetMetaMethod(a, MT_CMP, mm)) {
-      Push(a);
-      Push(b);
-      SQObjectPtr r;
-      if (!CallMetaMethod(mm, 2, r)) return false;
-      if (sq_type(r) != OT_INTEGER) return SetError("_cmp must return an integer");
-      res = _integer(r);
-      return true;
-    }
-  }
-  if (ta == tb && (ta == OT_NULL || ta == OT_BOOL)) {
-    res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+    res = x == y ? 0 : (x < y ? -1 : 1);
     return true;
   }
   if (ta == tb) {
-    res = _rawval(a) < _rawval(b) ? -1 : (_rawval(a) > _rawval(b) ? 1 : 0);
-    if (ta != OT_TABLE && ta != OT_INSTANCE && ta != OT_USERDATA) return true;
+    if (_rawval(a) == _rawval(b)) {
+      res = 0;
+      return true;
+    }
+    if (ta == OT_STRING) {
+      int c = strcmp(_string(a)->_val, _string(b)->_val);
+      res = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      return true;
+    }
+    if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
+      SQObjectPtr mm;
+      if (GetMetaMethod(a, MT_CMP, mm)) {
+        Push(a);
+        Push(b);
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, 2, r)) return false;
+        if (sq_type(r) != OT_INTEGER) return SetError("_cmp must return an integer");
+        res = _integer(r);
+        return true;
+      }
+    }
+    res = _rawval(a) < _rawval(b) ? -1 : 1;
+    return true;
+  }
+  if (ta == OT_NULL || tb == OT_NULL) {
+    res = ta == OT_NULL ? -1 : 1;
+    return true;
   }
   char va[64], vb[64];
   PrintObjVal(this, a, va, sizeof(va));

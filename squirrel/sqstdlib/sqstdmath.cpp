@@ -79,11 +79,14 @@ SQInteger math_rand(HSQUIRRELVM v) {
     return 1;
 }
 
+// abs works on the low 32 bits of the integer value as a signed number: abs(-5000000000) is
+// 705032704 and the most negative 32-bit number stays itself.
 SQInteger math_abs(HSQUIRRELVM v) {
     SQInteger n;
     sq_getinteger(v, 2, &n);
-    // The most negative integer has no positive counterpart; it wraps to itself.
-    sq_pushinteger(v, n < 0 ? static_cast<SQInteger>(0 - static_cast<SQUnsignedInteger>(n)) : n);
+    uint32_t low = static_cast<uint32_t>(n);
+    int32_t x = static_cast<int32_t>(low);
+    sq_pushinteger(v, x < 0 ? static_cast<int32_t>(0u - low) : x);
     return 1;
 }
 

@@ -8,13 +8,21 @@ try { Base.e <- 4; } catch (e) { print(e + "\n"); }
 Base.m <- function() { return "methods still join"; };
 print(Base().m() + "\n");
 // Weak references read as their object from every container read.
+// top() and pop() give the element as stored.
 local obj = { n = 7 };
 local holder = { w = obj.weakref() }, list = [obj.weakref()];
-foreach (k, v in holder) print(typeof v + " ");
-foreach (v in list) print(typeof v + " ");
-print(typeof holder.rawget("w") + " " + typeof list.map(@(v) v)[0] + " " + typeof list.top() + " " + list.reduce(@(p, c) c).n + "\n");
-obj = null;
-print(typeof holder.w + " " + typeof list[0] + "\n");
+(function() {
+  foreach (k, v in holder) print(typeof v + " ");
+  foreach (v in list) print(typeof v + " ");
+  print(typeof holder.rawget("w") + " " + typeof list.map(@(v) v)[0] + " " + typeof list.top() + " " + list.reduce(@(p, c) c).n + "\n");
+})();
+local other = { n = 8 };
+local w = other.weakref();
+local w2 = other.weakref();
+local box = { w = w2 };
+w2 = null;
+other = null;
+print(typeof w.ref() + " " + typeof box.w + "\n");
 // Strings that are not numbers.
 foreach (s in ["abc", "", "-"]) {
   try { s.tointeger(); } catch (e) { print(e + " "); }
@@ -51,6 +59,5 @@ setroottable(newroot);
 local late = compilestring("return ::tag;");
 print(::tag + " " + late() + "\n");
 setroottable(savedroot);
-// Modulo by zero gives 0; ordering errors show the values.
-print((5 % 0) + " ");
+// Ordering errors show the values.
 try { "a" < 1; } catch (e) { print(e + "\n"); }
