@@ -940,7 +940,7 @@ SQRESULT sq_getlasterror(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
-  if (params < 1 || sq_gettop(v) < params + 1) return sq_throwerror(v, "not enough parameters in the stack");
+  if (params < 0 || sq_gettop(v) < params + 1) return sq_throwerror(v, "not enough parameters in the stack");
   SQObjectPtr res;
   SQObjectPtr closure = v->_stack[v->_top - params - 1];
   v->_errorreported = false;

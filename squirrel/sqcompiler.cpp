@@ -1178,12 +1178,12 @@ class Compiler {
       }
       case TK_FUNCTION: {
         Lex();
-        FunctionExp(MakeString(_vm, "unnamed"), false);
+        FunctionExp(SQObjectPtr(), false);  // anonymous: no name
         return ValueExp();
       }
       case '@': {
         Lex();
-        FunctionExp(MakeString(_vm, "unnamed"), true);
+        FunctionExp(SQObjectPtr(), true);
         return ValueExp();
       }
       case TK_CLASS: {
@@ -1331,8 +1331,8 @@ class Compiler {
     SQInteger ndefaults = 0;
     while (Tok() != ')') {
       if (Tok() == TK_VARPARAMS) {
-        Lex();
         if (ndefaults > 0) Error("function with default parameters cannot have variable number of parameters");
+        Lex();
         fs->_proto->_varparams = true;
         if (Tok() != ')') Error("expected ')'");
         break;

@@ -419,15 +419,17 @@ static SQInteger array_find(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
+// call reports an error where it happens and, outside any try, once more where call was made.
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
+  v->_errorreported = false;
+  return SQ_ERROR;
 }
+// pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse))) return 1;
-  sq_pushnull(v);
-  return 1;
+  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
@@ -435,10 +437,7 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
   sq_pop(v, 1);
   for (auto &o : vals) v->Push(o);
-  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, SQFalse))) return 1;
-  if (raise) return SQ_ERROR;
-  sq_pushnull(v);
-  return 1;
+  return SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse)) ? 1 : SQ_ERROR;
 }
 static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
 static SQInteger closure_pacall(HSQUIRRELVM v) { return closure_acall_impl(v, false); }
@@ -458,7 +457,10 @@ static SQInteger closure_getinfos(HSQUIRRELVM v) {
     SQArray *params = SQArray::Create(v->_ss, 0);
     SQObjectPtr hp(params);
     for (auto &n : p->_parameters) params->Append(n);
-    if (p->_varparams) params->Append(MakeString(v, "..."));
+    if (p->_varparams) {
+      params->Append(MakeString(v, "vargv"));
+      params->Append(MakeString(v, "..."));
+    }
     SQArray *defs = SQArray::Create(v->_ss, 0);
     SQObjectPtr hd(defs);
     for (auto &d : _closure(o)->_defaultparams) defs->Append(d);
@@ -466,13 +468,17 @@ static SQInteger closure_getinfos(HSQUIRRELVM v) {
     SetSlot(v, "name", p->_name);
     SetSlot(v, "src", p->_sourcename);
     SetSlot(v, "parameters", hp);
-    SetSlot(v, "varargs", SQObjectPtr(p->_varparams));
+    SetSlot(v, "varargs", SQObjectPtr((SQInteger)(p->_varparams ? 1 : 0)));
     SetSlot(v, "defparams", hd);
   } else {
     SQNativeClosure *nc = _nativeclosure(o);
-    SQArray *tc = SQArray::Create(v->_ss, 0);
-    SQObjectPtr ht(tc);
-    for (SQInteger m : nc->_typecheck) tc->Append(SQObjectPtr(m));
+    // No type mask gives null rather than an empty list.
+    SQObjectPtr ht;
+    if (!nc->_typecheck.empty()) {
+      SQArray *tc = SQArray::Create(v->_ss, 0);
+      ht = SQObjectPtr(tc);
+      for (SQInteger m : nc->_typecheck) tc->Append(SQObjectPtr(m));
+    }
     SetSlot(v, "native", SQObjectPtr(true));
     SetSlot(v, "name", nc->_name);
     SetSlot(v, "paramscheck", SQObjectPtr(nc->_nparamscheck));
@@ -492,7 +498,9 @@ static SQInteger generator_getstatus(HSQUIRRELVM v) {
 static SQInteger thread_call(HSQUIRRELVM v) {
   SQObjectPtr o = SELF();
   SQVM *t = _thread(o);
-  if (t->_suspended || !t->_callstack.empty()) return sq_throwerror(v, "wrong status");
+  // A suspended thread has no function of its own to call at the bottom of its stack.
+  if (t->_suspended) return sq_throwerror(v, "attempt to call 'null'");
+  if (!t->_callstack.empty()) return sq_throwerror(v, "wrong status");
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);
@@ -515,18 +523,21 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   }
   SQInteger wakeupret = sq_gettop(v) > 1 ? 1 : 0;
   if (wakeupret) sq_move(t, v, 2);
-  SQBool raise = SQTrue;
+  // wakeupthrow(value, propagate): the error is always reported inside the thread; it
+  // reaches the caller only when propagate is true (the default).
+  SQBool propagate = SQTrue;
   if (throwerror) {
     wakeupret = 0;  // the value is thrown, not returned by suspend()
-    if (sq_gettop(v) > 2) sq_tobool(v, 3, &raise);
+    if (sq_gettop(v) > 2) sq_tobool(v, 3, &propagate);
   }
-  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, raise, throwerror ? SQTrue : SQFalse))) {
+  if (SQ_SUCCEEDED(sq_wakeupvm(t, wakeupret, SQTrue, SQTrue, throwerror ? SQTrue : SQFalse))) {
     sq_move(v, t, -1);
     sq_pop(t, 1);
     if (sq_getvmstate(t) == SQ_VMSTATE_IDLE) sq_settop(t, 1);
     return 1;
   }
   sq_settop(t, 1);
+  if (!propagate) return 0;
   v->_lasterror = t->_lasterror;
   v->_errorreported = t->_errorreported;
   return SQ_ERROR;
@@ -553,6 +564,14 @@ static SQInteger thread_getstackinfos(HSQUIRRELVM v) {
   SetSlot(v, "func", MakeString(v, si.funcname));
   SetSlot(v, "src", MakeString(v, si.source));
   SetSlot(v, "line", SQObjectPtr(si.line));
+  SQTable *locals = SQTable::Create(v->_ss, 0);
+  SQObjectPtr hl(locals);
+  const SQChar *name;
+  for (SQUnsignedInteger seq = 0; (name = sq_getlocal(t, level, seq)); seq++) {
+    locals->NewSlot(MakeString(v, name), t->Top());
+    sq_pop(t, 1);
+  }
+  SetSlot(v, "locals", hl);
   return 1;
 }
 

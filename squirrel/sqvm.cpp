@@ -1652,7 +1652,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
     if (failed) {
       failed = false;
-      if (!_errorreported && ((raiseerror && _etraps.empty()) || _ss->_notifyallexceptions)) {
+      // Only traps set up by this run count: a try around a native that called back into
+      // scripts does not keep this run from reporting.
+      bool trapped = !_etraps.empty() && _etraps.back()._callsize > entrydepth;
+      if (!_errorreported && ((raiseerror && !trapped) || _ss->_notifyallexceptions)) {
         CallErrorHandler(_lasterror);
       }
       if (!_etraps.empty() && _etraps.back()._callsize > entrydepth) {

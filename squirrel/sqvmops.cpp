@@ -291,7 +291,18 @@ bool SQVM::NewSlot(const SQObjectPtr &self, const SQObjectPtr &key, const SQObje
       }
       return true;
     }
-    case OT_INSTANCE: return SetError("class instances do not support the new slot operator");
+    case OT_INSTANCE: {
+      // An instance takes new slots only through its class's _newslot, which hears every key.
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_NEWSLOT, mm)) {
+        Push(self);
+        Push(key);
+        Push(val);
+        SQObjectPtr res;
+        return CallMetaMethod(mm, 3, res);
+      }
+      return SetError("class instances do not support the new slot operator");
+    }
     default: return SetError("indexing %s with %s", GetTypeName(self), GetTypeName(key));
   }
 }

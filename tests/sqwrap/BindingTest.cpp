@@ -164,8 +164,9 @@ TEST_F(BindingTest, MethodsAndOverloadSets)
     EXPECT_EQ(script.Int("Point2(3, 0).scale(2)"), 6);
     EXPECT_EQ(script.Int("Point2(3, 0).scale(2, 1)"), 7);
     script.Error("Point2(3, 0).scale();");
-    // A method called on an instance without native object touches nothing.
-    script.Error("Point2.sum.call(Other());");
+    // A method called on an instance without native object touches nothing. (pcall: call
+    // would report the error once inside and once more where it was made.)
+    script.Error("Point2.sum.pcall(Other());");
 }
 
 TEST_F(BindingTest, InstancesAreCheckedAndUpcast)
