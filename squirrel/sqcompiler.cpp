@@ -38,6 +38,8 @@ class Compiler {
     SQFuncState fs(_ss, nullptr, _source);
     _fs = &fs;
     fs._proto->_name = MakeString(_vm, "main");
+    fs._proto->_linehooks = _lineinfo;
+    fs._proto->_firstline = 1;
     fs._proto->_nparams = 1;
     fs._proto->_parameters.push_back(MakeString(_vm, "this"));
     fs._proto->_varparams = true;
@@ -62,7 +64,7 @@ class Compiler {
   SQLexer _lex;
   SQObjectPtr _source;
   SQFuncState *_fs = nullptr;
-  bool _lineinfo;  // record which line each instruction came from (debug information)
+  bool _lineinfo;  // debug information: line events for the debug hook
   int _nesting = 0;
 
   struct NestGuard {
@@ -121,7 +123,7 @@ class Compiler {
 
   // ---- code helpers -------------------------------------------------------------------------
   SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0) {
-    if (_lineinfo) _fs->AddLine(Line());
+    _fs->AddLine(Line());
     return _fs->Emit(op, arg, delta, a, b);
   }
   SQInteger EmitJump(uint8_t op, SQInteger delta) {
@@ -221,7 +223,7 @@ class Compiler {
   // ---- statements ---------------------------------------------------------------------------
   void Statement() {
     NestGuard guard(*this);
-    if (_lineinfo) _fs->AddLine(Line());
+    _fs->AddLine(Line());
     switch (Tok()) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -1317,6 +1319,7 @@ class Compiler {
     auto child = std::make_unique<SQFuncState>(_ss, _fs, _source);
     SQFuncState *fs = child.get();
     fs->_proto->_name = name;
+    fs->_proto->_linehooks = _lineinfo;
     fs->_proto->_firstline = Line();
     fs->_proto->_parameters.push_back(MakeString(_vm, "this"));
     fs->_depth = 1;

@@ -321,9 +321,23 @@ static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
   return true;
 }
 
+// Integers alone, without a comparator, come out the same whatever the algorithm.
+static bool SortIntegers(SQValueVector &vals) {
+  std::vector<SQInteger> ints;
+  ints.reserve(vals.size());
+  for (auto &o : vals) {
+    if (sq_type(o) != OT_INTEGER) return false;
+    ints.push_back(_integer(o));
+  }
+  std::sort(ints.begin(), ints.end());
+  for (size_t i = 0; i < ints.size(); i++) vals[i] = SQObjectPtr(ints[i]);
+  return true;
+}
+
 static SQInteger array_sort(HSQUIRRELVM v) {
   SQObjectPtr f;
   if (sq_gettop(v) > 1) f = ARG(2);
+  if (sq_type(f) == OT_NULL && SortIntegers(Vals(v))) return ReturnSelf(v);
   SQObjectPtr self = SELF();
   SQValueVector copy = _array(self)->_values;
   bool ok = HeapSort(v, f, copy);

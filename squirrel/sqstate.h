@@ -45,7 +45,7 @@ struct SQSharedState {
   SQPRINTFUNCTION _errorfunc = nullptr;
   SQUserPointer _foreignptr = nullptr;
   SQRELEASEHOOK _releasehook = nullptr;
-  bool _debuginfo = true;
+  bool _debuginfo = false;
   bool _notifyallexceptions = false;
   bool _closing = false;
   std::vector<SQChar> _scratchpad;

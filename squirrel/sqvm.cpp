@@ -135,13 +135,12 @@ void SQVM::CallDebugHook(SQInteger type) {
   SQCallInfo &ci = _callstack.back();
   if (sq_type(ci._closure) != OT_CLOSURE) return;
   SQFunctionProto *p = _closure(ci._closure)->Proto();
-  SQInteger line = p->GetLine(ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1));
-  if (type == 'l') {
-    if (line == _lastdebugline) return;
-    _lastdebugline = line;
-  } else {
-    _lastdebugline = -1;
-  }
+  SQInteger op = ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1);
+  // A call event gives the line the function starts on.
+  SQInteger line = type == 'c' ? p->_firstline : p->GetLine(op);
+  // A line event comes with the first instruction of each line as the code lies, whether it is
+  // reached in order, by a jump, or after a call returns to the middle of a line (no event).
+  if (type == 'l' && (!p->_linehooks || (op > 0 && p->GetLine(op - 1) == line))) return;
   const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
   const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
   _indebughook = true;

@@ -140,7 +140,9 @@ int main(int argc, char **argv) {
       sq_close(v);
       return 0;
     }
-    if (strcmp(argv[first], "-d")) {
+    if (!strcmp(argv[first], "-d")) {
+      sq_enabledebuginfo(v, SQTrue);  // line events for the debug hook
+    } else {
       PrintVersion();
       printf("unknown prameter '%s'\n", argv[first]);
       fflush(stdout);
