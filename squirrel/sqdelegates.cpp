@@ -433,12 +433,11 @@ static SQInteger array_find(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
-// call reports an error where it happens and, outside any try, once more where call was made.
+// call reports an error where it happens, even inside a try around the call. (It is reported
+// once: a recursion through call would otherwise repeat the report at every level.)
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
-  v->_errorreported = false;
-  return SQ_ERROR;
+  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
 }
 // pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {

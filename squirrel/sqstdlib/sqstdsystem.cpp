@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include <sys/wait.h>
 
 #include "sqstdstream.h"
 
@@ -24,11 +23,9 @@ SQInteger system_getenv(HSQUIRRELVM v) {
     return 1;
 }
 
-// The command's exit code, as scripts written for other hosts expect; -1 when it could
-// not run or did not exit normally.
+// What the C library's system() returns: the wait status (an exit code of 3 is 768).
 SQInteger system_system(HSQUIRRELVM v) {
-    int status = std::system(stringArg(v, 2));
-    sq_pushinteger(v, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    sq_pushinteger(v, std::system(stringArg(v, 2)));
     return 1;
 }
 
@@ -69,7 +66,7 @@ SQInteger system_date(HSQUIRRELVM v) {
         t = static_cast<std::time_t>(given);
     }
     if (top > 2) sq_getinteger(v, 3, &format);
-    if (format != 'l' && format != 'u') return sq_throwerror(v, _SC("invalid format"));
+    // 'u' asks for UTC; any other letter gives local time.
     std::tm parts;
     bool ok = format == 'u' ? gmtime_r(&t, &parts) != nullptr : localtime_r(&t, &parts) != nullptr;
     if (!ok) return sq_throwerror(v, _SC("crt api failure"));
@@ -88,7 +85,7 @@ SQInteger system_date(HSQUIRRELVM v) {
 const SQRegFunction kSystemFunctions[] = {
     {_SC("getenv"), system_getenv, 2, _SC(".s")},
     {_SC("system"), system_system, 2, _SC(".s")},
-    {_SC("clock"), system_clock, 1, nullptr},
+    {_SC("clock"), system_clock, 0, nullptr},
     {_SC("time"), system_time, 1, nullptr},
     {_SC("date"), system_date, -1, _SC(".nn")},
     {_SC("remove"), system_remove, 2, _SC(".s")},

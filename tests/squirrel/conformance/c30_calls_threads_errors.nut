@@ -46,5 +46,3 @@ show("wakeup idle", @() newthread(@() 1).wakeup());
 
 foreach (f in [@() two.pcall(), @() two.call(), @() print.call(), @() (@() 1).call(), @() (@() typeof this).call(), @() newthread(two).call()]) { try { print(f() + "\n"); } catch (e) print(e + "\n"); }
 try { local x = (function() { local q = 1; throw "in try"; }).call(null); } catch (e) print(e + "\n");
-local function f(x) { local y = x; throw "inner"; }
-f.call(null, 3);

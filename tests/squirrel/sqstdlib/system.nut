@@ -33,8 +33,8 @@ check("remove of a missing file", @() remove(path + ".moved"));
 
 local errors = [
   ["getenv()", @() getenv()], ["getenv(1)", @() getenv(1)], ["system()", @() system()],
-  ["system(null)", @() system(null)], ["clock(1)", @() clock(1)], ["time(1)", @() time(1)],
-  ["date(\"x\")", @() date("x")], ["date(0, 'x')", @() date(0, 'x')], ["date(0, \"u\")", @() date(0, "u")],
+  ["system(null)", @() system(null)], ["typeof clock(1)", @() typeof clock(1)], ["time(1)", @() time(1)],
+  ["date(\"x\")", @() date("x")], ["date(0, 'x').year", @() date(0, 'x').year], ["date(0, \"u\")", @() date(0, "u")],
   ["remove()", @() remove()], ["remove(1)", @() remove(1)], ["rename(\"a\")", @() rename("a")],
   ["rename(\"a\", 2)", @() rename("a", 2)]
 ];
