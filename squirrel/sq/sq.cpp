@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -45,20 +44,21 @@ static HSQUIRRELVM OpenVM() {
   return v;
 }
 
-static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "Error [cannot open the file]\n");
-    return 254;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  if (SQ_FAILED(sq_compilebuffer(v, text.data(), (SQInteger)text.size(), path, SQTrue))) {
+// Loads a script (source or compiled) and runs it with the arguments, or with compileonly
+// writes it compiled to `output` instead.
+static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv, bool compileonly, const char *output) {
+  if (SQ_FAILED(sqstd_loadfile(v, path, SQTrue))) {
     const SQChar *err = nullptr;
     sq_getlasterror(v);
     if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
     return 254;
+  }
+  if (compileonly) {
+    if (SQ_SUCCEEDED(sqstd_writeclosuretofile(v, output))) return 0;
+    const SQChar *err = nullptr;
+    sq_getlasterror(v);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
+    return 255;
   }
   sq_pushroottable(v);
   for (int i = 0; i < argc; i++) sq_pushstring(v, argv[i], -1);
@@ -127,6 +127,8 @@ int main(int argc, char **argv) {
   HSQUIRRELVM v = OpenVM();
   int rc = 0;
   int first = 1;
+  bool compileonly = false;
+  const char *output = "out.cnut";
   while (first < argc && argv[first][0] == '-') {
     if (!strcmp(argv[first], "-v")) {
       PrintVersion();
@@ -142,6 +144,10 @@ int main(int argc, char **argv) {
     }
     if (!strcmp(argv[first], "-d")) {
       sq_enabledebuginfo(v, SQTrue);  // line events for the debug hook
+    } else if (!strcmp(argv[first], "-c")) {
+      compileonly = true;
+    } else if (!strcmp(argv[first], "-o")) {
+      if (first + 1 < argc) output = argv[++first];
     } else {
       PrintVersion();
       printf("unknown prameter '%s'\n", argv[first]);
@@ -152,7 +158,7 @@ int main(int argc, char **argv) {
     }
     first++;
   }
-  if (first < argc) rc = RunFile(v, argv[first], argc - first - 1, argv + first + 1);
+  if (first < argc) rc = RunFile(v, argv[first], argc - first - 1, argv + first + 1, compileonly, output);
   else Interactive(v);
   sq_close(v);
   return rc;
