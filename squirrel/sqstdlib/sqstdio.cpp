@@ -29,7 +29,7 @@ SQInteger file_constructor(HSQUIRRELVM v) {
     if (sq_gettype(v, 2) == OT_STRING) {
         const SQChar *path, *mode;
         sq_getstring(v, 2, &path);
-        if (SQ_FAILED(sq_getstring(v, 3, &mode))) return sq_throwerror(v, _SC("invalid argument"));
+        if (SQ_FAILED(sq_getstring(v, 3, &mode))) return sq_throwerror(v, _SC("wrong parameter"));
         handle = sqstd_fopen(path, mode);
         if (!handle) return sq_throwerror(v, _SC("cannot open file"));
     } else if (sq_gettype(v, 2) == OT_USERPOINTER) {
@@ -67,7 +67,7 @@ SQInteger file__typeof(HSQUIRRELVM v) {
 }
 
 const SQRegFunction kFileMembers[] = {
-    {_SC("constructor"), file_constructor, 3, _SC("xs|ps|b")},
+    {_SC("constructor"), file_constructor, 3, _SC("x")},
     {_SC("close"), file_close, 1, _SC("x")},
     {_SC("_typeof"), file__typeof, 1, _SC("x")},
     {nullptr, nullptr, 0, nullptr},
