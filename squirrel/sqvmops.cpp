@@ -606,8 +606,11 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
       return true;
     }
     if (ta == OT_STRING) {
-      int c = strcmp(_string(a)->_val, _string(b)->_val);
-      res = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      // As the C library's strcmp: up to a zero byte, the difference of the first bytes
+      // (as unsigned) that differ; <=> gives that difference itself.
+      const unsigned char *x = (const unsigned char *)_string(a)->_val, *y = (const unsigned char *)_string(b)->_val;
+      while (*x && *x == *y) x++, y++;
+      res = (SQInteger)*x - (SQInteger)*y;
       return true;
     }
     if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {

@@ -48,6 +48,8 @@ show("\"a\\0b\" == \"a\\0c\"", @() "a\x00b" == "a\x00c");
 show("\"a\\0b\" <=> \"a\"", @() "a\x00b" <=> "a");
 show("\"a\" < \"ab\"", @() "a" < "ab");
 show("\"b\" <=> \"abc\"", @() "b" <=> "abc");
+show("\"10\" <=> \"9\"", @() "10" <=> "9");
+show("\"apple\" <=> \"apricot\"", @() "apple" <=> "apricot");
 local n = null, s = "a", i = 1, t = {}, f = 1.5, b = true, a = [];
 foreach (pair in [[n, i], [i, n], [n, s], [s, n], [n, t], [t, n], [n, b], [n, f], [n, n], [s, i], [i, s], [t, a], [a, t], [b, i], [i, b], [f, s], [b, b], [true, false]]) {
   local x = pair[0], y = pair[1];
