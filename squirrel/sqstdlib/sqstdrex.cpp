@@ -470,8 +470,11 @@ void SQRex::addThread(ThreadList &list, int pc, const char *sp, std::vector<cons
             work_.push_back({in.x, -1, nullptr});
             break;
         case Op::Save:
-            work_.push_back({0, in.x, caps[in.x]});
-            caps[in.x] = sp;
+            // A group inside a repeat keeps what its first pass took.
+            if (in.x < 2 || !caps[in.x]) {
+                work_.push_back({0, in.x, caps[in.x]});
+                caps[in.x] = sp;
+            }
             work_.push_back({w.pc + 1, -1, nullptr});
             break;
         case Op::LineBegin: case Op::LineEnd: case Op::WordBoundary: case Op::NotWordBoundary:

@@ -248,7 +248,7 @@ SQInteger regexp_search(HSQUIRRELVM v) {
     return 1;
 }
 
-// One {begin, end} table per sub-expression; a group that took no part gives -1 for both.
+// One {begin, end} table per sub-expression; a group that took no part gives 0 for both.
 SQInteger regexp_capture(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     std::string_view text;
@@ -260,8 +260,8 @@ SQInteger regexp_capture(HSQUIRRELVM v) {
     for (SQInteger i = 0; i < count; ++i) {
         SQRexMatch m;
         sqstd_rex_getsubexp(self, i, &m);
-        SQInteger begin = m.begin ? m.begin - text.data() : -1;
-        pushRange(v, begin, m.begin ? begin + m.len : -1);
+        SQInteger begin = m.begin ? m.begin - text.data() : 0;
+        pushRange(v, begin, begin + m.len);
         sq_arrayappend(v, -2);
     }
     return 1;
