@@ -135,6 +135,18 @@ void BlendRowsPlain(const uint32_t* upper, const uint32_t* lower, uint32_t weigh
 }
 
 #ifdef TESK_FRAME_SCALE_AVX2
+bool HasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+__attribute__((target("avx512f,avx512bw,prefer-vector-width=512"))) void BlendRowsAvx512(
+    const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out, int n)
+{
+    BlendBytes(upper, lower, weight, out, n);
+}
+
 __attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
                                                    uint32_t* out, int n)
 {
@@ -149,6 +161,10 @@ void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, ui
         return;
     }
 #ifdef TESK_FRAME_SCALE_AVX2
+    if (HasAvx512()) {
+        BlendRowsAvx512(upper, lower, weight, out, n);
+        return;
+    }
     if (HasAvx2()) {
         BlendRowsAvx2(upper, lower, weight, out, n);
         return;
