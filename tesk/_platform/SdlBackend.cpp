@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "tesk/_platform/FrameScale.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
@@ -117,6 +118,11 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
         TESK_LOG << "SDL window: " << SDL_GetError() << '\n';
         return false;
     }
+    // The frame is finished in memory: SDL's own renderer copies it into the window's shared
+    // image, with no graphics library loaded (whose threads, code and buffers would cost more
+    // memory than the game and more time than the copy). The environment may ask for another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
     mFullScreen = fullScreen;
     // Full screen: SDL scales the frame to fit with bars, and maps the mouse back into it.
@@ -130,6 +136,10 @@ void SdlBackend::DestroyMainWindow()
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     mTexture = nullptr;
+    if (mScaled)
+        SDL_DestroyTexture(mScaled);
+    mScaled = nullptr;
+    mClearedWidth = mClearedHeight = 0;
     if (mRenderer)
         SDL_DestroyRenderer(mRenderer);
     mRenderer = nullptr;
@@ -390,6 +400,8 @@ void SdlBackend::PresentFrame(const Frame& frame)
         if (mFullScreen)
             SDL_RenderSetLogicalSize(mRenderer, frame.source.mWidth, frame.source.mHeight);
     }
+    if (mFullScreen && PresentScaled(frame))
+        return;
     SDL_UpdateTexture(mTexture, nullptr, frame.pixels, frame.pitch * int(sizeof(uint32_t)));
     const SDL_Rect source{frame.source.mX, frame.source.mY, frame.source.mWidth, frame.source.mHeight};
     const SDL_Rect destination{frame.destination.mX, frame.destination.mY, frame.destination.mWidth,
@@ -398,6 +410,61 @@ void SdlBackend::PresentFrame(const Frame& frame)
     SDL_RenderClear(mRenderer);
     SDL_RenderCopy(mRenderer, mTexture, &source, mFullScreen ? nullptr : &destination);
     SDL_RenderPresent(mRenderer);
+}
+
+// Full screen: the frame's source is scaled here, straight into a texture of the size it takes
+// on the screen, which SDL then copies as it is (its own scaling of a frame takes several times
+// longer). False when the renderer's picture of that size cannot be had.
+bool SdlBackend::PresentScaled(const Frame& frame)
+{
+    const TRect<int>& from = frame.source;
+    if (from.mX < 0 || from.mY < 0 || from.mWidth <= 0 || from.mHeight <= 0 || from.mX + from.mWidth > frame.width ||
+        from.mY + from.mHeight > frame.height)
+        return false;
+    // Where the logical size puts the whole frame, in the screen's pixels.
+    SDL_Rect viewport;
+    float scaleX = 1;
+    float scaleY = 1;
+    SDL_RenderGetViewport(mRenderer, &viewport);
+    SDL_RenderGetScale(mRenderer, &scaleX, &scaleY);
+    const int width = int(float(viewport.w) * scaleX);
+    const int height = int(float(viewport.h) * scaleY);
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!mScaled || mScaledWidth != width || mScaledHeight != height) {
+        if (mScaled)
+            SDL_DestroyTexture(mScaled);
+        mScaled = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!mScaled)
+            return false;
+        SDL_SetTextureBlendMode(mScaled, SDL_BLENDMODE_NONE);
+        mScaledWidth = width;
+        mScaledHeight = height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(mScaled, nullptr, &pixels, &pitch) != 0)
+        return false;
+    ScaleFrame(frame.pixels + size_t(from.mY) * size_t(frame.pitch) + size_t(from.mX), from.mWidth, from.mHeight,
+               frame.pitch, static_cast<uint32_t*>(pixels), width, height, pitch / int(sizeof(uint32_t)), mScaleRows);
+    SDL_UnlockTexture(mScaled);
+    // The frame covers everything but the bars, and the window's image keeps them black from
+    // one frame to the next: they are cleared when the screen's size changes (the image is then
+    // a new one), and now and then in case it was replaced at the same size.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &screenWidth, &screenHeight);
+    constexpr unsigned kFramesBetweenClears = 64;
+    if (screenWidth != mClearedWidth || screenHeight != mClearedHeight || ++mFramesSinceClear >= kFramesBetweenClears) {
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+        mClearedWidth = screenWidth;
+        mClearedHeight = screenHeight;
+        mFramesSinceClear = 0;
+    }
+    SDL_RenderCopy(mRenderer, mScaled, nullptr, nullptr);
+    SDL_RenderPresent(mRenderer);
+    return true;
 }
 
 } // namespace Fendle

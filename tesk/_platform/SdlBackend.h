@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tesk/_platform/SdlPointers.h"
 #include "tesk/_platform/WindowBackend.h"
@@ -64,6 +65,7 @@ private:
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
     bool ScalesFrame() const;
+    bool PresentScaled(const Frame& frame);
 
     std::unique_ptr<SdlPointers> mPointers = std::make_unique<SdlPointers>();
     SDL_Window* mWindow = nullptr;
@@ -71,6 +73,15 @@ private:
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
+    // Full screen: the frame scaled to its size on the screen.
+    SDL_Texture* mScaled = nullptr;
+    int mScaledWidth = 0;
+    int mScaledHeight = 0;
+    std::vector<uint32_t> mScaleRows;
+    // The screen's size when its bars were last cleared, and the frames since.
+    int mClearedWidth = 0;
+    int mClearedHeight = 0;
+    unsigned mFramesSinceClear = 0;
     bool mFullScreen = false;
     SdlCommandModifiers mModifiers;
 };

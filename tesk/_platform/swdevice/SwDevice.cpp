@@ -183,8 +183,11 @@ Result SwDevice::SetRenderState(RenderState state, uint32_t value)
 {
     if (state < 0 || state >= kRsCount)
         return kErrInvalidCall;
-    mRenderStates[state] = value;
-    mStateDirty = true;
+    // The same value again leaves the queued drawing state as it is.
+    if (mRenderStates[state] != value) {
+        mRenderStates[state] = value;
+        mStateDirty = true;
+    }
     return kOk;
 }
 
@@ -200,8 +203,10 @@ Result SwDevice::SetTextureStageState(int32_t stage, TextureStageState state, ui
 {
     if (stage < 0 || stage >= kMaxStages || state < 0 || state >= kTssCount)
         return kErrInvalidCall;
-    mStageStates[stage][state] = value;
-    mStateDirty = true;
+    if (mStageStates[stage][state] != value) {
+        mStageStates[stage][state] = value;
+        mStateDirty = true;
+    }
     return kOk;
 }
 
@@ -220,8 +225,10 @@ Result SwDevice::SetTexture(int32_t stage, Texture* texture)
     SwTexture* sw = texture ? dynamic_cast<SwTexture*>(texture) : nullptr;
     if (texture && !sw)
         return kErrInvalidCall;
-    mTextures[stage] = sw;
-    mStateDirty = true;
+    if (mTextures[stage] != sw) {
+        mTextures[stage] = sw;
+        mStateDirty = true;
+    }
     return kOk;
 }
 
