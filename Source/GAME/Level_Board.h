@@ -97,6 +97,9 @@ public:
     void SetActive(bool active, bool fire);
     bool HasOpenContainer() const override;
     void CloseContainers(bool atOnce);
+    // Takes away at once every open close-up whose name is not in the list (all of them for
+    // an empty list): those a hint does not lead through.
+    void CloseOtherContainers(const tesk::vector<nstd::string>& names);
     // The level's close-ups (one per description not recorded as destroyed).
     const tesk::vector<ContainerPtr>& Containers() const { return mContainers; }
     Container* FindContainer(const nstd::string& name) const;

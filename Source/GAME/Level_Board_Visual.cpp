@@ -118,6 +118,16 @@ void Level_Board::CollectHintPoints(HintPointList& points, HintSearchContext con
         points.push_back(point);
 }
 
+void Level_Board::CloseOtherContainers(const tesk::vector<nstd::string>& names)
+{
+    // Copies: taking one away changes the children.
+    const tesk::vector<ContainerPtr> containers = mContainers;
+    for (const ContainerPtr& container : containers)
+        if (container && HasWidget(container.get()) &&
+            std::find(names.begin(), names.end(), container->GetName()) == names.end())
+            RemoveWidget(container.get());
+}
+
 void Level_Board::GatherHintPoints(HintPointList& points)
 {
     HintSearchContext context;

@@ -208,13 +208,12 @@ void LocationHints::ClosePopup() { mBoard.ShowPopup(nstd::string(), false); }
 
 void LocationHints::ShowPointer(const HintPointPtr& point, bool findListLevel) { mHint->Show(point, findListLevel); }
 
-// A hint through no close-up closes the level's open close-ups; one that leads through an
-// open close-up leaves it open.
+// The close-ups the hint does not lead through go at once, and the pointer keeps what it
+// has just begun to show.
 void LocationHints::CloseOtherContainers(const nstd::string& level, const tesk::vector<nstd::string>& names)
 {
-    Level_Board* board = FindLevel(level);
-    if (board != nullptr && names.empty() && board->HasOpenContainer())
-        board->CloseContainers(false);
+    if (Level_Board* board = FindLevel(level))
+        board->CloseOtherContainers(names);
 }
 
 // ---- The location board's hint and light operations ----

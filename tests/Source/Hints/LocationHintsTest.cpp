@@ -105,6 +105,18 @@ TEST_F(LocationHintsTest, TheHintFollowsTheStoryFromTheBoatmanToTheCottageAndBac
     EXPECT_EQ(heard.said, (std::vector<std::string>{"hint spent"}));
 }
 
+TEST_F(LocationHintsTest, AHintTakesAwayACloseUpItDoesNotLeadThroughAndStillShows)
+{
+    board->ShowLevelByName("Cottage");
+    Level_Board* cottage = board->GetCurrentLevel();
+    ASSERT_EQ(cottage->GetLevelName(), "Cottage");
+    cottage->OpenOrCloseContainer("Cottage.drawer", true, 0.0f);
+    ASSERT_TRUE(cottage->HasOpenContainer());
+    board->UseHint();
+    EXPECT_FALSE(cottage->HasOpenContainer()) << "the drawer's close-up has nothing to do with the journal";
+    EXPECT_EQ(Pointed(), "561,406") << "the journal";
+}
+
 TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)
 {
     board->ShowLevelByName("Boathouse");
