@@ -11,6 +11,7 @@
 // (the banded rows use the cores the process may run on: give it several, e.g. taskset -c 4-7).
 // Times are the thread's CPU time, so that other work on a shared machine counts less.
 #include "RatioReporter.h"
+#include "tesk/_platform/swdevice/SwSurface.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -271,15 +272,21 @@ struct DeviceScene
     }
 };
 
+// pixman's pictures on whole cache lines, as the device's are, so neither side splits lines.
+using Pixels = std::vector<uint32_t, LineAligned<uint32_t>>;
+
+Pixels Aligned(const std::vector<uint32_t>& px) { return Pixels(px.begin(), px.end()); }
+
 struct PixmanScene
 {
-    std::vector<uint32_t> target, layerPx, sheetPx;
+    Pixels target, layerPx, sheetPx;
     pixman_image_t *dst, *layer, *sheet;
     std::vector<pixman_image_t*> cells; // the sheet's cells as images of their own
 
     PixmanScene()
-        : target(size_t(kScreenW) * kScreenH, 0xFF203040u), layerPx(Premultiplied(MakeTexels(kScreenW, kScreenH))),
-          sheetPx(Premultiplied(MakeTexels(kSheet, kSheet)))
+        : target(size_t(kScreenW) * kScreenH, 0xFF203040u),
+          layerPx(Aligned(Premultiplied(MakeTexels(kScreenW, kScreenH)))),
+          sheetPx(Aligned(Premultiplied(MakeTexels(kSheet, kSheet))))
     {
         dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, target.data(), kScreenW * 4);
         layer = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, layerPx.data(), kScreenW * 4);

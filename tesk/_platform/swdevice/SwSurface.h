@@ -3,9 +3,27 @@
 
 #include "tesk/_platform/swdevice/GfxDevice.h"
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 namespace tesk::gfx {
+
+// Pixel storage on whole cache lines: a row of a target or texture that starts a line is
+// loaded and stored by the wide kernels without splitting a line.
+template <typename T>
+struct LineAligned
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+    LineAligned() = default;
+    template <typename U>
+    LineAligned(const LineAligned<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, kAlign); }
+    template <typename U>
+    bool operator==(const LineAligned<U>&) const noexcept { return true; }
+};
 
 class SwDevice;
 
@@ -34,7 +52,7 @@ private:
     int32_t mHeight;
     Format mFormat;
     bool mLocked = false;
-    std::vector<uint32_t> mPixels;
+    std::vector<uint32_t, LineAligned<uint32_t>> mPixels;
 };
 
 } // namespace tesk::gfx
