@@ -1,6 +1,8 @@
 // The page view of the strategy guide and the extras book: one page at a time, turned with
-// the two buttons ("turn 4" back, "turn 5" next). The host asks for a page with
-// "GotoPage:<n>"; every turn tells the host "Page:<n>", which it keeps in the profile.
+// the two buttons ("turn 4" back, "turn 5" next). A page is its text ("page<n>"), with a
+// heading ("head<n>") and a picture ("pic<n>", an image path) when the book gives them. The
+// host asks for a page with "GotoPage:<n>"; every turn tells the host "Page:<n>", which it
+// keeps in the profile.
 
 class GuidePages {
   widget = null;
@@ -13,17 +15,31 @@ class GuidePages {
     for (local i = 1; ; i += 1) {
       local text = props.find("page" + i + ".text");
       if (text == null) break;
-      pages.append(text);
+      pages.append({ text = text, head = props.find("head" + i + ".text"), pic = props.find("pic" + i + ".text") });
     }
     showPage();
   }
 
   function showPage() {
     local body = widget.child(3);
-    local number = widget.child(2);
     if (pages.len() == 0 || body == null) return;
-    body.setText(pages[page]);
+    local shown = pages[page];
+    body.setText(shown.text);
+    local number = widget.child(2);
     if (number != null) number.setText("Page " + (page + 1) + " of " + pages.len());
+    local head = widget.child(7);
+    if (head != null) head.setText(shown.head == null ? "" : shown.head);
+    local picture = widget.child(6);
+    if (picture != null) {
+      picture.mVisible = shown.pic != null;
+      // Part -3 of a widget's text is its picture.
+      picture.setText("!img:" + (shown.pic == null ? "" : shown.pic), -3);
+    }
+    // The first page has no page before it, the last none after it.
+    local back = widget.child(4);
+    if (back != null) back.mVisible = page > 0;
+    local next = widget.child(5);
+    if (next != null) next.mVisible = page + 1 < pages.len();
   }
 
   // A page number from the host: kept inside the book.
