@@ -169,6 +169,7 @@ bool BlackBarManager::Start(const GameEvent_Dialog& record, bool fromQueue)
         return true;
     }
     BlackBarPtr bar(new BlackBar(record, this));
+    ++mShownText;
     mSkippable = !record.dont_skip;
     // A bar with nothing to show is dropped at once.
     mCurrent = bar->IsEmpty() ? nullptr : bar;
@@ -189,6 +190,7 @@ void BlackBarManager::Close(bool all)
     BlackBarPtr bar = mCurrent;
     if (!bar)
         return;
+    ++mShownText;
     bar->Advance();
     if (all)
         bar->AdvanceAll();
@@ -209,6 +211,14 @@ void BlackBarManager::ShowAll(bool all)
         BlackBarPtr bar(new BlackBar(record, this));
         bar->AdvanceAll();
     }
+}
+
+void BlackBarManager::FinishOnRelease()
+{
+    const bool pressedHere = mPressedText == mShownText;
+    mPressedText = ~0u;
+    if (pressedHere)
+        ShowAll(false);
 }
 
 bool BlackBarManager::IsDialogFinished() const { return !mCurrent || mCurrent->IsOnLastText(); }
@@ -232,6 +242,7 @@ void BlackBarManager::Draw(Fendle::Graphics& graphics)
 void BlackBarManager::MouseDown(int x, int y, int button, int count)
 {
     Ovek::SGxWidget<Fendle::Widget>::MouseDown(x, y, button, count);
+    NotePress();
     ShowAll(tesk::gDeveloperMode && button != kButtonLeft);
 }
 

@@ -37,6 +37,10 @@ public:
     // that may not be skipped ignores a plain request.
     void ShowAll(bool all);
     bool IsDialogFinished() const;
+    // A press remembers the text on screen; the release of that click passes the text only
+    // when it is still the one pressed on, so every text stays until a click of its own.
+    void NotePress() { mPressedText = mShownText; }
+    void FinishOnRelease();
     bool IsDialogActive() const { return mCurrent != nullptr || !mWaiting.empty(); }
 
     void OnDialog(const GameEvent_Dialog& record);
@@ -79,4 +83,7 @@ private:
     tesk::vector<GameEvent_Dialog> mWaiting;
     tesk::vector<DialogChoiceListRecord> mChoiceLists;
     float mFrameSeconds = 0.0f;
+    // Counts the texts shown (a bar started, a text passed); the count at the last press.
+    unsigned mShownText = 0;
+    unsigned mPressedText = ~0u;
 };

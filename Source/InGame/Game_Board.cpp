@@ -335,6 +335,18 @@ void Game_Board::FinishDialogs(bool all)
         dialogs->ShowAll(all);
 }
 
+void Game_Board::NoteDialogPress()
+{
+    if (BlackBarManager* dialogs = GetDialogs())
+        dialogs->NotePress();
+}
+
+void Game_Board::FinishDialogsOnRelease()
+{
+    if (BlackBarManager* dialogs = GetDialogs())
+        dialogs->FinishOnRelease();
+}
+
 bool Game_Board::IsDialogActive()
 {
     BlackBarManager* dialogs = GetDialogs();

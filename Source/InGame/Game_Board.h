@@ -92,6 +92,10 @@ public:
     void StartExit(int action);
     void GoToLevel(const nstd::string& levelName);
     void FinishDialogs(bool all);
+    // A press and a release of the play that nothing else took: the release passes the
+    // dialog's text only when that text was already shown at the press.
+    void NoteDialogPress();
+    void FinishDialogsOnRelease();
     bool IsDialogActive();
     BlackBarManager* GetDialogs() const { return mImpl ? mImpl->dialogs.get() : nullptr; }
     // DialogHost: dialogs start while play is active; answers are chosen at the mouse.

@@ -277,9 +277,10 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
     if (!NoLevelPending())
         return;
     transition.Draw(graphics);
-    // A slide between two dark levels has drawn the light over both already.
+    // The shown level draws the light under the popups; while a transition runs the light
+    // goes over it, unless a slide between two dark levels has drawn it over both already.
     const bool hudDrawsPointers = gameBoard != nullptr && gameBoard->GetHud() != nullptr;
-    hints->Draw(*this, graphics, !transition.DrewLight(), !hudDrawsPointers);
+    hints->Draw(*this, graphics, transition.IsRunning() && !transition.DrewLight(), !hudDrawsPointers);
     photo.Draw(graphics);
 }
 
@@ -342,6 +343,9 @@ void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leavi
 
 void LocationBoard::OnEvent(GameEvent_MouseClick& record)
 {
+    // Before anything the press may start: a dialog it brings is not the release's to end.
+    if (record.down && gameBoard != nullptr)
+        gameBoard->NoteDialogPress();
     const bool opening = gameBoard != nullptr && !gameBoard->IsFadeInFinished();
     if (IsPaused() || !NoLevelPending() || transition.IsRunning() || (penalty && penalty->IsFrozen()) || opening) {
         record.proceed = false;
@@ -366,7 +370,7 @@ void LocationBoard::OnEvent(GameEvent_MouseClick& record)
         return;
     }
     if (!record.down && gameBoard != nullptr)
-        gameBoard->FinishDialogs(false);
+        gameBoard->FinishDialogsOnRelease();
 }
 
 void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)

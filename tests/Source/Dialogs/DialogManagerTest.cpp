@@ -163,6 +163,34 @@ TEST_F(DialogManagerTest, TheManagerCatchesTheMouseUntilTheLastPlainText)
     EXPECT_TRUE(manager->IsDialogFinished());
 }
 
+// The release of a click reaches the play when the dialog no longer catches the mouse; it
+// passes a text only when that text was on screen at the press.
+TEST_F(DialogManagerTest, EveryTextStaysUntilAClickOfItsOwn)
+{
+    Raise("d/five.xml");
+    for (int i = 0; i < 3; ++i)
+        manager->ShowAll(false);
+    ASSERT_EQ(manager->Current()->Texts().front().id, "t4");
+    manager->MouseDown(5, 5, Fendle::Widget::kButtonLeft, 1);  // passes t4: t5 is the last
+    ASSERT_FALSE(manager->IsPointVisible(5, 5));
+    manager->FinishOnRelease();  // the same click's release, fallen through to the play
+    ASSERT_EQ(OnScreen(), "d/five.xml") << "the last text is still to be read";
+    EXPECT_EQ(manager->Current()->Texts().front().id, "t5");
+    manager->NotePress();  // the next click, fallen through from its press
+    manager->FinishOnRelease();
+    EXPECT_EQ(OnScreen(), "");
+    EXPECT_EQ(finished.ids.back(), "t5");
+
+    // A dialog that the press started (a reaction of the play) is not ended by its release.
+    Raise("d/two.xml");
+    manager->NotePress();
+    manager->ShowAll(false);
+    Raise("d/one.xml");
+    manager->FinishOnRelease();
+    EXPECT_EQ(OnScreen(), "d/one.xml");
+    EXPECT_EQ(manager->Current()->Texts().front().id, "one_a");
+}
+
 TEST_F(DialogManagerTest, ASavedGameResumesTheDialogAtTheTextItShowed)
 {
     Raise("d/five.xml");
