@@ -32,6 +32,7 @@
 #include "tesk/sound/AmbientTrackList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -294,13 +295,29 @@ bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tes
             mContent.LoadParticleItem(ar, fullName);
         else if (ar.isTag("SGxObject"))
             mContent.LoadSceneItem(ar, fullName);
-        else
-            reading = object->LoadChild(ar, context);
+        else if (!object->LoadChild(ar, context))
+            reading = RefuseObjectChild(ar, fullName);
         ar.leaveSection();
     }
     ar.resetSection();
     mObjects.push_back(object);
     return true;
+}
+
+// A child the object does not understand is a content error. A reaction block that holds
+// no reaction only has nothing to do: the children after it are read; after any other
+// element they are not.
+bool Level_Board::RefuseObjectChild(VFS::IOArchive& ar, const nstd::string& objectName)
+{
+    static const char* const kEmptyBlocks[] = {"Selected", "Deselected", "Decaptured", "MouseLeave", "SpyList"};
+    const bool emptyBlock =
+        std::any_of(std::begin(kEmptyBlocks), std::end(kEmptyBlocks), [&ar](const char* name) { return ar.isTag(name); });
+    const char* tag = ar.tagName() != nullptr ? ar.tagName() : "";
+    ReportContentError("gameobjects.xml of level " + mContent.levelName + ": the object " + objectName +
+                       " cannot use its element <" + tag + ">" +
+                       (emptyBlock ? nstd::string(" (it holds no reaction); its other elements are read")
+                                   : nstd::string("; its elements after it are not read")));
+    return emptyBlock;
 }
 
 void Level_Board::HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& keyObjects,
@@ -744,8 +761,17 @@ void Level_Board::PassSkipPoint(bool runBundle)
 
 void Level_Board::SetPopupFade(bool open)
 {
-    if (mPopupFader)
+    if (mPopupFader) {
         mPopupFader->Start(open);
+        return;
+    }
+    // A popup without a zoom fader ("rect") has no fade to wait for: it closes at once.
+    if (open || !mDesc.popup || mParent == nullptr)
+        return;
+    Level_BoardPtr keep(this);
+    SetActive(false, true);
+    if (mParent != nullptr)
+        mParent->RemoveWidget(this);
 }
 
 void Level_Board::ClosePopupByPlayer()

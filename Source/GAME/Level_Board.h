@@ -284,10 +284,14 @@ private:
     void PrepareOrbMode();
     void ReleaseOrbMode();
     void UpdateOrbLens();
+    // An ordinary level shows the location's light over its scene, under any popup.
+    void DrawOrbLight(Fendle::Graphics& g);
     void ClosePopupByPlayer();
     void ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameObject*>& keyObjects,
                                 tesk::vector<GameObject*>& applyObjects);
     void ReadScriptObj(VFS::IOArchive& ar);
+    // Reports a child element that an object refused; true when reading goes on after it.
+    bool RefuseObjectChild(VFS::IOArchive& ar, const nstd::string& objectName);
     void HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& keyObjects,
                                     const tesk::vector<GameObject*>& applyObjects);
     void SubscribeEvents();

@@ -44,6 +44,7 @@ void Level_Board::OnGameUpdate(float dt)
 {
     if (mOwner != nullptr && mOwner->IsPaused())
         return;
+    UpdateOrbLens();
     if (mOwner != nullptr && mOwner->IsTransitionRunning() && !mDesc.i_spy)
         return;
     if (mDesc.popup && mParent != nullptr && mPopupFader) {
@@ -83,7 +84,6 @@ void Level_Board::UpdateLevel(float dt)
         if (WithinBoard(x, y, mWidth, mHeight))
             mMouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
     }
-    UpdateOrbLens();
     StepCursorMode();
 
     // Entries that a bundle run here queues count from the next update.
@@ -200,6 +200,7 @@ void Level_Board::Draw(Fendle::Graphics& g)
             drawScene(g, mSceneRoot.get());
         }
     }
+    DrawOrbLight(g);
     const GameApp* app = GetGameApp();
     mSelection->DrawDebug(g, app != nullptr ? app->HideObjectsMode() : 0, app != nullptr && app->DeveloperInfo());
     g.SetClipRect(savedClip);

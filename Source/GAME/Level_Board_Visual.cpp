@@ -37,10 +37,20 @@ void Level_Board::ReleaseOrbMode()
         mOrbMode->ResetMask();
 }
 
+// The lens of an ordinary level on screen follows the light, also under an open popup.
 void Level_Board::UpdateOrbLens()
 {
-    if (mOrbMode && IsCurrentLevel())
+    if (mOrbMode && !mDesc.popup && mParent != nullptr)
         mOrbMode->SetLensPosition(GetLightPos());
+}
+
+// While a transition runs it draws the light itself, over both levels.
+void Level_Board::DrawOrbLight(Fendle::Graphics& g)
+{
+    if (mDesc.popup || mOwner == nullptr || mOwner->IsTransitionRunning())
+        return;
+    if (OrbLight* light = mOwner->GetOrbLight(); light != nullptr && light->IsOn())
+        drawScene(g, &light->Group());
 }
 
 void Level_Board::SwitchOrb(bool on)

@@ -80,6 +80,9 @@ TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKno
     ASSERT_NE(statue, nullptr);
     EXPECT_EQ(statue->Kind(), kAnimaObj);
     EXPECT_FALSE(statue->Settings().defaultStateFlags.enable) << "an AnimaObj's template is disabled";
+    // An empty reaction block is reported with its object; the elements after it are read.
+    EXPECT_TRUE(HasErrorContaining("the object hall.statue cannot use its element <Deselected>"));
+    EXPECT_NE(statue->Settings().FindBlock("MouseUp"), nullptr);
     EXPECT_EQ(level->FindObject("hall.shell")->Settings().defaultStateFlags.hintBits & StateFlags::kEnableToHint,
               StateFlags::kEnableToHint);
 

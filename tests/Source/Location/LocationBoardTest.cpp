@@ -218,13 +218,21 @@ TEST_F(LocationBoardTest, PopupsOpenOverTheLevelAndPlainJumpsCloseThem)
     Ovek::GenerateEvent(popup("P", true));
     Run(*board, 0.02f);
     EXPECT_TRUE(trail.said.empty());
+    Level_Board* p = board->GetOpenPopupLevel();
     Ovek::GenerateEvent(popup("Q", true));
     Run(*board, 0.02f);
     EXPECT_EQ(board->GetOpenPopupIndex(), 1);
+    // Without a zoom fader ("rect") a popup has no fade to wait for: it leaves at once.
+    EXPECT_FALSE(board->HasWidget(p));
+    EXPECT_EQ(trail.said, (std::vector<std::string>{"leave_P", "enter_Q"}));
+    Level_Board* q = board->GetOpenPopupLevel();
+    ASSERT_NE(q, nullptr);
     // A plain jump naming a popup closes the open one rather than opening it.
     Ovek::GenerateEvent(popup("P", false));
     Run(*board, 0.02f);
     EXPECT_EQ(board->GetOpenPopupLevel(), nullptr);
+    EXPECT_FALSE(board->HasWidget(q)) << "the level under it takes the clicks again";
+    EXPECT_EQ(trail.said.back(), "leave_Q");
     EXPECT_EQ(board->GetCurrentLevel()->GetLevelName(), "A");
 }
 
