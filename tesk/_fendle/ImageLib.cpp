@@ -5,6 +5,7 @@
 #include "tesk/_fendle/PakInterface.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/misc/AppPaths.h"
 
 #include <cstring>
 #include <strings.h>
@@ -34,11 +35,39 @@ constexpr ExtensionOpener kOpeners[] = {
 // SetExtension keeps at most this many characters of an extension (and a NUL).
 constexpr int kExtensionCapacity = 10;
 
+PakFile* OpenFile(const nstd::string& fileName, int flags)
+{
+    return PakFOpen(tesk::vfs::Path(fileName, (flags & kOpenHostFile) != 0), "rb");
+}
+
+// An absolute path below the application-data folder, without "." or ".." components.
+bool InAppDataFolder(const nstd::string& path)
+{
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    if (paths == nullptr || path.empty() || !tesk::IsPathSeparator(path[0]))
+        return false;
+    const nstd::string& folder = paths->AppDataFolder().Text();
+    if (folder.empty() || !tesk::IsPathSeparator(folder[0]) || path.size() <= folder.size() + 1 ||
+        tesk::PathCompareN(path.c_str(), folder.c_str(), folder.size()) != 0 ||
+        !tesk::IsPathSeparator(path[folder.size()]))
+        return false;
+    for (size_t at = folder.size() + 1; at < path.size();) {
+        size_t end = at;
+        while (end < path.size() && !tesk::IsPathSeparator(path[end]))
+            ++end;
+        const size_t length = end - at;
+        if (length == 0 || (path[at] == '.' && (length == 1 || (length == 2 && path[at + 1] == '.'))))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 StreamRef OpenWith(const ExtensionOpener& opener, const nstd::string& basePath, int flags)
 {
     nstd::string fileName = basePath;
     fileName.Append(".").Append(opener.extension);
-    PakFile* file = PakFOpen(tesk::vfs::Path(fileName), "rb");
+    PakFile* file = OpenFile(fileName, flags);
     if (file == nullptr)
         return nullptr;
     StreamRef stream = opener.open != nullptr ? opener.open(file, flags, fileName.c_str()) : nullptr;
@@ -62,6 +91,8 @@ StreamRef OpenStreams(const nstd::string& path, int flags, const nstd::string& a
 {
     if (alphaPath == "!")
         flags &= ~kOpenWantAlpha;
+    if (InAppDataFolder(path))
+        flags |= kOpenHostFile;
     nstd::string basePath = path;
     char extension[kExtensionCapacity] = {};
     tesk::SetExtension(basePath, "", extension, kExtensionCapacity);
@@ -104,7 +135,7 @@ StreamRef OpenByExtension(const nstd::string& basePath, const nstd::string& exte
     for (const ExtensionOpener& opener : kOpeners) {
         nstd::string fileName = basePath;
         fileName.Append(".").Append(opener.extension);
-        PakFile* file = PakFOpen(tesk::vfs::Path(fileName), "rb");
+        PakFile* file = OpenFile(fileName, flags);
         if (file == nullptr)
             continue;
         // The first file that exists decides, even when it turns out damaged.

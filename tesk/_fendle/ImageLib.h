@@ -22,6 +22,8 @@ constexpr int kOpenAlphaOnly = 0x200;
 constexpr int kOpenColourOnly = 0x400;
 constexpr int kOpenColourAlpha = 0x600;
 constexpr int kOpenModeMask = 0x600;
+// The path names a file of the host (a picture in the application-data folder).
+constexpr int kOpenHostFile = 0x1000;
 
 // What a decoder delivers.
 enum DecodeMode : int { kModeAlphaOnly = 0, kModeColourOnly = 1, kModeColourAlpha = 2 };
@@ -37,7 +39,9 @@ constexpr uint32_t kStreamOverheadBytes = 36;
 
 bool LoadImage(Fendle::Image* image, const nstd::string& path, bool wantAlpha, const nstd::string& alphaPath);
 // The stream of a picture, with its alpha companion (path + "_") when alpha is wanted; an
-// alpha path of "!" turns the companion search off.
+// alpha path of "!" turns the companion search off. An absolute path inside the
+// application-data folder (a player's photos) is read from the host as it stands; every
+// other path is one of the game's data.
 StreamRef OpenStreams(const nstd::string& path, int flags, const nstd::string& alphaPath);
 // extension empty: ".jpg", ".png" and ".ogv" are probed in that order, and the first file
 // that opens decides.

@@ -102,4 +102,40 @@ TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLan
     EXPECT_GE(int(paper & 0xFF), 185) << std::hex << paper;
 }
 
+// The beach's photo in the diary's album, read from the player's folder; the bookmarks glow
+// for the book that is open, and only for it.
+TEST_F(TaskPhotoProgramTest, TheAlbumShowsThePhotoAndOnlyTheOpenBooksBookmarkGlows)
+{
+    const std::string log = Play(std::string(kToTheShore) +
+                                 "18000 move 665 648\n18100 click 665 648\n"  // the footprints
+                                 "18600 click 920 60\n19400 click 512 384\n"  // the prepared photo
+                                 "20400 click 920 60\n21200 click 512 384\n"  // the beach's
+                                 "22200 click 836 44\n"                       // the diary
+                                 "23500 move 680 36\n23700 click 680 36\n"   // the story's bookmark
+                                 "24200 move 512 600\n"
+                                 "25500 capture " + (mFolder / "story.png").string() + "\n"
+                                 "26000 move 840 36\n26200 click 840 36\n"   // the album's
+                                 "26700 move 512 600\n"
+                                 "28000 capture " + (mFolder / "album.png").string() + "\n"
+                                 "28500 close\n");
+    int width = 0, height = 0;
+    const std::vector<uint32_t> story = goldentest::ReadPng(mFolder / "story.png", width, height);
+    ASSERT_EQ(width, 1024) << log;
+    const std::vector<uint32_t> album = goldentest::ReadPng(mFolder / "album.png", width, height);
+    ASSERT_EQ(width, 1024) << log;
+    auto at = [](const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 1024 + size_t(x)]; };
+    auto green = [](uint32_t pixel) { return int(pixel >> 8 & 0xFF); };
+    // A glowing bookmark is light (its green high); a plain one is dark red.
+    EXPECT_GT(green(at(story, 680, 20)), 120) << "the story's bookmark glows" << std::hex << at(story, 680, 20);
+    EXPECT_LT(green(at(story, 600, 20)), 80) << "the notes' bookmark no longer glows" << std::hex << at(story, 600, 20);
+    EXPECT_GT(green(at(album, 840, 20)), 120) << std::hex << at(album, 840, 20);
+    EXPECT_LT(green(at(album, 680, 20)), 80) << std::hex << at(album, 680, 20);
+    // The thumbnail of the beach lies in the album's first slot: its sea, bluer than the
+    // page's cream paper below it.
+    const uint32_t sea = at(album, 90, 240);
+    const uint32_t paper = at(album, 100, 400);
+    EXPECT_GT(int(sea & 0xFF), int(sea >> 16 & 0xFF) + 15) << std::hex << sea;
+    EXPECT_GT(int(paper >> 16 & 0xFF), int(paper & 0xFF) + 20) << std::hex << paper;
+}
+
 } // namespace
