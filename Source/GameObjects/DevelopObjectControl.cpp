@@ -30,7 +30,9 @@ DevelopObjectControl::DevelopObjectControl(GameObject& object, float mouseX, flo
         entries.push_back(Entry{state.name, object.HighlightColor()});
     entries.push_back(Entry{"Done", Ovek::Color(kDoneColour)});
 
-    const int32_t rowHeight = (mFont ? mFont->mLineSpacing : 0) + 2;
+    // A row is one line of the font (its height, padding and spacing between lines) and two.
+    const int32_t lineHeight = mFont ? mFont->mHeight + mFont->mVertPadding + mFont->mLineSpacing : 0;
+    const int32_t rowHeight = lineHeight + 2;
     int32_t width = 0;
     for (const Entry& entry : entries)
         width = std::max(width, mFont ? mFont->StringWidth(entry.text) : 0);

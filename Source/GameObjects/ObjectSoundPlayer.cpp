@@ -168,6 +168,9 @@ void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vec
             ++it;
             continue;
         }
+        // The destination's command has only been remembered so far: its played values are
+        // drawn now, as its own start would draw them, and the sound goes over to them.
+        (*partner)->Randomize(!(*partner)->mUseCursorPan);
         ObjectSound sound;
         sound.from.mPath = name;
         sound.from.mLooped = true;

@@ -21,7 +21,9 @@ void slot::Draw(Fendle::Graphics& g)
         return;
     g.SetFont(mFont.get());
     g.SetColor(Ovek::Color(0xffffffffu));
-    g.DrawString(mCaption, mWidth / 2 - mFont->StringWidth(mCaption) / 2, mFont->mAscent + mFont->mHeight);
+    // The caption sits in the middle of the row: its baseline one ascent below the line's top.
+    const int top = (mHeight - mFont->mHeight) / 2;
+    g.DrawString(mCaption, mWidth / 2 - mFont->StringWidth(mCaption) / 2, top + mFont->mAscent);
 }
 
 void slot::MouseDown(int, int, int, int)

@@ -102,9 +102,10 @@ TEST_F(ObjectSoundPlayerTest, ALoopBothLevelsPlayGoesOnAndTheOthersFadeOut)
     boost::intrusive_ptr<gamelib::SoundContainer> surf = level1.Playing()[0];
     boost::intrusive_ptr<gamelib::SoundContainer> gulls = level1.Playing()[1];
 
+    // The destination only remembers its command (its level is not shown yet): the sound
+    // handed over goes to the volume that command asks for.
     SoundAction quieter = Command("sounds/surf", true);
     quieter.mVolumeRange = {0.5f, -1.0f};
-    quieter.mVolume = 0.5f;
     level2.Register(quieter);
     level2.Play(quieter, false);
 
