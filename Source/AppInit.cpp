@@ -171,9 +171,12 @@ int AppInit(int argc, char** argv)
     return 0;
 }
 
+// The log reaches its file after every frame, so a game that is killed keeps its last lines.
 int AppStep()
 {
-    return gApp.Get() != nullptr && gApp.Get()->UpdateAppStep() ? 0 : kLoopEnded;
+    const bool goesOn = gApp.Get() != nullptr && gApp.Get()->UpdateAppStep();
+    tesk::FlushLog();
+    return goesOn ? 0 : kLoopEnded;
 }
 
 void AppShutdown()

@@ -15,6 +15,7 @@
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
+#include "Settings/Settings.h"
 #include "gamelib/GameUpdate.h"
 #include "Location/LocationBoard.h"
 #include "gamelib/TitleScreen.h"
@@ -272,7 +273,7 @@ void GameApp::LoadingThreadProc()
     }
     step();
     if (!LoadGameStructure()) {
-        TESK_LOG << "Start-up: the game structure lists no location; the game ends\n";
+        TESK_LOG << "Start-up: the game structure lists no location, or names one twice; the game ends\n";
         FailStart();
         Fendle::gAppClosing = true;
         Fendle::gShutdownRequested = true;
@@ -378,17 +379,20 @@ bool GameApp::PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop,
     tesk::sound::SoundInstance* instance = sound->NewInstance();
     if (!instance)
         return false;
-    instance->mPan = panFromMouse ? GetMousePan() : pan;
+    instance->mPan = panFromMouse && mGameBoard ? GetMousePan() : pan;
     instance->Play(0.0f, loop);
     tesk::sound::ReleaseInstanceRef(instance);
     return true;
 }
 
+float GameApp::MousePanAt(float mouseX)
+{
+    return std::clamp(gSettings.PanaramaCoefficient * (mouseX / 512.0f - 1.0f), -1.0f, 1.0f);
+}
+
 float GameApp::GetMousePan() const
 {
-    const auto* manager = dynamic_cast<const Fendle::WidgetManager*>(WidgetManager());
-    const float x = manager ? float(manager->LastMouseX()) : 512.0f;
-    return std::clamp((x + 1.0f) * 2.0f / 1024.0f - 1.0f, -1.0f, 1.0f);
+    return MousePanAt(mGameBoard ? mGameBoard->LastMouseX() : 512.0f);
 }
 
 // The board is the main thread's only once the loading thread and its screen are gone.

@@ -89,8 +89,10 @@ public:
     // made (an unknown id, no sound device).
     bool PlaySound(const nstd::string& id, float pan = 0.0f, bool loop = false, bool panFromMouse = false);
     bool PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop, bool panFromMouse);
-    // The stereo pan of the mouse's last x: -1 at the left edge, 1 at the right.
+    // The stereo pan of the in-game board's last mouse x: the setting "PanaramaCoefficient"
+    // times -1 at the left edge, 0 in the middle, nearly 1 at the right (clamped to -1..1).
     float GetMousePan() const;
+    static float MousePanAt(float mouseX);
     // Remembers a cut-scene the current player has seen, in the profile too.
     void NoteParallaxPlayed(const nstd::string& name);
 

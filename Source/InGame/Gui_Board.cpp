@@ -377,24 +377,6 @@ void Gui_Board::OnShowHUD(const GameEvent_ShowHUD& payload)
     mTransitionRunning = true;
 }
 
-void Gui_Board::SetShownState(bool shown, float hiddenTimer)
-{
-    if (shown == mShown) {
-        mHiddenTimer = hiddenTimer;
-        return;
-    }
-    // Restored without a transition: the buttons go straight to where it would leave them.
-    mShown = shown;
-    mHiddenTimer = hiddenTimer;
-    for (const auto& button : mButtons) {
-        const bool upper = button->mY + button->mHeight / 2 < mHeight / 2;
-        const int step = shown ? -kSlideDistance : kSlideDistance;
-        button->Move(button->mX, button->mY + (upper ? -step : step));
-    }
-    if (mOwner)
-        mOwner->FreezeBelt(!shown);
-}
-
 void Gui_Board::OnShowSGxObj(const GameEvent_ShowSGxObj& payload)
 {
     mOverlayScene.reset();

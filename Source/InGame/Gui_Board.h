@@ -76,10 +76,10 @@ public:
     // "HintPercent" and "GUIButtons" of the location's record.
     void Save(const nstd::string& locationName);
 
-    // The location board saves and restores the shown flag and the hidden timer.
+    // The location board saves the shown flag and the hidden timer; it restores the flag
+    // through GameEvent_ShowHUD and the timer here.
     bool IsShown() const { return mShown; }
     float HiddenTimer() const { return mHiddenTimer; }
-    void SetShownState(bool shown, float hiddenTimer);
     void SetHiddenTimer(float seconds) { mHiddenTimer = seconds; }
     // Whether a screen point lies on the display: where it takes the mouse itself, or on a
     // shown button.

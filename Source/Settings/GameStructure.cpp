@@ -62,8 +62,8 @@ bool GameStructure::Load(const tesk::vfs::Path& root)
     Clear();
     LoadBoxes();
     LoadSettings(root);
-    LoadGameStructure(root);
-    return !mNormal.empty() || !mExtra.empty();
+    const bool whole = LoadGameStructure(root);
+    return whole && (!mNormal.empty() || !mExtra.empty());
 }
 
 void GameStructure::Clear()

@@ -38,7 +38,7 @@ public:
     GameStructure();
 
     // Empties the lists, then reads the boxes, the settings and the structure. True when
-    // the story list or the extra list has an entry.
+    // the story list or the extra list has an entry and no name was given twice.
     bool Load(const tesk::vfs::Path& root);
     // "Settings.xml" of the root folder into the global settings.
     void LoadSettings(const tesk::vfs::Path& root);

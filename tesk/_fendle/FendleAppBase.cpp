@@ -329,6 +329,10 @@ bool FendleAppBase::UpdateApp()
         return false;
     ProcessMessages();
     RunMainThreadCalls();
+    // A close request (a signal, another thread) ends single stepping: the timed step
+    // takes it up and the frames run on until the program has ended.
+    if (mSingleStep != kStepOff && gShutdownRequested.load())
+        mSingleStep = kStepOff;
     switch (mSingleStep) {
     case kStepPaused:
         Sleep(kPausedSleepMs);
@@ -776,8 +780,10 @@ bool FendleAppBase::DeveloperKeyDown(int key)
         if (shown(kKeyShift)) {
             mSingleStep = kStepOff;
             ResetFrameClock();
+            TESK_LOG << "Developer: single steps off\n";
         } else {
             mSingleStep = kStepRequested;
+            TESK_LOG << "Developer: single step\n";
         }
         return true;
     default:

@@ -508,8 +508,11 @@ void WIN_FendleAppBase::Dispatch(const Record& record)
         }
         break;
     case WM_CLOSE:
-        if (record.window == kMainWindow || record.window == kInvisibleWindow)
+        // The frames must run for a quit that waits on a loading thread: no single stepping.
+        if (record.window == kMainWindow || record.window == kInvisibleWindow) {
+            mApp.mSingleStep = FendleAppBase::kStepOff;
             mApp.Shutdown();
+        }
         break;
     case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE:

@@ -7,6 +7,7 @@
 
 #include "AppGlobals.h"
 #include "GameApp.h"
+#include "Settings/Settings.h"
 #include "core/TempFolder.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Debug.h"
@@ -67,6 +68,25 @@ TEST_F(GameAppTest, DecliningTheBoxSilencesLaterBoxesButNotTheFile)
     app.ReportError("state \"open\" unknown");
     EXPECT_FALSE(app.Globals().errorPopups.load()) << "popups never come back";
     EXPECT_EQ(ErrorList(), "object \"gull\" not found\nattribute \"x\" unreadable\nstate \"open\" unknown");
+}
+
+// A sound panned by the mouse: the setting's share of the distance from the middle, at most
+// a whole side; the middle when no location is played.
+TEST_F(GameAppTest, TheMousePanIsTheSettingsShareOfTheDistanceFromTheMiddle)
+{
+    const float before = gSettings.PanaramaCoefficient;
+    struct Case {
+        float coefficient, mouseX, pan;
+    } cases[] = {{0.15f, 0.0f, -0.15f}, {0.15f, 512.0f, 0.0f}, {0.15f, 768.0f, 0.075f},
+                 {0.15f, 1024.0f, 0.15f}, {4.0f, 0.0f, -1.0f}, {4.0f, 1024.0f, 1.0f}};
+    for (const Case& c : cases) {
+        gSettings.PanaramaCoefficient = c.coefficient;
+        EXPECT_NEAR(GameApp::MousePanAt(c.mouseX), c.pan, 1e-6f) << c.coefficient << " at " << c.mouseX;
+    }
+    gSettings.PanaramaCoefficient = 0.15f;
+    GameApp app;
+    EXPECT_EQ(app.GetMousePan(), 0.0f) << "no in-game board: the middle";
+    gSettings.PanaramaCoefficient = before;
 }
 
 // The two cursor groups answer the same ids; the chosen one is linked.

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,13 +226,26 @@ TEST_F(ProgramTest, MissingManifestIsShownInTheLogAndTheStartFails)
     EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
 }
 
-TEST_F(ProgramTest, AGameWithoutLocationsDoesNotStart)
+// No location at all, or one location named twice: the start fails.
+TEST_F(ProgramTest, AGameWithoutLocationsOrWithOneNamedTwiceDoesNotStart)
 {
-    WriteProperties(mFolder / "bin", "<AppTitle text=\"Empty\"/>");
-    WriteFile(mFolder / "bin" / "_datadirs" / "locations" / "GameStructure.xml", "<GameStructure/>");
-    EXPECT_EQ(Run("/"), 3);
-    const std::string log = ReadFile(AppData() / "Empty" / "renamed.log");
-    EXPECT_NE(log.find("Start-up: the game structure lists no location; the game ends\n"), std::string::npos) << log;
+    const struct {
+        const char* title;
+        const char* structure;
+    } cases[] = {{"Empty", "<GameStructure/>"},
+                 {"Twice", "<GameStructure><Normal><Location path=\"shore\"/><Location path=\"cove\"/>"
+                           "<Location path=\"shore\"/></Normal></GameStructure>"}};
+    for (const auto& c : cases) {
+        WriteProperties(mFolder / "bin", std::string("<AppTitle text=\"") + c.title + "\"/>");
+        WriteFile(mFolder / "bin" / "_datadirs" / "locations" / "GameStructure.xml", c.structure);
+        // The window stays open until the loading thread has read the structure.
+        WriteFile(mFolder / "input.txt", "60000 close\n");
+        EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3) << c.title;
+        const std::string log = ReadFile(AppData() / c.title / "renamed.log");
+        EXPECT_NE(log.find("Start-up: the game structure lists no location, or names one twice; the game ends\n"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 // The players' list and profiles are read at start: a player saved by the profile code is
@@ -263,6 +277,89 @@ TEST_F(ProgramTest, StartReadsThePlayersAndRebuildsADamagedList)
     EXPECT_TRUE(fs::exists(data / "Profiles.xml.damaged"));
     EXPECT_TRUE(fs::exists(data / "0" / "Profile.xml"));
     EXPECT_NE(ReadFile(data / "Profiles.xml").find("Name=\"Ann\" Path=\"0\""), std::string::npos);
+}
+
+// The sample game started in the background with the input script; its process id.
+pid_t StartSample(const fs::path& folder, const std::string& script)
+{
+    WriteFile(folder / "input.txt", script);
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TESK_HEADLESS", "1", 1);
+        setenv("APPDATA", (folder / "appdata").c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string argument = "-script:" + (folder / "input.txt").string();
+        execl((game / "vantrel").c_str(), "vantrel", argument.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// A game in the background, watched from outside in real time.
+struct BackgroundGame {
+    pid_t pid = -1;
+    bool reaped = false;
+    int status = 0;
+
+    // Waits, at most two minutes, for the line in the log; false when the game ended without it.
+    bool AwaitLine(const fs::path& log, const char* line)
+    {
+        for (int i = 0; i < 1200; ++i) {
+            if (ReadFile(log).find(line) != std::string::npos)
+                return true;
+            if (!reaped && waitpid(pid, &status, WNOHANG) == pid)
+                reaped = true;
+            if (reaped)
+                return ReadFile(log).find(line) != std::string::npos;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    // Ends the game at once when it still runs.
+    void Kill()
+    {
+        if (reaped)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        reaped = true;
+    }
+};
+
+// A game killed while it runs has already written what it logged up to its last frame.
+TEST_F(ProgramTest, AKilledGameLeavesItsLastLines)
+{
+    if (!fs::exists(fs::path(TESK_BUILD_DIR) / "game" / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    // The title and the intro skipped: the menu, where the game waits for a name.
+    BackgroundGame game{StartSample(mFolder, "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                                             "100000000 close\n")};
+    ASSERT_GT(game.pid, 0);
+    const fs::path log = AppData() / "GullrockLight" / "vantrel.log";
+    const bool shown = game.AwaitLine(log, "\nFlow: main menu\n");
+    const bool running = !game.reaped;
+    game.Kill();
+    EXPECT_TRUE(shown) << ReadFile(log);
+    EXPECT_TRUE(running) << "the game was still running when it was killed";
+}
+
+// In developer mode F10 runs the game one step at a time; a termination signal (the road of
+// a window close) still saves and ends the program.
+TEST_F(ProgramTest, ACloseRequestEndsTheGameWhileItRunsStepByStep)
+{
+    if (!fs::exists(fs::path(TESK_BUILD_DIR) / "game" / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    BackgroundGame game{StartSample(mFolder, "500 cm cm:app.devmode\n600 key 121\n100000000 close\n")};
+    ASSERT_GT(game.pid, 0);
+    const fs::path log = AppData() / "GullrockLight" / "vantrel.log";
+    EXPECT_TRUE(game.AwaitLine(log, "\nDeveloper: single step\n")) << ReadFile(log);
+    kill(game.pid, SIGTERM);
+    const bool ended = game.AwaitLine(log, "\nended with exit code 0\n");
+    game.Kill();
+    EXPECT_TRUE(ended) << ReadFile(log);
 }
 
 // The real program on the sample game: the start-up road in its order up to where the
