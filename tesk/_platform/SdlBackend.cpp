@@ -113,7 +113,18 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
 {
     DestroyMainWindow();
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    // Full screen covers the desktop from the start: without a window manager to grow it,
+    // a window of the game's size would show only a corner of the scaled frame.
+    SDL_DisplayMode desktop{};
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        x = 0;
+        y = 0;
+        width = desktop.w;
+        height = desktop.h;
+    }
+    mWindow = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!mWindow) {
         TESK_LOG << "SDL window: " << SDL_GetError() << '\n';
         return false;

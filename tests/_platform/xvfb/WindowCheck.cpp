@@ -2,8 +2,12 @@
 // the given golden picture in it when one is named, and ends with exit code 0 once the window
 // is asked to close. With "--play" first, the sample game's opening is played in the window
 // by the pointer: the title and the intro skipped, "Play" on the menu, casual, "OK", until the
-// game's log tells that the story has started.
+// game's log tells that the story has started. The sample game alone (no picture named) is
+// started for a player who chose the window. With "--fullscreen" first, the game starts as a
+// new player does, in full screen: on a display larger than the game it covers the whole
+// screen and shows the frame scaled to fit, with black bars; F11 then gives the window.
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -195,6 +199,67 @@ bool PlayOpening(Display* display, Window window)
     return true;
 }
 
+unsigned long PixelAt(Display* display, Window window, int x, int y)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Within the patience, a window as large as the screen whose top and bottom bands are black
+// bars around the frame scaled to the screen's width (the title's pictures over white).
+bool ShowsFullScreen(Display* display, Window& window)
+{
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    // The frame keeps its 4:3 shape: as wide as the screen, bars above and below.
+    const int frameHeight = screenWidth * 768 / 1024;
+    const int bar = (screenHeight - frameHeight) / 2;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int width = 0, height = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window found = FindProgramWindow(display, width, height);
+        if (found && width == screenWidth && height == screenHeight) {
+            window = found;
+            const bool barsBlack = PixelAt(display, window, screenWidth / 2, bar / 2) == 0 &&
+                                   PixelAt(display, window, screenWidth / 2, screenHeight - bar / 2) == 0;
+            const bool frameShown = PixelAt(display, window, screenWidth / 2, bar + 4) != 0 &&
+                                    PixelAt(display, window, 3, screenHeight / 2) != 0 &&
+                                    PixelAt(display, window, screenWidth - 4, screenHeight / 2) != 0;
+            if (barsBlack && frameShown)
+                return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    std::fprintf(stderr, "the window is %dx%d on a screen of %dx%d\n", width, height, screenWidth, screenHeight);
+    return false;
+}
+
+// F11 in the window; then, within the patience, a window of the logical size.
+bool SwitchesToWindow(Display* display, Window& window)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode f11 = XKeysymToKeycode(display, XK_F11);
+    XTestFakeKeyEvent(display, f11, True, CurrentTime);
+    XTestFakeKeyEvent(display, f11, False, CurrentTime);
+    XFlush(display);
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int width = 0, height = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window found = FindProgramWindow(display, width, height);
+        if (found && width == 1024 && height == 768) {
+            window = found;
+            return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    std::fprintf(stderr, "after F11 the window is %dx%d\n", width, height);
+    return false;
+}
+
 // The player of the sample game made by a headless run of the program (the name entry and the
 // options' window mode, so that the windowed run opens a window, not the full screen).
 bool MakePlayer(const char* program, const std::filesystem::path& appData)
@@ -229,16 +294,17 @@ int Fail(const char* what, pid_t child)
 int main(int argc, char** argv)
 {
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
-    if (play) {
+    const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
+    if (play || fullScreen) {
         --argc;
         ++argv;
     }
     if (argc < 2)
-        return Fail("usage: WindowCheck [--play] <program> [golden picture]", 0);
+        return Fail("usage: WindowCheck [--play | --fullscreen] <program> [golden picture]", 0);
     std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
     std::filesystem::remove_all(appData);
     std::filesystem::create_directories(appData);
-    if (play && !MakePlayer(argv[1], appData))
+    if ((play || (!fullScreen && argc == 2)) && !MakePlayer(argv[1], appData))
         return Fail("the headless run that makes the player failed", 0);
     // The windowed run's log alone is read.
     std::filesystem::remove(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
@@ -263,6 +329,14 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(kPoll);
     if (!window)
         return Fail("the program opened no window", child);
+    if (fullScreen) {
+        if (!ShowsFullScreen(display, window))
+            return Fail("full screen does not show the whole frame scaled with bars", child);
+        if (!SwitchesToWindow(display, window))
+            return Fail("F11 does not give the window back", child);
+        width = 1024;
+        height = 768;
+    }
     if (width != 1024 || height != 768) {
         std::fprintf(stderr, "window is %dx%d\n", width, height);
         return Fail("the window does not have the logical size", child);
