@@ -8,6 +8,9 @@
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/GuiNotifyValue.h"
+#include "tesk/_ovek/GuiProto.h"
+#include "tesk/_ovek/GuiRes.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -15,6 +18,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/Path.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/sound/SoundSystem.h"
 
 namespace gamelib {
 
@@ -108,10 +112,103 @@ bool TitleLogoSequence::Draw(Fendle::Graphics& graphics)
 TitleScreen::TitleScreen() : mLogoSequence(std::make_unique<TitleLogoSequence>())
 {
     mLogoSequence->NextLogo();
-    LoadEngineLogo();
+    if (!PropertyIsTrue("StartDebugWidget") || !CreateStartWidget())
+        LoadEngineLogo();
 }
 
-TitleScreen::~TitleScreen() = default;
+TitleScreen::~TitleScreen()
+{
+    if (mStartWidget)
+        RemoveWidget(mStartWidget.get());
+}
+
+bool TitleScreen::CreateStartWidget()
+{
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    Ovek::Gui::Proto* proto =
+        resources != nullptr ? Ovek::Gui::FindResource(resources->FindRes(kStartWidgetId, Ovek::Gui::Res::Kind())) : nullptr;
+    if (proto == nullptr)
+        return false;
+    mStartWidget = Ovek::Gui::Proto::CreateWidget(*proto);
+    if (!mStartWidget)
+        return false;
+    AddWidget(mStartWidget.get());
+    SetChecked(kDeveloperMode, tesk::gDeveloperMode != 0);
+    SetChecked(kStatistics, tesk::DebugOverlay().mode != 0);
+    SetChecked(kNoSound, PropertyIsTrue("NoSoundNeeded"));
+    SetChecked(kNoParallax, PropertyIsTrue("NoParallaxNeeded"));
+    TESK_LOG << "Start-up: the developer start widget waits for its start button\n";
+    return true;
+}
+
+bool TitleScreen::IsChecked(int id) const
+{
+    Fendle::Widget* control = mStartWidget ? mStartWidget->FindWidget(id) : nullptr;
+    bool checked = false;
+    Ovek::Gui::NotifyValue value;
+    value.tag = Ovek::Gui::NotifyValue::kBoolPointer;
+    value.boolPointer = &checked;
+    return control != nullptr && control->Notify(nullptr, Ovek::Gui::NotifyValue::kGet, 0, &value) && checked;
+}
+
+void TitleScreen::SetChecked(int id, bool checked)
+{
+    Fendle::Widget* control = mStartWidget ? mStartWidget->FindWidget(id) : nullptr;
+    if (control == nullptr)
+        return;
+    Ovek::Gui::NotifyValue value;
+    value.tag = Ovek::Gui::NotifyValue::kBool;
+    value.boolValue = checked;
+    control->Notify(nullptr, Ovek::Gui::NotifyValue::kSet, 0, &value);
+}
+
+// The buttons of the start widget speak as "ButtonDepress" with themselves as sender.
+bool TitleScreen::Command(const char* text, Fendle::Widget* sender)
+{
+    if (mStartWidget && sender != nullptr && nstd::string(text) == "ButtonDepress" && OnStartWidget(sender->mId))
+        return true;
+    return Ovek::SGxWidget<Fendle::Widget>::Command(text, sender);
+}
+
+bool TitleScreen::OnStartWidget(int id)
+{
+    if (!mStartWidget)
+        return false;
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    switch (id) {
+    case kStart: {
+        tesk::AppProps* props = tesk::AppProps::Instance();
+        if (IsChecked(kNoSound) && !PropertyIsTrue("NoSoundNeeded")) {
+            tesk::sound::Shutdown();
+            tesk::sound::StartSilent({}, {});
+        }
+        const bool noParallax = IsChecked(kNoParallax);
+        if (props != nullptr && noParallax != PropertyIsTrue("NoParallaxNeeded"))
+            (*props)["NoParallaxNeeded"] = noParallax;
+        // The button that calls lives in the widget: keep it to the end of this call.
+        const boost::intrusive_ptr<Fendle::Widget> keep = mStartWidget;
+        RemoveWidget(mStartWidget.get());
+        mStartWidget = nullptr;
+        TESK_LOG << "Start-up: the developer start widget starts the game\n";
+        LoadEngineLogo();
+        if (app != nullptr)
+            app->StartLoadingThread();
+        return true;
+    }
+    case kUnused:
+        // Not a button of the widget: a layout that gives it one is answered as quit.
+        TESK_LOG << "Content error: the developer start widget has a button 22; it quits\n";
+        [[fallthrough]];
+    case kQuit:
+        tesk::gDeveloperMode = 0;
+        TESK_LOG << "Start-up: the developer start widget quits\n";
+        if (app != nullptr)
+            app->Shutdown();
+        return true;
+    default:
+        return false;
+    }
+}
 
 void TitleScreen::LoadEngineLogo()
 {
@@ -146,8 +243,15 @@ void TitleScreen::AddedToManager(Fendle::WidgetManager* manager)
     mExitDelay = 1.0f;
     if (manager != nullptr)
         manager->SetFocus(this);
-    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
-        app->StartLoadingThread();
+    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    if (app == nullptr)
+        return;
+    if (mStartWidget) {
+        app->SetCursorIndex(0);
+        app->UpdateCursor();
+        return;
+    }
+    app->StartLoadingThread();
 }
 
 void TitleScreen::UpdateF(float hundredths)
@@ -155,6 +259,8 @@ void TitleScreen::UpdateF(float hundredths)
     // Ending the screen takes it out of the manager; it lives on until this update returns.
     const boost::intrusive_ptr<TitleScreen> keep(this);
     Fendle::Widget::UpdateF(hundredths);
+    if (mStartWidget)
+        return;
     const float dt = hundredths * 0.01f;
     if (mLogoSequence->Update(dt)) {
         MarkDirtySelf();
@@ -176,6 +282,11 @@ void TitleScreen::UpdateF(float hundredths)
 
 void TitleScreen::Draw(Fendle::Graphics& graphics)
 {
+    if (mStartWidget) {
+        graphics.SetColor(Ovek::Color(0, 0, 0, 255));
+        graphics.FillRect(0, 0, mWidth, mHeight);
+        return;
+    }
     if (mSceneStarted && mLogoScene)
         drawScene(graphics, mLogoScene.get());
     mLogoSequence->Draw(graphics);
@@ -183,6 +294,8 @@ void TitleScreen::Draw(Fendle::Graphics& graphics)
 
 void TitleScreen::MouseUp(int /*x*/, int /*y*/)
 {
+    if (mStartWidget)
+        return;
     if (mLogoSequence->NextLogo())
         return;
     if (!mSceneStarted || !mLoadingDone) {

@@ -55,10 +55,30 @@ public:
     // Where the engine's logo scene lives.
     static constexpr const char* kLogoScenePath = "objs/VantrelLogo/vantrellogo.obj.xml";
 
+    // The developer start widget's prototype and its controls: check boxes for developer
+    // mode (10), no sound (12), no cut-scenes (13) and the statistics overlay (14); buttons
+    // start (21) and quit (23).
+    static constexpr const char* kStartWidgetId = "GUI_DEBUG_START";
+    enum StartControl : int {
+        kDeveloperMode = 10,
+        kNoSound = 12,
+        kNoParallax = 13,
+        kStatistics = 14,
+        kStart = 21,
+        kUnused = 22,
+        kQuit = 23,
+    };
+
+    // With the property "StartDebugWidget" true and the prototype "GUI_DEBUG_START" loaded,
+    // the start widget shows first and the loading waits for its start button.
     TitleScreen();
     ~TitleScreen() override;
 
     void LoadEngineLogo();
+    // The start widget's buttons; false for an id that is not one of them.
+    bool OnStartWidget(int id);
+    bool Command(const char* text, Fendle::Widget* sender) override;
+    Fendle::Widget* StartWidget() const { return mStartWidget.get(); }
     // Called by the application on the main thread once the loading thread is done.
     void SetLoadingDone();
 
@@ -72,6 +92,11 @@ public:
     float PlayTime() const { return mPlayTime; }
 
 private:
+    bool CreateStartWidget();
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked);
+
+    boost::intrusive_ptr<Fendle::Widget> mStartWidget;
     boost::intrusive_ptr<Ovek::SGxNode> mLogoScene;
     std::unique_ptr<TitleLogoSequence> mLogoSequence;
     float mPlayRate = 1.0f;

@@ -362,6 +362,43 @@ TEST_F(ProgramTest, ACloseRequestEndsTheGameWhileItRunsStepByStep)
     EXPECT_TRUE(ended) << ReadFile(log);
 }
 
+// With "StartDebugWidget" set, the sample's title screen first shows the developer start
+// widget: the game loads only after its start button; its quit button ends the program.
+TEST_F(ProgramTest, TheDeveloperStartWidgetStartsOrQuitsTheGame)
+{
+    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
+    if (!fs::exists(game / "_datapaks" / "world.pak"))
+        GTEST_SKIP() << "the sample content is not built";
+    const struct {
+        const char* click;
+        const char* answer;
+        bool loads;
+    } cases[] = {{"1000 click 422 486\n", "\nStart-up: the developer start widget starts the game\n", true},
+                 {"1000 click 602 486\n", "\nStart-up: the developer start widget quits\n", false}};
+    for (const auto& c : cases) {
+        fs::remove_all(mFolder / "appdata");
+        fs::remove_all(mFolder / "bin" / "_datapaks");
+        fs::create_directory_symlink(game / "_datapaks", mFolder / "bin" / "_datapaks");
+        // The sample's properties, and the switch.
+        WriteFile(mFolder / "bin" / "_datadirs" / "properties" / "!properties.xml",
+                  "<App.Properties><Props path=\"properties.xml\"/>"
+                  "<Props><StartDebugWidget bool=\"true\"/></Props></App.Properties>");
+        WriteFile(mFolder / "input.txt", std::string(c.click) + "9000 close\n");
+        EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0) << c.answer;
+        const std::string log = ReadFile(AppData() / "GullrockLight" / "renamed.log");
+        const size_t waits = log.find("\nStart-up: the developer start widget waits for its start button\n");
+        const size_t answered = log.find(c.answer);
+        EXPECT_NE(waits, std::string::npos) << log;
+        EXPECT_NE(answered, std::string::npos) << log;
+        EXPECT_LT(waits, answered) << log;
+        const size_t loaded = log.find("\nStart-up: group Game loaded\n");
+        if (c.loads)
+            EXPECT_GT(loaded, answered) << "the loading waited for the button\n" << log;
+        else
+            EXPECT_EQ(loaded, std::string::npos) << log;
+    }
+}
+
 // The real program on the sample game: the start-up road in its order up to where the
 // title screen takes over, the sample's own key bindings, one shutdown and the publisher's
 // page at exit.
