@@ -213,7 +213,7 @@ TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPo
     EXPECT_GT(BrightenedPixels(*before, *marked, bx + 40, by, 4, 12), 8);
     EXPECT_GT(BrightenedPixels(*before, *marked, bx - 40, by, 4, 12), 8);
 
-    for (int i = 0; i < 3; ++i) {  // the greeting, line by line
+    for (int i = 0; i < 4; ++i) {  // the boatman, then his greeting's three lines, one click each
         Click(420, 330);
         Step(1.5f);
     }
