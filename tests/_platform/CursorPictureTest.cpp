@@ -33,11 +33,12 @@ struct Frame {
     std::vector<uint32_t> pixels;
 };
 
-// GUI prototypes are not drawn here; their entries only have to parse.
+// GUI prototypes are not drawn here: their entries (the "Init" group holds the title
+// screen's start widget) load as empty stand-ins.
 class PrototypeEntry : public ResourceManager::BaseRes {
 public:
     PrototypeEntry() : BaseRes(sKind) {}
-    bool Load(ResourceManager::LoadContext&) override { return false; }
+    bool Load(ResourceManager::LoadContext&) override { return true; }
     void Unload() override {}
     static inline const int sKind = ResourceManager::NewKind();
 };

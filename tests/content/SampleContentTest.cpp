@@ -177,19 +177,19 @@ class ManifestWalker {
       } else {
         ASSERT_EQ(tag, "Resources") << path;
         ASSERT_TRUE(child->Attribute("id")) << path;
-        WalkGroup(*child);
+        WalkGroup(*child, child->Attribute("id"));
       }
     }
   }
 
   struct Entry {
-    std::string id, kind, path;
+    std::string id, kind, path, group;
   };
   std::map<std::string, std::string> kinds;  // id -> kind
   std::vector<Entry> entries;                // in manifest order
 
  private:
-  void WalkGroup(const TiXmlElement& group) {
+  void WalkGroup(const TiXmlElement& group, const std::string& groupId) {
     std::string base, prefix;
     // Weak entries are alternatives (the cursor sets): each set may answer the same ids.
     bool weak = false;
@@ -210,7 +210,7 @@ class ManifestWalker {
       if (!weak)
         EXPECT_EQ(kinds.count(id), 0u) << "two entries with the id " << id;
       kinds[id] = kind;
-      entries.push_back({id, kind, path});
+      entries.push_back({id, kind, path, groupId});
     }
   }
 
@@ -378,7 +378,9 @@ TEST(SampleContent, TextFontsCoverEveryStringTable) {
 }
 
 // GUI prototypes name their pictures and fonts by manifest id and their script class by a
-// path relative to the prototype's folder, without ".nut".
+// path relative to the prototype's folder, without ".nut". The prototypes of the group
+// "Init" are built for the title screen, before the script host starts: they name no class
+// (a group without one is a plain container whose buttons speak to the screen that holds it).
 TEST(SampleContent, GuiPrototypesFindTheirScriptsAndResources) {
   ContentView view;
   ManifestWalker walker(view);
@@ -403,7 +405,7 @@ TEST(SampleContent, GuiPrototypesFindTheirScriptsAndResources) {
         EXPECT_TRUE(view.Has(Join(folder, value) + ".nut")) << entry.path << ": " << value;
       }
     }
-    EXPECT_TRUE(hasClass) << entry.path;
+    EXPECT_EQ(hasClass, entry.group != "Init") << entry.path << " in the group " << entry.group;
     ++prototypes;
   }
   EXPECT_GE(prototypes, 1);

@@ -71,7 +71,7 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     CapturedBoxes boxes(tesk::kIdIgnore);
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
-    EXPECT_EQ(manager->GetGroupSize("Init"), 8);
+    EXPECT_EQ(manager->GetGroupSize("Init"), 9);
     EXPECT_EQ(manager->GetGroupSize("Cursors"), 7);
     EXPECT_EQ(manager->GetGroupSize("Cursors-Std"), 10);
     EXPECT_EQ(manager->GetGroupSize("Cursors-Big"), 10);
@@ -79,7 +79,11 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_GT(gameSize, 30);
 
     ResourceManager::LoadContext context;
-    EXPECT_EQ(Steps("Init", context), 8) << context.error;
+    EXPECT_EQ(Steps("Init", context), 9) << context.error;
+    // The title screen's developer start widget is there before the group "Game" loads.
+    ResourceManager::BaseRes* startWidget = manager->FindRes("GUI_DEBUG_START", PrototypeStandIn::sKind);
+    ASSERT_NE(startWidget, nullptr);
+    EXPECT_TRUE(startWidget->mLoaded);
     EXPECT_EQ(manager->GetString("STR_COMMON", "#0").empty(), false);
     Fendle::Font* system = manager->GetLoadedFont("FONT_SYS");
     Fendle::Font* develop = manager->GetLoadedFont("FONT_DEVELOP_TEXT_12");
