@@ -22,6 +22,14 @@ public:
         mPairs.push_back({std::move(label), std::move(ours), std::move(yardstick), mSection});
     }
 
+    // A workload beside a fixed time (a frame's budget, in seconds) instead of a yardstick's run.
+    void Budget(std::string label, std::string ours, double seconds)
+    {
+        const std::string name = "budget:" + label;
+        mTimes[name] = seconds;
+        mPairs.push_back({std::move(label), std::move(ours), name, mSection});
+    }
+
     // The pairs that follow go in a table of their own, headed by the two names.
     void Section(std::string ours, std::string yardstick)
     {

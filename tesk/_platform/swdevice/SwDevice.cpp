@@ -339,7 +339,7 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
         else
             mQueue.commands.push_back({kind, 0, {}, uint32_t(first), uint32_t(count)});
     }
-    if (mQueue.triangles.size() > kMaxQueuedTriangles)
+    if (mQueue.triangles.size() > (mWorkers.Bands() > 1 ? kMaxQueuedTriangles : kMaxQueuedTrianglesAlone))
         Flush();
     return kOk;
 }

@@ -63,6 +63,9 @@ private:
     static constexpr int64_t kPixelsPerBand = 1 << 16;
     // Queued triangles beyond this are drawn at once, bounding the queue's memory.
     static constexpr size_t kMaxQueuedTriangles = 1 << 16;
+    // Without band threads nothing is gained by queueing a whole frame: the queue is drawn
+    // while it still sits in the processor's cache (a triangle is some 350 bytes).
+    static constexpr size_t kMaxQueuedTrianglesAlone = 1 << 10;
 
     const SwDrawState& CurrentState();
     int32_t CurrentStateIndex();

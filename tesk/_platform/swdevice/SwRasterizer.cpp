@@ -523,15 +523,13 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
 struct LinearQuadRows
 {
     int32_t ds[2], dt[2]; // the steps of the left and right half
-    int32_t minX;
 
     // False where the rows need the general shading.
-    bool Start(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t firstColumn)
+    bool Start(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st)
     {
         if (st.path != SwDrawState::kSimple || !st.simpleTextured || st.stages[0].magFilter != kFilterLinear ||
             !left.flatColor || !right.flatColor || left.color != right.color)
             return false;
-        minX = firstColumn;
         const SwTriangle* halves[2] = {&left, &right};
         for (int h = 0; h < 2; ++h) {
             const SwTriangle& t = *halves[h];
@@ -540,9 +538,9 @@ struct LinearQuadRows
         }
         return true;
     }
-    // The n pixels of row j from the first column, the right half's from `split` on, into out.
-    void Shade(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t j, int32_t split,
-               int n, uint32_t* out, const SpanKernels& k) const
+    // The n pixels of row j from column minX, the right half's from `split` on, into out.
+    void Shade(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t j, int32_t minX,
+               int32_t split, int n, uint32_t* out, const SpanKernels& k) const
     {
         // The walkers' own arithmetic: the plane at the run's first pixel, rounded to 16.16.
         auto at = [j](const SwTriangle& t, int a, int32_t i) { return RoundFix((t.base[a] + t.dx[a] * i + t.dy[a] * j) * kFix); };
@@ -578,7 +576,7 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
     const SwTriangle& left = aRight ? b : a;
     const SwTriangle& right = aRight ? a : b;
     LinearQuadRows linear;
-    const bool oneSampler = n <= kSpanChunk && linear.Start(left, right, st, minX);
+    const bool oneSampler = n <= kSpanChunk && linear.Start(left, right, st);
     for (int32_t j = y0; j < y1; ++j, diagonal.Next()) {
         int64_t lo = minX, hi = maxX;
         diagonal.Narrow(&lo, &hi);
@@ -588,7 +586,7 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         if (j + kPrefetchRows < y1)
             PrefetchRun(row + size_t(kPrefetchRows) * size_t(pitch) + size_t(minX), n);
         if (oneSampler) {
-            linear.Shade(left, right, st, j, int32_t(split), int(n), scratch, k);
+            linear.Shade(left, right, st, j, minX, int32_t(split), int(n), scratch, k);
             BlendSpan(row + minX, scratch, int(n), st, k);
             continue;
         }
@@ -629,6 +627,10 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         return;
     RowSpans spansA(a, y0), spansB(b, y0);
     uint32_t scratch[kSpanChunk];
+    // Rows where the halves meet go through the sampler in one pass when both are sampled
+    // bilinearly under one flat colour (a turned sprite's quad).
+    LinearQuadRows aThenB, bThenA;
+    const bool oneSampler = aThenB.Start(a, b, st) && bThenA.Start(b, a, st);
     for (int32_t j = y0; j < y1; ++j) {
         int64_t loA, hiA, loB, hiB;
         spansA.Next(j, &loA, &hiA);
@@ -641,6 +643,11 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
             const SwTriangle& right = aLeft ? b : a;
             const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
             const int n = int(nA + nB), nLeft = int(split - lo);
+            if (oneSampler) {
+                (aLeft ? aThenB : bThenA).Shade(left, right, st, j, int32_t(lo), int32_t(split), n, scratch, k);
+                BlendSpan(row + lo, scratch, n, st, k);
+                continue;
+            }
             ShadeInto(left, st, j, lo, nLeft, scratch, k);
             ShadeInto(right, st, j, split, n - nLeft, scratch + nLeft, k);
             BlendSpan(row + lo, scratch, n, st, k);

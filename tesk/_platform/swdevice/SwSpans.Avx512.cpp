@@ -1,6 +1,7 @@
-// AVX-512 span kernels: sixteen pixels at a time for the alpha and additive blends and for
-// bilinear samples along a texture row; the other kernels, and the samples that need
-// gathering, are the AVX2 set's. Each step is the scalar arithmetic lane by lane, so the bytes are the same. This file
+// AVX-512 span kernels: sixteen pixels at a time for the alpha and additive blends, the colour
+// operations and bilinear samples (along a texture row from row loads, elsewhere gathered); the
+// copy is the AVX2 set's. Each step is the scalar arithmetic lane by lane, so the bytes are the
+// same. This file
 // alone is compiled for AVX-512 (foundation and byte/word instructions); its set is offered
 // only when the processor has them.
 #include "tesk/_platform/swdevice/SwSpans.h"
@@ -94,6 +95,40 @@ void Add(uint32_t* dst, const uint32_t* src, int n, uint32_t mask)
     }
 }
 
+// x x c / 255 per channel, c's channels on the 16-bit lanes of each pixel pair.
+inline __m512i Modulate16(__m512i x, __m512i c16)
+{
+    const __m512i zero = _mm512_setzero_si512(), k128 = _mm512_set1_epi16(128), k257 = _mm512_set1_epi16(257);
+    const __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(x, zero), c16);
+    const __m512i hi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(x, zero), c16);
+    return _mm512_packus_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(lo, k128), k257),
+                               _mm512_mulhi_epu16(_mm512_add_epi16(hi, k128), k257));
+}
+
+// The colour's four channels on the 16-bit lanes of two pixels, in every 128-bit quarter.
+inline __m512i Channels16(uint32_t c) { return _mm512_unpacklo_epi8(_mm512_set1_epi32(int(c)), _mm512_setzero_si512()); }
+
+void Modulate(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
+{
+    const __m512i c16 = Channels16(c);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 own = FirstPixels(std::min(16, n - i));
+        _mm512_mask_storeu_epi32(dst + i, own, Modulate16(_mm512_maskz_loadu_epi32(own, src + i), c16));
+    }
+}
+
+// Colour: the saturated sum with c's colour; alpha: the product with c's alpha.
+void Tint(uint32_t* dst, const uint32_t* src, int n, uint32_t c)
+{
+    const __m512i c16 = Channels16(c), colour = _mm512_set1_epi32(int(c & 0x00FFFFFFu));
+    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 own = FirstPixels(std::min(16, n - i));
+        const __m512i x = _mm512_maskz_loadu_epi32(own, src + i);
+        _mm512_mask_storeu_epi32(dst + i, own, Masked(_mm512_adds_epu8(x, colour), Modulate16(x, c16), alpha));
+    }
+}
+
 // (a*(256-w) + b*w + 128) >> 8 on 16-bit lanes with w7 = w << 7 (see the AVX2 set).
 inline __m512i Lerp(__m512i a, __m512i b, __m512i w7)
 {
@@ -115,6 +150,76 @@ TexelRun Advance(TexelRun r, int pixels)
             int32_t(uint32_t(r.t) + uint32_t(pixels) * uint32_t(r.dt)), r.ds, r.dt};
 }
 
+// The three interpolations of sixteen samples from their corners (one pixel a 32-bit lane) and
+// their 16.16 positions less half a texel.
+inline __m512i Interpolate16(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i sv, __m512i tv)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i wxl, wxh, wyl, wyh;
+    SpreadWeights(sv, &wxl, &wxh);
+    SpreadWeights(tv, &wyl, &wyh);
+    const __m512i topL = Lerp(_mm512_unpacklo_epi8(p00, zero), _mm512_unpacklo_epi8(p01, zero), wxl);
+    const __m512i topH = Lerp(_mm512_unpackhi_epi8(p00, zero), _mm512_unpackhi_epi8(p01, zero), wxh);
+    const __m512i botL = Lerp(_mm512_unpacklo_epi8(p10, zero), _mm512_unpacklo_epi8(p11, zero), wxl);
+    const __m512i botH = Lerp(_mm512_unpackhi_epi8(p10, zero), _mm512_unpackhi_epi8(p11, zero), wxh);
+    return _mm512_packus_epi16(Lerp(topL, botL, wyl), Lerp(topH, botH, wyh));
+}
+
+// The left and right corners of sixteen samples on one texture row (row: its first texel's
+// index, per lane): the texel pair from column clamp(x, 0, width - 2) gathered as one 64-bit
+// word, then, where x lies left of the picture, the left texel on both sides, and where x + 1
+// lies right of it, the right one (the clamped corners of the reference).
+inline void CornerPairs(const uint32_t* texels, __m512i row, __m512i x, __m512i lastPair, __m512i* left,
+                        __m512i* right)
+{
+    const __m512i index = _mm512_add_epi32(row, _mm512_min_epi32(_mm512_max_epi32(x, _mm512_setzero_si512()), lastPair));
+    const __m512i pairs0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(index), texels, 4);
+    const __m512i pairs1 = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index, 1), texels, 4);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
+    const __m512i l = _mm512_permutex2var_epi32(pairs0, evens, pairs1), r = _mm512_permutex2var_epi32(pairs0, odds, pairs1);
+    const __mmask16 beforeFirst = _mm512_cmplt_epi32_mask(x, _mm512_setzero_si512());
+    const __mmask16 pastLast = _mm512_cmpgt_epi32_mask(x, lastPair);
+    *left = _mm512_mask_blend_epi32(pastLast, l, r);
+    *right = _mm512_mask_blend_epi32(beforeFirst, r, l);
+}
+
+// Sixteen samples at a time anywhere in a picture of at least 2x2 texels (a rotated sprite's
+// rows): each sample's four corners, clamped into the picture, gathered in pairs.
+void BilinearGathered(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a,
+                      int split, TexelRun b)
+{
+    // Positions less half a texel, in wrapping arithmetic, of pixel k: those of run a before
+    // the split, of run b from it.
+    const uint32_t ads = uint32_t(a.ds), adt = uint32_t(a.dt), bds = uint32_t(b.ds), bdt = uint32_t(b.dt);
+    const uint32_t as = uint32_t(a.s) - 0x8000u, at = uint32_t(a.t) - 0x8000u;
+    const uint32_t bs = uint32_t(b.s) - 0x8000u - uint32_t(split) * bds;
+    const uint32_t bt = uint32_t(b.t) - 0x8000u - uint32_t(split) * bdt;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    auto spread = [&lanes](uint32_t start, uint32_t step) {
+        return _mm512_add_epi32(_mm512_set1_epi32(int(start)), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(step))));
+    };
+    __m512i sa = spread(as, ads), ta = spread(at, adt), sb = spread(bs, bds), tb = spread(bt, bdt);
+    const __m512i saStep = _mm512_set1_epi32(int(16 * ads)), taStep = _mm512_set1_epi32(int(16 * adt));
+    const __m512i sbStep = _mm512_set1_epi32(int(16 * bds)), tbStep = _mm512_set1_epi32(int(16 * bdt));
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i lastPair = _mm512_set1_epi32(width - 2), maxY = _mm512_set1_epi32(height - 1);
+    const __m512i pitch = _mm512_set1_epi32(width);
+    auto clamp = [zero](__m512i v, __m512i last) { return _mm512_min_epi32(_mm512_max_epi32(v, zero), last); };
+    for (int i = 0; i < n; i += 16, sa = _mm512_add_epi32(sa, saStep), ta = _mm512_add_epi32(ta, taStep),
+             sb = _mm512_add_epi32(sb, sbStep), tb = _mm512_add_epi32(tb, tbStep)) {
+        const __mmask16 before = _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(split), _mm512_add_epi32(lanes, _mm512_set1_epi32(i)));
+        const __m512i sv = _mm512_mask_blend_epi32(before, sb, sa), tv = _mm512_mask_blend_epi32(before, tb, ta);
+        const __m512i x = _mm512_srai_epi32(sv, 16), y = _mm512_srai_epi32(tv, 16);
+        const __m512i row0 = _mm512_mullo_epi32(clamp(y, maxY), pitch);
+        const __m512i row1 = _mm512_mullo_epi32(clamp(_mm512_add_epi32(y, one), maxY), pitch);
+        __m512i p00, p01, p10, p11;
+        CornerPairs(texels, row0, x, lastPair, &p00, &p01);
+        CornerPairs(texels, row1, x, lastPair, &p10, &p11);
+        _mm512_mask_storeu_epi32(dst + i, FirstPixels(std::min(16, n - i)), Interpolate16(p00, p01, p10, p11, sv, tv));
+    }
+}
+
 // Sixteen samples at a time along one texture row: the sixteen (or thirty-two) texels of the
 // row from the block's first column (clamped) hold every corner of the block. Other blocks, and
 // pictures narrower than sixteen texels, are the AVX2 sampler's.
@@ -131,8 +236,12 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         b = Advance(a, n);
     }
     const uint32_t at = uint32_t(a.t) - 0x8000u;
-    if (width < 16 || a.dt != 0 || b.dt != 0 || a.t != b.t) {
+    if (width < 2 || height < 2) {
         avx2.bilinear(dst, n, texels, width, height, a, split, b);
+        return;
+    }
+    if (width < 16 || a.dt != 0 || b.dt != 0 || a.t != b.t) {
+        BilinearGathered(dst, n, texels, width, height, a, split, b);
         return;
     }
     // Positions less half a texel, in wrapping arithmetic, of pixel k: as + k * ads before the
@@ -208,6 +317,8 @@ SpanKernels WithAvx2()
     k.name = "avx512";
     k.over = Over;
     k.add = Add;
+    k.modulate = Modulate;
+    k.tint = Tint;
     k.bilinear = Bilinear;
     return k;
 }
