@@ -35,6 +35,7 @@ declare -A SEEDS=(
   [fuzz_scene_file]="content/world/scenes/*.xml content/world/objs/*/*.xml content/world/locations/!Diary/*.obj.xml content/base/objs/*/*.xml"
   [fuzz_anima_container]="content/world/scenes/anims/*.xml content/world/pxs/intro/anims/*.xml"
   [fuzz_particle_system]="content/world/scenes/particles/*.xml"
+  [fuzz_gui_prototype]="content/world/!ce/*.gui.xml content/world/guis/*/*.xml"
   [fuzz_resource_manifest]="content/base/properties/resources*.xml"
   [fuzz_image_font]="tests/_ovek/data/scene/_datadirs/fonts/*.txt fuzz/seeds/*.font.txt"
   [fuzz_video]="fuzz/seeds/*.ogv"

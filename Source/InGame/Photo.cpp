@@ -10,6 +10,7 @@
 #include "InGame/LocationRecord.h"
 #include "InGame/PhotoSettings.h"
 #include "Profile/LocationState.h"
+#include "Profile/ProfileManager.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
@@ -42,14 +43,14 @@ boost::intrusive_ptr<Fendle::MemoryImage> NewPicture(int width, int height)
     return image;
 }
 
-// Written beside the old file and renamed over it, so a crash never leaves a broken photo.
-bool SavePictureSafely(const tesk::vfs::Path& folder, const nstd::string& name, Fendle::MemoryImage& picture)
+// Written beside the old file and renamed over it, so a crash or a failed write never
+// leaves a broken photo.
+tesk::SaveResult SavePictureSafely(const tesk::vfs::Path& folder, const nstd::string& name, Fendle::MemoryImage& picture)
 {
     tesk::CreateFolders(folder.Text());
-    const tesk::SaveResult result = tesk::SaveFileSafely(tesk::vfs::Path(folder / name).Text(), [&picture](const std::string& host) {
+    return tesk::SaveFileSafely(tesk::vfs::Path(folder / name).Text(), [&picture](const std::string& host) {
         return tesk::SavePNG(nstd::string(host.c_str()), &picture);
     });
-    return result.Saved();
 }
 
 } // namespace
@@ -160,10 +161,12 @@ bool Photo::HasPhoto(const nstd::string& id) const
     return std::find(mTakenIds.begin(), mTakenIds.end(), id) != mTakenIds.end();
 }
 
-void Photo::Save(const nstd::string& locationName) const
+void Photo::Save(const nstd::string& locationName)
 {
     if (LocationState* record = LocationRecord(locationName))
         record->Photos = mTakenIds;
+    if (!mUnsaved.empty())
+        WriteUnsaved();
 }
 
 // ---- Capture ----
@@ -260,13 +263,34 @@ int Photo::TakeNumber()
     return 1;
 }
 
-void Photo::WriteFiles(int number, Fendle::MemoryImage& thumbnail) const
+void Photo::WriteFiles(int number, Fendle::MemoryImage& thumbnail)
 {
     if (!mSettings || mSettings->PhotoFolder().empty() || !mCaptured)
         return;
-    const nstd::string name = PhotoSettings::MakeFileName(number);
-    SavePictureSafely(mSettings->ThumbsFolder(), name, thumbnail);
-    SavePictureSafely(mSettings->PhotoFolder(), name, *mCaptured);
+    mUnsaved.erase(std::remove_if(mUnsaved.begin(), mUnsaved.end(),
+                                  [number](const Unsaved& unsaved) { return unsaved.number == number; }),
+                   mUnsaved.end());
+    mUnsaved.push_back(Unsaved{number, mCaptured, &thumbnail});
+    WriteUnsaved();
+}
+
+// Oldest first; the picture before its thumbnail, which tells the album that both are
+// there. The first failure is told to the player and leaves the rest for the next try.
+void Photo::WriteUnsaved()
+{
+    if (!mSettings || mSettings->PhotoFolder().empty())
+        return;
+    while (!mUnsaved.empty()) {
+        const Unsaved& unsaved = mUnsaved.front();
+        const nstd::string name = PhotoSettings::MakeFileName(unsaved.number);
+        tesk::SaveResult result = SavePictureSafely(mSettings->PhotoFolder(), name, *unsaved.picture);
+        if (result.Saved())
+            result = SavePictureSafely(mSettings->ThumbsFolder(), name, *unsaved.thumbnail);
+        NotePhotoSave(result);
+        if (!result.Saved())
+            return;
+        mUnsaved.erase(mUnsaved.begin());
+    }
 }
 
 // ---- Drawing ----

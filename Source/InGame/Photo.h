@@ -51,12 +51,16 @@ public:
     // The picture on screen starts its flight into the album.
     void Finish();
     bool HasPhoto(const nstd::string& id) const;
-    void Save(const nstd::string& locationName) const;
+    // Keeps the taken prepared pictures in the location's record, and tries again to
+    // write the pictures whose files could not be written.
+    void Save(const nstd::string& locationName);
 
     bool IsIdle() const { return mState == kIdle; }
     int GetState() const { return mState; }
     Photo_Resident& GetResident() { return mResident; }
     const std::set<int>& UsedNumbers() const { return mUsedNumbers; }
+    // Captured pictures whose files are not on disk yet.
+    int UnsavedCount() const { return int(mUnsaved.size()); }
     const tesk::vector<nstd::string>& TakenIds() const { return mTakenIds; }
     Fendle::MemoryImage* CapturedPicture() const { return mCaptured.get(); }
     // The renderer that draws the captures; the application's when none is set.
@@ -66,7 +70,8 @@ private:
     void CaptureSequence();
     void Capture();
     int TakeNumber();
-    void WriteFiles(int number, Fendle::MemoryImage& thumbnail) const;
+    void WriteFiles(int number, Fendle::MemoryImage& thumbnail);
+    void WriteUnsaved();
     tesk::Render* CurrentRender() const;
 
     std::set<int> mUsedNumbers;
@@ -81,4 +86,12 @@ private:
     boost::intrusive_ptr<Fendle::Image> mPreparedPicture;
     Photo_Resident mResident;
     tesk::Render* mRender = nullptr;  // not owned
+    // A capture whose picture or thumbnail could not be written: kept, oldest first, until
+    // the next photo or save writes it (one per number; a newer photo of the number wins).
+    struct Unsaved {
+        int number = 0;
+        boost::intrusive_ptr<Fendle::MemoryImage> picture;
+        boost::intrusive_ptr<Fendle::MemoryImage> thumbnail;
+    };
+    tesk::vector<Unsaved> mUnsaved;
 };

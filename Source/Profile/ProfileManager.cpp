@@ -43,6 +43,8 @@ constexpr const char* kMisnamedText =
 constexpr const char* kCopiesText = "A second copy of a profile was put aside: ";
 constexpr const char* kSaveFailedText = "The game could not be saved (";
 constexpr const char* kSaveRetryText = "). It will try again at the next save.";
+constexpr const char* kPhotoFailedText = "The photo could not be saved (";
+constexpr const char* kPhotoRetryText = "). It will try again at the next photo or save.";
 // A damaged file or folder is renamed with this suffix (and a number when taken).
 constexpr const char* kAsideSuffix = ".damaged";
 constexpr int kMaxAsideNames = 100;
@@ -501,6 +503,18 @@ bool ProfileManager::Save(bool writeList)
     return false;
 }
 
+void ProfileManager::NotePhotoSave(const tesk::SaveResult& result)
+{
+    if (result.Saved()) {
+        mPhotoFailureTold = false;
+        return;
+    }
+    if (result.outcome == tesk::SaveResult::kFailed && !mPhotoFailureTold) {
+        mPhotoFailureTold = true;
+        ShowMessage(nstd::string(kPhotoFailedText) + result.reason.c_str() + kPhotoRetryText);
+    }
+}
+
 // A folder number is free when no player has it and nothing of that name is on disk: a
 // folder that holds a profile, its photos or anything else is never given to another.
 bool ProfileManager::IsFolderFree(int folder) const
@@ -812,6 +826,12 @@ void SaveProfiles()
     manager->UpdateInGameTime();
     if (manager->Save(false))
         const_cast<UserProfile&>(manager->GetCurrentProfile()).modified = false;
+}
+
+void NotePhotoSave(const tesk::SaveResult& result)
+{
+    if (ProfileManager* manager = gProfileManager)
+        manager->NotePhotoSave(result);
 }
 
 // The files are read back only when they were written: a player whose save failed stays

@@ -56,6 +56,9 @@ public:
     // is told to the player once, with its reason, and the next save tries again; false
     // then. Nothing, and true, while saving is off.
     bool Save(bool writeList);
+    // How a photo's files were saved: a failure is told to the player once, with its
+    // reason, until a photo is saved again (the photo keeps its picture and tries again).
+    void NotePhotoSave(const tesk::SaveResult& result);
     void SetSavingEnabled(bool enabled) { mSavingEnabled = enabled; }
     bool IsSavingEnabled() const { return mSavingEnabled; }
     // Adds the calendar seconds since the previous call to the current profile's play
@@ -145,6 +148,8 @@ private:
     bool mListPending = false;
     // A failed save has been told to the player; cleared by the next save that succeeds.
     bool mFailureTold = false;
+    // The same for the photos' files.
+    bool mPhotoFailureTold = false;
     // The calendar clock at the previous play-time update; all bits set until the first.
     uint64_t mClock = ~uint64_t(0);
     std::function<void(const UserProfile&)> mApplySettings;
@@ -172,6 +177,8 @@ ProfileManager* GetProfileManager();
 // The operations of the program's manager that the screens and panels call.
 // When the current profile changed: play time, then its file is written.
 void SaveProfiles();
+// Tells the program's manager how a photo's files were saved (see NotePhotoSave).
+void NotePhotoSave(const tesk::SaveResult& result);
 // Selects or adds the player, writes list and profile, and reads them back.
 void ChooseProfile(const nstd::string& name);
 // Removes the player and its folder and writes the list.

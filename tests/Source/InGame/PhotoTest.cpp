@@ -219,6 +219,67 @@ TEST_F(PhotoTest, APreparedPictureWritesNoFileAndIsRememberedForTheLocation)
     EXPECT_NE(log.Text().find("leaves the photos' folder"), std::string::npos) << log.Text();
 }
 
+// Files that cannot be written, whoever runs the test: a folder standing where the picture
+// goes (its rename fails), a file standing where the thumbnails' folder goes (nothing can be
+// created in it). The player hears it once with the reason; the picture already on disk
+// stays whole; the next photo writes the kept one and itself, and so does a save.
+TEST_F(PhotoTest, APhotoThatCannotBeWrittenIsToldOnceKeptAndWrittenLater)
+{
+    struct Case {
+        const char* what;
+        bool blockThumbs;  // else the picture's own name
+        const char* reason;
+        bool retryBySave;
+    };
+    for (const Case& c : {Case{"rename", false, "could not replace", false},
+                          Case{"folder", true, "Not a directory", true}}) {
+        SCOPED_TRACE(c.what);
+        Ovek::SGxNodePtr scene = HalvesScene();
+        settings->DeleteAllPhotos();
+        fs::remove_all(Host(settings->ThumbsFolder()));
+        std::unique_ptr<Photo> photo = NewPhoto();
+        TakeWhole(*photo, scene.get());  // photo 1 is on disk
+        const std::string first = ReadWholeFile(PhotoFile(1));
+        const fs::path blocker = c.blockThumbs ? Host(settings->ThumbsFolder()) : PhotoFile(2);
+        if (c.blockThumbs) {
+            fs::remove_all(blocker);
+            WriteWholeFile(blocker, "not a folder");
+        } else {
+            fs::create_directories(blocker);
+        }
+        LogCapture log;
+        TakeWhole(*photo, scene.get());  // photo 2 fails
+        TakeWhole(*photo, scene.get());  // so does photo 3, untold
+        EXPECT_EQ(photo->UnsavedCount(), 2);
+        const std::string text = log.Text();
+        const size_t told = text.find("PROFILE: The photo could not be saved (");
+        ASSERT_NE(told, std::string::npos) << text;
+        EXPECT_EQ(text.find("PROFILE: The photo", told + 1), std::string::npos) << "told once\n" << text;
+        EXPECT_NE(text.find(c.reason, told), std::string::npos) << text;
+        EXPECT_NE(text.find("It will try again at the next photo or save.", told), std::string::npos) << text;
+        EXPECT_EQ(ReadWholeFile(PhotoFile(1)), first);
+        for (const fs::path& left : {PhotoFile(2).string() + ".tmp", PhotoFile(3).string() + ".tmp"})
+            EXPECT_FALSE(fs::exists(left)) << left;
+
+        fs::remove_all(blocker);
+        if (c.retryBySave)
+            photo->Save("shore");
+        else
+            TakeWhole(*photo, scene.get());  // photo 1 again, after the kept ones
+        EXPECT_EQ(photo->UnsavedCount(), 0);
+        for (int n = 2; n <= 3; ++n)
+            EXPECT_TRUE(fs::exists(PhotoFile(n)) && fs::exists(ThumbFile(n))) << n;
+        // Written again, a later failure is told again.
+        if (c.blockThumbs) {
+            fs::remove_all(blocker);
+            WriteWholeFile(blocker, "not a folder");
+            TakeWhole(*photo, scene.get());
+            EXPECT_NE(log.Text().find("PROFILE: The photo", told + 1), std::string::npos);
+            fs::remove_all(blocker);
+        }
+    }
+}
+
 // The default flight from (512, 300) to (50, 50): half-way the picture's centre lies at
 // (281, 175) at alpha 127; a picture drawn alone has no overlays.
 TEST_F(PhotoTest, TheFlightMovesFadesAndShrinksThePictureTowardsTheAlbum)
