@@ -72,37 +72,43 @@ std::string LanternAndMapScript()
     return script;
 }
 
-// From the Shore into the cottage: its eight hidden objects found in the find list's order,
-// the journal taken from the desk, the drawer's close-up opened and its key taken into the
-// belt; back on the shore the key from the belt opens the lighthouse door, which ends the
+// From the Shore into the cottage: its fourteen hidden objects found in the find list's
+// order, the journal taken from the desk, the drawer's close-up opened and its key taken into
+// the belt; back on the shore the key from the belt opens the lighthouse door, which ends the
 // location. A click on the completion overlay leads on to the stairs up to the lamp room,
 // whose keeper's note ends the story, and the game returns to the menu.
 std::string CompletionScript()
 {
-    return std::string(programtest::kNewGameToTheShore) +
-           "44000 click 640 300\n"  // the way to the cottage
-           "50000 capture cottage.png\n"
-           // candles (three alike), spectacles, cup, compass, pipe, bell
-           "56000 click 340 235\n57500 click 950 305\n59000 click 770 400\n60500 click 700 408\n"
-           "62000 click 345 128\n63500 click 200 590\n65000 click 935 595\n66500 click 440 150\n"
-           "68000 capture found.png\n"
-           "68500 click 560 405\n"  // the journal
-           "70000 click 630 484\n"  // the drawer opens its close-up
-           "71800 capture drawer.png\n"
-           "72000 click 512 400\n"  // the key
-           "75000 click 512 730\n"  // back to the shore
-           "82000 move 300 720\n"
-           "83000 click 246 722\n"  // the key from the belt
-           "84500 click 880 250\n"  // the lighthouse door
-           "86000 capture complete.png\n"
-           "88000 click 512 400\n"  // on to the lamp room's location: its stairs
-           "100500 move 512 180\n"
-           "101000 click 512 180\n"  // up through the door into the lamp room
-           "104000 capture lamp.png\n"
-           "104500 move 150 650\n"
-           "105000 click 150 650\n"  // the keeper's note
-           "110000 capture menu.png\n"
-           "112000 close\n";
+    std::string script = std::string(programtest::kNewGameToTheShore) +
+                         "44000 click 640 300\n"  // the way to the cottage
+                         "50000 capture cottage.png\n";
+    // Candles (three alike), spectacles, pennies (three), mug, compass, then pipe, bell,
+    // thimble, spoon and the moth that comes once the list names it.
+    const int finds[][2] = {{236, 238}, {318, 362}, {568, 530}, {640, 410}, {123, 192}, {632, 408}, {90, 640},
+                            {250, 300}, {228, 334}, {924, 614}, {568, 94},  {676, 326}, {880, 318}, {806, 236}};
+    int t = 56000;
+    for (const auto& at : finds) {
+        script += std::to_string(t) + " click " + std::to_string(at[0]) + ' ' + std::to_string(at[1]) + '\n';
+        t += 1500;
+    }
+    return script + "86000 capture found.png\n"
+                    "86500 click 540 400\n"  // the journal
+                    "88000 click 630 484\n"  // the drawer opens its close-up
+                    "89800 capture drawer.png\n"
+                    "90000 click 512 400\n"  // the key
+                    "93000 click 512 730\n"  // back to the shore
+                    "100000 move 300 720\n"
+                    "101000 click 246 722\n"  // the key from the belt
+                    "102500 click 880 250\n"  // the lighthouse door
+                    "104000 capture complete.png\n"
+                    "106000 click 512 400\n"  // on to the lamp room's location: its stairs
+                    "118500 move 512 180\n"
+                    "119000 click 512 180\n"  // up through the door into the lamp room
+                    "122000 capture lamp.png\n"
+                    "122500 move 150 650\n"
+                    "123000 click 150 650\n"  // the keeper's note
+                    "128000 capture menu.png\n"
+                    "130000 close\n";
 }
 
 struct Scenario {

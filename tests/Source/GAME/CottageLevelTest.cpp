@@ -1,6 +1,7 @@
 // The sample game's Cottage, the hidden-object level of the Shore, played through the widget
 // manager: its find list comes up in priority order with the drawer's close-up over the room
-// (golden picture), the drawer's key goes to the belt, and the journal readies the boatman.
+// (golden picture), the moth comes in as the list names it, the drawer's key goes to the
+// belt, and the journal readies the boatman.
 #include "LevelTestSupport.h"
 
 #include "InGame/CISpyObjList.h"
@@ -145,17 +146,31 @@ TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseU
     ASSERT_TRUE(frame.Ready());
     CISpyObjList& list = ShowCottage();
     EXPECT_EQ(list.GetBackToLevel(), "Shore");
-    ASSERT_EQ(list.Slots().size(), 4u) << "two rows of two";
-    EXPECT_EQ((std::set<std::string>{list.Slots()[0].name.str(), list.Slots()[1].name.str()}),
-              (std::set<std::string>{"ISPY_CANDLE", "ISPY_SPECTACLES"}));
-    EXPECT_EQ((std::set<std::string>{list.Slots()[2].name.str(), list.Slots()[3].name.str()}),
-              (std::set<std::string>{"ISPY_CUP", "ISPY_COMPASS"}));
-    ASSERT_EQ(list.PendingGroups().size(), 2u);
+    // Two rows of three: the three groups of the highest priority, then the three of the
+    // next; the four of priority 1 wait.
+    ASSERT_EQ(list.Slots().size(), 6u) << "two rows of three";
+    auto shown = [&](size_t from, size_t to) {
+        std::set<std::string> names;
+        for (size_t i = from; i < to; ++i)
+            names.insert(list.Slots()[i].name.str());
+        return names;
+    };
+    EXPECT_EQ(shown(0, 3), (std::set<std::string>{"ISPY_CANDLE", "ISPY_SPECTACLES", "ISPY_MOTH"}));
+    EXPECT_EQ(shown(3, 6), (std::set<std::string>{"ISPY_COIN", "ISPY_CUP", "ISPY_COMPASS"}));
+    ASSERT_EQ(list.PendingGroups().size(), 4u);
     for (const CISpyObjList::Slot& slot : list.Slots()) {
-        if (slot.name == "ISPY_CANDLE")
+        if (slot.name == "ISPY_CANDLE") {
             EXPECT_EQ(list.LabelText(slot), "3 Candles");
+        }
+        if (slot.name == "ISPY_COIN") {
+            EXPECT_EQ(list.LabelText(slot), "3 Pennies");
+        }
     }
     EXPECT_FALSE(cottage->FindObject("Cottage.pipe")->IsEnabled()) << "its group waits";
+    // The moth is not in the room before the list names it; the list coming up brings it in.
+    GameObject* moth = cottage->FindObject("Cottage.moth");
+    EXPECT_TRUE(moth->IsVisible());
+    EXPECT_TRUE(moth->IsEnabled());
 
     Click(630, 484);
     ASSERT_TRUE(cottage->HasOpenContainer()) << "the desk drawer";
@@ -164,8 +179,13 @@ TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseU
         manager.DrawScreen(graphics);
         list.Draw(graphics);
     });
-    // The mug's enamel (#2E5A8A in its recipe) on the top shelf, outside the close-up.
-    EXPECT_EQ(PixelAt(*picture, 341, 130), 0xFF2E5A8Au);
+    // Outside the close-up: a copper penny among the net's corks, and the pale moth on the
+    // keeper's olive coat.
+    const uint32_t penny = PixelAt(*picture, 123, 192);
+    EXPECT_GT(int((penny >> 16) & 255), int((penny >> 8) & 255) + 30) << std::hex << penny;
+    EXPECT_GT(int((penny >> 8) & 255), int(penny & 255)) << std::hex << penny;
+    const uint32_t pale = PixelAt(*picture, 800, 235);
+    EXPECT_GT(int(pale & 255), 0x80) << std::hex << pale;
     goldentest::ExpectGolden(*picture, "cottage_level");
 }
 
@@ -173,7 +193,7 @@ TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatma
 {
     CISpyObjList& list = ShowCottage();
     Raised raised;
-    Click(560, 405);
+    Click(540, 400);
     EXPECT_TRUE(cottage->FindObject("Cottage.journal")->IsFinished());
     EXPECT_EQ(raised.seen, (std::vector<std::string>{"state Shore.boatman_ask journal"}));
     raised.seen.clear();
@@ -187,13 +207,14 @@ TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatma
     EXPECT_FALSE(cottage->HasOpenContainer()) << "the empty drawer closes";
     EXPECT_TRUE(cottage->FindObject("Cottage.drawer_front")->IsFinished());
 
-    // A candle found: its label is struck through and counts down.
-    Click(340, 235);
+    // A candle found among the sticks of chalk: its label is struck through and counts down.
+    Click(236, 238);
     EXPECT_TRUE(cottage->FindObject("Cottage.candle1")->IsFinished());
     Frames(2.2f);
     for (const CISpyObjList::Slot& slot : list.Slots()) {
-        if (slot.name == "ISPY_CANDLE")
+        if (slot.name == "ISPY_CANDLE") {
             EXPECT_EQ(list.LabelText(slot), "2 Candles");
+        }
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(LocationHintsTest, AHintTakesAwayACloseUpItDoesNotLeadThroughAndStillShow
     ASSERT_TRUE(cottage->HasOpenContainer());
     board->UseHint();
     EXPECT_FALSE(cottage->HasOpenContainer()) << "the drawer's close-up has nothing to do with the journal";
-    EXPECT_EQ(Pointed(), "561,406") << "the journal";
+    EXPECT_EQ(Pointed(), "541,401") << "the journal";
 }
 
 TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)

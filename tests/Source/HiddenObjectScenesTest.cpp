@@ -1,0 +1,179 @@
+// The hidden-object scenes of the sample game played through the real program, headless, by
+// input scripts: every object of a scene found among its clutter, the missed-click penalty
+// that random clicking brings on and that holds clicks back while it lasts, and the things the
+// scenes do on the way. Each scene is entered from the developer's console, so a scene is
+// played whatever the story's way to it asks first. The runs start together.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using programtest::CapturedPixel;
+using programtest::SampleRun;
+
+struct Point {
+    int x;
+    int y;
+};
+
+// The title and the intro skipped, a new player, then a story entry started from the console
+// (after the intro: 1 the Shore, 2 the Lamp Room); the Shore's tutorial note answered.
+std::string StartEntry(int entry)
+{
+    return "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
+           "10600 cm cm:app.devmode\n11000 cm cm:location.start " +
+           std::to_string(entry) + "\n33000 click 512 440\n35000 click 512 440\n";
+}
+
+// Clicks every 1.5 s from t on; t ends after the last.
+std::string ClickEach(int& t, const std::vector<Point>& points)
+{
+    std::string lines;
+    for (const Point& at : points) {
+        lines += std::to_string(t) + " click " + std::to_string(at.x) + ' ' + std::to_string(at.y) + '\n';
+        t += 1500;
+    }
+    return lines;
+}
+
+// Five clicks on bare wall, each well within the penalty's window of the one before.
+std::string Misses(int t, Point at)
+{
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += std::to_string(t + 400 * i) + " click " + std::to_string(at.x + 8 * i) + ' ' + std::to_string(at.y) + '\n';
+    return lines;
+}
+
+// The Cottage's fourteen things, in the order the find list comes to name them: candles,
+// spectacles and the moth; pennies, mug and compass; pipe, bell, thimble and spoon.
+const std::vector<Point> kCottageFinds = {{236, 238}, {318, 362}, {568, 530}, {640, 410}, {806, 236},
+                                          {123, 192}, {632, 408}, {90, 640},  {250, 300}, {228, 334},
+                                          {924, 614}, {568, 94},  {676, 326}, {880, 318}};
+const char* const kCottageObjects[] = {"candle1", "candle2", "candle3", "spectacles", "moth",  "coin1",   "coin2",
+                                       "coin3",   "cup",     "compass", "pipe",       "bell",  "thimble", "spoon"};
+
+// Into the Cottage; five missed clicks freeze it, and the journal clicked then stays on the
+// desk; once the freeze is over it is taken, then everything on the list is found.
+std::string CottageScript()
+{
+    std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n41000 capture cottage.png\n";
+    script += Misses(42000, {452, 360});
+    script += "44200 capture penalty.png\n44500 click 530 410\n46000 capture frozen.png\n"
+              "50500 click 530 410\n";
+    int t = 52000;
+    script += ClickEach(t, kCottageFinds);
+    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
+    return script;
+}
+
+bool Pale(uint32_t rgb, int floor)
+{
+    return int(rgb >> 16) > floor && int((rgb >> 8) & 255) > floor && int(rgb & 255) > floor - 40;
+}
+
+bool Greenish(uint32_t rgb)
+{
+    return int((rgb >> 8) & 255) > int(rgb >> 16) + 10 && int((rgb >> 8) & 255) > int(rgb & 255);
+}
+
+bool Reddish(uint32_t rgb)
+{
+    return int(rgb >> 16) > int((rgb >> 8) & 255) + 40 && int(rgb >> 16) > int(rgb & 255) + 40;
+}
+
+class HiddenObjectScenesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+#if !defined(__SANITIZE_THREAD__)
+        if (!sampletest::SampleGameBuilt())
+            return;
+        const fs::path base = fs::temp_directory_path() / ("tesk-scenes-" + std::to_string(getpid()));
+        sScripts["cottage"] = CottageScript();
+        std::vector<std::thread> threads;
+        for (const auto& [name, script] : sScripts) {
+            sRuns[name] = std::make_unique<SampleRun>(base / name);
+            sEnded[name] = false;
+        }
+        for (const auto& [name, script] : sScripts) {
+            SampleRun* run = sRuns[name].get();
+            bool* ended = &sEnded[name];
+            threads.emplace_back([run, ended, script = script] { *ended = run->Play(script); });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+#endif
+    }
+    static void TearDownTestSuite()
+    {
+        if (sRuns.empty())
+            return;
+        fs::remove_all(fs::temp_directory_path() / ("tesk-scenes-" + std::to_string(getpid())));
+        sRuns.clear();
+    }
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
+#endif
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+    }
+    static const SampleRun& Played(const std::string& name)
+    {
+        EXPECT_TRUE(sEnded.at(name)) << name << ": the run did not end with exit code 0";
+        return *sRuns.at(name);
+    }
+
+    static inline std::map<std::string, std::string> sScripts;
+    static inline std::map<std::string, std::unique_ptr<SampleRun>> sRuns;
+    static inline std::map<std::string, bool> sEnded;
+};
+
+// The Cottage: the moth has come in to the coat as the list came up naming it; random clicks
+// freeze the room, the journal clicked then stays on the desk and is taken only after the
+// freeze; all fourteen hidden things are found.
+TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreezeIt)
+{
+    const SampleRun& run = Played("cottage");
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: loading location shore", "Flow: in-game board of shore"});
+    EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
+
+    // The moth, pale on the keeper's olive coat while it is to be found, gone once found.
+    const uint32_t moth = CapturedPixel(run.Frame("cottage.png"), 800, 235);
+    EXPECT_TRUE(Pale(moth, 0xA0)) << std::hex << moth;
+    const uint32_t coat = CapturedPixel(run.Frame("done.png"), 800, 235);
+    EXPECT_TRUE(Greenish(coat)) << std::hex << coat;
+
+    // The journal's red leather on the desk after the click held back by the freeze; gone
+    // after the click that followed it.
+    const uint32_t held = CapturedPixel(run.Frame("frozen.png"), 540, 392);
+    EXPECT_TRUE(Reddish(held)) << std::hex << held;
+    const uint32_t taken = CapturedPixel(run.Frame("done.png"), 540, 392);
+    EXPECT_FALSE(Reddish(taken)) << std::hex << taken;
+
+    // The find list's labels inked on the panel's parchment at the start.
+    int inked = 0;
+    for (int x = 260; x <= 370; x += 2)  // across the first label
+        inked += (CapturedPixel(run.Frame("cottage.png"), x, 662) >> 16) < 0x80u;
+    EXPECT_GE(inked, 4);
+
+    const std::string profile = run.Profile();
+    for (const char* object : kCottageObjects)
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
+    EXPECT_NE(profile.find("<Obj id=\"journal\" state=\"-1\""), std::string::npos);
+}
+
+} // namespace
