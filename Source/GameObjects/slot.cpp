@@ -16,7 +16,8 @@ void slot::Draw(Fendle::Graphics& g)
     g.SetColor(fill);
     g.FillRect(0, 0, mWidth, mHeight);
     g.SetColor(mHover ? Ovek::Color(0xffffffffu) : Ovek::Color(0xff808080u));
-    g.DrawRect(0, 0, mWidth, mHeight);
+    // The outline's right and bottom edges lie on the last column and row, inside the widget.
+    g.DrawRect(0, 0, mWidth - 1, mHeight - 1);
     if (!mFont)
         return;
     g.SetFont(mFont.get());

@@ -1,12 +1,14 @@
 // The sample game played by a player through the real program, headless, by input scripts:
-// a new game and its resume, the boatman's greeting with the hint that follows the story, and
-// the lantern put together on the belt that lights the dark boathouse, whose torn map is then
-// pieced together. Every run is a process of its own; they start together so that the suite
-// waits for the longest one only.
+// a new game and its resume, the boatman's greeting with the hint that follows the story, the
+// lantern put together on the belt that lights the dark boathouse, whose torn map is then
+// pieced together, and the developer's object panel. Every run is a process of its own; they
+// start together so that the suite waits for the longest one only.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -57,7 +59,12 @@ std::string LanternAndMapScript()
                          "71000 click 600 300\n"  // hung in the shed
                          "74000 move 300 230\n"
                          "75000 capture lit.png\n"
-                         "76000 click 300 220\n";  // the torn map
+                         "76000 click 300 220\n"  // the torn map
+                         // The pointer beside the map's popup, left, then right of it.
+                         "77300 move 150 400\n"
+                         "78200 capture lens_left.png\n"
+                         "78600 move 900 400\n"
+                         "79500 capture lens_right.png\n";
     // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
     int t = 80000;
     const int drags[][4] = {{652, 474, 392, 324}, {382, 250, 512, 395}, {522, 520, 632, 490},
@@ -111,6 +118,21 @@ std::string CompletionScript()
                     "130000 close\n";
 }
 
+// Developer mode and the Shore started from the console; a middle click on the mooring rope
+// opens its object panel, and a click on its row "free" forces that state.
+std::string ObjectPanelScript()
+{
+    return "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+           "10000 text Pia\n10100 key 13\n"
+           "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n"
+           "20000 move 340 660\n"
+           "20500 click 340 660 middle\n"
+           "21500 capture panel.png\n"
+           "22000 move 384 587\n"
+           "22500 click 384 587\n"  // the row "free", where the panel of this font draws it
+           "23500 close\n";
+}
+
 struct Scenario {
     std::vector<std::string> scripts;  // played one after the other over the same user data
     std::unique_ptr<SampleRun> run;
@@ -144,6 +166,7 @@ protected:
                                          "51000 close\n"};
         sScenarios["lantern"].scripts = {LanternAndMapScript()};
         sScenarios["complete"].scripts = {CompletionScript()};
+        sScenarios["panel"].scripts = {ObjectPanelScript()};
         std::vector<std::thread> threads;
         for (auto& [name, scenario] : sScenarios) {
             scenario.run = std::make_unique<SampleRun>(base / name);
@@ -190,6 +213,28 @@ bool Warm(uint32_t rgb, int margin)
 {
     return int(rgb >> 16) > int(rgb & 255) + margin;
 }
+
+// A captured frame read whole, for checks over many pixels.
+struct Picture {
+    explicit Picture(const fs::path& file) { pixels = goldentest::ReadPng(file, width, height); }
+    bool Read() const { return width == 1024 && height == 768; }
+    // 0xRRGGBB at (x, y).
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFFu; }
+    // The mean of the three channels over the rectangle from (x0, y0) to (x1, y1), excluded.
+    double Brightness(int x0, int y0, int x1, int y1) const
+    {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = At(x, y);
+                sum += double((p >> 16) + (p >> 8 & 255) + (p & 255)) / 3.0;
+            }
+        return sum / double((x1 - x0) * (y1 - y0));
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 // A new player's game reaches the Shore; the lantern taken goes into the belt. The next start
 // resumes the Shore as it was left: the lantern in the belt, gone from the jetty, no tutorial.
@@ -247,6 +292,19 @@ TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
     EXPECT_GT(int(sea & 255), int(sea >> 16) + 40) << std::hex << sea;
     goldentest::ExpectGoldenFile(run.Frame("map.png"), "play_map_whole", kMovingAndLens);
 
+    // While the map's popup is open the boathouse's lens follows the light: the shed is lit by
+    // the pointer on either side of the popup and dark on the other, and the map's edge above
+    // the popup, lit while the pointer was on it, is dark again.
+    const Picture left(run.Frame("lens_left.png"));
+    const Picture right(run.Frame("lens_right.png"));
+    ASSERT_TRUE(left.Read() && right.Read());
+    const double leftOfPopup[] = {left.Brightness(90, 340, 140, 390), right.Brightness(90, 340, 140, 390)};
+    const double rightOfPopup[] = {left.Brightness(860, 340, 910, 390), right.Brightness(860, 340, 910, 390)};
+    EXPECT_GT(leftOfPopup[0], 3 * leftOfPopup[1] + 5) << leftOfPopup[0] << " " << leftOfPopup[1];
+    EXPECT_GT(rightOfPopup[1], 3 * rightOfPopup[0] + 5) << rightOfPopup[1] << " " << rightOfPopup[0];
+    for (const Picture* frame : {&left, &right})
+        EXPECT_LT(frame->Brightness(250, 180, 345, 192), 8.0) << "the lens stayed on the map";
+
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("HintState=\"door\""), std::string::npos) << profile;
     for (const char* taken : {"lantern", "toolbox", "oilcan", "map"})
@@ -254,6 +312,70 @@ TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
     EXPECT_NE(profile.find("<Obj id=\"hook\" state=\"1\""), std::string::npos) << "the lantern hangs lit";
     EXPECT_NE(profile.find("<AppliedObj>BeltPack.lit_lantern</AppliedObj>"), std::string::npos);
     EXPECT_NE(run.Log().find("\nFlow: in-game board of shore\n"), std::string::npos);
+}
+
+// The developer's object panel of the mooring rope: a box per state and "Done", one under
+// the other, each outlined all round, a line of the font tall, with its white caption
+// inside it at a readable height; a click on "free" forces that state and frees the rope.
+TEST_F(SamplePlayTest, TheObjectPanelShowsReadableRowsAndForcesAState)
+{
+    const SampleRun& run = Played("panel");
+    const Picture frame(run.Frame("panel.png"));
+    ASSERT_TRUE(frame.Read()) << run.Log();
+    // Beside the rope and above it: the panel; the pointer lies below this region.
+    const int x0 = 300, x1 = 520, y0 = 460, y1 = 650;
+    auto outline = [](uint32_t p) {
+        return std::abs(int(p >> 16) - 128) <= 2 && std::abs(int(p >> 8 & 255) - 128) <= 2 &&
+               std::abs(int(p & 255) - 128) <= 2;
+    };
+    auto white = [](uint32_t p) { return (p >> 16) > 200 && (p >> 8 & 255) > 200 && (p & 255) > 200; };
+    std::vector<int> edges;  // rows crossed by a box's top or bottom edge
+    for (int y = y0; y < y1; ++y) {
+        int grey = 0;
+        for (int x = x0; x < x1; ++x)
+            grey += outline(frame.At(x, y));
+        if (grey >= 20)
+            edges.push_back(y);
+    }
+    ASSERT_EQ(edges.size(), 8u) << "four boxes: tied, loose, free, Done";
+    struct Box {
+        int left, top, right, bottom;
+        bool Inside(int x, int y) const { return x > left && x < right && y > top && y < bottom; }
+    };
+    std::vector<Box> boxes;
+    for (size_t i = 0; i < edges.size(); i += 2) {
+        Box box{x1, edges[i], x0, edges[i + 1]};
+        for (int x = x0; x < x1; ++x)
+            if (outline(frame.At(x, box.top))) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+            }
+        const int middle = (box.top + box.bottom) / 2;
+        EXPECT_TRUE(outline(frame.At(box.left, middle)) && outline(frame.At(box.right, middle)))
+            << "box " << boxes.size() << " is outlined on both sides";
+        boxes.push_back(box);
+    }
+    // Every white pixel of the region lies inside a box; each box's caption is tall enough
+    // to read.
+    std::vector<std::pair<int, int>> captionRows(boxes.size(), {y1, y0});
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (!white(frame.At(x, y)))
+                continue;
+            const auto box = std::find_if(boxes.begin(), boxes.end(), [x, y](const Box& b) { return b.Inside(x, y); });
+            if (box == boxes.end()) {
+                ADD_FAILURE() << "caption pixel outside every box at " << x << "," << y;
+                continue;
+            }
+            auto& rows = captionRows[size_t(box - boxes.begin())];
+            rows = {std::min(rows.first, y), std::max(rows.second, y)};
+        }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_GE(captionRows[i].second - captionRows[i].first + 1, 8) << "box " << i << ": its caption is readable";
+    // "Done" is red.
+    const uint32_t done = frame.At(boxes.back().left + 2, boxes.back().top + 2);
+    EXPECT_GT(int(done >> 16), int(done & 255) + 60) << std::hex << done;
+    EXPECT_NE(run.Profile().find("<Obj id=\"rope\" state=\"-1\""), std::string::npos) << run.Profile();
 }
 
 // The cottage's find list and drawer, the key on the lighthouse door: the location ends with

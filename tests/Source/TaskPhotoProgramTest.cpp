@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,11 +132,27 @@ TEST_F(TaskPhotoProgramTest, TheAlbumShowsThePhotoAndOnlyTheOpenBooksBookmarkGlo
     EXPECT_GT(green(at(album, 840, 20)), 120) << std::hex << at(album, 840, 20);
     EXPECT_LT(green(at(album, 680, 20)), 80) << std::hex << at(album, 680, 20);
     // The thumbnail of the beach lies in the album's first slot: its sea, bluer than the
-    // page's cream paper below it.
-    const uint32_t sea = at(album, 90, 240);
+    // page's cream paper beside it.
+    const uint32_t sea = at(album, 200, 310);
     const uint32_t paper = at(album, 100, 400);
     EXPECT_GT(int(sea & 0xFF), int(sea >> 16 & 0xFF) + 15) << std::hex << sea;
     EXPECT_GT(int(paper >> 16 & 0xFF), int(paper & 0xFF) + 20) << std::hex << paper;
+    // It lies below the page's title, clear of it: down the thumbnail's columns the title's
+    // dark letters end, paper follows, and only then the photo's grey-blue sky begins.
+    int titleBottom = 0;
+    int photoTop = height;
+    for (int y = 90; y < 400; ++y)
+        for (int x = 180; x < 396; x += 2) {
+            const uint32_t pixel = at(album, x, y);
+            const int red = int(pixel >> 16 & 0xFF), blue = int(pixel & 0xFF);
+            if (blue > red + 8)
+                photoTop = std::min(photoTop, y);
+            else if (red < 0x80 && y < photoTop)
+                titleBottom = y;
+        }
+    EXPECT_LT(photoTop, 300) << "no photo on the page";
+    EXPECT_GT(photoTop - titleBottom, 10) << "the photo touches the title: its letters end at " << titleBottom
+                                          << ", the photo begins at " << photoTop;
 }
 
 } // namespace

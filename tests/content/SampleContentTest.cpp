@@ -318,6 +318,32 @@ TEST(SampleContent, ScenesAndParticlesFindWhatTheyName) {
   EXPECT_GE(scenes, 2);
 }
 
+// The belt keeps the particle systems that its appearances and merges start for as long as
+// the location lasts: each must end by itself (emit for a while, not for ever), or it hangs
+// over every level from then on.
+TEST(SampleContent, TheBeltsEffectsEndByThemselves) {
+  ContentView view;
+  ManifestWalker walker(view);
+  walker.Walk("properties/resources.xml");
+  TiXmlDocument belt;
+  belt.Parse(view.Read("locations/!BeltPack/BeltPack.xml").c_str());
+  ASSERT_NE(belt.RootElement(), nullptr);
+  for (const char* attribute : {"ps_appear_id", "ps_merged_id"}) {
+    const char* id = belt.RootElement()->Attribute(attribute);
+    ASSERT_NE(id, nullptr) << attribute;
+    auto entry = std::find_if(walker.entries.begin(), walker.entries.end(),
+                              [id](const ManifestWalker::Entry& e) { return e.kind == "PSystem" && e.id == id; });
+    ASSERT_NE(entry, walker.entries.end()) << id;
+    TiXmlDocument system;
+    system.Parse(view.Read(entry->path + ".xml").c_str());
+    const TiXmlElement* params = system.RootElement() ? system.RootElement()->FirstChildElement("Params") : nullptr;
+    ASSERT_NE(params, nullptr) << entry->path;
+    double emitTime = 1.0;  // the default
+    params->QueryDoubleAttribute("EmitTime", &emitTime);
+    EXPECT_GE(emitTime, 0.0) << attribute << " " << id << " emits for ever";
+  }
+}
+
 // Code points of UTF-8 text; malformed bytes count as themselves.
 std::vector<uint32_t> CodePoints(const std::string& text) {
   std::vector<uint32_t> out;
