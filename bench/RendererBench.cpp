@@ -11,6 +11,7 @@
 // (the banded rows use the cores the process may run on: give it several, e.g. taskset -c 4-7).
 // Times are the thread's CPU time, so that other work on a shared machine counts less.
 #include "RatioReporter.h"
+#include "tesk/_platform/swdevice/SwDevice.h"
 #include "tesk/_platform/swdevice/SwSurface.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 
@@ -376,7 +377,11 @@ void RunDevice(benchmark::State& state, int workers)
             scene.Sprites(w, at);
         scene.Finish();
     }
-    state.SetLabel(kNames[w]);
+    // The bands the device chose for the frame's last flush.
+    const auto* sw = dynamic_cast<const SwDevice*>(scene.device.get());
+    const int bands = sw ? sw->LastBands() : 1;
+    state.counters["bands"] = bands;
+    state.SetLabel(std::string(kNames[w]) + (workers != 0 ? ", " + std::to_string(bands) + " bands" : ""));
 }
 
 // The device drawing on the calling thread alone.

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace tesk::gfx {
@@ -158,7 +159,7 @@ Result SwDevice::Clear(uint32_t color)
 {
     SwCommand cmd{SwCommand::kClear, color, ViewportRect(), 0, 0};
     mQueue.commands.push_back(cmd);
-    mQueue.workPixels += int64_t(cmd.rect.width) * cmd.rect.height;
+    mQueue.work += int64_t(cmd.rect.width) * cmd.rect.height;
     return kOk;
 }
 
@@ -313,7 +314,9 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
         SwTriangle tri;
         if (SetupTriangle(vertices[indexAt(i0)], vertices[indexAt(p + 1)], vertices[indexAt(p + 2)],
                           mQueue.states[size_t(state)], state, &tri)) {
-            mQueue.workPixels += int64_t(tri.maxX - tri.minX + 1) * (tri.maxY - tri.minY + 1);
+            // A triangle covers about half its bounds (the two halves of a quad, its whole).
+            mQueue.work += int64_t(tri.maxX - tri.minX + 1) * (tri.maxY - tri.minY + 1) / 2 *
+                           mQueue.states[size_t(state)].pixelCost;
             if (mayMerge && MergeQuad(mQueue.triangles.back(), tri)) {
                 mayMerge = false;
                 continue;
@@ -379,7 +382,19 @@ void SwDevice::Flush()
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
     // One band for each share of the work large enough to pay for handing it to a thread.
-    const int bands = int(std::clamp<int64_t>(mQueue.workPixels / kPixelsPerBand, 1, std::min(mWorkers.Bands(), height)));
+    int bands = int(std::clamp<int64_t>(mQueue.work / kWorkPerBand, 1, std::min(mWorkers.Bands(), height)));
+    const bool bandable = bands > 1;
+    if (bandable) {
+        // Bands are tried first, then one thread; afterwards the faster way, and every so
+        // often the other one.
+        ++mBandableFlushes;
+        const bool tryOther = mBandableFlushes % kTryOtherWayEvery == 0;
+        const bool bandsPay = mBandedCost == 0 || (mAloneCost != 0 && mBandedCost < mAloneCost);
+        if (mBandedCost != 0 && (mAloneCost == 0 || bandsPay == tryOther))
+            bands = 1;
+    }
+    mLastBands = bands;
+    const auto start = std::chrono::steady_clock::now();
     if (bands > 1) {
         const int32_t rows = (height + bands - 1) / bands;
         mWorkers.Run(bands, [&](int band) {
@@ -388,6 +403,12 @@ void SwDevice::Flush()
         });
     } else {
         RasterBand(mQueue, pixels, pitch, 0, height);
+    }
+    if (bandable) {
+        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(mQueue.work);
+        double& average = bands > 1 ? mBandedCost : mAloneCost;
+        average = average == 0 ? cost : 0.75 * average + 0.25 * cost;
     }
     mQueue.Clear();
     mStateDirty = true;

@@ -56,11 +56,15 @@ public:
     // A texture is going away: it is unbound from every stage.
     void ForgetTexture(SwTexture* texture);
     SwSurface& BackBuffer() { return *mBackBuffer; }
+    // The bands of the last flush that drew anything (1: on the calling thread alone).
+    int LastBands() const { return mLastBands; }
 
 private:
-    // The queued work, in pixels, that each band of a flush is given at least: about as long to
-    // draw as waking a thread and handing it the band takes several times over.
-    static constexpr int64_t kPixelsPerBand = 1 << 16;
+    // The queued work that each band of a flush is given at least, in pixels of an unscaled
+    // texture's blend (some 40 to 60 microseconds of drawing on one core): several times as
+    // long as waking a thread and handing it the band takes, so that a frame drawn in bands is
+    // never slower than on one thread. Smaller frames stay on the calling thread.
+    static constexpr int64_t kWorkPerBand = 1 << 18;
     // Queued triangles beyond this are drawn at once, bounding the queue's memory.
     static constexpr size_t kMaxQueuedTriangles = 1 << 16;
     // Without band threads nothing is gained by queueing a whole frame: the queue is drawn
@@ -86,6 +90,15 @@ private:
     SwDrawState mState;
     SwQueue mQueue;
     BandWorkers mWorkers;
+    int mLastBands = 1;
+    // Whether bands pay on this machine as it is now: the drawing time per unit of work of
+    // the flushes drawn in bands and of those drawn on the calling thread alone (moving
+    // averages of the wall time; 0 until measured). A machine whose cores are busy with other
+    // work wakes the band threads late and bands lose; then flushes stay on the calling
+    // thread, and every so often one is drawn the other way to notice a change.
+    double mBandedCost = 0, mAloneCost = 0;
+    uint32_t mBandableFlushes = 0;
+    static constexpr uint32_t kTryOtherWayEvery = 16;
     PresentHook mHook;
     void* mHookContext;
 };

@@ -771,6 +771,8 @@ void SwDrawState::Prepare()
     simpleTextured = s.texels != nullptr;
     simpleLinear = s.magFilter == kFilterLinear;
     simpleAdd = s.colorOp == kTopAdd;
+    const bool linear = s.texels && (s.magFilter == kFilterLinear || s.minFilter == kFilterLinear);
+    pixelCost = path == kGeneric ? 16 : linear ? 8 : 1;
 }
 
 void SwQueue::Clear()
@@ -779,7 +781,7 @@ void SwQueue::Clear()
     states.clear();
     triangles.clear();
     lines.clear();
-    workPixels = 0;
+    work = 0;
 }
 
 bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDrawState& state,

@@ -54,6 +54,9 @@ struct SwDrawState
     // and the write mask as pixel bits, filled by Prepare.
     enum BlendKernel : uint8_t { kBlendCopy, kBlendOver, kBlendAdd, kBlendGeneral } blendKernel = kBlendCopy;
     uint32_t maskBits = 0xFFFFFFFFu;
+    // About how long a pixel of this state takes to draw, in units of a pixel of an unscaled
+    // texture's blend: bilinear samples and the general shading take several times as long.
+    int32_t pixelCost = 1;
 
     void Prepare();
 };
@@ -101,7 +104,7 @@ struct SwQueue
     std::vector<SwDrawState> states;
     std::vector<SwTriangle> triangles;
     std::vector<SwLine> lines;
-    int64_t workPixels = 0; // an estimate of the pixels touched, to decide on threads
+    int64_t work = 0; // an estimate of the drawing time (pixels times their cost), to decide on threads
 
     bool Empty() const { return commands.empty(); }
     void Clear();

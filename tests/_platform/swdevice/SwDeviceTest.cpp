@@ -1,5 +1,6 @@
 // The software device: pixel-centre, fill-rule and rounding conventions, stages, blends, clipping, bands and present.
 #include "tesk/_platform/swdevice/BandWorkers.h"
+#include "tesk/_platform/swdevice/SwDevice.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
 #include "tesk/_platform/swdevice/SwRasterizer.h"
 
@@ -364,7 +365,10 @@ TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
             rig.vb->Unlock();
             rig.device->DrawPrimitive(kPrimTriangleStrip, 0, 1);
         }
-        return rig.Frame();
+        auto frame = rig.Frame();
+        // The first large flush of a device with band threads is drawn in bands.
+        EXPECT_EQ(static_cast<SwDevice&>(*rig.device).LastBands() > 1, workers > 0);
+        return frame;
     };
     EXPECT_EQ(draw(0), draw(3));
 }
