@@ -1,8 +1,8 @@
 // Reading action elements into the records of a reaction bundle.
 #include <gtest/gtest.h>
 
-#include "GAME/ContentError.h"
-#include "GAME/GameEvents.h"
+#include "Events/ContentError.h"
+#include "Events/GameEvents.h"
 #include "tesk/core/VfsLoaderXml.h"
 
 #include <fstream>
