@@ -5,7 +5,7 @@
 
 #include "AppGlobals.h"
 #include "AppInit.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "Gui/MainScreen.h"

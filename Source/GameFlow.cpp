@@ -1,7 +1,7 @@
 // The game flow: which screen follows which, and the walk through the story and extra lists.
 #include "GameApp.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Gui/MainScreen.h"
 #include "InGame/Game_Board.h"
 #include "Location/LocationBoard.h"

@@ -1,7 +1,7 @@
 // libFuzzer target: the inventory belt's file ("locations/!BeltPack/BeltPack.xml"): the
 // belt built for a location, items added, taken in hand, combined and removed, played on,
 // saved and built again from the save.
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "tesk/core/Generator.h"
 

@@ -1,12 +1,11 @@
 // libFuzzer target: a hidden-object level's find list ("ISpy.xml") over a small level of
 // findable objects: read, arranged, its objects found one by one, updated and saved.
-#include "GAME/Level_Board.h"
 #include "InGame/CISpyObjList.h"
-#include "LocationLoadProgress.h"
 #include "Profile/LevelState.h"
 #include "tesk/core/Generator.h"
 
 #include "DataFolderFuzz.h"
+#include "LevelFuzz.h"
 
 #include <cstring>
 
@@ -19,19 +18,6 @@ constexpr const char* kLevel =
     "<GameObject name=\"cup\" type=\"SpyObj\"><Collision><CollisionRect center=\"345 128\" wh=\"36 32\"/></Collision></GameObject>"
     "</GameObjects></Scene>";
 
-class FuzzLocation : public LevelBoardOwner {
-public:
-    const nstd::string& GetLocationName() const override { return mName; }
-    const nstd::string& GetLocationFolder() const override { return mFolder; }
-    Level_Board* GetCurrentLevel() const override { return current; }
-
-    Level_Board* current = nullptr;
-
-private:
-    nstd::string mName = "shore";
-    nstd::string mFolder = "locations\\shore\\";
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -42,14 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            reinterpret_cast<const uint8_t*>(kLevel), std::strlen(kLevel));
     if (!ready || !folder.Write("locations/shore/Cottage/ISpy.xml", data, size))
         return 0;
-    FuzzLocation location;
+    fuzzinput::FuzzLocation location("shore", "locations\\shore\\");
     LevelDesc desc;
     desc.path = "Cottage";
-    Level_BoardPtr level(new Level_Board(&location, desc));
-    LocationLoadProgress progress;
-    progress.stop = false;
-    level->FinishLoading(progress);
-    location.current = level.get();
+    Level_BoardPtr level = fuzzinput::FinishedLevel(location, desc);
     CISpyObjList list;
     list.Load(level.get(), "locations/shore/Cottage/");
     list.ArrangeGroups();

@@ -1,27 +1,13 @@
 // libFuzzer target: a level's content file ("gameobjects.xml") read by a level board, which
 // is then finished, shown, clicked and updated: content never crashes the level.
-#include "GAME/Level_Board.h"
-#include "LocationLoadProgress.h"
 #include "tesk/_fendle/WidgetManager.h"
 
+#include "LevelFuzz.h"
 #include "ParserFuzzInput.h"
 
 #include <filesystem>
 
 namespace {
-
-class FuzzLocation : public LevelBoardOwner {
-public:
-    const nstd::string& GetLocationName() const override { return mName; }
-    const nstd::string& GetLocationFolder() const override { return mFolder; }
-    Level_Board* GetCurrentLevel() const override { return current; }
-
-    Level_Board* current = nullptr;
-
-private:
-    nstd::string mName = "fuzz";
-    nstd::string mFolder = "locations\\fuzz\\";
-};
 
 // The loose data folder of this process, with the level file inside it.
 std::string LevelFile()
@@ -41,15 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string path = LevelFile();
     if (!ready || !fuzzinput::WriteInput(path, data, size))
         return 0;
-    FuzzLocation location;
+    fuzzinput::FuzzLocation location("fuzz", "locations\\fuzz\\");
     LevelDesc desc;
     desc.path = "lvl";
     desc.popup = (size % 2) == 1;
-    Level_BoardPtr level(new Level_Board(&location, desc));
-    LocationLoadProgress progress;
-    progress.stop = false;
-    level->FinishLoading(progress);
-    location.current = level.get();
+    Level_BoardPtr level = fuzzinput::FinishedLevel(location, desc);
     Fendle::WidgetManager manager;
     manager.AddWidget(level.get());
     level->SetActive(true, true);

@@ -2,8 +2,8 @@
 #include "Dialogs/BlackBar.h"
 
 #include "Dialogs/BlackBarManager.h"
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
 #include "Gui/InfoWindow.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"

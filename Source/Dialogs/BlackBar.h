@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Dialogs/ChoiceList.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxUserNode.h"
 #include "tesk/core/GCRefable.h"

@@ -4,7 +4,7 @@
 
 #include "Dialogs/BlackBar.h"
 #include "Dialogs/DialogHost.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Profile/LocationState.h"
 #include "gamelib/GameUpdate.h"
 #include "tesk/_fendle/StringTable.h"

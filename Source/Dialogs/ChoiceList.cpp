@@ -1,8 +1,8 @@
 // The answer list of a dialog: reading, remembered enable flags, layout, pointing and drawing.
 #include "Dialogs/ChoiceList.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/InfoWindow.h"
 #include "tesk/_fendle/Font.h"

@@ -1,8 +1,8 @@
 // Reading an "Anima" element.
 #include "GAME/AnimaInfo.h"
 
-#include "GAME/ActionRecords.h"
-#include "GAME/ContentError.h"
+#include "Events/ActionRecords.h"
+#include "Events/ContentError.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"

@@ -1,8 +1,8 @@
 // Reading a "Container" element.
 #include "GAME/ContainerInfo.h"
 
-#include "GAME/ChildElements.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/ChildElements.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 

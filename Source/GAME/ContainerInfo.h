@@ -1,7 +1,7 @@
 // ContainerInfo: the description of a container close-up ("Container") in a level's content.
 #pragma once
 
-#include "GAME/GameEvents.h"
+#include "Events/GameEvents.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/TRect.h"
 

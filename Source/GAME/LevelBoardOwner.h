@@ -2,7 +2,7 @@
 // board implements it, forwarding the in-game questions to the in-game board).
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/nstd_string.h"

@@ -2,9 +2,9 @@
 // triggers and the jigsaw settings.
 #include "GAME/LevelContent.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
+#include "Events/QualifyName.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -16,37 +16,7 @@ const char* const kTriggerNames[LevelContent::kTriggerCount] = {
     "JigsawPuzzleDone",
 };
 
-// A jigsaw setting the puzzle cannot do without: told to the player's reporter, and the
-// game is asked to end.
-void JigsawError(const nstd::string& levelName, const char* what)
-{
-    ReportContentError(levelName + ": JigsawPuzzleMode -> " + what + " is wrong");
-    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
-        app->RequestQuit();
-}
-
 } // namespace
-
-bool JigsawPuzzleInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName)
-{
-    if (!VFS::TryReadIntAttr(ar, "delta", delta) || delta <= 0)
-        JigsawError(levelName, "delta");
-    if (!VFS::TryReadIntAttr(ar, "speed", speed) || speed <= 0)
-        JigsawError(levelName, "speed");
-    if (VFS::ReadStringAttr(ar, "auto_solve_obj_name", auto_solve_obj_name))
-        QualifyName(auto_solve_obj_name, levelName);
-    nstd::string type;
-    VFS::ReadStringAttr(ar, "type", type);
-    rotation = type == "rotation";
-    if (!ar.enterAttrib("auto_solve_obj_pos") ||
-        !VFS::SerializeFloatTriple(ar.values(), auto_solve_obj_pos.x, auto_solve_obj_pos.y, auto_solve_obj_pos.z))
-        JigsawError(levelName, "auto_solve_obj_pos");
-    if (!VFS::TryReadRectAttr(ar, "rect", rect))
-        JigsawError(levelName, "rect");
-    rect.mX -= rect.mWidth / 2;
-    rect.mY -= rect.mHeight / 2;
-    return true;
-}
 
 const char* LevelContent::TriggerName(Trigger trigger)
 {

@@ -1,14 +1,14 @@
 // The level board: construction, finishing, event handlers and location operations.
 #include "GAME/Level_Board.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
-#include "GAME/GameObjectFactory.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
+#include "GameObjects/GameObjectFactory.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/Penalty.h"
 #include "GameObjects/DevelopObjectControl.h"
 #include "GameObjects/ObjectSoundPlayer.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "InGame/CISpyObjList.h"
 #include "Profile/LevelState.h"
 #include "Gui/GuiNodeButton.h"

@@ -3,7 +3,7 @@
 // its per-frame road and its mouse road, and opens and closes as a popup.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/LevelContent.h"
 #include "GAME/LevelDesc.h"

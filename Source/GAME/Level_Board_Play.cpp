@@ -3,7 +3,7 @@
 #include "GAME/Level_Board.h"
 
 #include "GAME/Level_Cursor.h"
-#include "GAME/MouseClickEvent.h"
+#include "Events/MouseClickEvent.h"
 #include "GAME/Penalty.h"
 #include "GameApp.h"
 #include "GameObjects/ObjectSoundPlayer.h"

@@ -4,7 +4,7 @@
 
 #include "Game/VisualMode/OrbLight.h"
 #include "GameObjects/BLOCKER_OBJ.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "Hints/Hint.h"
 
 #include <algorithm>

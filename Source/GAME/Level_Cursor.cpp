@@ -1,7 +1,7 @@
 // The level cursor: carried object at the mouse, delayed selects.
 #include "GAME/Level_Cursor.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxPosition.h"

@@ -2,7 +2,7 @@
 // the carried object and carries out delayed selects ("SetSelect").
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"

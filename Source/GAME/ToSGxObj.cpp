@@ -1,8 +1,8 @@
 // Reading the scene and particle items of a level's content.
 #include "GAME/ToSGxObj.h"
 
-#include "GAME/ActionRecords.h"
-#include "GAME/ContentError.h"
+#include "Events/ActionRecords.h"
+#include "Events/ContentError.h"
 #include "Misc/ObjectContainers.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/PSystemRef.h"

@@ -1,6 +1,6 @@
 // The action executor: a bundle's records raised as game events in the fixed order.
-#include "GAME/ContentError.h"
-#include "GAME/GameEvents.h"
+#include "Events/ContentError.h"
+#include "Events/GameEvents.h"
 #include "GameObjects/ReactionBlock.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/TeskCommon.h"

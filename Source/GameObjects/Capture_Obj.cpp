@@ -6,7 +6,7 @@
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/HeldPicture.h"
 #include "GameObjects/KindAttributes.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/core/Generator.h"
 

@@ -2,7 +2,7 @@
 // their animation and state.
 #include "GameObjects/Drag_Obj.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Debug.h"

@@ -2,7 +2,7 @@
 // holder of the carried object that all routers of a location share.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/Selectable.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/Subscriber.h"

@@ -1,7 +1,7 @@
 // Game objects: set-up in the level, visuals, look, states, reaction blocks, links and done.
 #include "GameObjects/GameObject.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_ovek/SGxSpriteColor.h"

@@ -2,7 +2,7 @@
 // links, collision shape, visual, glow, fade, animation handles and mouse answers.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/GameAnima.h"
 #include "GameObjects/GameObjectOwner.h"
 #include "GameObjects/GameObjects_Settings.h"

@@ -1,7 +1,7 @@
 // Reading a game object's element: its attributes and its child elements.
 #include "GameObjects/GameObject.h"
 
-#include "GAME/ChildElements.h"
+#include "Events/ChildElements.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/Debug.h"

@@ -1,8 +1,8 @@
 // A game object's settings: its blocks by name and the readers of its small records.
 #include "GameObjects/GameObjects_Settings.h"
 
-#include "GAME/ChildElements.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/ChildElements.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"

@@ -3,7 +3,7 @@
 #include "GameObjects/JigsawPuzzle_Obj.h"
 
 #include "GameObjects/GameObj_SelectionManager.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsSerialize.h"
 

@@ -3,8 +3,8 @@
 // skipped.
 #pragma once
 
-#include "GAME/LevelContent.h"
 #include "GameObjects/GameObject.h"
+#include "GameObjects/JigsawPuzzleInfo.h"
 
 class JigsawPuzzle_Obj : public GameObject, public Ovek::Subscriber<GameEvent_SkipPoint> {
 public:

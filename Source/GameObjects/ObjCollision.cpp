@@ -1,8 +1,8 @@
 // Collision shapes of game objects: reading, bounds, hit test and developer drawing.
 #include "GameObjects/ObjCollision.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Debug.h"

@@ -1,5 +1,5 @@
 // The object kinds of the level files: each type's class in the factory's table.
-#include "GAME/GameObjectFactory.h"
+#include "GameObjects/GameObjectFactory.h"
 #include "GameObjects/Apply_Obj.h"
 #include "GameObjects/BLOCKER_OBJ.h"
 #include "GameObjects/CISpyObj.h"

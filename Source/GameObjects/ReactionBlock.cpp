@@ -1,8 +1,8 @@
 // Reading a reaction block's children: actions, award music, animations, particles, sounds.
 #include "GameObjects/ReactionBlock.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"

@@ -1,7 +1,7 @@
 // ReactionBlock: one named reaction of a game object, and its reading from level content.
 #pragma once
 
-#include "GAME/GameEvents.h"
+#include "Events/GameEvents.h"
 #include "GameObjects/SoundAction.h"
 
 // A block's "PSys" child: set when the block has one; play for "play", not for "stop".

@@ -2,7 +2,7 @@
 // records).
 #pragma once
 
-#include "GAME/ActionRecords.h"
+#include "Events/ActionRecords.h"
 #include "tesk/core/VfsFwd.h"
 
 // The attribute form of an animation command, shared by the "Animation" elements of state

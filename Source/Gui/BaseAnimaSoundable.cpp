@@ -2,7 +2,7 @@
 #include "Gui/BaseAnimaSoundable.h"
 
 #include "Gui/AnimaAction.h"
-#include "GAME/ChildElements.h"
+#include "Events/ChildElements.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNode.h"

@@ -1,7 +1,7 @@
 // BaseAnimaSoundable: named state sets of animation commands and sounds, played by name.
 #pragma once
 
-#include "GAME/ActionRecords.h"
+#include "Events/ActionRecords.h"
 #include "gamelib/SoundContainer.h"
 #include "gamelib/SoundParams.h"
 #include "tesk/_ovek/AnimaControl.h"

@@ -1,7 +1,7 @@
 // The difficulty dialog: two boxes of which one is ticked, then OK or Cancel.
 #include "Gui/ChooseDifficulty.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/core/Generator.h"
 

@@ -1,9 +1,9 @@
 // The scene-node button: loading, hit test, mouse reactions, hide and show transitions.
 #include "Gui/GuiNodeButton.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
-#include "GAME/MouseClickEvent.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
+#include "Events/MouseClickEvent.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/GuiNodeButtonDesc.h"
 #include "Gui/LayoutPath.h"

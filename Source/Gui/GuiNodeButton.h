@@ -2,7 +2,7 @@
 // ellipses, with its reactions as state sets, reporting clicks by id to its owner.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Gui/BaseAnimaSoundable.h"
 #include "Gui/ButtonShape.h"
 #include "Gui/GuiParents.h"

@@ -1,7 +1,7 @@
 // Layout-driven dialogs and menus: reading the layout, child dialogs, answers to the owner.
 #include "Gui/GuiWidget.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Gui/CheckBoxButton.h"
 #include "Gui/FillingButton.h"
 #include "Gui/LayoutPath.h"

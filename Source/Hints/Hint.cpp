@@ -2,7 +2,7 @@
 // track from an item to its target, and the tip pointer's timer.
 #include "Hints/Hint.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.h"

@@ -1,9 +1,9 @@
 // The hint search over levels, jumps and belt items, and the choice of the point to show.
 #include "Hints/HintSearch.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/GameObject.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Random.h"

@@ -1,7 +1,7 @@
 // Reading a location's hint states, switching them, and their developer overlay.
 #include "Hints/LocationHint.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"

@@ -2,7 +2,7 @@
 // one, and the names the last successful hint pointed at.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"

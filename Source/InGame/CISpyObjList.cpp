@@ -2,7 +2,7 @@
 // to them (burst, trail, strike-through, count, fade and refill).
 #include "InGame/CISpyObjList.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
 #include "GameObjects/CISpyObj.h"

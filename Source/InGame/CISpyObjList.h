@@ -4,7 +4,7 @@
 // out for the next waiting group.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_ovek/SGxPSys.h"
 #include "tesk/_ovek/particle_system_manager.h"

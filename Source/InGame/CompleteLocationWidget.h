@@ -3,7 +3,7 @@
 // the player has passed it.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"

@@ -2,9 +2,9 @@
 // road to the objects inside, and the end of the close-up once its objects are done.
 #include "InGame/Container.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/Level_Board.h"
-#include "GAME/MouseClickEvent.h"
+#include "Events/MouseClickEvent.h"
 #include "GameApp.h"
 #include "GameObjects/GameObject.h"
 #include "Gui/CommonButtons.h"

@@ -21,7 +21,7 @@
 #include "InGame/CISpyObjList.h"
 #include "InGame/Zadvizhka.h"
 #include "LocationLoadProgress.h"
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/Level_Board.h"
 #include "Location/LocationBoard.h"
 #include "Location/LocationDesc.h"

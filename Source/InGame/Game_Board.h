@@ -9,7 +9,7 @@
 
 #include "Dialogs/BlackBarManager.h"
 #include "Dialogs/DialogHost.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "InGame/Belt/NewBPI_Selectable.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "AppInit.h"
-#include "GAME/ContentError.h"
-#include "GAME/MouseClickEvent.h"
+#include "Events/ContentError.h"
+#include "Events/MouseClickEvent.h"
 #include "GameApp.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"

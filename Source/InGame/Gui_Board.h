@@ -6,7 +6,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Gui/GuiParents.h"
 #include "Misc/Pauseable.h"
 #include "tesk/_fendle/Widget.h"

@@ -2,7 +2,7 @@
 // it darkens the screen and takes every click.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Gui/WidgetFade.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/core/Subscriber.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GAME/ContentError.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/ContentError.h"
+#include "Events/GameEventRecords.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "InGame/LocationRecord.h"
 #include "InGame/PhotoSettings.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "GAME/GameEventRecords.h"
-#include "GAME/MouseClickEvent.h"
+#include "Events/GameEventRecords.h"
+#include "Events/MouseClickEvent.h"
 #include "InGame/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Graphics.h"

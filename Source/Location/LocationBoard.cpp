@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/Level_Cursor.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "InGame/Belt/NewBeltPackWidget.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
 #include "GAME/Penalty.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/ObjectSoundPlayer.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_ovek/SGxNode.h"

@@ -1,7 +1,7 @@
 // Board animations: the node chain of a level's "Anima", its channels, nesting and position.
 #include "Misc/BoardAnima.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_ovek/SGxGroup.h"
 #include "tesk/_ovek/SGxSimpleSpriteRotater.h"

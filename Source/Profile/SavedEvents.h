@@ -3,8 +3,8 @@
 // the same for reading, writing and the signature dump. Every routine reports success.
 #pragma once
 
-#include "GAME/ActionRecords.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/ActionRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/SoundAction.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/VfsFwd.h"

@@ -2,7 +2,7 @@
 // script object made from its "ScriptObj".
 #include "Script/ScriptLevelBoard.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/Level_Board.h"
 #include "Script/ScriptBinding.h"
 #include "sqwrap/ClassDef.h"

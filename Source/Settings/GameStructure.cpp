@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/XMLElement.h"

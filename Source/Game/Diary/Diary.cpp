@@ -2,8 +2,8 @@
 // pages received through game events, close-ups and the pages kept in the profile.
 #include "Game/Diary/Diary.h"
 
-#include "GAME/ChildElements.h"
-#include "GAME/ContentError.h"
+#include "Events/ChildElements.h"
+#include "Events/ContentError.h"
 #include "GameApp.h"
 #include "Game/Diary/NewTaskList.h"
 #include "InGame/PhotoSettings.h"

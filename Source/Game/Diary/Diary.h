@@ -4,7 +4,7 @@
 // player's profile.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Game/Diary/DiaryPage.h"
 #include "Game/Diary/DiarySheet.h"
 #include "Gui/BaseAnimaSoundable.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GameApp.h"
 #include "InGame/LocationRecord.h"
 #include "Location/LocationDesc.h"

@@ -4,7 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Game/Diary/TaskList_DrawResident.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"

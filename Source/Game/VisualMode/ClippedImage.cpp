@@ -2,7 +2,7 @@
 // drawing of the front around the lens.
 #include "Game/VisualMode/ClippedImage.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageLib.h"
 #include "tesk/_ovek/SGxContext.h"

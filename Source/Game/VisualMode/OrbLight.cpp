@@ -1,7 +1,7 @@
 // The location's light: its ray and orb scenes, aiming, and the flash light's state.
 #include "Game/VisualMode/OrbLight.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/Generator.h"

@@ -1,7 +1,7 @@
 // The orb mode of a dark level: reading its element, its commands and its saved records.
 #include "Game/VisualMode/OrbMode.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsIOArchive.h"

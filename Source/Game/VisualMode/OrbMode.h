@@ -2,7 +2,7 @@
 // change it and switch the light, and its saved records.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Game/VisualMode/ClippedImage.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/Subscriber.h"

@@ -1,7 +1,7 @@
 // The belt's developer overlay: a grid of every item of the location, click to add one.
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"

@@ -2,7 +2,7 @@
 // restoring with the location.
 #include "InGame/Belt/NewBeltPackWidget.h"
 
-#include "GAME/ChildElements.h"
+#include "Events/ChildElements.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
 #include "Gui/LayoutPath.h"

@@ -2,8 +2,8 @@
 // queue of item operations, scrolling, lock and auto-hide, the held item, merges, saving.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
-#include "GAME/GameEvents.h"
+#include "Events/GameEventRecords.h"
+#include "Events/GameEvents.h"
 #include "Gui/GuiParents.h"
 #include "InGame/Belt/NewBeltPackConfig.h"
 #include "InGame/Belt/NewBeltPackItem.h"

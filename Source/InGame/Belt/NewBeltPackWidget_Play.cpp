@@ -4,7 +4,7 @@
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Belt/BeltFolder.h"
 
-#include "GAME/MouseClickEvent.h"
+#include "Events/MouseClickEvent.h"
 #include "GameApp.h"
 #include "Gui/GuiNodeButton.h"
 #include "Misc/Pauseable.h"

@@ -2,7 +2,7 @@
 // not active, hiding, skipping, finishing everything, saving in the middle of a dialog, the
 // remembered answer flags, and the voices of texts.
 #include "Dialogs/BlackBarManager.h"
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "core/VfsFixture.h"
 #include "sound/RecordingDevice.h"
 #include "sound/SoundTestSupport.h"

@@ -1,7 +1,7 @@
 // Reading a level's description records.
 #include <gtest/gtest.h>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GAME/LevelContent.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsLoaderXml.h"

@@ -1,7 +1,7 @@
 // Running reaction blocks: the order of the raised events, nesting and its guard.
 #include <gtest/gtest.h>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GameObjects/ReactionBlock.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsLoaderXml.h"

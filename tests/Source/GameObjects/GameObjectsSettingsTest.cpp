@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameObjects/GameObjects_Settings.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/VfsLoaderXml.h"
 
 #include <fstream>

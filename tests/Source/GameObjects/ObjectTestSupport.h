@@ -2,7 +2,7 @@
 // object read from an XML text, and recorders of the events that blocks raise.
 #pragma once
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObject.h"
 #include "tesk/core/Generator.h"

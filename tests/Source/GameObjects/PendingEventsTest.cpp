@@ -1,7 +1,7 @@
 // Delayed records: kept, counted down by the owner's update, acted on when due.
 #include <gtest/gtest.h>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "GameObjects/PendingEvents.h"
 
 #include <string>

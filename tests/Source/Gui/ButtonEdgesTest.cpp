@@ -1,7 +1,7 @@
 // Edges of buttons and layouts: links opened on press, buttons that start hidden, a layout
 // element the widget does not accept, filling buttons with a refill time.
 #include "GuiTestSupport.h"
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiWidget.h"
 #include "tesk/core/FileOpenMe.h"

@@ -2,7 +2,7 @@
 // play with and without a difficulty, the new-game and quit questions, extra play.
 #include "MenuTestSupport.h"
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Gui/GuiNewProfile.h"
 #include "Gui/GuiProfile.h"

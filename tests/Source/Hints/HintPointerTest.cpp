@@ -1,7 +1,7 @@
 // The hint pointer on the virtual frame step: the hint object at a simple target, the flight
 // from an item in the belt to its target, flights along a row, delayed points, and the tip timer.
 #include "Hints/Hint.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxPosition.h"

@@ -1,7 +1,7 @@
 // The location's hint states: reading, switching by event and by saved name.
 #include <gtest/gtest.h>
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Hints/LocationHint.h"
 #include "core/VfsFixture.h"
 #include "tesk/core/Generator.h"

@@ -3,8 +3,8 @@
 // and 2 seconds), the hint button charges, the menu button darkens and pauses the play, and
 // the location's exit reaction shows the stage-complete overlay, whose click moves the
 // player's list on.
-#include "GAME/ActionRecords.h"
-#include "GAME/GameEvents.h"
+#include "Events/ActionRecords.h"
+#include "Events/GameEvents.h"
 #include "GameApp.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "Hints/LocationHint.h"
 #include "Location/LocationBoard.h"
 #include "LocationLoadProgress.h"

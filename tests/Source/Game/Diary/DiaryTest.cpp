@@ -3,7 +3,7 @@
 // and the picture of a half-turned sheet.
 #include "../../InGame/InGameTestSupport.h"
 #include "_fendle/GoldenPicture.h"
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Game/Diary/Diary.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_fendle/MemoryImage.h"

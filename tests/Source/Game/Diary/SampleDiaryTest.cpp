@@ -2,7 +2,7 @@
 // button opens it over the Shore, its bookmarks switch books, a page's sketch and a story
 // page's scene open in close-ups, a click beside the book closes it and the received pages
 // are in the profile.
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "Game/Diary/Diary.h"
 #include "Game/Diary/DiaryPage.h"
 #include "Game/Diary/NewTaskList.h"

@@ -1,5 +1,5 @@
 // Reporting content errors through the application, or the log without one.
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/Debug.h"

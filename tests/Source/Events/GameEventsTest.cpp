@@ -1,10 +1,11 @@
 // Reading action elements into the records of a reaction bundle.
 #include <gtest/gtest.h>
 
-#include "GAME/ContentError.h"
-#include "GAME/GameEvents.h"
+#include "Events/ContentError.h"
+#include "Events/GameEvents.h"
 #include "tesk/core/VfsLoaderXml.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,8 +53,10 @@ protected:
 
 std::string FileText(const char* name)
 {
-    // The sample reaction block lives with the reaction-block tests.
-    std::ifstream in(std::string(TESK_TEST_DATA_DIR) + "/../../GameObjects/data/" + name, std::ios::binary);
+    // The sample reaction block lives with the reaction-block tests; the path is cut by its
+    // words, as this folder has no data folder to pass through.
+    const std::filesystem::path folder = std::filesystem::path(TESK_TEST_DATA_DIR).parent_path().parent_path();
+    std::ifstream in(folder / "GameObjects" / "data" / name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -1,5 +1,5 @@
 // Full object names: "level.object".
-#include "GameObjects/QualifyName.h"
+#include "Events/QualifyName.h"
 
 void QualifyName(nstd::string& name, const nstd::string& prefix)
 {

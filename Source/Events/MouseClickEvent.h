@@ -2,7 +2,7 @@
 // release: a GameEvent_MouseClick that any listener may take by clearing its proceed flag.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 #include "tesk/core/Generator.h"
 
 // Raises the click (x, y in the coordinates the listeners expect, button 0 left, 1 right,

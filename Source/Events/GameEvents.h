@@ -1,7 +1,7 @@
 // GameEvents: the bundle of action lists that one reaction runs.
 #pragma once
 
-#include "GAME/ActionRecords.h"
+#include "Events/ActionRecords.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/vector.h"
 

@@ -2,7 +2,7 @@
 // attributes of the element the archive stands on.
 #pragma once
 
-#include "GAME/GameEventRecords.h"
+#include "Events/GameEventRecords.h"
 
 namespace VFS {
 class IOArchive;

@@ -1,5 +1,5 @@
 // The table of game-object types.
-#include "GAME/GameObjectFactory.h"
+#include "GameObjects/GameObjectFactory.h"
 
 GameObjectFactory::GameObjectFactory()
 {

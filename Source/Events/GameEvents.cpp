@@ -1,8 +1,8 @@
 // The action dispatcher: one action element becomes one record of a reaction bundle.
-#include "GAME/GameEvents.h"
+#include "Events/GameEvents.h"
 
-#include "GAME/ChildElements.h"
-#include "GameObjects/QualifyName.h"
+#include "Events/ChildElements.h"
+#include "Events/QualifyName.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 

@@ -1,7 +1,7 @@
 // Reading the action elements of level content into their records.
-#include "GAME/ActionRecords.h"
+#include "Events/ActionRecords.h"
 
-#include "GAME/ContentError.h"
+#include "Events/ContentError.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsSerialize.h"
