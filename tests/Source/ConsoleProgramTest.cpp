@@ -79,10 +79,10 @@ TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
     EXPECT_EQ(log.rfind("Console: ", board), std::string::npos) << "no command acts before the board is there";
     ExpectInOrder(log,
                   {"\nConsole: level Cottage\n", "\nConsole: containers shown: Cottage.drawer+\n",
-                   "\nConsole: containers hidden: Cottage.drawer-\n", "\nConsole: level Shore\n", "\nConsole: level Boathouse\n",
+                   "\nConsole: containers hidden: Cottage.drawer-\n", "\nConsole: level Shore\n", "\nConsole: level Loft\n",
                    "\nConsole: levels list shown\n", "\nConsole: levels list hidden\n",
                    "\nConsole: automatic hint on\n", "\nConsole: automatic hint off\n",
-                   "\nConsole: level Boathouse completed\n"},
+                   "\nConsole: level Loft completed\n"},
                   board);
 }
 

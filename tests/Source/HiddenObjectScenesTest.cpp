@@ -77,6 +77,53 @@ std::string CottageScript()
     return script;
 }
 
+// The Lamp Room's twelve, up the stairs: feather, shell and the three screws; bottle, wick
+// trimmer and spyglass; watch, funnel, brush and moth.
+const std::vector<Point> kLampRoomFinds = {{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
+                                           {988, 222}, {122, 472}, {846, 404}, {900, 532}, {912, 592}, {686, 300}};
+const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2", "screw3", "bottle",
+                                        "scissors", "spyglass", "watch", "funnel", "brush",  "moth"};
+
+std::string LampRoomScript()
+{
+    std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
+                         "10600 cm cm:app.devmode\n11000 cm cm:location.start 2\n"
+                         "20000 move 512 180\n20500 click 512 180\n"  // up the stairs
+                         "25000 move 1000 300\n26000 capture start.png\n";
+    int t = 27000;
+    script += ClickEach(t, kLampRoomFinds);
+    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
+    return script;
+}
+
+// The Loft's twelve, up through the Cottage's hatch: the three amber floats, starfish and
+// horseshoe; fish hook, anchor and crab; shell, bottle, feather and candle. Then back down
+// through the hatch in its floor.
+const std::vector<Point> kLoftFinds = {{60, 232},  {232, 300}, {176, 118}, {804, 288}, {382, 300}, {112, 368},
+                                       {646, 340}, {398, 596}, {262, 512}, {700, 526}, {560, 400}, {960, 420}};
+const char* const kLoftObjects[] = {"float1", "float2", "float3", "starfish", "horseshoe", "hook",
+                                    "anchor", "crab",   "shell",  "bottle",   "feather",   "candle"};
+
+std::string LoftScript()
+{
+    std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n40000 click 650 50\n"  // the hatch
+                                         "44000 move 1000 300\n45000 capture start.png\n";
+    int t = 46000;
+    script += ClickEach(t, kLoftFinds);
+    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " click 910 670\n" +
+              std::to_string(t + 7000) + " capture back.png\n" + std::to_string(t + 7500) + " close\n";
+    return script;
+}
+
+// Ink across the first label of the find list's top row, on the panel's parchment.
+int InkedFirstLabel(const fs::path& frame)
+{
+    int inked = 0;
+    for (int x = 260; x <= 370; x += 2)
+        inked += (CapturedPixel(frame, x, 662) >> 16) < 0x80u;
+    return inked;
+}
+
 bool Pale(uint32_t rgb, int floor)
 {
     return int(rgb >> 16) > floor && int((rgb >> 8) & 255) > floor && int(rgb & 255) > floor - 40;
@@ -101,6 +148,8 @@ protected:
             return;
         const fs::path base = fs::temp_directory_path() / ("tesk-scenes-" + std::to_string(getpid()));
         sScripts["cottage"] = CottageScript();
+        sScripts["lamp_room"] = LampRoomScript();
+        sScripts["loft"] = LoftScript();
         std::vector<std::thread> threads;
         for (const auto& [name, script] : sScripts) {
             sRuns[name] = std::make_unique<SampleRun>(base / name);
@@ -164,16 +213,43 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
     const uint32_t taken = CapturedPixel(run.Frame("done.png"), 540, 392);
     EXPECT_FALSE(Reddish(taken)) << std::hex << taken;
 
-    // The find list's labels inked on the panel's parchment at the start.
-    int inked = 0;
-    for (int x = 260; x <= 370; x += 2)  // across the first label
-        inked += (CapturedPixel(run.Frame("cottage.png"), x, 662) >> 16) < 0x80u;
-    EXPECT_GE(inked, 4);
+    EXPECT_GE(InkedFirstLabel(run.Frame("cottage.png")), 4);
 
     const std::string profile = run.Profile();
     for (const char* object : kCottageObjects)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
     EXPECT_NE(profile.find("<Obj id=\"journal\" state=\"-1\""), std::string::npos);
+}
+
+// The Lamp Room: its list comes up on the panel at the head of the stairs; all twelve are
+// found and the list is empty.
+TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
+{
+    const SampleRun& run = Played("lamp_room");
+    programtest::ExpectInOrder(run.Log(), {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room"});
+    EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
+    EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+    const std::string profile = run.Profile();
+    for (const char* object : kLampRoomObjects)
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
+}
+
+// The Loft: up through the Cottage's hatch to a find list of its own; all twelve are found,
+// and the hatch in its floor leads back down to the Cottage (its dark stove where the loft
+// has the rafters and oars).
+TEST_F(HiddenObjectScenesTest, TheLoftAboveTheCottageHasTwelveThingsOfItsOwn)
+{
+    const SampleRun& run = Played("loft");
+    EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
+    EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+    const std::string profile = run.Profile();
+    for (const char* object : kLoftObjects)
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
+    const uint32_t loft = CapturedPixel(run.Frame("done.png"), 870, 360);
+    const uint32_t stove = CapturedPixel(run.Frame("back.png"), 870, 360);
+    EXPECT_GT(int(loft >> 16), int(loft & 255) + 20) << std::hex << loft;
+    EXPECT_LT(stove >> 16, 0x50u) << std::hex << stove;
+    EXPECT_LT(int(stove >> 16) - int(stove & 255), 12) << std::hex << stove;
 }
 
 } // namespace

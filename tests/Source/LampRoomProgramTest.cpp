@@ -46,8 +46,8 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     const uint32_t parchment = CapturedPixel(run.Frame("lamp.png"), 300, 650);
     EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
     int inked = 0;
-    for (int x = 474; x <= 550; x += 3)  // across the middle label, "Sea shell"
-        inked += (CapturedPixel(run.Frame("lamp.png"), x, 694) >> 16) < 0x80u;
+    for (int x = 480; x <= 580; x += 3)  // across the top row's middle label
+        inked += (CapturedPixel(run.Frame("lamp.png"), x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
 
     // The panel's way back down is kept with the location, which ends completed past the
