@@ -27,6 +27,7 @@ content_paint(base publisher/logo0.png publisher_logo.recipe)
 content_paint(base objs/VantrelLogo/engine_logo.png engine_logo.recipe)
 # The missed-click penalty's effect.
 content_paint(base objs/Penalty/hourglass.png penalty_hourglass.recipe)
+content_paint(base objs/Penalty/band.png penalty_band.recipe)
 content_package(base)
 
 # world.pak: the island's pictures, sounds and the intro clip.

@@ -191,8 +191,9 @@ protected:
 };
 
 // The Cottage: the moth has come in to the coat as the list came up naming it; random clicks
-// freeze the room, the journal clicked then stays on the desk and is taken only after the
-// freeze; all fourteen hidden things are found.
+// freeze the room under the penalty's hourglass and its line of text, the journal clicked
+// then stays on the desk and is taken only after the freeze; all fourteen hidden things are
+// found.
 TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreezeIt)
 {
     const SampleRun& run = Played("cottage");
@@ -205,6 +206,17 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
     EXPECT_TRUE(Pale(moth, 0xA0)) << std::hex << moth;
     const uint32_t coat = CapturedPixel(run.Frame("done.png"), 800, 235);
     EXPECT_TRUE(Greenish(coat)) << std::hex << coat;
+
+    // The freeze shows: the hourglass's dark cap over the pale wall, and the dark band behind
+    // the line of text; both gone once the freeze is over.
+    for (const Point& at : {Point{512, 276}, Point{300, 433}}) {
+        const uint32_t frozen = CapturedPixel(run.Frame("penalty.png"), at.x, at.y);
+        const uint32_t before = CapturedPixel(run.Frame("cottage.png"), at.x, at.y);
+        const uint32_t after = CapturedPixel(run.Frame("done.png"), at.x, at.y);
+        EXPECT_LT(frozen >> 16, 0x70u) << at.x << "," << at.y << std::hex << " " << frozen;
+        EXPECT_GT(before >> 16, 0x90u) << at.x << "," << at.y << std::hex << " " << before;
+        EXPECT_GT(after >> 16, 0x90u) << at.x << "," << at.y << std::hex << " " << after;
+    }
 
     // The journal's red leather on the desk after the click held back by the freeze; gone
     // after the click that followed it.
