@@ -8,6 +8,7 @@
 #include "GameApp.h"
 #include "InGame/Game_Board.h"
 #include "Profile/ProfileManager.h"
+#include "SampleProgram.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kFrameMs = 20;
 
-Fendle::WidgetManagerBase* MakeWidgets() { return new Fendle::WidgetManager(); }
-
 // The game with the Shore on screen, built once for every benchmark of the run.
 class ShoreFrame
 {
@@ -51,20 +50,9 @@ public:
         if (!mkdtemp(pattern))
             return Fail(error, "no temporary folder");
         mData = pattern;
-        setenv("APPDATA", mData.c_str(), 1);
-        const char* const arguments[] = {"bench_frame", "-ard=cwd"};
-        tesk::AppPaths::Create(2, arguments);
-        tesk::AppPaths::Update(2, arguments);
-        tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-        tesk::MsTimer::UseVirtualClock(1000);
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(gameFolder.c_str(), true));
-        tesk::vfs::Init();
-        if (!tesk::vfs::MountDataPaks("_datapaks", ""))
+        mStarted = true;
+        if (!sampletest::StartSampleProgram("bench_frame", mData, gameFolder))
             return Fail(error, "the sample game's packages do not mount");
-        tesk::vfs::MountDataDirs("_datadirs");
-        Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
 
         tesk::AppProps props;
         if (!tesk::LoadProps(props, "properties.xml"))
@@ -142,12 +130,9 @@ public:
         if (mApp)
             mApp->RemoveGameBoard();
         mApp.reset();
-        ProfileManagerHolder::Destroy();
-        tesk::AppPaths::Destroy();
-        Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-        tesk::sound::Shutdown();
-        tesk::sound::SetPumpedPasses(false);
-        tesk::vfs::Shutdown();
+        if (mStarted)
+            sampletest::StopSampleProgram();
+        mStarted = false;
         if (!mData.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(mData, ignored);
@@ -162,6 +147,7 @@ private:
     }
 
     std::string mData;
+    bool mStarted = false;
     std::unique_ptr<GameApp> mApp;
     Fendle::WidgetManager* mWidgets = nullptr;
     std::unique_ptr<Fendle::D3DInterface> mRender;

@@ -1,8 +1,8 @@
 // A game application made by the test over the sample game: the program's surroundings, the
 // sample game's resources (the manifest with its groups "Init" and "Game", and, on request,
-// the game structure and a current player) and the story's first location. The test mounts
-// the game first (PrepareSampleProgram does) and loads its properties before it makes the
-// application.
+// the game structure and a current player) and the story's first location. The test sets up
+// the program's surroundings first (a ScopedSampleProgram) and loads its properties before it
+// makes the application.
 #pragma once
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "InGame/Game_Board.h"
 #include "Profile/ProfileManager.h"
 #include "SampleGame.h"
+#include "SampleProgram.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -45,22 +46,11 @@ inline void LoadSampleGame(GameApp& app, WithPlayer player = WithPlayer::kYes)
     ChooseProfile(nstd::string("Ann"));
 }
 
-// The surroundings the program sets up before its application: the application-data folder in
-// `dataFolder` (named after `programName`), the virtual clock, silent sound pumped by the
-// frames, the sample game mounted and plain widget managers.
+// The surroundings of the program (SampleProgram.h) for a test that takes them down itself with
+// StopSampleProgram; a ScopedSampleProgram does both.
 inline void PrepareSampleProgram(const char* programName, const std::string& dataFolder)
 {
-    setenv("APPDATA", dataFolder.c_str(), 1);
-    const char* const arguments[] = {programName, "-ard=cwd"};
-    tesk::AppPaths::Create(2, arguments);
-    tesk::AppPaths::Update(2, arguments);
-    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(MountSampleGame());
-    Fendle::FendleAppBase::SetWidgetManagerFactory(
-        []() -> Fendle::WidgetManagerBase* { return new Fendle::WidgetManager(); });
+    ASSERT_TRUE(StartSampleProgram(programName, dataFolder));
 }
 
 // Starts the story list's first entry (a new game's first location, built on its thread) and

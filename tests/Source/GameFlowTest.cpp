@@ -176,15 +176,8 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
-    setenv("APPDATA", data.Path().c_str(), 1);
-    const char* const arguments[] = {"flowtest", "-ard=cwd"};
-    tesk::AppPaths::Create(2, arguments);
-    tesk::AppPaths::Update(2, arguments);
-    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(sampletest::MountSampleGame());
-    Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.Start("flowtest", data.Path()));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -228,12 +221,6 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         ASSERT_NE(app.Parallax(), nullptr);
         EXPECT_EQ(app.Parallax()->Name(), "PX_intro");
     }
-    ProfileManagerHolder::Destroy();
-    tesk::AppPaths::Destroy();
-    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
 }
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("hintstest", data.Path()));
+        ASSERT_TRUE(program.Start("hintstest", data.Path()));
         RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
         // The program's particle systems, which the hint pointers show.
         Ovek::InstallParticleResources();
@@ -83,12 +83,6 @@ protected:
         props.reset();
         Fendle::ResourceManager::SetPSystemMaker(nullptr);
         Sqwrap::DeleteScriptVM();
-        ProfileManagerHolder::Destroy();
-        tesk::AppPaths::Destroy();
-        Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-        tesk::sound::Shutdown();
-        tesk::sound::SetPumpedPasses(false);
-        tesk::vfs::Shutdown();
     }
     void Step(float seconds)
     {
@@ -132,6 +126,7 @@ protected:
     }
 
     TempFolder data;
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<tesk::AppProps> props;
     std::unique_ptr<GameApp> app;
     Fendle::WidgetManager* manager = nullptr;

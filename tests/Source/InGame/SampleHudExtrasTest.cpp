@@ -61,7 +61,8 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     TempFolder data;
-    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("hudextrastest", data.Path()));
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.Start("hudextrastest", data.Path()));
     RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
     gCollectorsEdition = true;
     {
@@ -246,12 +247,6 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
     }
     gCollectorsEdition = false;
     Sqwrap::DeleteScriptVM();
-    ProfileManagerHolder::Destroy();
-    tesk::AppPaths::Destroy();
-    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
 }
 
 } // namespace

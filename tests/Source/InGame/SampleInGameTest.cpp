@@ -77,7 +77,8 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
-    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("ingametest", data.Path()));
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.Start("ingametest", data.Path()));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -171,12 +172,6 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 2) << "the next entry is the player's";
         app.RemoveGameBoard();
     }
-    ProfileManagerHolder::Destroy();
-    tesk::AppPaths::Destroy();
-    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // new player. The other players' saves stay intact, the player is told, nothing is
 // written over.
 #include "Profile/ProfileManager.h"
+#include "ProfileTestSupport.h"
 #include "core/TempFolder.h"
 #include "tesk/core/Vfs.h"
 
@@ -26,11 +27,11 @@ namespace {
 
 constexpr const char* kPlayers[] = {"Ann", "Bob", "Cy"};
 
-class PlayerFilesTest : public ::testing::Test {
+class PlayerFilesTest : public ProfileFolderTest {
 protected:
     void SetUp() override
     {
-        tesk::vfs::Init();
+        ProfileFolderTest::SetUp();
         // Each player has progress of its own: Ann difficulty 0, Bob 1, Cy 2.
         auto manager = Start();
         for (int i = 0; i < 3; ++i) {
@@ -41,16 +42,6 @@ protected:
         mMessages.clear();
         mSaved = Files();
     }
-    void TearDown() override { tesk::vfs::Shutdown(); }
-
-    std::unique_ptr<ProfileManager> Start()
-    {
-        return std::make_unique<ProfileManager>("Profiles.xml", tesk::vfs::Path(mFolder.Path().c_str(), true),
-                                                [this](const nstd::string& text) { mMessages.push_back(text.str()); });
-    }
-    std::string File(const std::string& name) const { return mFolder / name; }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
     // Every file below the folder by its relative path, with its bytes.
     std::map<std::string, std::string> Files() const
     {
@@ -113,9 +104,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    TempFolder mFolder;
     TempFolder mOutside;
-    std::vector<std::string> mMessages;
     std::map<std::string, std::string> mSaved;
 };
 

@@ -3,6 +3,7 @@
 // cut short between writing and replacing.
 #include "Profile/ProfileManager.h"
 #include "Profile/ProfileSignature.h"
+#include "ProfileTestSupport.h"
 #include "core/TempFolder.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/Vfs.h"
@@ -16,21 +17,8 @@
 
 namespace {
 
-class ProfileManagerTest : public ::testing::Test {
+class ProfileManagerTest : public ProfileFolderTest {
 protected:
-    void SetUp() override { tesk::vfs::Init(); }
-    void TearDown() override { tesk::vfs::Shutdown(); }
-
-    // A manager over the temporary folder, as the program makes it at start.
-    std::unique_ptr<ProfileManager> Start()
-    {
-        return std::make_unique<ProfileManager>("Profiles.xml", tesk::vfs::Path(mFolder.Path().c_str(), true),
-                                                [this](const nstd::string& text) { mMessages.push_back(text.str()); });
-    }
-
-    std::string File(const std::string& name) const { return mFolder / name; }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
     // Players created one after another and chosen, as the profile screen does.
     std::unique_ptr<ProfileManager> StartWithPlayers(std::initializer_list<const char*> names)
     {
@@ -41,9 +29,6 @@ protected:
         }
         return manager;
     }
-
-    TempFolder mFolder;
-    std::vector<std::string> mMessages;
 };
 
 } // namespace

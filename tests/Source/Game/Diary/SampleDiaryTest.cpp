@@ -64,7 +64,8 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         GTEST_SKIP() << "the sample content is not built";
     LogCapture log;
     TempFolder data;
-    ASSERT_NO_FATAL_FAILURE(sampletest::PrepareSampleProgram("diarytest", data.Path()));
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.Start("diarytest", data.Path()));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -201,12 +202,6 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         EXPECT_TRUE(board->IsDiaryShown());
         app.RemoveGameBoard();
     }
-    ProfileManagerHolder::Destroy();
-    tesk::AppPaths::Destroy();
-    Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
 }
 
 } // namespace
