@@ -338,10 +338,11 @@ struct EdgeWalk
         }
         q += dq;
         r += dr;
-        if (r >= a) {
-            ++q;
-            r -= a;
-        }
+        // Without a branch: whether the remainder reaches |a| changes from row to row with
+        // no pattern the processor could predict.
+        const int64_t carry = -int64_t(r >= a);
+        q -= carry;
+        r -= a & carry;
     }
 };
 

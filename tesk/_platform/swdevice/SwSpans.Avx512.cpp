@@ -169,12 +169,14 @@ inline __m512i Interpolate16(__m512i p00, __m512i p01, __m512i p10, __m512i p11,
 // index, per lane): the texel pair from column clamp(x, 0, width - 2) gathered as one 64-bit
 // word, then, where x lies left of the picture, the left texel on both sides, and where x + 1
 // lies right of it, the right one (the clamped corners of the reference).
-inline void CornerPairs(const uint32_t* texels, __m512i row, __m512i x, __m512i lastPair, __m512i* left,
+// A block of at most eight samples gathers only their pairs.
+inline void CornerPairs(const uint32_t* texels, __m512i row, __m512i x, __m512i lastPair, int count, __m512i* left,
                         __m512i* right)
 {
     const __m512i index = _mm512_add_epi32(row, _mm512_min_epi32(_mm512_max_epi32(x, _mm512_setzero_si512()), lastPair));
     const __m512i pairs0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(index), texels, 4);
-    const __m512i pairs1 = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index, 1), texels, 4);
+    const __m512i pairs1 = count > 8 ? _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index, 1), texels, 4)
+                                     : _mm512_setzero_si512();
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
     const __m512i l = _mm512_permutex2var_epi32(pairs0, evens, pairs1), r = _mm512_permutex2var_epi32(pairs0, odds, pairs1);
@@ -213,10 +215,11 @@ void BilinearGathered(uint32_t* dst, int n, const uint32_t* texels, int32_t widt
         const __m512i x = _mm512_srai_epi32(sv, 16), y = _mm512_srai_epi32(tv, 16);
         const __m512i row0 = _mm512_mullo_epi32(clamp(y, maxY), pitch);
         const __m512i row1 = _mm512_mullo_epi32(clamp(_mm512_add_epi32(y, one), maxY), pitch);
+        const int count = std::min(16, n - i);
         __m512i p00, p01, p10, p11;
-        CornerPairs(texels, row0, x, lastPair, &p00, &p01);
-        CornerPairs(texels, row1, x, lastPair, &p10, &p11);
-        _mm512_mask_storeu_epi32(dst + i, FirstPixels(std::min(16, n - i)), Interpolate16(p00, p01, p10, p11, sv, tv));
+        CornerPairs(texels, row0, x, lastPair, count, &p00, &p01);
+        CornerPairs(texels, row1, x, lastPair, count, &p10, &p11);
+        _mm512_mask_storeu_epi32(dst + i, FirstPixels(count), Interpolate16(p00, p01, p10, p11, sv, tv));
     }
 }
 
