@@ -47,6 +47,10 @@ void RegisterStandardLibraries(HSQUIRRELVM vm)
     sqstd_register_mathlib(vm);
     sqstd_register_stringlib(vm);
     sqstd_register_systemlib(vm);
+    // Scripts draw from the engine's generator, whose values run from 0 to 32767.
+    sq_pushstring(vm, "RAND_MAX", -1);
+    sq_pushinteger(vm, 32767);
+    sq_newslot(vm, -3, SQFalse);
     sq_poptop(vm);
     // Game scripts are content: no programs, files read through the virtual file system
     // and written only inside the user-data folder.

@@ -5,32 +5,70 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 #include "sqstdstream.h"
 
 namespace {
 
-// The generator is process-wide like the C runtime's: state = state * 214013 + 2531011,
-// and each value is bits 16 to 30 of the new state, so values run from 0 to 32767.
-constexpr SQInteger kRandMax = 32767;
-constexpr uint32_t kRandMultiplier = 214013;
-constexpr uint32_t kRandIncrement = 2531011;
-std::atomic<uint32_t> g_randState{1};
+// The generator is process-wide like the C runtime's and draws the same sequence as the C
+// library of the systems the interpreter runs on: an additive lagged Fibonacci generator
+// r[i] = r[i-3] + r[i-31] (mod 2^32) over 34 words seeded by a multiplicative congruential
+// step, the first 310 draws discarded, each value the new word shifted right once; values run
+// from 0 to 2147483647.
+constexpr SQInteger kRandMax = 2147483647;
 
-SQInteger nextRandom();
-void seedRandom(SQUnsignedInteger seed) { g_randState.store(static_cast<uint32_t>(seed), std::memory_order_relaxed); }
+struct Generator {
+    std::mutex lock;
+    uint32_t words[34] = {};
+    int at = 0;  // the slot the next word goes to; it holds r[i-34]
+
+    uint32_t step() {
+        uint32_t& slot = words[at];
+        slot = words[(at + 31) % 34] + words[(at + 3) % 34];  // r[i-3] + r[i-31]
+        uint32_t value = slot;
+        at = (at + 1) % 34;
+        return value;
+    }
+
+    void seed(uint32_t s) {
+        int32_t r[34];
+        r[0] = static_cast<int32_t>(s == 0 ? 1 : s);
+        for (int i = 1; i < 31; i++) {
+            // 16807 * r[i-1] mod (2^31 - 1), without overflow, on the signed value.
+            const int64_t prev = r[i - 1];
+            int64_t next = (16807 * prev) % 2147483647;
+            if (next < 0) next += 2147483647;
+            r[i] = static_cast<int32_t>(next);
+        }
+        for (int i = 31; i < 34; i++) r[i] = r[i - 31];
+        for (int i = 0; i < 34; i++) words[i] = static_cast<uint32_t>(r[i]);
+        at = 0;
+        for (int i = 0; i < 310; i++) step();
+    }
+
+    Generator() { seed(1); }
+};
+
+Generator& generator() {
+    static Generator g;
+    return g;
+}
+
+SQInteger nextRandom() {
+    Generator& g = generator();
+    std::lock_guard<std::mutex> hold(g.lock);
+    return static_cast<SQInteger>(g.step() >> 1);
+}
+
+void seedRandom(SQUnsignedInteger seed) {
+    Generator& g = generator();
+    std::lock_guard<std::mutex> hold(g.lock);
+    g.seed(static_cast<uint32_t>(seed));
+}
 
 std::atomic<SQRANDFUNCTION> g_rand{nextRandom};
 std::atomic<SQSRANDFUNCTION> g_srand{seedRandom};
-
-SQInteger nextRandom() {
-    uint32_t state = g_randState.load(std::memory_order_relaxed);
-    uint32_t next;
-    do {
-        next = state * kRandMultiplier + kRandIncrement;
-    } while (!g_randState.compare_exchange_weak(state, next, std::memory_order_relaxed));
-    return (next >> 16) & 0x7FFF;
-}
 
 SQFloat arg(HSQUIRRELVM v, SQInteger idx) {
     SQFloat f;

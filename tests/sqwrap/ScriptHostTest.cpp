@@ -265,4 +265,6 @@ TEST_F(ScriptHostTest, ScriptsDrawFromTheEngineGenerator)
     Run("srand(11);");
     tesk::Random reseeded(11);
     EXPECT_EQ(tesk::RandomNext(), reseeded.Next());
+    // Its range, not the standard library's own generator's.
+    EXPECT_EQ(Int("RAND_MAX"), 32767);
 }

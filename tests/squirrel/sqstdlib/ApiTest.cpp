@@ -216,7 +216,7 @@ TEST_F(StdlibApi, ScriptsDrawFromTheHostsGeneratorOnceInstalled) {
     sqstd_setrandomfunctions(nullptr, nullptr);
     g_output.clear();
     ASSERT_TRUE(run("srand(1); print(rand());"));
-    EXPECT_EQ(g_output, "41");
+    EXPECT_EQ(g_output, "1804289383");
 }
 
 }  // namespace
