@@ -198,10 +198,10 @@ TEST_F(ShoreKindsTest, AFindListObjectBurstsOnItsFindWithItsOwnCopyAndNotOnResto
     auto* shared = static_cast<Ovek::particle_system_definition*>(resources->GetPSystem("PS_OWN_IPSY"));
     ASSERT_NE(shared, nullptr);
     const Ovek::emitter_shape* sharedShape = shared->emitter.shape.get();
-    Click(935, 595);
+    Click(924, 614);
     EXPECT_FALSE(pipe->IsFinished()) << "not listed by the find list yet";
     pipe->SetInSpyList(false);
-    Click(935, 595);
+    Click(924, 614);
     ASSERT_TRUE(pipe->IsFinished());
     EXPECT_NE(pipe->BurstNode(), nullptr) << "the burst plays where the pipe was";
     boost::intrusive_ptr<Fendle::MemoryImage> mask(new Fendle::MemoryImage());
