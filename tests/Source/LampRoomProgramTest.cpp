@@ -1,8 +1,8 @@
 // The story's last location in the real program, played headless by an input script: the
 // Lamp Room's location loads from the story list on its stairs; the door at their head leads
-// up into the Lamp Room, whose find list slides out on the panel; its script runs, finding
-// the keeper's note ends the location and, the list being over, the game returns to the main
-// menu.
+// up into the Lamp Room, whose find list slides out on the panel; its script runs; the keeper's
+// note, once taken, is read over the room and then ends the location; the story list's ending
+// follows, and the list being over, the game returns to the main menu.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +33,14 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
                          "24000 capture lamp.png\n"
                          "24500 move 150 650\n"
                          "25000 click 150 650\n"  // the keeper's note
-                         "33000 close\n"));
+                         "28000 capture note.png\n"
+                         "41500 click 512 400\n"  // the completion overlay, once the note has been read
+                         "50000 capture ending.png\n"
+                         "64000 capture menu.png\n"
+                         "65000 close\n"));
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room",
-                                     "Flow: main menu"});
+                                     "Flow: story entry 3", "Flow: cut-scene PX_ending", "Flow: main menu"});
     EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
     EXPECT_EQ(log.find("the game closes"), std::string::npos) << log;
 
@@ -50,6 +54,19 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
         inked += (CapturedPixel(run.Frame("lamp.png"), x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
 
+    // The note lies over the room: its paper where the great lens is, the keeper's name inked
+    // at its foot. Then the ending: the lamp burns on the tower over the sea.
+    const uint32_t paper = CapturedPixel(run.Frame("note.png"), 512, 300);
+    EXPECT_GT(paper & 255, 0xD0u) << std::hex << paper;
+    EXPECT_GT(paper >> 16, 0xE0u) << std::hex << paper;
+    int signed_ = 0;
+    for (int x = 470; x <= 760; x += 2)
+        signed_ += (CapturedPixel(run.Frame("note.png"), x, 552) >> 16) < 0x80u;
+    EXPECT_GE(signed_, 5);
+    const uint32_t lamp = CapturedPixel(run.Frame("ending.png"), 800, 192);
+    EXPECT_GT(lamp >> 16, 0xE0u) << std::hex << lamp;
+    EXPECT_GT((lamp >> 8) & 255, 0xC0u) << std::hex << lamp;
+
     // The panel's way back down is kept with the location, which ends completed past the
     // story list's last entry.
     const std::string profile = run.Profile();
@@ -57,7 +74,7 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
                            "PreCompleted=\"1\""),
               std::string::npos)
         << profile;
-    EXPECT_NE(profile.find("<StandartScene>3</StandartScene>"), std::string::npos) << "past the last entry\n"
+    EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the last entry\n"
                                                                                    << profile;
     programtest::fs::remove_all(run.Frames().parent_path());
 }

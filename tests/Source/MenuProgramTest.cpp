@@ -83,9 +83,9 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
                                  "10000 text Mara Quill\n"
                                  "10100 key 13\n"
                                  "12000 click 512 356\n"          // Options
-                                 "12500 drag 710 312 600 312\n"   // sound from full to half
-                                 "13000 click 600 356\n"          // full screen off
-                                 "13500 click 512 546\n"          // back
+                                 "12500 drag 750 280 640 280\n"   // sound from full to half
+                                 "13000 click 640 322\n"          // full screen off
+                                 "13500 click 512 548\n"          // back
                                  "14000 click 512 300\n"          // Play
                                  "14500 click 620 324\n"          // casual
                                  "14800 click 400 520\n"          // OK

@@ -83,7 +83,8 @@ std::string LanternAndMapScript()
 // order, the journal taken from the desk, the drawer's close-up opened and its key taken into
 // the belt; back on the shore the key from the belt opens the lighthouse door, which ends the
 // location. A click on the completion overlay leads on to the stairs up to the lamp room,
-// whose keeper's note ends the story, and the game returns to the menu.
+// whose keeper's note is read and ends the location; a click leads on to the ending, which
+// its plate skips, and the game returns to the menu.
 std::string CompletionScript()
 {
     std::string script = std::string(programtest::kNewGameToTheShore) +
@@ -114,8 +115,11 @@ std::string CompletionScript()
                     "122000 capture lamp.png\n"
                     "122500 move 150 650\n"
                     "123000 click 150 650\n"  // the keeper's note
-                    "128000 capture menu.png\n"
-                    "130000 close\n";
+                    "126000 capture note.png\n"
+                    "139500 click 512 400\n"  // the completion overlay, once the note has been read
+                    "144000 click 912 724\n"  // the ending's skip plate
+                    "149000 capture menu.png\n"
+                    "150000 close\n";
 }
 
 // Developer mode and the Shore started from the console; a middle click on the mooring rope
@@ -379,13 +383,14 @@ TEST_F(SamplePlayTest, TheObjectPanelShowsReadableRowsAndForcesAState)
 }
 
 // The cottage's find list and drawer, the key on the lighthouse door: the location ends with
-// its completion overlay, the lamp room follows, and its keeper's note ends the story.
+// its completion overlay, the lamp room follows, and its keeper's note, read over the room,
+// leads to the ending and the end of the story.
 TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEndsTheStory)
 {
     const SampleRun& run = Played("complete");
     ExpectInOrder(run.Log(), {"\nFlow: in-game board of shore\n", "\nFlow: story entry 2\n",
                               "\nFlow: loading location lamp_room\n", "\nFlow: in-game board of lamp_room\n",
-                              "\nFlow: main menu\n"});
+                              "\nFlow: story entry 3\n", "\nFlow: cut-scene PX_ending\n", "\nFlow: main menu\n"});
     // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
@@ -394,7 +399,7 @@ TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEn
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";
-    EXPECT_NE(profile.find("<StandartScene>3</StandartScene>"), std::string::npos) << "past the story's last entry";
+    EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the story's last entry";
 
     // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
     const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);

@@ -1,6 +1,6 @@
 // The object kinds on the sample game's Shore: the net captures the moth and lets it go, the
 // mooring rope is dragged through its states, the lighthouse door's circle menu opens and
-// takes the key, and the bottle of the find list bursts once, on its real find only.
+// takes the key, and the cottage's pipe of the find list bursts once, on its real find only.
 #include "LevelTestSupport.h"
 
 #include "GameObjects/CISpyObj.h"
@@ -85,11 +85,12 @@ protected:
         tesk::vfs::MountDataDirs("_datadirs");
         tesk::MsTimer::UseRealClock();
     }
-    // The Shore built, its visuals made and shown as the current level.
-    Level_BoardPtr Show()
+    // A level of the Shore's location (the Shore itself by default) built, its visuals made
+    // and shown as the current level.
+    Level_BoardPtr Show(const char* name = "Shore")
     {
         objtest::ErrorWatch watch;
-        Level_BoardPtr level = FinishedLevel(location, Desc("Shore"));
+        Level_BoardPtr level = FinishedLevel(location, Desc(name));
         level->BindBoardAnimas();
         for (const GameObjectPtr& object : level->Objects())
             object->CreateVisuals();
@@ -188,33 +189,35 @@ TEST_F(ShoreKindsTest, TheDoorsCircleMenuOpensAndTakesTheKey)
     EXPECT_TRUE(door->IsFinished());
 }
 
-TEST_F(ShoreKindsTest, TheBottleBurstsOnItsFindWithItsOwnCopyAndNotOnRestore)
+TEST_F(ShoreKindsTest, AFindListObjectBurstsOnItsFindWithItsOwnCopyAndNotOnRestore)
 {
-    auto* bottle = Find<CISpyObj>("bottle");
-    ASSERT_NE(bottle, nullptr);
+    // The cottage's pipe, shown as the level under the mouse.
+    shore = Show("Cottage");
+    auto* pipe = dynamic_cast<CISpyObj*>(shore->FindObject(nstd::string("Cottage.pipe")));
+    ASSERT_NE(pipe, nullptr);
     auto* shared = static_cast<Ovek::particle_system_definition*>(resources->GetPSystem("PS_OWN_IPSY"));
     ASSERT_NE(shared, nullptr);
     const Ovek::emitter_shape* sharedShape = shared->emitter.shape.get();
-    Click(90, 700);
-    EXPECT_FALSE(bottle->IsFinished()) << "not listed by the find list yet";
-    bottle->SetInSpyList(false);
-    Click(90, 700);
-    ASSERT_TRUE(bottle->IsFinished());
-    EXPECT_NE(bottle->BurstNode(), nullptr) << "the burst plays where the bottle was";
+    Click(924, 614);
+    EXPECT_FALSE(pipe->IsFinished()) << "not listed by the find list yet";
+    pipe->SetInSpyList(false);
+    Click(924, 614);
+    ASSERT_TRUE(pipe->IsFinished());
+    EXPECT_NE(pipe->BurstNode(), nullptr) << "the burst plays where the pipe was";
     boost::intrusive_ptr<Fendle::MemoryImage> mask(new Fendle::MemoryImage());
-    EXPECT_TRUE(ImageLib::LoadImage(mask.get(), bottle->DoneParticle()->maskPath, false, nstd::string()))
-        << "the burst is shaped by the bottle's own picture";
+    EXPECT_TRUE(ImageLib::LoadImage(mask.get(), pipe->DoneParticle()->maskPath, false, nstd::string()))
+        << "the burst is shaped by the pipe's own picture";
     EXPECT_EQ(shared->emitter.shape.get(), sharedShape) << "the shared definition keeps its own shape";
 
     ObjectState saved;
-    bottle->SaveState(saved);
+    pipe->SaveState(saved);
     EXPECT_EQ(saved.state, -1);
-    Level_BoardPtr again = Show();
-    auto* restored = dynamic_cast<CISpyObj*>(again->FindObject(nstd::string("Shore.bottle")));
+    Level_BoardPtr again = Show("Cottage");
+    auto* restored = dynamic_cast<CISpyObj*>(again->FindObject(nstd::string("Cottage.pipe")));
     ASSERT_NE(restored, nullptr);
     restored->RestoreState(saved);
     EXPECT_TRUE(restored->IsFinished());
-    EXPECT_EQ(restored->BurstNode(), nullptr) << "a bottle found before the save does not burst again";
+    EXPECT_EQ(restored->BurstNode(), nullptr) << "a pipe found before the save does not burst again";
 }
 
 // The Shore shown through the widget manager from a fixed start: clock, particle and
@@ -229,6 +232,9 @@ public:
         BoardAnima::FrameRandom().Seed(0xDEADDEADu);
         mManager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
         level = FinishedLevel(location, Desc("Shore"));
+        // As a level's restore does when a location starts: every object enters its first state.
+        for (const GameObjectPtr& object : level->Objects())
+            object->ResetToFirstState();
     }
     ~ShoreScreen() { mManager.RemoveAllWidgets(false, false); }
     void Show()

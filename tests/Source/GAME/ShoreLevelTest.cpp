@@ -89,6 +89,9 @@ protected:
     {
         objtest::ErrorWatch watch;
         shore = FinishedLevel(location, Desc("Shore"));
+        // As a level's restore does when a location starts: every object enters its first state.
+        for (const GameObjectPtr& object : shore->Objects())
+            object->ResetToFirstState();
         manager.AddWidget(shore.get());
         location.current = shore.get();
         shore->SetActive(true, true);
@@ -129,7 +132,7 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     ShowShore();
-    ASSERT_EQ(shore->Objects().size(), 18u);
+    ASSERT_EQ(shore->Objects().size(), 19u);
     EXPECT_EQ(location.pending, 1) << "shown, not drawn yet";
     for (int i = 0; i < 3; ++i)
         Frame();

@@ -227,10 +227,21 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
     RunFrames(3);
     auto options = DrawScreen();
     // The big cursors are in use: the custom-cursor box shows its tick.
-    auto [r, g, b] = channels(PixelAt(*options, 600 - 18 + 15, 444 - 18 + 27));
+    auto [r, g, b] = channels(PixelAt(*options, 640 - 18 + 15, 406 - 18 + 27));
     EXPECT_GT(r, 200);
     EXPECT_GT(g, 150);
     (void)b;
+    // Buttons that cannot be used are greyed over: the aspect box in a window and, without a
+    // sound device, the music slider; the full-screen box keeps its dark glass.
+    for (const auto& [x, y] : {std::pair{640, 364}, std::pair{600, 238}}) {
+        auto [gr, gg, gb] = channels(PixelAt(*options, x, y));
+        EXPECT_GT(gr, 50) << x << "," << y;
+        EXPECT_GE(gr + 4, gb) << x << "," << y;
+        (void)gg;
+    }
+    auto [fr, fg, fb] = channels(PixelAt(*options, 640, 322));
+    EXPECT_GT(fb, fr + 10);
+    (void)fg;
     goldentest::ExpectGolden(*options, "options_menu");
     screen->OnMenuAnswer("back");
 
@@ -242,8 +253,8 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
         auto [r, g, b] = channels(rgb);
         return r > 120 && r > g + 40 && g > b + 40;
     };
-    EXPECT_TRUE(brass(PixelAt(*profiles, 360, 370 - 96)));
-    EXPECT_FALSE(brass(PixelAt(*profiles, 360, 370 - 48)));
+    EXPECT_TRUE(brass(PixelAt(*profiles, 360, 336 - 96)));
+    EXPECT_FALSE(brass(PixelAt(*profiles, 360, 336 - 48)));
     goldentest::ExpectGolden(*profiles, "profile_dialog");
     screen->OnMenuAnswer("back");
 

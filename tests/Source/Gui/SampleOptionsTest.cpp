@@ -95,22 +95,22 @@ TEST_F(SampleOptionsTest, ClicksOnCheckBoxesAndSlidersReportIdsAndValues)
         manager.MouseDown(x, y, 1);
         manager.MouseUp(x, y, 1);
     };
-    click(600, 356);  // full screen on
-    click(600, 444);  // custom cursors on
-    click(600, 356);  // full screen off again
-    click(700, 356);  // beside the box: nothing
+    click(640, 322);  // full screen on
+    click(640, 406);  // custom cursors on
+    click(640, 322);  // full screen off again
+    click(700, 322);  // beside the box: nothing
     EXPECT_EQ(options->heard.said,
               (std::vector<std::string>{"check check_box_FS on", "check check_box_CC on", "check check_box_FS off"}));
     EXPECT_EQ(owner.said, (std::vector<std::string>{"answer check_box_FS", "answer check_box_CC", "answer check_box_FS"}));
     options->heard.said.clear();
     owner.said.clear();
 
-    // The music knob starts at 0, 110 pixels left of the track's centre at (600, 268).
-    manager.MouseMove(490, 268);
-    manager.MouseDown(490, 268, 1);
-    manager.MouseMove(545, 268);  // a move with the button down drags
-    manager.MouseMove(600, 268);
-    manager.MouseUp(600, 268, 1);
+    // The music knob starts at 0, 110 pixels left of the track's centre at (640, 238).
+    manager.MouseMove(530, 238);
+    manager.MouseDown(530, 238, 1);
+    manager.MouseMove(585, 238);  // a move with the button down drags
+    manager.MouseMove(640, 238);
+    manager.MouseUp(640, 238, 1);
     EXPECT_EQ(options->heard.said,
               (std::vector<std::string>{"move slider_m 25", "move slider_m 50", "release slider_m 50"}));
     auto* sound = dynamic_cast<SliderButton*>(options->FindButton("slider_s"));
@@ -119,7 +119,7 @@ TEST_F(SampleOptionsTest, ClicksOnCheckBoxesAndSlidersReportIdsAndValues)
     options->VisitButtons(loud);
     EXPECT_FLOAT_EQ(sound->GetValue(), 0.75f);
 
-    click(512, 546);
+    click(512, 548);
     EXPECT_EQ(owner.said.back(), "answer back");
     ASSERT_EQ(options->Messages().size(), 1u);
 }
@@ -158,11 +158,11 @@ TEST_F(SampleOptionsTest, ButtonAndCheckBoxInTheirStatesMatchTheirPicture)
     options->Load(tesk::vfs::Path("guis/options/options.xml"));
     manager.AddWidget(options.get());
     RunFrames(1);
-    manager.MouseMove(512, 546);  // the "back" button lights up
-    manager.MouseMove(600, 400);  // ... and goes dark again as the mouse moves to a check box
-    manager.MouseDown(600, 400, 1);
-    manager.MouseUp(600, 400, 1);  // aspect correction ticked
-    manager.MouseMove(400, 494);  // "difficulty" lights up and stays lit
+    manager.MouseMove(512, 548);  // the "back" button lights up
+    manager.MouseMove(640, 364);  // ... and goes dark again as the mouse moves to a check box
+    manager.MouseDown(640, 364, 1);
+    manager.MouseUp(640, 364, 1);  // aspect correction ticked
+    manager.MouseMove(400, 478);  // "difficulty" lights up and stays lit
     // The light and the tick run over 0.2 and 0.1 seconds; each drawn frame moves them on.
     boost::intrusive_ptr<Fendle::MemoryImage> picture;
     for (int i = 0; i < 4; ++i) {
@@ -176,10 +176,10 @@ TEST_F(SampleOptionsTest, ButtonAndCheckBoxInTheirStatesMatchTheirPicture)
     auto* aspect = dynamic_cast<CheckBoxButton*>(options->FindButton("check_box_WSC"));
     EXPECT_TRUE(aspect->IsChecked());
     // Known colours: the tick's lamp yellow in the ticked box, the dark empty box beside it.
-    const uint32_t tick = PixelAt(*picture, 600 - 18 + 15, 400 - 18 + 27);
+    const uint32_t tick = PixelAt(*picture, 640 - 18 + 15, 364 - 18 + 27);
     EXPECT_GT((tick >> 16) & 0xFF, 200u) << std::hex << tick;
     EXPECT_GT((tick >> 8) & 0xFF, 150u) << std::hex << tick;
-    const uint32_t empty = PixelAt(*picture, 600 - 18 + 15, 356 - 18 + 27);
+    const uint32_t empty = PixelAt(*picture, 640 - 18 + 15, 322 - 18 + 27);
     EXPECT_LT((empty >> 16) & 0xFF, 100u) << std::hex << empty;
     goldentest::ExpectGolden(*picture, "options_states");
 }

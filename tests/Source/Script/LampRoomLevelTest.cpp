@@ -152,8 +152,12 @@ TEST_F(LampRoomLevelTest, TheLensDazzlesAndTheKeepersNoteEndsTheLocation)
     GameObject* note = room->FindObject("LampRoom.note");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->IsFinished());
+    // The location ends once the note has been read over the room: after its play time, on a
+    // click, without the stage text.
     ASSERT_EQ(exits.seen.size(), 1u);
-    EXPECT_FALSE(exits.seen[0].wait_mouse_click);
+    EXPECT_FLOAT_EQ(exits.seen[0].delay, 14.0f);
+    EXPECT_TRUE(exits.seen[0].wait_mouse_click);
+    EXPECT_TRUE(exits.seen[0].show_text);
 }
 
 } // namespace

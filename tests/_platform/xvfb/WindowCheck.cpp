@@ -267,7 +267,7 @@ bool MakePlayer(const char* program, const std::filesystem::path& appData)
     const std::filesystem::path script = appData / "player.txt";
     std::ofstream(script) << "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
                              "10000 text Ann\n10100 key 13\n"
-                             "12000 click 512 356\n13000 click 600 356\n13500 click 512 546\n14000 close\n";
+                             "12000 click 512 356\n13000 click 640 322\n13500 click 512 546\n14000 close\n";
     pid_t child = fork();
     if (child == 0) {
         setenv("APPDATA", appData.c_str(), 1);
