@@ -16,7 +16,6 @@ function show(v) {
       return "[" + s + "]";
     }
     case "table": return "{" + v.begin + ", " + v.end + "}";
-    case "regexp": return "a regexp";
     default: return "" + v;
   }
 }
