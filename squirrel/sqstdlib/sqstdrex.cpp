@@ -1,6 +1,13 @@
-// Regular expressions: a pattern compiler and a Pike-style matcher over byte strings.
-#include <bitset>
-#include <map>
+// Regular expressions: a pattern compiled into a graph of nodes, matched by walking it.
+//
+// The matcher is the language's own: it does not backtrack into a repeat or an alternation
+// once they have matched. A repeat takes items one at a time and stops as soon as what
+// follows it would match there and its count is satisfied; an alternation takes its first
+// branch when that matches. Captures are numbered by the order groups are entered; a group
+// inside a repeat takes the pass that entered it at its number.
+//
+// Patterns and texts come from scripts, so the walk is bounded: past a depth or a number of
+// steps that no sensible pattern reaches, a match is given up (and reads as no match).
 #include <cctype>
 #include <cstdint>
 #include <new>
@@ -11,549 +18,462 @@
 
 namespace {
 
-// Counted repeats are expanded into copies of their body, so both the count and the
-// whole program are capped: a hostile pattern must fail to compile, not eat memory.
-constexpr int kMaxRepeatCount = 1000;
-constexpr size_t kMaxProgramSize = 20000;
+// Node types past the byte values: a node whose type is a byte value matches that byte.
+enum : int {
+    kMaxChar = 0xFF,
+    OP_GREEDY = kMaxChar + 1,
+    OP_OR,
+    OP_EXPR,       // a capturing group
+    OP_NOCAPEXPR,  // (?: ... )
+    OP_DOT,
+    OP_CLASS,
+    OP_NCLASS,
+    OP_RANGE,
+    OP_CHAR,
+    OP_EOL,
+    OP_BOL,
+    OP_WB,      // \b or \B, the letter in `left`
+    OP_CCLASS,  // \d, \w, ... the letter in `left`
+    OP_MB,      // \m<open><close>, a balanced run
+};
+
 // Nested groups are parsed recursively; this bounds the parser's stack use.
 constexpr int kMaxNesting = 200;
-// Every live matcher thread carries two slots per group; this keeps that copy small.
-constexpr int kMaxGroups = 100;
+// The matcher's recursion and the work of one match attempt are bounded.
+constexpr int kMaxMatchDepth = 2000;
+constexpr uint64_t kMaxMatchSteps = 50000000;
 
-using CharSet = std::bitset<256>;
-
-enum class Op : uint8_t { Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Split, Jump, Save, Match, Balanced };
-
-struct Inst {
-    Op op;
-    unsigned char ch = 0;
-    int x = 0;  // jump target, first split branch, capture slot or set index
-    int y = 0;  // second split branch
+struct RexNode {
+    int type;
+    SQInteger left = -1;
+    SQInteger right = -1;
+    SQInteger next = -1;
 };
 
-// Parse tree of a pattern; the compiler turns it into the instruction list.
-struct Node {
-    enum Kind { Empty, Char, Any, Set, LineBegin, LineEnd, WordBoundary, NotWordBoundary, Concat, Alternate, Repeat, Group, Balanced } kind;
-    unsigned char ch = 0;
-    int set = 0;
-    int group = -1;  // capture number for Group, -1 for a non-capturing group
-    int min = 0, max = 0;  // Repeat bounds, max -1 for no upper bound
-    std::vector<Node> kids;
+// Characters compare as the C string's `char`, which is signed here.
+inline int charCode(const char *p) { return static_cast<signed char>(*p); }
 
-    explicit Node(Kind k = Empty) : kind(k) {}
-};
+bool isPrintable(char c) { return std::isprint(static_cast<unsigned char>(c)) != 0; }
 
-bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
-
-// The predefined classes (\d, \w, ...); a capital letter is the complement of its lowercase class.
-bool predefinedSet(char letter, CharSet &out) {
-    int (*test)(int) = nullptr;
-    switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'l': test = [](int c) { return std::islower(c); }; break;
-    case 'u': test = [](int c) { return std::isupper(c); }; break;
-    case 'a': test = [](int c) { return std::isalpha(c); }; break;
-    case 'w': test = [](int c) { return static_cast<int>(isWordChar(static_cast<unsigned char>(c))); }; break;
-    case 's': test = [](int c) { return std::isspace(c); }; break;
-    case 'd': test = [](int c) { return std::isdigit(c); }; break;
-    case 'x': test = [](int c) { return std::isxdigit(c); }; break;
-    case 'c': test = [](int c) { return std::iscntrl(c); }; break;
-    case 'p': test = [](int c) { return std::ispunct(c); }; break;
+bool matchCharClass(SQInteger cclass, char ch) {
+    const int c = static_cast<unsigned char>(ch);
+    switch (cclass) {
+    case 'a': return std::isalpha(c);
+    case 'A': return !std::isalpha(c);
+    case 'w': return std::isalnum(c) || c == '_';
+    case 'W': return !std::isalnum(c) && c != '_';
+    case 's': return std::isspace(c);
+    case 'S': return !std::isspace(c);
+    case 'd': return std::isdigit(c);
+    case 'D': return !std::isdigit(c);
+    case 'x': return std::isxdigit(c);
+    case 'X': return !std::isxdigit(c);
+    case 'c': return std::iscntrl(c);
+    case 'C': return !std::iscntrl(c);
+    case 'p': return std::ispunct(c);
+    case 'P': return !std::ispunct(c);
+    case 'l': return std::islower(c);
+    case 'u': return std::isupper(c);
     default: return false;
     }
-    // \l and \u name lowercase and uppercase letters; their capitals are ordinary escapes.
-    if (letter == 'L' || letter == 'U') return false;
-    out.reset();
-    for (int c = 0; c < 128; ++c)
-        if (test(c)) out.set(c);
-    if (std::isupper(static_cast<unsigned char>(letter))) out.flip();
-    return true;
 }
 
-int escapedChar(char c) {
-    switch (c) {
-    case 't': return '\t';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    default: return c;
-    }
-}
-
-class Parser {
-public:
-    Parser(const char *pattern, std::vector<CharSet> &sets) : p_(pattern), sets_(sets) {}
-
-    bool parse(Node &root, const char *&error) {
-        root = Node{Node::Group};
-        root.group = -1;
-        Node body;
-        if (!parseAlternation(body, 0)) { error = error_; return false; }
-        if (*p_ == ')') { error = "unbalanced ')'"; return false; }
-        root.kids.push_back(std::move(body));
-        return true;
-    }
-
-    int groups() const { return groups_; }
-
-private:
-    bool fail(const char *message) { error_ = message; return false; }
-
-    bool parseAlternation(Node &out, int depth) {
-        if (depth > kMaxNesting) return fail("pattern nested too deeply");
-        Node first;
-        if (!parseConcat(first, depth)) return false;
-        if (*p_ != '|') { out = std::move(first); return true; }
-        out = Node{Node::Alternate};
-        out.kids.push_back(std::move(first));
-        while (*p_ == '|') {
-            ++p_;
-            Node next;
-            if (!parseConcat(next, depth)) return false;
-            out.kids.push_back(std::move(next));
-        }
-        return true;
-    }
-
-    bool parseConcat(Node &out, int depth) {
-        out = Node{Node::Concat};
-        while (*p_ && *p_ != '|' && *p_ != ')') {
-            Node atom;
-            if (!parseAtom(atom, depth)) return false;
-            if (!parseQuantifier(atom)) return false;
-            out.kids.push_back(std::move(atom));
-        }
-        return true;
-    }
-
-    bool parseQuantifier(Node &atom) {
-        int min, max;
-        switch (*p_) {
-        case '*': min = 0; max = -1; ++p_; break;
-        case '+': min = 1; max = -1; ++p_; break;
-        case '?': min = 0; max = 1; ++p_; break;
-        case '{': if (!parseBraces(min, max)) return false; break;
-        default: return true;
-        }
-        if (*p_ == '*' || *p_ == '+' || *p_ == '?' || *p_ == '{') return fail("nothing to repeat");
-        Node rep{Node::Repeat};
-        rep.min = min;
-        rep.max = max;
-        rep.kids.push_back(std::move(atom));
-        atom = std::move(rep);
-        return true;
-    }
-
-    bool parseNumber(int &value) {
-        if (!std::isdigit(static_cast<unsigned char>(*p_))) return fail("number expected in repetition");
-        value = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p_))) {
-            value = value * 10 + (*p_++ - '0');
-            if (value > kMaxRepeatCount) return fail("repetition count too large");
-        }
-        return true;
-    }
-
-    bool parseBraces(int &min, int &max) {
-        ++p_;  // '{'
-        if (!parseNumber(min)) return false;
-        max = min;
-        if (*p_ == ',') {
-            ++p_;
-            max = -1;
-            if (*p_ != '}' && !parseNumber(max)) return false;
-        }
-        if (*p_ != '}') return fail("expected '}'");
-        ++p_;
-        if (max != -1 && max < min) return fail("invalid repetition range");
-        return true;
-    }
-
-    bool parseAtom(Node &out, int depth) {
-        char c = *p_++;
-        switch (c) {
-        case '(': return parseGroup(out, depth);
-        case '[': return parseSet(out);
-        case '.': out = Node{Node::Any}; return true;
-        case '^': out = Node{Node::LineBegin}; return true;
-        case '$': out = Node{Node::LineEnd}; return true;
-        case '*': case '+': case '?': case '{': return fail("nothing to repeat");
-        case '\\': return parseEscape(out);
-        default: out = Node{Node::Char}; out.ch = static_cast<unsigned char>(c); return true;
-        }
-    }
-
-    bool parseGroup(Node &out, int depth) {
-        out = Node{Node::Group};
-        if (p_[0] == '?' && p_[1] == ':') {
-            p_ += 2;
-            out.group = -1;
-        } else {
-            if (groups_ == kMaxGroups) return fail("too many groups in pattern");
-            out.group = ++groups_;
-        }
-        Node body;
-        if (!parseAlternation(body, depth + 1)) return false;
-        if (*p_ != ')') return fail("expected paren");
-        ++p_;
-        out.kids.push_back(std::move(body));
-        return true;
-    }
-
-    bool parseEscape(Node &out) {
-        char c = *p_;
-        if (!c) return fail("trailing '\\' in pattern");
-        ++p_;
-        if (c == 'b' || c == 'B') {
-            out = Node{c == 'b' ? Node::WordBoundary : Node::NotWordBoundary};
-            return true;
-        }
-        if (c == 'm') {
-            // \mXY: text from an X to its matching Y, nested pairs included.
-            if (!p_[0] || !p_[1]) return fail("balanced chars expected");
-            out = Node{Node::Balanced};
-            out.ch = static_cast<unsigned char>(*p_++);
-            out.set = static_cast<unsigned char>(*p_++);
-            return true;
-        }
-        CharSet set;
-        if (predefinedSet(c, set)) {
-            out = Node{Node::Set};
-            out.set = addSet(set);
-            return true;
-        }
-        out = Node{Node::Char};
-        out.ch = static_cast<unsigned char>(escapedChar(c));
-        return true;
-    }
-
-    // One member of a bracket class: a character (possibly escaped) or a predefined class.
-    bool parseSetItem(CharSet &set, int &single) {
-        single = -1;
-        char c = *p_++;
-        if (c != '\\') { single = static_cast<unsigned char>(c); return true; }
-        char e = *p_;
-        if (!e) return fail("expected ']'");
-        ++p_;
-        CharSet predefined;
-        if (predefinedSet(e, predefined)) { set |= predefined; return true; }
-        single = static_cast<unsigned char>(escapedChar(e));
-        return true;
-    }
-
-    bool parseSet(Node &out) {
-        CharSet set;
-        bool negate = false;
-        if (*p_ == '^') { negate = true; ++p_; }
-        if (*p_ == ']') return fail("empty character class");
-        while (*p_ && *p_ != ']') {
-            int low;
-            if (!parseSetItem(set, low)) return false;
-            if (low < 0) continue;
-            if (p_[0] == '-' && p_[1] && p_[1] != ']') {
-                ++p_;
-                int high;
-                if (!parseSetItem(set, high)) return false;
-                if (high < 0) return fail("invalid range in character class");
-                if (high < low) return fail("invalid range in character class");
-                for (int ch = low; ch <= high; ++ch) set.set(ch);
-            } else {
-                set.set(low);
-            }
-        }
-        if (*p_ != ']') return fail("expected ']'");
-        ++p_;
-        if (negate) set.flip();
-        out = Node{Node::Set};
-        out.set = addSet(set);
-        return true;
-    }
-
-    int addSet(const CharSet &set) {
-        sets_.push_back(set);
-        return static_cast<int>(sets_.size() - 1);
-    }
-
-    const char *p_;
-    std::vector<CharSet> &sets_;
-    const char *error_ = "invalid pattern";
-    int groups_ = 0;
-};
-
-class Compiler {
-public:
-    explicit Compiler(std::vector<Inst> &prog) : prog_(prog) {}
-
-    bool emit(const Node &n) {
-        if (prog_.size() > kMaxProgramSize) return false;
-        switch (n.kind) {
-        case Node::Empty: return true;
-        case Node::Char: add({Op::Char, n.ch}); return true;
-        case Node::Any: add({Op::Any}); return true;
-        case Node::Balanced: add({Op::Balanced, n.ch, n.set}); return true;
-        case Node::Set: add({Op::Set, 0, n.set}); return true;
-        case Node::LineBegin: add({Op::LineBegin}); return true;
-        case Node::LineEnd: add({Op::LineEnd}); return true;
-        case Node::WordBoundary: add({Op::WordBoundary}); return true;
-        case Node::NotWordBoundary: add({Op::NotWordBoundary}); return true;
-        case Node::Concat:
-            for (const Node &k : n.kids)
-                if (!emit(k)) return false;
-            return true;
-        case Node::Alternate: return emitAlternate(n);
-        case Node::Repeat: return emitRepeat(n);
-        case Node::Group: return emitGroup(n);
-        }
-        return false;
-    }
-
-private:
-    int add(Inst i) {
-        prog_.push_back(i);
-        return static_cast<int>(prog_.size() - 1);
-    }
-    int here() const { return static_cast<int>(prog_.size()); }
-
-    bool emitGroup(const Node &n) {
-        if (n.group >= 0) add({Op::Save, 0, 2 * n.group});
-        if (!emit(n.kids[0])) return false;
-        if (n.group >= 0) add({Op::Save, 0, 2 * n.group + 1});
-        return true;
-    }
-
-    // a|b|c: each branch but the last is tried first through a split; all jump to the end.
-    bool emitAlternate(const Node &n) {
-        std::vector<int> jumps;
-        for (size_t i = 0; i < n.kids.size(); ++i) {
-            int split = -1;
-            if (i + 1 < n.kids.size()) split = add({Op::Split});
-            if (split >= 0) prog_[split].x = here();
-            if (!emit(n.kids[i])) return false;
-            if (i + 1 < n.kids.size()) {
-                jumps.push_back(add({Op::Jump}));
-                prog_[split].y = here();
-            }
-        }
-        for (int j : jumps) prog_[j].x = here();
-        return true;
-    }
-
-    // Greedy repeats: the mandatory copies, then a loop or a chain of optional copies.
-    bool emitRepeat(const Node &n) {
-        const Node &body = n.kids[0];
-        for (int i = 0; i < n.min; ++i)
-            if (!emit(body)) return false;
-        if (n.max == -1) {
-            int split = add({Op::Split});
-            prog_[split].x = here();
-            if (!emit(body)) return false;
-            add({Op::Jump, 0, split});
-            prog_[split].y = here();
-            return true;
-        }
-        std::vector<int> splits;
-        for (int i = n.min; i < n.max; ++i) {
-            int split = add({Op::Split});
-            prog_[split].x = here();
-            splits.push_back(split);
-            if (!emit(body)) return false;
-        }
-        for (int s : splits) prog_[s].y = here();
-        return true;
-    }
-
-    std::vector<Inst> &prog_;
-};
-
-// The threads alive at one text position, in priority order, each with its capture slots.
-class ThreadList {
-public:
-    void init(size_t progSize, size_t slots) {
-        slots_ = slots;
-        mark_.assign(progSize, 0);
-    }
-    void clear() {
-        pcs_.clear();
-        caps_.clear();
-        ++generation_;
-    }
-    bool visit(int pc) {
-        if (mark_[pc] == generation_) return false;
-        mark_[pc] = generation_;
-        return true;
-    }
-    void push(int pc, const std::vector<const char *> &caps) {
-        pcs_.push_back(pc);
-        caps_.insert(caps_.end(), caps.begin(), caps.end());
-    }
-    size_t size() const { return pcs_.size(); }
-    int pc(size_t i) const { return pcs_[i]; }
-    const char *const *caps(size_t i) const { return caps_.data() + i * slots_; }
-
-private:
-    size_t slots_ = 0;
-    std::vector<int> pcs_;
-    std::vector<const char *> caps_;
-    std::vector<uint32_t> mark_;
-    uint32_t generation_ = 1;
+// Thrown out of the parser with the error text.
+struct PatternError {
+    const char *text;
 };
 
 }  // namespace
 
 struct SQRex {
-    std::vector<Inst> prog;
-    std::vector<CharSet> sets;
-    int subexpressions = 1;  // the whole match plus each capturing group
-    std::vector<const char *> found;  // capture slots of the last successful match
+    std::vector<RexNode> nodes;
+    std::vector<SQRexMatch> matches;
+    SQInteger first = 0;
+    SQInteger subexpressions = 0;
+    // Parsing.
+    const char *p = nullptr;
+    int nesting = 0;
+    // Matching.
+    const char *bol = nullptr;
+    const char *eol = nullptr;
+    SQInteger currsubexp = 0;
+    int depth = 0;
+    uint64_t steps = 0;
+    bool gaveUp = false;
 
-    bool run(const char *begin, const char *end, bool wholeText);
+    SQInteger newNode(int type) {
+        RexNode n;
+        n.type = type;
+        if (type == OP_EXPR) n.right = subexpressions++;
+        nodes.push_back(n);
+        return static_cast<SQInteger>(nodes.size()) - 1;
+    }
 
-private:
-    struct Work { int pc; int slot; const char *old; };  // slot >= 0: restore, else explore pc
+    [[noreturn]] static void error(const char *text) { throw PatternError{text}; }
 
-    void addThread(ThreadList &list, int pc, const char *sp, std::vector<const char *> &caps);
-    bool assertionHolds(Op op, const char *sp) const;
+    void expect(char c) {
+        if (*p != c) error("expected paren");
+        ++p;
+    }
 
-    // Where the run that opens at offset `at` closes for the balanced instruction pc, or -1.
-    // Each instruction pairs its characters over the whole text once, so scans stay linear.
-    ptrdiff_t balancedClose(int pc, ptrdiff_t at) {
-        auto it = closes_.find(pc);
-        if (it == closes_.end()) {
-            const unsigned char open = prog[pc].ch, closing = static_cast<unsigned char>(prog[pc].x);
-            std::vector<ptrdiff_t> match(static_cast<size_t>(textEnd_ - textBegin_), -1), opens;
-            for (ptrdiff_t q = 0; q < textEnd_ - textBegin_; ++q) {
-                unsigned char k = static_cast<unsigned char>(textBegin_[q]);
-                if (k == closing && !opens.empty()) {
-                    match[static_cast<size_t>(opens.back())] = q;
-                    opens.pop_back();
-                } else if (k == open) {
-                    opens.push_back(q);
+    SQInteger parseNumber() {
+        SQInteger ret = *p++ - '0';
+        SQInteger positions = 10;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            ret = ret * 10 + (*p++ - '0');
+            if (positions == 1000000000) error("overflow in numeric constant");
+            positions *= 10;
+        }
+        return ret;
+    }
+
+    // The character after a backslash inside a range, or a plain printable one.
+    int escapeChar() {
+        if (*p == '\\') {
+            ++p;
+            switch (*p) {
+            case 'v': ++p; return '\v';
+            case 'n': ++p; return '\n';
+            case 't': ++p; return '\t';
+            case 'r': ++p; return '\r';
+            case 'f': ++p; return '\f';
+            default: return charCode(p++);
+            }
+        }
+        if (!isPrintable(*p)) error("letter expected");
+        return charCode(p++);
+    }
+
+    SQInteger charNode(bool inClass) {
+        if (*p == '\\') {
+            ++p;
+            switch (*p) {
+            case 'n': ++p; return newNode('\n');
+            case 't': ++p; return newNode('\t');
+            case 'r': ++p; return newNode('\r');
+            case 'f': ++p; return newNode('\f');
+            case 'v': ++p; return newNode('\v');
+            case 'a': case 'A': case 'w': case 'W': case 's': case 'S': case 'd': case 'D':
+            case 'x': case 'X': case 'c': case 'C': case 'p': case 'P': case 'l': case 'u': {
+                const SQInteger n = newNode(OP_CCLASS);
+                nodes[n].left = *p++;
+                return n;
+            }
+            case 'm': {
+                const char open = *++p;
+                const char close = open ? *++p : 0;
+                if (close) ++p;
+                if (!open || !close) error("balanced chars expected");
+                if (open == close) error("open/close char can't be the same");
+                const SQInteger n = newNode(OP_MB);
+                nodes[n].left = static_cast<signed char>(open);
+                nodes[n].right = static_cast<signed char>(close);
+                return n;
+            }
+            case 0: error("letter expected for argument of escape sequence");
+            case 'b':
+            case 'B':
+                if (!inClass) {
+                    const SQInteger n = newNode(OP_WB);
+                    nodes[n].left = *p++;
+                    return n;
+                }
+                [[fallthrough]];
+            default: return newNode(charCode(p++));
+            }
+        }
+        if (!isPrintable(*p)) error("letter expected");
+        return newNode(charCode(p++));
+    }
+
+    // After '[': the members chained from the class node's `left`.
+    SQInteger parseClass() {
+        SQInteger ret;
+        if (*p == '^') {
+            ret = newNode(OP_NCLASS);
+            ++p;
+        } else {
+            ret = newNode(OP_CLASS);
+        }
+        if (*p == ']') error("empty class");
+        SQInteger chain = ret, first = -1;
+        while (*p != ']') {
+            if (*p == '-' && first != -1) {
+                if (*p++ == ']') error("unfinished range");
+                const SQInteger r = newNode(OP_RANGE);
+                if (nodes[first].type > charCode(p)) error("invalid range");
+                if (nodes[first].type == OP_CCLASS) error("cannot use character classes in ranges");
+                nodes[r].left = nodes[first].type;
+                nodes[r].right = escapeChar();
+                nodes[chain].next = r;
+                chain = r;
+                first = -1;
+            } else {
+                if (first != -1) {
+                    nodes[chain].next = first;
+                    chain = first;
+                }
+                first = charNode(true);
+            }
+        }
+        if (first != -1) nodes[chain].next = first;
+        nodes[ret].left = nodes[ret].next;
+        nodes[ret].next = -1;
+        return ret;
+    }
+
+    // One item and its repeat, if any.
+    SQInteger parseItem() {
+        SQInteger ret;
+        switch (*p) {
+        case '(': {
+            if (++nesting > kMaxNesting) error("expression too deeply nested");
+            ++p;
+            SQInteger expr;
+            if (*p == '?') {
+                ++p;
+                expect(':');
+                expr = newNode(OP_NOCAPEXPR);
+            } else {
+                expr = newNode(OP_EXPR);
+            }
+            const SQInteger inner = parseList();
+            nodes[expr].left = inner;
+            ret = expr;
+            expect(')');
+            --nesting;
+            break;
+        }
+        case '[':
+            ++p;
+            ret = parseClass();
+            expect(']');
+            break;
+        case '$': ++p; ret = newNode(OP_EOL); break;
+        case '.': ++p; ret = newNode(OP_DOT); break;
+        default: ret = charNode(false); break;
+        }
+        bool repeat = false;
+        SQInteger p0 = 0, p1 = 0;
+        switch (*p) {
+        case '*': p0 = 0; p1 = 0xFFFF; ++p; repeat = true; break;
+        case '+': p0 = 1; p1 = 0xFFFF; ++p; repeat = true; break;
+        case '?': p0 = 0; p1 = 1; ++p; repeat = true; break;
+        case '{':
+            ++p;
+            if (!std::isdigit(static_cast<unsigned char>(*p))) error("number expected");
+            p0 = static_cast<unsigned short>(parseNumber());
+            switch (*p) {
+            case '}': p1 = p0; ++p; break;
+            case ',':
+                ++p;
+                p1 = 0xFFFF;
+                if (std::isdigit(static_cast<unsigned char>(*p))) p1 = static_cast<unsigned short>(parseNumber());
+                expect('}');
+                break;
+            default: error(", or } expected");
+            }
+            repeat = true;
+            break;
+        default: break;
+        }
+        if (repeat) {
+            const SQInteger n = newNode(OP_GREEDY);
+            nodes[n].left = ret;
+            nodes[n].right = (p0 << 16) | p1;
+            ret = n;
+        }
+        return ret;
+    }
+
+    // Items one after the other up to a '|', a ')', a '*' or '+' left over, or the end.
+    SQInteger parseSequence() {
+        const SQInteger head = parseItem();
+        SQInteger last = head;
+        while (*p != '|' && *p != ')' && *p != '*' && *p != '+' && *p != 0) {
+            const SQInteger n = parseItem();
+            nodes[last].next = n;
+            last = n;
+        }
+        return head;
+    }
+
+    SQInteger parseList() {
+        SQInteger ret = -1;
+        if (*p == '^') {
+            ++p;
+            ret = newNode(OP_BOL);
+        }
+        const SQInteger e = parseSequence();
+        if (ret != -1) nodes[ret].next = e;
+        else ret = e;
+        if (*p == '|') {
+            ++p;
+            const SQInteger alt = newNode(OP_OR);
+            nodes[alt].left = ret;
+            const SQInteger right = parseList();
+            nodes[alt].right = right;
+            ret = alt;
+        }
+        return ret;
+    }
+
+    bool matchClass(const RexNode *node, char ch) const {
+        const int c = static_cast<signed char>(ch);
+        for (;;) {
+            switch (node->type) {
+            case OP_RANGE:
+                if (c >= node->left && c <= node->right) return true;
+                break;
+            case OP_CCLASS:
+                if (matchCharClass(node->left, ch)) return true;
+                break;
+            default:
+                if (c == node->type) return true;
+            }
+            if (node->next == -1) return false;
+            node = &nodes[node->next];
+        }
+    }
+
+    // Past the end of the text reads as the string's terminating zero.
+    bool isSpace(const char *s) const { return s < eol && std::isspace(static_cast<unsigned char>(*s)) != 0; }
+
+    const RexNode *at(SQInteger i) { return i == -1 ? nullptr : &nodes[i]; }
+
+    // Where `node` ends when matched at `str`, or null; `next` is what follows it.
+    const char *matchNode(const RexNode *node, const char *str, const RexNode *next) {
+        if (gaveUp) return nullptr;
+        if (++steps > kMaxMatchSteps || depth >= kMaxMatchDepth) {
+            gaveUp = true;
+            return nullptr;
+        }
+        ++depth;
+        const char *r = matchStep(node, str, next);
+        --depth;
+        return gaveUp ? nullptr : r;
+    }
+
+    const char *matchStep(const RexNode *node, const char *str, const RexNode *next) {
+        const int type = node->type;
+        switch (type) {
+        case OP_GREEDY: {
+            const RexNode *stop = node->next != -1 ? &nodes[node->next] : next;
+            const SQInteger p0 = (node->right >> 16) & 0xFFFF, p1 = node->right & 0xFFFF;
+            SQInteger count = 0;
+            const char *s = str, *good = str;
+            while (count == 0xFFFF || count < p1) {
+                if (!(s = matchNode(&nodes[node->left], s, stop))) break;
+                ++count;
+                good = s;
+                // Stops as soon as what follows matches here, unless that is a repeat that
+                // may take nothing.
+                if (stop && (stop->type != OP_GREEDY || ((stop->right >> 16) & 0xFFFF) != 0)) {
+                    const RexNode *after = nullptr;
+                    if (stop->next != -1) after = &nodes[stop->next];
+                    else if (next && next->next != -1) after = &nodes[next->next];
+                    if (matchNode(stop, s, after)) {
+                        if (p0 == p1 && p0 == count) break;
+                        if (count >= p0 && p1 == 0xFFFF) break;
+                        if (count >= p0 && count <= p1) break;
+                    }
+                }
+                if (s >= eol) break;
+            }
+            if (p0 == p1 && p0 == count) return good;
+            if (count >= p0 && p1 == 0xFFFF) return good;
+            if (count >= p0 && count <= p1) return good;
+            return nullptr;
+        }
+        case OP_OR: {
+            for (SQInteger branch : {node->left, node->right}) {
+                const char *s = str;
+                const RexNode *item = &nodes[branch];
+                while ((s = matchNode(item, s, nullptr))) {
+                    if (item->next == -1) return s;
+                    item = &nodes[item->next];
                 }
             }
-            it = closes_.emplace(pc, std::move(match)).first;
+            return nullptr;
         }
-        return it->second[static_cast<size_t>(at)];
+        case OP_EXPR:
+        case OP_NOCAPEXPR: {
+            const RexNode *item = &nodes[node->left];
+            const char *cur = str;
+            SQInteger capture = -1;
+            if (type != OP_NOCAPEXPR && node->right == currsubexp) {
+                capture = currsubexp;
+                matches[capture].begin = cur;
+                ++currsubexp;
+            }
+            const SQInteger saved = currsubexp;
+            for (;;) {
+                const RexNode *after = item->next != -1 ? &nodes[item->next] : next;
+                if (!(cur = matchNode(item, cur, after))) {
+                    if (capture != -1) {
+                        matches[capture].begin = nullptr;
+                        matches[capture].len = 0;
+                    }
+                    return nullptr;
+                }
+                if (item->next == -1) break;
+                item = &nodes[item->next];
+            }
+            currsubexp = saved;
+            if (capture != -1) matches[capture].len = cur - matches[capture].begin;
+            return cur;
+        }
+        case OP_WB: {
+            // A boundary lies between the character here and the one after it.
+            const bool boundary = (str == bol && !isSpace(str)) || (str == eol && !isSpace(str - 1)) ||
+                                  (!isSpace(str) && isSpace(str + 1)) || (isSpace(str) && !isSpace(str + 1));
+            return boundary == (node->left == 'b') ? str : nullptr;
+        }
+        case OP_BOL: return str == bol ? str : nullptr;
+        case OP_EOL: return str == eol ? str : nullptr;
+        case OP_DOT: return str == eol ? nullptr : str + 1;
+        case OP_NCLASS:
+        case OP_CLASS:
+            if (str == eol) return nullptr;
+            if (matchClass(&nodes[node->left], *str) == (type == OP_CLASS)) return str + 1;
+            return nullptr;
+        case OP_CCLASS:
+            if (str == eol) return nullptr;
+            return matchCharClass(node->left, *str) ? str + 1 : nullptr;
+        case OP_MB: {
+            if (str == eol || static_cast<signed char>(*str) != node->left) return nullptr;
+            SQInteger open = 1;
+            while (++str < eol) {
+                const int c = static_cast<signed char>(*str);
+                if (c == node->right) {
+                    if (--open == 0) return str + 1;
+                } else if (c == node->left) {
+                    ++open;
+                }
+            }
+            return nullptr;
+        }
+        default:
+            if (str == eol || charCode(str) != type) return nullptr;
+            return str + 1;
+        }
     }
 
-    const char *textBegin_ = nullptr;
-    const char *textEnd_ = nullptr;
-    std::vector<Work> work_;
-    std::map<int, std::vector<ptrdiff_t>> closes_;
+    const char *matchFrom(const RexNode *node, const char *str, const RexNode *next) {
+        depth = 0;
+        steps = 0;
+        gaveUp = false;
+        return matchNode(node, str, next);
+    }
 };
 
-bool SQRex::assertionHolds(Op op, const char *sp) const {
-    switch (op) {
-    case Op::LineBegin: return sp == textBegin_;
-    case Op::LineEnd: return sp == textEnd_;
-    default: break;
-    }
-    bool before = sp > textBegin_ && isWordChar(static_cast<unsigned char>(sp[-1]));
-    bool after = sp < textEnd_ && isWordChar(static_cast<unsigned char>(*sp));
-    return (before != after) == (op == Op::WordBoundary);
+bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) {
+    exp->bol = begin;
+    exp->eol = end;
+    exp->currsubexp = 0;
+    const char *res = exp->matchFrom(&exp->nodes[0], begin, nullptr);
+    return res != nullptr && res == end;
 }
-
-// Follows jumps, splits, saves and assertions from pc without consuming input, and adds
-// every reachable consuming instruction to the list. An explicit work stack keeps deep
-// programs off the C stack; capture slots are restored as each branch is left.
-void SQRex::addThread(ThreadList &list, int pc, const char *sp, std::vector<const char *> &caps) {
-    work_.clear();
-    work_.push_back({pc, -1, nullptr});
-    while (!work_.empty()) {
-        Work w = work_.back();
-        work_.pop_back();
-        if (w.slot >= 0) { caps[w.slot] = w.old; continue; }
-        if (!list.visit(w.pc)) continue;
-        const Inst &in = prog[w.pc];
-        switch (in.op) {
-        case Op::Jump: work_.push_back({in.x, -1, nullptr}); break;
-        case Op::Split:
-            work_.push_back({in.y, -1, nullptr});
-            work_.push_back({in.x, -1, nullptr});
-            break;
-        case Op::Save:
-            // A group inside a repeat keeps what its first pass took.
-            if (in.x < 2 || !caps[in.x]) {
-                work_.push_back({0, in.x, caps[in.x]});
-                caps[in.x] = sp;
-            }
-            work_.push_back({w.pc + 1, -1, nullptr});
-            break;
-        case Op::LineBegin: case Op::LineEnd: case Op::WordBoundary: case Op::NotWordBoundary:
-            if (assertionHolds(in.op, sp)) work_.push_back({w.pc + 1, -1, nullptr});
-            break;
-        default: list.push(w.pc, caps); break;
-        }
-    }
-}
-
-// Leftmost match, preferring earlier alternatives and longer repeats. With wholeText the
-// match must start at begin and end at end.
-bool SQRex::run(const char *begin, const char *end, bool wholeText) {
-    textBegin_ = begin;
-    textEnd_ = end;
-    const size_t slots = static_cast<size_t>(subexpressions) * 2;
-    ThreadList lists[2];
-    lists[0].init(prog.size(), slots);
-    lists[1].init(prog.size(), slots);
-    ThreadList *current = &lists[0], *next = &lists[1];
-    std::vector<const char *> caps(slots, nullptr);
-    // Threads past a balanced run wait here until the scan reaches the text after it.
-    struct Delayed { const char *at; int pc; std::vector<const char *> caps; };
-    std::vector<Delayed> delayed;
-    closes_.clear();
-    bool matched = false;
-    for (const char *sp = begin;; ++sp) {
-        for (size_t d = 0; d < delayed.size();) {
-            if (delayed[d].at != sp) { ++d; continue; }
-            // Once a match is known, only a thread that started no later can still beat it.
-            if (!matched || delayed[d].caps[0] <= found[0]) addThread(*current, delayed[d].pc, sp, delayed[d].caps);
-            delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(d));
-        }
-        if (!matched && (!wholeText || sp == begin)) {
-            std::fill(caps.begin(), caps.end(), nullptr);
-            addThread(*current, 0, sp, caps);
-        }
-        if (current->size() == 0 && delayed.empty() && (matched || wholeText)) break;
-        const unsigned char c = sp < end ? static_cast<unsigned char>(*sp) : 0;
-        const char *cutoff = nullptr;  // threads that started here or later lose to a match found
-        for (size_t i = 0; i < current->size(); ++i) {
-            if (cutoff && current->caps(i)[0] >= cutoff) continue;
-            const Inst &in = prog[current->pc(i)];
-            bool advance = false;
-            switch (in.op) {
-            case Op::Char: advance = sp < end && c == in.ch; break;
-            case Op::Any: advance = sp < end; break;
-            case Op::Set: advance = sp < end && sets[in.x].test(c); break;
-            case Op::Balanced: {
-                if (sp >= end || c != in.ch) break;
-                ptrdiff_t close = balancedClose(current->pc(i), sp - begin);
-                if (close >= 0)
-                    delayed.push_back({begin + close + 1, current->pc(i) + 1,
-                                       std::vector<const char *>(current->caps(i), current->caps(i) + slots)});
-                break;
-            }
-            case Op::Match:
-                if (wholeText && sp != end) break;
-                // The leftmost start wins; at the same start, the thread that gets here later
-                // outranked the earlier match (lower-priority threads were cut off).
-                if (!matched || current->caps(i)[0] <= found[0]) found.assign(current->caps(i), current->caps(i) + slots);
-                matched = true;
-                cutoff = current->caps(i)[0];
-                continue;
-            default: break;
-            }
-            if (advance) {
-                caps.assign(current->caps(i), current->caps(i) + slots);
-                addThread(*next, current->pc(i) + 1, sp + 1, caps);
-            }
-        }
-        std::swap(current, next);
-        next->clear();
-        if (sp >= end) break;
-    }
-    return matched;
-}
-
-bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) { return exp->run(begin, end, true); }
 
 extern "C" {
 
@@ -563,20 +483,19 @@ SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
         if (error) *error = "out of memory";
         return nullptr;
     }
-    Node root;
-    Parser parser(pattern, exp->sets);
-    const char *message = nullptr;
-    bool ok = parser.parse(root, message);
-    if (ok) {
-        exp->subexpressions = parser.groups() + 1;
-        exp->prog.push_back({Op::Save, 0, 0});
-        ok = Compiler(exp->prog).emit(root) && exp->prog.size() <= kMaxProgramSize;
-        if (!ok) message = "pattern too large";
-        exp->prog.push_back({Op::Save, 0, 1});
-        exp->prog.push_back({Op::Match});
-    }
-    if (!ok) {
-        if (error) *error = message;
+    try {
+        exp->p = pattern;
+        exp->first = exp->newNode(OP_EXPR);
+        const SQInteger res = exp->parseList();
+        exp->nodes[exp->first].left = res;
+        if (*exp->p != 0) SQRex::error("unexpected character");
+        exp->matches.assign(static_cast<size_t>(exp->subexpressions), SQRexMatch{nullptr, 0});
+    } catch (const PatternError &e) {
+        if (error) *error = e.text;
+        delete exp;
+        return nullptr;
+    } catch (const std::bad_alloc &) {
+        if (error) *error = "out of memory";
         delete exp;
         return nullptr;
     }
@@ -589,11 +508,29 @@ SQBool sqstd_rex_match(SQRex *exp, const SQChar *text) {
     return sqstd::RexMatchRange(exp, text, text + std::char_traits<char>::length(text)) ? SQTrue : SQFalse;
 }
 
+// Tries each start in turn; the match found first is the one returned. A start at the very
+// end of the text is not tried.
 SQBool sqstd_rex_searchrange(SQRex *exp, const SQChar *text_begin, const SQChar *text_end,
                              const SQChar **out_begin, const SQChar **out_end) {
-    if (!exp->run(text_begin, text_end, false)) return SQFalse;
-    if (out_begin) *out_begin = exp->found[0];
-    if (out_end) *out_end = exp->found[1];
+    if (text_begin >= text_end) return SQFalse;
+    exp->bol = text_begin;
+    exp->eol = text_end;
+    const char *cur = nullptr;
+    SQInteger node = exp->first;
+    do {
+        cur = text_begin;
+        while (node != -1) {
+            exp->currsubexp = 0;
+            cur = exp->matchFrom(&exp->nodes[node], cur, nullptr);
+            if (!cur) break;
+            node = exp->nodes[node].next;
+        }
+        ++text_begin;
+    } while (cur == nullptr && text_begin != text_end);
+    if (cur == nullptr) return SQFalse;
+    --text_begin;
+    if (out_begin) *out_begin = text_begin;
+    if (out_end) *out_end = cur;
     return SQTrue;
 }
 
@@ -605,10 +542,7 @@ SQInteger sqstd_rex_getsubexpcount(SQRex *exp) { return exp->subexpressions; }
 
 SQBool sqstd_rex_getsubexp(SQRex *exp, SQInteger n, SQRexMatch *subexp) {
     if (n < 0 || n >= exp->subexpressions) return SQFalse;
-    const size_t slot = static_cast<size_t>(n) * 2;
-    const bool taken = slot + 1 < exp->found.size() && exp->found[slot] && exp->found[slot + 1];
-    subexp->begin = taken ? exp->found[slot] : nullptr;
-    subexp->len = taken ? exp->found[slot + 1] - exp->found[slot] : 0;
+    *subexp = exp->matches[static_cast<size_t>(n)];
     return SQTrue;
 }
 

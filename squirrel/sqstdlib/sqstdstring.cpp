@@ -218,13 +218,13 @@ SQInteger regexp_constructor(HSQUIRRELVM v) {
     return 0;
 }
 
-// The text to search and the optional start index, checked against the text's length.
-SQRESULT searchArgs(HSQUIRRELVM v, std::string_view &text, SQInteger &start) {
+// The text to search and the optional start index; false when the start lies outside the
+// text, where nothing is found.
+bool searchArgs(HSQUIRRELVM v, std::string_view &text, SQInteger &start) {
     text = stringArg(v, 2);
     start = 0;
     if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-    if (start < 0 || start > static_cast<SQInteger>(text.size())) return sq_throwerror(v, _SC("invalid starting position"));
-    return SQ_OK;
+    return start >= 0 && start <= static_cast<SQInteger>(text.size());
 }
 
 void pushRange(HSQUIRRELVM v, SQInteger begin, SQInteger end) {
@@ -241,27 +241,30 @@ SQInteger regexp_search(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     std::string_view text;
     SQInteger start;
-    if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
+    if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
+    if (!searchArgs(v, text, start)) return 0;
     const SQChar *begin, *end;
     if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end)) return 0;
     pushRange(v, begin - text.data(), end - text.data());
     return 1;
 }
 
-// One {begin, end} table per sub-expression; a group that took no part gives 0 for both.
+// One {begin, end} table per sub-expression.
 SQInteger regexp_capture(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     std::string_view text;
     SQInteger start;
-    if (SQ_FAILED(getRegexp(v, self)) || SQ_FAILED(searchArgs(v, text, start))) return SQ_ERROR;
+    if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
+    if (!searchArgs(v, text, start)) return 0;
     if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr)) return 0;
     SQInteger count = sqstd_rex_getsubexpcount(self);
     sq_newarray(v, 0);
     for (SQInteger i = 0; i < count; ++i) {
         SQRexMatch m;
         sqstd_rex_getsubexp(self, i, &m);
-        SQInteger begin = m.begin ? m.begin - text.data() : 0;
-        pushRange(v, begin, begin + m.len);
+        // A group that took no part or matched nothing reads as {0, 0}.
+        SQInteger begin = m.begin && m.len > 0 ? m.begin - text.data() : 0;
+        pushRange(v, begin, m.len > 0 ? begin + m.len : 0);
         sq_arrayappend(v, -2);
     }
     return 1;

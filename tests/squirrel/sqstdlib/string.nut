@@ -16,6 +16,7 @@ function show(v) {
       return "[" + s + "]";
     }
     case "table": return "{" + v.begin + ", " + v.end + "}";
+    case "regexp": return "a regexp";
     default: return "" + v;
   }
 }
