@@ -7,7 +7,8 @@
 // inside a repeat takes the pass that entered it at its number.
 //
 // Patterns and texts come from scripts, so the walk is bounded: past a depth or a number of
-// steps that no sensible pattern reaches, a match is given up (and reads as no match).
+// steps that no sensible pattern reaches, a search is given up (it reads as no match through
+// the C functions; the script library raises an error).
 #include <cctype>
 #include <cstdint>
 #include <new>
@@ -41,7 +42,7 @@ enum : int {
 constexpr int kMaxNesting = 200;
 // The matcher's recursion and the work of one match attempt are bounded.
 constexpr int kMaxMatchDepth = 2000;
-constexpr uint64_t kMaxMatchSteps = 50000000;
+constexpr uint64_t kMaxMatchSteps = 20000000;
 
 struct RexNode {
     int type;
@@ -137,6 +138,8 @@ struct SQRex {
             case 't': ++p; return '\t';
             case 'r': ++p; return '\r';
             case 'f': ++p; return '\f';
+            // A backslash that ends the pattern escapes nothing.
+            case 0: error("letter expected");
             default: return charCode(p++);
             }
         }
@@ -459,17 +462,22 @@ struct SQRex {
         }
     }
 
-    const char *matchFrom(const RexNode *node, const char *str, const RexNode *next) {
-        depth = 0;
+    // The bound on steps covers one whole search or match, every start it tries included.
+    void startSearch(const char *begin, const char *end) {
+        bol = begin;
+        eol = end;
         steps = 0;
         gaveUp = false;
+    }
+
+    const char *matchFrom(const RexNode *node, const char *str, const RexNode *next) {
+        depth = 0;
         return matchNode(node, str, next);
     }
 };
 
 bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) {
-    exp->bol = begin;
-    exp->eol = end;
+    exp->startSearch(begin, end);
     exp->currsubexp = 0;
     const char *res = exp->matchFrom(&exp->nodes[0], begin, nullptr);
     return res != nullptr && res == end;
@@ -512,9 +520,8 @@ SQBool sqstd_rex_match(SQRex *exp, const SQChar *text) {
 // end of the text is not tried.
 SQBool sqstd_rex_searchrange(SQRex *exp, const SQChar *text_begin, const SQChar *text_end,
                              const SQChar **out_begin, const SQChar **out_end) {
+    exp->startSearch(text_begin, text_end);
     if (text_begin >= text_end) return SQFalse;
-    exp->bol = text_begin;
-    exp->eol = text_end;
     const char *cur = nullptr;
     SQInteger node = exp->first;
     do {
@@ -526,7 +533,7 @@ SQBool sqstd_rex_searchrange(SQRex *exp, const SQChar *text_begin, const SQChar 
             node = exp->nodes[node].next;
         }
         ++text_begin;
-    } while (cur == nullptr && text_begin != text_end);
+    } while (cur == nullptr && text_begin != text_end && !exp->gaveUp);
     if (cur == nullptr) return SQFalse;
     --text_begin;
     if (out_begin) *out_begin = text_begin;
@@ -537,6 +544,12 @@ SQBool sqstd_rex_searchrange(SQRex *exp, const SQChar *text_begin, const SQChar 
 SQBool sqstd_rex_search(SQRex *exp, const SQChar *text, const SQChar **out_begin, const SQChar **out_end) {
     return sqstd_rex_searchrange(exp, text, text + std::char_traits<char>::length(text), out_begin, out_end);
 }
+
+}  // extern "C"
+
+bool sqstd::RexGaveUp(const SQRex *exp) { return exp->gaveUp; }
+
+extern "C" {
 
 SQInteger sqstd_rex_getsubexpcount(SQRex *exp) { return exp->subexpressions; }
 

@@ -237,6 +237,9 @@ void pushRange(HSQUIRRELVM v, SQInteger begin, SQInteger end) {
     sq_newslot(v, -3, SQFalse);
 }
 
+// A pattern whose match on this text would take the matcher past its bounds.
+SQInteger gaveUp(HSQUIRRELVM v) { return sq_throwerror(v, _SC("the regular expression is too costly to match on this text")); }
+
 SQInteger regexp_search(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     std::string_view text;
@@ -244,7 +247,8 @@ SQInteger regexp_search(HSQUIRRELVM v) {
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     if (!searchArgs(v, text, start)) return 0;
     const SQChar *begin, *end;
-    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end)) return 0;
+    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end))
+        return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
     pushRange(v, begin - text.data(), end - text.data());
     return 1;
 }
@@ -256,7 +260,8 @@ SQInteger regexp_capture(HSQUIRRELVM v) {
     SQInteger start;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     if (!searchArgs(v, text, start)) return 0;
-    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr)) return 0;
+    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr))
+        return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
     SQInteger count = sqstd_rex_getsubexpcount(self);
     sq_newarray(v, 0);
     for (SQInteger i = 0; i < count; ++i) {
@@ -274,7 +279,9 @@ SQInteger regexp_match(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     std::string_view text = stringArg(v, 2);
-    sq_pushbool(v, sqstd::RexMatchRange(self, text.data(), text.data() + text.size()) ? SQTrue : SQFalse);
+    const bool matched = sqstd::RexMatchRange(self, text.data(), text.data() + text.size());
+    if (sqstd::RexGaveUp(self)) return gaveUp(v);
+    sq_pushbool(v, matched ? SQTrue : SQFalse);
     return 1;
 }
 

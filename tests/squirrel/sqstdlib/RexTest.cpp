@@ -135,7 +135,7 @@ TEST(Rex, RepeatedGroupsTakeThePassThatEnteredThemAtTheirNumber) {
 
 TEST(Rex, BadPatternsFailToCompileWithAReason) {
     const char *patterns[] = {"(ab", "ab)", "[ab", "[]", "[z-a]", "[a-]", "a**", "a{", "a{2", "a{x}",
-                              "ab\\", "(?:a", "(?a)", "", "a|", "^", "\\m\"\"", "\\ma"};
+                              "ab\\", "[--\\", "(?:a", "(?a)", "", "a|", "^", "\\m\"\"", "\\ma"};
     for (const char *p : patterns) {
         const SQChar *error = nullptr;
         SQRex *rex = sqstd_rex_compile(p, &error);

@@ -114,3 +114,12 @@ check("capture(\"a\", 5)", @() ex.capture("a", 5));
 check("match()", @() ex.match());
 check("match(\"a\", 1)", @() ex.match("a", 1));
 check("subexpcount(1)", @() ex.subexpcount(1));
+
+// A pattern whose search would take too long on its text is given up with an error, not hung.
+local many = "";
+for (local i = 0; i < 2000; ++i) many += "aaaaaaaaaa";
+check("a costly search", @() regexp("(a*)*b").search(many));
+local chain = "";
+for (local i = 0; i < 3000; ++i) chain += "a+";
+check("a costly match", @() regexp(chain + "c").match(many));
+check("an easy search after a costly one", @() regexp("b").search("ab"));
