@@ -40,12 +40,12 @@ constexpr const char* kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500
 // The first start: the menu asks for the player's name.
 constexpr const char* kNewPlayer = "10000 text Pia\n10100 key 13\n";
 // Options: the sound slider from full to half, then "Back", which keeps it in the profile.
-constexpr const char* kHalfSound = "10500 click 512 356\n11000 drag 710 312 600 312\n11500 click 512 546\n";
-// The console starts the Shore, which is in play by 20 s; two photos of the beach (the
+constexpr const char* kHalfSound = "12000 click 512 356\n12500 drag 750 280 640 280\n13500 click 512 548\n";
+// The console starts the Shore, which is in play by 21.5 s; two photos of the beach (the
 // display's photo button, then a click sends each into the album).
-constexpr const char* kTwoPhotos = "12500 cm cm:app.devmode\n12600 cm cm:location.start 1\n"
-                                   "20000 click 920 60\n20800 click 512 384\n"
-                                   "22000 click 920 60\n22800 click 512 384\n";
+constexpr const char* kTwoPhotos = "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"
+                                   "21500 click 920 60\n22300 click 512 384\n"
+                                   "23500 click 920 60\n24300 click 512 384\n";
 
 constexpr const char* kGameNotSaved = "PROFILE: The game could not be saved: ";
 constexpr const char* kPhotoNotSaved = "PROFILE: The photo could not be saved: ";
@@ -74,7 +74,7 @@ protected:
     // Runs the game with the script, its command line prefixed; the run's log.
     std::string Play(const std::string& script, const std::string& prefix = "")
     {
-        std::ofstream(mFolder / "input.txt", std::ios::binary) << script << "25000 close\n";
+        std::ofstream(mFolder / "input.txt", std::ios::binary) << script << "26500 close\n";
         fs::permissions(mFolder / "input.txt", fs::perms::all);
         const std::string command = prefix + "env TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() +
                                     "' '" + (mGame / "vantrel").string() + "' -script:" +
@@ -121,8 +121,8 @@ TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSa
         asOther = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     std::string log = Play(std::string(kToTheMenu) + kNewPlayer +
-                           "12500 cm cm:app.devmode\n12600 cm cm:location.start 1\n"
-                           "20000 click 920 60\n20800 click 512 384\n");
+                           "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"
+                           "21500 click 920 60\n22300 click 512 384\n");
     ASSERT_TRUE(fs::exists(Data() / "0" / "photo_1.png")) << log;
     if (!asOther.empty()) {
         ASSERT_EQ(std::system(("chown -R 65534:65534 '" + (mFolder / "appdata").string() + "'").c_str()), 0);
