@@ -75,7 +75,10 @@ gather() {
   esac
 }
 
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+# Freed memory stays with the process: handing it back to the system costs each target a
+# pause now and then, which on a busy machine has run past the timeout in the middle of a
+# free (the fast targets free the most).
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1"
 export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1"
 targets=("$@")

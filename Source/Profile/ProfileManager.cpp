@@ -41,10 +41,17 @@ constexpr const char* kListRebuiltText =
 constexpr const char* kMisnamedText =
     "The list of players gave some profiles another player's name; each keeps its own name: ";
 constexpr const char* kCopiesText = "A second copy of a profile was put aside: ";
-constexpr const char* kSaveFailedText = "The game could not be saved (";
-constexpr const char* kSaveRetryText = "). It will try again at the next save.";
-constexpr const char* kPhotoFailedText = "The photo could not be saved (";
-constexpr const char* kPhotoRetryText = "). It will try again at the next photo or save.";
+// Told on lines short enough for a message box: the system's reason, the retry, then
+// the step and its file.
+constexpr const char* kSaveFailedText = "The game could not be saved: ";
+constexpr const char* kSaveRetryText = "It will try again at the next save.";
+constexpr const char* kPhotoFailedText = "The photo could not be saved: ";
+constexpr const char* kPhotoRetryText = "It will try again at the next photo or save.";
+
+nstd::string FailureText(const char* failed, const tesk::SaveResult& result, const char* retry)
+{
+    return nstd::string(failed) + result.cause.c_str() + ".\n" + retry + "\n(" + result.step.c_str() + ")";
+}
 // A damaged file or folder is renamed with this suffix (and a number when taken).
 constexpr const char* kAsideSuffix = ".damaged";
 constexpr int kMaxAsideNames = 100;
@@ -385,6 +392,7 @@ void ProfileManager::Validate()
     // One profile per name: the one its entry named is kept, else the first; another
     // copy is moved aside, never written over.
     tesk::vector<UserProfile> kept;
+    tesk::vector<nstd::string> keptListedAs;
     for (size_t i = 0; i < loaded.profiles.size(); ++i) {
         const nstd::string& name = loaded.profiles[i].options.Name;
         size_t keep = loaded.profiles.size();
@@ -400,6 +408,7 @@ void ProfileManager::Validate()
         }
         if (keep == i) {
             kept.push_back(loaded.profiles[i]);
+            keptListedAs.push_back(loaded.listedAs[i]);
             const nstd::string& listedName = loaded.listedAs[i];
             if (!listedName.empty() && listedName != name)
                 loaded.misnamed.push_back(nstd::string("'") + name + "' (listed as '" + listedName + "')");
@@ -408,10 +417,13 @@ void ProfileManager::Validate()
             loaded.copies.push_back(nstd::string("'") + name + "'");
         }
     }
-    // A player the list named whose profile was found nowhere is lost.
+    // A player the list named whose profile was found nowhere is lost; an entry whose own
+    // folder gave a profile of another name is told as misnamed, not lost.
     for (const ProfileListEntry& entry : listed) {
-        const bool found = std::any_of(kept.begin(), kept.end(),
-                                       [&](const UserProfile& profile) { return profile.options.Name == entry.Name; });
+        const bool found =
+            std::any_of(kept.begin(), kept.end(),
+                        [&](const UserProfile& profile) { return profile.options.Name == entry.Name; }) ||
+            std::find(keptListedAs.begin(), keptListedAs.end(), entry.Name) != keptListedAs.end();
         const bool told = std::find(loaded.damaged.begin(), loaded.damaged.end(), entry.Name) != loaded.damaged.end();
         if (!entry.Name.empty() && !found && !told)
             loaded.damaged.push_back(entry.Name);
@@ -498,7 +510,7 @@ bool ProfileManager::Save(bool writeList)
     }
     if (failure.outcome == tesk::SaveResult::kFailed && !mFailureTold) {
         mFailureTold = true;
-        ShowMessage(nstd::string(kSaveFailedText) + failure.reason.c_str() + kSaveRetryText);
+        ShowMessage(FailureText(kSaveFailedText, failure, kSaveRetryText));
     }
     return false;
 }
@@ -511,7 +523,7 @@ void ProfileManager::NotePhotoSave(const tesk::SaveResult& result)
     }
     if (result.outcome == tesk::SaveResult::kFailed && !mPhotoFailureTold) {
         mPhotoFailureTold = true;
-        ShowMessage(nstd::string(kPhotoFailedText) + result.reason.c_str() + kPhotoRetryText);
+        ShowMessage(FailureText(kPhotoFailedText, result, kPhotoRetryText));
     }
 }
 

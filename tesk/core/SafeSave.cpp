@@ -22,8 +22,9 @@ SaveResult Failed(const char* step, const std::string& file, int error)
 {
     SaveResult result;
     result.outcome = SaveResult::kFailed;
-    result.reason = std::string("could not ") + step + " " + file + ": " +
-                    (error != 0 ? std::strerror(error) : "unknown error");
+    result.cause = error != 0 ? std::strerror(error) : "unknown error";
+    result.step = std::string("could not ") + step + " " + file;
+    result.reason = result.step + ": " + result.cause;
     TESK_LOG << "SAVE: " << result.reason << '\n';
     return result;
 }

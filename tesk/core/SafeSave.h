@@ -20,6 +20,10 @@ struct SaveResult {
     Outcome outcome = kFailed;
     // What failed and the system's reason, e.g. "could not write ...: No space left on device".
     std::string reason;
+    // The two parts of the reason: the system's text ("No space left on device") and the
+    // step with its file ("could not write ...").
+    std::string cause;
+    std::string step;
 
     bool Saved() const { return outcome == kSaved; }
 };

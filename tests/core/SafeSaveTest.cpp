@@ -57,7 +57,9 @@ TEST(SafeSaveTest, EachFailingStepLeavesThePreviousFileAndSaysWhy)
         EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
         EXPECT_FALSE(std::filesystem::exists(folder / "taken.tmp"));
     }
-    EXPECT_NE(cases[1].save().reason.find("No space left on device"), std::string::npos);
+    const tesk::SaveResult full = cases[1].save();
+    EXPECT_EQ(full.cause, "No space left on device");
+    EXPECT_EQ(full.reason, full.step + ": " + full.cause);
 }
 
 // A check that says no stands for a process ended before the rename.

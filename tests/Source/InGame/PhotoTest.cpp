@@ -252,7 +252,7 @@ TEST_F(PhotoTest, APhotoThatCannotBeWrittenIsToldOnceKeptAndWrittenLater)
         TakeWhole(*photo, scene.get());  // so does photo 3, untold
         EXPECT_EQ(photo->UnsavedCount(), 2);
         const std::string text = log.Text();
-        const size_t told = text.find("PROFILE: The photo could not be saved (");
+        const size_t told = text.find("PROFILE: The photo could not be saved: ");
         ASSERT_NE(told, std::string::npos) << text;
         EXPECT_EQ(text.find("PROFILE: The photo", told + 1), std::string::npos) << "told once\n" << text;
         EXPECT_NE(text.find(c.reason, told), std::string::npos) << text;

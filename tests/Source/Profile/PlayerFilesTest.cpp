@@ -90,7 +90,7 @@ protected:
             const int code = body();
             std::ofstream out(messages);
             for (const std::string& text : mMessages)
-                out << text << '\n';
+                out << text << '\0';
             out.close();
             _exit(code);
         }
@@ -98,7 +98,7 @@ protected:
         waitpid(pid, &status, 0);
         mMessages.clear();
         std::ifstream in(messages);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line, '\0');)
             if (!line.empty())
                 mMessages.push_back(line);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -135,7 +135,7 @@ TEST_F(PlayerFilesTest, AFolderThatCannotBeWrittenIsToldOnceAndRetried)
         chmod(File(folder).c_str(), 0755);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(mMessages.size(), 1u);
-    EXPECT_NE(mMessages[0].find("The game could not be saved ("), std::string::npos);
+    EXPECT_NE(mMessages[0].find("The game could not be saved: "), std::string::npos);
     EXPECT_NE(mMessages[0].find("Permission denied"), std::string::npos) << mMessages[0];
     // The retry wrote Cy's change; the others and the list are as they were.
     std::map<std::string, std::string> files = Files();
@@ -195,6 +195,19 @@ TEST_F(PlayerFilesTest, SwappedProfilesKeepTheirOwnNamesAndFolders)
     EXPECT_EQ(Players(*again), "Bob:0@0 Ann:0@1 Cy:2@2 ");
 }
 
+// A list entry with another name than its folder's profile: the profile keeps its own
+// name and folder, the list is corrected, and nobody is called damaged.
+TEST_F(PlayerFilesTest, AListEntryOfAnotherNameIsCorrected)
+{
+    EditList("Name=\"Ann\" Path=\"0\"", "Name=\"Zed\" Path=\"0\"");
+    auto manager = Start();
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_NE(mMessages[0].find("'Ann' (listed as 'Zed')"), std::string::npos) << mMessages[0];
+    EXPECT_EQ(mMessages[0].find("corrupted"), std::string::npos) << mMessages[0];
+    EXPECT_EQ(Players(*manager), "Ann:0@0 Bob:1@1 Cy:2@2 ");
+    EXPECT_EQ(ReadWholeFile(File("Profiles.xml")), Saved("Profiles.xml"));
+}
+
 // A copy of one player's file over another's: the copy is put aside, the player it
 // replaced is named as lost, and the copy's owner keeps the file its entry names.
 TEST_F(PlayerFilesTest, ACopiedProfileIsPutAsideAndTheLostPlayerNamed)
@@ -235,6 +248,7 @@ TEST_F(PlayerFilesTest, AnUnusableListIsRebuiltFromThePlayersFolders)
         ASSERT_EQ(mMessages.size(), 1u);
         EXPECT_NE(mMessages[0].find("made again from the players' folders"), std::string::npos) << mMessages[0];
         EXPECT_NE(mMessages[0].find("\"Profiles.xml.damaged\""), std::string::npos);
+        EXPECT_EQ(mMessages[0].find("corrupted"), std::string::npos) << "every player was found\n" << mMessages[0];
         EXPECT_EQ(ReadWholeFile(File("Profiles.xml.damaged")), damaged);
         EXPECT_EQ(Players(*manager), "Ann:0@0 Bob:1@1 Cy:2@2 ");
         manager->SelectOrAddProfile(nstd::string("Dee"));
