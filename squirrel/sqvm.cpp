@@ -40,7 +40,8 @@ void SQVM::Mark(SQCollectable **worklist) {
   GCMarkValue(_lasterror, worklist);
   GCMarkValue(_errorhandler, worklist);
   GCMarkValue(_debughook, worklist);
-  for (SQOuter *o = _openouters; o; o = o->_nextopen) GCMarkObject(o, worklist);
+  // Open captured variables are held by the list of open ones but reached only through the
+  // closures that use them.
 }
 
 void SQVM::Finalize() {
@@ -97,6 +98,7 @@ SQOuter *SQVM::FindOuter(SQInteger stackidx) {
   o->_stackidx = stackidx;
   o->_nextopen = _openouters;
   _openouters = o;
+  o->_uiRef++;  // the list's reference, given up when the variable is closed
   return o;
 }
 
@@ -109,6 +111,7 @@ void SQVM::CloseOuters(SQInteger fromidx) {
       o->_stackidx = -1;
       *pp = o->_nextopen;
       o->_nextopen = nullptr;
+      if (--o->_uiRef == 0) SQReleaseObject(o);
     } else {
       pp = &o->_nextopen;
     }
@@ -1720,6 +1723,7 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
     out->_stackidx += base;
     out->_nextopen = v->_openouters;
     v->_openouters = out;
+    out->_uiRef++;
   }
   g->_outers.clear();
   g->_stack.clear();
