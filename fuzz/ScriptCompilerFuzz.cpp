@@ -11,6 +11,8 @@ using namespace fuzzscript;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   HSQUIRRELVM v = sq_open(1024);
+  // Half the inputs compile with debug information, which adds line marks to the code.
+  sq_enabledebuginfo(v, (size & 1) ? SQTrue : SQFalse);
   if (SQ_SUCCEEDED(sq_compilebuffer(v, (const SQChar *)data, (SQInteger)size, "fuzz", SQFalse))) {
     Stream out;
     if (SQ_SUCCEEDED(sq_writeclosure(v, Write, &out)) && !out.data.empty() && size > 0) {

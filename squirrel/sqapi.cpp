@@ -1183,7 +1183,7 @@ SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo *fi) 
   fi->funcid = p;
   fi->name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
   fi->source = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
-  fi->line = p->_firstline;
+  fi->line = p->_lineinfos.empty() ? p->_firstline : p->_lineinfos[0].line;
   return SQ_OK;
 }
 
@@ -1198,7 +1198,7 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos *si) {
     SQFunctionProto *p = _closure(ci._closure)->Proto();
     if (sq_type(p->_name) == OT_STRING) si->funcname = _string(p->_name)->_val;
     if (sq_type(p->_sourcename) == OT_STRING) si->source = _string(p->_sourcename)->_val;
-    si->line = p->GetLine(ci._ip - p->_instructions.data() - 1);
+    si->line = p->GetLine(ci._ip - p->_instructions.data());
   } else if (sq_type(ci._closure) == OT_NATIVECLOSURE) {
     SQNativeClosure *nc = _nativeclosure(ci._closure);
     if (sq_type(nc->_name) == OT_STRING) si->funcname = _string(nc->_name)->_val;

@@ -38,7 +38,6 @@ class Compiler {
     SQFuncState fs(_ss, nullptr, _source);
     _fs = &fs;
     fs._proto->_name = MakeString(_vm, "main");
-    fs._proto->_linehooks = _lineinfo;
     fs._proto->_firstline = 1;
     fs._proto->_nparams = 1;
     fs._proto->_parameters.push_back(MakeString(_vm, "this"));
@@ -48,7 +47,11 @@ class Compiler {
     AddLocalName("this", 0);
     AddLocalName("vargv", 1);
     Lex();
-    while (Tok() != TK_EOF) Statement();
+    while (Tok() != TK_EOF) {
+      Statement();
+      EndOfStatement();
+    }
+    fs.AddLineInfos(_lex._currentline, _lineinfo, true);
     fs.Emit(OP_RETURN, 0, 0, 0);
     return fs.Finish();
   }
@@ -112,6 +115,12 @@ class Compiler {
     _fs->_locals.push_back(l);
   }
 
+  // After a statement in a list: a ';' ends it unless it ended with '}' or ';' itself, in
+  // which case a ';' that follows is an empty statement of its own.
+  void EndOfStatement() {
+    if (_lex._prevtoken != '}' && _lex._prevtoken != ';') OptionalSemicolon();
+  }
+
   void OptionalSemicolon() {
     if (Tok() == ';') {
       Lex();
@@ -123,7 +132,6 @@ class Compiler {
 
   // ---- code helpers -------------------------------------------------------------------------
   SQInteger Emit(uint8_t op, SQInteger arg = 0, SQInteger delta = 0, uint8_t a = 0, uint16_t b = 0) {
-    _fs->AddLine(Line());
     return _fs->Emit(op, arg, delta, a, b);
   }
   SQInteger EmitJump(uint8_t op, SQInteger delta) {
@@ -221,9 +229,11 @@ class Compiler {
   }
 
   // ---- statements ---------------------------------------------------------------------------
-  void Statement() {
+  // One statement; its ';' is left to the statement list (EndOfStatement). A function body
+  // block (closeframe false) leaves its locals to the return that follows.
+  void Statement(bool closeframe = true) {
     NestGuard guard(*this);
-    _fs->AddLine(Line());
+    _fs->AddLineInfos(_lex._currentline, _lineinfo);
     switch (Tok()) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -248,7 +258,6 @@ class Compiler {
         }
         if (isyield) Emit(OP_YIELD, 0, hasval ? -1 : 0, hasval ? 1 : 0);
         else Emit(OP_RETURN, 0, hasval ? -1 : 0, hasval ? 1 : 0);
-        OptionalSemicolon();
         break;
       }
       case TK_BREAK: {
@@ -257,7 +266,6 @@ class Compiler {
         SQLoopTarget &lt = _fs->_loops.back();
         LeaveTo(lt.depth, lt.ntraps);
         lt.breaks.push_back(Emit(OP_JMP));
-        OptionalSemicolon();
         break;
       }
       case TK_CONTINUE: {
@@ -268,7 +276,6 @@ class Compiler {
         SQLoopTarget &lt = _fs->_loops[i];
         LeaveTo(lt.depth, lt.ntraps);
         lt.continues.push_back(Emit(OP_JMP));
-        OptionalSemicolon();
         break;
       }
       case TK_FUNCTION: FunctionStatement(); break;
@@ -277,7 +284,7 @@ class Compiler {
       case TK_CONST: ConstStatement(); break;
       case '{': {
         Lex();
-        Block();
+        Block(closeframe);
         break;
       }
       case TK_TRY: TryCatchStatement(); break;
@@ -286,16 +293,15 @@ class Compiler {
         Exp e = Expression();
         Materialize(e);
         Emit(OP_THROW, 0, -1);
-        OptionalSemicolon();
         break;
       }
       default: {
         Exp e = CommaExpr();
         DiscardExp(e);
-        OptionalSemicolon();
         break;
       }
     }
+    _fs->SnoozeOpt();
   }
 
   // Emits the code that drops the stack to depth and closes try blocks beyond ntraps, without
@@ -307,15 +313,21 @@ class Compiler {
   }
 
   // Body of a { } block: the opening brace is already consumed.
-  void Block() {
+  void Block(bool closeframe = true) {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
     while (Tok() != '}') {
       if (Tok() == TK_EOF) Error("expected '}'");
       Statement();
+      EndOfStatement();
     }
     Lex();
-    EndScope(nlocals, depth);
+    if (closeframe) {
+      EndScope(nlocals, depth);
+    } else {
+      _fs->PopLocals(nlocals);
+      _fs->_depth = depth;
+    }
   }
 
   void EndScope(SQInteger nlocals, SQInteger depth) {
@@ -334,21 +346,32 @@ class Compiler {
 
   void Condition() {
     Expect('(');
-    Exp e = Expression();
+    Exp e = CommaExpr();
     Materialize(e);
     Expect(')');
+  }
+
+  // The branch of an if: a block is taken here, not as a statement of its own.
+  void IfBlock() {
+    if (Tok() == '{') {
+      Lex();
+      Block();
+    } else {
+      ScopedStatement();
+      EndOfStatement();
+    }
   }
 
   void IfStatement() {
     Lex();
     Condition();
     SQInteger jz = EmitJump(OP_JZ, -1);
-    ScopedStatement();
+    IfBlock();
     if (Tok() == TK_ELSE) {
       SQInteger jend = EmitJump(OP_JMP, 0);
       PatchHere(jz);
       Lex();
-      ScopedStatement();
+      IfBlock();
       PatchHere(jend);
     } else {
       PatchHere(jz);
@@ -392,7 +415,6 @@ class Compiler {
     SQInteger jnz = EmitJump(OP_JNZ, -1);
     _fs->PatchJump(jnz, start);
     EndLoop(cont, _fs->Pos());
-    OptionalSemicolon();
   }
 
   void ForStatement() {
@@ -400,7 +422,7 @@ class Compiler {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
     Expect('(');
-    if (Tok() == TK_LOCAL) LocalDeclStatement(false);
+    if (Tok() == TK_LOCAL) LocalDeclStatement();
     else if (Tok() != ';') {
       Exp e = CommaExpr();
       DiscardExp(e);
@@ -422,12 +444,8 @@ class Compiler {
     }
     Expect(')');
     std::vector<SQInstr> inc(_fs->_proto->_instructions.begin() + incstart, _fs->_proto->_instructions.end());
-    std::vector<SQLineInfo> savedlines;
     _fs->_proto->_instructions.resize(incstart);
-    while (!_fs->_proto->_lineinfos.empty() && _fs->_proto->_lineinfos.back().op >= incstart) {
-      _fs->_proto->_lineinfos.pop_back();
-    }
-    _fs->_lastline = -1;
+    _fs->SnoozeOpt();
     BeginLoop(true);
     ScopedStatement();
     SQInteger cont = _fs->Pos();
@@ -522,6 +540,7 @@ class Compiler {
     while (Tok() != TK_CASE && Tok() != TK_DEFAULT && Tok() != '}') {
       if (Tok() == TK_EOF) Error("expected '}'");
       Statement();
+      EndOfStatement();
     }
     EndScope(nlocals, depth);
   }
@@ -549,7 +568,7 @@ class Compiler {
     PatchHere(jend);
   }
 
-  void LocalDeclStatement(bool semicolon = true) {
+  void LocalDeclStatement() {
     Lex();
     if (Tok() == TK_FUNCTION) {
       Lex();
@@ -572,7 +591,6 @@ class Compiler {
       if (Tok() != ',') break;
       Lex();
     }
-    if (semicolon) OptionalSemicolon();
   }
 
   void FunctionStatement() {
@@ -1319,7 +1337,6 @@ class Compiler {
     auto child = std::make_unique<SQFuncState>(_ss, _fs, _source);
     SQFuncState *fs = child.get();
     fs->_proto->_name = name;
-    fs->_proto->_linehooks = _lineinfo;
     fs->_proto->_firstline = Line();
     fs->_proto->_parameters.push_back(MakeString(_vm, "this"));
     fs->_depth = 1;
@@ -1378,18 +1395,12 @@ class Compiler {
       Exp e = Expression();
       Materialize(e);
       Emit(OP_RETURN, 0, -1, 1);
-    } else if (Tok() == '{') {
-      Lex();
-      while (Tok() != '}') {
-        if (Tok() == TK_EOF) Error("expected '}'");
-        Statement();
-      }
-      Lex();
-      Emit(OP_RETURN, 0, 0, 0);
     } else {
-      Statement();
-      Emit(OP_RETURN, 0, 0, 0);
+      Statement(false);
     }
+    // The closing return takes the line the body ends on.
+    fs->AddLineInfos(_lex._prevnewline ? _lex._lasttokenline : _lex._currentline, _lineinfo, true);
+    Emit(OP_RETURN, 0, 0, 0);
     _fs = saved;
     SQFunctionProto *p = fs->Finish();
     SQObjectPtr po(p);

@@ -40,8 +40,6 @@ struct SQFunctionProto : SQRefCounted {
   SQInteger _nparams = 0;  // including this, excluding vargv
   bool _varparams = false;
   bool _bgenerator = false;
-  // Compiled with debug information: the debug hook hears a line event per line run.
-  bool _linehooks = true;
   SQInteger _firstline = 0;
   // Per instruction, where the member it names was found last time.
   struct MemberCache {

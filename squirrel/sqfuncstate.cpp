@@ -20,6 +20,7 @@ SQInteger SQFuncState::Emit(uint8_t op, SQInteger arg, SQInteger delta, uint8_t 
   i.b = b;
   i.arg = (int32_t)arg;
   _proto->_instructions.push_back(i);
+  _snooze = false;
   _depth += delta;
   if (_depth > _maxdepth) _maxdepth = _depth;
   return Pos() - 1;
@@ -48,10 +49,21 @@ SQInteger SQFuncState::StringLiteral(const std::string &s) {
   return Literal(SQObjectPtr(_ss->NewString(s.data(), (SQInteger)s.size())));
 }
 
-void SQFuncState::AddLine(SQInteger line) {
-  if (line == _lastline) return;
+void SQFuncState::AddLineInfos(SQInteger line, bool lineop, bool force) {
+  if (_lastline == line && !force) return;
+  const SQLineInfo li{line, Pos()};
+  if (lineop) {
+    auto &code = _proto->_instructions;
+    // Two line marks in a row: the first marked a statement without code, and goes with the
+    // entry recorded last.
+    if (!_snooze && !code.empty() && code.back().op == OP_LINE) {
+      code.pop_back();
+      if (!_proto->_lineinfos.empty()) _proto->_lineinfos.pop_back();
+    }
+    Emit(OP_LINE, line);
+  }
+  if (_lastline != line) _proto->_lineinfos.push_back(li);
   _lastline = line;
-  _proto->_lineinfos.push_back(SQLineInfo{line, Pos()});
 }
 
 SQInteger SQFuncState::FindLocal(const SQObject &name) const {

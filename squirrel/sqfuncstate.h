@@ -34,7 +34,12 @@ struct SQFuncState {
   SQInstr *MergeableLast();
   SQInteger Literal(const SQObject &o);
   SQInteger StringLiteral(const std::string &s);
-  void AddLine(SQInteger line);
+  // Records that a statement starts here on the given line, when the line differs from the
+  // last statement's (or always, with force). With lineop, the statement also gets an
+  // OP_LINE, the instruction that reports the line to the debug hook.
+  void AddLineInfos(SQInteger line, bool lineop, bool force = false);
+  // The next instruction is not merged with the one before it.
+  void SnoozeOpt() { _snooze = true; }
 
   SQInteger FindLocal(const SQObject &name) const;
   SQInteger PushLocal(const SQObject &name);  // the value already on the stack becomes a local
@@ -53,6 +58,7 @@ struct SQFuncState {
   SQInteger _depth = 0;
   SQInteger _maxdepth = 0;
   SQInteger _ntraps = 0;
-  SQInteger _lastline = -1;
+  SQInteger _lastline = 0;
+  bool _snooze = false;
   SQInteger _lasttarget = -1;  // the highest position a jump was pointed at
 };

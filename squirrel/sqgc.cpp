@@ -61,18 +61,27 @@ static void Propagate() {
   }
 }
 
-static SQInteger FreeUnmarked(SQSharedState *ss) {
+// With all, every unmarked object goes, those no longer counted included (the VM closes).
+static SQInteger FreeUnmarked(SQSharedState *ss, bool all = false) {
   std::vector<SQCollectable *> dead;
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
     // A count of zero means the object waits in the release queue; it is not ours to free.
-    if (!c->_marked && c->_uiRef > 0) dead.push_back(c);
-    else c->_marked = false;
+    if (!c->_marked && c->_uiRef > 0 && (all || !c->_gcuncounted)) {
+      dead.push_back(c);
+    } else if (c->_marked) {
+      c->_marked = false;
+      c->_gcuncounted = false;  // reached again: counted again once unreachable
+    }
   }
   // Hold every victim so none is freed while another is being finalized.
   for (SQCollectable *c : dead) c->_uiRef++;
   for (SQCollectable *c : dead) c->Finalize();
-  for (SQCollectable *c : dead)
+  for (SQCollectable *c : dead) {
+    // An open captured variable that no closure uses lives on in its function's frame; it
+    // is counted this once.
+    if (!all && c->_uiRef > 1 && c->GetType() == OT_OUTER) c->_gcuncounted = true;
     if (--c->_uiRef == 0) SQReleaseObject(c);
+  }
   return (SQInteger)dead.size();
 }
 
@@ -89,7 +98,7 @@ SQInteger GCCollect(SQSharedState *ss) {
 
 void GCFinalizeAll(SQSharedState *ss) {
   // Nothing is a root any more: every object left in the chain is finalized and freed.
-  for (int pass = 0; pass < 8 && ss->_gc_chain; pass++) FreeUnmarked(ss);
+  for (int pass = 0; pass < 8 && ss->_gc_chain; pass++) FreeUnmarked(ss, true);
 }
 
 SQObjectPtr GCResurrect(SQSharedState *ss) {
@@ -101,12 +110,18 @@ SQObjectPtr GCResurrect(SQSharedState *ss) {
   g_pending = saved;
   std::vector<SQCollectable *> dead;
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
-    if (!c->_marked) dead.push_back(c);
-    else c->_marked = false;
+    if (!c->_marked && !c->_gcuncounted) {
+      dead.push_back(c);
+    } else if (c->_marked) {
+      c->_marked = false;
+      c->_gcuncounted = false;
+    }
   }
   if (dead.empty()) return SQObjectPtr();
+  // Captured variables are found but not handed out: the array may then be empty.
   SQArray *a = SQArray::Create(ss, 0);
   SQObjectPtr res(a);
-  for (SQCollectable *c : dead) a->Append(SQObjectPtr(c->GetType(), c));
+  for (SQCollectable *c : dead)
+    if (c->GetType() != OT_OUTER) a->Append(SQObjectPtr(c->GetType(), c));
   return res;
 }

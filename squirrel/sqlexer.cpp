@@ -81,11 +81,9 @@ void SQLexer::SkipBlockComment() {
       }
       continue;
     }
-    if (_currdata == '\n') {
-      _currentline++;
-      _currentcolumn = 0;
-      _prevnewline = true;
-    }
+    // A line break inside a comment counts the line but, unlike one between tokens, does
+    // not end a statement, and the column runs on.
+    if (_currdata == '\n') _currentline++;
     Next();
   }
 }
@@ -95,7 +93,15 @@ void SQLexer::SkipBlockComment() {
   do { Next(); if (_currdata == (c2)) { Next(); RETURN_TOKEN(t2); } RETURN_TOKEN(t1); } while (0)
 
 SQInteger SQLexer::Lex() {
+  const SQInteger last = _token;
+  _token = LexToken();
+  _prevtoken = _prevnewline ? '\n' : last;
+  return _token;
+}
+
+SQInteger SQLexer::LexToken() {
   _prevnewline = false;
+  _lasttokenline = _currentline;
   for (;;) {
     _tokenline = _currentline;
     _tokencolumn = _currentcolumn;
@@ -297,7 +303,6 @@ SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
     if (_currdata == '\n') {
       if (!verbatim) Error("newline in a constant");
       _currentline++;
-      _currentcolumn = 0;
     }
     if (_currdata == '\\' && !verbatim) {
       Next();

@@ -30,8 +30,10 @@ struct SQLexer {
 
   SQInteger _token = 0;
   bool _prevnewline = false;  // a line break came before the current token
+  SQInteger _prevtoken = 0;   // the token before the current one, or '\n' after a line break
   SQInteger _currentline = 1;
   SQInteger _currentcolumn = -1;  // the first line counts from 0, the others from 1
+  SQInteger _lasttokenline = 1;  // the line the token before the current one ended on
   SQInteger _tokenline = 1;
   SQInteger _tokencolumn = 1;
   std::string _svalue;  // identifier or string text
@@ -39,6 +41,7 @@ struct SQLexer {
   SQFloat _fvalue = 0;
 
  private:
+  SQInteger LexToken();
   void Next();
   SQInteger ReadString(SQInteger delim, bool verbatim);
   SQUnsignedInteger ReadHexEscape(int maxdigits);

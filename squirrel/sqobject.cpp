@@ -214,11 +214,25 @@ void SQUserData::Release() {
   SQStateFree(ss, this, sizeof(SQUserData) + (size_t)size);
 }
 
+// The line of the statement that the instruction at op belongs to; op is where execution
+// goes on (the instruction after the current one). Statements that emitted no code share
+// their position with the next, and the search settles on the earliest entry before op.
 SQInteger SQFunctionProto::GetLine(SQInteger op) const {
-  SQInteger line = _firstline;
-  for (const SQLineInfo &li : _lineinfos) {
-    if (li.op > op) break;
-    line = li.line;
+  const SQInteger n = (SQInteger)_lineinfos.size();
+  if (n == 0) return _firstline;
+  SQInteger low = 0, high = n - 1, mid = 0;
+  while (low <= high) {
+    mid = low + ((high - low) >> 1);
+    const SQInteger curop = _lineinfos[mid].op;
+    if (curop > op) {
+      high = mid - 1;
+    } else if (curop < op) {
+      if (mid < n - 1 && _lineinfos[mid + 1].op >= op) break;
+      low = mid + 1;
+    } else {
+      break;
+    }
   }
-  return line;
+  while (mid > 0 && _lineinfos[mid].op >= op) mid--;
+  return _lineinfos[mid].line;
 }

@@ -30,6 +30,10 @@ struct SQCollectable : SQRefCounted {
   SQCollectable *_prev = nullptr;
   SQSharedState *_sharedstate = nullptr;
   bool _marked = false;
+  // Found unreachable once while something outside the script's objects still held it (a
+  // captured variable of a running function that no closure uses any more): collections
+  // no longer count it.
+  bool _gcuncounted = false;
   void AddToChain(SQSharedState *ss);
   void RemoveFromChain();
   // Marks every object reachable from this one.

@@ -40,7 +40,8 @@ void SQVM::Mark(SQCollectable **worklist) {
   GCMarkValue(_lasterror, worklist);
   GCMarkValue(_errorhandler, worklist);
   GCMarkValue(_debughook, worklist);
-  for (SQOuter *o = _openouters; o; o = o->_nextopen) GCMarkObject(o, worklist);
+  // Open captured variables are held by the list of open ones but reached only through the
+  // closures that use them.
 }
 
 void SQVM::Finalize() {
@@ -97,6 +98,7 @@ SQOuter *SQVM::FindOuter(SQInteger stackidx) {
   o->_stackidx = stackidx;
   o->_nextopen = _openouters;
   _openouters = o;
+  o->_uiRef++;  // the list's reference, given up when the variable is closed
   return o;
 }
 
@@ -109,6 +111,7 @@ void SQVM::CloseOuters(SQInteger fromidx) {
       o->_stackidx = -1;
       *pp = o->_nextopen;
       o->_nextopen = nullptr;
+      if (--o->_uiRef == 0) SQReleaseObject(o);
     } else {
       pp = &o->_nextopen;
     }
@@ -130,19 +133,20 @@ void SQVM::CallErrorHandler(const SQObjectPtr &error) {
   _errorreported = true;
 }
 
-void SQVM::CallDebugHook(SQInteger type) {
+void SQVM::CallDebugHook(SQInteger type, SQInteger forcedline) {
   if (_indebughook || _callstack.empty()) return;
   SQCallInfo &ci = _callstack.back();
   if (sq_type(ci._closure) != OT_CLOSURE) return;
   SQFunctionProto *p = _closure(ci._closure)->Proto();
-  SQInteger op = ci._ip - p->_instructions.data() - (type == 'c' ? 0 : 1);
-  // A call event gives the line the function starts on.
-  SQInteger line = type == 'c' ? p->_firstline : p->GetLine(op);
-  // A line event comes with the first instruction of each line as the code lies, whether it is
-  // reached in order, by a jump, or after a call returns to the middle of a line (no event).
-  if (type == 'l' && (!p->_linehooks || (op > 0 && p->GetLine(op - 1) == line))) return;
-  const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : "unknown";
-  const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : "unknown";
+  // A line event names its line; calls and returns give the line of the statement at the
+  // point where execution goes on.
+  CallDebugHookFor(type, p, forcedline ? forcedline : p->GetLine(ci._ip - p->_instructions.data()));
+}
+
+void SQVM::CallDebugHookFor(SQInteger type, SQFunctionProto *p, SQInteger line) {
+  if (_indebughook) return;
+  const SQChar *src = sq_type(p->_sourcename) == OT_STRING ? _string(p->_sourcename)->_val : nullptr;
+  const SQChar *name = sq_type(p->_name) == OT_STRING ? _string(p->_name)->_val : nullptr;
   _indebughook = true;
   UpdateDebugHookActive();
   if (_nativedebughook) {
@@ -153,9 +157,9 @@ void SQVM::CallDebugHook(SQInteger type) {
     Push(hook);
     Push(_roottable);
     Push(SQObjectPtr(type));
-    Push(MakeString(this, src));
+    Push(p->_sourcename);
     Push(SQObjectPtr(line));
-    Push(MakeString(this, name));
+    Push(p->_name);
     Call(hook, 5, base, out, false);
     Pop();
     _lasterror = saved;
@@ -277,6 +281,11 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
     for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);
     g->_ip = p->_instructions.data();
     immediate = SQObjectPtr(g);
+    // Making the generator is a call of its function that returns at once.
+    if (v->DebugHookActive()) {
+      v->CallDebugHookFor('c', p, p->GetLine(0));
+      v->CallDebugHookFor('r', p, p->GetLine(0));
+    }
     return START_IMMEDIATE;
   }
   SQCallInfo &ci = v->_callstack.emplace_back();
@@ -677,10 +686,6 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         const SQInstr *inp;
 #define DISPATCH()                         \
   do {                                     \
-    if (_debughookactive) {                \
-      ci->_ip = ip + 1;                    \
-      CallDebugHook('l');                  \
-    }                                      \
     inp = ip++;                            \
     ci->_ip = ip;                          \
     goto *kDispatch[inp->op];              \
@@ -693,6 +698,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_LINE:
           do {
+            if (_debughookactive) CallDebugHook('l', inp->arg);
             break;
           } while (0);
           DISPATCH();
@@ -1573,6 +1579,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetError("internal error: yield outside a generator");
                 RAISE();
               }
+              if (DebugHookActive()) CallDebugHook('r');
               SQObjectPtr ret;
               if (inp->a) {
                 ret = TOP(1);
@@ -1716,6 +1723,7 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
     out->_stackidx += base;
     out->_nextopen = v->_openouters;
     v->_openouters = out;
+    out->_uiRef++;
   }
   g->_outers.clear();
   g->_stack.clear();
@@ -1735,5 +1743,6 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
   }
   g->_etraps.clear();
   g->_state = SQGenerator::eRunning;
+  if (v->DebugHookActive()) v->CallDebugHook('c');
   return true;
 }

@@ -139,7 +139,9 @@ struct SQVM : SQCollectable {
   void ErrorIndexNotFound(const SQObjectPtr &key);
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
-  void CallDebugHook(SQInteger type);
+  void CallDebugHook(SQInteger type, SQInteger forcedline = 0);
+  // Reports an event of the function p at the given line.
+  void CallDebugHookFor(SQInteger type, SQFunctionProto *p, SQInteger line);
   // A hook is set and is not running now (a hook is not reported to itself).
   bool DebugHookActive() const { return _debughookactive; }
   void UpdateDebugHookActive() {

@@ -50,14 +50,20 @@ static int RunFile(HSQUIRRELVM v, const char *path, int argc, char **argv, bool 
   if (SQ_FAILED(sqstd_loadfile(v, path, SQTrue))) {
     const SQChar *err = nullptr;
     sq_getlasterror(v);
-    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) {
+      printf("Error [%s]\n", err);
+      fflush(stdout);
+    }
     return 254;
   }
   if (compileonly) {
     if (SQ_SUCCEEDED(sqstd_writeclosuretofile(v, output))) return 0;
     const SQChar *err = nullptr;
     sq_getlasterror(v);
-    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) fprintf(stderr, "Error [%s]\n", err);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) {
+      printf("Error [%s]\n", err);
+      fflush(stdout);
+    }
     return 255;
   }
   sq_pushroottable(v);
