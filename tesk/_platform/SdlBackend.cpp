@@ -2,13 +2,17 @@
 #include "tesk/_platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
+#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_platform/FrameScale.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileOpenMe.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -65,6 +69,50 @@ int OpenWithDesktop(const char* target)
 
 tesk::ShellOpenHandler gPreviousOpenHandler = nullptr;
 
+// The X display went away (its server ended, or it dropped the connection). The X library
+// would end the process from inside the call that found out, with the sound thread still
+// running over objects the exit is tearing down and the game unsaved. Instead the game takes
+// the road of a window close, which saves; the library's calls on the lost display fail
+// from here on.
+int OnDisplayError(Display*)
+{
+    return 0;
+}
+
+std::atomic<bool> gDisplayLost{false};
+
+void OnDisplayLost(Display*, void*)
+{
+    if (!gDisplayLost.exchange(true))
+        TESK_LOG << "The display was lost: the game closes.\n";
+    gShutdownRequested = true;
+}
+
+// The X library that SDL loaded decides what a lost display does; a library older than
+// the exit handler keeps its own way.
+void WatchDisplay(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using ErrorHandler = int (*)(Display*);
+    using ExitHandler = void (*)(Display*, void*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(library, "XSetIOErrorExitHandler"));
+    auto setError = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
+    if (setExit && setError) {
+        // The library's own error handler ends the process before the exit handler is asked.
+        setError(OnDisplayError);
+        setExit(info.info.x11.display, OnDisplayLost, nullptr);
+    }
+    dlclose(library);
+}
+
 } // namespace
 
 uint32_t VirtualKeyOf(int sdlKey)
@@ -106,11 +154,31 @@ SdlBackend::~SdlBackend()
     tesk::SetShellOpenHandler(gPreviousOpenHandler);
     DestroyMainWindow();
     mPointers.reset();
+    if (DisplayLost())
+        return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Once the display is lost, SDL must not be asked to change the window: hiding it (also on
+// the way to destroying it) waits for an answer that never comes. The window and what
+// belongs to it are left to the end of the process.
+bool SdlBackend::DisplayLost()
+{
+    if (!gDisplayLost.load())
+        return false;
+    if (mWindow) {
+        mWindow = nullptr;
+        mRenderer = nullptr;
+        mTexture = nullptr;
+        mScaled = nullptr;
+    }
+    return true;
 }
 
 bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool fullScreen)
 {
+    if (DisplayLost())
+        return false;
     DestroyMainWindow();
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int x = SDL_WINDOWPOS_CENTERED;
@@ -129,6 +197,7 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
         TESK_LOG << "SDL window: " << SDL_GetError() << '\n';
         return false;
     }
+    WatchDisplay(mWindow);
     // The frame is finished in memory: SDL's own renderer copies it into the window's shared
     // image, with no graphics library loaded (whose threads, code and buffers would cost more
     // memory than the game and more time than the copy). The environment may ask for another.
@@ -144,6 +213,8 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
 
 void SdlBackend::DestroyMainWindow()
 {
+    if (DisplayLost())
+        return;
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     mTexture = nullptr;
@@ -161,7 +232,7 @@ void SdlBackend::DestroyMainWindow()
 
 void SdlBackend::ShowWindow(Show how)
 {
-    if (!mWindow)
+    if (DisplayLost() || !mWindow)
         return;
     switch (how) {
     case Show::Hidden: SDL_HideWindow(mWindow); break;
@@ -199,12 +270,14 @@ void SdlBackend::ClientSize(int& width, int& height) const
 
 void SdlBackend::MoveWindow(int x, int y)
 {
-    if (mWindow)
+    if (!DisplayLost() && mWindow)
         SDL_SetWindowPosition(mWindow, x, y);
 }
 
 void SdlBackend::PumpEvents(const Emit& emit)
 {
+    if (DisplayLost())
+        return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event, emit);
@@ -303,6 +376,8 @@ void SdlBackend::TranslateWindowEvent(const SDL_Event& event, const Emit& emit)
 
 void SdlBackend::SetCapture(bool captured)
 {
+    if (DisplayLost())
+        return;
     SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
 }
 
@@ -329,7 +404,7 @@ bool SdlBackend::PointerInWindow(int& x, int& y) const
 
 void SdlBackend::WarpPointer(int x, int y)
 {
-    if (!mWindow)
+    if (DisplayLost() || !mWindow)
         return;
     if (ScalesFrame()) {
         int wx = 0;
@@ -343,18 +418,22 @@ void SdlBackend::WarpPointer(int x, int y)
 
 void SdlBackend::ConfinePointer(const TRect<int>* rect)
 {
-    if (!mWindow)
+    if (DisplayLost() || !mWindow)
         return;
     SDL_SetWindowGrab(mWindow, rect ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlBackend::SetClipboard(const std::string& text)
 {
+    if (DisplayLost())
+        return;
     SDL_SetClipboardText(text.c_str());
 }
 
 std::string SdlBackend::GetClipboard()
 {
+    if (DisplayLost())
+        return std::string();
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
@@ -364,6 +443,8 @@ std::string SdlBackend::GetClipboard()
 // One OK button, or Abort, Retry and Ignore; answers in the engine's numbering.
 int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags)
 {
+    if (DisplayLost())
+        return tesk::ShowMessageBox(text, caption, flags, nullptr);
     const bool threeButtons = (flags & 0xF) == tesk::kMbAbortRetryIgnore;
     SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdOk, "OK"}};
     SDL_MessageBoxButtonData ari[] = {{0, tesk::kIdAbort, "Abort"},
@@ -393,6 +474,8 @@ WindowBackend::ScreenSaver SdlBackend::QueryScreenSaver()
 
 void SdlBackend::PresentFrame(const Frame& frame)
 {
+    if (DisplayLost())
+        return;
     if (!mRenderer || !frame.pixels)
         return;
     if (!mTexture || mTextureWidth != frame.width || mTextureHeight != frame.height) {

@@ -62,6 +62,7 @@ public:
     void* NativeWindow() override { return mWindow; }
 
 private:
+    bool DisplayLost();
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
     bool ScalesFrame() const;

@@ -6,6 +6,8 @@
 // started for a player who chose the window. With "--fullscreen" first, the game starts as a
 // new player does, in full screen: on a display larger than the game it covers the whole
 // screen and shows the frame scaled to fit, with black bars; F11 then gives the window.
+// With "--display-lost" first, the display drops the program's connection once the menu is
+// up: the program closes as it does when asked to, and ends cleanly.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -172,9 +174,8 @@ bool ShowsMenu(Display* display, Window window)
     return true;
 }
 
-// Plays the opening: clicks through the title and the intro's skip plate until the menu is
-// shown, then "Set Sail", casual, "OK".
-bool PlayOpening(Display* display, Window window)
+// Clicks through the title and the intro's skip plate until the menu is shown.
+bool ReachMenu(Display* display, Window window)
 {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (int i = 0; !ShowsMenu(display, window); ++i) {
@@ -189,6 +190,14 @@ bool PlayOpening(Display* display, Window window)
             ClickAt(display, window, 912, 724);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    return true;
+}
+
+// Plays the opening: the menu, then "Set Sail", casual, "OK".
+bool PlayOpening(Display* display, Window window)
+{
+    if (!ReachMenu(display, window))
+        return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const int clicks[][2] = {{512, 300}, {620, 324}, {400, 520}};  // Set Sail, casual, OK
     for (const auto& click : clicks) {
@@ -295,16 +304,17 @@ int main(int argc, char** argv)
 {
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
     const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
-    if (play || fullScreen) {
+    const bool displayLost = argc > 1 && std::string(argv[1]) == "--display-lost";
+    if (play || fullScreen || displayLost) {
         --argc;
         ++argv;
     }
     if (argc < 2)
-        return Fail("usage: WindowCheck [--play | --fullscreen] <program> [golden picture]", 0);
+        return Fail("usage: WindowCheck [--play | --fullscreen | --display-lost] <program> [golden picture]", 0);
     std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
     std::filesystem::remove_all(appData);
     std::filesystem::create_directories(appData);
-    if ((play || (!fullScreen && argc == 2)) && !MakePlayer(argv[1], appData))
+    if ((play || displayLost || (!fullScreen && argc == 2)) && !MakePlayer(argv[1], appData))
         return Fail("the headless run that makes the player failed", 0);
     // The windowed run's log alone is read.
     std::filesystem::remove(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
@@ -345,7 +355,14 @@ int main(int argc, char** argv)
         return Fail("the window does not show the picture", child);
     if (play && !PlayOpening(display, window))
         return Fail("the opening was not played in the window", child);
-    AskToClose(display, window);
+    if (displayLost) {
+        if (!ReachMenu(display, window))
+            return Fail("the menu did not come", child);
+        XKillClient(display, window);
+        XFlush(display);
+    } else {
+        AskToClose(display, window);
+    }
     int status = 0;
     deadline = std::chrono::steady_clock::now() + kPatience;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -356,6 +373,14 @@ int main(int argc, char** argv)
     XCloseDisplay(display);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
+    if (displayLost) {
+        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
+        if (log.find("\nThe display was lost: the game closes.\n") == std::string::npos ||
+            log.find("\nShutdown complete") == std::string::npos) {
+            std::fprintf(stderr, "%s", log.c_str());
+            return Fail("the lost display did not close the game as a close request does", 0);
+        }
+    }
     if (play) {
         // The log, complete once the program has ended: the menu's play started the story.
         const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
