@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,13 +85,15 @@ const std::vector<Point> kLampRoomFinds = {{296, 500}, {762, 410}, {132, 412}, {
 const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2", "screw3", "bottle",
                                         "scissors", "spyglass", "watch", "funnel", "brush",  "moth"};
 
+// Before the finds, a photo of the room (the display's Photo button), put away by a click.
 std::string LampRoomScript()
 {
     std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n11000 cm cm:location.start 2\n"
                          "20000 move 512 180\n20500 click 512 180\n"  // up the stairs
-                         "25000 move 1000 300\n26000 capture start.png\n";
-    int t = 27000;
+                         "25000 move 1000 300\n26000 capture start.png\n"
+                         "26500 click 908 44\n29000 click 512 200\n31000 capture after_photo.png\n";
+    int t = 32000;
     script += ClickEach(t, kLampRoomFinds);
     script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
     return script;
@@ -122,6 +125,60 @@ int InkedFirstLabel(const fs::path& frame)
     for (int x = 260; x <= 370; x += 2)
         inked += (CapturedPixel(frame, x, 662) >> 16) < 0x80u;
     return inked;
+}
+
+// A captured frame or photo read once, its pixels asked for in logical coordinates (the
+// picture scaled to 1024 x 768) as 0xRRGGBB; ~0u for all when unreadable.
+class Picture {
+public:
+    explicit Picture(const fs::path& path)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return;
+        image.format = PNG_FORMAT_RGB;
+        mBytes.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, mBytes.data(), 0, nullptr)) {
+            mBytes.clear();
+            return;
+        }
+        mWidth = image.width;
+        mHeight = image.height;
+    }
+    uint32_t At(int x, int y) const
+    {
+        if (mBytes.empty() || x < 0 || y < 0 || x >= 1024 || y >= 768)
+            return ~0u;
+        const size_t px = size_t(x) * mWidth / 1024;
+        const size_t py = size_t(y) * mHeight / 768;
+        const uint8_t* at = mBytes.data() + (py * mWidth + px) * 3;
+        return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+    }
+
+private:
+    std::vector<uint8_t> mBytes;
+    size_t mWidth = 0;
+    size_t mHeight = 0;
+};
+
+// Pixels of the great lamp's warm beam on a circle round the lamp, clear of the lens and of
+// the brass railing: the turning beam crosses it twice, the room alone is dark glass, wall and
+// shelves there.
+int BeamPixels(const fs::path& frame)
+{
+    const Picture picture(frame);
+    int lit = 0;
+    for (int step = 0; step < 720; ++step) {
+        const double angle = step * 3.14159265358979 / 360.0;
+        const int x = int(512 + 230 * std::cos(angle));
+        const int y = int(300 + 230 * std::sin(angle));
+        if (y >= 458 && y <= 492)
+            continue;
+        const uint32_t rgb = picture.At(x, y);
+        lit += rgb != ~0u && (rgb >> 16) > 200 && ((rgb >> 8) & 255) > 180 && (rgb & 255) > 100;
+    }
+    return lit;
 }
 
 bool Pale(uint32_t rgb, int floor)
@@ -233,14 +290,25 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
     EXPECT_NE(profile.find("<Obj id=\"journal\" state=\"-1\""), std::string::npos);
 }
 
-// The Lamp Room: its list comes up on the panel at the head of the stairs; all twelve are
-// found and the list is empty.
+// The Lamp Room: its list comes up on the panel at the head of the stairs; a photo of the
+// room leaves out the lamp's beam; all twelve are found and the list is empty.
 TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
 {
     const SampleRun& run = Played("lamp_room");
     programtest::ExpectInOrder(run.Log(), {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room"});
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
     EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+
+    // The photo shows the room without the turning beam, which is back on the screen once
+    // the photo has been taken; the gold cloth on the railing is in the picture.
+    const fs::path photo = run.Data() / "0" / "photo_1.png";
+    ASSERT_TRUE(fs::exists(photo));
+    EXPECT_GE(BeamPixels(run.Frame("start.png")), 3);
+    EXPECT_EQ(BeamPixels(photo), 0);
+    EXPECT_GE(BeamPixels(run.Frame("after_photo.png")), 3);
+    const uint32_t cloth = CapturedPixel(photo, 716, 520);
+    EXPECT_GT(int(cloth >> 16), int(cloth & 255) + 60) << std::hex << cloth;
+
     const std::string profile = run.Profile();
     for (const char* object : kLampRoomObjects)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
