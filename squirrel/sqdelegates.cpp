@@ -276,8 +276,16 @@ static SQInteger array_slice(HSQUIRRELVM v) {
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
                         SQInteger &res, size_t size) {
   if (sq_type(f) == OT_NULL) return v->Compare(SQRealValue(a), SQRealValue(b), res);
+  // The arguments go straight onto the stack: the comparator runs once per comparison.
   SQObjectPtr out;
-  if (!CallFunc(v, f, {v->_roottable, SQRealValue(a), SQRealValue(b)}, out)) return false;
+  const SQInteger base = v->_top + 1;
+  v->Push(f);
+  v->Push(v->_roottable);
+  v->PushCopy(SQRealValue(a));
+  v->PushCopy(SQRealValue(b));
+  const bool ok = v->Call(f, 3, base, out, false);
+  v->Pop();
+  if (!ok) return false;
   if (Vals(v).size() != size) return v->SetError("array resized during sort operation");
   // Any number or bool will do, read as an integer (0.5 is 0).
   switch (sq_type(out)) {
