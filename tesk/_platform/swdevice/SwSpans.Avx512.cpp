@@ -225,9 +225,6 @@ void BilinearGathered(int n, const uint32_t* texels, int32_t width, int32_t heig
     }
 }
 
-// Sixteen samples at a time along one texture row: the sixteen (or thirty-two) texels of the
-// row from the block's first column (clamped) hold every corner of the block. Other blocks, and
-// pictures narrower than sixteen texels, are the AVX2 sampler's.
 // Run a alone (split >= n) continues as run b, run b alone (split <= 0) is run a too: every
 // position, those of a last short block's padding too, follows one of the two.
 void NormaliseRuns(int n, TexelRun* a, int* split, TexelRun* b)
@@ -246,7 +243,9 @@ void NormaliseRuns(int n, TexelRun* a, int* split, TexelRun* b)
 // gathered); the picture has at least 2x2 texels.
 bool AlongOneRow(int32_t width, TexelRun a, TexelRun b) { return width >= 16 && a.dt == 0 && b.dt == 0 && a.t == b.t; }
 
-// Samples along one texture row, runs normalised, sink as BilinearGathered's.
+// Sixteen samples at a time along one texture row (runs normalised, sink as BilinearGathered's):
+// the sixteen (or thirty-two) texels of the row from the block's first column (clamped) hold
+// every corner of the block. A block whose step is too wide for that is the AVX2 sampler's.
 template <class Sink>
 void BilinearAlongRow(int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split, TexelRun b,
                       Sink&& sink)
