@@ -184,10 +184,10 @@ inline void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawSta
 int32_t RoundFix(double v)
 {
     const double t = v + 0.5;
-    int64_t i = int64_t(t);
-    if (double(i) > t)
-        --i;
-    return int32_t(i);
+    const int64_t i = int64_t(t);
+    // Without a branch: whether a value lies below zero (where truncation went up) follows
+    // no pattern across rows.
+    return int32_t(i - int64_t(double(i) > t));
 }
 
 struct Walker
