@@ -6,11 +6,13 @@
 #include "RatioReporter.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_fendle/MemoryImage.h"
+#include "tesk/_ovek/ParticleMath.h"
 #include "tesk/_ovek/SGxContext.h"
 #include "tesk/_ovek/particle_system.h"
 #include "tesk/_ovek/particle_system_desc.h"
 #include "tesk/_platform/swdevice/D3DInterface.h"
 #include "tesk/_platform/swdevice/SwSystem.h"
+#include "tesk/core/Random.h"
 #include "tesk/render/Render.h"
 
 #include <benchmark/benchmark.h>
@@ -183,12 +185,20 @@ void BM_ParticleFrame(benchmark::State& state)
     }
     state.counters["live"] = double(drawn) / double(std::max<int64_t>(1, state.iterations()));
     state.SetLabel(std::to_string(live) + " particles");
-    // TESK_PARTICLES_PNG=<file>: the next frame of the largest spray, to look at.
+    // TESK_PARTICLES_PNG=<file>: a frame of the largest spray, to look at. Its particles come
+    // from generators put into a known state, so builds of the device can be compared byte for
+    // byte.
     if (const char* png = std::getenv("TESK_PARTICLES_PNG"); png && live == 10000) {
+        tesk::SeedRandom(1);
+        ParticleGenerator().Seed(1);
+        SpreadGenerator().Seed(1);
+        particle_system known(SteadySpray(live), {512, 384}, 0, {});
+        for (float t = 0; t < kLifeSeconds; t += kFrame60)
+            known.update(kFrame60, place);
         auto target = Fendle::MemoryImage::Create(1024, 768, Fendle::Image::PFxRGBA);
         target->SetFlags(0);
         render->BeginFrame(target.get(), 0xFF102030u);
-        system.draw(*render, context);
+        known.draw(*render, context);
         render->EndFrame(nullptr);
         if (!tesk::SavePNG(nstd::string(png), target.get()))
             std::fprintf(stderr, "could not write %s\n", png);

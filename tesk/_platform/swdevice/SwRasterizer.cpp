@@ -27,7 +27,14 @@ int64_t FloorDiv(int64_t n, int64_t d) // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-int64_t Snap(float v) { return int64_t(std::floor(double(v) * double(kSub) + 0.5)); }
+// Round to the nearest 1/256 (halves up); |v| is at most kMaxCoordinate, so the truncation
+// below is exact and no library call is needed.
+int64_t Snap(float v)
+{
+    const double x = double(v) * double(kSub) + 0.5;
+    const int64_t i = int64_t(x);
+    return double(i) > x ? i - 1 : i;
+}
 
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
 
@@ -177,10 +184,10 @@ inline void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SwDrawSta
 int32_t RoundFix(double v)
 {
     const double t = v + 0.5;
-    int64_t i = int64_t(t);
-    if (double(i) > t)
-        --i;
-    return int32_t(i);
+    const int64_t i = int64_t(t);
+    // Without a branch: whether a value lies below zero (where truncation went up) follows
+    // no pattern across rows.
+    return int32_t(i - int64_t(double(i) > t));
 }
 
 struct Walker
@@ -415,10 +422,91 @@ void AttributesRead(const SwDrawState& st, const SwTriangle& tri, int* first, in
     }
 }
 
-// The pixels [lo, hi] of row j of a triangle, shaded and blended in chunks.
-void DrawRow(const SwTriangle& tri, const SwDrawState& st, uint32_t* row, int32_t j, int64_t lo, int64_t hi,
-             uint32_t* scratch, const SpanKernels& k)
+// Rows of bilinear samples under one flat colour, blended by a span kernel: a row (one
+// triangle's run, or the runs of two triangles side by side) is sampled, coloured and blended
+// in one pass, block by block. The rows of a triangle, or of a pair, are queued and drawn
+// together; they are drawn in the order they were queued, and before any row that is not.
+class SampledRows
 {
+public:
+    SampledRows(const SwDrawState& st, const SwTriangle& tri, const SpanKernels& k) : mKernels(k)
+    {
+        mOn = st.path == SwDrawState::kSimple && st.simpleTextured && st.stages[0].magFilter == kFilterLinear &&
+              tri.flatColor && st.blendKernel != SwDrawState::kBlendGeneral;
+        if (!mOn)
+            return;
+        const SwStage& stage = st.stages[0];
+        const RowColour colour = st.simpleAdd              ? RowColour::kTint
+                                 : tri.color != 0xFFFFFFFFu ? RowColour::kModulate
+                                                            : RowColour::kNone;
+        const RowBlend blend = st.blendKernel == SwDrawState::kBlendCopy  ? RowBlend::kCopy
+                               : st.blendKernel == SwDrawState::kBlendOver ? RowBlend::kOver
+                                                                           : RowBlend::kAdd;
+        mDraw = {stage.texels, stage.texWidth, stage.texHeight, tri.color, colour, blend, st.maskBits};
+    }
+    ~SampledRows() { Flush(); }
+    SampledRows(const SampledRows&) = delete;
+    SampledRows& operator=(const SampledRows&) = delete;
+
+    // Whether the rows of this triangle (and of another one with its colour) are drawn here.
+    bool On() const { return mOn; }
+    bool Takes(const SwTriangle& other) const { return mOn && other.flatColor && other.color == mDraw.color; }
+
+    // A triangle's steps from pixel to pixel along a row, in 16.16 texels.
+    static TexelRun Steps(const SwTriangle& t) { return {0, 0, RoundFix(t.dx[kS0] * kFix), RoundFix(t.dx[kT0] * kFix)}; }
+    // The texel run of triangle t in row j from pixel i, as the walkers start it: the plane at
+    // the pixel, rounded to 16.16.
+    static TexelRun Run(const SwTriangle& t, const TexelRun& steps, int64_t i, int32_t j)
+    {
+        auto at = [&](int a) { return RoundFix((t.base[a] + t.dx[a] * double(i) + t.dy[a] * j) * kFix); };
+        return {at(kS0), at(kT0), steps.ds, steps.dt};
+    }
+    // An unscaled run on texel centres reads the texels where they lie (the span loops do that
+    // faster than sampling).
+    static bool Unscaled(const TexelRun& r)
+    {
+        return r.ds == 0x10000 && r.dt == 0 && (r.s & 0xFFFF) == 0x8000 && (r.t & 0xFFFF) == 0x8000;
+    }
+    // Queues the n pixels of a row from `first`: run a before pixel first + split, run b from it.
+    void Add(uint32_t* first, int n, int split, const TexelRun& a, const TexelRun& b)
+    {
+        // The target's rows are fetched while the rest of the batch is queued.
+        __builtin_prefetch(first, 1);
+        __builtin_prefetch(first + n - 1, 1);
+        mSpans[mCount++] = {first, n, split, a, b};
+        if (mCount == kBatch)
+            Flush();
+    }
+    void Flush()
+    {
+        if (mCount > 0)
+            DrawSampledSpans(mKernels, mDraw, mSpans, mCount);
+        mCount = 0;
+    }
+
+private:
+    static constexpr int kBatch = 32;
+    const SpanKernels& mKernels;
+    bool mOn = false;
+    SampledDraw mDraw{};
+    SampledSpan mSpans[kBatch];
+    int mCount = 0;
+};
+
+// The pixels [lo, hi] of row j of a triangle, shaded and blended in chunks.
+// With `sampled` (that takes tri's rows), the row is queued there unless it is unscaled.
+void DrawRow(const SwTriangle& tri, const SwDrawState& st, uint32_t* row, int32_t j, int64_t lo, int64_t hi,
+             uint32_t* scratch, const SpanKernels& k, SampledRows* sampled = nullptr, const TexelRun* steps = nullptr)
+{
+    if (sampled) {
+        const TexelRun run = SampledRows::Run(tri, *steps, lo, j);
+        if (!SampledRows::Unscaled(run)) {
+            const int n = int(hi - lo + 1);
+            sampled->Add(row + lo, n, n, run, run);
+            return;
+        }
+        sampled->Flush();
+    }
     int first, last;
     AttributesRead(st, tri, &first, &last);
     Walker w;
@@ -502,6 +590,8 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
         return;
     }
     RowSpans spans(tri, y0);
+    SampledRows sampled(st, tri, k);
+    const TexelRun steps = sampled.On() ? SampledRows::Steps(tri) : TexelRun{};
     for (int32_t j = y0; j < y1; ++j) {
         int64_t lo = tri.minX, hi = tri.maxX;
         if (!tri.rect)
@@ -514,48 +604,9 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
                 row[i] = (row[i] & ~m) | (solid & m);
             continue;
         }
-        DrawRow(tri, st, row, j, lo, hi, scratch, k);
+        DrawRow(tri, st, row, j, lo, hi, scratch, k, sampled.On() ? &sampled : nullptr, &steps);
     }
 }
-
-// The texel runs of a quad's rows sampled with bilinear filtering under one flat colour: both
-// runs of a row (each from its own triangle's plane, as the walkers start them) go through the
-// sampler in one pass.
-struct LinearQuadRows
-{
-    int32_t ds[2], dt[2]; // the steps of the left and right half
-
-    // False where the rows need the general shading.
-    bool Start(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st)
-    {
-        if (st.path != SwDrawState::kSimple || !st.simpleTextured || st.stages[0].magFilter != kFilterLinear ||
-            !left.flatColor || !right.flatColor || left.color != right.color)
-            return false;
-        const SwTriangle* halves[2] = {&left, &right};
-        for (int h = 0; h < 2; ++h) {
-            const SwTriangle& t = *halves[h];
-            ds[h] = RoundFix(t.dx[kS0] * kFix);
-            dt[h] = RoundFix(t.dx[kT0] * kFix);
-        }
-        return true;
-    }
-    // The n pixels of row j from column minX, the right half's from `split` on, into out.
-    void Shade(const SwTriangle& left, const SwTriangle& right, const SwDrawState& st, int32_t j, int32_t minX,
-               int32_t split, int n, uint32_t* out, const SpanKernels& k) const
-    {
-        // The walkers' own arithmetic: the plane at the run's first pixel, rounded to 16.16.
-        auto at = [j](const SwTriangle& t, int a, int32_t i) { return RoundFix((t.base[a] + t.dx[a] * i + t.dy[a] * j) * kFix); };
-        const TexelRun a{at(left, kS0, minX), at(left, kT0, minX), ds[0], dt[0]};
-        const TexelRun b{at(right, kS0, split), at(right, kT0, split), ds[1], dt[1]};
-        const SwStage& stage = st.stages[0];
-        k.bilinear(out, n, stage.texels, stage.texWidth, stage.texHeight, a, split - minX, b);
-        const uint32_t c = left.color;
-        if (st.simpleAdd)
-            k.tint(out, out, n, c);
-        else if (c != 0xFFFFFFFFu)
-            k.modulate(out, out, n, c);
-    }
-};
 
 // The two halves of an axis-aligned rectangle (a.quadNext): each row is the rectangle's, split
 // by a's diagonal into the run of one half and the run of the other; each run's values start
@@ -576,8 +627,9 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
     uint32_t scratch[kSpanChunk];
     const SwTriangle& left = aRight ? b : a;
     const SwTriangle& right = aRight ? a : b;
-    LinearQuadRows linear;
-    const bool oneSampler = n <= kSpanChunk && linear.Start(left, right, st);
+    SampledRows sampled(st, left, k);
+    const bool oneSampler = sampled.Takes(right);
+    const TexelRun leftSteps = SampledRows::Steps(left), rightSteps = SampledRows::Steps(right);
     for (int32_t j = y0; j < y1; ++j, diagonal.Next()) {
         int64_t lo = minX, hi = maxX;
         diagonal.Narrow(&lo, &hi);
@@ -587,8 +639,8 @@ void RasterQuad(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         if (j + kPrefetchRows < y1)
             PrefetchRun(row + size_t(kPrefetchRows) * size_t(pitch) + size_t(minX), n);
         if (oneSampler) {
-            linear.Shade(left, right, st, j, minX, int32_t(split), int(n), scratch, k);
-            BlendSpan(row + minX, scratch, int(n), st, k);
+            sampled.Add(row + minX, int(n), int(split - minX), SampledRows::Run(left, leftSteps, minX, j),
+                        SampledRows::Run(right, rightSteps, split, j));
             continue;
         }
         if (n > kSpanChunk) {
@@ -628,27 +680,40 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         return;
     RowSpans spansA(a, y0), spansB(b, y0);
     uint32_t scratch[kSpanChunk];
-    // Rows where the halves meet go through the sampler in one pass when both are sampled
-    // bilinearly under one flat colour (a turned sprite's quad).
-    LinearQuadRows aThenB, bThenA;
-    const bool oneSampler = aThenB.Start(a, b, st) && bThenA.Start(b, a, st);
+    // Both halves sampled bilinearly under one flat colour (a turned sprite's quad): each row
+    // is drawn in one pass, the runs of both halves together where they meet.
+    SampledRows sampled(st, a, k);
+    const bool oneSampler = sampled.Takes(b);
+    const TexelRun stepsA = SampledRows::Steps(a), stepsB = SampledRows::Steps(b);
     for (int32_t j = y0; j < y1; ++j) {
         int64_t loA, hiA, loB, hiB;
         spansA.Next(j, &loA, &hiA);
         spansB.Next(j, &loB, &hiB);
         uint32_t* row = target + size_t(j) * size_t(pitch);
         const int64_t nA = hiA - loA + 1, nB = hiB - loB + 1;
-        if (nA > 0 && nB > 0 && (hiA + 1 == loB || hiB + 1 == loA) && nA + nB <= kSpanChunk) {
+        const bool meet = nA > 0 && nB > 0 && (hiA + 1 == loB || hiB + 1 == loA);
+        if (oneSampler) {
+            if (meet) {
+                const bool aLeft = hiA + 1 == loB;
+                const SwTriangle& left = aLeft ? a : b;
+                const SwTriangle& right = aLeft ? b : a;
+                const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
+                sampled.Add(row + lo, int(nA + nB), int(split - lo), SampledRows::Run(left, aLeft ? stepsA : stepsB, lo, j),
+                            SampledRows::Run(right, aLeft ? stepsB : stepsA, split, j));
+                continue;
+            }
+            if (nA > 0)
+                DrawRow(a, st, row, j, loA, hiA, scratch, k, &sampled, &stepsA);
+            if (nB > 0)
+                DrawRow(b, st, row, j, loB, hiB, scratch, k, &sampled, &stepsB);
+            continue;
+        }
+        if (meet && nA + nB <= kSpanChunk) {
             const bool aLeft = hiA + 1 == loB;
             const SwTriangle& left = aLeft ? a : b;
             const SwTriangle& right = aLeft ? b : a;
             const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
             const int n = int(nA + nB), nLeft = int(split - lo);
-            if (oneSampler) {
-                (aLeft ? aThenB : bThenA).Shade(left, right, st, j, int32_t(lo), int32_t(split), n, scratch, k);
-                BlendSpan(row + lo, scratch, n, st, k);
-                continue;
-            }
             ShadeInto(left, st, j, lo, nLeft, scratch, k);
             ShadeInto(right, st, j, split, n - nLeft, scratch + nLeft, k);
             BlendSpan(row + lo, scratch, n, st, k);

@@ -316,7 +316,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
 
 SpanKernels WithSampler()
 {
-    return {"avx2", Copy, Over, Add, Modulate, Tint, Bilinear};
+    return {"avx2", Copy, Over, Add, Modulate, Tint, Bilinear, nullptr};
 }
 
 } // namespace

@@ -188,8 +188,10 @@ inline void CornerPairs(const uint32_t* texels, __m512i row, __m512i x, __m512i 
 
 // Sixteen samples at a time anywhere in a picture of at least 2x2 texels (a rotated sprite's
 // rows): each sample's four corners, clamped into the picture, gathered in pairs.
-void BilinearGathered(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a,
-                      int split, TexelRun b)
+// sink(i, count, samples) takes the samples of pixels i .. i + count - 1 (count <= 16), one a lane.
+template <class Sink>
+void BilinearGathered(int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split, TexelRun b,
+                      Sink&& sink)
 {
     // Positions less half a texel, in wrapping arithmetic, of pixel k: those of run a before
     // the split, of run b from it.
@@ -219,34 +221,37 @@ void BilinearGathered(uint32_t* dst, int n, const uint32_t* texels, int32_t widt
         __m512i p00, p01, p10, p11;
         CornerPairs(texels, row0, x, lastPair, count, &p00, &p01);
         CornerPairs(texels, row1, x, lastPair, count, &p10, &p11);
-        _mm512_mask_storeu_epi32(dst + i, FirstPixels(count), Interpolate16(p00, p01, p10, p11, sv, tv));
+        sink(i, count, Interpolate16(p00, p01, p10, p11, sv, tv));
     }
 }
 
-// Sixteen samples at a time along one texture row: the sixteen (or thirty-two) texels of the
-// row from the block's first column (clamped) hold every corner of the block. Other blocks, and
-// pictures narrower than sixteen texels, are the AVX2 sampler's.
-void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
-              TexelRun b)
+// Run a alone (split >= n) continues as run b, run b alone (split <= 0) is run a too: every
+// position, those of a last short block's padding too, follows one of the two.
+void NormaliseRuns(int n, TexelRun* a, int* split, TexelRun* b)
+{
+    if (*split <= 0) {
+        *a = *b;
+        *split = 0;
+    }
+    if (*split >= n) {
+        *split = n;
+        *b = Advance(*a, n);
+    }
+}
+
+// Whether the samples go along one texture row at least sixteen texels wide (else they are
+// gathered); the picture has at least 2x2 texels.
+bool AlongOneRow(int32_t width, TexelRun a, TexelRun b) { return width >= 16 && a.dt == 0 && b.dt == 0 && a.t == b.t; }
+
+// Sixteen samples at a time along one texture row (runs normalised, sink as BilinearGathered's):
+// the sixteen (or thirty-two) texels of the row from the block's first column (clamped) hold
+// every corner of the block. A block whose step is too wide for that is the AVX2 sampler's.
+template <class Sink>
+void BilinearAlongRow(int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split, TexelRun b,
+                      Sink&& sink)
 {
     static const SpanKernels& avx2 = *Avx2Spans();
-    if (split <= 0) {
-        a = b;
-        split = 0;
-    }
-    if (split >= n) {
-        split = n;
-        b = Advance(a, n);
-    }
     const uint32_t at = uint32_t(a.t) - 0x8000u;
-    if (width < 2 || height < 2) {
-        avx2.bilinear(dst, n, texels, width, height, a, split, b);
-        return;
-    }
-    if (width < 16 || a.dt != 0 || b.dt != 0 || a.t != b.t) {
-        BilinearGathered(dst, n, texels, width, height, a, split, b);
-        return;
-    }
     // Positions less half a texel, in wrapping arithmetic, of pixel k: as + k * ads before the
     // split, bs + k * bds from it.
     const uint32_t ads = uint32_t(a.ds), bds = uint32_t(b.ds);
@@ -275,10 +280,12 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const int32_t start = std::min(lo, width - 16);
         if (hi - start > 31) {
             // Too wide a step for two loads: this block alone through the AVX2 sampler.
+            alignas(64) uint32_t block[16];
             if (i < split)
-                avx2.bilinear(dst + i, count, texels, width, height, Advance(a, i), split - i, b);
+                avx2.bilinear(block, count, texels, width, height, Advance(a, i), split - i, b);
             else
-                avx2.bilinear(dst + i, count, texels, width, height, Advance(b, i - split), 0, Advance(b, i - split));
+                avx2.bilinear(block, count, texels, width, height, Advance(b, i - split), 0, Advance(b, i - split));
+            sink(i, count, _mm512_maskz_loadu_epi32(FirstPixels(count), block));
             continue;
         }
         const __mmask16 before = _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(split), _mm512_add_epi32(lanes, _mm512_set1_epi32(i)));
@@ -309,8 +316,80 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         const __m512i topH = Lerp(_mm512_unpackhi_epi8(p00, zero), _mm512_unpackhi_epi8(p01, zero), wxh);
         const __m512i botL = Lerp(_mm512_unpacklo_epi8(p10, zero), _mm512_unpacklo_epi8(p11, zero), wxl);
         const __m512i botH = Lerp(_mm512_unpackhi_epi8(p10, zero), _mm512_unpackhi_epi8(p11, zero), wxh);
-        const __m512i out = _mm512_packus_epi16(Lerp(topL, botL, rowWeight), Lerp(topH, botH, rowWeight));
-        _mm512_mask_storeu_epi32(dst + i, FirstPixels(count), out);
+        sink(i, count, _mm512_packus_epi16(Lerp(topL, botL, rowWeight), Lerp(topH, botH, rowWeight)));
+    }
+}
+
+// Sixteen samples at a time, along a texture row from row loads, elsewhere gathered; the
+// pictures under 2x2 texels are the AVX2 sampler's.
+void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a, int split,
+              TexelRun b)
+{
+    NormaliseRuns(n, &a, &split, &b);
+    if (width < 2 || height < 2) {
+        Avx2Spans()->bilinear(dst, n, texels, width, height, a, split, b);
+        return;
+    }
+    auto store = [dst](int i, int count, __m512i samples) { _mm512_mask_storeu_epi32(dst + i, FirstPixels(count), samples); };
+    if (AlongOneRow(width, a, b))
+        BilinearAlongRow(n, texels, width, height, a, split, b, store);
+    else
+        BilinearGathered(n, texels, width, height, a, split, b, store);
+}
+
+// Rows in one pass: each block of sixteen samples gets its colour operation and blend while it
+// is in a register.
+void SampledSpans(const SampledDraw& draw, const SampledSpan* spans, int count)
+{
+    if (draw.width < 2 || draw.height < 2) {
+        DrawSampledSpans(*Avx2Spans(), draw, spans, count);
+        return;
+    }
+    const __m512i c16 = Channels16(draw.color), colourBits = _mm512_set1_epi32(int(draw.color & 0x00FFFFFFu));
+    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u)), m = _mm512_set1_epi32(int(draw.mask));
+    const bool wholeMask = draw.mask == 0xFFFFFFFFu;
+    const RowColour colour = draw.colour;
+    const RowBlend blend = draw.blend;
+    uint32_t* dst = nullptr;
+    auto finish = [&](int i, int pixels, __m512i s) {
+        const __mmask16 own = FirstPixels(pixels);
+        if (colour == RowColour::kModulate)
+            s = Modulate16(s, c16);
+        else if (colour == RowColour::kTint)
+            s = Masked(_mm512_adds_epu8(s, colourBits), Modulate16(s, c16), alpha);
+        uint32_t* out = dst + i;
+        switch (blend) {
+        case RowBlend::kCopy:
+            if (!wholeMask)
+                s = Masked(_mm512_maskz_loadu_epi32(own, out), s, m);
+            break;
+        case RowBlend::kOver: {
+            // Transparent samples leave the target as it is.
+            if ((_mm512_test_epi32_mask(s, alpha) & own) == 0)
+                return;
+            const __m512i d = _mm512_maskz_loadu_epi32(own, out);
+            s = Masked(d, Over16(s, d), m);
+            break;
+        }
+        case RowBlend::kAdd: {
+            const __m512i d = _mm512_maskz_loadu_epi32(own, out);
+            s = Masked(d, Add16(s, d), m);
+            break;
+        }
+        }
+        _mm512_mask_storeu_epi32(out, own, s);
+    };
+    for (int r = 0; r < count; ++r) {
+        const SampledSpan& span = spans[r];
+        TexelRun a = span.a, b = span.b;
+        int split = span.split;
+        const int n = span.n;
+        NormaliseRuns(n, &a, &split, &b);
+        dst = span.dst;
+        if (AlongOneRow(draw.width, a, b))
+            BilinearAlongRow(n, draw.texels, draw.width, draw.height, a, split, b, finish);
+        else
+            BilinearGathered(n, draw.texels, draw.width, draw.height, a, split, b, finish);
     }
 }
 
@@ -323,6 +402,7 @@ SpanKernels WithAvx2()
     k.modulate = Modulate;
     k.tint = Tint;
     k.bilinear = Bilinear;
+    k.sampledSpans = SampledSpans;
     return k;
 }
 

@@ -205,7 +205,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     }
 }
 
-const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint, Bilinear};
+const SpanKernels kSse2 = {"sse2", Copy, Over, Add, Modulate, Tint, Bilinear, nullptr};
 
 } // namespace
 

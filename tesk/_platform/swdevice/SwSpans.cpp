@@ -60,7 +60,7 @@ void BilinearSpan(uint32_t* dst, int n, const uint32_t* texels, int32_t width, i
         dst[i] = BilinearTap(texels, width, height, b.s, b.t).Sample();
 }
 
-const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan, TintSpan, BilinearSpan};
+const SpanKernels kScalar = {"scalar", CopySpan, OverSpan, AddSpan, ModulateSpan, TintSpan, BilinearSpan, nullptr};
 
 const SpanKernels& Choose()
 {
@@ -76,6 +76,45 @@ const SpanKernels& Choose()
 } // namespace
 
 const SpanKernels& ScalarSpans() { return kScalar; }
+
+void DrawSampledSpans(const SpanKernels& k, const SampledDraw& draw, const SampledSpan* spans, int count)
+{
+    if (k.sampledSpans) {
+        k.sampledSpans(draw, spans, count);
+        return;
+    }
+    constexpr int kChunk = 256;
+    uint32_t scratch[kChunk];
+    auto advance = [](TexelRun r, int pixels) {
+        return TexelRun{int32_t(uint32_t(r.s) + uint32_t(pixels) * uint32_t(r.ds)),
+                        int32_t(uint32_t(r.t) + uint32_t(pixels) * uint32_t(r.dt)), r.ds, r.dt};
+    };
+    for (int r = 0; r < count; ++r) {
+        const SampledSpan& span = spans[r];
+        const int split = span.split < 0 ? 0 : span.split > span.n ? span.n : span.split;
+        for (int i = 0; i < span.n; i += kChunk) {
+            const int m = span.n - i < kChunk ? span.n - i : kChunk;
+            // The chunk's own runs: run a up to the split, run b from it.
+            if (i < split) {
+                k.bilinear(scratch, m, draw.texels, draw.width, draw.height, advance(span.a, i),
+                           split - i < m ? split - i : m, span.b);
+            } else {
+                const TexelRun b = advance(span.b, i - split);
+                k.bilinear(scratch, m, draw.texels, draw.width, draw.height, b, 0, b);
+            }
+            if (draw.colour == RowColour::kModulate)
+                k.modulate(scratch, scratch, m, draw.color);
+            else if (draw.colour == RowColour::kTint)
+                k.tint(scratch, scratch, m, draw.color);
+            uint32_t* dst = span.dst + i;
+            switch (draw.blend) {
+            case RowBlend::kCopy: k.copy(dst, scratch, m, draw.mask); break;
+            case RowBlend::kOver: k.over(dst, scratch, m, draw.mask); break;
+            case RowBlend::kAdd: k.add(dst, scratch, m, draw.mask); break;
+            }
+        }
+    }
+}
 
 const SpanKernels& Spans()
 {

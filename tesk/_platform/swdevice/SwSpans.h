@@ -15,6 +15,30 @@ struct TexelRun
     int32_t s, t, ds, dt;
 };
 
+// What a run of rows does with the bilinear samples of one picture: their colour operation with
+// a flat colour (modulate or tint, or none), then their blend into the target under a write mask.
+enum class RowColour : uint8_t { kNone, kModulate, kTint };
+enum class RowBlend : uint8_t { kCopy, kOver, kAdd };
+
+struct SampledDraw
+{
+    const uint32_t* texels;
+    int32_t width, height;
+    uint32_t color;
+    RowColour colour;
+    RowBlend blend;
+    uint32_t mask;
+};
+
+// One row's pixels: n from dst, their texel positions from run a before pixel `split` and from
+// run b (whose first position is that of pixel `split`) after it, as bilinear takes them.
+struct SampledSpan
+{
+    uint32_t* dst;
+    int n, split;
+    TexelRun a, b;
+};
+
 // Every kernel handles n >= 0 pixels. dst and src may be the same array but must not overlap
 // otherwise. A write mask keeps the bits of dst outside it.
 struct SpanKernels
@@ -38,7 +62,14 @@ struct SpanKernels
     // parts come from two planes, as the halves of a quad give it.
     void (*bilinear)(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32_t height, TexelRun a,
                      int split, TexelRun b);
+    // Rows drawn in one pass each: the samples of each span, their colour operation and blend
+    // (the bytes of bilinear, modulate or tint, and copy, over or add in turn). Null in a set
+    // that has no such kernel: DrawSampledSpans then takes the three steps.
+    void (*sampledSpans)(const SampledDraw& draw, const SampledSpan* spans, int count);
 };
+
+// Spans of samples drawn with the set's sampledSpans, or in three steps.
+void DrawSampledSpans(const SpanKernels& k, const SampledDraw& draw, const SampledSpan* spans, int count);
 
 // The reference set.
 const SpanKernels& ScalarSpans();

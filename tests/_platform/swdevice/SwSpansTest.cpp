@@ -122,4 +122,63 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
     }
 }
 
+// Rows drawn in one pass give the bytes of sampling, colouring and blending them in turn with
+// the scalar set: turned and scaled runs, split in two, over pictures small and large, under
+// each colour operation, blend and write mask; the spans of one call may cross each other.
+TEST(SwSpans, SampledSpansGiveTheThreeSteps)
+{
+    std::vector<const SpanKernels*> sets = {&ScalarSpans(), Sse2Spans(), Avx2Spans(), Avx512Spans(), &Spans()};
+    sets.erase(std::remove(sets.begin(), sets.end(), nullptr), sets.end());
+    const SpanKernels& ref = ScalarSpans();
+    std::mt19937 rng(23);
+    const uint32_t masks[] = {0xFFFFFFFFu, 0x00FFFFFFu, 0xFF00FF00u};
+    const RowColour colours[] = {RowColour::kNone, RowColour::kModulate, RowColour::kTint};
+    const RowBlend blends[] = {RowBlend::kCopy, RowBlend::kOver, RowBlend::kAdd};
+    for (const SpanKernels* k : sets) {
+        SCOPED_TRACE(k->name);
+        for (int trial = 0; trial < 300; ++trial) {
+            const int32_t sides[] = {1, 16, 40, 300};
+            const int32_t w = sides[trial % 4] == 1 ? 1 + int32_t(rng() % 2) : 1 + int32_t(rng() % uint32_t(sides[trial % 4]));
+            const int32_t h = 1 + int32_t(rng() % 20);
+            std::vector<uint32_t> texels(size_t(w * h));
+            for (uint32_t& t : texels)
+                t = rng() % 3 == 0 ? rng() & 0xFFFFFF : rng();
+            const SampledDraw draw{texels.data(), w, h, rng() % 4 == 0 ? 0xFFFFFFFFu : uint32_t(rng()),
+                                   colours[trial % 3], blends[(trial / 3) % 3], masks[(trial / 9) % 3]};
+            constexpr int kWidth = 320;
+            std::vector<uint32_t> target(size_t(kWidth) * 4);
+            for (uint32_t& p : target)
+                p = rng();
+            std::vector<SampledSpan> spans(1 + rng() % 6);
+            for (SampledSpan& span : spans) {
+                const int n = int(rng() % 300);
+                span.dst = target.data() + (rng() % 4) * kWidth + rng() % uint32_t(kWidth - n + 1);
+                span.n = n;
+                span.split = int(rng() % uint32_t(n + 1));
+                const bool alongRow = rng() % 2 == 0;
+                const int32_t ds = int32_t(rng() % 0x30000) - 0x18000, dt = alongRow ? 0 : int32_t(rng() % 0x30000) - 0x18000;
+                const int32_t s = int32_t(rng() % uint32_t(w * 3 << 16)) - (w << 16);
+                const int32_t t = int32_t(rng() % uint32_t(h * 3 << 16)) - (h << 16);
+                span.a = {s, t, ds, dt};
+                span.b = {int32_t(s + span.split * ds + int32_t(rng() % 0x800) - 0x400), alongRow ? t : int32_t(t + span.split * dt),
+                          ds + int32_t(rng() % 5) - 2, dt};
+            }
+            std::vector<uint32_t> want = target;
+            for (const SampledSpan& span : spans) {
+                std::vector<uint32_t> samples(size_t(span.n) + 1);
+                ref.bilinear(samples.data(), span.n, texels.data(), w, h, span.a, span.split, span.b);
+                if (draw.colour == RowColour::kModulate)
+                    ref.modulate(samples.data(), samples.data(), span.n, draw.color);
+                else if (draw.colour == RowColour::kTint)
+                    ref.tint(samples.data(), samples.data(), span.n, draw.color);
+                uint32_t* dst = want.data() + (span.dst - target.data());
+                (draw.blend == RowBlend::kCopy ? ref.copy : draw.blend == RowBlend::kOver ? ref.over : ref.add)(
+                    dst, samples.data(), span.n, draw.mask);
+            }
+            DrawSampledSpans(*k, draw, spans.data(), int(spans.size()));
+            ASSERT_EQ(target, want) << w << "x" << h << " trial " << trial;
+        }
+    }
+}
+
 } // namespace
