@@ -21,7 +21,7 @@ set(known_upward
   "InGame>." "InGame/Belt>." "InGame/Belt>InGame"
   "Location>." "Location>InGame" "Location>InGame/Belt"
   "Misc>GAME" "Misc>GameObjects"
-  "Profile>GameObjects" "Profile>Gui"
+  "Profile>GameObjects"
   "Settings>Location")
 
 if(NOT SOURCE_DIR)
