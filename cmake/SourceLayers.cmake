@@ -17,11 +17,9 @@ set(known_upward
   "Game/Diary>." "Game/Diary>InGame"
   "Gui>."
   "Hints>InGame/Belt" "Hints>Location"
-  "Gui>Misc"
   "InGame>." "InGame/Belt>." "InGame/Belt>InGame"
   "Location>." "Location>InGame" "Location>InGame/Belt"
-  "Misc>GAME" "Misc>GameObjects"
-  "Profile>GameObjects"
+  "Misc>GameObjects"
   "Settings>Location")
 
 if(NOT SOURCE_DIR)

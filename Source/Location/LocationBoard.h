@@ -19,7 +19,7 @@
 #include "Location/LocationDesc.h"
 #include "Location/LocationMusicPlayer.h"
 #include "Location/TransitionLevel.h"
-#include "Misc/Pauseable.h"
+#include "Gui/Pauseable.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/Subscriber.h"
