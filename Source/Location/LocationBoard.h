@@ -16,7 +16,7 @@
 #include "Hints/LocationHint.h"
 #include "Hints/LocationHints.h"
 #include "InGame/Photo.h"
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "Location/LocationMusicPlayer.h"
 #include "Location/TransitionLevel.h"
 #include "Gui/Pauseable.h"
