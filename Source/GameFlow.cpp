@@ -7,7 +7,7 @@
 #include "Location/LocationBoard.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "ParallaxBoard.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Misc/Pauseable.h"
+#include "Gui/Pauseable.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/nstd_string.h"

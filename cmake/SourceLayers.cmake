@@ -8,21 +8,17 @@ cmake_minimum_required(VERSION 3.20)
 
 # From the bottom of the game to its top ("." is Source/ itself).
 set(layers
-  Events Settings Profile Gui Misc GameObjects GAME Script Game/VisualMode Dialogs Hints
+  Events Settings Profile Gui Game/VisualMode GameObjects Misc GAME Script Dialogs Hints
   Location Game/Diary InGame/Belt InGame .)
 
 # "from>to": upward arrows still present, to be removed. Kept as small as the code allows.
 set(known_upward
-  "GAME>." "GAME>Game/VisualMode" "GAME>Hints" "GAME>InGame"
-  "Game/Diary>." "Game/Diary>InGame"
+  "GAME>." "GAME>Hints" "GAME>InGame"
+  "Game/Diary>."
   "Gui>."
   "Hints>InGame/Belt" "Hints>Location"
-  "Gui>Misc"
-  "InGame>." "InGame/Belt>." "InGame/Belt>InGame"
-  "Location>." "Location>InGame" "Location>InGame/Belt"
-  "Misc>GAME" "Misc>GameObjects"
-  "Profile>GameObjects" "Profile>Gui"
-  "Settings>Location")
+  "InGame>." "InGame/Belt>."
+  "Location>." "Location>InGame" "Location>InGame/Belt")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SourceLayers.cmake: SOURCE_DIR is not set")

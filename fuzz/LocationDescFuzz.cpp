@@ -1,5 +1,5 @@
 // libFuzzer target: a location's description ("Location.xml") and the string table it names.
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 
 #include "DataFolderFuzz.h"
 

@@ -1,5 +1,5 @@
 // libFuzzer target: the photo settings ("locations/!Photo/Photo.xml").
-#include "InGame/PhotoSettings.h"
+#include "Game/Diary/PhotoSettings.h"
 
 #include "PlayerFuzz.h"
 

@@ -3,7 +3,7 @@
 // jigsaw settings.
 #pragma once
 
-#include "GAME/AnimaInfo.h"
+#include "Misc/AnimaInfo.h"
 #include "GAME/ContainerInfo.h"
 #include "Events/GameEvents.h"
 #include "GAME/ToSGxObj.h"

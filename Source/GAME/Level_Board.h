@@ -6,7 +6,7 @@
 #include "Events/GameEventRecords.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/LevelContent.h"
-#include "GAME/LevelDesc.h"
+#include "Settings/LevelDesc.h"
 #include "GAME/ScriptImageList.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObject.h"

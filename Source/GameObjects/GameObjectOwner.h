@@ -2,7 +2,7 @@
 // it needs of its sound set; GameObjectCloseUp: of the close-up it lies in.
 #pragma once
 
-#include "GameObjects/SoundAction.h"
+#include "Events/SoundAction.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"

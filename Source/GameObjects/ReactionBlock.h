@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Events/GameEvents.h"
-#include "GameObjects/SoundAction.h"
+#include "Events/SoundAction.h"
 
 // A block's "PSys" child: set when the block has one; play for "play", not for "stop".
 struct ParticleRequest {

@@ -1,7 +1,7 @@
 // State sets: reading them, binding their animations to a scene and playing them with sounds.
 #include "Gui/BaseAnimaSoundable.h"
 
-#include "Gui/AnimaAction.h"
+#include "Events/AnimaAction.h"
 #include "Events/ChildElements.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxFindVisitor.h"

@@ -6,7 +6,7 @@
 #include "Gui/BaseAnimaSoundable.h"
 #include "Gui/ButtonShape.h"
 #include "Gui/GuiParents.h"
-#include "Misc/Pauseable.h"
+#include "Gui/Pauseable.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxVisibility.h"

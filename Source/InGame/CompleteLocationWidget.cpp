@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "GameApp.h"
-#include "InGame/LocationRecord.h"
+#include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"

@@ -13,7 +13,7 @@
 #include "InGame/Belt/NewBPI_Selectable.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"
-#include "InGame/PhotoSettings.h"
+#include "Game/Diary/PhotoSettings.h"
 #include "Game/Diary/NewTaskList.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"

@@ -14,7 +14,7 @@
 #include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/HelpWidget.h"
-#include "InGame/LocationRecord.h"
+#include "Profile/LocationRecord.h"
 #include "InGame/Zadvizhka.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"

@@ -8,7 +8,7 @@
 
 #include "Events/GameEventRecords.h"
 #include "Gui/GuiParents.h"
-#include "Misc/Pauseable.h"
+#include "Gui/Pauseable.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxWidget.h"

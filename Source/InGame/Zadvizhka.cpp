@@ -6,7 +6,7 @@
 
 #include "Events/GameEventRecords.h"
 #include "Events/MouseClickEvent.h"
-#include "InGame/LocationRecord.h"
+#include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Generator.h"

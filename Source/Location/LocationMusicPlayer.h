@@ -3,7 +3,7 @@
 // interrupted by award jingles.
 #pragma once
 
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 #include "tesk/sound/Music.h"

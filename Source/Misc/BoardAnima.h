@@ -2,7 +2,7 @@
 // chain of scene nodes with handles on the channels game code and scripts change.
 #pragma once
 
-#include "GAME/AnimaInfo.h"
+#include "Misc/AnimaInfo.h"
 #include "tesk/_ovek/AnimaContainer.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"

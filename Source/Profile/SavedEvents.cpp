@@ -1,7 +1,7 @@
 // The saved form of the waiting game events and of an object's small records.
 #include "Profile/SavedEvents.h"
 
-#include "Gui/AnimaAction.h"
+#include "Events/AnimaAction.h"
 #include "tesk/core/VfsSerialize.h"
 
 namespace SavedEvents {

@@ -5,7 +5,7 @@
 
 #include "Events/ActionRecords.h"
 #include "Events/GameEventRecords.h"
-#include "GameObjects/SoundAction.h"
+#include "Events/SoundAction.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/VfsFwd.h"
 #include "tesk/core/nstd_string.h"

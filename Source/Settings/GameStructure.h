@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"

@@ -6,7 +6,7 @@
 #include "Events/ContentError.h"
 #include "GameApp.h"
 #include "Game/Diary/NewTaskList.h"
-#include "InGame/PhotoSettings.h"
+#include "Game/Diary/PhotoSettings.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"

@@ -6,8 +6,8 @@
 
 #include "Events/ContentError.h"
 #include "GameApp.h"
-#include "InGame/LocationRecord.h"
-#include "Location/LocationDesc.h"
+#include "Profile/LocationRecord.h"
+#include "Settings/LocationDesc.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"

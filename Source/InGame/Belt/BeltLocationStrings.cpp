@@ -2,7 +2,7 @@
 #include "InGame/Belt/BeltLocationStrings.h"
 
 #include "GameApp.h"
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "Settings/GameStructure.h"
 
 const StringTable* BeltLocationStrings(const nstd::string& locationName)

@@ -8,7 +8,7 @@
 #include "InGame/Belt/NewBeltPackConfig.h"
 #include "InGame/Belt/NewBeltPackItem.h"
 #include "InGame/Belt/NewItemCaption.h"
-#include "InGame/CMovingWidget.h"
+#include "Gui/CMovingWidget.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidget.h"

@@ -7,7 +7,7 @@
 #include "Events/MouseClickEvent.h"
 #include "GameApp.h"
 #include "Gui/GuiNodeButton.h"
-#include "Misc/Pauseable.h"
+#include "Gui/Pauseable.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"

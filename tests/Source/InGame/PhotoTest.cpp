@@ -6,7 +6,7 @@
 #include "_ovek/SoftwareRenderSupport.h"
 #include "core/LogCapture.h"
 #include "InGame/Photo.h"
-#include "InGame/PhotoSettings.h"
+#include "Game/Diary/PhotoSettings.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxPosition.h"

@@ -6,7 +6,7 @@
 #include "InGame/Game_Board.h"
 #include "GAME/Level_Cursor.h"
 #include "Location/LocationBoard.h"
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 #include "LocationLoadProgress.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The photo settings: defaults, "Photo.xml", the player's photo folders and the drawing of a
 // picture along its flight into the album.
-#include "InGame/PhotoSettings.h"
+#include "Game/Diary/PhotoSettings.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Reading an "Anima" element.
-#include "GAME/AnimaInfo.h"
+#include "Misc/AnimaInfo.h"
 
 #include "Events/ActionRecords.h"
 #include "Events/ContentError.h"

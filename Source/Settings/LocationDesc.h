@@ -4,7 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "GAME/LevelDesc.h"
+#include "Settings/LevelDesc.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"

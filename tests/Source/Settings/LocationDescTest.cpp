@@ -1,9 +1,9 @@
 // The location description: levels, flags, step sounds, music names and playlists.
 #include <gtest/gtest.h>
 
-#include "Location/LocationDesc.h"
-#include "LocationTestSupport.h"
 #include "Settings/GameStructure.h"
+#include "Settings/LocationDesc.h"
+#include "Source/Location/LocationTestSupport.h"
 
 namespace {
 

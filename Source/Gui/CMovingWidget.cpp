@@ -1,5 +1,5 @@
 // The sliding widget: its slide, hide timers and auto-hide decision.
-#include "InGame/CMovingWidget.h"
+#include "Gui/CMovingWidget.h"
 
 #include "tesk/_fendle/WidgetManager.h"
 

@@ -1,5 +1,5 @@
 // The saved record of a location in the current player's profile.
-#include "InGame/LocationRecord.h"
+#include "Profile/LocationRecord.h"
 
 #include "Profile/ProfileManager.h"
 

@@ -1,5 +1,5 @@
 // The attribute form of animation commands.
-#include "Gui/AnimaAction.h"
+#include "Events/AnimaAction.h"
 
 #include "tesk/core/VfsSerialize.h"
 

@@ -1,5 +1,5 @@
 // Reading a location's description from its "Location.xml".
-#include "Location/LocationDesc.h"
+#include "Settings/LocationDesc.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // the location's photo and to the diary's album.
 #pragma once
 
-#include "InGame/ImageCont.h"
+#include "Game/Diary/ImageCont.h"
 #include "tesk/core/Color.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/TVector2.h"

@@ -1,6 +1,6 @@
 // Tests of the attribute form of animation commands: what is written, what absent
 // attributes read as.
-#include "Gui/AnimaAction.h"
+#include "Events/AnimaAction.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSaverXml.h"
 
