@@ -1,8 +1,10 @@
 // The collector's edition of the sample game in the real program, played headless by input
 // scripts in the edition's own folder ("game/ce", started with "-ard=cwd"): the main menu's
 // extras book, its locked extra play, the in-game strategy guide sharing the page the player
-// last read.
+// last read, and the extra play itself ("The Keeper's Tale") for a player whose story is done.
 #include "ProgramRun.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/core/Vfs.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,65 @@ TEST(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRead
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<ExtraPlayIsEnabled>0</ExtraPlayIsEnabled>"), std::string::npos) << profile;
+}
+
+// A player whose story is done, as the game keeps it: the extra play opens on the menu's
+// next refresh.
+void WriteFinishedStoryPlayer(const fs::path& data)
+{
+    fs::create_directories(data);
+    tesk::vfs::Init();
+    {
+        ProfileManager profiles("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
+        profiles.SelectOrAddProfile(nstd::string("Ida"));
+        ProfileGameState& state = profiles.GetCurrentProfileForWrite().gameState;
+        state.StandartScene = 3;
+        state.Difficulty = 0;
+        profiles.Save(true);
+    }
+    tesk::vfs::Shutdown();
+}
+
+// The pixel's brightness: the sum of its three channels.
+int Brightness(uint32_t rgb) { return int(rgb >> 16) + int((rgb >> 8) & 255) + int(rgb & 255); }
+
+TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCave)
+{
+    if (!EditionBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    EditionRun run("tesk-keepers-tale");
+    WriteFinishedStoryPlayer(run.Data());
+    const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+    // The first visit: the bucket traps the crab and the key comes to hand; offered to the
+    // chart it goes back to its stone; taken again it opens the lamp's cage. In the close-up
+    // the lens takes no click while shutters are over it; one shutter is slid off, then the
+    // close-up is shut and the game left.
+    ASSERT_TRUE(run.Play(kToTheMenu + "9500 capture menu.png\n"
+                         "10000 click 512 580\n"  // the keeper's tale
+                         "23000 capture cave.png\n"
+                         "23500 click 250 622\n"  // the bucket
+                         "24000 capture bucket.png\n"
+                         "24500 click 455 604\n"  // over the crab
+                         "26000 capture caught.png\n"
+                         "26500 click 110 470\n"  // the key offered to the chart
+                         "27500 capture dropped.png\n"
+                         "28000 click 520 610\n"  // the key again
+                         "28800 click 820 420\n"  // onto the cage
+                         "30500 capture popup.png\n"
+                         "31000 click 512 339\n"  // the lens between two shutters
+                         "31500 click 512 294\n"  // the top shutter
+                         "32200 capture popup2.png\n"
+                         "32500 click 752 584\n"  // the close-up's plate
+                         "33800 capture cave2.png\n"
+                         "34000 close\n"));
+    EXPECT_NE(run.Log().find("Flow: in-game board of keepers_tale"), std::string::npos) << run.Log();
+    std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<ExtraPlayIsEnabled>1</ExtraPlayIsEnabled>"), std::string::npos) << profile;
+    for (const char* saved : {"<Obj id=\"crab\" state=\"1\"", "<Obj id=\"key\" state=\"-1\"",
+                              "<Obj id=\"shutter1\" state=\"-1\"", "<Obj id=\"shutter2\" save_pos",
+                              "<Obj id=\"lens\" state=\"-2\"", "<Obj id=\"tide\" Color.a=\"0\"",
+                              "<LState location=\"keepers_tale\" obj_name=\"Cave.tide\" state_name=\"high\""})
+        EXPECT_NE(profile.find(saved), std::string::npos) << saved << "\n" << profile;
 }
 
 } // namespace
