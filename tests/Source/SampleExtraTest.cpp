@@ -136,7 +136,7 @@ void WriteFinishedStoryPlayer(const fs::path& data)
         ProfileManager profiles("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
         profiles.SelectOrAddProfile(nstd::string("Ida"));
         ProfileGameState& state = profiles.GetCurrentProfileForWrite().gameState;
-        state.StandartScene = 3;
+        state.StandartScene = 4;  // past the ending cut-scene, the story list's last entry
         state.Difficulty = 0;
         profiles.Save(true);
     }
