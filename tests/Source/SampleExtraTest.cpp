@@ -234,6 +234,7 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
                          "28000 click 520 610\n"  // the key again
                          "28800 click 820 420\n"  // onto the cage
                          "31000 click 512 339\n"  // the lens between two shutters
+                         "31200 capture lamp.png\n"
                          "31500 click 512 294\n"  // the top shutter
                          "32500 click 752 584\n"  // the close-up's plate
                          "34000 close\n"));
@@ -259,6 +260,10 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
     EXPECT_GT(bucket.Mean(440, 575, 30, 30), 2 * cave.Mean(440, 575, 30, 30)) << "the glint over the crab";
     EXPECT_GT(caught.Mean(865, 415, 30, 30), 2 * cave.Mean(865, 415, 30, 30)) << "the glint on the padlock";
     EXPECT_LT(dropped.Mean(865, 415, 30, 30), 1.3 * cave.Mean(865, 415, 30, 30)) << "no glint once dropped";
+    // The key used on the cage: the glint is gone beside the lamp's close-up, which opened at once.
+    const Picture lamp(run.Frame("lamp.png"));
+    ASSERT_TRUE(lamp.Ready());
+    EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
     // The ship's lamp swings about its hook: its red cap and base move from frame to frame.
     const double swingA = cave.RedCentre(320, 100, 200, 140), swingB = bucket.RedCentre(320, 100, 200, 140),
                  swingC = caught.RedCentre(320, 100, 200, 140);
