@@ -182,24 +182,29 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         mStateChanges = record->LocStates;
     // Raised on the main thread when the board is handed over, so that no event of the
     // loading thread reaches the main thread's listeners.
-    mReplayPending = true;
+    ChooseStateChangeToReplay();
     mSetUpComplete = true;
     return true;
 }
 
-void Game_Board::ReplayStateChange()
+void Game_Board::ChooseStateChangeToReplay()
 {
+    mReplayPending = false;
     for (const GameEvent_LocationChageState& record : mStateChanges) {
         if (!(record.location_name == mLocationName))
             continue;
-        GameEvent_ChangeState change;
-        change.obj_name = record.obj_name;
-        change.state_name = record.state_name;
-        change.offset = record.offset;
-        change.delay = 0.0f;
-        Ovek::Generator<GameEvent_ChangeState>::Raise(change);
+        mReplay.obj_name = record.obj_name;
+        mReplay.state_name = record.state_name;
+        mReplay.offset = record.offset;
+        mReplay.delay = 0.0f;
+        mReplayPending = true;
         return;
     }
+}
+
+void Game_Board::ReplayStateChange()
+{
+    Ovek::Generator<GameEvent_ChangeState>::Raise(mReplay);
 }
 
 nstd::string Game_Board::LocationFolder() const

@@ -216,6 +216,7 @@ private:
     // The mouse in the current level's coordinates, then in the first open close-up's that
     // holds it: the developer information bar shows them after the screen position.
     tesk::vector<TVector2<float>> DeveloperMousePoints() const;
+    void ChooseStateChangeToReplay();
     void ReplayStateChange();
 
     PauseAndFade mPauseOverlay;
@@ -244,8 +245,11 @@ private:
     bool mLocationFinished = false;
     CompleteLocationWidget mCompleteOverlay;
     bool mSetUpComplete = false;
-    // The saved state change waits for the hand-over to the main thread.
+    // The saved state change for this location, chosen when the board is set up, waits for
+    // the hand-over to the main thread (a change asked for after the set-up, by the first
+    // level's "Enter" say, is for the next set-up, not this one).
     bool mReplayPending = false;
+    GameEvent_ChangeState mReplay;
     boost::intrusive_ptr<Impl> mImpl;
     nstd::string mLocationName;
 };

@@ -428,7 +428,7 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         "\nStart-up: the game is set up; the title screen takes over from here\n",
         // The loading thread starts with the title screen, so its lines may come before or
         // after the script host's (checked on its own below).
-        "\nGame structure: 4 story entries, 0 extra entries\n",
+        "\nGame structure: 4 story entries, 1 extra entries\n",
         "\nStart-up: group Game loaded\n",
         "\n1.Shutdown()",
         "\nopen \"https://gullrock.example/\"\n",

@@ -1,16 +1,21 @@
 // The collector's edition of the sample game in the real program, played headless by input
 // scripts in the edition's own folder ("game/ce", started with "-ard=cwd"): the main menu's
 // extras book, its locked extra play, the in-game strategy guide sharing the page the player
-// last read.
+// last read, and the extra play itself ("The Keeper's Tale") for a player whose story is done.
 #include "ProgramRun.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/core/Vfs.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,180 @@ TEST(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRead
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<ExtraPlayIsEnabled>0</ExtraPlayIsEnabled>"), std::string::npos) << profile;
+}
+
+// A player whose story is done, as the game keeps it: the extra play opens on the menu's
+// next refresh.
+void WriteFinishedStoryPlayer(const fs::path& data)
+{
+    fs::create_directories(data);
+    tesk::vfs::Init();
+    {
+        ProfileManager profiles("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
+        profiles.SelectOrAddProfile(nstd::string("Ida"));
+        ProfileGameState& state = profiles.GetCurrentProfileForWrite().gameState;
+        state.StandartScene = 4;  // past the ending cut-scene, the story list's last entry
+        state.Difficulty = 0;
+        profiles.Save(true);
+    }
+    tesk::vfs::Shutdown();
+}
+
+// A captured frame read once, for checks over many of its pixels.
+class Picture {
+public:
+    explicit Picture(const fs::path& path)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return;
+        image.format = PNG_FORMAT_RGB;
+        mBytes.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, mBytes.data(), 0, nullptr)) {
+            mBytes.clear();
+            return;
+        }
+        mWidth = int(image.width);
+        mHeight = int(image.height);
+    }
+    bool Ready() const { return !mBytes.empty() && mWidth == 1024 && mHeight == 768; }
+    const uint8_t* At(int x, int y) const { return mBytes.data() + (size_t(y) * size_t(mWidth) + size_t(x)) * 3; }
+    // The mean of the three channels over a rectangle.
+    double Mean(int x0, int y0, int w, int h) const
+    {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                sum += (At(x, y)[0] + At(x, y)[1] + At(x, y)[2]) / 3.0;
+        return sum / (double(w) * h);
+    }
+    // The mean x of the reddish pixels of a rectangle (the swinging lamp's red cap and base);
+    // -1 when there are none.
+    double RedCentre(int x0, int y0, int w, int h) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (At(x, y)[0] > 20 && At(x, y)[0] * 2 > At(x, y)[1] * 3) {
+                    sum += x;
+                    ++count;
+                }
+        return count ? sum / count : -1.0;
+    }
+    // How many of sixteen columns of a band hold a ripple's light blue.
+    int RippleColumns(int y0, int h) const
+    {
+        int columns = 0;
+        for (int column = 0; column < 16; ++column) {
+            bool found = false;
+            for (int y = y0; y < y0 + h && !found; ++y)
+                for (int x = column * 64; x < column * 64 + 64 && !found; ++x)
+                    found = At(x, y)[2] >= 95 && At(x, y)[2] > At(x, y)[0] + 20;
+            columns += found;
+        }
+        return columns;
+    }
+
+private:
+    std::vector<uint8_t> mBytes;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// The keeper's tale for a player whose story is done: "ExtraPlay" starts it from the menu.
+// The first visit: the bucket (a glint over the crab while it is carried) traps the crab
+// and the key comes to hand (a glint on the cage's padlock); offered to the chart it goes
+// back to its stone; taken again it opens the cage and lets the crab out. In the lamp's
+// close-up the lens takes no click while shutters are over it; one shutter slides off, the
+// close-up is shut and the game left. The second visit finds the tide in; the chart now
+// unbolts the lamp, which lights the cave while the display steps aside, and the close-up is
+// done with; the keeper's letter shows in the light, the display comes back, and reading the
+// letter ends the tale. The cave's own life throughout: the ship's lamp swinging from its
+// hook, the jar leaning with its shelf, ripples across the whole pool.
+TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCave)
+{
+    if (!EditionBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    EditionRun run("tesk-keepers-tale");
+    WriteFinishedStoryPlayer(run.Data());
+    const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+    ASSERT_TRUE(run.Play(kToTheMenu + "10000 click 512 580\n"  // the keeper's tale
+                         "23000 capture cave.png\n"
+                         "23500 click 250 622\n"  // the bucket
+                         "24000 capture bucket.png\n"
+                         "24500 click 455 604\n"  // over the crab
+                         "26000 capture caught.png\n"
+                         "26500 click 110 470\n"  // the key offered to the chart
+                         "27500 capture dropped.png\n"
+                         "28000 click 520 610\n"  // the key again
+                         "28800 click 820 420\n"  // onto the cage
+                         "31000 click 512 339\n"  // the lens between two shutters
+                         "31200 capture lamp.png\n"
+                         "31500 click 512 294\n"  // the top shutter
+                         "32500 click 752 584\n"  // the close-up's plate
+                         "34000 close\n"));
+    programtest::ExpectInOrder(run.Log(), {"Flow: main menu", "Flow: extra entry 0",
+                                           "Flow: in-game board of keepers_tale"});
+    std::string profile = run.Profile();
+    for (const char* saved :
+         {"<ExtraPlayIsEnabled>1</ExtraPlayIsEnabled>",
+          "<Obj id=\"crab\" state=\"1\"",       // let out from under the bucket, off it went
+          "<Obj id=\"key\" state=\"-1\"",       // used on the cage
+          "<Obj id=\"shutter1\" state=\"-1\"",  // slid off
+          "<Obj id=\"shutter2\" save_pos",       // still over the lens
+          "<Obj id=\"lens\" state=\"-2\"",      // waiting for the shutters
+          "<Obj id=\"tide\" Color.a=\"0\"",     // the tide turns for the next visit only
+          "<LState location=\"keepers_tale\" obj_name=\"Cave.tide\" state_name=\"high\"",
+          "<GUIButtons>9 0 1 0 0 0 1 0 1 0</GUIButtons>"})  // the photo button hidden in the cave
+        EXPECT_NE(profile.find(saved), std::string::npos) << saved << "\n" << profile;
+
+    const Picture cave(run.Frame("cave.png")), bucket(run.Frame("bucket.png")), caught(run.Frame("caught.png")),
+        dropped(run.Frame("dropped.png"));
+    ASSERT_TRUE(cave.Ready() && bucket.Ready() && caught.Ready() && dropped.Ready());
+    EXPECT_LT(cave.Mean(876, 12, 64, 64) * 2, cave.Mean(804, 12, 64, 64)) << "no photo button beside the diary";
+    EXPECT_GT(bucket.Mean(440, 575, 30, 30), 2 * cave.Mean(440, 575, 30, 30)) << "the glint over the crab";
+    EXPECT_GT(caught.Mean(865, 415, 30, 30), 2 * cave.Mean(865, 415, 30, 30)) << "the glint on the padlock";
+    EXPECT_LT(dropped.Mean(865, 415, 30, 30), 1.3 * cave.Mean(865, 415, 30, 30)) << "no glint once dropped";
+    // The key used on the cage: the glint is gone beside the lamp's close-up, which opened at once.
+    const Picture lamp(run.Frame("lamp.png"));
+    ASSERT_TRUE(lamp.Ready());
+    EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
+    // The ship's lamp swings about its hook: its red cap and base move from frame to frame.
+    const double swingA = cave.RedCentre(320, 100, 200, 140), swingB = bucket.RedCentre(320, 100, 200, 140),
+                 swingC = caught.RedCentre(320, 100, 200, 140);
+    EXPECT_GT(std::max({std::fabs(swingA - swingB), std::fabs(swingB - swingC), std::fabs(swingA - swingC)}), 4.0)
+        << swingA << " " << swingB << " " << swingC;
+
+    ASSERT_TRUE(run.Play(kToTheMenu + "10000 click 512 580\n"
+                         "23000 capture tide.png\n"
+                         "23500 click 110 470\n"  // the chart
+                         "25500 capture lit.png\n"
+                         "28500 capture letter.png\n"
+                         "29000 click 700 500\n"  // the letter
+                         "40000 close\n"));
+    // The menu at each start, and again once the tale is over.
+    size_t menus = 0;
+    for (size_t at = run.Log().find("Flow: main menu"); at != std::string::npos;
+         at = run.Log().find("Flow: main menu", at + 1))
+        ++menus;
+    EXPECT_EQ(menus, 3u) << run.Log();
+    profile = run.Profile();
+    for (const char* saved : {"<Obj id=\"tide\" state=\"1\"",  // in, as the first visit asked
+                              "<Level id=\"Lamp\" completed=\"1\" />",  // the close-up done with
+                              "<ExtraScene>1</ExtraScene>"})              // the tale over
+        EXPECT_NE(profile.find(saved), std::string::npos) << saved << "\n" << profile;
+    const Picture tide(run.Frame("tide.png")), lit(run.Frame("lit.png")), letter(run.Frame("letter.png"));
+    ASSERT_TRUE(tide.Ready() && lit.Ready() && letter.Ready());
+    EXPECT_GT(lit.Mean(300, 380, 200, 100), 2 * cave.Mean(300, 380, 200, 100)) << "the cave out of the dark";
+    EXPECT_LT(lit.Mean(804, 12, 64, 64) * 1.5, letter.Mean(804, 12, 64, 64)) << "the display away, then back";
+    EXPECT_GT(letter.Mean(675, 480, 50, 40), lit.Mean(675, 480, 50, 40) + 5) << "the letter in the light";
+    // The jar on the shelf leans with it, below where it would stand by itself.
+    EXPECT_GT(lit.Mean(88, 278, 16, 24), 100.0);
+    EXPECT_LT(lit.Mean(92, 240, 16, 12), 70.0);
+    // One small wave laid side by side across the pool.
+    EXPECT_GE(lit.RippleColumns(700, 60), 8);
 }
 
 } // namespace

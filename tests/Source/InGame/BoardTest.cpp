@@ -114,6 +114,18 @@ TEST_F(BoardTest, OneStateChangeIsKeptPerLocationAndTheFirstForTheLocationReplay
     manager.AddWidget(again.get());
     EXPECT_EQ(probe.heard, (std::vector<std::string>{"Shore.door=Ajar"}));
     manager.RemoveWidget(again.get());
+    again.reset();
+
+    // A change asked for between the set-up and the hand-over (the first level's "Enter")
+    // is kept for the next set-up; this hand-over does not replay it.
+    Record().LocStates.clear();
+    probe.heard.clear();
+    boost::intrusive_ptr<Game_Board> fresh = NewBoard();
+    Ovek::Generator<GameEvent_LocationChageState>::Raise(Change("shore", "Shore.door", "Open"));
+    manager.AddWidget(fresh.get());
+    EXPECT_TRUE(probe.heard.empty());
+    ASSERT_EQ(fresh->GetStateChanges().size(), 1u);
+    manager.RemoveWidget(fresh.get());
 }
 
 TEST_F(BoardTest, SavingWritesTheOverlaysAndTheDisplayIntoTheProfile)
