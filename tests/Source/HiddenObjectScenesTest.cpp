@@ -85,36 +85,57 @@ const std::vector<Point> kLampRoomFinds = {{296, 500}, {762, 410}, {132, 412}, {
 const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2", "screw3", "bottle",
                                         "scissors", "spyglass", "watch", "funnel", "brush",  "moth"};
 
-// Before the finds, a photo of the room (the display's Photo button), put away by a click.
+// First the dark tower stairs: the pointer rests on a wall lamp; the matches on the landing
+// come into the belt, two of them; one held to the window and to the door is turned away, then
+// lights the lamp by the window, and the one left in hand the lamp above the rail. Up the stairs,
+// before the finds, a photo of the room (the display's Photo button), put away by a click.
 std::string LampRoomScript()
 {
     std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n11000 cm cm:location.start 2\n"
-                         "20000 move 512 180\n20500 click 512 180\n"  // up the stairs
-                         "25000 move 1000 300\n26000 capture start.png\n"
-                         "26500 click 908 44\n29000 click 512 200\n31000 capture after_photo.png\n";
-    int t = 32000;
+                         "19000 move 1000 600\n19500 capture stairs.png\n"
+                         "20000 move 280 364\n20150 capture lamp_entered.png\n21500 capture lamp_rested.png\n"
+                         "22000 click 628 312\n26000 move 512 740\n27000 capture two_matches.png\n"
+                         "27200 click 246 722\n28000 click 180 210\n28800 capture window.png\n30500 click 500 500\n"
+                         "32000 move 512 740\n33000 click 246 722\n34000 click 512 180\n34800 capture door.png\n"
+                         "36500 click 500 500\n37500 move 512 740\n38500 click 246 722\n39500 click 280 364\n"
+                         "42000 click 896 204\n44000 move 1000 600\n45000 capture lit.png\n"
+                         "46000 move 512 180\n46500 click 512 180\n"  // up the stairs
+                         "51000 move 1000 300\n52000 capture start.png\n"
+                         "52500 click 908 44\n55000 click 512 200\n57000 capture after_photo.png\n";
+    int t = 58000;
     script += ClickEach(t, kLampRoomFinds);
     script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
     return script;
 }
 
-// The Loft's twelve, up through the Cottage's hatch: the three amber floats, starfish and
-// horseshoe; fish hook, anchor and crab; shell, bottle, feather and candle. Then back down
-// through the hatch in its floor.
+// The Loft's thirteen, up through the Cottage's hatch: the three amber floats, starfish and
+// horseshoe; fish hook, anchor and crab; shell, bottle, feather and candle; then, last, the
+// watch under the sail-cloth over the sea chest. Then back down through the hatch in its floor.
 const std::vector<Point> kLoftFinds = {{60, 232},  {232, 300}, {176, 118}, {804, 288}, {382, 300}, {112, 368},
                                        {646, 340}, {398, 596}, {262, 512}, {700, 526}, {560, 400}, {960, 420}};
-const char* const kLoftObjects[] = {"float1", "float2", "float3", "starfish", "horseshoe", "hook",
-                                    "anchor", "crab",   "shell",  "bottle",   "feather",   "candle"};
+const char* const kLoftObjects[] = {"float1", "float2", "float3", "starfish", "horseshoe", "hook",  "anchor",
+                                    "crab",   "shell",  "bottle", "feather",  "candle",    "watch"};
 
+// Before the finds: the pointer passes over the roosting pigeon, then rests on it; it rests on
+// the sail-cloth. After twelve finds the hint is asked for while only the watch is left under
+// the cloth, again once the cloth is pulled away, and the watch is taken.
 std::string LoftScript()
 {
     std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n40000 click 650 50\n"  // the hatch
-                                         "44000 move 1000 300\n45000 capture start.png\n";
-    int t = 46000;
+                                         "44000 move 1000 300\n45000 capture start.png\n"
+                                         "46000 move 474 228\n46300 move 600 360\n47000 capture pigeon_passed.png\n"
+                                         "47500 move 474 228\n49000 capture pigeon_rested.png\n"
+                                         "49500 move 520 498\n49650 capture cloth_entered.png\n"
+                                         "51000 capture cloth_rested.png\n51500 move 1000 300\n";
+    int t = 52000;
     script += ClickEach(t, kLoftFinds);
-    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " click 910 670\n" +
-              std::to_string(t + 7000) + " capture back.png\n" + std::to_string(t + 7500) + " close\n";
+    const auto at = [&](int offset, const std::string& line) { return std::to_string(t + offset) + " " + line + "\n"; };
+    script += at(0, "capture twelve.png") + at(500, "cm cm:location.fillHint") + at(1000, "click 980 724") +
+              at(2000, "capture hint_cloth.png") + at(3500, "click 520 498") + at(5500, "capture cloth_gone.png") +
+              at(6000, "cm cm:location.fillHint") + at(6500, "click 980 724") + at(7500, "capture hint_watch.png") +
+              at(9000, "click 600 548") + at(11500, "capture done.png") + at(12000, "click 910 670") +
+              at(16000, "capture back.png") + at(16500, "close");
     return script;
 }
 
@@ -179,6 +200,17 @@ int BeamPixels(const fs::path& frame)
         lit += rgb != ~0u && (rgb >> 16) > 200 && ((rgb >> 8) & 255) > 180 && (rgb & 255) > 100;
     }
     return lit;
+}
+
+// Ink across both rows of the find list's labels, wherever a label stands.
+int InkedLabels(const fs::path& frame)
+{
+    const Picture picture(frame);
+    int inked = 0;
+    for (int y : {662, 684})
+        for (int x = 220; x <= 810; x += 2)
+            inked += (picture.At(x, y) >> 16) < 0x80u;
+    return inked;
 }
 
 bool Pale(uint32_t rgb, int floor)
@@ -314,13 +346,67 @@ TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
 }
 
-// The Loft: up through the Cottage's hatch to a find list of its own; all twelve are found,
+// A line of light text across the dialog's panel, in the band of rows from y down: true where
+// more than a few pixels are inked.
+bool DialogLine(const fs::path& frame, int y)
+{
+    const Picture picture(frame);
+    int inked = 0;
+    for (int row = y; row < y + 16; row += 2) {
+        for (int x = 160; x < 870; x += 2) {
+            const uint32_t rgb = picture.At(x, row);
+            inked += rgb != ~0u && (rgb >> 16) > 0xC0 && ((rgb >> 8) & 255) > 0xB0;
+        }
+    }
+    return inked > 12;
+}
+
+// The tower stairs: the matches on the landing come into the belt two at a time; held to the
+// window a match gets the window's own answer (one line), held to the door the door's answer
+// for anything held (two lines); one match lights each wall lamp, so both are lit and the belt
+// is empty. A dark lamp's outline rises only once the pointer has rested on it.
+TEST_F(HiddenObjectScenesTest, TheTowerStairsAreLitWithTheirTwoMatchesOneByOne)
+{
+    const SampleRun& run = Played("lamp_room");
+    const std::string profile = run.Profile();
+    for (const char* lamp : {"lamp_window", "lamp_rail", "matches"})
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + lamp + "\" state=\"-1\""), std::string::npos) << lamp;
+    EXPECT_NE(profile.find("<BeltPackItems>0</BeltPackItems>"), std::string::npos) << "no match left";
+
+    // The lamps' glass, dark amber on the stairs, bright once lit.
+    for (const Point& glass : {Point{280, 364}, Point{896, 204}}) {
+        const uint32_t dark = CapturedPixel(run.Frame("stairs.png"), glass.x, glass.y);
+        const uint32_t lit = CapturedPixel(run.Frame("lit.png"), glass.x, glass.y);
+        EXPECT_LT(dark >> 16, 0x70u) << std::hex << dark;
+        EXPECT_GT(lit >> 16, 0xE0u) << std::hex << lit;
+        EXPECT_GT((lit >> 8) & 255, 0xB0u) << std::hex << lit;
+    }
+
+    // The match box in the belt's first slot with its count.
+    const uint32_t box = CapturedPixel(run.Frame("two_matches.png"), 240, 722);
+    EXPECT_GT(int(box & 255), int(box >> 16) + 40) << std::hex << box;
+
+    EXPECT_TRUE(DialogLine(run.Frame("window.png"), 646));
+    EXPECT_FALSE(DialogLine(run.Frame("window.png"), 678)) << "the window's answer is one line";
+    EXPECT_TRUE(DialogLine(run.Frame("door.png"), 646));
+    EXPECT_TRUE(DialogLine(run.Frame("door.png"), 678)) << "the door's answer runs to two lines";
+    EXPECT_FALSE(DialogLine(run.Frame("stairs.png"), 646));
+
+    const uint32_t entered = CapturedPixel(run.Frame("lamp_entered.png"), 251, 364);
+    const uint32_t rested = CapturedPixel(run.Frame("lamp_rested.png"), 251, 364);
+    EXPECT_GT(int(rested >> 16), int(entered >> 16) + 40) << std::hex << entered << " " << rested;
+}
+
+// The Loft: up through the Cottage's hatch to a find list of its own; all thirteen are found,
 // and the hatch in its floor leads back down to the Cottage (its dark stove where the loft
-// has the rafters and oars).
-TEST_F(HiddenObjectScenesTest, TheLoftAboveTheCottageHasTwelveThingsOfItsOwn)
+// has the rafters and oars). The pigeon stays while the pointer only passes and flies once it
+// rests; the cloth's outline rises only after a moment's rest; the hint shows the cloth while
+// it hides the last thing on the list, and the watch once the cloth is gone.
+TEST_F(HiddenObjectScenesTest, TheLoftAboveTheCottageHasThirteenThingsOfItsOwn)
 {
     const SampleRun& run = Played("loft");
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
+    EXPECT_GE(InkedLabels(run.Frame("twelve.png")), 4) << "the watch is still to find";
     EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
     const std::string profile = run.Profile();
     for (const char* object : kLoftObjects)
@@ -330,6 +416,31 @@ TEST_F(HiddenObjectScenesTest, TheLoftAboveTheCottageHasTwelveThingsOfItsOwn)
     EXPECT_GT(int(loft >> 16), int(loft & 255) + 20) << std::hex << loft;
     EXPECT_LT(stove >> 16, 0x50u) << std::hex << stove;
     EXPECT_LT(int(stove >> 16) - int(stove & 255), 12) << std::hex << stove;
+
+    // The pigeon's grey against the dormer's pale glass: still there after the pointer passed,
+    // gone after it rested.
+    const uint32_t pigeon = CapturedPixel(run.Frame("pigeon_passed.png"), 470, 230);
+    const uint32_t glass = CapturedPixel(run.Frame("pigeon_rested.png"), 470, 230);
+    EXPECT_LT(pigeon >> 16, 0x90u) << std::hex << pigeon;
+    EXPECT_GT(int(glass & 255), int(pigeon & 255) + 40) << std::hex << pigeon << " " << glass;
+
+    // The cloth's outline along its left edge over the dark boards: not yet as the pointer
+    // arrives, pale once it has rested.
+    const uint32_t entered = CapturedPixel(run.Frame("cloth_entered.png"), 382, 500);
+    const uint32_t rested = CapturedPixel(run.Frame("cloth_rested.png"), 382, 500);
+    EXPECT_GT(int(rested >> 16), int(entered >> 16) + 40) << std::hex << entered << " " << rested;
+
+    // The hint's warm ring: round the cloth (its left side on the cloth, the watch's side
+    // left dark), then round the watch on the bare chest.
+    const auto brighter = [&](const char* frame, const char* before, Point at) {
+        const uint32_t lit = CapturedPixel(run.Frame(frame), at.x, at.y);
+        const uint32_t bare = CapturedPixel(run.Frame(before), at.x, at.y);
+        return int(lit >> 16) + int((lit >> 8) & 255) > int(bare >> 16) + int((bare >> 8) & 255) + 60;
+    };
+    EXPECT_TRUE(brighter("hint_cloth.png", "twelve.png", {480, 498})) << "the hint shows the cloth";
+    EXPECT_FALSE(brighter("hint_cloth.png", "twelve.png", {600, 508})) << "the hint shows no watch through the cloth";
+    EXPECT_TRUE(brighter("hint_watch.png", "cloth_gone.png", {600, 508})) << "the hint shows the watch";
+    EXPECT_FALSE(brighter("hint_watch.png", "cloth_gone.png", {480, 498}));
 }
 
 } // namespace
