@@ -468,7 +468,12 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
         buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
     else
         buttons = {{tesk::kIdOk, "OK"}};
-    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, answer)) {
+    unsigned long gameWindow = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        gameWindow = info.info.x11.window;
+    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, gameWindow, answer)) {
         TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
     }

@@ -124,7 +124,7 @@ std::vector<std::string> WrapMessageText(const std::string& text, size_t columns
 }
 
 bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XMessageBoxButton>& buttons,
-                     size_t defaultButton, int& answer)
+                     size_t defaultButton, unsigned long gameWindow, int& answer)
 {
     if (buttons.empty())
         return false;
@@ -168,6 +168,8 @@ bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XM
                                               unsigned(layout.height), 1, BlackPixel(display, screen),
                                               WhitePixel(display, screen));
     XStoreName(display, window, caption ? caption : "");
+    if (gameWindow != 0)
+        XSetTransientForHint(display, window, static_cast<Window>(gameWindow));
     XSizeHints* hints = XAllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PMinSize | PMaxSize;

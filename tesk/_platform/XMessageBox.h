@@ -12,10 +12,11 @@ struct XMessageBoxButton {
     const char* label;
 };
 
-// Shows the box on the default display and waits for a button, Enter (the default button)
-// or Escape and the window's close (the last button). False when no box could be shown.
+// Shows the box on the default display, above the game's window when one is given, and
+// waits for a button, Enter (the default button) or Escape and the window's close (the last
+// button). False when no box could be shown.
 bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XMessageBoxButton>& buttons,
-                     size_t defaultButton, int& answer);
+                     size_t defaultButton, unsigned long gameWindow, int& answer);
 
 // The text's lines as the box shows them: its own line breaks kept, long lines broken
 // between words (a word longer than a line is cut) at most `columns` characters wide.
