@@ -9,6 +9,7 @@
 #include "tesk/_platform/FrameScale.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
+#include "tesk/_platform/XMessageBox.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileOpenMe.h"
 
@@ -458,9 +459,25 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
     data.numbuttons = threeButtons ? 3 : 1;
     data.buttons = threeButtons ? ari : ok;
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0)
-        return tesk::ShowMessageBox(text, caption, flags, nullptr);
-    return answer;
+    if (SDL_ShowMessageBox(&data, &answer) == 0)
+        return answer;
+    // SDL's box needs a scalable core font; the server's own "fixed" font is always there.
+    TESK_LOG << "SDL message box: " << SDL_GetError() << '\n';
+    std::vector<XMessageBoxButton> buttons;
+    if (threeButtons)
+        buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
+    else
+        buttons = {{tesk::kIdOk, "OK"}};
+    unsigned long gameWindow = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        gameWindow = info.info.x11.window;
+    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, gameWindow, answer)) {
+        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
+        return answer;
+    }
+    return tesk::ShowMessageBox(text, caption, flags, nullptr);
 }
 
 // The screen saver stays off while the game runs (SDL turns it off); nothing to wait for.

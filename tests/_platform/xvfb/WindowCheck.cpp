@@ -7,7 +7,10 @@
 // new player does, in full screen: on a display larger than the game it covers the whole
 // screen and shows the frame scaled to fit, with black bars; F11 then gives the window.
 // With "--display-lost" first, the display drops the program's connection once the menu is
-// up: the program closes as it does when asked to, and ends cleanly.
+// up: the program closes as it does when asked to, and ends cleanly. With "--message" first,
+// the player list is damaged and the display (started without scalable fonts) cannot show
+// SDL's message box: the program's own box shows the message, readable, and its "OK" lets
+// the game go on into its window.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -290,6 +293,79 @@ bool MakePlayer(const char* program, const std::filesystem::path& appData)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A mapped top-level window named `name`, or 0.
+Window FindWindowNamed(Display* display, const char* name, int& width, int& height)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &title) && title && std::string(title) == name &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+            found = children[i];
+            width = attributes.width;
+            height = attributes.height;
+        }
+        if (title)
+            XFree(title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The message box: white with black text on it in the upper part (the message), a framed
+// button below; a click on the button answers it.
+bool AnswersMessageBox(Display* display)
+{
+    int width = 0;
+    int height = 0;
+    Window box = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(box = FindWindowNamed(display, "Popup", width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (!box) {
+        std::fprintf(stderr, "no message box came\n");
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XImage* image = XGetImage(display, box, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    long white = 0;
+    long textDark = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (pixel == 0xFFFFFF)
+                ++white;
+            else if (pixel == 0 && y < height / 2)
+                ++textDark;
+        }
+    XDestroyImage(image);
+    std::fprintf(stderr, "message box %dx%d: %ld white, %ld dark pixels in its upper half\n", width, height, white,
+                 textDark);
+    // Two lines of text at least (a "fixed" character has about 20 dark pixels).
+    if (white < long(width) * height / 2 || textDark < 400 || width < 200)
+        return false;
+    ClickAt(display, box, width / 2, height - 26);
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (FindWindowNamed(display, "Popup", width, height)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the message box stayed after its OK\n");
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
 int Fail(const char* what, pid_t child)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -305,12 +381,13 @@ int main(int argc, char** argv)
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
     const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
     const bool displayLost = argc > 1 && std::string(argv[1]) == "--display-lost";
-    if (play || fullScreen || displayLost) {
+    const bool message = argc > 1 && std::string(argv[1]) == "--message";
+    if (play || fullScreen || displayLost || message) {
         --argc;
         ++argv;
     }
     if (argc < 2)
-        return Fail("usage: WindowCheck [--play | --fullscreen | --display-lost] <program> [golden picture]", 0);
+        return Fail("usage: WindowCheck [--play | --fullscreen | --display-lost | --message] <program> [golden picture]", 0);
     std::filesystem::path appData = std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::to_string(getpid()));
     std::filesystem::remove_all(appData);
     std::filesystem::create_directories(appData);
@@ -318,6 +395,8 @@ int main(int argc, char** argv)
         return Fail("the headless run that makes the player failed", 0);
     // The windowed run's log alone is read.
     std::filesystem::remove(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
+    if (message)
+        std::ofstream(appData / "Vantrel" / "GullrockLight" / "Profiles.xml") << "not a list of players";
     pid_t child = fork();
     if (child == 0) {
         setenv("APPDATA", appData.c_str(), 1);
@@ -331,6 +410,8 @@ int main(int argc, char** argv)
     if (!display)
         return Fail("no X display", child);
     XSetErrorHandler(IgnoreXError);
+    if (message && !AnswersMessageBox(display))
+        return Fail("the message box was not shown readable or not answered", child);
     int width = 0;
     int height = 0;
     Window window = 0;
@@ -373,6 +454,13 @@ int main(int argc, char** argv)
     XCloseDisplay(display);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
+    if (message) {
+        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
+        if (log.find("\nMessage box \"Popup\" answered 1\n") == std::string::npos) {
+            std::fprintf(stderr, "%s", log.c_str());
+            return Fail("the log does not show the message box answered", 0);
+        }
+    }
     if (displayLost) {
         const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
         if (log.find("\nThe display was lost: the game closes.\n") == std::string::npos ||

@@ -1,0 +1,258 @@
+// A message box drawn with the X server's "fixed" font, which every X server has built in:
+// black text on white, one framed button per answer, the default one framed twice.
+#include "tesk/_platform/XMessageBox.h"
+
+#include "tesk/_fendle/FendleAppBase.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace Fendle {
+
+namespace {
+
+constexpr size_t kColumns = 72;
+constexpr size_t kMaxLines = 40;
+constexpr int kMargin = 16;
+constexpr int kButtonGap = 12;
+constexpr int kButtonPadding = 14;
+constexpr int kPollMs = 100;
+
+// The box's own connection, lost while it waits: it gives up instead of the X library ending
+// the process.
+std::atomic<bool> gBoxDisplayLost{false};
+
+int IgnoreIoError(Display*)
+{
+    return 0;
+}
+
+void OnBoxDisplayLost(Display*, void*)
+{
+    gBoxDisplayLost = true;
+}
+
+struct Layout {
+    std::vector<std::string> lines;
+    int lineHeight = 0;
+    int ascent = 0;
+    int width = 0;
+    int height = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int buttonsTop = 0;
+    int buttonsLeft = 0;
+};
+
+int ButtonLeft(const Layout& layout, size_t index)
+{
+    return layout.buttonsLeft + int(index) * (layout.buttonWidth + kButtonGap);
+}
+
+void Draw(Display* display, Window window, GC gc, const Layout& layout, const std::vector<XMessageBoxButton>& buttons,
+          size_t defaultButton, XFontStruct* font)
+{
+    const unsigned long black = BlackPixel(display, DefaultScreen(display));
+    const unsigned long white = WhitePixel(display, DefaultScreen(display));
+    XSetForeground(display, gc, white);
+    XFillRectangle(display, window, gc, 0, 0, unsigned(layout.width), unsigned(layout.height));
+    XSetForeground(display, gc, black);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const std::string& line = layout.lines[i];
+        XDrawString(display, window, gc, kMargin, kMargin + layout.ascent + int(i) * layout.lineHeight, line.data(),
+                    int(line.size()));
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const int left = ButtonLeft(layout, i);
+        XDrawRectangle(display, window, gc, left, layout.buttonsTop, unsigned(layout.buttonWidth - 1),
+                       unsigned(layout.buttonHeight - 1));
+        if (i == defaultButton)
+            XDrawRectangle(display, window, gc, left + 2, layout.buttonsTop + 2, unsigned(layout.buttonWidth - 5),
+                           unsigned(layout.buttonHeight - 5));
+        const std::string label = buttons[i].label;
+        const int labelWidth = XTextWidth(font, label.data(), int(label.size()));
+        XDrawString(display, window, gc, left + (layout.buttonWidth - labelWidth) / 2,
+                    layout.buttonsTop + (layout.buttonHeight - layout.lineHeight) / 2 + layout.ascent + 1,
+                    label.data(), int(label.size()));
+    }
+    XFlush(display);
+}
+
+} // namespace
+
+std::vector<std::string> WrapMessageText(const std::string& text, size_t columns)
+{
+    std::vector<std::string> lines;
+    if (columns == 0)
+        columns = 1;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.pop_back();
+        // Tabs and other control characters show as spaces.
+        for (char& c : paragraph)
+            if (static_cast<unsigned char>(c) < 32)
+                c = ' ';
+        while (paragraph.size() > columns) {
+            size_t cut = paragraph.rfind(' ', columns);
+            if (cut == std::string::npos || cut == 0)
+                cut = columns;
+            std::string line = paragraph.substr(0, cut);
+            line.erase(line.find_last_not_of(' ') + 1);
+            lines.push_back(line);
+            paragraph.erase(0, cut);
+            const size_t word = paragraph.find_first_not_of(' ');
+            paragraph.erase(0, word == std::string::npos ? paragraph.size() : word);
+        }
+        lines.push_back(paragraph);
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    while (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XMessageBoxButton>& buttons,
+                     size_t defaultButton, unsigned long gameWindow, int& answer)
+{
+    if (buttons.empty())
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XFontStruct* font = XLoadQueryFont(display, "fixed");
+    if (!font) {
+        XCloseDisplay(display);
+        return false;
+    }
+    gBoxDisplayLost = false;
+    const XIOErrorHandler previousHandler = XSetIOErrorHandler(IgnoreIoError);
+    XSetIOErrorExitHandler(display, OnBoxDisplayLost, nullptr);
+
+    Layout layout;
+    layout.lines = WrapMessageText(text ? text : "", kColumns);
+    if (layout.lines.size() > kMaxLines) {
+        layout.lines.resize(kMaxLines);
+        layout.lines.back() = "...";
+    }
+    layout.ascent = font->ascent;
+    layout.lineHeight = font->ascent + font->descent + 2;
+    int textWidth = 0;
+    for (const std::string& line : layout.lines)
+        textWidth = std::max(textWidth, XTextWidth(font, line.data(), int(line.size())));
+    for (const XMessageBoxButton& button : buttons)
+        layout.buttonWidth = std::max(layout.buttonWidth, XTextWidth(font, button.label, int(std::string(button.label).size())));
+    layout.buttonWidth += 2 * kButtonPadding;
+    layout.buttonHeight = layout.lineHeight + 12;
+    const int buttonsWidth = int(buttons.size()) * layout.buttonWidth + int(buttons.size() - 1) * kButtonGap;
+    layout.width = std::max(textWidth, buttonsWidth) + 2 * kMargin;
+    layout.buttonsTop = kMargin + int(layout.lines.size()) * layout.lineHeight + kMargin;
+    layout.height = layout.buttonsTop + layout.buttonHeight + kMargin;
+    layout.buttonsLeft = (layout.width - buttonsWidth) / 2;
+
+    const int screen = DefaultScreen(display);
+    const int x = std::max(0, (DisplayWidth(display, screen) - layout.width) / 2);
+    const int y = std::max(0, (DisplayHeight(display, screen) - layout.height) / 2);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, unsigned(layout.width),
+                                              unsigned(layout.height), 1, BlackPixel(display, screen),
+                                              WhitePixel(display, screen));
+    XStoreName(display, window, caption ? caption : "");
+    if (gameWindow != 0)
+        XSetTransientForHint(display, window, static_cast<Window>(gameWindow));
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = PPosition | PMinSize | PMaxSize;
+        hints->x = x;
+        hints->y = y;
+        hints->min_width = hints->max_width = layout.width;
+        hints->min_height = hints->max_height = layout.height;
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
+    Atom closeAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &closeAtom, 1);
+    XSelectInput(display, window, ExposureMask | ButtonReleaseMask | KeyPressMask);
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetFont(display, gc, font->fid);
+    XMapRaised(display, window);
+    XFlush(display);
+
+    if (defaultButton >= buttons.size())
+        defaultButton = 0;
+    bool answered = false;
+    bool shown = true;
+    while (!answered) {
+        if (gBoxDisplayLost) {
+            shown = false;
+            break;
+        }
+        // A close request of the program (a signal) takes the default answer.
+        if (gShutdownRequested.load()) {
+            answer = buttons[defaultButton].answer;
+            break;
+        }
+        if (XPending(display) == 0) {
+            pollfd wait{ConnectionNumber(display), POLLIN, 0};
+            poll(&wait, 1, kPollMs);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case Expose:
+            if (event.xexpose.count == 0)
+                Draw(display, window, gc, layout, buttons, defaultButton, font);
+            break;
+        case ButtonRelease:
+            if (event.xbutton.button == Button1 && event.xbutton.y >= layout.buttonsTop &&
+                event.xbutton.y < layout.buttonsTop + layout.buttonHeight)
+                for (size_t i = 0; i < buttons.size(); ++i)
+                    if (event.xbutton.x >= ButtonLeft(layout, i) &&
+                        event.xbutton.x < ButtonLeft(layout, i) + layout.buttonWidth) {
+                        answer = buttons[i].answer;
+                        answered = true;
+                    }
+            break;
+        case KeyPress: {
+            const KeySym key = XLookupKeysym(&event.xkey, 0);
+            if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
+                answer = buttons[defaultButton].answer;
+                answered = true;
+            } else if (key == XK_Escape) {
+                answer = buttons.back().answer;
+                answered = true;
+            }
+            break;
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == closeAtom) {
+                answer = buttons.back().answer;
+                answered = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (shown) {
+        XFreeGC(display, gc);
+        XDestroyWindow(display, window);
+        XFreeFont(display, font);
+    }
+    XCloseDisplay(display);
+    XSetIOErrorHandler(previousHandler);
+    return shown;
+}
+
+} // namespace Fendle

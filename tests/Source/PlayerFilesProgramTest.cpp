@@ -1,0 +1,246 @@
+// Three players' saves mixed up on disk, then the real program on the sample game, played
+// headless: it starts, shows the menu, and a fourth player is made through "Change Keeper".
+// Whatever the mix-up, the player is told what was found (a message box), every player keeps
+// its own save in its own folder, nothing is deleted or written over, and the new player gets
+// a folder that held nothing.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The title and the intro skipped; the menu is up by 9 s.
+constexpr const char* kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+
+// "Change Keeper", "New keeper", the name and Enter, from the given time on.
+std::string NewPlayer(int atMs, const std::string& name)
+{
+    return std::to_string(atMs) + " click 140 715\n" + std::to_string(atMs + 1000) + " click 400 505\n" +
+           std::to_string(atMs + 2000) + " text " + name + "\n" + std::to_string(atMs + 2100) + " key 13\n";
+}
+
+// The players of the list file, in its order, as "name@folder ".
+std::string ListedPlayers(const std::string& list)
+{
+    const std::string name = "<Name Name=\"";
+    const std::string path = "\" Path=\"";
+    std::string players;
+    for (size_t at = list.find(name); at != std::string::npos; at = list.find(name, at + 1)) {
+        const size_t nameEnd = list.find(path, at);
+        const size_t pathEnd = list.find('"', nameEnd + path.size());
+        if (nameEnd == std::string::npos || pathEnd == std::string::npos)
+            break;
+        players += list.substr(at + name.size(), nameEnd - at - name.size()) + "@" +
+                   list.substr(nameEnd + path.size(), pathEnd - nameEnd - path.size()) + " ";
+    }
+    return players;
+}
+
+// The player's name a profile holds.
+std::string NameIn(const std::string& profile)
+{
+    const size_t start = profile.find("<Name>");
+    const size_t end = profile.find("</Name>");
+    return start == std::string::npos || end < start ? std::string() : profile.substr(start + 6, end - start - 6);
+}
+
+// One run of the program over a data folder of its own.
+struct ProgramRun {
+    fs::path folder;
+    bool ended = false;
+    std::string log;
+
+    fs::path Data() const { return folder / "appdata" / "Vantrel" / "GullrockLight"; }
+    void Play(const std::string& script)
+    {
+        WriteFile(folder / "input.txt", script);
+        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (folder / "appdata").string() + "' '" +
+                                    (fs::path(TESK_BUILD_DIR) / "game" / "vantrel").string() +
+                                    "' -script:" + (folder / "input.txt").string() + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        log = ReadFile(Data() / "vantrel.log");
+    }
+};
+
+class PlayerFilesProgramTest : public ::testing::Test {
+protected:
+    // Ann (folder 0), Bob (1) and Cy (2) made by the program, Cy the current player; and the
+    // profile a fourth player, Eve, was given in folder 3 by a later run.
+    static void SetUpTestSuite()
+    {
+        if (!fs::exists(fs::path(TESK_BUILD_DIR) / "game" / "_datapaks" / "world.pak"))
+            return;
+        sRoot = fs::temp_directory_path() / ("tesk-playerfiles-" + std::to_string(getpid()));
+        fs::remove_all(sRoot);
+        ProgramRun three{sRoot / "three", false, ""};
+        fs::create_directories(three.folder);
+        three.Play(std::string(kToTheMenu) + "10000 text Ann\n10100 key 13\n" + NewPlayer(11000, "Bob") +
+                   NewPlayer(14000, "Cy") + "17000 close\n");
+        fs::remove(three.Data() / "vantrel.log");
+        ProgramRun eve{sRoot / "eve", false, ""};
+        fs::create_directories(eve.folder);
+        fs::copy(three.folder / "appdata", eve.folder / "appdata", fs::copy_options::recursive);
+        eve.Play(std::string(kToTheMenu) + NewPlayer(11000, "Eve") + "14000 close\n");
+        sEve = ReadFile(eve.Data() / "3" / "Profile.xml");
+    }
+    static void TearDownTestSuite()
+    {
+        if (!sRoot.empty())
+            fs::remove_all(sRoot);
+    }
+
+    void SetUp() override
+    {
+        if (sRoot.empty())
+            GTEST_SKIP() << "the sample content is not built";
+        ASSERT_EQ(ListedPlayers(Made("Profiles.xml")), "Ann@0 Bob@1 Cy@2 ");
+        ASSERT_NE(sEve.find("<Name>Eve</Name>"), std::string::npos);
+    }
+
+    // A file of the three players' data folder as the program made it.
+    static std::string Made(const std::string& name) { return ReadFile(sRoot / "three" / "appdata" / "Vantrel" / "GullrockLight" / name); }
+
+    static fs::path sRoot;
+    static std::string sEve;
+};
+
+fs::path PlayerFilesProgramTest::sRoot;
+std::string PlayerFilesProgramTest::sEve;
+
+// Each mix-up a user's disk may hold, the message that tells it (none: nothing to tell) and
+// the players listed after a fourth, Dee, was made.
+TEST_F(PlayerFilesProgramTest, EveryPlayerKeepsItsSaveAndTheNewPlayerAFreeFolder)
+{
+    const std::string list = Made("Profiles.xml");
+    auto editList = [&](const std::string& from, const std::string& to) {
+        std::string edited = list;
+        const size_t at = edited.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? edited : edited.replace(at, from.size(), to);
+    };
+    constexpr const char* kRebuilt = "made again from the players' folders";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* told;
+        const char* players;
+    } cases[] = {
+        {"two profiles swapped",
+         [&](const fs::path& data) {
+             WriteFile(data / "0" / "Profile.xml", Made("1/Profile.xml"));
+             WriteFile(data / "1" / "Profile.xml", Made("0/Profile.xml"));
+         },
+         "'Bob' (listed as 'Ann'), 'Ann' (listed as 'Bob')", "Bob@0 Ann@1 Cy@2 Dee@3 "},
+        {"a list of another version",
+         [&](const fs::path& data) { WriteFile(data / "Profiles.xml", editList("<Version>53<", "<Version>54<")); },
+         kRebuilt, "Ann@0 Bob@1 Cy@2 Dee@3 "},
+        {"an entry naming a missing folder",
+         [&](const fs::path& data) { WriteFile(data / "Profiles.xml", editList("Path=\"0\"", "Path=\"99\"")); },
+         kRebuilt, "Ann@0 Bob@1 Cy@2 Dee@3 "},
+        {"two entries naming one folder",
+         [&](const fs::path& data) { WriteFile(data / "Profiles.xml", editList("Path=\"1\"", "Path=\"0\"")); },
+         kRebuilt, "Ann@0 Bob@1 Cy@2 Dee@3 "},
+        {"a list cut short",
+         [&](const fs::path& data) { WriteFile(data / "Profiles.xml", list.substr(0, list.find("Name=\"Bob\""))); },
+         kRebuilt, "Ann@0 Bob@1 Cy@2 Dee@3 "},
+        {"killed before a new player's profile was in place",
+         [&](const fs::path& data) {
+             fs::create_directories(data / "3");
+             WriteFile(data / "3" / "Profile.xml.tmp", sEve.substr(0, sEve.size() / 2));
+         },
+         nullptr, "Ann@0 Bob@1 Cy@2 Dee@4 "},
+        {"killed between a new player's profile and the list",
+         [&](const fs::path& data) {
+             fs::create_directories(data / "3");
+             WriteFile(data / "3" / "Profile.xml", sEve);
+         },
+         nullptr, "Ann@0 Bob@1 Cy@2 Eve@3 Dee@4 "},
+    };
+    constexpr size_t kCount = std::size(cases);
+    std::vector<ProgramRun> runs(kCount);
+    std::vector<std::string> damaged(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+        runs[i].folder = sRoot / ("case" + std::to_string(i));
+        fs::create_directories(runs[i].folder);
+        fs::copy(sRoot / "three" / "appdata", runs[i].folder / "appdata", fs::copy_options::recursive);
+        cases[i].damage(runs[i].Data());
+        damaged[i] = ReadFile(runs[i].Data() / "Profiles.xml");
+    }
+    // The runs side by side, each a program over its own folder.
+    const std::string script = std::string(kToTheMenu) + NewPlayer(11000, "Dee") + "14000 close\n";
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < kCount; ++i)
+        threads.emplace_back([&, i] { runs[i].Play(script); });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (size_t i = 0; i < kCount; ++i) {
+        const Case& c = cases[i];
+        const ProgramRun& run = runs[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(run.ended);
+        // The message box comes right after the message's log line.
+        const size_t shown = run.log.find("\nMessage box \"Popup\" answered");
+        if (c.told) {
+            ASSERT_NE(shown, std::string::npos) << run.log;
+            const size_t told = run.log.rfind("\nPROFILE: ", shown);
+            ASSERT_NE(told, std::string::npos) << run.log;
+            EXPECT_NE(run.log.substr(told, shown - told).find(c.told), std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find("corrupted"), std::string::npos) << "every player was found\n" << run.log;
+        } else {
+            EXPECT_EQ(shown, std::string::npos) << run.log;
+        }
+        const std::string list = ReadFile(run.Data() / "Profiles.xml");
+        EXPECT_EQ(ListedPlayers(list), c.players) << list;
+        if (c.told == kRebuilt) {
+            EXPECT_EQ(ReadFile(run.Data() / "Profiles.xml.damaged"), damaged[i]) << "the list is kept aside";
+        }
+        // Each save is byte for byte where the mix-up left it, but the current player's at
+        // the start, which keeps the intro as seen, in its own folder.
+        const bool swapped = i == 0;
+        const char* made[] = {swapped ? "1/Profile.xml" : "0/Profile.xml", swapped ? "0/Profile.xml" : "1/Profile.xml",
+                              "2/Profile.xml"};
+        for (int folder = 0; folder < 3; ++folder) {
+            const std::string expected = Made(made[folder]);
+            const std::string saved = ReadFile(run.Data() / std::to_string(folder) / "Profile.xml");
+            if (run.log.find("player profile(s), current \"" + NameIn(expected) + "\"") != std::string::npos)
+                EXPECT_EQ(NameIn(saved), NameIn(expected)) << folder;
+            else
+                EXPECT_EQ(saved, expected) << folder;
+        }
+        if (fs::exists(run.Data() / "3" / "Profile.xml.tmp")) {
+            EXPECT_EQ(ReadFile(run.Data() / "3" / "Profile.xml.tmp"), sEve.substr(0, sEve.size() / 2));
+        }
+        if (std::string(c.players).find("Eve@3") != std::string::npos) {
+            EXPECT_EQ(ReadFile(run.Data() / "3" / "Profile.xml"), sEve);
+        }
+        const std::string dee = std::string(c.players).find("Dee@4") != std::string::npos ? "4" : "3";
+        EXPECT_NE(ReadFile(run.Data() / dee / "Profile.xml").find("<Name>Dee</Name>"), std::string::npos);
+    }
+}
+
+} // namespace
