@@ -19,7 +19,6 @@
 #include "tesk/misc/KbdBinds.h"
 #include "tesk/sound/SoundSystem.h"
 
-bool gCollectorsEdition = false;
 
 namespace {
 

@@ -6,10 +6,6 @@ class GameCPU;
 }
 class GameApp;
 
-// True when the application property "CollectorsEdition" is a true boolean: the
-// collector's edition with its own title, data folder and strategy guide.
-extern bool gCollectorsEdition;
-
 // The whole run: start-up, the main loop, shutdown. 0 after a normal end; non-zero when
 // the start failed (3 when the application could not start).
 int AppMain(int argc, char** argv);

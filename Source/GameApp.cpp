@@ -6,10 +6,11 @@
 #include "AppGlobals.h"
 #include "AppInit.h"
 #include "Events/GameEventRecords.h"
-#include "InGame/Game_Board.h"
-#include "InGame/Gui_Board.h"
 #include "Gui/MainScreen.h"
 #include "Gui/SG_Widget.h"
+#include "InGame/Game_Board.h"
+#include "InGame/Gui_Board.h"
+#include "Location/LocationBoard.h"
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "ParallaxBoard.h"
@@ -17,7 +18,6 @@
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
 #include "gamelib/GameUpdate.h"
-#include "Location/LocationBoard.h"
 #include "gamelib/TitleScreen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -36,8 +36,6 @@
 #include "tesk/thread/TeskThread.h"
 
 namespace {
-
-GameApp* gGameApp = nullptr;
 
 // The screen every game layout is made for.
 constexpr int kScreenWidth = 1024;
@@ -98,12 +96,12 @@ nstd::string CommonString(const char* key)
 
 GameApp* GetGameApp()
 {
-    return gGameApp;
+    return static_cast<GameApp*>(GetGameHost());
 }
 
 GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(std::make_unique<GameStructure>())
 {
-    gGameApp = this;
+    Attach();
     LogicalScreen() = Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight);
     Ovek::Generator<GameEvent_MM>::Instance().Subscribe(this, 0);
 }
@@ -132,8 +130,7 @@ GameApp::~GameApp()
     mSceneGroup = nullptr;
     mMenuMusic = nullptr;
     mGlobals.reset();
-    if (gGameApp == this)
-        gGameApp = nullptr;
+    Detach();
 }
 
 // The manifest and the group "Init" (a failure is shown and the start fails), the window

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "tesk/_fendle/FendleAppBase.h"
+#include "Events/GameHost.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -37,7 +37,7 @@ class Music;
 class Sound;
 }
 
-class GameApp : public Fendle::FendleAppBase, public Ovek::Subscriber<GameEvent_MM> {
+class GameApp : public GameHost, public Ovek::Subscriber<GameEvent_MM> {
 public:
     // The resource manifest, read before the window opens.
     static constexpr const char* kManifest = "properties/resources.xml";
@@ -81,13 +81,13 @@ public:
     void SetPaused(bool paused);
     // The standard or the big cursors: swaps the cursor groups and installs the cursors
     // again. Choosing the current set does nothing.
-    void SetCursorSet(bool big);
+    void SetCursorSet(bool big) override;
     // Plays the menu music with a cross-fade unless it plays already.
-    void PlayMenuMusic(bool loop);
+    void PlayMenuMusic(bool loop) override;
     // Starts a new channel of the loaded sound of that id (of that sound) with the pan; with
     // panFromMouse the pan follows the mouse's x instead. False when no channel could be
     // made (an unknown id, no sound device).
-    bool PlaySound(const nstd::string& id, float pan = 0.0f, bool loop = false, bool panFromMouse = false);
+    bool PlaySound(const nstd::string& id, float pan = 0.0f, bool loop = false, bool panFromMouse = false) override;
     bool PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop, bool panFromMouse);
     // The stereo pan of the in-game board's last mouse x: the setting "PanaramaCoefficient"
     // times -1 at the left edge, 0 in the middle, nearly 1 at the right (clamped to -1..1).
@@ -98,17 +98,17 @@ public:
 
     // The flow between the screens (GameFlow.cpp).
     // Shows a cut-scene; one that is already shown is kept and shown again.
-    void PlayParallax(const nstd::string& name, bool autoNext, float timeToSkip);
+    void PlayParallax(const nstd::string& name, bool autoNext, float timeToSkip) override;
     void RemoveParallax();
     // The main menu: created and added to the widget manager unless it exists, with the
     // default cursor.
-    virtual void ShowMainScreen();
+    void ShowMainScreen() override;
     // Starts loading a location behind its cut-scene and the loading screen; the board is
     // shown once built and the cut-scene has ended. An empty level lets the location choose.
     void StartLocation(const nstd::string& location, const nstd::string& level);
     // Continues the current list of the player's game mode, or ends it: the first call
     // shows the main menu, the end of a list quits with "CloseGameAfterEnd" or shows the menu.
-    void GoToNextLocation();
+    void GoToNextLocation() override;
     // A finished entry of a list: the next one becomes the player's, the profiles are
     // saved and the list goes on.
     void AdvanceList();
@@ -116,19 +116,19 @@ public:
     // thread takes it once the thread has ended.
     void CreateGameBoard(const nstd::string& location, LocationLoadProgress& progress);
     // Saves the location and takes the in-game board away.
-    void RemoveGameBoard();
+    void RemoveGameBoard() override;
     // Loads the running location again, from a fresh saved state when reset.
-    void RestartLocation(bool reset);
+    void RestartLocation(bool reset) override;
     // A cut-scene a level asks for ("Parallax"): played over a picture of the frame, the
     // board kept aside and sent to the event's level; it comes back as the cut-scene fades.
     void OnMM(const GameEvent_MM& event);
     void OnEvent(GameEvent_MM& event) override { OnMM(event); }
     // Starts entry n of the story list, or of the extra list counted after it.
-    void StartListEntry(int n);
+    void StartListEntry(int n) override;
     // Developer jump to level n of the running location: its ordinary levels, then its popups.
-    void JumpToLevel(int n);
+    void JumpToLevel(int n) override;
     // Whether the player's index of that list is past its end; the game mode stays.
-    bool IsGameListFinished(bool story);
+    bool IsGameListFinished(bool story) override;
 
     ParallaxBoard* Parallax() const { return mParallax.get(); }
     // The in-game board of the running location, or null.
@@ -136,12 +136,12 @@ public:
     LocationLoadingThread* LocationThread() const { return mLocationLoadingThread.get(); }
     LocationLoadingScreen* LocationScreen() const { return mLocationLoadingScreen.get(); }
     // The index of the running entry in the current list, -1 none.
-    int ListIndex() const { return mListIndex; }
+    int ListIndex() const override { return mListIndex; }
     bool IsQuittingAfterLoading() const { return mQuitting.load(); }
     // The main menu shows its video gallery.
     bool IsVideoGalleryOpen() const;
     // Takes the main menu out of the widget manager and releases it.
-    void RemoveMainScreen();
+    void RemoveMainScreen() override;
     // Shows or hides the developer's list of locations; hiding only hides a shown list.
     void ToggleLocationList(bool show);
 
@@ -151,24 +151,23 @@ public:
     int ExitCode() const { return mExitCode.load(); }
 
     AppGlobals& Globals() { return *mGlobals; }
-    GameStructure& Structure() { return *mGameStructure; }
+    GameStructure& Structure() override { return *mGameStructure; }
     Ovek::SGxVecGroup* SceneGroup() const { return mSceneGroup.get(); }
     bool IsPaused() const { return mPaused; }
     // 0 standard, 1 big, -1 not chosen yet.
-    int CursorSet() const { return mCursorSet; }
+    int CursorSet() const override { return mCursorSet; }
     // Developer overlays: hide-objects mode 0, 1 or 2 and the information switch.
-    int HideObjectsMode() const { return mHideObjectsMode; }
+    int HideObjectsMode() const override { return mHideObjectsMode; }
     // The developer information mode: 0 off, 1 the mouse bar and frames, 2 the hint states.
-    int DeveloperInfoMode() const { return mDeveloperInfoMode; }
-    bool DeveloperInfo() const { return mDeveloperInfoMode == 1; }
+    int DeveloperInfoMode() const override { return mDeveloperInfoMode; }
     // The level the next location board opens first; empty lets the location choose.
-    const nstd::string& LevelName() const { return mLevelName; }
+    const nstd::string& LevelName() const override { return mLevelName; }
     const tesk::vector<nstd::string>& PlayedParallaxes() const { return mPlayedParallaxes; }
     // A newly chosen player brings its own list of cut-scenes seen.
-    void SetPlayedParallaxes(const tesk::vector<nstd::string>& played) { mPlayedParallaxes = played; }
+    void SetPlayedParallaxes(const tesk::vector<nstd::string>& played) override { mPlayedParallaxes = played; }
     MainScreen* GetMainScreen() const { return mMainScreen.get(); }
     // The strategy guide's host (collector's edition only, once loading is done).
-    SG_Widget* StrategyGuide() const { return mStrategyGuide.get(); }
+    SG_Widget* StrategyGuide() const override { return mStrategyGuide.get(); }
 
 private:
     // True when a location is being played: the game tick is raised only then.
@@ -214,5 +213,6 @@ private:
     std::atomic<int> mExitCode{0};
 };
 
-// The one application object while the program runs; null before and after.
+// The one application object while the program runs, as the top folder sees it; null before
+// and after. The folders below reach it through GetGameHost().
 GameApp* GetGameApp();

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <functional>
 
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/thread/TeskThread.h"

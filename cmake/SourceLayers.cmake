@@ -13,12 +13,9 @@ set(layers
 
 # "from>to": upward arrows still present, to be removed. Kept as small as the code allows.
 set(known_upward
-  "GAME>." "GAME>Hints" "GAME>InGame"
-  "Game/Diary>."
-  "Gui>."
+  "GAME>Hints" "GAME>InGame"
   "Hints>InGame/Belt" "Hints>Location"
-  "InGame>." "InGame/Belt>."
-  "Location>." "Location>InGame" "Location>InGame/Belt")
+  "Location>InGame" "Location>InGame/Belt")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SourceLayers.cmake: SOURCE_DIR is not set")

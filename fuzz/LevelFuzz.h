@@ -4,7 +4,7 @@
 
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 
 namespace fuzzinput {
 

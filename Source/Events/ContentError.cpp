@@ -1,7 +1,7 @@
 // Reporting content errors through the application, or the log without one.
 #include "Events/ContentError.h"
 
-#include "tesk/_fendle/FendleAppBase.h"
+#include "Events/GameHost.h"
 #include "tesk/core/Debug.h"
 
 #include <atomic>
@@ -14,7 +14,7 @@ void ReportContentError(const nstd::string& text)
 {
     if (ContentErrorListener listener = gListener.load())
         listener(text.c_str());
-    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+    if (GameHost* app = GetGameHost())
         app->ReportError(text.c_str());
     else
         TESK_LOG << "content error: " << text.c_str() << '\n';

@@ -3,11 +3,11 @@
 // jigsaw settings.
 #pragma once
 
-#include "Misc/AnimaInfo.h"
-#include "GAME/ContainerInfo.h"
 #include "Events/GameEvents.h"
+#include "GAME/ContainerInfo.h"
 #include "GAME/ToSGxObj.h"
 #include "GameObjects/JigsawPuzzleInfo.h"
+#include "Misc/AnimaInfo.h"
 
 #include <set>
 

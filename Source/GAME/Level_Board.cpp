@@ -3,22 +3,22 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
-#include "GameObjects/GameObjectFactory.h"
+#include "Events/GameHost.h"
+#include "Events/QualifyName.h"
 #include "GAME/Level_Cursor.h"
+#include "GAME/LocationLoadProgress.h"
 #include "GAME/Penalty.h"
 #include "GameObjects/DevelopObjectControl.h"
+#include "GameObjects/GameObjectFactory.h"
 #include "GameObjects/ObjectSoundPlayer.h"
-#include "Events/QualifyName.h"
-#include "InGame/CISpyObjList.h"
-#include "Profile/LevelState.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
-#include "LocationLoadProgress.h"
+#include "InGame/CISpyObjList.h"
 #include "Misc/ObjectContainers.h"
+#include "Profile/LevelState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
 #include "sqwrap/ScriptLock.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
@@ -948,6 +948,6 @@ void Level_Board::OpenDevelopObjectControl(GameObject& object, float x, float y)
 
 int Level_Board::FindCursor(const char* name) const
 {
-    const Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    const GameHost* app = GetGameHost();
     return app != nullptr ? app->FindCursor(name) : -1;
 }

@@ -2,23 +2,23 @@
 // the board does when it enters and leaves the widget tree (popups open and close there).
 #include "GAME/Level_Board.h"
 
-#include "GAME/Level_Cursor.h"
+#include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
+#include "GAME/Level_Cursor.h"
 #include "GAME/Penalty.h"
-#include "GameApp.h"
 #include "GameObjects/ObjectSoundPlayer.h"
-#include "InGame/CISpyObjList.h"
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
+#include "InGame/CISpyObjList.h"
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/ScriptLock.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
-#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/AmbientTrackList.h"
 
@@ -201,7 +201,7 @@ void Level_Board::Draw(Fendle::Graphics& g)
         }
     }
     DrawOrbLight(g);
-    const GameApp* app = GetGameApp();
+    const GameHost* app = GetGameHost();
     mSelection->DrawDebug(g, app != nullptr ? app->HideObjectsMode() : 0, app != nullptr && app->DeveloperInfo());
     g.SetClipRect(savedClip);
     if (mDesc.popup && mPopupFrame) {
@@ -382,7 +382,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
         return;
     }
     mPopupFrame = new InfoWindow;
-    if (GameApp* app = GetGameApp()) {
+    if (GameHost* app = GetGameHost()) {
         const GuiBox box = app->Structure().GetBox("POPUP");
         boost::intrusive_ptr<Fendle::Image> image;
         if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())

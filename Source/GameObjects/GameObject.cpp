@@ -2,19 +2,19 @@
 #include "GameObjects/GameObject.h"
 
 #include "Events/ContentError.h"
-#include "tesk/_fendle/FendleAppBase.h"
-#include "tesk/_fendle/Image.h"
-#include "tesk/_ovek/SGxSpriteColor.h"
-#include "tesk/_ovek/SGxSpriteScale.h"
+#include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
 #include "sqwrap/NativeHandles.h"
+#include "tesk/_fendle/Image.h"
+#include "tesk/_ovek/SGxSpriteColor.h"
+#include "tesk/_ovek/SGxSpriteScale.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/TeskCommon.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
-#include "tesk/core/TeskCommon.h"
 #include "tesk/misc/AppProps.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ GameObject::GameObject(int32_t kind) : mKind(kind), mGroup(new Ovek::SGxVecGroup
     mSettings.glow_delay = 0.0f;
     mVisibility.fade_in = DefaultFadeIn();
     mVisibility.fade_out = DefaultFadeOut();
-    const Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    const GameHost* app = GetGameHost();
     mVisibility.dragging_cursor = app != nullptr ? app->FindCursor("CURSOR_DRAGGING") : -1;
 }
 
@@ -253,7 +253,7 @@ void GameObject::CreateVisuals()
             // developer is told at once; a player's game goes on.
             ReportContentError(mSettings.name + ": the object has neither a visual nor a Collision");
             if (tesk::gDeveloperMode) {
-                if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+                if (GameHost* app = GetGameHost())
                     app->RequestQuit();
             }
         }

@@ -2,7 +2,7 @@
 #include "GameObjects/GameObject.h"
 
 #include "Events/ChildElements.h"
-#include "tesk/_fendle/FendleAppBase.h"
+#include "Events/GameHost.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -31,7 +31,7 @@ void ReadPeriod(VFS::IOArchive& ar, const char* attribute, float& value, const c
 
 int32_t CursorByName(const nstd::string& name)
 {
-    const Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    const GameHost* app = GetGameHost();
     return app != nullptr ? app->FindCursor(name.c_str()) : -1;
 }
 

@@ -2,8 +2,8 @@
 #include "GameObjects/JigsawPuzzleInfo.h"
 
 #include "Events/ContentError.h"
+#include "Events/GameHost.h"
 #include "Events/QualifyName.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -14,7 +14,7 @@ namespace {
 void JigsawError(const nstd::string& levelName, const char* what)
 {
     ReportContentError(levelName + ": JigsawPuzzleMode -> " + what + " is wrong");
-    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+    if (GameHost* app = GetGameHost())
         app->RequestQuit();
 }
 

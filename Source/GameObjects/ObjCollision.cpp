@@ -3,7 +3,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
-#include "tesk/_fendle/FendleAppBase.h"
+#include "Events/GameHost.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -23,7 +23,7 @@ void ReportBrokenShape(const nstd::string& ownerName, const char* what)
     ReportContentError(ownerName + ": wrong Collision (" + what + ")");
     if (!tesk::gDeveloperMode)
         return;
-    if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+    if (GameHost* app = GetGameHost())
         app->RequestQuit();
 }
 

@@ -1,10 +1,10 @@
 // The developer's view switches, read from the game application.
 #include "Gui/DeveloperView.h"
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 
 int GetHideObjectsMode()
 {
-    const GameApp* app = GetGameApp();
+    const GameHost* app = GetGameHost();
     return app ? app->HideObjectsMode() : 0;
 }

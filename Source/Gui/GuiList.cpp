@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Gui/DeveloperView.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Debug.h"
@@ -28,8 +28,8 @@ void GuiList::Load(VFS::IOArchive& archive)
         bool keepGoing = entered;
         if (entered && archive.isTag("Stripe")) {
             if (mStripes.size() >= mMaximum) {
-                if (tesk::gDeveloperMode != 0 && GetGameApp() != nullptr)
-                    GetGameApp()->ReportError("GuiProfile -> GuiList -> To much stripes");
+                if (tesk::gDeveloperMode != 0 && GetGameHost() != nullptr)
+                    GetGameHost()->ReportError("GuiProfile -> GuiList -> To much stripes");
                 keepGoing = false;
             } else {
                 boost::intrusive_ptr<CheckBoxButton> stripe(new CheckBoxButton(nullptr, this));

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -58,7 +58,7 @@ void GuiMenu::DisableButton(const char* id, bool disabled)
 
 void GuiMenu::DisableAspectWhenSame()
 {
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     if (app != nullptr && !app->DisplayAspectDiffers())
         DisableButton(kAspectBox, true);
 }
@@ -71,10 +71,10 @@ void GuiMenu::AddedToManager(Fendle::WidgetManager* manager)
     const bool noDevice = tesk::sound::GetDevice() == nullptr;
     DisableButton(kMusicSlider, noDevice);
     DisableButton(kSoundSlider, noDevice);
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     SetCheckBox(kFullScreenBox, app != nullptr && app->Windowed() == 0);
     SetCheckBox(kAspectBox, app != nullptr && app->AspectCorrection());
-    SetCheckBox(kCursorsBox, GetGameApp() != nullptr && GetGameApp()->CursorSet() != 0);
+    SetCheckBox(kCursorsBox, GetGameHost() != nullptr && GetGameHost()->CursorSet() != 0);
     DisableAspectWhenSame();
 }
 
@@ -102,7 +102,7 @@ void GuiMenu::OnSliderRelease(const nstd::string& id, float)
 
 void GuiMenu::OnCheckBox(const nstd::string& id, bool checked)
 {
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     if (id == kFullScreenBox) {
         if (app == nullptr)
             return;
@@ -112,8 +112,8 @@ void GuiMenu::OnCheckBox(const nstd::string& id, bool checked)
         if (app != nullptr)
             app->SwitchScreenMode(app->Windowed(), checked, kKeepMaximized);
     } else if (id == kCursorsBox) {
-        if (GetGameApp() != nullptr)
-            GetGameApp()->SetCursorSet(checked);
+        if (GetGameHost() != nullptr)
+            GetGameHost()->SetCursorSet(checked);
     }
 }
 
@@ -122,14 +122,14 @@ void GuiMenu::StoreSettings()
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr)
         return;
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     if (app != nullptr) {
         profiles->SetFullScreen(app->Windowed() == 0);
         profiles->SetAspectCorrected(app->AspectCorrection());
     }
     profiles->SetMusicVolume(Clamp01(tesk::sound::MusicMasterVolume.load()));
     profiles->SetSoundVolume(Clamp01(tesk::sound::EffectsMasterVolume.load()));
-    profiles->SetCustomCursors(GetGameApp() != nullptr && GetGameApp()->CursorSet() != 0);
+    profiles->SetCustomCursors(GetGameHost() != nullptr && GetGameHost()->CursorSet() != 0);
     SaveProfiles();
 }
 

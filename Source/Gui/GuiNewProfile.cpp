@@ -1,7 +1,7 @@
 // The new-player dialog: name rules, the taken-name message, creating the player.
 #include "Gui/GuiNewProfile.h"
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -163,7 +163,7 @@ void GuiNewProfile::OnButton(const nstd::string& id)
         if (name.empty() || profiles == nullptr || profiles->IsProfileNameTaken(name))
             return;
         ChooseProfile(name);
-        if (GameApp* app = GetGameApp())
+        if (GameHost* app = GetGameHost())
             if (const ProfileManager* profiles = GetProfileManager())
                 app->SetPlayedParallaxes(profiles->GetCurrentProfile().gameState.PlayedParallaxes);
         Owner()->OnMenuAnswer("back_ok");

@@ -11,8 +11,8 @@
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/SGxWidget.h"
-#include "tesk/core/Subscriber.h"
 #include "tesk/core/Path.h"
+#include "tesk/core/Subscriber.h"
 #include "tesk/core/TRect.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Gui/GuiDeleteProfile.h"
 #include "Gui/GuiNewProfile.h"
 #include "Profile/ProfileManager.h"
@@ -101,7 +101,7 @@ void GuiProfile::Accept()
 {
     if (!mSelectedName.empty()) {
         ChooseProfile(mSelectedName);
-        if (GameApp* app = GetGameApp())
+        if (GameHost* app = GetGameHost())
             if (const ProfileManager* profiles = GetProfileManager())
                 app->SetPlayedParallaxes(profiles->GetCurrentProfile().gameState.PlayedParallaxes);
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Gui/GuiNodeButtonDesc.h"
 #include "Gui/MenuFlow.h"
 #include "Profile/ProfileManager.h"
@@ -24,8 +24,8 @@ constexpr float kPreviewDepth = -100.0f;
 
 void ReportInDeveloperMode(const nstd::string& text)
 {
-    if (tesk::gDeveloperMode != 0 && GetGameApp() != nullptr)
-        GetGameApp()->ReportError(text.c_str());
+    if (tesk::gDeveloperMode != 0 && GetGameHost() != nullptr)
+        GetGameHost()->ReportError(text.c_str());
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void GuiVideoChoose::FillSet(tesk::vector<boost::intrusive_ptr<GuiVideoButton>>&
 
 void GuiVideoChoose::FillPages(bool forward)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (app == nullptr || (app->Structure().StoryList().empty() && app->Structure().ExtraList().empty()))
         return;
     const int page = int(mCurrentPage);

@@ -1,8 +1,8 @@
 // Nine-part frames and framed colour-coded text.
 #include "Gui/InfoWindow.h"
 
+#include "Events/GameHost.h"
 #include "Gui/ColoredText.h"
-#include "GameApp.h"
 #include "Gui/DeveloperView.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -126,7 +126,7 @@ GuiBox FindGuiBox(const nstd::string& id)
     const GuiBoxLookup& lookup = BoxLookup();
     if (lookup)
         return lookup(id);
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     return app ? app->Structure().GetBox(id) : GuiBox();
 }
 

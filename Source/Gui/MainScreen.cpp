@@ -1,8 +1,7 @@
 // The main menu: its layout, fades, buttons, dialogs and the start of play.
 #include "Gui/MainScreen.h"
 
-#include "AppInit.h"
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Gui/GuiMenu.h"
 #include "Gui/GuiProfile.h"
@@ -161,7 +160,7 @@ GuiNodeButton* MainScreen::FindButton(const nstd::string& id) const
 void MainScreen::AddedToManager(Fendle::WidgetManager* manager)
 {
     Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
-    if (GameApp* app = GetGameApp())
+    if (GameHost* app = GetGameHost())
         app->PlayMenuMusic(true);
     mFadeValue = 0.0f;
     UpdatePlayerName(false);
@@ -310,7 +309,7 @@ void MainScreen::LeaveForPlay()
 {
     if (mManager != nullptr)
         mManager->RemoveWidget(this);
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (app == nullptr)
         return;
     app->RemoveMainScreen();
@@ -383,7 +382,7 @@ void MainScreen::CloseDifficultyDialog()
 
 void MainScreen::OpenStrategyGuide()
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     SG_Widget* guide = app != nullptr ? app->StrategyGuide() : nullptr;
     if (guide == nullptr || guide->mParent != nullptr)
         return;
@@ -397,7 +396,7 @@ void MainScreen::CloseDialogs()
     // An answer may come from the dialog being closed: it lives to the end of this call.
     boost::intrusive_ptr<GuiMenu> options = std::move(mOptionsDialog);
     RemoveChild(options.get());
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (SG_Widget* guide = app != nullptr ? app->StrategyGuide() : nullptr)
         RemoveChild(guide);
     boost::intrusive_ptr<GuiProfile> profile = std::move(mProfileDialog);
@@ -472,7 +471,7 @@ void MainScreen::OnMenuAnswer(const nstd::string& answer)
         CloseDialogs();
     } else if (answer == "quit_game_ok") {
         CloseMessageDialog();
-        if (GameApp* app = GetGameApp())
+        if (GameHost* app = GetGameHost())
             app->Shutdown();
     } else if (answer == "quit_game_cancel") {
         CloseMessageDialog();

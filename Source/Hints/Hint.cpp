@@ -3,8 +3,8 @@
 #include "Hints/Hint.h"
 
 #include "Events/GameEventRecords.h"
+#include "Events/GameHost.h"
 #include "Settings/Settings.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -44,7 +44,7 @@ float JumpCursorDegrees(int32_t cursor)
                   {"CURSOR_JUMP_RIGHT_DOWN", 135.0f}, {"CURSOR_JUMP_DOWN", 180.0f},
                   {"CURSOR_JUMP_LEFT_DOWN", 225.0f},  {"CURSOR_JUMP_LEFT", 270.0f},
                   {"CURSOR_JUMP_LEFT_UP", 315.0f}};
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     if (!app || cursor < 0)
         return 0.0f;
     for (const auto& turn : kTurns)

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Font.h"
@@ -88,7 +88,7 @@ void CompleteLocationWidget::UpdateF(float hundredths)
         mDelay = std::clamp(mDelay - dt, 0.0f, kMaxDelay);
         if (mDelay == 0.0f) {
             if (mFadeTimer == 0.0f) {
-                if (GameApp* app = GetGameApp())
+                if (GameHost* app = GetGameHost())
                     app->PlaySound("SOUND_GUI_LEVEL_END");
             }
             mFadeTimer = std::clamp(mFadeTimer + dt, 0.0f, mFadeTime);

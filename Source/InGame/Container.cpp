@@ -3,9 +3,9 @@
 #include "InGame/Container.h"
 
 #include "Events/ContentError.h"
-#include "GAME/Level_Board.h"
+#include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
-#include "GameApp.h"
+#include "GAME/Level_Board.h"
 #include "GameObjects/GameObject.h"
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
@@ -166,7 +166,7 @@ void Container::AddedToManager(Fendle::WidgetManager* manager)
     Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
     const Fendle::TRect<int>& rect = mInfo->rect;
     mFrame = new InfoWindow;
-    if (GameApp* app = GetGameApp()) {
+    if (GameHost* app = GetGameHost()) {
         const GuiBox box = app->Structure().GetBox("CONTAINER");
         boost::intrusive_ptr<Fendle::Image> image;
         if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())
@@ -234,7 +234,7 @@ void Container::Draw(Fendle::Graphics& g)
     const Fendle::TRect<int> savedClip = g.GetClipRect();
     g.SetClipRect(rect);
     drawScene(g, mContentPosition.get());
-    const GameApp* app = GetGameApp();
+    const GameHost* app = GetGameHost();
     mSelection->DrawDebug(g, app != nullptr ? app->HideObjectsMode() : 0, app != nullptr && app->DeveloperInfo());
     g.SetClipRect(savedClip);
     if (mFrame)

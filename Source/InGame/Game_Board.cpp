@@ -5,29 +5,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Events/ContentError.h"
+#include "Events/GameHost.h"
+#include "GAME/Level_Board.h"
 #include "GAME/Level_Cursor.h"
-#include "GameApp.h"
+#include "GAME/LocationLoadProgress.h"
+#include "GAME/Penalty.h"
+#include "Game/Diary/Diary.h"
 #include "Game/VisualMode/OrbLight.h"
-#include "Hints/LocationHints.h"
 #include "Gui/ColoredText.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiGameMenu.h"
+#include "Hints/LocationHints.h"
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
-#include "Game/Diary/Diary.h"
-#include "InGame/Gui_Board.h"
-#include "Profile/LocationRecord.h"
-#include "GAME/Penalty.h"
 #include "InGame/CISpyObjList.h"
+#include "InGame/Gui_Board.h"
 #include "InGame/Zadvizhka.h"
-#include "LocationLoadProgress.h"
-#include "Events/ContentError.h"
-#include "GAME/Level_Board.h"
 #include "Location/LocationBoard.h"
-#include "Settings/LocationDesc.h"
+#include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
-#include "Settings/GameStructure.h"
 #include "Profile/ProfileManager.h"
+#include "Settings/GameStructure.h"
+#include "Settings/LocationDesc.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -128,7 +128,7 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     progress.Step();
     if (progress.ShouldStop())
         return false;
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     // A location the game structure does not describe is played without a location board.
     if (const LocationDesc* desc = app ? app->Structure().FindLocation(locationName) : nullptr) {
         mLocationBoard = new LocationBoard(this, desc, progress);
@@ -209,7 +209,7 @@ void Game_Board::ReplayStateChange()
 
 nstd::string Game_Board::LocationFolder() const
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     const LocationDesc* desc = app ? app->Structure().FindLocation(mLocationName) : nullptr;
     return desc ? desc->dir : nstd::string();
 }
@@ -615,7 +615,7 @@ void Game_Board::UpdateF(float hundredths)
         FinishLocation();
     if (!IsLocationPaused()) {
         if (mFadeInTimer == 0.0f) {
-            if (GameApp* app = GetGameApp())
+            if (GameHost* app = GetGameHost())
                 app->PlaySound("SOUND_GUI_LEVEL_BEGIN");
         }
         mFadeInTimer = std::clamp(mFadeInTimer + dt, 0.0f, mFadeInLength);
@@ -633,7 +633,7 @@ void Game_Board::UpdateF(float hundredths)
 
 void Game_Board::PerformExit()
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (!app)
         return;
     boost::intrusive_ptr<Game_Board> keep(this);
@@ -656,7 +656,7 @@ void Game_Board::PerformExit()
 void Game_Board::FinishLocation()
 {
     mLocationFinished = true;
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     ProfileManager* profiles = GetProfileManager();
     if (app && profiles && app->ListIndex() >= 0)
         profiles->SetCurrentLocationIndex(app->ListIndex() + 1);
@@ -666,7 +666,7 @@ void Game_Board::FinishLocation()
 
 void Game_Board::ChooseCursor()
 {
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     if (!app)
         return;
     int slot = app->FindCursor("CURSOR_POINTER");

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "GameObjects/Selectable.h"
 #include "Gui/ColoredText.h"
 #include "Location/LocationBoard.h"
@@ -129,7 +129,7 @@ void Game_Board::DrawDeveloperOverlay(Fendle::Graphics& graphics)
 
 void Game_Board::DrawDeveloperInfo(Fendle::Graphics& graphics)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (app && app->DeveloperInfoMode() == 2 && mLocationBoard) {
         mLocationBoard->GetLocationHint().DrawDebug(graphics);
         return;
@@ -202,7 +202,7 @@ void Game_Board::DrawSoundStatistics(Fendle::Graphics& graphics)
 
 void Game_Board::DrawHoveredDebugText(Fendle::Graphics& graphics)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     Selectable* hovered = GetHoveredObject();
     Fendle::Font* font = FontOf("FONT_DEVELOP_TEXT_16");
     if (!app || app->HideObjectsMode() == 0 || !hovered || !font)

@@ -4,18 +4,17 @@
 
 #include <algorithm>
 
-#include "AppInit.h"
 #include "Events/ContentError.h"
+#include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
-#include "GameApp.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
 #include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/HelpWidget.h"
-#include "Profile/LocationRecord.h"
 #include "InGame/Zadvizhka.h"
+#include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
@@ -237,7 +236,7 @@ void Gui_Board::OnButton(const nstd::string& id)
 
 SG_Widget* Gui_Board::StrategyGuide()
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     return app != nullptr ? app->StrategyGuide() : nullptr;
 }
 

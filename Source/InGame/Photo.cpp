@@ -6,12 +6,12 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameEventRecords.h"
+#include "Events/GameHost.h"
+#include "Game/Diary/PhotoSettings.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "Profile/LocationRecord.h"
-#include "Game/Diary/PhotoSettings.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_ovek/DrawSortVisitor.h"
@@ -193,7 +193,7 @@ tesk::Render* Photo::CurrentRender() const
 {
     if (mRender)
         return mRender;
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     return app ? app->Render() : nullptr;
 }
 

@@ -7,17 +7,17 @@
 #include <map>
 
 #include "Events/ContentError.h"
+#include "Events/GameHost.h"
 #include "GAME/Level_Cursor.h"
+#include "GAME/LocationLoadProgress.h"
 #include "Game/VisualMode/OrbLight.h"
+#include "Gui/GuiWidget.h"
+#include "Gui/ListLayout.h"
+#include "Hints/Hint.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/Zadvizhka.h"
-#include "GameApp.h"
-#include "Gui/GuiWidget.h"
-#include "Gui/ListLayout.h"
-#include "Hints/Hint.h"
-#include "LocationLoadProgress.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
@@ -51,7 +51,7 @@ constexpr float kAutoHintPeriod = 1.2f;
 
 const LocationDesc* FindDescription(const nstd::string& name)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     const LocationDesc* found = app != nullptr ? app->Structure().FindLocation(name) : nullptr;
     if (found == nullptr)
         ReportContentError(StrFormat("Location \"%s\" has no description", name.c_str()));
@@ -114,7 +114,7 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         current = record->CurrentLevel;
     if (!BuildLevels(progress))
         return;
-    if (GameApp* app = GetGameApp(); app != nullptr && !app->LevelName().empty())
+    if (GameHost* app = GetGameHost(); app != nullptr && !app->LevelName().empty())
         FindOrdinary(app->LevelName(), &current);
     if (current < 0 || current >= int(levels.size()))
         current = 0;
@@ -448,7 +448,7 @@ void LocationBoard::ShowLevelsList(bool show)
 {
     Fendle::WidgetManager* manager = mManager;
     if (manager == nullptr)
-        if (GameApp* app = GetGameApp())
+        if (GameHost* app = GetGameHost())
             manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
     if (levelsListShown) {
         HideLevelsList();
@@ -580,7 +580,7 @@ void LocationBoard::DecideTutorial()
 {
     if (tutorialDone)
         return;
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     const int index = app != nullptr ? app->Structure().FindLocationIndex(locationName) : -1;
     ProfileManager* profiles = GetProfileManager();
     const int difficulty =
@@ -702,7 +702,7 @@ void LocationBoard::TakePhoto()
     Level_Board* level = GetActiveLevel();
     if (!photo.IsIdle() || level == nullptr)
         return;
-    if (GameApp* app = GetGameApp())
+    if (GameHost* app = GetGameHost())
         app->PlaySound("SOUND_BUTTON_PHOTO");
     const nstd::string path = level->GetPhotoPath();
     if (path.empty()) {

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Events/GameHost.h"
 #include "GAME/Level_Board.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "Location/LocationBoard.h"
 #include "Settings/Settings.h"
-#include "tesk/_fendle/FendleAppBase.h"
-#include "tesk/core/Random.h"
-#include "tesk/sound/Sound.h"
-#include "tesk/sound/SoundInstance.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_ovek/DrawSortVisitor.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
@@ -19,7 +16,10 @@
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxSprite.h"
+#include "tesk/core/Random.h"
 #include "tesk/render/Transform2D.h"
+#include "tesk/sound/Sound.h"
+#include "tesk/sound/SoundInstance.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void TransitionLevel::Start(Level_Board* from, const GameEvent_JumpLevel& jump)
         return;
     // Between two dark levels the lenses follow the moving light on every draw.
     SetLensRebuild(true);
-    Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance();
+    GameHost* app = GetGameHost();
     tesk::Render* render = app != nullptr ? app->Render() : nullptr;
     if (render == nullptr)
         return;

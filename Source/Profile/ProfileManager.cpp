@@ -1,9 +1,9 @@
 // The players' profiles, the player list and the current profile.
 #include "Profile/ProfileManager.h"
 
+#include "Events/GameHost.h"
 #include "Profile/ProfileIO.h"
 #include "Profile/ProfileSignature.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/DirIterator.h"
 #include "tesk/core/FileSystem.h"
@@ -808,7 +808,7 @@ void ProfileManager::ShowMessage(const nstd::string& text)
     TESK_LOG << "PROFILE: " << text << '\n';
     if (mMessageSink)
         mMessageSink(text);
-    else if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+    else if (GameHost* app = GetGameHost())
         app->Popup(text.c_str(), "Popup");
 }
 

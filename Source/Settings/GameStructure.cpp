@@ -4,8 +4,8 @@
 #include <set>
 
 #include "Events/ContentError.h"
+#include "Events/GameHost.h"
 #include "Settings/Settings.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
@@ -136,7 +136,7 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
             tesk::LogStream(tesk::LogAt(kReportSource, parser.GetCurrentLineNum()))
                 << "GameStructure.xml -> 2 or more the same names";
             tesk::ShowReport("DBG_MSGBOX", "", false);
-            if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+            if (GameHost* app = GetGameHost())
                 app->RequestQuit();
             return false;
         }

@@ -4,11 +4,10 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Game/Diary/NewTaskList.h"
 #include "Game/Diary/PhotoSettings.h"
 #include "Profile/ProfileManager.h"
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -654,7 +653,7 @@ void Diary::UpdateF(float hundredths)
     mClosedBlocker.reset();
     mCursorRequest = -1;
     if ((mLeftPage && mLeftPage->IsHovering()) || (mRightPage && mRightPage->IsHovering()))
-        if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+        if (GameHost* app = GetGameHost())
             mCursorRequest = app->FindCursor("CURSOR_DIARY_OBJ_OVER");
     if (!mBusy)
         return;
@@ -674,7 +673,7 @@ void Diary::UpdateF(float hundredths)
 
 void Diary::Draw(Fendle::Graphics& graphics)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (tesk::gDeveloperMode && app && app->DeveloperInfo()) {
         graphics.SetColor(Ovek::Color(255, 0, 0, 40));
         graphics.FillRect(0, 0, mWidth, mHeight);

@@ -2,7 +2,7 @@
 // the task page, the album pages and the page widgets.
 #include "Game/Diary/DiaryPage.h"
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
@@ -62,7 +62,7 @@ T* FindBelow(Ovek::SGxNode& node)
 
 bool DeveloperInfoShown()
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     return tesk::gDeveloperMode && app && app->DeveloperInfo();
 }
 

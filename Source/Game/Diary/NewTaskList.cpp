@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "Events/ContentError.h"
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Profile/LocationRecord.h"
-#include "Settings/LocationDesc.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
+#include "Settings/LocationDesc.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLElement.h"
@@ -88,7 +88,7 @@ void NewTaskList::LoadPage()
 
 void NewTaskList::Load(const nstd::string& folder, const nstd::string& locationName)
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     const LocationDesc* desc = app ? app->Structure().FindLocation(locationName) : nullptr;
     boost::intrusive_ptr<StringTable> strings = desc ? desc->strings : nullptr;
     mLocationName = locationName;

@@ -4,11 +4,11 @@
 
 #include "Events/GameEventRecords.h"
 #include "Events/GameEvents.h"
+#include "Gui/CMovingWidget.h"
 #include "Gui/GuiParents.h"
 #include "InGame/Belt/NewBeltPackConfig.h"
 #include "InGame/Belt/NewBeltPackItem.h"
 #include "InGame/Belt/NewItemCaption.h"
-#include "Gui/CMovingWidget.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidget.h"

@@ -1,11 +1,11 @@
 // The inventory belt at play: the update, the queue of operations, scrolling, holding,
 // merging, mouse, buttons, auto-hide, popups and drawing.
 #include "InGame/Belt/BeltActions.h"
-#include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Belt/BeltFolder.h"
+#include "InGame/Belt/NewBeltPackWidget.h"
 
+#include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
-#include "GameApp.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/Pauseable.h"
 #include "tesk/_fendle/Font.h"
@@ -623,7 +623,7 @@ void NewBeltPackWidget::Draw(Fendle::Graphics& graphics)
     }
     if (mFrontNode)
         drawScene(graphics, mFrontNode.get());
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (!tesk::gDeveloperMode || app == nullptr || app->HideObjectsMode() != 1)
         return;
     graphics.SetColor(Ovek::Color(255, 255, 0, 255));

@@ -7,7 +7,7 @@
 #include "GAME/Level_Board.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/Penalty.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 
 namespace leveltest {
 

@@ -3,7 +3,7 @@
 // from the Boathouse it points at the way back; the location's flash light follows the mouse.
 #include "Hints/LocationHints.h"
 #include "Location/LocationBoard.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "SampleGame.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_ovek/ParticleFiles.h"

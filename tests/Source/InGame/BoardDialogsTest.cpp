@@ -2,7 +2,7 @@
 // text when the location is set up again, and finishing the dialogs ends it and the waiting.
 #include "InGameTestSupport.h"
 #include "InGame/Game_Board.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "tesk/core/Generator.h"
 
 #include <gtest/gtest.h>

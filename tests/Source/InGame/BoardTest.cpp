@@ -5,7 +5,7 @@
 #include "InGame/Game_Board.h"
 #include "Gui/GuiNodeButton.h"
 #include "InGame/Gui_Board.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "_fendle/GoldenPicture.h"
 #include "tesk/core/Generator.h"
 

@@ -5,7 +5,7 @@
 #include "Gui/HudButtons.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "Settings/Settings.h"
 #include "tesk/core/Generator.h"
 

@@ -17,7 +17,7 @@
 #include "InGame/HelpWidget.h"
 #include "InGame/Zadvizhka.h"
 #include "Location/LocationBoard.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "SampleGameApp.h"

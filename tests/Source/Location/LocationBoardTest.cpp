@@ -15,7 +15,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "LocationTestSupport.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"

@@ -8,7 +8,7 @@
 #include "Events/ContentError.h"
 #include "Hints/LocationHint.h"
 #include "Location/LocationBoard.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "SampleGame.h"
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"

@@ -7,7 +7,7 @@
 #include "GAME/Level_Cursor.h"
 #include "Location/LocationBoard.h"
 #include "Settings/LocationDesc.h"
-#include "LocationLoadProgress.h"
+#include "GAME/LocationLoadProgress.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
