@@ -13,7 +13,6 @@ set(layers
 
 # "from>to": upward arrows still present, to be removed. Kept as small as the code allows.
 set(known_upward
-  "GAME>Hints" "GAME>InGame"
   "Hints>InGame/Belt" "Hints>Location"
   "Location>InGame" "Location>InGame/Belt")
 

@@ -1,6 +1,6 @@
 // libFuzzer target: a hidden-object level's find list ("ISpy.xml") over a small level of
 // findable objects: read, arranged, its objects found one by one, updated and saved.
-#include "InGame/CISpyObjList.h"
+#include "GAME/CISpyObjList.h"
 #include "Profile/LevelState.h"
 #include "tesk/core/Generator.h"
 

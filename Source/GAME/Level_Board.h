@@ -4,16 +4,16 @@
 #pragma once
 
 #include "Events/GameEventRecords.h"
+#include "GAME/Container.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/LevelContent.h"
 #include "GAME/ScriptImageList.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObject.h"
+#include "GameObjects/HintPointLists.h"
 #include "Gui/ColorFader.h"
 #include "Gui/GuiParents.h"
-#include "Hints/HintPointLists.h"
-#include "InGame/Container.h"
 #include "Misc/BoardAnima.h"
 #include "Settings/LevelDesc.h"
 #include "gamelib/CursorMode.h"

@@ -2,7 +2,7 @@
 // written from the board and its objects and applied back after loading.
 #include "GAME/Level_Board.h"
 
-#include "InGame/CISpyObjList.h"
+#include "GAME/CISpyObjList.h"
 #include "Profile/LevelState.h"
 #include "Profile/ProfileManager.h"
 

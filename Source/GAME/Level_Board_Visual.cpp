@@ -2,10 +2,9 @@
 // points (for the hint search and the tip pointer).
 #include "GAME/Level_Board.h"
 
+#include "Events/QualifyName.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "GameObjects/BLOCKER_OBJ.h"
-#include "Events/QualifyName.h"
-#include "Hints/Hint.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // player uses a hint.
 #pragma once
 
-#include "Hints/HintPointLists.h"
+#include "GameObjects/HintPointLists.h"
 
 #include <set>
 

@@ -7,6 +7,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "GAME/CISpyObjList.h"
 #include "GAME/Level_Board.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/LocationLoadProgress.h"
@@ -19,7 +20,6 @@
 #include "Hints/LocationHints.h"
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
-#include "InGame/CISpyObjList.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/Zadvizhka.h"
 #include "Location/LocationBoard.h"

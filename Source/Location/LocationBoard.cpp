@@ -2,7 +2,7 @@
 // dialogs, the tutorial question, saving and restoring.
 #include "Location/LocationBoard.h"
 
-#include "InGame/CISpyObjList.h"
+#include "GAME/CISpyObjList.h"
 
 #include <map>
 

@@ -1,10 +1,10 @@
 // The location board's level switching: jumps with transitions, popups, direct steps.
 #include "Location/LocationBoard.h"
 
+#include "GAME/CISpyObjList.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
-#include "InGame/CISpyObjList.h"
 #include "InGame/Zadvizhka.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"

@@ -4,8 +4,8 @@
 // belt, and the journal readies the boatman.
 #include "LevelTestSupport.h"
 
-#include "InGame/CISpyObjList.h"
-#include "InGame/Container.h"
+#include "GAME/CISpyObjList.h"
+#include "GAME/Container.h"
 #include "Profile/LevelState.h"
 #include "SampleGame.h"
 #include "_fendle/GoldenPicture.h"

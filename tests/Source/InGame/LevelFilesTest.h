@@ -6,8 +6,8 @@
 #include "../GAME/LevelTestSupport.h"
 #include "InGameTestSupport.h"
 
-#include "InGame/CISpyObjList.h"
-#include "InGame/Container.h"
+#include "GAME/CISpyObjList.h"
+#include "GAME/Container.h"
 #include "Profile/LevelState.h"
 #include "tesk/core/Generator.h"
 

@@ -1,6 +1,6 @@
 // The find list: its file, the order of its groups, the grid of labels and what a find does
 // to them (burst, trail, strike-through, count, fade and refill).
-#include "InGame/CISpyObjList.h"
+#include "GAME/CISpyObjList.h"
 
 #include "Events/ContentError.h"
 #include "GAME/LevelBoardOwner.h"

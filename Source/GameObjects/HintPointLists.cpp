@@ -1,5 +1,5 @@
 // Filtering and merging lists of hint points.
-#include "Hints/HintPointLists.h"
+#include "GameObjects/HintPointLists.h"
 
 #include <algorithm>
 

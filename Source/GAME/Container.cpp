@@ -1,6 +1,6 @@
 // Container close-ups: opening and closing zooms, the frame and its close button, the mouse
 // road to the objects inside, and the end of the close-up once its objects are done.
-#include "InGame/Container.h"
+#include "GAME/Container.h"
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
