@@ -13,7 +13,7 @@ set(layers
 
 # "from>to": upward arrows still present, to be removed. Kept as small as the code allows.
 set(known_upward
-  "Hints>InGame/Belt" "Hints>Location"
+  "GAME>Hints"
   "Location>InGame" "Location>InGame/Belt")
 
 if(NOT SOURCE_DIR)

@@ -5,6 +5,7 @@
 #include "Events/QualifyName.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "GameObjects/BLOCKER_OBJ.h"
+#include "Hints/Hint.h"
 
 #include <algorithm>
 

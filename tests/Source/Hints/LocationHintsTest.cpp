@@ -1,7 +1,7 @@
 // Hints on the sample game's Shore location: on arrival the hint shows the boatman, uncharged;
 // greeted, it leads to the cottage, and with the journal found back to the boatman;
 // from the Boathouse it points at the way back; the location's flash light follows the mouse.
-#include "Hints/LocationHints.h"
+#include "Location/LocationHints.h"
 #include "Location/LocationBoard.h"
 #include "GAME/LocationLoadProgress.h"
 #include "SampleGame.h"

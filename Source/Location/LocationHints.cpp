@@ -1,5 +1,5 @@
 // The location's hint pointers and light, and the hint search over its levels and belt.
-#include "Hints/LocationHints.h"
+#include "Location/LocationHints.h"
 
 #include "GAME/Level_Board.h"
 #include "GameObjects/BLOCKER_OBJ.h"
