@@ -19,6 +19,7 @@
 #include "tesk/misc/KbdBinds.h"
 #include "tesk/sound/SoundSystem.h"
 
+bool gCollectorsEdition = false;
 
 namespace {
 
