@@ -186,6 +186,15 @@ public:
                 }
         return count ? sum / count : -1.0;
     }
+    // How many pixels of a rectangle are pale, as chalk is.
+    int PaleCount(int x0, int y0, int w, int h) const
+    {
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                count += At(x, y)[0] > 170 && At(x, y)[1] > 170 && At(x, y)[2] > 150;
+        return count;
+    }
     // How many of sixteen columns of a band hold a ripple's light blue.
     int RippleColumns(int y0, int h) const
     {
@@ -209,10 +218,11 @@ private:
 // The keeper's tale for a player whose story is done: "ExtraPlay" starts it from the menu.
 // The first visit: the bucket (a glint over the crab while it is carried) traps the crab
 // and the key comes to hand (a glint on the cage's padlock); offered to the chart it goes
-// back to its stone; taken again it opens the cage and lets the crab out. In the lamp's
-// close-up the lens takes no click while shutters are over it; one shutter slides off, the
-// close-up is shut and the game left. The second visit finds the tide in; the chart now
-// unbolts the lamp, which lights the cave while the display steps aside, and the close-up is
+// back to its stone (the wrong place for it); taken again it opens the cage and lets the crab
+// out. In the lamp's close-up the lens takes no click while shutters are over it; one shutter
+// slides off, the close-up is shut and the game left. The second visit finds the tide in; the
+// player's lantern shows the keeper's chalk marks while it is on; the chart now unbolts the
+// lamp, which lights the cave while the display steps aside, and the close-up is
 // done with; the keeper's letter shows in the light, the display comes back, and reading the
 // letter ends the tale. The cave's own life throughout: the ship's lamp swinging from its
 // hook, the jar leaning with its shelf, ripples across the whole pool.
@@ -272,11 +282,15 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
 
     ASSERT_TRUE(run.Play(kToTheMenu + "10000 click 512 580\n"
                          "23000 capture tide.png\n"
-                         "23500 click 110 470\n"  // the chart
-                         "25500 capture lit.png\n"
-                         "28500 capture letter.png\n"
-                         "29000 click 700 500\n"  // the letter
-                         "40000 close\n"));
+                         "23200 click 980 44\n"  // the player's lantern on
+                         "23400 move 520 380\n"
+                         "24000 capture chalk.png\n"
+                         "24200 click 980 44\n"  // and off
+                         "25000 click 110 470\n"  // the chart
+                         "27000 capture lit.png\n"
+                         "30000 capture letter.png\n"
+                         "30500 click 700 500\n"  // the letter
+                         "41500 close\n"));
     // The menu at each start, and again once the tale is over.
     size_t menus = 0;
     for (size_t at = run.Log().find("Flow: main menu"); at != std::string::npos;
@@ -285,11 +299,17 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
     EXPECT_EQ(menus, 3u) << run.Log();
     profile = run.Profile();
     for (const char* saved : {"<Obj id=\"tide\" state=\"1\"",  // in, as the first visit asked
+                              "<Obj id=\"chalk\" Color.a=\"0\"",  // hidden again with the lantern off
                               "<Level id=\"Lamp\" completed=\"1\" />",  // the close-up done with
                               "<ExtraScene>1</ExtraScene>"})              // the tale over
         EXPECT_NE(profile.find(saved), std::string::npos) << saved << "\n" << profile;
-    const Picture tide(run.Frame("tide.png")), lit(run.Frame("lit.png")), letter(run.Frame("letter.png"));
-    ASSERT_TRUE(tide.Ready() && lit.Ready() && letter.Ready());
+    const Picture tide(run.Frame("tide.png")), chalk(run.Frame("chalk.png")), lit(run.Frame("lit.png")),
+        letter(run.Frame("letter.png"));
+    ASSERT_TRUE(tide.Ready() && chalk.Ready() && lit.Ready() && letter.Ready());
+    // In the lantern's light the keeper's chalk marks show pale on the wall; without it the
+    // wall holds nothing so pale.
+    EXPECT_GT(chalk.PaleCount(410, 305, 220, 150), 300) << "no chalk marks in the lantern's light";
+    EXPECT_EQ(tide.PaleCount(410, 305, 220, 150), 0);
     EXPECT_GT(lit.Mean(300, 380, 200, 100), 2 * cave.Mean(300, 380, 200, 100)) << "the cave out of the dark";
     EXPECT_LT(lit.Mean(804, 12, 64, 64) * 1.5, letter.Mean(804, 12, 64, 64)) << "the display away, then back";
     EXPECT_GT(letter.Mean(675, 480, 50, 40), lit.Mean(675, 480, 50, 40) + 5) << "the letter in the light";
