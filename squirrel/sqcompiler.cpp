@@ -654,7 +654,7 @@ class Compiler {
         if (neg) Error("scalar expected : integer, float");
         v = SQObjectPtr(Tok() == TK_TRUE);
         break;
-      default: Error("scalar expected : integer, float, or string");
+      default: Error(neg ? "scalar expected : integer, float" : "scalar expected : integer, float, or string");
     }
     Lex();
     return v;
