@@ -252,9 +252,11 @@ class Compiler {
         if (hasval) {
           Exp e = CommaExpr();
           Materialize(e);
-          // return f(...) outside try blocks reuses the frame.
+          // return f(...) outside try blocks reuses the frame, in functions (not in the
+          // script's own body).
           auto &code = _fs->_proto->_instructions;
-          if (!isyield && _fs->_ntraps == 0 && !code.empty() && code.back().op == OP_CALL) code.back().op = OP_TAILCALL;
+          if (!isyield && _fs->_parent && _fs->_ntraps == 0 && !code.empty() && code.back().op == OP_CALL)
+            code.back().op = OP_TAILCALL;
         }
         if (isyield) Emit(OP_YIELD, 0, hasval ? -1 : 0, hasval ? 1 : 0);
         else Emit(OP_RETURN, 0, hasval ? -1 : 0, hasval ? 1 : 0);
@@ -654,7 +656,7 @@ class Compiler {
         if (neg) Error("scalar expected : integer, float");
         v = SQObjectPtr(Tok() == TK_TRUE);
         break;
-      default: Error("scalar expected : integer, float, or string");
+      default: Error(neg ? "scalar expected : integer, float" : "scalar expected : integer, float, or string");
     }
     Lex();
     return v;

@@ -300,6 +300,16 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   return START_FRAME;
 }
 
+// Whether a tail call may take over its caller's frame: the callee is no generator and takes
+// this many arguments (when it does not, the error is reported from the caller's frame).
+static bool TailCallable(SQClosure *c, SQInteger nargs) {
+  const SQFunctionProto *p = c->Proto();
+  if (p->_bgenerator) return false;
+  const SQInteger np = p->_nparams, ndef = (SQInteger)c->_defaultparams.size();
+  if (nargs < np) return np - nargs <= ndef;
+  return nargs == np || p->_varparams;
+}
+
 // Three-way order of two integers (-1, 0, 1), as the comparison instructions use it.
 static inline SQInteger IntOrder(SQInteger x, SQInteger y) { return x < y ? -1 : (x > y ? 1 : 0); }
 
@@ -1215,23 +1225,27 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
                 RAISE();
               }
-              if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_root && !ci->_generator && !ci->_ctor) {
+              if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_generator && !ci->_ctor &&
+                  !ci->_exitip && TailCallable(_closure(callee), n)) {
                 // The caller's frame is finished: the callee takes its place, so chains of
-                // tail calls run in constant stack.
+                // tail calls run in constant stack. The frame then stands for both calls: the
+                // debug hook hears a return for each when it ends.
                 SQInteger target = ci->_target;
+                const bool root = ci->_root;
+                const int32_t ncalls = ci->_ncalls;
                 CloseOuters(base);
                 while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
-                if (DebugHookActive()) CallDebugHook('r');
                 for (SQInteger i = 0; i <= n; i++) _stack[target + i] = std::move(_stack[fidx + i]);
                 SetTop(this, target + 1 + n);
                 _callstack.pop_back();
                 SQObjectPtr immediate;
-                StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, false, immediate);
+                StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, root, immediate);
                 if (r == START_ERROR) {
-                  LOADFRAME();
+                  if ((SQInteger)_callstack.size() > entrydepth) LOADFRAME();
                   RAISE();
                 }
                 if (r == START_FRAME) {
+                  _callstack.back()._ncalls = ncalls + 1;
                   LOADFRAME();
                   if (DebugHookActive()) CallDebugHook('c');
                   break;
@@ -1337,7 +1351,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQObjectPtr ret;
               if (inp->a) ret = std::move(TOP(1));  // the frame is being discarded
-              if (DebugHookActive()) CallDebugHook('r');
+              if (DebugHookActive()) CallReturnHooks();
               if (_openouters) CloseOuters(base);
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
               if (ci->_generator) {
@@ -1579,7 +1593,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetError("internal error: yield outside a generator");
                 RAISE();
               }
-              if (DebugHookActive()) CallDebugHook('r');
+              if (DebugHookActive()) CallReturnHooks();
               SQObjectPtr ret;
               if (inp->a) {
                 ret = TOP(1);
@@ -1668,6 +1682,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         SQExceptionTrap t = _etraps.back();
         _etraps.pop_back();
         while ((SQInteger)_callstack.size() > t._callsize) {
+          // The hook hears every frame the error leaves as a return.
+          if (DebugHookActive()) CallReturnHooks();
           SQCallInfo &f = _callstack.back();
           CloseOuters(f._stackbase);
           if (f._generator) {
@@ -1683,6 +1699,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         continue;
       }
       while ((SQInteger)_callstack.size() > entrydepth) {
+        if (DebugHookActive()) CallReturnHooks();
         SQCallInfo &f = _callstack.back();
         CloseOuters(f._stackbase);
         if (f._generator) {

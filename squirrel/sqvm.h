@@ -24,6 +24,7 @@ struct SQCallInfo {
   bool _ctor = false;  // a constructor run by a call of its class: its result is dropped
   bool _root = false;        // returning from this frame leaves Execute
   bool _native = false;
+  int32_t _ncalls = 1;  // calls the frame stands for: a tail call takes over its caller's frame
 };
 
 // The call frames of a thread. Frames live in fixed chunks that never move, so a reference to a
@@ -58,6 +59,7 @@ class SQFrameStack {
     p->_ctor = false;
     p->_root = false;
     p->_native = false;
+    p->_ncalls = 1;
     return *p;
   }
   void push_back(SQCallInfo &&ci) {
@@ -140,6 +142,10 @@ struct SQVM : SQCollectable {
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
   void CallDebugHook(SQInteger type, SQInteger forcedline = 0);
+  // The return events of the frame on top, one for each call it stands for.
+  void CallReturnHooks() {
+    for (int32_t i = _callstack.back()._ncalls; i > 0; i--) CallDebugHook('r');
+  }
   // Reports an event of the function p at the given line.
   void CallDebugHookFor(SQInteger type, SQFunctionProto *p, SQInteger line);
   // A hook is set and is not running now (a hook is not reported to itself).

@@ -362,6 +362,21 @@ TEST_F(SquirrelApi, RunawayRecursionIsAScriptError) {
   EXPECT_EQ(g_out, "still alive");
 }
 
+// With debug information a native hook hears each statement on a new line once per pass
+// (the loop's condition line is not heard again), the end of the script is a line of its own,
+// and a function without a name has none.
+TEST_F(SquirrelApi, NativeDebugHookHearsStatementLinesAndUnnamedFunctions) {
+  static std::string events;
+  events.clear();
+  sq_enabledebuginfo(v, SQTrue);
+  sq_setnativedebughook(v, [](HSQUIRRELVM, SQInteger type, const SQChar *, SQInteger line, const SQChar *name) {
+    events += (char)type + std::to_string(line) + (name ? name : "?") + " ";
+  });
+  ASSERT_TRUE(Run("local n = 0;\nlocal lam = @(x) x + 1;\nfor (local i = 0; i < 2; i++)\n  n += lam(i);\n"));
+  sq_setnativedebughook(v, nullptr);
+  EXPECT_EQ(events, "c1main l1main l2main l3main l4main c2? r2? l4main c2? r2? l5main r5main ");
+}
+
 TEST_F(SquirrelApi, StackInfosNameNativeClosuresAndScriptLines) {
   static std::vector<std::string> frames;
   frames.clear();
