@@ -8,12 +8,15 @@
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Object.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptOutput.h"
 #include "sqwrap/VM.h"
 
 void StartScript(Sqwrap::VM& vm)
 {
     Sqwrap::ScriptLock lock;
     RegisterEngineScriptApi(vm);
+    // Script errors reach the player as content errors, from the frame loop (see GameApp).
+    Sqwrap::DeferScriptErrors(true);
     // The game's script classes are bound into this table, its math functions into the
     // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");

@@ -127,7 +127,11 @@ void SQVM::CallErrorHandler(const SQObjectPtr &error) {
   Push(error);
   SQObjectPtr out;
   _errorreported = true;
+  // A native handler runs even when the error is that the call stack is full.
+  bool wasinhandler = _inerrorhandler;
+  _inerrorhandler = true;
   Call(handler, 2, _top - 2, out, false);
+  _inerrorhandler = wasinhandler;
   Pop();
   _lasterror = saved;
   _errorreported = true;
@@ -199,7 +203,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
                       GetTypeName(_stack[newbase + i]), expected);
     }
   }
-  if ((SQInteger)_callstack.size() >= kMaxCallDepth) return SetError("stack overflow");
+  if ((SQInteger)_callstack.size() >= kMaxCallDepth + (_inerrorhandler ? kErrorHandlerFrames : 0))
+    return SetError("stack overflow");
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
   if (!EnsureStack(newbase + nargs + nouters + kNativeStackReserve)) return false;
   for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
@@ -242,6 +247,7 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
                                    bool root, SQObjectPtr &immediate) {
   SQFunctionProto *p = c->Proto();
   SQInteger np = p->_nparams;
+  if (--v->_ss->_ticks < 0 && v->BudgetExpired()) return START_ERROR;
   if ((SQInteger)v->_callstack.size() >= kMaxCallDepth) {
     v->SetError("stack overflow");
     return START_ERROR;
@@ -552,6 +558,8 @@ struct SQExec {
 #define TOP(n) _stack[_top - (n)]
 #define RAISE() Throw()
 #define CHECK(expr) do { if (!(expr)) Throw(); } while (0)
+// Calls and backward jumps count down the running call's budget (see SQSharedState::_ticks).
+#define BUDGET_TICK() do { if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) Throw(); } while (0)
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
@@ -1056,7 +1064,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               const bool res = OrderMatches(inp->a, r);
               SetTop(this, _top - 2);
-              if (!res) ip += inp->arg;
+              if (!res) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
+              }
               break;
             }
           } while (0);
@@ -1073,7 +1084,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             const bool res = OrderMatches(inp->a, r);
             Pop();
             const SQInstr *jump = ip++;  // the compare-and-jump behind this one
-            if (!res) ip += jump->arg;
+            if (!res) {
+              ip += jump->arg;
+              if (jump->arg < 0) BUDGET_TICK();
+            }
           } while (0);
           DISPATCH();
         L_OP_CMP3:
@@ -1131,7 +1145,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_JMP:
           do {
-            ip += inp->arg; break;
+            ip += inp->arg;
+            if (inp->arg < 0) BUDGET_TICK();
+            break;
           } while (0);
           DISPATCH();
         L_OP_JZ:
@@ -1139,7 +1155,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               bool f = SQIsFalse(TOP(1));
               Pop();
-              if (f) ip += inp->arg;
+              if (f) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
+              }
               break;
             }
           } while (0);
@@ -1149,22 +1168,33 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               bool f = SQIsFalse(TOP(1));
               Pop();
-              if (!f) ip += inp->arg;
+              if (!f) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
+              }
               break;
             }
           } while (0);
           DISPATCH();
         L_OP_ANDJ:
           do {
-              if (SQIsFalse(TOP(1))) ip += inp->arg;
-              else Pop();
+              if (SQIsFalse(TOP(1))) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
+              } else {
+                Pop();
+              }
               break;
           } while (0);
           DISPATCH();
         L_OP_ORJ:
           do {
-              if (!SQIsFalse(TOP(1))) ip += inp->arg;
-              else Pop();
+              if (!SQIsFalse(TOP(1))) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
+              } else {
+                Pop();
+              }
               break;
           } while (0);
           DISPATCH();
@@ -1173,6 +1203,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQInteger n = inp->arg;
               SQInteger fidx = _top - n - 1;
+              BUDGET_TICK();
               if (inp->op == OP_CALL && sq_type(_stack[fidx]) == OT_CLOSURE) {
                 // The common case first: the closure stays alive in its stack slot until the
                 // result replaces it.
@@ -1542,6 +1573,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SQGenerator *g = _generator(container);
                 if (g->_state == SQGenerator::eDead) {
                   ip += inp->arg;
+                  if (inp->arg < 0) BUDGET_TICK();
                   break;
                 }
                 if (g->_state == SQGenerator::eRunning) {
@@ -1562,6 +1594,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               CHECK(NextSlot(container, L(s + 1), key, val, next, done));
               if (done) {
                 ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK();
                 break;
               }
               L(s + 1) = next;
@@ -1658,13 +1691,17 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
     if (failed) {
       failed = false;
+      // A caught error that leads back into the same code counts like a backward jump; once
+      // the budget is spent, no trap catches any more.
+      if (!_etraps.empty() && --_ss->_ticks < 0) BudgetExpired();
+      const bool stopped = _ss->_budgetstopped;
       // Only traps set up by this run count: a try around a native that called back into
       // scripts does not keep this run from reporting.
-      bool trapped = !_etraps.empty() && _etraps.back()._callsize > entrydepth;
+      bool trapped = !stopped && !_etraps.empty() && _etraps.back()._callsize > entrydepth;
       if (!_errorreported && ((raiseerror && !trapped) || _ss->_notifyallexceptions)) {
         CallErrorHandler(_lasterror);
       }
-      if (!_etraps.empty() && _etraps.back()._callsize > entrydepth) {
+      if (trapped) {
         SQExceptionTrap t = _etraps.back();
         _etraps.pop_back();
         while ((SQInteger)_callstack.size() > t._callsize) {

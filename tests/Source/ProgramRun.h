@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SampleGame.h"
@@ -84,15 +85,36 @@ public:
             at = end + 1;
         }
         std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        // With an overlay, the program runs in its folder and takes its data from there.
+        const std::string place = mOverlay.empty() ? std::string() : "cd '" + mOverlay.string() + "' && ";
+        const std::string command = place + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (sampletest::kGameFolder / "vantrel").string() +
-                                    "' -script:" + (mFolder / "input.txt").string() + " >/dev/null 2>&1";
+                                    "' -script:" + (mFolder / "input.txt").string() +
+                                    (mOverlay.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         mLogs += ReadFile(Data() / "vantrel.log");
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // From now on the runs read the sample game with these loose files laid over it (paths
+    // relative to the data root, and their text); the sample's own files stay as they are.
+    void Overlay(std::initializer_list<std::pair<const char*, std::string>> files)
+    {
+        mOverlay = mFolder / "overlay";
+        fs::create_directories(mOverlay / "_datadirs");
+        fs::create_symlink(sampletest::kGameFolder / "_datapaks", mOverlay / "_datapaks");
+        for (const fs::directory_entry& entry : fs::directory_iterator(sampletest::kGameFolder / "_datadirs"))
+            fs::create_directory_symlink(entry.path(), mOverlay / "_datadirs" / entry.path().filename());
+        for (const auto& [path, text] : files) {
+            const fs::path file = mOverlay / "_datadirs" / path;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << text;
+        }
+    }
+
     fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+    // The content errors of every run, as the game appends them to its error list.
+    std::string ErrorList() const { return ReadFile((mOverlay.empty() ? mFolder : mOverlay) / "error_list.txt"); }
     fs::path Frames() const { return mFolder / "frames"; }
     fs::path Frame(const std::string& name) const { return Frames() / name; }
     // The logs of every run so far, one after the other.
@@ -102,6 +124,7 @@ public:
 
 private:
     fs::path mFolder;
+    fs::path mOverlay;
     std::string mLogs;
 };
 
