@@ -15,7 +15,7 @@ using namespace fuzzscript;
 namespace {
 
 // Calls and backward jumps one run may make: damaged jumps easily make endless loops.
-const SQInteger kRunBudget = 20000;
+const SQInteger kRunBudget = 5000;
 
 // Runs the closure on top of the stack with the root table as `this`, then pops it.
 void RunTop(HSQUIRRELVM v) {

@@ -210,15 +210,14 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
   // A bound environment is held weakly: once it is gone, `this` is null.
   if (sq_type(nc->_env) == OT_WEAKREF) _stack[newbase] = _weakref(nc->_env)->_obj;
-  SQCallInfo ci;
+  // The frame holds the closure alive while its function runs.
+  SQCallInfo &ci = _callstack.emplace_back();
   ci._native = true;
   ci._closure = SQObjectPtr(nc);
   ci._stackbase = newbase;
   ci._nargs = nargs;
-  _callstack.push_back(std::move(ci));
   SQInteger oldbase = _stackbase;
   _stackbase = newbase;
-  SQObjectPtr keepalive(nc);
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
   _errorthrown = false;
@@ -516,6 +515,21 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMembe
   return false;
 }
 
+// A method of an array or a string named by a constant comes from the state's default
+// delegate of that type: it is read through the instruction's hint on the delegate table.
+static inline bool FastDelegateGet(SQSharedState *ss, const SQObjectPtr &self, const SQObject &key,
+                                   SQMemberCache &mc, SQObjectPtr &out) {
+  const SQObjectPtr *dd;
+  if (sq_type(self) == OT_ARRAY) dd = &ss->_array_default_delegate;
+  else if (sq_type(self) == OT_STRING) dd = &ss->_string_default_delegate;
+  else return false;
+  if (sq_type(key) != OT_STRING || sq_type(*dd) != OT_TABLE) return false;
+  SQObjectPtr *v = _table(*dd)->GetHinted(key, mc.node);
+  if (!v) return false;
+  out = SQRealValue(*v);
+  return true;
+}
+
 // Integer arithmetic the interpreter does inline; false leaves the operation (division by zero,
 // shifts, anything unusual) to SQVM::Arith.
 static inline bool IntArithInline(uint8_t op, SQInteger x, SQInteger y, SQInteger &r) {
@@ -560,6 +574,14 @@ struct SQExec {
 #define CHECK(expr) do { if (!(expr)) Throw(); } while (0)
 // Calls and backward jumps count down the running call's budget (see SQSharedState::_ticks).
 #define BUDGET_TICK() do { if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) Throw(); } while (0)
+// After a backward jump: a stop is reported at the line the jump leads to (the loop's head).
+#define BUDGET_TICK_JUMP()                                                    \
+  do {                                                                        \
+    if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) {          \
+      ci->_ip = ip + 1;                                                       \
+      Throw();                                                                \
+    }                                                                         \
+  } while (0)
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
@@ -834,7 +856,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               // The member to call goes below the object, which stays on top as `this`.
               SQObjectPtr tmp;
               const SQObjectPtr &key = proto->_literals[inp->arg];
-              if (!FastGet<true>(TOP(1), key, proto->Hint(inp), tmp)) {
+              if (!FastGet<true>(TOP(1), key, proto->Hint(inp), tmp) &&
+                  !FastDelegateGet(_ss, TOP(1), key, proto->Hint(inp), tmp)) {
                 SQObjectPtr self = TOP(1);
                 CHECK(Get(self, key, tmp, false, inp->a != 0));
               }
@@ -849,7 +872,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             SQObjectPtr tmp;
             const SQObjectPtr &key = proto->_literals[inp->arg];
-            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp)) {
+            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp) &&
+                !FastDelegateGet(_ss, L(inp->b), key, proto->Hint(inp), tmp)) {
               SQObjectPtr self = L(inp->b);
               CHECK(Get(self, key, tmp, false, inp->a != 0));
             }
@@ -1066,7 +1090,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               SetTop(this, _top - 2);
               if (!res) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
               }
               break;
             }
@@ -1086,7 +1110,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             const SQInstr *jump = ip++;  // the compare-and-jump behind this one
             if (!res) {
               ip += jump->arg;
-              if (jump->arg < 0) BUDGET_TICK();
+              if (jump->arg < 0) BUDGET_TICK_JUMP();
             }
           } while (0);
           DISPATCH();
@@ -1146,7 +1170,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_JMP:
           do {
             ip += inp->arg;
-            if (inp->arg < 0) BUDGET_TICK();
+            if (inp->arg < 0) BUDGET_TICK_JUMP();
             break;
           } while (0);
           DISPATCH();
@@ -1157,7 +1181,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               Pop();
               if (f) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
               }
               break;
             }
@@ -1170,7 +1194,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               Pop();
               if (!f) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
               }
               break;
             }
@@ -1180,7 +1204,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
               if (SQIsFalse(TOP(1))) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
               } else {
                 Pop();
               }
@@ -1191,7 +1215,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
               if (!SQIsFalse(TOP(1))) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
               } else {
                 Pop();
               }
@@ -1303,7 +1327,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     _running = wasrunning;
                     return true;
                   }
-                  _stack[fidx] = ret;
+                  _stack[fidx] = std::move(ret);
                   SetTop(this, fidx + 1);
                   break;
                 }
@@ -1573,7 +1597,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SQGenerator *g = _generator(container);
                 if (g->_state == SQGenerator::eDead) {
                   ip += inp->arg;
-                  if (inp->arg < 0) BUDGET_TICK();
+                  if (inp->arg < 0) BUDGET_TICK_JUMP();
                   break;
                 }
                 if (g->_state == SQGenerator::eRunning) {
@@ -1594,7 +1618,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               CHECK(NextSlot(container, L(s + 1), key, val, next, done));
               if (done) {
                 ip += inp->arg;
-                if (inp->arg < 0) BUDGET_TICK();
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
                 break;
               }
               L(s + 1) = next;

@@ -87,7 +87,7 @@ public:
         std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
         // With an overlay, the program runs in its folder and takes its data from there.
         const std::string place = mOverlay.empty() ? std::string() : "cd '" + mOverlay.string() + "' && ";
-        const std::string command = place + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        const std::string command = place + mEnvironment + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (sampletest::kGameFolder / "vantrel").string() +
                                     "' -script:" + (mFolder / "input.txt").string() +
                                     (mOverlay.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
@@ -112,6 +112,9 @@ public:
         }
     }
 
+    // Variables set for the runs from now on ("NAME=value ").
+    void Environment(const std::string& assignments) { mEnvironment = assignments + " "; }
+
     fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
     // The content errors of every run, as the game appends them to its error list.
     std::string ErrorList() const { return ReadFile((mOverlay.empty() ? mFolder : mOverlay) / "error_list.txt"); }
@@ -125,6 +128,7 @@ public:
 private:
     fs::path mFolder;
     fs::path mOverlay;
+    std::string mEnvironment;
     std::string mLogs;
 };
 

@@ -18,17 +18,20 @@ using programtest::SampleRun;
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
 
 // The title and the intro skipped, a new player, the Lamp Room's location started from the
-// console; up its stairs, three clicks on the room's bare floor, then the keeper's note.
+// console; up its stairs, three clicks on the room's bare floor, then the keeper's note. The
+// location loads on a thread of its own while the clock of the input goes on, so on a busy
+// machine the stairs may come late: the door is clicked twice, ten seconds apart (the second
+// click falls on the lamp when the first one already led up).
 constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
                                    "10000 text Ida\n10100 key 13\n"
                                    "10600 cm cm:app.devmode\n"
                                    "11000 cm cm:location.start 2\n"
-                                   "20000 move 512 180\n"
-                                   "20500 click 512 180\n"
-                                   "23000 click 700 420\n23300 click 700 420\n23600 click 700 420\n"
-                                   "24500 move 150 650\n"
-                                   "25000 click 150 650\n"
-                                   "33000 close\n";
+                                   "20000 move 512 180\n20500 click 512 180\n"
+                                   "30000 move 512 180\n30500 click 512 180\n"
+                                   "33000 click 700 420\n33300 click 700 420\n33600 click 700 420\n"
+                                   "34500 move 150 650\n"
+                                   "35000 click 150 650\n"
+                                   "43000 close\n";
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -99,6 +102,9 @@ TEST(ScriptFaultProgramTest, EndlessLoopsStopOnceAndTheLevelGoesOnWithoutItsScri
     for (const Case& c : cases) {
         SampleRun run(Folder(c.name));
         run.Overlay({{kScriptPath, c.script}});
+        // A smaller budget than the game's, so that a slow sanitizer build stops the loop
+        // long before the input script's clicks.
+        run.Environment("TESK_SCRIPT_BUDGET=200000");
         ASSERT_TRUE(run.Play(kToTheNote)) << c.name;
         programtest::ExpectInOrder(run.Log(), {"Flow: in-game board of lamp_room", "Flow: main menu"});
         const std::string errors = run.ErrorList();
@@ -113,6 +119,8 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(Folder("closing"));
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
+    // No budget at all: only the cancel at the close ends the loop.
+    run.Environment("TESK_SCRIPT_BUDGET=0");
     ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
                          "10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n"
