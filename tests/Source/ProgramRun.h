@@ -100,11 +100,11 @@ public:
     // relative to the data root, and their text); the sample's own files stay as they are.
     void Overlay(std::initializer_list<std::pair<const char*, std::string>> files)
     {
+        // A copy, not links: the game refuses loose files whose links lead out of their folder.
         mOverlay = mFolder / "overlay";
-        fs::create_directories(mOverlay / "_datadirs");
-        fs::create_symlink(sampletest::kGameFolder / "_datapaks", mOverlay / "_datapaks");
-        for (const fs::directory_entry& entry : fs::directory_iterator(sampletest::kGameFolder / "_datadirs"))
-            fs::create_directory_symlink(entry.path(), mOverlay / "_datadirs" / entry.path().filename());
+        fs::create_directories(mOverlay);
+        for (const char* folder : {"_datapaks", "_datadirs"})
+            fs::copy(sampletest::kGameFolder / folder, mOverlay / folder, fs::copy_options::recursive);
         for (const auto& [path, text] : files) {
             const fs::path file = mOverlay / "_datadirs" / path;
             fs::create_directories(file.parent_path());

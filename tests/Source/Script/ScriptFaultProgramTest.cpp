@@ -3,7 +3,7 @@
 // frame and click. The game goes on without the faulty part, each fault is one content error
 // in the error list, the note still ends the story, and the game closes when asked, even while
 // the location is still loading.
-#include "ProgramRun.h"
+#include "../ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,27 @@ using programtest::SampleRun;
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
 
 // The title and the intro skipped, a new player, the Lamp Room's location started from the
-// console; up its stairs, three clicks on the room's bare floor, then the keeper's note. The
-// location loads on a thread of its own while the clock of the input goes on, so on a busy
-// machine the stairs may come late: the door is clicked twice, ten seconds apart (the second
-// click falls on the lamp when the first one already led up).
-constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+// console; up its stairs, three clicks on the room's bare floor, then the keeper's note, read
+// over the room until the location ends; a click on its completion overlay leads on to the
+// ending, whose plate skips it, and the menu returns. The waits follow the program's own log,
+// so a slow loading thread does not put the clicks before what they are meant for.
+constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n"
+                                   "5100 wait Flow: cut-scene PX_intro\n"
+                                   "6500 click 912 724\n"
+                                   "6600 wait Flow: main menu\n"
                                    "10000 text Ida\n10100 key 13\n"
                                    "10600 cm cm:app.devmode\n"
                                    "11000 cm cm:location.start 2\n"
-                                   "20000 move 512 180\n20500 click 512 180\n"
-                                   "30000 move 512 180\n30500 click 512 180\n"
-                                   "33000 click 700 420\n33300 click 700 420\n33600 click 700 420\n"
-                                   "34500 move 150 650\n"
-                                   "35000 click 150 650\n"
-                                   "43000 close\n";
+                                   "11100 wait Flow: in-game board of lamp_room\n"
+                                   "14000 move 512 180\n14500 click 512 180\n"
+                                   "18000 click 700 420\n18300 click 700 420\n18600 click 700 420\n"
+                                   "19500 move 150 650\n"
+                                   "20000 click 150 650\n"
+                                   "36500 click 512 400\n"
+                                   "36600 wait Flow: cut-scene PX_ending\n"
+                                   "38000 click 912 724\n"
+                                   "38100 wait Flow: main menu\n"
+                                   "39000 close\n";
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -69,7 +76,7 @@ TEST(ScriptFaultProgramTest, ErrorsOnEveryFrameAndClickAreReportedOnceAndTheClic
                                "}\n"}});
     ASSERT_TRUE(run.Play(kToTheNote));
     const std::string& log = run.Log();
-    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "Flow: main menu"});
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "Flow: cut-scene PX_ending", "Flow: main menu"});
     const std::string errors = run.ErrorList();
     EXPECT_EQ(Count(errors, "Script Runtime Error: LampRoom.nut line 5: setAngle() expects (string, float), "
                             "was given (string, string)"),
@@ -106,7 +113,7 @@ TEST(ScriptFaultProgramTest, EndlessLoopsStopOnceAndTheLevelGoesOnWithoutItsScri
         // long before the input script's clicks.
         run.Environment("TESK_SCRIPT_BUDGET=200000");
         ASSERT_TRUE(run.Play(kToTheNote)) << c.name;
-        programtest::ExpectInOrder(run.Log(), {"Flow: in-game board of lamp_room", "Flow: main menu"});
+        programtest::ExpectInOrder(run.Log(), {"Flow: in-game board of lamp_room", "Flow: cut-scene PX_ending", "Flow: main menu"});
         const std::string errors = run.ErrorList();
         EXPECT_EQ(Count(errors, c.error), 1u) << c.name << "\n" << errors;
         EXPECT_EQ(Count(errors, "Script Runtime Error"), 1u) << c.name << "\n" << errors;
@@ -121,10 +128,12 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
     // No budget at all: only the cancel at the close ends the loop.
     run.Environment("TESK_SCRIPT_BUDGET=0");
-    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
-                         "10000 text Ida\n10100 key 13\n"
+    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n"
+                         "5100 wait Flow: cut-scene PX_intro\n6500 click 912 724\n"
+                         "6600 wait Flow: main menu\n10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n"
                          "11000 cm cm:location.start 2\n"
+                         "11010 wait Flow: loading location lamp_room\n"
                          "11050 close\n"));
     EXPECT_NE(run.Log().find("Flow: loading location lamp_room"), std::string::npos) << run.Log();
 }
