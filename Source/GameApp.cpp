@@ -23,6 +23,8 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "sqwrap/ScriptOutput.h"
+#include "sqwrap/VM.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/Debug.h"
@@ -443,6 +445,7 @@ void GameApp::UpdateF(float hundredths)
     const float dt = hundredths * 0.01f;
     if (mLocationLoadingThread && mLocationLoadingThread->GetState() == tesk::thread::Thread::kFinished)
         mLocationLoadingThread = nullptr;
+    ReportScriptErrors();
     UpdateScreens();
     if (!mPaused)
         Ovek::AmbientTrackList::Update(dt);
@@ -539,6 +542,17 @@ void GameApp::Shutdown()
     RequestQuit();
 }
 
+// Script errors wait for a frame without a mouse button held: the box they open must not
+// take the release of a click that a script handler failed on.
+void GameApp::ReportScriptErrors()
+{
+    Fendle::WidgetManagerBase* widgets = WidgetManager();
+    if (widgets != nullptr && widgets->DownButtons() != 0)
+        return;
+    for (const nstd::string& text : Sqwrap::TakeScriptErrors())
+        ReportError(text.c_str());
+}
+
 // With a location loading, the builder is stopped first; only another thread waits for
 // it (the builder itself asks to quit when it meets content it cannot use), and the next
 // frame shuts down once it has ended.
@@ -548,6 +562,8 @@ void GameApp::RequestQuit()
         FendleAppBase::Shutdown();
         return;
     }
+    // A script without end on the loading thread must not keep the game from closing.
+    Sqwrap::CancelScripts();
     mLocationLoadingThread->RequestStop();
     if (mLocationLoadingThread->GetId() != std::this_thread::get_id())
         mLocationLoadingThread->Join();

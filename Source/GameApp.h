@@ -56,6 +56,8 @@ public:
     void Shutdown() override;
     void LoadingFinished() override;
     void ReportError(const char* text) override;
+    // Hands the queued script errors to ReportError.
+    void ReportScriptErrors();
     void RequestQuit() override;
     void LoadingThreadProc() override;
     void DrawUnderWidgets(Fendle::Graphics& graphics) override;

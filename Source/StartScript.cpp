@@ -1,6 +1,8 @@
 // The game's script start on the program's script host.
 #include "StartScript.h"
 
+#include <cstdlib>
+
 #include "GAME/Level_Board.h"
 #include "Script/ScriptLevelBoard.h"
 #include "Script/ScriptMath.h"
@@ -8,12 +10,18 @@
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Object.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptOutput.h"
 #include "sqwrap/VM.h"
 
 void StartScript(Sqwrap::VM& vm)
 {
     Sqwrap::ScriptLock lock;
     RegisterEngineScriptApi(vm);
+    // Script errors reach the player as content errors, from the frame loop (see GameApp).
+    Sqwrap::DeferScriptErrors(true);
+    // Headless test runs may give script calls another budget (0: none).
+    if (const char* budget = std::getenv("TESK_SCRIPT_BUDGET"))
+        vm.SetCallBudget(std::strtoll(budget, nullptr, 10));
     // The game's script classes are bound into this table, its math functions into the
     // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");

@@ -1,7 +1,8 @@
-// libFuzzer target: the bytecode reader and its verifier. A compiled script that uses most
-// instructions is damaged at the places the input names; the reader must refuse or accept the
-// result without reading out of bounds, and whatever it accepts must pass verification again
-// when written and read back.
+// libFuzzer target: the bytecode reader, its verifier and the interpreter. A compiled script
+// that uses most instructions is damaged at the places the input names; the reader must refuse
+// or accept the result without reading out of bounds, whatever it accepts must pass
+// verification again when written and read back, and must run (under a budget, as the game
+// runs scripts) to its end or to a script error.
 #include "ScriptStream.h"
 #include "squirrel.h"
 
@@ -12,6 +13,19 @@
 using namespace fuzzscript;
 
 namespace {
+
+// Calls and backward jumps one run may make: damaged jumps easily make endless loops.
+const SQInteger kRunBudget = 5000;
+
+// Runs the closure on top of the stack with the root table as `this`, then pops it.
+void RunTop(HSQUIRRELVM v) {
+  SQInteger top = sq_gettop(v);
+  sq_pushroottable(v);
+  sq_setcallbudget(v, kRunBudget);
+  sq_call(v, 1, SQFalse, SQFalse);
+  sq_setcallbudget(v, 0);
+  sq_settop(v, top - 1);
+}
 
 const char kSeed[] =
     "local t = { a = 1, b = [1, 2, 3] }; local s = 0;"
@@ -42,11 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (SQ_SUCCEEDED(sq_writeclosure(v, Write, &again))) {
         Stream back{again.data};
         if (SQ_FAILED(sq_readclosure(v, Read, &back))) __builtin_trap();
+        sq_pop(v, 1);
       }
+      RunTop(v);
     }
     // The raw input as a whole stream as well.
     Stream raw{std::string((const char *)data, size)};
-    sq_readclosure(v, Read, &raw);
+    if (SQ_SUCCEEDED(sq_readclosure(v, Read, &raw))) RunTop(v);
   }
   sq_close(v);
   return 0;

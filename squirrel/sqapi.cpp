@@ -934,6 +934,26 @@ SQRESULT sq_throwobject(HSQUIRRELVM v) {
 
 void sq_reseterror(HSQUIRRELVM v) { v->_lasterror.Null(); }
 
+void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
+  SQSharedState *ss = v->_ss;
+  ss->_budgetstopped = false;
+  if (ticks <= 0) {
+    ss->_budgetleft = -1;
+    ss->_ticks = SQSharedState::kBudgetSlice;
+    return;
+  }
+  SQInteger first = ticks < SQSharedState::kBudgetSlice ? ticks : SQSharedState::kBudgetSlice;
+  ss->_ticks = first;
+  ss->_budgetleft = ticks - first;
+}
+
+SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
+
+void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {
+  SQSharedState *ss = v->_ss;
+  ss->_cancel.store(cancel != SQFalse, std::memory_order_relaxed);
+}
+
 SQRESULT sq_getlasterror(HSQUIRRELVM v) {
   v->Push(v->_lasterror);
   return SQ_OK;

@@ -28,7 +28,11 @@ struct SQArray : SQCollectable {
     _values[i] = v;
     return true;
   }
-  void Append(const SQObject &v) { _values.push_back(SQObjectPtr(v)); }
+  // An array that starts growing gets room for four at once (most pushed arrays stay short).
+  void Append(const SQObject &v) {
+    if (_values.capacity() == 0) _values.reserve(4);
+    _values.push_back(SQObjectPtr(v));
+  }
   SQArray *Clone() {
     SQArray *a = Create(_sharedstate, 0);
     a->_values = _values;

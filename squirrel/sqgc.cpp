@@ -97,8 +97,36 @@ SQInteger GCCollect(SQSharedState *ss) {
 }
 
 void GCFinalizeAll(SQSharedState *ss) {
-  // Nothing is a root any more: every object left in the chain is finalized and freed.
-  for (int pass = 0; pass < 8 && ss->_gc_chain; pass++) FreeUnmarked(ss, true);
+  // Nothing is a root any more: every object left in the chain is finalized and freed, a
+  // batch at a time, so that closing a big state needs no list of all its objects. A batch is
+  // held while it is finalized (and marked, so the next batch takes others); what its release
+  // frees leaves the chain by itself. When only finalized objects are left, they get another
+  // pass, at most eight.
+  static const size_t kBatch = 1024;
+  std::vector<SQCollectable *> batch;
+  batch.reserve(kBatch);
+  size_t count = 0;
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next, count++) c->_marked = false;
+  // Objects that finalizers make on the way are freed too, but a finalizer that makes new
+  // ones without end cannot keep the close from ending.
+  size_t batches = 8 * (count / kBatch + 1);
+  for (int pass = 0; pass < 8 && ss->_gc_chain && batches > 0; batches--) {
+    batch.clear();
+    for (SQCollectable *c = ss->_gc_chain; c && batch.size() < kBatch; c = c->_next)
+      if (!c->_marked && c->_uiRef > 0) batch.push_back(c);
+    if (batch.empty()) {
+      for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) c->_marked = false;
+      pass++;
+      continue;
+    }
+    for (SQCollectable *c : batch) {
+      c->_uiRef++;
+      c->_marked = true;
+    }
+    for (SQCollectable *c : batch) c->Finalize();
+    for (SQCollectable *c : batch)
+      if (--c->_uiRef == 0) SQReleaseObject(c);
+  }
 }
 
 SQObjectPtr GCResurrect(SQSharedState *ss) {

@@ -15,7 +15,14 @@ struct SQObjectPtr;
 // Base of every counted object. A weak reference, once made, is cached here so that the
 // object can null it when it dies.
 struct SQRefCounted {
-  SQUnsignedInteger _uiRef = 0;
+  // Thirty-two bits are more references than memory can hold; the collector's mark of a
+  // collectable object fills the room beside the count, so every object is a word smaller.
+  uint32_t _uiRef = 0;
+  bool _marked = false;
+  // Found unreachable once while something outside the script's objects still held it (a
+  // captured variable of a running function that no closure uses any more): collections
+  // no longer count it.
+  bool _gcuncounted = false;
   SQWeakRef *_weakref = nullptr;
   virtual ~SQRefCounted();
   // Destroys the object; called when the count drops to zero.
@@ -29,11 +36,6 @@ struct SQCollectable : SQRefCounted {
   SQCollectable *_next = nullptr;
   SQCollectable *_prev = nullptr;
   SQSharedState *_sharedstate = nullptr;
-  bool _marked = false;
-  // Found unreachable once while something outside the script's objects still held it (a
-  // captured variable of a running function that no closure uses any more): collections
-  // no longer count it.
-  bool _gcuncounted = false;
   void AddToChain(SQSharedState *ss);
   void RemoveFromChain();
   // Marks every object reachable from this one.

@@ -26,7 +26,6 @@ class SQPool {
   static constexpr size_t kGranule = 16;
   static constexpr size_t kMaxBlock = 512;
   static constexpr size_t kChunk = 64 * 1024;
-  static constexpr size_t kLine = 64;
 
   // pooled false: every block is its own allocation.
   explicit SQPool(bool pooled = SQ_POOL_DEFAULT) : _pooled(pooled) {}
@@ -73,15 +72,10 @@ class SQPool {
   };
 
   void *Carve(size_t bytes) {
-    // Blocks of whole cache lines start on a line.
-    if (bytes % kLine == 0) {
-      size_t skip = (kLine - reinterpret_cast<uintptr_t>(_cur) % kLine) % kLine;
-      _cur = (size_t)(_end - _cur) > skip ? _cur + skip : _end;
-    }
     if ((size_t)(_end - _cur) < bytes) {
       // The rest of the old chunk, smaller than the block, stays unused.
       _chunks.reserve(_chunks.size() + 1);
-      char *c = static_cast<char *>(std::aligned_alloc(kLine, kChunk));
+      char *c = static_cast<char *>(std::aligned_alloc(kGranule, kChunk));
       if (!c) throw std::bad_alloc();
       _chunks.push_back(c);
       _cur = c;

@@ -4,6 +4,7 @@
 #include "sqstring.h"
 #include "sqclass.h"
 #include "sqpool.h"
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,16 @@ struct SQSharedState {
   bool _notifyallexceptions = false;
   bool _closing = false;
   std::vector<SQChar> _scratchpad;
+
+  // The budget of the running call. Every script call and every backward jump of every
+  // thread of this state takes one tick from _ticks; when it runs out, SQVM::BudgetExpired
+  // looks at the cancel flag and the budget and either starts the next slice or stops the
+  // call. Without a budget the slices never end, so unused it costs one decrement per tick.
+  static constexpr SQInteger kBudgetSlice = 1 << 16;
+  SQInteger _ticks = kBudgetSlice;
+  SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
+  bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
+  std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs
 };
 
 // Storage of the state's objects (its pool).

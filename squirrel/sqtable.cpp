@@ -240,9 +240,19 @@ void SQTable::Mark(SQCollectable **worklist) {
 }
 
 void SQTable::Finalize() {
-  Nodes old;
-  old.swap(_nodes);
-  AllocNodes(kMinTableNodes);
+  // The keys and values are taken out and the nodes emptied where they are, before anything
+  // is released (a release may run a hook that reaches this table). No new node array is
+  // made: when the state closes, every table is finalized at once.
+  std::vector<SQObjectPtr> held;
+  held.reserve((size_t)_usednodes * 2);
+  for (Node &n : _nodes) {
+    if (sq_type(n.key) != OT_NULL) held.push_back(std::move(n.key));
+    if (sq_type(n.val) != OT_NULL) held.push_back(std::move(n.val));
+    n.key.Null();
+    n.val.Null();
+    n.next = -1;
+  }
+  _firstfree = (SQInteger)_nodes.size() - 1;
   _usednodes = 0;
   FinalizeDelegate();
 }

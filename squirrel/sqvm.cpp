@@ -127,7 +127,11 @@ void SQVM::CallErrorHandler(const SQObjectPtr &error) {
   Push(error);
   SQObjectPtr out;
   _errorreported = true;
+  // A native handler runs even when the error is that the call stack is full.
+  bool wasinhandler = _inerrorhandler;
+  _inerrorhandler = true;
   Call(handler, 2, _top - 2, out, false);
+  _inerrorhandler = wasinhandler;
   Pop();
   _lasterror = saved;
   _errorreported = true;
@@ -199,21 +203,21 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
                       GetTypeName(_stack[newbase + i]), expected);
     }
   }
-  if ((SQInteger)_callstack.size() >= kMaxCallDepth) return SetError("stack overflow");
+  if ((SQInteger)_callstack.size() >= kMaxCallDepth + (_inerrorhandler ? kErrorHandlerFrames : 0))
+    return SetError("stack overflow");
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
   if (!EnsureStack(newbase + nargs + nouters + kNativeStackReserve)) return false;
   for (SQInteger i = 0; i < nouters; i++) Push(nc->_outervalues[i]);
   // A bound environment is held weakly: once it is gone, `this` is null.
   if (sq_type(nc->_env) == OT_WEAKREF) _stack[newbase] = _weakref(nc->_env)->_obj;
-  SQCallInfo ci;
+  // The frame holds the closure alive while its function runs.
+  SQCallInfo &ci = _callstack.emplace_back();
   ci._native = true;
   ci._closure = SQObjectPtr(nc);
   ci._stackbase = newbase;
   ci._nargs = nargs;
-  _callstack.push_back(std::move(ci));
   SQInteger oldbase = _stackbase;
   _stackbase = newbase;
-  SQObjectPtr keepalive(nc);
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
   _errorthrown = false;
@@ -242,6 +246,7 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
                                    bool root, SQObjectPtr &immediate) {
   SQFunctionProto *p = c->Proto();
   SQInteger np = p->_nparams;
+  if (--v->_ss->_ticks < 0 && v->BudgetExpired()) return START_ERROR;
   if ((SQInteger)v->_callstack.size() >= kMaxCallDepth) {
     v->SetError("stack overflow");
     return START_ERROR;
@@ -520,6 +525,21 @@ static inline bool FastSet(const SQObjectPtr &self, const SQObject &key, SQMembe
   return false;
 }
 
+// A method of an array or a string named by a constant comes from the state's default
+// delegate of that type: it is read through the instruction's hint on the delegate table.
+static inline bool FastDelegateGet(SQSharedState *ss, const SQObjectPtr &self, const SQObject &key,
+                                   SQMemberCache &mc, SQObjectPtr &out) {
+  const SQObjectPtr *dd;
+  if (sq_type(self) == OT_ARRAY) dd = &ss->_array_default_delegate;
+  else if (sq_type(self) == OT_STRING) dd = &ss->_string_default_delegate;
+  else return false;
+  if (sq_type(key) != OT_STRING || sq_type(*dd) != OT_TABLE) return false;
+  SQObjectPtr *v = _table(*dd)->GetHinted(key, mc.node);
+  if (!v) return false;
+  out = SQRealValue(*v);
+  return true;
+}
+
 // Integer arithmetic the interpreter does inline; false leaves the operation (division by zero,
 // shifts, anything unusual) to SQVM::Arith.
 static inline bool IntArithInline(uint8_t op, SQInteger x, SQInteger y, SQInteger &r) {
@@ -562,6 +582,16 @@ struct SQExec {
 #define TOP(n) _stack[_top - (n)]
 #define RAISE() Throw()
 #define CHECK(expr) do { if (!(expr)) Throw(); } while (0)
+// Calls and backward jumps count down the running call's budget (see SQSharedState::_ticks).
+#define BUDGET_TICK() do { if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) Throw(); } while (0)
+// After a backward jump: a stop is reported at the line the jump leads to (the loop's head).
+#define BUDGET_TICK_JUMP()                                                    \
+  do {                                                                        \
+    if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) {          \
+      ci->_ip = ip + 1;                                                       \
+      Throw();                                                                \
+    }                                                                         \
+  } while (0)
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
@@ -836,7 +866,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               // The member to call goes below the object, which stays on top as `this`.
               SQObjectPtr tmp;
               const SQObjectPtr &key = proto->_literals[inp->arg];
-              if (!FastGet<true>(TOP(1), key, proto->Hint(inp), tmp)) {
+              if (!FastGet<true>(TOP(1), key, proto->Hint(inp), tmp) &&
+                  !FastDelegateGet(_ss, TOP(1), key, proto->Hint(inp), tmp)) {
                 SQObjectPtr self = TOP(1);
                 CHECK(Get(self, key, tmp, false, inp->a != 0));
               }
@@ -851,7 +882,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
             SQObjectPtr tmp;
             const SQObjectPtr &key = proto->_literals[inp->arg];
-            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp)) {
+            if (!FastGet<true>(L(inp->b), key, proto->Hint(inp), tmp) &&
+                !FastDelegateGet(_ss, L(inp->b), key, proto->Hint(inp), tmp)) {
               SQObjectPtr self = L(inp->b);
               CHECK(Get(self, key, tmp, false, inp->a != 0));
             }
@@ -1066,7 +1098,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               const bool res = OrderMatches(inp->a, r);
               SetTop(this, _top - 2);
-              if (!res) ip += inp->arg;
+              if (!res) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
+              }
               break;
             }
           } while (0);
@@ -1083,7 +1118,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             const bool res = OrderMatches(inp->a, r);
             Pop();
             const SQInstr *jump = ip++;  // the compare-and-jump behind this one
-            if (!res) ip += jump->arg;
+            if (!res) {
+              ip += jump->arg;
+              if (jump->arg < 0) BUDGET_TICK_JUMP();
+            }
           } while (0);
           DISPATCH();
         L_OP_CMP3:
@@ -1141,7 +1179,9 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           DISPATCH();
         L_OP_JMP:
           do {
-            ip += inp->arg; break;
+            ip += inp->arg;
+            if (inp->arg < 0) BUDGET_TICK_JUMP();
+            break;
           } while (0);
           DISPATCH();
         L_OP_JZ:
@@ -1149,7 +1189,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               bool f = SQIsFalse(TOP(1));
               Pop();
-              if (f) ip += inp->arg;
+              if (f) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
+              }
               break;
             }
           } while (0);
@@ -1159,22 +1202,33 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               bool f = SQIsFalse(TOP(1));
               Pop();
-              if (!f) ip += inp->arg;
+              if (!f) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
+              }
               break;
             }
           } while (0);
           DISPATCH();
         L_OP_ANDJ:
           do {
-              if (SQIsFalse(TOP(1))) ip += inp->arg;
-              else Pop();
+              if (SQIsFalse(TOP(1))) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
+              } else {
+                Pop();
+              }
               break;
           } while (0);
           DISPATCH();
         L_OP_ORJ:
           do {
-              if (!SQIsFalse(TOP(1))) ip += inp->arg;
-              else Pop();
+              if (!SQIsFalse(TOP(1))) {
+                ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
+              } else {
+                Pop();
+              }
               break;
           } while (0);
           DISPATCH();
@@ -1183,6 +1237,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQInteger n = inp->arg;
               SQInteger fidx = _top - n - 1;
+              BUDGET_TICK();
               if (inp->op == OP_CALL && sq_type(_stack[fidx]) == OT_CLOSURE) {
                 // The common case first: the closure stays alive in its stack slot until the
                 // result replaces it.
@@ -1286,7 +1341,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     _running = wasrunning;
                     return true;
                   }
-                  _stack[fidx] = ret;
+                  _stack[fidx] = std::move(ret);
                   SetTop(this, fidx + 1);
                   break;
                 }
@@ -1556,6 +1611,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SQGenerator *g = _generator(container);
                 if (g->_state == SQGenerator::eDead) {
                   ip += inp->arg;
+                  if (inp->arg < 0) BUDGET_TICK_JUMP();
                   break;
                 }
                 if (g->_state == SQGenerator::eRunning) {
@@ -1576,6 +1632,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               CHECK(NextSlot(container, L(s + 1), key, val, next, done));
               if (done) {
                 ip += inp->arg;
+                if (inp->arg < 0) BUDGET_TICK_JUMP();
                 break;
               }
               L(s + 1) = next;
@@ -1672,13 +1729,17 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
     if (failed) {
       failed = false;
+      // A caught error that leads back into the same code counts like a backward jump; once
+      // the budget is spent, no trap catches any more.
+      if (!_etraps.empty() && --_ss->_ticks < 0) BudgetExpired();
+      const bool stopped = _ss->_budgetstopped;
       // Only traps set up by this run count: a try around a native that called back into
       // scripts does not keep this run from reporting.
-      bool trapped = !_etraps.empty() && _etraps.back()._callsize > entrydepth;
+      bool trapped = !stopped && !_etraps.empty() && _etraps.back()._callsize > entrydepth;
       if (!_errorreported && ((raiseerror && !trapped) || _ss->_notifyallexceptions)) {
         CallErrorHandler(_lasterror);
       }
-      if (!_etraps.empty() && _etraps.back()._callsize > entrydepth) {
+      if (trapped) {
         SQExceptionTrap t = _etraps.back();
         _etraps.pop_back();
         while ((SQInteger)_callstack.size() > t._callsize) {

@@ -12,6 +12,8 @@
 static const SQInteger kMaxCallDepth = 20000;
 // Deepest nesting of native-to-script re-entry (metamethods, sort comparators, sq_call).
 static const SQInteger kMaxNativeNesting = 200;
+// Frames beyond kMaxCallDepth that a native error handler (and what it calls) may use.
+static const SQInteger kErrorHandlerFrames = 8;
 
 struct SQCallInfo {
   const SQInstr *_ip = nullptr;
@@ -138,6 +140,9 @@ struct SQVM : SQCollectable {
   // Errors: set _lasterror and return false (the Raise* helpers throw inside Execute).
   bool SetError(const SQChar *fmt, ...);
   [[noreturn]] void Throw();
+  // The current slice of the budget has run out: true (with the error set) when the call must
+  // stop, false when it goes on with a new slice.
+  bool BudgetExpired();
   void ErrorIndexNotFound(const SQObjectPtr &key);
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
@@ -218,6 +223,7 @@ struct SQVM : SQCollectable {
   // The running native threw its error object on purpose (even a null one).
   bool _errorthrown = false;
   bool _indebughook = false;
+  bool _inerrorhandler = false;
   bool _debughookactive = false;
   bool _pendingthrow = false;  // a wakeup that raises _lasterror where the thread was suspended
   SQInteger _lastdebugline = -1;

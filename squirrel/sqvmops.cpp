@@ -28,6 +28,29 @@ bool SQVM::SetError(const SQChar *fmt, ...) {
 
 void SQVM::Throw() { throw SQScriptError(); }
 
+bool SQVM::BudgetExpired() {
+  SQSharedState *ss = _ss;
+  if (!ss->_budgetstopped) {
+    if (ss->_cancel.load(std::memory_order_relaxed)) {
+      ss->_budgetstopped = true;
+    } else if (ss->_budgetleft < 0) {
+      ss->_ticks = SQSharedState::kBudgetSlice;
+      return false;
+    } else if (ss->_budgetleft > 0) {
+      SQInteger n = ss->_budgetleft < SQSharedState::kBudgetSlice ? ss->_budgetleft : SQSharedState::kBudgetSlice;
+      ss->_budgetleft -= n;
+      ss->_ticks = n - 1;
+      return false;
+    } else {
+      ss->_budgetstopped = true;
+    }
+  }
+  ss->_ticks = 0;
+  SetError(ss->_cancel.load(std::memory_order_relaxed) ? "the script was cancelled"
+                                                        : "the script ran past its budget of instructions");
+  return true;
+}
+
 static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
   switch (sq_type(o)) {
     case OT_STRING: snprintf(buf, size, "%s", _string(o)->_val); break;

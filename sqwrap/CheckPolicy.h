@@ -3,6 +3,7 @@
 
 #include <squirrel.h>
 
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -13,6 +14,25 @@ namespace Sqwrap {
 // An absent parameter place.
 struct None {};
 
+// The script type a parameter of type P takes, for error texts.
+template <class P>
+void AppendTypeName(std::string& out)
+{
+    using Plain = std::remove_cv_t<std::remove_pointer_t<P>>;
+    if constexpr (std::is_same_v<P, int>)
+        out += "integer";
+    else if constexpr (std::is_same_v<P, float>)
+        out += "float";
+    else if constexpr (std::is_same_v<P, const char*>)
+        out += "string";
+    else if constexpr (std::is_same_v<P, void*>)
+        out += "userpointer";
+    else if constexpr (kBoundClass<Plain>)
+        out += TypeAdapter<Plain>::name.empty() ? std::string("instance") : TypeAdapter<Plain>::name;
+    else
+        out += "any";
+}
+
 template <class... P>
 struct ParamCheck;
 
@@ -21,6 +41,7 @@ struct ParamCheck<>
 {
     static constexpr int kCount = 0;
     static bool Fits(HSQUIRRELVM, SQInteger) { return true; }
+    static void Describe(std::string&, int) {}
 };
 
 template <class P, class... Rest>
@@ -33,6 +54,18 @@ struct ParamCheck<P, Rest...>
             return true;
         else
             return StackCvs<Stored<P>>::Get(vm, index, nullptr) && ParamCheck<Rest...>::Fits(vm, index + 1);
+    }
+    // The types from the skip-th parameter on, separated by commas.
+    static void Describe(std::string& out, int skip)
+    {
+        if constexpr (!std::is_same_v<P, None>) {
+            if (skip == 0) {
+                if (out.back() != '(')
+                    out += ", ";
+                AppendTypeName<Stored<P>>(out);
+            }
+            ParamCheck<Rest...>::Describe(out, skip > 0 ? skip - 1 : 0);
+        }
     }
 };
 
@@ -48,6 +81,13 @@ struct CheckPolicy
         if (sq_gettop(vm) != (First - 1) + Params::kCount + Slots)
             return false;
         return Params::Fits(vm, First);
+    }
+    // "(integer, string)": the parameters after the receiver.
+    static void Describe(std::string& out)
+    {
+        out += '(';
+        Params::Describe(out, First == 1 ? 1 : 0);
+        out += ')';
     }
 };
 

@@ -27,6 +27,7 @@ class ClassBinder
 public:
     // Finds the VM wrapper through the table's VM.
     ClassBinder(const Object& table, const char* name);
+    const nstd::string& Name() const { return mName; }
     ~ClassBinder();
     ClassBinder(const ClassBinder&) = delete;
     ClassBinder& operator=(const ClassBinder&) = delete;

@@ -234,6 +234,7 @@ public:
 private:
     void Begin(SQFUNCTION constructor)
     {
+        TypeAdapter<T>::name = mBinder.Name().c_str();
         TypeHead* baseHead = nullptr;
         if constexpr (!std::is_void_v<Base>)
             baseHead = &TypeHeadOf<Base>();

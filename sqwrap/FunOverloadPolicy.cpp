@@ -25,6 +25,19 @@ void FunOverloadPolicy::Clear()
     }
 }
 
+void FunOverloadPolicy::Describe(std::string& out) const
+{
+    for (const Invoker* member : mMembers) {
+        std::string one;
+        member->describe(one);
+        if (one.empty())
+            continue;
+        if (!out.empty() && out.back() == ')')
+            out += " or ";
+        out += one;
+    }
+}
+
 int FunOverloadPolicy::Invoke(HSQUIRRELVM vm)
 {
     for (Invoker* member : mMembers)

@@ -3,6 +3,7 @@
 
 #include <squirrel.h>
 
+#include <string>
 #include <vector>
 
 namespace Sqwrap {
@@ -21,6 +22,8 @@ public:
     // Appends a member and holds one reference on it.
     void Add(Invoker* member);
     bool Empty() const { return mMembers.empty(); }
+    // The members' parameter lists joined by " or ".
+    void Describe(std::string& out) const;
     // Releases every member, from the last to the first.
     void Clear();
 

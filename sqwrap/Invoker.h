@@ -3,6 +3,8 @@
 
 #include <squirrel.h>
 
+#include <string>
+
 namespace Sqwrap {
 
 class Invoker
@@ -16,6 +18,9 @@ public:
     // The number of values pushed, or -1 for failure.
     virtual int invoke(HSQUIRRELVM vm) = 0;
     virtual ~Invoker() = default;
+    // The parameter lists it takes, for error texts: "(integer, string)", several joined by
+    // " or "; nothing when it takes anything.
+    virtual void describe(std::string&) const {}
 };
 
 // The native function of every invoker closure; its one free value is the invoker.

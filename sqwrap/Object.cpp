@@ -133,6 +133,7 @@ void* Object::RegisterFunction(const char* name, SQFUNCTION function, const void
         freeValues = 1;
     }
     sq_newclosure(mVM, function, freeValues);
+    sq_setnativeclosurename(mVM, -1, name);
     sq_newslot(mVM, -3, SQFalse);
     sq_settop(mVM, top);
     return copy;

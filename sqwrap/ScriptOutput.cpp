@@ -1,5 +1,10 @@
-// Script output and runtime errors into the log and the report box.
+// Script output and runtime errors into the log and the report box or the error queue.
 #include "sqwrap/ScriptOutput.h"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "tesk/core/Debug.h"
 
@@ -7,7 +12,24 @@ namespace Sqwrap {
 
 namespace {
 
+// Distinct errors remembered; past this many, new ones are no longer reported.
+constexpr std::size_t kMaxDistinctErrors = 1000;
+
 VM::PrintCallback gPreviousPrint = nullptr;
+
+struct ErrorState
+{
+    std::mutex mutex;
+    std::set<std::string> seen;
+    std::vector<nstd::string> queue;
+    bool defer = false;
+};
+
+ErrorState& Errors()
+{
+    static ErrorState state;
+    return state;
+}
 
 } // namespace
 
@@ -34,10 +56,54 @@ void ScriptErrorHook(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         text = "An Unknown Error.";
+    if (ScriptsCancelled())
+        return;
+    const nstd::string& where = ScriptErrorLocation();
+    std::string key = text;
+    key += '\n';
+    key += where.c_str();
+    ErrorState& errors = Errors();
+    bool defer = false;
+    {
+        std::lock_guard lock(errors.mutex);
+        if (errors.seen.size() >= kMaxDistinctErrors || !errors.seen.insert(key).second)
+            return;
+        defer = errors.defer;
+        if (defer) {
+            nstd::string report("Script Runtime Error: ");
+            report += text;
+            // Texts that name their place themselves (argument errors) keep theirs.
+            if (!where.empty() && std::strstr(text, where.c_str()) == nullptr)
+                report += nstd::string(" (") + where + ")";
+            errors.queue.push_back(report);
+        }
+    }
     TESK_LOG << "[SCRIPT-ERR] : " << text << '\n';
     if (gPreviousPrint != nullptr)
         gPreviousPrint(text);
-    tesk::ShowReport("Script Runtime Error", text, false);
+    if (!defer)
+        tesk::ShowReport("Script Runtime Error", text, false);
+}
+
+void DeferScriptErrors(bool defer)
+{
+    std::lock_guard lock(Errors().mutex);
+    Errors().defer = defer;
+}
+
+std::vector<nstd::string> TakeScriptErrors()
+{
+    std::lock_guard lock(Errors().mutex);
+    std::vector<nstd::string> taken;
+    taken.swap(Errors().queue);
+    return taken;
+}
+
+void ForgetScriptErrors()
+{
+    std::lock_guard lock(Errors().mutex);
+    Errors().seen.clear();
+    Errors().queue.clear();
 }
 
 } // namespace Sqwrap

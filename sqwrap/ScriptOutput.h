@@ -1,18 +1,34 @@
 // Where script output and script errors go once the engine's script API is registered:
-// the log, the previous print callback, and for errors the report box.
+// the log, the previous print callback, and for errors the report box or, in the game, the
+// content-error reporter.
 #pragma once
 
+#include <vector>
+
 #include "sqwrap/VM.h"
+#include "tesk/core/nstd_string.h"
 
 namespace Sqwrap {
 
 // Logs "[SCRIPT-OUT] : " and the text; nothing for no text.
 void ScriptOutputHook(const char* text);
-// Logs "[SCRIPT-ERR] : " and the text, then shows it in the "Script Runtime Error" box.
+// Once per distinct error (its text and where it happened): logs "[SCRIPT-ERR] : " and the
+// text, then shows it in the "Script Runtime Error" box, or queues it for TakeScriptErrors
+// when errors are deferred. An error that repeats (every frame, say) is reported once.
+// Errors of cancelled scripts are not reported.
 void ScriptErrorHook(const char* text);
 // The print callback the host had before the engine took the output over; called after
 // the engine's own handling.
 void SetPreviousPrintCallback(VM::PrintCallback callback);
 VM::PrintCallback PreviousPrintCallback();
+
+// Deferred, errors wait in a queue for the host instead of showing a box: a box in the
+// middle of a script call would hold the script lock and interrupt the input being handled.
+void DeferScriptErrors(bool defer);
+// The errors queued since the last call, each "Script Runtime Error: " with its text and
+// where it happened; any thread.
+std::vector<nstd::string> TakeScriptErrors();
+// Forgets which errors were reported (tests).
+void ForgetScriptErrors();
 
 } // namespace Sqwrap

@@ -24,6 +24,13 @@ public:
     }
     bool check(HSQUIRRELVM vm) override { return CheckPolicyT::Check(vm); }
     int invoke(HSQUIRRELVM vm) override { return CallPolicy::Invoke(vm); }
+    void describe(std::string& out) const override
+    {
+        if constexpr (requires { CheckPolicyT::Describe(out); })
+            CheckPolicyT::Describe(out);
+        else if constexpr (requires { CallPolicy::Describe(out); })
+            CallPolicy::Describe(out);
+    }
 };
 
 } // namespace Sqwrap

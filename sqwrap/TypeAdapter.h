@@ -3,6 +3,8 @@
 
 #include <squirrel.h>
 
+#include <string>
+
 namespace Sqwrap {
 
 template <class T>
@@ -21,6 +23,8 @@ struct TypeAdapter
     // For classes whose instances hold a handle instead of the object: the object the
     // handle stands for, or null once it is gone. Null for classes holding the object.
     static inline void* (*resolve)(void* handle) = nullptr;
+    // The script name of the class, for error texts.
+    static inline std::string name;
 };
 
 } // namespace Sqwrap

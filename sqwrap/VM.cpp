@@ -2,6 +2,7 @@
 // running scripts, class resolution, and the lists of class infos and kept invokers.
 #include "sqwrap/VM.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
@@ -19,6 +20,22 @@ constexpr std::size_t kClassListStep = 10;
 constexpr std::size_t kInvokerListStep = 32;
 
 VM* gScriptVM = nullptr;
+std::atomic<bool> gCancelled{false};
+nstd::string gErrorLocation;
+
+// "<source> line <n>" of the innermost frame of a script function.
+nstd::string InnermostScriptLine(HSQUIRRELVM vm)
+{
+    SQStackInfos info;
+    for (SQInteger level = 0; SQ_SUCCEEDED(sq_stackinfos(vm, level, &info)); ++level) {
+        if (info.line > 0 && info.source != nullptr) {
+            char line[32];
+            std::snprintf(line, sizeof line, " line %d", int(info.line));
+            return nstd::string(info.source) + line;
+        }
+    }
+    return nstd::string();
+}
 
 void PrintFunction(HSQUIRRELVM vm, const SQChar* format, ...)
 {
@@ -52,6 +69,7 @@ SQInteger RuntimeErrorHandler(HSQUIRRELVM vm)
     VM* wrapper = VM::FromHandle(vm);
     if (wrapper == nullptr)
         return 0;
+    gErrorLocation = InnermostScriptLine(vm);
     if (wrapper->mRuntimeError != nullptr)
         wrapper->mRuntimeError(error);
     else if (wrapper->mPrint != nullptr)
@@ -107,6 +125,7 @@ bool VM::Close()
         delete mClasses.back();
         mClasses.pop_back();
     }
+    mStopped.clear();
     while (!mInvokers.empty()) {
         Invoker* invoker = mInvokers.back();
         mInvokers.pop_back();
@@ -192,6 +211,21 @@ Function VM::FindOrLoadClass(const char* path, std::istream* stream)
     return Function(FindPath(name));
 }
 
+void VM::MarkStopped(const Object& environment)
+{
+    if (sq_type(environment.Handle()) == OT_INSTANCE && !IsStopped(environment))
+        mStopped.push_back(environment);
+}
+
+bool VM::IsStopped(const Object& environment) const
+{
+    const HSQOBJECT& object = environment.Handle();
+    for (const Object& stopped : mStopped)
+        if (stopped.Handle()._unVal.pInstance == object._unVal.pInstance && sq_type(object) == OT_INSTANCE)
+            return true;
+    return false;
+}
+
 void VM::KeepInvoker(Invoker* invoker)
 {
     if (invoker->addRef() == 0)
@@ -219,6 +253,23 @@ ClassInfo* VM::GetClassInfo(SQInteger index) const
     if (index < 0 || index >= SQInteger(mClasses.size()))
         return nullptr;
     return mClasses[std::size_t(index)];
+}
+
+const nstd::string& ScriptErrorLocation()
+{
+    return gErrorLocation;
+}
+
+void CancelScripts()
+{
+    gCancelled = true;
+    if (gScriptVM != nullptr && gScriptVM->IsOpen())
+        sq_cancelscripts(gScriptVM->Handle(), SQTrue);
+}
+
+bool ScriptsCancelled()
+{
+    return gCancelled.load();
 }
 
 VM* GetScriptVM()

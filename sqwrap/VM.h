@@ -9,6 +9,7 @@
 
 #include "sqwrap/Function.h"
 #include "sqwrap/Object.h"
+#include "tesk/core/nstd_string.h"
 
 namespace Sqwrap {
 
@@ -25,6 +26,9 @@ public:
 
     // The size of the buffer that one print formats into.
     static constexpr int kPrintBufferSize = 8192;
+    // What one call of the host into a script may do: this many script calls and backward
+    // jumps (a tenth of a second or so), after which the script stops with an error.
+    static constexpr SQInteger kCallBudget = 10'000'000;
 
     VM() = default;
     ~VM();
@@ -53,6 +57,14 @@ public:
     // the root table; when unknown, stream is run as sourceName + ".nut" and looked up again.
     Function FindOrLoadClass(const char* path, std::istream* stream);
 
+    // The budget of each outermost call into a script (kCallBudget unless changed).
+    void SetCallBudget(SQInteger ticks) { mCallBudget = ticks; }
+    SQInteger CallBudget() const { return mCallBudget; }
+    // A script object whose call ran past its budget: calls with it as their environment
+    // are skipped from now on, so what it belongs to goes on without its script.
+    void MarkStopped(const Object& environment);
+    bool IsStopped(const Object& environment) const;
+
     void KeepInvoker(Invoker* invoker);
     ClassInfo* NewClassInfo(TypeHead& head, ClassInfo* base);
     ClassInfo* GetClassInfo(SQInteger index) const;
@@ -63,9 +75,19 @@ public:
 
 private:
     HSQUIRRELVM mVM = nullptr;
+    SQInteger mCallBudget = kCallBudget;
+    std::vector<Object> mStopped;
     std::vector<ClassInfo*> mClasses;
     std::vector<Invoker*> mInvokers;
 };
+
+// Where the last runtime error happened: "<source> line <n>" of the innermost script
+// function, empty when no script function was running.
+const nstd::string& ScriptErrorLocation();
+// From any thread: stops every running and later script of the program's host (the game is
+// closing, nothing may wait for a script without end).
+void CancelScripts();
+bool ScriptsCancelled();
 
 // The program's one script host.
 VM* GetScriptVM();

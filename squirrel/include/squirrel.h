@@ -310,6 +310,15 @@ SQUIRREL_API SQRESULT sq_throwobject(HSQUIRRELVM v);
 SQUIRREL_API void sq_reseterror(HSQUIRRELVM v);
 SQUIRREL_API SQRESULT sq_getlasterror(HSQUIRRELVM v);
 SQUIRREL_API SQRESULT sq_tailcall(HSQUIRRELVM v, SQInteger nparams);
+/* budget of a host's call (an extension of this implementation): from here on every script
+   call and backward jump of the VM's threads counts; after `ticks` of them the running script
+   stops with an error that no try/catch catches. ticks <= 0 removes the budget and its stop. */
+SQUIRREL_API void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks);
+/* whether the budget or a cancel stopped a script since the budget was last set */
+SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
+/* from any thread: stops every script of the VM at its next check (about 65536 ticks) and
+   every later one, until cleared */
+SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 
 /* raw object handling */
 SQUIRREL_API SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT *po);

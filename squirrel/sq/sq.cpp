@@ -9,8 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 static void PrintFunc(HSQUIRRELVM, const SQChar *fmt, ...) {
@@ -97,19 +95,28 @@ static int BraceBalance(const std::string &text) {
   return open;
 }
 
+// A line of standard input without its line feed; false at the end of the input. The C
+// streams only: the shell's own footprint stays small beside the scripts it measures.
+static bool ReadLine(FILE *f, std::string &line) {
+  line.clear();
+  int c;
+  while ((c = fgetc(f)) != EOF && c != '\n') line += (char)c;
+  return c != EOF || !line.empty();
+}
+
 static void Interactive(HSQUIRRELVM v) {
   PrintVersion();
   std::string line;
   for (;;) {
     printf("\nsq>");
     fflush(stdout);
-    if (!std::getline(std::cin, line)) break;
+    if (!ReadLine(stdin, line)) break;
     if (line == "quit()") break;
     if (line.empty()) continue;
     // Lines are joined while braces are open, so a function or class can span lines.
     for (int open = BraceBalance(line); open > 0; open = BraceBalance(line)) {
       std::string more;
-      if (!std::getline(std::cin, more)) break;
+      if (!ReadLine(stdin, more)) break;
       line += "\n" + more;
     }
     // A line that is an expression is printed; anything else runs as statements.

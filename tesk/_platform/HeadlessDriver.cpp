@@ -10,6 +10,7 @@
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/LogWatch.h"
 #include "tesk/sound/AudioMixer.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
@@ -24,6 +25,9 @@ constexpr uint32_t kVirtualStartMs = 1000;
 constexpr uint32_t kSoundPassMs = 50;
 // Passes pumped at most per feed: a clock jump of hours does not stall the run.
 constexpr uint32_t kMaxSoundPassesPerFeed = 200;
+// A "wait" gives up after this long on the virtual clock, so that a run whose program
+// never writes the line still ends.
+constexpr uint32_t kMaxWaitMs = 600000;
 
 void AdvanceClock(uint32_t ms)
 {
@@ -115,6 +119,18 @@ void HeadlessDriver::LoadScript(const std::string& text)
             step.words.push_back(word);
         mSteps.push_back(step);
     }
+    WatchForNextWait();
+}
+
+void HeadlessDriver::WatchForNextWait()
+{
+    for (size_t i = mNext; i < mSteps.size(); ++i) {
+        if (mSteps[i].command == "wait") {
+            tesk::WatchLog(mSteps[i].rest);
+            return;
+        }
+    }
+    tesk::WatchLog(std::string());
 }
 
 void HeadlessDriver::PumpSound()
@@ -135,8 +151,26 @@ void HeadlessDriver::Feed(HeadlessBackend& backend)
 {
     PumpSound();
     uint32_t elapsed = tesk::TimeMs() - mStartMs;
-    while (mNext < mSteps.size() && mSteps[mNext].atMs <= elapsed)
-        Run(mSteps[mNext++], backend);
+    while (mNext < mSteps.size() && mSteps[mNext].atMs <= elapsed) {
+        const Step& step = mSteps[mNext];
+        if (step.command == "wait") {
+            // The steps after a wait keep their distance to it: they move on by as long
+            // as it held.
+            const uint32_t held = elapsed - step.atMs;
+            const bool seen = tesk::LogWatchSeen();
+            if (!seen && held < kMaxWaitMs)
+                break;
+            if (!seen)
+                TESK_LOG << "input script: gave up waiting for \"" << step.rest << "\"\n";
+            mStartMs += held;
+            elapsed -= held;
+            ++mNext;
+            WatchForNextWait();
+            continue;
+        }
+        Run(step, backend);
+        ++mNext;
+    }
     if (mNext == mSteps.size() && !mClosed) {
         mClosed = true;
         backend.Close();

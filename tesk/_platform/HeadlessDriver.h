@@ -15,7 +15,11 @@ class HeadlessBackend;
 // start; "#" starts a comment. Commands: move x y; down x y [button]; up x y [button];
 // click x y [left|right|middle] [clicks]; drag x1 y1 x2 y2; key K; keydown K; keyup K
 // (K a key code or a letter/digit); text <the rest of the line>; cm <command>;
-// focus lost|gained; minimize; restore; resize w h; close; capture <file>.
+// focus lost|gained; minimize; restore; resize w h; close; capture <file>;
+// wait <text>: the steps after it wait until a log line written since the previous wait
+// (or the start) holds the text, and keep their distance to it (the driver gives up after
+// ten minutes of the virtual clock). A run thereby does not depend on how fast a loading
+// thread is beside the virtual clock.
 // When the script has run out the driver closes the window: a headless run has nothing
 // else to wait for.
 class HeadlessDriver {
@@ -48,6 +52,8 @@ public:
 
 private:
     void Run(const Step& step, HeadlessBackend& backend);
+    // Points the log's watch at the text of the first "wait" from the next step on.
+    void WatchForNextWait();
 
     std::vector<Step> mSteps;
     size_t mNext = 0;

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "tesk/core/FixedTextStream.h"
+#include "tesk/core/LogWatch.h"
 
 namespace tesk {
 
@@ -52,6 +54,8 @@ struct LogState
     bool keepEarly = false;
     std::string early;
     std::string appDataFolder;
+    std::string watch;
+    bool watchSeen = false;
 };
 
 LogState& Log()
@@ -80,6 +84,8 @@ PendingLine& Pending()
 
 void WriteBytes(LogState& log, const char* data, size_t count)
 {
+    if (!log.watch.empty() && !log.watchSeen && std::string_view(data, count).find(log.watch) != std::string_view::npos)
+        log.watchSeen = true;
     if (log.file != nullptr && count > 0)
         std::fwrite(data, 1, count, log.file);
     else if (log.keepEarly && !log.opened)
@@ -403,6 +409,24 @@ void SetLogAppDataFolder(const char* folder)
     LogState& log = Log();
     std::lock_guard lock(log.mutex);
     log.appDataFolder = folder != nullptr ? folder : "";
+}
+
+void WatchLog(const std::string& text)
+{
+    LogState& log = Log();
+    std::lock_guard lock(log.mutex);
+    log.watch = text;
+    log.watchSeen = false;
+}
+
+bool LogWatchSeen()
+{
+    // A thread's line is written out when its next one starts: the caller's own counts now.
+    if (!tPendingGone)
+        WriteOutPending(Pending());
+    LogState& log = Log();
+    std::lock_guard lock(log.mutex);
+    return log.watchSeen;
 }
 
 const char* LogName()

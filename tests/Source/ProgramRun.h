@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SampleGame.h"
@@ -84,15 +85,39 @@ public:
             at = end + 1;
         }
         std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        // With an overlay, the program runs in its folder and takes its data from there.
+        const std::string place = mOverlay.empty() ? std::string() : "cd '" + mOverlay.string() + "' && ";
+        const std::string command = place + mEnvironment + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (sampletest::kGameFolder / "vantrel").string() +
-                                    "' -script:" + (mFolder / "input.txt").string() + " >/dev/null 2>&1";
+                                    "' -script:" + (mFolder / "input.txt").string() +
+                                    (mOverlay.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         mLogs += ReadFile(Data() / "vantrel.log");
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // From now on the runs read the sample game with these loose files laid over it (paths
+    // relative to the data root, and their text); the sample's own files stay as they are.
+    void Overlay(std::initializer_list<std::pair<const char*, std::string>> files)
+    {
+        // A copy, not links: the game refuses loose files whose links lead out of their folder.
+        mOverlay = mFolder / "overlay";
+        fs::create_directories(mOverlay);
+        for (const char* folder : {"_datapaks", "_datadirs"})
+            fs::copy(sampletest::kGameFolder / folder, mOverlay / folder, fs::copy_options::recursive);
+        for (const auto& [path, text] : files) {
+            const fs::path file = mOverlay / "_datadirs" / path;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << text;
+        }
+    }
+
+    // Variables set for the runs from now on ("NAME=value ").
+    void Environment(const std::string& assignments) { mEnvironment = assignments + " "; }
+
     fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+    // The content errors of every run, as the game appends them to its error list.
+    std::string ErrorList() const { return ReadFile((mOverlay.empty() ? mFolder : mOverlay) / "error_list.txt"); }
     fs::path Frames() const { return mFolder / "frames"; }
     fs::path Frame(const std::string& name) const { return Frames() / name; }
     // The logs of every run so far, one after the other.
@@ -102,6 +127,8 @@ public:
 
 private:
     fs::path mFolder;
+    fs::path mOverlay;
+    std::string mEnvironment;
     std::string mLogs;
 };
 

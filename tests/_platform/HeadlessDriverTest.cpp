@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
+#include "tesk/core/Debug.h"
 #include "tesk/sound/AudioMixer.h"
 #include "tesk/sound/Device.h"
 #include "tesk/sound/Sound.h"
@@ -87,4 +88,39 @@ TEST(HeadlessDriverSound, PassesFollowTheVirtualClockIntoMemory)
         tesk::sound::Shutdown();
     }
     tesk::sound::AudioMixer::SetOutput(savedOutput);
+}
+
+// A "wait" holds the steps after it until the log has a line with its text, and they keep
+// their distance to it; a text that never comes is given up after ten virtual minutes.
+TEST(HeadlessDriverWait, LaterStepsFollowTheAwaitedLogLine)
+{
+    Fendle::HeadlessDriver driver;
+    driver.LoadScript("10 wait Flow: the lamp is lit\n"
+                      "30 capture first\n"
+                      "40 wait never written\n"
+                      "50 capture second\n");
+    std::vector<std::pair<std::string, uint32_t>> captures;
+    const uint32_t start = tesk::TimeMs();
+    driver.SetCaptureHook([&](const std::string& file) { captures.emplace_back(file, tesk::TimeMs() - start); });
+    Fendle::HeadlessBackend backend;
+    const auto runFor = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 10) {
+            tesk::MsTimer::AdvanceVirtualClock(10);
+            driver.Feed(backend);
+        }
+    };
+    TESK_LOG << "Flow: an earlier step\n";
+    runFor(1000);
+    EXPECT_TRUE(captures.empty());
+    TESK_LOG << "Flow: the lamp is lit\n";
+    runFor(10);
+    runFor(10);
+    EXPECT_TRUE(captures.empty());
+    runFor(10);
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0], std::make_pair(std::string("first"), 1030u));
+    runFor(600100);
+    ASSERT_EQ(captures.size(), 2u);
+    EXPECT_EQ(captures[1].first, "second");
+    EXPECT_EQ(captures[1].second, 1040u + 600000u + 10u);
 }

@@ -13,14 +13,13 @@ TEST(SQPool, FreedBlocksServeTheirOwnSizeClassOnly) {
   pool.Free(a, 40);
   EXPECT_NE(pool.Alloc(64), a);  // another class does not take it
   EXPECT_EQ(pool.Alloc(33), a);  // the same class does
-  // Blocks of whole cache lines start on one, across chunk boundaries too, and never overlap.
+  // Blocks of mixed classes are carved back to back, across chunk boundaries too, and never
+  // overlap.
   std::map<uintptr_t, size_t> blocks;
   for (int i = 0; i < 3000; i++) {
     size_t size = i % 2 ? 128 : 24;
     auto p = reinterpret_cast<uintptr_t>(pool.Alloc(size));
-    if (i % 2) {
-      EXPECT_EQ(p % SQPool::kLine, 0u);
-    }
+    EXPECT_EQ(p % SQPool::kGranule, 0u);
     blocks[p] = size;
   }
   ASSERT_EQ(blocks.size(), 3000u);

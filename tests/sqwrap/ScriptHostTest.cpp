@@ -12,6 +12,7 @@
 #include "core/VfsFixture.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Function.h"
+#include "sqwrap/ScriptOutput.h"
 #include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
@@ -50,6 +51,7 @@ protected:
         ASSERT_TRUE(tesk::OpenLog("script"));
         mPreviousHook = tesk::SetMessageBoxHook(&RecordBox);
         gBoxes.clear();
+        Sqwrap::ForgetScriptErrors();
         RegisterEngineScriptApi(mVM);
     }
     void TearDown() override
@@ -132,6 +134,81 @@ TEST_F(ScriptHostTest, RuntimeErrorsAreLoggedAndShown)
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_EQ(gBoxes[0].caption, "Script Runtime Error");
     EXPECT_NE(gBoxes[0].text.find("boom"), std::string::npos);
+}
+
+TEST_F(ScriptHostTest, EachDistinctRuntimeErrorIsReportedOnce)
+{
+    Run("function fail(n) { if (n == 0) throw \"boom\";\n throw \"bang\"; }");
+    for (int frame = 0; frame < 5; ++frame)
+        Run("fail(0);");
+    ASSERT_EQ(gBoxes.size(), 1u);
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("[SCRIPT-ERR] : boom", log.find("[SCRIPT-ERR] : boom") + 1), std::string::npos) << log;
+    Run("fail(1);");  // another text on another line
+    EXPECT_EQ(gBoxes.size(), 2u);
+
+    // Deferred (as in the game), errors wait with their place for the host to take them.
+    Sqwrap::DeferScriptErrors(true);
+    Run("fail(1);\nfail(2);");
+    Run("local x = 1;\n\n  x.nothing();");
+    Sqwrap::DeferScriptErrors(false);
+    EXPECT_EQ(gBoxes.size(), 2u);
+    const std::vector<nstd::string> queued = Sqwrap::TakeScriptErrors();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(std::string(queued[0].c_str()),
+              "Script Runtime Error: the index 'nothing' does not exist (host.nut line 3)");
+    EXPECT_TRUE(Sqwrap::TakeScriptErrors().empty());
+}
+
+TEST_F(ScriptHostTest, ArgumentsThatDoNotFitNameTheMethodTheTypesAndTheLine)
+{
+    struct Case
+    {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"r.enterSection(5)", "host.nut line 2: enterSection() expects (string), was given (integer)"},
+        {"r.attrib()", "host.nut line 2: attrib() expects (string), was given ()"},
+        {"r.tag(1, 2)", "host.nut line 2: tag() expects (string) or (), was given (integer, integer)"},
+        {"Vec3(1, 2, 3).length(4)", "host.nut line 2: length() expects (), was given (integer)"},
+    };
+    for (const Case& c : cases) {
+        gBoxes.clear();
+        Run(std::string("local r = VFS.Reader();\n") + c.call + ";");
+        ASSERT_EQ(gBoxes.size(), 1u) << c.call;
+        EXPECT_NE(gBoxes[0].text.find(c.error), std::string::npos) << gBoxes[0].text;
+    }
+}
+
+TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
+{
+    mVM.SetCallBudget(100000);
+    Run("class Looper { n = 0; function step() { n++; } function spin() { while (true) n++; } }\n"
+        "looper <- Looper(); other <- Looper();");
+    Sqwrap::Function step(mVM.FindPath("looper.step"));
+    Sqwrap::Function spin(mVM.FindPath("looper.spin"));
+    Sqwrap::Function otherStep(mVM.FindPath("other.step"));
+    ASSERT_TRUE(step.PushCall());
+    step.Call(0);
+    ASSERT_TRUE(spin.PushCall());
+    spin.Call(0);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].text.find("the script ran past its budget of instructions"), std::string::npos);
+    const SQInteger spun = Int("looper.n");
+    EXPECT_GT(spun, 1000);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(step.PushCall());
+        step.Call(0);
+        ASSERT_TRUE(otherStep.PushCall());
+        otherStep.Call(0);
+    }
+    EXPECT_EQ(Int("looper.n"), spun);  // skipped
+    EXPECT_EQ(Int("other.n"), 3);      // the rest goes on
+    EXPECT_EQ(gBoxes.size(), 1u);
+    // Deep recursion is the language's own error.
+    Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos);
 }
 
 TEST_F(ScriptHostTest, MsgBoxTakesExactlyTwoStrings)
@@ -240,6 +317,7 @@ TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheUserDataFolder)
           "remove(\"" + outside + "\");", "rename(\"moved.txt\", \"" + outside + "\");",
           "writeclosuretofile(\"" + outside + "\", function() {});", "dofile(\"" + outside + "\");"}) {
         gBoxes.clear();
+        Sqwrap::ForgetScriptErrors();  // the refusals are alike: each would be reported once only
         Run(refused);
         EXPECT_EQ(gBoxes.size(), 1u) << refused;
     }
