@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tesk::gfx {
 
 namespace {
@@ -458,6 +462,24 @@ public:
     // the pixel, rounded to 16.16.
     static TexelRun Run(const SwTriangle& t, const TexelRun& steps, int64_t i, int32_t j)
     {
+#if defined(__SSE2__)
+        // Both coordinates at once, in the same operations as RoundFix, when they lie within
+        // 32 bits (where truncating to 32 bits is truncating to 64).
+        const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(&t.base[kS0]),
+                                                                      _mm_mul_pd(_mm_loadu_pd(&t.dx[kS0]), _mm_set1_pd(double(i)))),
+                                                           _mm_mul_pd(_mm_loadu_pd(&t.dy[kS0]), _mm_set1_pd(double(j)))),
+                                                _mm_set1_pd(kFix)),
+                                     _mm_set1_pd(0.5));
+        const __m128d limit = _mm_set1_pd(0x1p31);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(v, limit), _mm_cmpgt_pd(v, _mm_sub_pd(_mm_setzero_pd(), limit)));
+        if (_mm_movemask_pd(inside) == 3) {
+            const __m128i truncated = _mm_cvttpd_epi32(v);
+            // Less one where truncation went up (below zero).
+            const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
+            const __m128i rounded = _mm_add_epi32(truncated, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+            return {_mm_cvtsi128_si32(rounded), _mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)), steps.ds, steps.dt};
+        }
+#endif
         auto at = [&](int a) { return RoundFix((t.base[a] + t.dx[a] * double(i) + t.dy[a] * j) * kFix); };
         return {at(kS0), at(kT0), steps.ds, steps.dt};
     }
