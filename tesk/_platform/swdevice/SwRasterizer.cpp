@@ -194,6 +194,10 @@ int32_t RoundFix(double v)
     return int32_t(i - int64_t(double(i) > t));
 }
 
+// Interpolated values step in wrapping arithmetic, as the span kernels' texel runs do: far
+// outside a picture (texture coordinates in the tens of thousands) a value may pass 2^31.
+int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
 struct Walker
 {
     int32_t v[kAttrCount];
@@ -215,7 +219,7 @@ struct Walker
     void Step()
     {
         for (int k = 0; k < kAttrCount; ++k)
-            v[k] += d[k];
+            v[k] = WrapAdd(v[k], d[k]);
     }
 };
 
@@ -276,7 +280,7 @@ const uint32_t* ShadeSimple(const SwDrawState& st, const SwTriangle& tri, Walker
         const uint32_t c = w.Color();
         out[i] = st.simpleAdd ? TintPixel(texels[i], c) : ModulatePixel(texels[i], c);
         for (int a = kR; a <= kA; ++a)
-            w.v[a] += w.d[a];
+            w.v[a] = WrapAdd(w.v[a], w.d[a]);
     }
     return out;
 }
@@ -603,7 +607,7 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
             uint32_t* row = target + size_t(j) * size_t(pitch);
             Walker w = rowStart;
             for (int a = first; a < last; ++a)
-                rowStart.v[a] += rowStep[a];
+                rowStart.v[a] = WrapAdd(rowStart.v[a], rowStep[a]);
             for (int64_t i = tri.minX; i <= tri.maxX; i += kSpanChunk) {
                 const int n = int(std::min<int64_t>(kSpanChunk, tri.maxX - i + 1));
                 BlendSpan(row + i, ShadeSpan(st, tri, w, n, scratch, k), n, st, k);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -508,6 +509,65 @@ TEST(SwDeviceQuads, RectanglesDrawTheBytesOfTheirTwoTriangles)
             }
             ASSERT_EQ(merged.Frame(), split.Frame()) << "quad " << trial;
         }
+    }
+}
+
+TEST(SwDeviceQuads, SampledRowsDrawTheBytesOfTheGeneralShading)
+{
+    // Turned, scaled and folded quads sampled bilinearly under a flat colour (drawn a row in one
+    // pass) against the same quads through the general stage chain (a second stage that passes
+    // the colour on): the same frame. Texel positions reach below zero and far beyond the
+    // picture (past 2^31 in 16.16), under each blend and colour operation.
+    Rig sampled(0, 64, 48), general(0, 64, 48);
+    std::mt19937 rng(17);
+    const int sides[] = {16, 5, 40};
+    std::vector<std::unique_ptr<Texture>> textures[2];
+    for (const int side : sides) {
+        std::vector<uint32_t> texels(size_t(side) * size_t(side));
+        for (uint32_t& t : texels)
+            t = rng() % 4 == 0 ? rng() & 0xFFFFFF : rng();
+        textures[0].push_back(sampled.MakeTexture(side, side, texels));
+        textures[1].push_back(general.MakeTexture(side, side, texels));
+    }
+    general.device->SetTextureStageState(1, kTssColorOp, kTopSelectArg1);
+    general.device->SetTextureStageState(1, kTssColorArg1, kTaCurrent);
+    general.device->SetTextureStageState(1, kTssAlphaOp, kTopSelectArg1);
+    general.device->SetTextureStageState(1, kTssAlphaArg1, kTaCurrent);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int texture = int(rng() % 3);
+        const int blend = int(rng() % 3);
+        const uint32_t colorOp = rng() % 4 == 0 ? kTopAdd : kTopModulate;
+        const uint32_t color = rng() % 3 == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+        // Corners of a turned, scaled quad, and now and then four free ones.
+        const float cx = float(rng() % 64), cy = float(rng() % 48), size = 1.0f + float(rng() % 300) / 10;
+        const float angle = float(rng() % 6283) / 1000, c = std::cos(angle) * size / 2, s = std::sin(angle) * size / 2;
+        float corners[4][2] = {{cx - c + s, cy - s - c}, {cx - c - s, cy - s + c}, {cx + c + s, cy + s - c}, {cx + c - s, cy + s + c}};
+        if (trial % 5 == 0)
+            for (auto& corner : corners)
+                corner[0] = float(rng() % 7000) / 100 - 3, corner[1] = float(rng() % 5400) / 100 - 3;
+        // Texture coordinates inside, around and far outside the picture.
+        const float spans[] = {1.0f, 3.0f, 70000.0f};
+        const float span = spans[trial % 3 == 2 ? 2 : rng() % 2];
+        const float u0 = float(int(rng() % 200) - 100) / 100 * span, v0 = float(int(rng() % 200) - 100) / 100 * span;
+        const float u1 = u0 + span * (rng() % 2 ? 1.0f : -0.7f), v1 = v0 + span * (rng() % 2 ? 1.0f : -0.6f);
+        for (Rig* rig : {&sampled, &general}) {
+            if (blend == 0)
+                rig->device->SetRenderState(kRsAlphaBlendEnable, 0);
+            else
+                rig->Blend(kBlendSrcAlpha, blend == 1 ? kBlendInvSrcAlpha : kBlendOne);
+            rig->device->SetTexture(0, textures[rig == &sampled ? 0 : 1][size_t(texture)].get());
+            rig->device->SetTextureStageState(0, kTssMagFilter, kFilterLinear);
+            rig->device->SetTextureStageState(0, kTssColorOp, colorOp);
+            Vertex* v = nullptr;
+            ASSERT_EQ(rig->vb->Lock(&v), kOk);
+            v[0] = {corners[0][0], corners[0][1], 0, 1, color, u0, v0, u0, v0};
+            v[1] = {corners[1][0], corners[1][1], 0, 1, color, u0, v1, u0, v1};
+            v[2] = {corners[2][0], corners[2][1], 0, 1, color, u1, v0, u1, v0};
+            v[3] = {corners[3][0], corners[3][1], 0, 1, color, u1, v1, u1, v1};
+            rig->vb->Unlock();
+            ASSERT_EQ(rig->device->DrawPrimitive(kPrimTriangleStrip, 0, 2), kOk);
+        }
+        ASSERT_EQ(sampled.Frame(), general.Frame()) << "quad " << trial;
     }
 }
 
