@@ -37,9 +37,21 @@ const char* OwnText(const TiXmlElement* element)
 // Documents are read in blocks of this size.
 constexpr int kReadBlock = 16384;
 
+// A stream that tells its length is read into room made for all of it at once (up to this
+// much; a longer one grows as it is read).
+constexpr std::streamoff kMaxReserve = std::streamoff(64) << 20;
+
 std::string ReadWhole(std::istream& stream)
 {
     std::string text;
+    if (std::streambuf* buffer = stream.good() ? stream.rdbuf() : nullptr) {
+        const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streampos end = here != std::streampos(-1) ? buffer->pubseekoff(0, std::ios::end, std::ios::in)
+                                                              : std::streampos(-1);
+        if (end != std::streampos(-1) && buffer->pubseekpos(here, std::ios::in) == here && end > here)
+            // Room for the parser's padding too.
+            text.reserve(size_t(std::min(std::streamoff(end - here), kMaxReserve)) + 16);
+    }
     char block[kReadBlock];
     for (;;) {
         stream.read(block, kReadBlock);
@@ -112,11 +124,11 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     mImpl = std::make_unique<Impl>();
     SetPath(path, true);
     SetValueText({});
-    const std::string text = ReadWhole(stream);
+    std::string text = ReadWhole(stream);
     mImpl->refusal = XmlDocumentCheck::Refusal(text);
     if (!mImpl->refusal) {
         // Content text is UTF-8; the walk above follows the parser's reading of it.
-        const std::string padded = XmlDocumentCheck::Padded(text);
+        const std::string padded = XmlDocumentCheck::Padded(std::move(text));
         mImpl->document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
         mImpl->parsed = !mImpl->document.Error();
     }
