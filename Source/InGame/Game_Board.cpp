@@ -216,7 +216,7 @@ nstd::string Game_Board::LocationFolder() const
 
 StringTable* Game_Board::LocationStrings() const
 {
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     const LocationDesc* desc = app ? app->Structure().FindLocation(mLocationName) : nullptr;
     return desc ? desc->strings.get() : nullptr;
 }
