@@ -214,6 +214,13 @@ nstd::string Game_Board::LocationFolder() const
     return desc ? desc->dir : nstd::string();
 }
 
+StringTable* Game_Board::LocationStrings() const
+{
+    GameHost* app = GetGameHost();
+    const LocationDesc* desc = app ? app->Structure().FindLocation(mLocationName) : nullptr;
+    return desc ? desc->strings.get() : nullptr;
+}
+
 void Game_Board::AddedToManager(Fendle::WidgetManager* manager)
 {
     setUpdateTime(0);

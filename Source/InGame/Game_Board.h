@@ -36,6 +36,7 @@ class NewBeltPackWidget;
 class BeltPackDeveloperWidget;
 class Diary;
 class Selectable;
+class StringTable;
 class Zadvizhka;
 struct LocationLoadProgress;
 namespace Ovek {
@@ -155,6 +156,8 @@ public:
     const nstd::string& GetLocationName() const { return mLocationName; }
     // The folder of the location's files, with a trailing separator.
     nstd::string LocationFolder() const;
+    // The location's own string table (its "<name>.str.xml"); null when it has none.
+    StringTable* LocationStrings() const;
     Gui_Board* GetHud() const { return mGui.get(); }
     Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
     Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }

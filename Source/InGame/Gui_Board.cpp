@@ -23,6 +23,7 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/_ovek/SGxTextSTVisitor.h"
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/ContainedJoin.h"
@@ -393,6 +394,11 @@ void Gui_Board::OnShowSGxObj(const GameEvent_ShowSGxObj& payload)
     const float playTime = finder.result() ? finder.result()->properties().GetFloat("Anima.PlayTime", 0.0f) : 0.0f;
     if (playTime <= 0.0f)
         return;
+    // Its texts are ids of the location's strings.
+    if (StringTable* strings = mOwner ? mOwner->LocationStrings() : nullptr) {
+        SGxTextSTVisitor texts(strings, "ShowSGxObj");
+        scene->accept(texts);
+    }
     mOverlayScene = scene;
     mOverlayTime = playTime;
 }

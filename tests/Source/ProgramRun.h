@@ -93,6 +93,7 @@ public:
                                     (mOverlay.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         mLogs += ReadFile(Data() / "vantrel.log");
+        mProfiles.push_back(Profile());
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
@@ -124,12 +125,15 @@ public:
     const std::string& Log() const { return mLogs; }
     // The first player's saved game.
     std::string Profile() const { return ReadFile(Data() / "0" / "Profile.xml"); }
+    // The first player's saved game as it was when run i (from 0) ended.
+    std::string ProfileAfter(size_t i) const { return i < mProfiles.size() ? mProfiles[i] : std::string(); }
 
 private:
     fs::path mFolder;
     fs::path mOverlay;
     std::string mEnvironment;
     std::string mLogs;
+    std::vector<std::string> mProfiles;
 };
 
 // The title skipped by two clicks once the game has loaded, the intro by its plate; a new

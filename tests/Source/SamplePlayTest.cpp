@@ -1,13 +1,14 @@
 // The sample game played by a player through the real program, headless, by input scripts:
-// a new game and its resume, the boatman's greeting with the hint that follows the story, the
-// lantern put together on the belt that lights the dark boathouse, whose torn map is then
-// pieced together, and the developer's object panel. Every run is a process of its own; they
+// a new game and its resume, the Shore's story along its intended route to the end of the
+// game (each step opening the next, checked on the way by what it shows and what it keeps),
+// and the developer's object panel. Every run is a process of its own; they
 // start together so that the suite waits for the longest one only.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -25,101 +26,134 @@ using programtest::CapturedPixel;
 using programtest::ExpectInOrder;
 using programtest::SampleRun;
 
-// A press, a slow move in steps of ten pixels and a release: a piece follows the pointer.
-std::string DragLines(int& t, int x1, int y1, int x2, int y2)
-{
-    std::ostringstream out;
-    out << t << " move " << x1 << ' ' << y1 << '\n' << t + 100 << " down " << x1 << ' ' << y1 << '\n';
-    t += 150;
-    const int steps = std::max(1, std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10);
-    for (int i = 1; i <= steps; ++i, t += 30)
-        out << t << " move " << x1 + (x2 - x1) * i / steps << ' ' << y1 + (y2 - y1) * i / steps << '\n';
-    t += 200;
-    out << t << " up " << x2 << ' ' << y2 << '\n';
-    t += 600;
-    return out.str();
-}
+// An input script written step by step on the virtual clock.
+class Route {
+public:
+    explicit Route(const char* start, int t) : mScript(start), mT(t) {}
+    // A line at the current time; the clock then moves on by dt.
+    Route& Line(const std::string& text, int dt = 0)
+    {
+        mScript += std::to_string(mT) + ' ' + text + '\n';
+        mT += dt;
+        return *this;
+    }
+    // The pointer brought over (x, y), then a click; the next step comes dt later.
+    Route& Click(int x, int y, int dt = 1500)
+    {
+        const std::string at = std::to_string(x) + ' ' + std::to_string(y);
+        return Line("move " + at, 200).Line("click " + at, dt);
+    }
+    Route& Move(int x, int y, int dt = 1000) { return Line("move " + std::to_string(x) + ' ' + std::to_string(y), dt); }
+    Route& Capture(const std::string& file, int dt = 200) { return Line("capture " + file, dt); }
+    Route& Wait(int dt)
+    {
+        mT += dt;
+        return *this;
+    }
+    // A press, a slow move in steps of ten pixels and a release: a piece follows the pointer.
+    Route& Drag(int x1, int y1, int x2, int y2)
+    {
+        Move(x1, y1, 100).Line("down " + std::to_string(x1) + ' ' + std::to_string(y1), 150);
+        const int steps = std::max(1, std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10);
+        for (int i = 1; i <= steps; ++i)
+            Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 30);
+        return Wait(200).Line("up " + std::to_string(x2) + ' ' + std::to_string(y2), 600);
+    }
+    // A press at the top of a dial of the given radius round (cx, cy), a drag clockwise round
+    // it by the given angle in steps of six degrees, and a release.
+    Route& Turn(int cx, int cy, int degrees, int radius = 45)
+    {
+        auto at = [&](double angle) {
+            const double a = angle * 3.14159265358979 / 180.0;
+            return std::to_string(int(std::lround(cx + radius * std::cos(a)))) + ' ' +
+                   std::to_string(int(std::lround(cy + radius * std::sin(a))));
+        };
+        Line("move " + at(-90), 100).Line("down " + at(-90), 150);
+        const int steps = std::max(1, degrees / 6);
+        for (int i = 1; i <= steps; ++i)
+            Line("move " + at(-90.0 + degrees * double(i) / steps), 30);
+        return Wait(200).Line("up " + at(-90.0 + degrees), 800);
+    }
+    int Time() const { return mT; }
+    std::string Close() { return Line("close").mScript; }
 
-// From the Shore: the lantern and the toolbox into the belt, the toolbox opened from the belt
-// and its wick taken; into the boathouse, its oil can taken (the three parts merge into the
-// lit lantern), the lit lantern hung in the shed; the torn map on the wall opened and its six
-// pieces put together; back to the shore.
-std::string LanternAndMapScript()
-{
-    std::string script = std::string(programtest::kNewGameToTheShore) +
-                         "44000 click 200 600\n"  // the lantern
-                         "47000 click 120 610\n"  // the toolbox
-                         "50500 click 322 722\n"  // the toolbox in the belt's second slot
-                         "53500 click 512 454\n"  // the wick in its popup
-                         "57000 click 900 100\n"  // beside the popup: it closes
-                         "60000 click 60 360\n"   // the way to the boathouse
-                         "64000 capture dark.png\n"
-                         "64500 click 700 560\n"  // the oil can
-                         "70000 click 322 722\n"  // the lit lantern from the belt
-                         "71000 click 600 300\n"  // hung in the shed
-                         "74000 move 300 230\n"
-                         "75000 capture lit.png\n"
-                         "76000 click 300 220\n"  // the torn map
-                         // The pointer beside the map's popup, left, then right of it.
-                         "77300 move 150 400\n"
-                         "78200 capture lens_left.png\n"
-                         "78600 move 900 400\n"
-                         "79500 capture lens_right.png\n";
-    // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
-    int t = 80000;
-    const int drags[][4] = {{652, 474, 392, 324}, {382, 250, 512, 395}, {522, 520, 632, 490},
-                            {372, 464, 512, 324}, {522, 245, 632, 275}, {710, 304, 440, 444}};
-    for (const auto& d : drags)
-        script += DragLines(t, d[0], d[1], d[2], d[3]);
-    script += std::to_string(t) + " capture map.png\n";
-    t += 4500;
-    script += std::to_string(t) + " move 120 530\n" + std::to_string(t + 200) + " click 120 530\n";
-    t += 4000;
-    script += std::to_string(t) + " capture shore.png\n" + std::to_string(t + 500) + " close\n";
-    return script;
-}
+private:
+    std::string mScript;
+    int mT;
+};
 
-// From the Shore into the cottage: its fourteen hidden objects found in the find list's
-// order, the journal taken from the desk, the drawer's close-up opened and its key taken into
-// the belt; back on the shore the key from the belt opens the lighthouse door, which ends the
-// location. A click on the completion overlay leads on to the stairs up to the lamp room,
-// whose keeper's note is read and ends the location; a click leads on to the ending, which
-// its plate skips, and the game returns to the menu.
-std::string CompletionScript()
+// The Shore's story along its intended route, from a new game up to the torn map:
+// - the boatman lights up under the pointer; his greeting (four clicks on him in his boat)
+//   sends the player to the anchor; the shell and the feather carried back onto it show its
+//   three signs over the shore;
+// - the cottage door opens the lock's close-up: its three dials turned round to anchor, star
+//   and moon drop the hasp, and the door is the way in;
+// - in the cottage the fourteen things of the find list, the journal and the drawer's key;
+// - the boatman asked again, the journal's answer sends the player to the rock pool, whose
+//   three crabs are caught with the net in turn (the net taken up again after each), and
+//   whose iron key, once free, goes into the belt;
+// - the iron key put to the boathouse door opens it; the lantern and the toolbox from the
+//   jetty, the toolbox opened from the belt and its wick taken; in the dark boathouse the
+//   oil can (the three parts merge into the lit lantern), which is hung in the shed; its
+//   torn map opened and its six pieces put together; back to the shore.
+std::string StoryToTheMapScript()
 {
-    std::string script = std::string(programtest::kNewGameToTheShore) +
-                         "44000 click 640 300\n"  // the way to the cottage
-                         "50000 capture cottage.png\n";
+    Route route(programtest::kNewGameToTheShore, 44000);
+    route.Move(560, 200, 300).Capture("calm.png").Move(556, 400, 600).Capture("glow.png");
+    route.Click(556, 400, 1300).Capture("greeting.png", 300);
+    for (int i = 0; i < 3; ++i)
+        route.Click(556, 400, 1800);
+    route.Click(760, 668).Click(930, 700).Click(470, 545).Click(930, 700, 600).Capture("code.png").Wait(7000);
+    route.Capture("marks.png").Click(690, 276, 2500).Capture("lock.png");
+    route.Turn(372, 394, 150).Turn(512, 394, 330).Turn(652, 394, 150).Wait(4000).Capture("lock_open.png");
+    route.Click(690, 276, 5000);
     // Candles (three alike), spectacles, pennies (three), mug, compass, then pipe, bell,
     // thimble, spoon and the moth that comes once the list names it.
     const int finds[][2] = {{236, 238}, {318, 362}, {568, 530}, {640, 410}, {123, 192}, {632, 408}, {90, 640},
                             {250, 300}, {228, 334}, {924, 614}, {568, 94},  {676, 326}, {880, 318}, {806, 236}};
-    int t = 56000;
-    for (const auto& at : finds) {
-        script += std::to_string(t) + " click " + std::to_string(at[0]) + ' ' + std::to_string(at[1]) + '\n';
-        t += 1500;
-    }
-    return script + "86000 capture found.png\n"
-                    "86500 click 540 400\n"  // the journal
-                    "88000 click 630 484\n"  // the drawer opens its close-up
-                    "89800 capture drawer.png\n"
-                    "90000 click 512 400\n"  // the key
-                    "93000 click 512 730\n"  // back to the shore
-                    "100000 move 300 720\n"
-                    "101000 click 246 722\n"  // the key from the belt
-                    "102500 click 880 250\n"  // the lighthouse door
-                    "104000 capture complete.png\n"
-                    "106000 click 512 400\n"  // on to the lamp room's location: its stairs
-                    "118500 move 512 180\n"
-                    "119000 click 512 180\n"  // up through the door into the lamp room
-                    "122000 capture lamp.png\n"
-                    "122500 move 150 650\n"
-                    "123000 click 150 650\n"  // the keeper's note
-                    "126000 capture note.png\n"
-                    "139500 click 512 400\n"  // the completion overlay, once the note has been read
-                    "144000 click 912 724\n"  // the ending's skip plate
-                    "149000 capture menu.png\n"
-                    "150000 close\n";
+    for (const auto& at : finds)
+        route.Click(at[0], at[1], 1300);
+    route.Wait(1500).Capture("found.png");
+    route.Click(540, 400).Click(630, 484, 1800).Capture("drawer.png").Click(512, 400, 2500).Click(512, 730, 6000);
+    // The boatman asked; the journal's answer (the choice's second line) and his reply.
+    route.Click(556, 400, 2500).Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
+    // The rock pool: the net onto the crab on the left, the one on the right, the one at the
+    // top, taken up again from where each lay; then the key freed in the middle.
+    route.Click(505, 652, 2500).Capture("pool.png");
+    route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
+    route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
+    // The iron key from the belt's second slot onto the boathouse door; the lantern and the
+    // toolbox; the toolbox (third slot) opened, its wick taken, the popup closed beside it.
+    route.Move(300, 720).Click(322, 722, 1000).Click(66, 370, 3000);
+    route.Click(200, 600, 2500).Click(120, 610, 2500).Move(300, 720).Click(398, 722, 2500);
+    route.Click(512, 454, 2500).Click(900, 100, 2500);
+    route.Click(66, 370, 4000).Capture("dark.png").Click(700, 560, 5000);
+    // The lit lantern (third slot) hung in the shed; the map on the wall.
+    route.Move(300, 720).Click(398, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
+    route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
+    route.Capture("lens_right.png", 500);
+    // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
+    const int drags[][4] = {{652, 474, 392, 324}, {382, 250, 512, 395}, {522, 520, 632, 490},
+                            {372, 464, 512, 324}, {522, 245, 632, 275}, {710, 304, 440, 444}};
+    for (const auto& d : drags)
+        route.Drag(d[0], d[1], d[2], d[3]);
+    route.Capture("map.png", 4300).Click(120, 530, 4000).Capture("shore.png", 500);
+    return route.Close();
+}
+
+// The next start resumes the Shore with the way up the headland open: the lighthouse key
+// (the belt's first slot) opens the lighthouse door, which ends the location. A click on the
+// completion overlay leads on to the stairs up to the lamp room, whose keeper's note is read
+// and ends the location; a click leads on to the ending, which its plate skips, and the game
+// returns to the menu.
+std::string StoryEndScript()
+{
+    Route route("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n", 36000);
+    route.Move(300, 720).Click(246, 722, 1300).Click(860, 215, 1500).Capture("complete.png", 2000);
+    route.Click(512, 400, 12300).Click(512, 180, 3000).Capture("lamp.png", 500);
+    route.Click(150, 650, 3000).Capture("note.png", 13500);
+    route.Click(512, 400, 4500).Click(912, 724, 5000).Capture("menu.png", 1000);
+    return route.Close();
 }
 
 // Developer mode and the Shore started from the console; a middle click on the mooring rope
@@ -164,12 +198,7 @@ protected:
             // The title, the intro skipped, "Play": the Shore as it was left, without its tutorial.
             "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
             "36000 capture resumed.png\n36500 close\n"};
-        sScenarios["boatman"].scripts = {std::string(programtest::kNewGameToTheShore) +
-                                         "44000 click 420 330\n45500 capture greeting.png\n"
-                                         "46000 click 420 330\n47500 click 420 330\n49000 click 420 330\n"
-                                         "51000 close\n"};
-        sScenarios["lantern"].scripts = {LanternAndMapScript()};
-        sScenarios["complete"].scripts = {CompletionScript()};
+        sScenarios["story"].scripts = {StoryToTheMapScript(), StoryEndScript()};
         sScenarios["panel"].scripts = {ObjectPanelScript()};
         std::vector<std::thread> threads;
         for (auto& [name, scenario] : sScenarios) {
@@ -264,27 +293,66 @@ TEST_F(SamplePlayTest, ANewGameReachesTheShoreAndTheNextStartResumesIt)
     goldentest::ExpectGoldenFile(run.Frame("resumed.png"), "play_resumed_shore", kMoving);
 }
 
-// The boatman greets the player with his portrait between the dialog's black bars; once his
-// greeting ends, the hint turns from him to the next stage of the story.
-TEST_F(SamplePlayTest, TheBoatmansGreetingMovesTheHintToTheNextStage)
+// The red of a crab's shell.
+bool CrabRed(uint32_t rgb)
 {
-    const SampleRun& run = Played("boatman");
+    return (rgb >> 16) > 200 && (rgb >> 8 & 255) < 130 && (rgb & 255) < 110;
+}
+
+int CountPixels(const Picture& frame, int x0, int y0, int x1, int y1, bool (*match)(uint32_t))
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += match(frame.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Up to the torn map, each step opened by the one before: the boatman lit up under the
+// pointer and his greeting with his portrait between the dialog's black bars; the anchor's
+// signs over the shore and on the slate; the lock's dials drawn and turned, the cottage
+// found, the pool's crabs caught, the boathouse opened and lit, and the map put together.
+TEST_F(SamplePlayTest, TheShoresStepsOpenOneAnotherUpToTheTornMap)
+{
+    const SampleRun& run = Played("story");
+    // The boatman's glow picture warms his outline while the pointer is on him.
+    const Picture calm(run.Frame("calm.png"));
+    const Picture glow(run.Frame("glow.png"));
+    ASSERT_TRUE(calm.Read() && glow.Read()) << run.Log();
+    EXPECT_GT(glow.Brightness(518, 370, 530, 430), calm.Brightness(518, 370, 530, 430) + 12);
     const uint32_t bar = CapturedPixel(run.Frame("greeting.png"), 512, 20);
     EXPECT_LT(bar >> 16, 0x40u) << std::hex << bar;
     const uint32_t hat = CapturedPixel(run.Frame("greeting.png"), 150, 560);
     EXPECT_GT(hat >> 16, 0xC0u) << std::hex << hat;
     EXPECT_LT(hat & 255, 0x60u) << std::hex << hat;
-    const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("HintState=\"journal\""), std::string::npos) << profile;
     goldentest::ExpectGoldenFile(run.Frame("greeting.png"), "play_boatman_greeting", kMoving);
-}
 
-// The lantern, its wick and its oil can merge on the belt into the lit lantern; hung in the
-// dark boathouse, its flash light shows the torn map; the map put together sends the hint to
-// the lighthouse door.
-TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
-{
-    const SampleRun& run = Played("lantern");
+    // The anchor's signs: over the darkened shore, their cream star in the middle, then gone
+    // from there and kept small on the slate by the anchor.
+    const Picture code(run.Frame("code.png"));
+    const Picture marks(run.Frame("marks.png"));
+    ASSERT_TRUE(code.Read() && marks.Read());
+    EXPECT_LT(code.Brightness(100, 60, 200, 120) + 30, marks.Brightness(100, 60, 200, 120));
+    EXPECT_GT(code.Brightness(505, 355, 519, 369), 200.0);
+    EXPECT_LT(marks.Brightness(505, 355, 519, 369), 200.0);
+    EXPECT_LT(marks.Brightness(860, 628, 944, 652), 110.0) << "the slate by the anchor";
+
+    // The lock's brass dials in their plate; turned right, the popup has closed.
+    const Picture lock(run.Frame("lock.png"));
+    const Picture open(run.Frame("lock_open.png"));
+    ASSERT_TRUE(lock.Read() && open.Read());
+    for (const int x : {322, 462, 602})
+        EXPECT_TRUE(Warm(lock.At(x, 394), 60)) << "the dial's rim at " << x << std::hex << " " << lock.At(x, 394);
+    EXPECT_FALSE(Warm(open.At(462, 394), 60)) << std::hex << open.At(462, 394);
+
+    // The cottage's drawer with the key's brass; the pool's three red crabs, all caught.
+    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
+    const Picture pool(run.Frame("pool.png"));
+    const Picture caught(run.Frame("crabs_caught.png"));
+    ASSERT_TRUE(pool.Read() && caught.Read());
+    EXPECT_GT(CountPixels(pool, 290, 220, 740, 560, CrabRed), 2000);
+    EXPECT_LT(CountPixels(caught, 290, 220, 740, 560, CrabRed), 50);
+
     // Dark, then lit where the pointer is (the map on the wall) and still dark away from it.
     const uint32_t dark = CapturedPixel(run.Frame("dark.png"), 300, 220);
     const uint32_t lit = CapturedPixel(run.Frame("lit.png"), 300, 220);
@@ -295,7 +363,6 @@ TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
     const uint32_t sea = CapturedPixel(run.Frame("map.png"), 345, 300);
     EXPECT_GT(int(sea & 255), int(sea >> 16) + 40) << std::hex << sea;
     goldentest::ExpectGoldenFile(run.Frame("map.png"), "play_map_whole", kMovingAndLens);
-
     // While the map's popup is open the boathouse's lens follows the light: the shed is lit by
     // the pointer on either side of the popup and dark on the other, and the map's edge above
     // the popup, lit while the pointer was on it, is dark again.
@@ -309,13 +376,20 @@ TEST_F(SamplePlayTest, TheLitLanternLightsTheBoathouseAndItsMapShowsTheWay)
     for (const Picture* frame : {&left, &right})
         EXPECT_LT(frame->Brightness(250, 180, 345, 192), 8.0) << "the lens stayed on the map";
 
-    const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("HintState=\"door\""), std::string::npos) << profile;
-    for (const char* taken : {"lantern", "toolbox", "oilcan", "map"})
-        EXPECT_NE(profile.find(std::string("<Obj id=\"") + taken + "\" state=\"-1\""), std::string::npos) << taken;
-    EXPECT_NE(profile.find("<Obj id=\"hook\" state=\"1\""), std::string::npos) << "the lantern hangs lit";
-    EXPECT_NE(profile.find("<AppliedObj>BeltPack.lit_lantern</AppliedObj>"), std::string::npos);
-    EXPECT_NE(run.Log().find("\nFlow: in-game board of shore\n"), std::string::npos);
+    // What the first run kept: every step of the way done, the hint on the lighthouse door.
+    const std::string profile = run.ProfileAfter(0);
+    EXPECT_NE(profile.find("<StandartLocation name=\"shore\" HintState=\"door\">"), std::string::npos) << profile;
+    for (const char* done : {"shell", "feather", "anchor", "cottage_door", "ring1", "ring2", "ring3", "journal",
+                             "crab1", "crab2", "crab3", "iron_key", "boathouse_door", "lantern", "toolbox", "oilcan",
+                             "map"})
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
+    for (const char* state : {"<Obj id=\"anchor_marks\" state=\"1\"", "<Obj id=\"to_cottage\" state=\"1\"",
+                              "<Obj id=\"crabs\" state=\"3\"", "<Obj id=\"to_boathouse\" state=\"1\"",
+                              "<Obj id=\"hook\" state=\"1\"", "<AppliedObj>BeltPack.iron_key</AppliedObj>",
+                              "<AppliedObj>BeltPack.lit_lantern</AppliedObj>", "<AppliedObj>Shore.shell</AppliedObj>",
+                              "<ID>TASK_COTTAGE</ID>\n                <Done>1</Done>",
+                              "<ID>TASK_BOATHOUSE</ID>\n                <Done>1</Done>"})
+        EXPECT_NE(profile.find(state), std::string::npos) << state;
 }
 
 // The developer's object panel of the mooring rope: a box per state and "Done", one under
@@ -382,13 +456,14 @@ TEST_F(SamplePlayTest, TheObjectPanelShowsReadableRowsAndForcesAState)
     EXPECT_NE(run.Profile().find("<Obj id=\"rope\" state=\"-1\""), std::string::npos) << run.Profile();
 }
 
-// The cottage's find list and drawer, the key on the lighthouse door: the location ends with
-// its completion overlay, the lamp room follows, and its keeper's note, read over the room,
-// leads to the ending and the end of the story.
-TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEndsTheStory)
+// The lighthouse key on the lighthouse door, the next start: the location ends with its
+// completion overlay, the lamp room follows, and its keeper's note, read over the room, leads
+// to the ending and the end of the story.
+TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
 {
-    const SampleRun& run = Played("complete");
-    ExpectInOrder(run.Log(), {"\nFlow: in-game board of shore\n", "\nFlow: story entry 2\n",
+    const SampleRun& run = Played("story");
+    ExpectInOrder(run.Log(), {"\nFlow: in-game board of shore\n", "\nFlow: main menu\n",
+                              "\nFlow: in-game board of shore\n", "\nFlow: story entry 2\n",
                               "\nFlow: loading location lamp_room\n", "\nFlow: in-game board of lamp_room\n",
                               "\nFlow: story entry 3\n", "\nFlow: cut-scene PX_ending\n", "\nFlow: main menu\n"});
     // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
@@ -404,8 +479,7 @@ TEST_F(SamplePlayTest, TheFindListTheDrawersKeyAndTheDoorEndTheShoreAndTheNoteEn
     // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
     const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);
     EXPECT_LT(sky >> 16, 0x70u) << std::hex << sky;
-    // The drawer's close-up: the key's brass in it; the lamp room's note is paper on its floor.
-    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
+    // The lamp room's note is paper on its floor.
     const uint32_t note = CapturedPixel(run.Frame("lamp.png"), 150, 650);
     EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
     goldentest::ExpectGoldenFile(run.Frame("found.png"), "play_cottage_found", kMoving);

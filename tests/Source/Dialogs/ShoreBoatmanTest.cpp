@@ -65,7 +65,7 @@ protected:
         const std::string path = dialogs->Current() ? dialogs->Current()->Record().path.str() : "";
         return path.substr(path.find_last_of('\\') + 1);
     }
-    void ClickBoatman() { ClickAt(location, *shore, 420, 330); }
+    void ClickBoatman() { ClickAt(location, *shore, 556, 400); }
 
     std::unique_ptr<Fendle::ResourceManager> resources;
     GameStructure structure;

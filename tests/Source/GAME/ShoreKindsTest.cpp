@@ -171,7 +171,8 @@ TEST_F(ShoreKindsTest, TheDoorsCircleMenuOpensAndTakesTheKey)
 {
     auto* door = Find<Key_Obj>("door");
     ASSERT_NE(door, nullptr);
-    Click(880, 250);
+    door->SetStateByName("found");  // the torn map put together
+    Click(860, 215);
     EXPECT_TRUE(door->IsOpen());
     for (int i = 0; i < 200 && door->MenuAlpha() < 255.0f; ++i)
         Frame(0.05f);
@@ -181,7 +182,7 @@ TEST_F(ShoreKindsTest, TheDoorsCircleMenuOpensAndTakesTheKey)
     Dones dones;
     boost::intrusive_ptr<BeltItem> key(new BeltItem("BeltPack.key"));
     ASSERT_TRUE(location.cursor->GetSelectedObj()->Select(key.get()));
-    Click(900, 260);  // on the ring
+    Click(880, 210);  // on the ring
     EXPECT_TRUE(door->Circles()[0]->IsFound());
     EXPECT_TRUE(door->Settings().appliedObjects[0].runtime);
     EXPECT_EQ(dones.names, (std::vector<std::string>{"BeltPack.key"})) << "the key is used up";
@@ -293,7 +294,8 @@ TEST_F(ShoreKindsTest, SaveQuitAndRestartShowsTheShoreAsItWasLeft)
         screen.Show();
         screen.Click(620, 560);  // the net
         screen.Click(560, 470);  // over the moth
-        screen.Click(880, 250);  // the door's menu
+        screen.level->FindObject(nstd::string("Shore.door"))->SetStateByName("found");
+        screen.Click(860, 215);  // the door's menu
         GameObj_SelectionManager& mouse = screen.level->SelectionManager();
         mouse.MouseDown(TVector2<float>(340, 660), 0);  // the rope pulled free
         mouse.MouseMove(TVector2<float>(460, 660), TVector2<float>(120, 0));

@@ -132,7 +132,7 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     ShowShore();
-    ASSERT_EQ(shore->Objects().size(), 19u);
+    ASSERT_EQ(shore->Objects().size(), 25u);
     EXPECT_EQ(location.pending, 1) << "shown, not drawn yet";
     for (int i = 0; i < 3; ++i)
         Frame();
@@ -152,9 +152,21 @@ TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
     ASSERT_NE(crab, nullptr);
     Click(860, 610);
     EXPECT_TRUE(crab->IsFinished()) << "a click finishes the crab";
-    Click(640, 300);
+    // The cottage door's lock opened: the door is the way in.
+    auto openCottage = [](Level_Board& level) {
+        GameObject* door = level.FindObject("Shore.cottage_door");
+        GameObject* way = level.FindObject("Shore.to_cottage");
+        ASSERT_TRUE(door != nullptr && way != nullptr);
+        door->Finish();
+        way->SetStateByName("open");
+    };
+    Click(690, 276);
     ASSERT_EQ(jumps.seen.size(), 1u);
-    EXPECT_EQ(jumps.seen[0].level_name, "Cottage");
+    EXPECT_EQ(jumps.seen[0].level_name, "Lock") << "the lock's close-up first";
+    openCottage(*shore);
+    Click(690, 276);
+    ASSERT_EQ(jumps.seen.size(), 2u);
+    EXPECT_EQ(jumps.seen[1].level_name, "Cottage");
 
     location.penalty = new Penalty;
     PenaltyFeed feed(*location.penalty);
@@ -164,6 +176,7 @@ TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
     hidden.i_spy = true;
     objtest::ErrorWatch watch;
     Level_BoardPtr spy = FinishedLevel(location, hidden);
+    openCottage(*spy);
     spy->SetActive(true, false);
     ASSERT_TRUE(location.penalty->IsEnabled());
     manager.RemoveWidget(shore.get());
@@ -173,15 +186,15 @@ TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
     for (int i = 0; i < 5; ++i)
         Click(500, 150);  // the sky: a miss each time
     EXPECT_TRUE(location.penalty->IsFrozen());
-    Click(640, 300);
-    EXPECT_EQ(jumps.seen.size(), 1u) << "frozen: clicks are held back";
+    Click(690, 276);
+    EXPECT_EQ(jumps.seen.size(), 2u) << "frozen: clicks are held back";
     for (int i = 0; i < 260; ++i) {
         location.penalty->Update(0.02f);
         Frame();
     }
     EXPECT_FALSE(location.penalty->IsFrozen());
-    Click(640, 300);
-    EXPECT_EQ(jumps.seen.size(), 2u);
+    Click(690, 276);
+    EXPECT_EQ(jumps.seen.size(), 3u);
     manager.RemoveWidget(spy.get());
 }
 

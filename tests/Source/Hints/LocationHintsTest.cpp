@@ -87,14 +87,17 @@ TEST_F(LocationHintsTest, TheHintFollowsTheStoryFromTheBoatmanToTheCottageAndBac
 {
     ASSERT_EQ(board->GetCurrentLevel()->GetLevelName(), "Shore");
     board->UseHint();
-    EXPECT_EQ(Pointed(), "421,331") << "the boatman, not the crab the story has no use for";
+    EXPECT_EQ(Pointed(), "557,401") << "the boatman in his boat, not the crab the story has no use for";
     EXPECT_TRUE(heard.said.empty()) << "the first greeting's hint is not charged";
 
-    // Greeted: the hint leads on to the cottage, where the journal lies, a level away and
-    // so not charged.
+    // Greeted, the anchor's signs read and the cottage's lock opened: the hint leads on to the
+    // cottage, where the journal lies, a level away and so not charged.
     Ovek::GenerateEvent(GameEvent_setDone{"Shore.boatman", 0.0f});
+    Ovek::GenerateEvent(GameEvent_setDone{"Shore.cottage_door", 0.0f});
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Shore.to_cottage", "open"});
+    Ovek::GenerateEvent(GameEvent_HintState{"journal"});
     board->UseHint();
-    EXPECT_EQ(Pointed(), "641,301") << "the way to the cottage";
+    EXPECT_EQ(Pointed(), "691,277") << "the way into the cottage";
     EXPECT_TRUE(heard.said.empty());
 
     // The journal taken: the boatman has a question, and the hint is spent on it.

@@ -56,7 +56,7 @@ TEST_F(BeltSampleTest, TheShoreBeltReadsItsItemsAndMatchesItsPicture)
     objtest::ErrorWatch watch;
     belt = new NewBeltPackWidget(nstd::string("shore"));
     EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
-    ASSERT_EQ(belt->GetDescriptions().size(), 6u);
+    ASSERT_EQ(belt->GetDescriptions().size(), 7u);  // with the boathouse's iron key
     EXPECT_EQ(belt->FindInfo(nstd::string("lit_lantern"))->mergeCount, 3);
     EXPECT_EQ(belt->FindInfo(nstd::string("toolbox"))->level_path, nstd::string("Toolbox"));
     EXPECT_EQ(belt->GetRect(), Fendle::TRect<int>(152, 676, 720, 92));
