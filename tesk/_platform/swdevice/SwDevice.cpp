@@ -342,8 +342,13 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
         else
             mQueue.commands.push_back({kind, 0, {}, uint32_t(first), uint32_t(count)});
     }
-    if (mQueue.triangles.size() > (mWorkers.Bands() > 1 ? kMaxQueuedTriangles : kMaxQueuedTrianglesAlone))
+    // While flushes are drawn on the calling thread alone, the queue is drawn while it is still
+    // in the cache, as without band threads.
+    const bool inBands = NextFlushInBands();
+    if (mQueue.triangles.size() > (inBands ? kMaxQueuedTriangles : kMaxQueuedTrianglesAlone)) {
+        mQueueCutShort = !inBands && mWorkers.Bands() > 1;
         Flush();
+    }
     return kOk;
 }
 
@@ -375,6 +380,20 @@ Result SwDevice::Present(const Rect* source, const Rect* destination)
     return kOk;
 }
 
+bool SwDevice::NextFlushInBands() const
+{
+    if (mWorkers.Bands() <= 1)
+        return false;
+    // Bands are tried first, then one thread; afterwards the faster way, and every so often
+    // the other one.
+    if (mBandedCost == 0)
+        return true;
+    if (mAloneCost == 0)
+        return false;
+    const bool tryOther = (mFlushes + 1) % kTryOtherWayEvery == 0;
+    return (mBandedCost < mAloneCost) != tryOther;
+}
+
 void SwDevice::Flush()
 {
     if (mQueue.Empty())
@@ -383,16 +402,15 @@ void SwDevice::Flush()
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
     // One band for each share of the work large enough to pay for handing it to a thread.
     int bands = int(std::clamp<int64_t>(mQueue.work / kWorkPerBand, 1, std::min(mWorkers.Bands(), height)));
-    const bool bandable = bands > 1;
-    if (bandable) {
-        // Bands are tried first, then one thread; afterwards the faster way, and every so
-        // often the other one.
-        ++mBandableFlushes;
-        const bool tryOther = mBandableFlushes % kTryOtherWayEvery == 0;
-        const bool bandsPay = mBandedCost == 0 || (mAloneCost != 0 && mBandedCost < mAloneCost);
-        if (mBandedCost != 0 && (mAloneCost == 0 || bandsPay == tryOther))
-            bands = 1;
-    }
+    // The flushes whose work could go to bands are timed, and so are the parts of a frame
+    // queued while bands did not pay.
+    const bool timed = bands > 1 || mQueueCutShort;
+    if (bands > 1 && !NextFlushInBands())
+        bands = 1;
+    // A frame counts once, however many parts its queue was drawn in.
+    if (!mQueueCutShort)
+        ++mFlushes;
+    mQueueCutShort = false;
     mLastBands = bands;
     const auto start = std::chrono::steady_clock::now();
     if (bands > 1) {
@@ -404,7 +422,7 @@ void SwDevice::Flush()
     } else {
         RasterBand(mQueue, pixels, pitch, 0, height);
     }
-    if (bandable) {
+    if (timed) {
         const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                             double(mQueue.work);
         double& average = bands > 1 ? mBandedCost : mAloneCost;

@@ -71,6 +71,9 @@ private:
     // while it still sits in the processor's cache (a triangle is some 350 bytes).
     static constexpr size_t kMaxQueuedTrianglesAlone = 1 << 10;
 
+    // Whether the next flush with work enough for several bands is drawn in bands (else on the
+    // calling thread alone).
+    bool NextFlushInBands() const;
     const SwDrawState& CurrentState();
     int32_t CurrentStateIndex();
     template <class IndexAt>
@@ -97,7 +100,9 @@ private:
     // work wakes the band threads late and bands lose; then flushes stay on the calling
     // thread, and every so often one is drawn the other way to notice a change.
     double mBandedCost = 0, mAloneCost = 0;
-    uint32_t mBandableFlushes = 0;
+    uint32_t mFlushes = 0;
+    // The queue was drawn early, before its frame was complete, because bands did not pay.
+    bool mQueueCutShort = false;
     static constexpr uint32_t kTryOtherWayEvery = 16;
     PresentHook mHook;
     void* mHookContext;
