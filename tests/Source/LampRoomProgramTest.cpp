@@ -63,6 +63,12 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     for (int x = 470; x <= 760; x += 2)
         signed_ += (CapturedPixel(run.Frame("note.png"), x, 552) >> 16) < 0x80u;
     EXPECT_GE(signed_, 5);
+    // The name is the keeper's alone: the paper left of it is bare, where a text not found in
+    // the location's strings would have drawn its not-found mark before the name.
+    int leftOfName = 0;
+    for (int x = 300; x < 460; x += 2)
+        leftOfName += (CapturedPixel(run.Frame("note.png"), x, 552) >> 16) < 0x80u;
+    EXPECT_EQ(leftOfName, 0);
     const uint32_t lamp = CapturedPixel(run.Frame("ending.png"), 800, 192);
     EXPECT_GT(lamp >> 16, 0xE0u) << std::hex << lamp;
     EXPECT_GT((lamp >> 8) & 255, 0xC0u) << std::hex << lamp;
