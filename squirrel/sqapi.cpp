@@ -411,7 +411,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
   CHECK_INDEX(v, idx);
   SQObjectPtr &c = StackGet(v, idx);
   SQObjectPtr o = StackGet(v, -1);
-  if (sq_type(c) != OT_CLOSURE) return sq_throwerror(v, "invalid type");
+  if (sq_type(c) != OT_CLOSURE) return sq_throwerror(v, "closure expected");
   if (sq_type(o) != OT_TABLE) return sq_throwerror(v, "invalid type");
   _closure(c)->_root = SQObjectPtr(_refcounted(o)->GetWeakRef(OT_TABLE));
   v->Pop();
@@ -421,7 +421,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_getclosureroot(HSQUIRRELVM v, SQInteger idx) {
   CHECK_INDEX(v, idx);
   SQObjectPtr &c = StackGet(v, idx);
-  if (sq_type(c) != OT_CLOSURE) return sq_throwerror(v, "invalid type");
+  if (sq_type(c) != OT_CLOSURE) return sq_throwerror(v, "closure expected");
   SQObjectPtr r = _closure(c)->_root;
   v->Push(sq_type(r) == OT_WEAKREF ? SQObjectPtr(_weakref(r)->_obj) : v->_roottable);
   return SQ_OK;
@@ -762,7 +762,10 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
   bool ok = true;
   switch (sq_type(self)) {
     case OT_TABLE: _table(self)->NewSlot(key, val); break;
-    case OT_CLASS: ok = _class(self)->NewSlot(v->_ss, key, val, false); break;
+    case OT_CLASS:
+      // An instantiated class keeps its fields: the write is dropped without an error.
+      _class(self)->NewSlot(v->_ss, key, val, false);
+      break;
     case OT_INSTANCE: ok = _instance(self)->Set(key, val); break;
     case OT_ARRAY: ok = sq_isnumeric(key) && _array(self)->Set(tointeger(key), val); break;
     default: ok = false; break;
@@ -785,7 +788,10 @@ static SQRESULT NewMember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic, bool raw
   bool ok;
   if (raw) {
     ok = _class(self)->NewSlot(v->_ss, key, val, bstatic != 0);
-    if (ok && sq_type(attrs) != OT_NULL) _class(self)->SetAttributes(key, attrs);
+    if (!ok) v->SetError("trying to modify a class that has already been instantiated");
+    else if (sq_type(attrs) != OT_NULL) {
+      _class(self)->SetAttributes(key, attrs);
+    }
   } else {
     ok = v->NewMember(self, key, val, attrs, bstatic != 0);
   }

@@ -183,10 +183,10 @@ static const SQRegFunction kBaseFuncs[] = {
     {"suspend", base_suspend, -1, nullptr},
     {"array", base_array, -2, ".n"},
     {"type", base_type, 2, nullptr},
-    {"callee", base_callee, 1, nullptr},
+    {"callee", base_callee, 0, nullptr},
     {"dummy", base_dummy, 0, nullptr},
-    {"collectgarbage", base_collectgarbage, 1, nullptr},
-    {"resurrectunreachable", base_resurrectunreachable, 1, nullptr},
+    {"collectgarbage", base_collectgarbage, 0, nullptr},
+    {"resurrectunreachable", base_resurrectunreachable, 0, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 
 void RegisterBaseLib(SQVM *v) {

@@ -74,6 +74,9 @@ static bool IsFunction(const SQObject &o) {
 
 bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &val, bool isstatic) {
   SQObjectPtr v(val);
+  // Once instantiated, a class takes only methods and static members: its instances' layout
+  // (and every field's default) is fixed.
+  if (_locked && !IsFunction(v) && !isstatic) return false;
   if (sq_type(v) == OT_CLOSURE && !_closure(v)->_base) {
     _closure(v)->_base = this;
     _uiRef++;
@@ -111,7 +114,6 @@ bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &va
     _layout = ++ss->_lastclasslayout;
     return true;
   }
-  if (_locked) return false;
   _defaultvalues.push_back(SQClassMember{v, SQObjectPtr()});
   _members->NewSlot(key, SQObjectPtr(MemberEncode((SQInteger)_defaultvalues.size() - 1, MEMBER_FIELD)));
   _layout = ++ss->_lastclasslayout;

@@ -126,10 +126,16 @@ static SQInteger string_find(HSQUIRRELVM v) {
   return 1;
 }
 
+// tolower and toupper change the whole text, or the part between the bounds a slice takes.
 static SQInteger string_case(HSQUIRRELVM v, bool upper) {
   SQString *s = _string(SELF());
+  SQInteger a, b;
+  if (const SQChar *err = SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, err);
   std::string r(s->_val, (size_t)s->_len);
-  for (char &c : r) c = (char)(upper ? toupper((unsigned char)c) : tolower((unsigned char)c));
+  for (SQInteger i = a; i < b; i++) {
+    char &c = r[(size_t)i];
+    c = (char)(upper ? toupper((unsigned char)c) : tolower((unsigned char)c));
+  }
   v->Push(MakeString(v, r.data(), (SQInteger)r.size()));
   return 1;
 }
@@ -356,27 +362,31 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   return 1;
 }
 
-// How many of (value, index, array) a map or apply callback takes: script functions get
-// as many as they declare, native ones the value only.
-static SQInteger CallbackArity(const SQObjectPtr &f) {
-  if (sq_type(f) != OT_CLOSURE) return 1;
-  SQFunctionProto *p = _closure(f)->Proto();
-  if (p->_varparams) return 3;
-  SQInteger n = p->_nparams - 1;
-  return n < 1 ? 1 : (n > 3 ? 3 : n);
+// How many arguments (with `this`) a map or apply callback is given: a script function as many
+// as it declares (its vargv counts as one), a native function as many as its check demands, or
+// four when it demands none or a least number. `this` and the value, the index, the array follow
+// in that order; a callback that wants none of them, or more than all three, cannot be called.
+static SQInteger CallbackArgs(const SQObjectPtr &f) {
+  if (sq_type(f) == OT_CLOSURE) {
+    SQFunctionProto *p = _closure(f)->Proto();
+    return p->_nparams + (p->_varparams ? 1 : 0);
+  }
+  SQInteger check = sq_type(f) == OT_NATIVECLOSURE ? _nativeclosure(f)->_nparamscheck : 0;
+  return check > 0 ? check : 4;
 }
 
-static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger arity, const SQObjectPtr &self, SQInteger i,
+static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger nargs, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
   SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
-  if (arity == 1) return CallFunc(v, f, {self, val}, out);
-  if (arity == 2) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
-  return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
+  if (nargs == 2) return CallFunc(v, f, {self, val}, out);
+  if (nargs == 3) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
+  if (nargs == 4) return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
+  return v->SetError("attempt to call 'array'");
 }
 
 static SQInteger array_map(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2);
-  SQInteger arity = CallbackArity(f);
+  SQInteger arity = CallbackArgs(f);
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), out;
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
@@ -388,7 +398,7 @@ static SQInteger array_map(HSQUIRRELVM v) {
 }
 static SQInteger array_apply(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2), out;
-  SQInteger arity = CallbackArity(f);
+  SQInteger arity = CallbackArgs(f);
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     if (!CallItem(v, f, arity, self, i, out)) return SQ_ERROR;
     if (i < _array(self)->Size()) _array(self)->_values[i] = out;
@@ -628,7 +638,7 @@ const SQRegFunction g_string_delegate_funcs[] = {
     {"len", default_delegate_len, 1, "s"}, {"tointeger", string_tointeger, -1, "sn"},
     {"tofloat", string_tofloat, 1, "s"}, {"tostring", default_delegate_tostring, 1, "."},
     {"slice", string_slice, -1, "s n  n"}, {"find", string_find, -2, "s s n"},
-    {"tolower", string_tolower, 1, "s"}, {"toupper", string_toupper, 1, "s"},
+    {"tolower", string_tolower, -1, "s n n"}, {"toupper", string_toupper, -1, "s n n"},
     {"weakref", obj_weakref, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 const SQRegFunction g_table_delegate_funcs[] = {

@@ -226,7 +226,8 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   _callstack.pop_back();
   if (ret == SQ_SUSPEND_FLAG) {
     suspend = true;
-    retval = _top - 1 > newbase ? _stack[_top - 1] : _null_;
+    // The value handed out is the native's top: its last argument, or its `this` without one.
+    retval = _top - 1 >= newbase ? _stack[_top - 1] : _null_;
     return true;
   }
   if (ret < 0) {
@@ -361,6 +362,11 @@ bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase
       bool suspend;
       SQObjectPtr keep = closure;
       bool ok = CallNative(_nativeclosure(closure), nargs, stackbase, outres, suspend);
+      if (suspend && _nnativecalls > 0) {
+        // Called by a native that a script called: the script's frames cannot be kept.
+        suspend = ok = false;
+        SetError("cannot suspend through native calls/metamethods");
+      }
       if (suspend) {
         // A native called straight from the host suspended: the host sees a suspended VM.
         _suspended = 1;
@@ -368,10 +374,8 @@ bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase
         SetTop(this, stackbase);
         return true;
       }
+      // A failing native is reported by the script frame it fails into, not here.
       SetTop(this, stackbase);
-      if (!ok && raiseerror && _etraps.empty() && !_errorreported) {
-        CallErrorHandler(_lasterror);
-      }
       return ok;
     }
     case OT_CLASS: {
@@ -1330,7 +1334,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
                   if (suspend) {
                     if (_nnativecalls != 1) {
-                      SetError("cannot suspend through native calls");
+                      SetError("cannot suspend through native calls/metamethods");
                       RAISE();
                     }
                     _suspended = 1;
