@@ -11,10 +11,9 @@ set(layers
   Events Settings Profile Gui Game/VisualMode GameObjects Misc GAME Script Dialogs Hints
   Location Game/Diary InGame/Belt InGame .)
 
-# "from>to": upward arrows still present, to be removed. Kept as small as the code allows.
-set(known_upward
-  "GAME>Hints"
-  "Location>InGame" "Location>InGame/Belt")
+# "from>to": upward arrows still present, to be removed (none are left; the list stays
+# empty).
+set(known_upward)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SourceLayers.cmake: SOURCE_DIR is not set")

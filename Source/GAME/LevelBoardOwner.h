@@ -3,12 +3,12 @@
 #pragma once
 
 #include "Events/GameEventRecords.h"
+#include "GameObjects/HintPoint.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
-class Dorrin;
 class Level_Board;
 class Level_Cursor;
 class OrbLight;
@@ -89,8 +89,8 @@ public:
     virtual void ResetHints() {}
     // The location's light of dark levels, when it has one.
     virtual OrbLight* GetOrbLight() const { return nullptr; }
-    // The location's tip pointer, on which the level's hint refresh shows its first point.
-    virtual Dorrin* GetTipPointer() const { return nullptr; }
+    // The location's tip pointer shows the point a level's hint refresh chose.
+    virtual void ShowTip(const HintPointPtr& point) { (void)point; }
     // The belt's items in slot order: id, slot centre on screen and slot width; empty
     // without a belt.
     struct BeltSpot {

@@ -5,7 +5,6 @@
 #include "Events/QualifyName.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "GameObjects/BLOCKER_OBJ.h"
-#include "Hints/Hint.h"
 
 #include <algorithm>
 
@@ -209,6 +208,6 @@ void Level_Board::RefreshHints(bool updateOnly)
         mKeptHints.swap(others);
     }
     chosen->delay = 0.0f;
-    if (Dorrin* tips = mOwner != nullptr ? mOwner->GetTipPointer() : nullptr)
-        tips->Show(chosen, false);
+    if (mOwner != nullptr)
+        mOwner->ShowTip(chosen);
 }

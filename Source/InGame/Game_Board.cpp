@@ -20,6 +20,7 @@
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "InGame/Gui_Board.h"
+#include "InGame/Photo.h"
 #include "InGame/Zadvizhka.h"
 #include "Location/LocationBoard.h"
 #include "Location/LocationHints.h"
@@ -137,7 +138,6 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         // Added first, so that it lies below every other panel.
         AddPanel(mLocationBoard.get());
         mBelt->SetPauseSource(mLocationBoard.get());
-        mLocationBoard->GetHints().SetBelt(mBelt.get());
     } else {
         ReportContentError("Game_Board: no description of the location " + locationName);
     }
@@ -172,8 +172,8 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     }
     // The task page takes the mouse only while it is open.
     AddPanel(mTaskList.get());
-    if (mLocationBoard)
-        AddPanel(&mLocationBoard->GetPhoto().GetResident());
+    if (Photo* photo = LocationPhotoOf())
+        AddPanel(&photo->GetResident());
     AddPanel(mImpl->dialogs.get());
     AddPanel(mLevelCursor.get());
     AddPanel(&mCompleteOverlay);
@@ -300,7 +300,11 @@ void Game_Board::SaveState(bool leaving)
 
 bool Game_Board::IsPlayActive() const { return !IsDiaryShown() && !IsPhotoInProgress(); }
 
-bool Game_Board::IsPhotoInProgress() const { return mLocationBoard && !mLocationBoard->GetPhoto().IsIdle(); }
+bool Game_Board::IsPhotoInProgress() const
+{
+    const Photo* photo = LocationPhotoOf();
+    return photo != nullptr && !photo->IsIdle();
+}
 
 bool Game_Board::IsDiaryShown() const { return mDiary && HasWidget(mDiary.get()); }
 
@@ -441,8 +445,8 @@ void Game_Board::TakePhoto()
 
 void Game_Board::FinishPhoto()
 {
-    if (mLocationBoard)
-        mLocationBoard->GetPhoto().Finish();
+    if (Photo* photo = LocationPhotoOf())
+        photo->Finish();
 }
 void Game_Board::SwitchFlashLight()
 {
@@ -534,6 +538,120 @@ void Game_Board::AddBeltOverlayScenes(Ovek::SGxVecGroup& group)
 {
     if (mBelt)
         mBelt->AddOverlayNodes(group);
+}
+
+// ---- What the location board asks of the panels ----
+
+std::unique_ptr<LocationPhoto> Game_Board::MakePhoto(const nstd::string& locationName)
+{
+    auto photo = std::make_unique<Photo>();
+    photo->Load(&mPhotoSettings, locationName);
+    return photo;
+}
+
+Photo* Game_Board::LocationPhotoOf() const
+{
+    return mLocationBoard ? dynamic_cast<Photo*>(mLocationBoard->GetPhoto()) : nullptr;
+}
+
+bool Game_Board::IsPointOnHudNotBelt(int x, int y) const
+{
+    if (NewBeltPackWidget* belt = mBelt.get();
+        belt != nullptr && belt->mVisible && belt->Contains(x, y) && belt->IsPointVisible(x - belt->mX, y - belt->mY))
+        return false;
+    return mGui && mGui->IsPointOnHud(x, y);
+}
+
+void Game_Board::UpdateHudForLevel()
+{
+    if (mGui)
+        mGui->UpdateForLevel();
+}
+
+void Game_Board::SetPhotoNeeded(bool needed)
+{
+    if (mGui)
+        mGui->SetPhotoNeeded(needed);
+}
+
+void Game_Board::SetHudISpyLevel(bool ispy)
+{
+    if (mGui)
+        mGui->SetISpyLevel(ispy);
+}
+
+bool Game_Board::GetHudState(bool& shown, float& hiddenSeconds) const
+{
+    if (!mGui)
+        return false;
+    shown = mGui->IsShown();
+    hiddenSeconds = mGui->HiddenTimer();
+    return true;
+}
+
+void Game_Board::SetHudHiddenTime(float seconds)
+{
+    if (mGui)
+        mGui->SetHiddenTimer(seconds);
+}
+
+void Game_Board::SetSlidingPanelDisabled(bool disabled)
+{
+    if (mZadvizhka)
+        mZadvizhka->SetDisabled(disabled);
+}
+
+void Game_Board::SetSlidingPanelContent(bool extended, const nstd::string& targetLevel)
+{
+    if (mZadvizhka)
+        mZadvizhka->SetContent(extended, targetLevel);
+}
+
+bool Game_Board::IsBeltBusy() const { return mBelt && !mBelt->IsIdle(); }
+
+void Game_Board::HurryBelt()
+{
+    if (mBelt)
+        mBelt->HurryAction();
+}
+
+void Game_Board::SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
+{
+    if (mBelt)
+        mBelt->SetActiveLevel(levelName, leaving);
+}
+
+tesk::vector<HintSearchHost::BeltItem> Game_Board::GetBeltItems() const
+{
+    tesk::vector<HintSearchHost::BeltItem> items;
+    if (!mBelt)
+        return items;
+    for (int i = 0; i < mBelt->GetItemCount(); ++i) {
+        NewBeltPackItemPtr item = mBelt->GetItem(i);
+        if (!item)
+            continue;
+        HintSearchHost::BeltItem entry;
+        entry.id = item->GetId();
+        entry.levelPath = item->GetInfo() ? item->GetInfo()->level_path : nstd::string();
+        entry.x = item->screenPosition.x;
+        entry.y = item->screenPosition.y;
+        items.push_back(entry);
+    }
+    return items;
+}
+
+int Game_Board::GetBeltSlotWidth() const { return mBelt ? mBelt->GetSlotWidth() : 0; }
+
+bool Game_Board::IsBeltItemInView(const nstd::string& id) const { return mBelt && mBelt->IsItemInView(id); }
+
+float Game_Board::ScrollBeltToItem(const nstd::string& id)
+{
+    if (!mBelt)
+        return 0.0f;
+    mBelt->ScrollToItem(id, true);
+    mBelt->UpdateF(0.0f);
+    const NewBeltPackItem* item = mBelt->FindItem(id);
+    return item != nullptr ? item->screenPosition.x : 0.0f;
 }
 
 // ---- Developer hooks ----

@@ -15,6 +15,7 @@
 #include "InGame/Belt/NewBPI_Selectable.h"
 #include "InGame/CompleteLocationWidget.h"
 #include "InGame/PauseAndFade.h"
+#include "Location/LocationBoardOwner.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/GCRefable.h"
@@ -33,6 +34,7 @@ class Level_Board;
 class Level_Cursor;
 class LocationBoard;
 class NewBeltPackWidget;
+class Photo;
 class BeltPackDeveloperWidget;
 class Diary;
 class Selectable;
@@ -45,7 +47,8 @@ class SGxVecGroup;
 
 class Game_Board : public Ovek::SGxWidget<Fendle::Widget>,
                    public Ovek::Subscriber<GameEvent_LocationChageState>,
-                   public DialogHost {
+                   public DialogHost,
+                   public LocationBoardOwner {
 public:
     // The exit actions.
     enum ExitAction : int { kExitNone = 0, kExitMainMenu = 1, kExitNextLocation = 2, kExitRestart = 3 };
@@ -80,9 +83,9 @@ public:
 
     // Writes the location's progress into the profile and saves it. Without leaving, nothing
     // is written while a close-up is open.
-    void SaveState(bool leaving);
+    void SaveState(bool leaving) override;
     // False while the diary is shown or a photo is being taken.
-    bool IsPlayActive() const;
+    bool IsPlayActive() const override;
     bool IsDiaryShown() const;
     // The location's photo is not idle.
     bool IsPhotoInProgress() const;
@@ -92,12 +95,12 @@ public:
     // Starts the exit fade with the action; the same action again changes nothing.
     void StartExit(int action);
     void GoToLevel(const nstd::string& levelName);
-    void FinishDialogs(bool all);
+    void FinishDialogs(bool all) override;
     // A press and a release of the play that nothing else took: the release passes the
     // dialog's text only when that text was already shown at the press.
-    void NoteDialogPress();
-    void FinishDialogsOnRelease();
-    bool IsDialogActive();
+    void NoteDialogPress() override;
+    void FinishDialogsOnRelease() override;
+    bool IsDialogActive() override;
     BlackBarManager* GetDialogs() const { return mImpl ? mImpl->dialogs.get() : nullptr; }
     // DialogHost: dialogs start while play is active; answers are chosen at the mouse.
     bool IsPlayActive() override { return static_cast<const Game_Board*>(this)->IsPlayActive(); }
@@ -106,9 +109,10 @@ public:
         return Fendle::TPoint<int>(static_cast<int>(mMousePos.x), static_cast<int>(mMousePos.y));
     }
     // The object under the mouse as the level cursor's holder finds it.
-    virtual Selectable* GetHoveredObject();
+    Selectable* GetHoveredObject() override;
     // A tooltip in "FONT_TOOLTIP", kept inside the screen.
-    void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text, const Fendle::TPoint<int>& position);
+    void DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text,
+                     const Fendle::TPoint<int>& position) override;
     // The same in the given font: lines one line spacing apart, the first at the position
     // plus "GUI_TooltipPos", kept between x 0 and the screen's right edge.
     static void DrawTooltipIn(Fendle::Graphics& graphics, Fendle::Font* font, const nstd::string& text,
@@ -119,8 +123,8 @@ public:
     void FillSkipButton();
     void AddAllDiaryPages();
     void ToggleBeltPackDeveloperWidget();
-    void SetDevelopObjectControl(Fendle::Widget* control);
-    void RemoveDevelopObjectControl();
+    void SetDevelopObjectControl(Fendle::Widget* control) override;
+    void RemoveDevelopObjectControl() override;
 
     // The console's switch of every object's tooltip ("cm:level.showTooltips").
     static bool& ShowTooltipsSwitch();
@@ -142,12 +146,12 @@ public:
     using Fendle::Widget::Resize;
 
     // ---- Read by the other panels ----
-    TVector2<float> GetMousePos() const { return mMousePos; }
+    TVector2<float> GetMousePos() const override { return mMousePos; }
     float LastMouseX() const { return mMousePos.x; }
     float LastMouseY() const { return mMousePos.y; }
     // An exit action is under way.
     bool IsExiting() const { return mExitAction != kExitNone; }
-    bool IsFadeInFinished() const { return mFadeInTimer >= mFadeInLength; }
+    bool IsFadeInFinished() const override { return mFadeInTimer >= mFadeInLength; }
     bool IsSetUpComplete() const { return mSetUpComplete; }
     int GetExitAction() const { return mExitAction; }
     float GetExitTimer() const { return mExitTimer; }
@@ -160,7 +164,7 @@ public:
     StringTable* LocationStrings() const;
     Gui_Board* GetHud() const { return mGui.get(); }
     Zadvizhka* GetZadvizhka() const { return mZadvizhka.get(); }
-    Level_Cursor* GetLevelCursor() const { return mLevelCursor.get(); }
+    Level_Cursor* GetLevelCursor() const override { return mLevelCursor.get(); }
     LocationBoard* GetLocationBoard() const { return mLocationBoard.get(); }
     // The look of the photo and the player's photo folders (the location's photo and the
     // diary's album use them); the location's tasks.
@@ -201,8 +205,30 @@ public:
     void AddHintScenes(Ovek::SGxVecGroup& group, bool allowed, bool hudShown);
     void AddBeltOverlayScenes(Ovek::SGxVecGroup& group);
 
+    // ---- What the location board asks of the screen's panels (LocationBoardOwner) ----
+    std::unique_ptr<LocationPhoto> MakePhoto(const nstd::string& locationName) override;
+    bool HasHud() const override { return mGui != nullptr; }
+    bool IsPointOnHudNotBelt(int x, int y) const override;
+    void UpdateHudForLevel() override;
+    void SetPhotoNeeded(bool needed) override;
+    void SetHudISpyLevel(bool ispy) override;
+    bool GetHudState(bool& shown, float& hiddenSeconds) const override;
+    void SetHudHiddenTime(float seconds) override;
+    void SetSlidingPanelDisabled(bool disabled) override;
+    void SetSlidingPanelContent(bool extended, const nstd::string& targetLevel) override;
+    bool HasBelt() const override { return mBelt != nullptr; }
+    bool IsBeltBusy() const override;
+    void HurryBelt() override;
+    void SetBeltActiveLevel(const nstd::string& levelName, bool leaving) override;
+    tesk::vector<HintSearchHost::BeltItem> GetBeltItems() const override;
+    int GetBeltSlotWidth() const override;
+    bool IsBeltItemInView(const nstd::string& id) const override;
+    float ScrollBeltToItem(const nstd::string& id) override;
+
 private:
     void ChooseCursor();
+    // The location board's photo (the one MakePhoto made for it); null without a board.
+    Photo* LocationPhotoOf() const;
     // The location's current level: its open popup, else its shown ordinary level.
     Level_Board* CurrentLevel() const;
     // The mouse lies on the fully slid-out panel where it takes clicks.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "InGame/Photo_Resident.h"
+#include "Location/LocationPhoto.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/core/nstd_string.h"
@@ -24,7 +25,7 @@ namespace tesk {
 class Render;
 }
 
-class Photo {
+class Photo : public LocationPhoto {
 public:
     enum State : int { kIdle = 0, kFlashIn = 1, kFlashOut = 2, kOnScreen = 3, kFlight = 4 };
     static constexpr float kFlashInTime = 0.1f;
@@ -35,7 +36,7 @@ public:
     static constexpr const char* kPreparedFolder = "locations/!Photo/photos";
 
     Photo();
-    virtual ~Photo();
+    ~Photo() override;
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
@@ -43,19 +44,19 @@ public:
     // the location's record says were taken.
     void Load(PhotoSettings* settings, const nstd::string& locationName);
     // A capture of the scene (nothing without one).
-    void StartCapture(Ovek::SGxNode* sceneRoot, OrbMode* orbMode);
+    void StartCapture(Ovek::SGxNode* sceneRoot, OrbMode* orbMode) override;
     // A prepared picture; nothing when it does not load.
-    void StartFromFile(const nstd::string& id);
-    void Update(float seconds);
-    void Draw(Fendle::Graphics& graphics);
+    void StartFromFile(const nstd::string& id) override;
+    void Update(float seconds) override;
+    void Draw(Fendle::Graphics& graphics) override;
     // The picture on screen starts its flight into the album.
     void Finish();
-    bool HasPhoto(const nstd::string& id) const;
+    bool HasPhoto(const nstd::string& id) const override;
     // Keeps the taken prepared pictures in the location's record, and tries again to
     // write the pictures whose files could not be written.
-    void Save(const nstd::string& locationName);
+    void Save(const nstd::string& locationName) override;
 
-    bool IsIdle() const { return mState == kIdle; }
+    bool IsIdle() const override { return mState == kIdle; }
     int GetState() const { return mState; }
     Photo_Resident& GetResident() { return mResident; }
     const std::set<int>& UsedNumbers() const { return mUsedNumbers; }

@@ -14,10 +14,6 @@
 #include "Gui/GuiWidget.h"
 #include "Gui/ListLayout.h"
 #include "Hints/Hint.h"
-#include "InGame/Belt/NewBeltPackWidget.h"
-#include "InGame/Game_Board.h"
-#include "InGame/Gui_Board.h"
-#include "InGame/Zadvizhka.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
@@ -60,14 +56,14 @@ const LocationDesc* FindDescription(const nstd::string& name)
 
 } // namespace
 
-LocationBoard::LocationBoard(Game_Board* owner, const nstd::string& name, LocationLoadProgress& progress)
+LocationBoard::LocationBoard(LocationBoardOwner* owner, const nstd::string& name, LocationLoadProgress& progress)
     : LocationBoard(owner, FindDescription(name), progress)
 {
 }
 
-LocationBoard::LocationBoard(Game_Board* owner, const LocationDesc* description, LocationLoadProgress& progress)
+LocationBoard::LocationBoard(LocationBoardOwner* screen, const LocationDesc* description, LocationLoadProgress& progress)
     : locationHint(nstd::string("locations/") + (description != nullptr ? description->name : nstd::string())),
-      gameBoard(owner),
+      owner(screen),
       desc(description),
       locationName(description != nullptr ? description->name : nstd::string())
 {
@@ -95,7 +91,8 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         penalty = new Penalty();
     AddTotal(progress, 3);
     transition.SetOwner(this);
-    photo.Load(gameBoard != nullptr ? gameBoard->GetPhotoSettings() : nullptr, locationName);
+    if (owner != nullptr)
+        photo = owner->MakePhoto(locationName);
     Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_PlayAwardMusic>::Instance().Subscribe(this, 0);
@@ -197,7 +194,7 @@ void LocationBoard::LoadWrongClickDialogs()
 
 bool LocationBoard::IsPaused() const
 {
-    return Pauseable::IsPaused() || (gameBoard != nullptr && !gameBoard->IsPlayActive());
+    return Pauseable::IsPaused() || (owner != nullptr && !owner->IsPlayActive());
 }
 
 void LocationBoard::AddedToManager(Fendle::WidgetManager* manager)
@@ -223,7 +220,8 @@ void LocationBoard::UpdateF(float hundredths)
             UseHint();
         }
     }
-    photo.Update(seconds);
+    if (photo)
+        photo->Update(seconds);
     music.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
@@ -267,8 +265,8 @@ void LocationBoard::UpdatePenalty(float seconds)
 
 void LocationBoard::DisableSlidingPanel(bool disabled)
 {
-    if (Zadvizhka* panel = gameBoard != nullptr ? gameBoard->GetZadvizhka() : nullptr)
-        panel->SetDisabled(disabled);
+    if (owner != nullptr)
+        owner->SetSlidingPanelDisabled(disabled);
 }
 
 void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
@@ -279,9 +277,10 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
     transition.Draw(graphics);
     // The shown level draws the light under the popups; while a transition runs the light
     // goes over it, unless a slide between two dark levels has drawn it over both already.
-    const bool hudDrawsPointers = gameBoard != nullptr && gameBoard->GetHud() != nullptr;
+    const bool hudDrawsPointers = owner != nullptr && owner->HasHud();
     hints->Draw(*this, graphics, transition.IsRunning() && !transition.DrewLight(), !hudDrawsPointers);
-    photo.Draw(graphics);
+    if (photo)
+        photo->Draw(graphics);
 }
 
 void LocationBoard::RemoveDestroyedLevels()
@@ -323,8 +322,8 @@ void LocationBoard::RemoveDestroyedLevels()
 
 void LocationBoard::OnTransitionEnded()
 {
-    if (gameBoard != nullptr) {
-        gameBoard->SaveState(false);
+    if (owner != nullptr) {
+        owner->SaveState(false);
         return;
     }
     SaveState(false);
@@ -335,8 +334,8 @@ void LocationBoard::OnTransitionEnded()
 
 void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
 {
-    if (NewBeltPackWidget* belt = gameBoard != nullptr ? gameBoard->GetBelt() : nullptr)
-        belt->SetActiveLevel(levelName, leaving);
+    if (owner != nullptr)
+        owner->SetBeltActiveLevel(levelName, leaving);
 }
 
 // ---- Clicks ----
@@ -344,18 +343,18 @@ void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leavi
 void LocationBoard::OnEvent(GameEvent_MouseClick& record)
 {
     // Before anything the press may start: a dialog it brings is not the release's to end.
-    if (record.down && gameBoard != nullptr)
-        gameBoard->NoteDialogPress();
-    const bool opening = gameBoard != nullptr && !gameBoard->IsFadeInFinished();
+    if (record.down && owner != nullptr)
+        owner->NoteDialogPress();
+    const bool opening = owner != nullptr && !owner->IsFadeInFinished();
     if (IsPaused() || !NoLevelPending() || transition.IsRunning() || (penalty && penalty->IsFrozen()) || opening) {
         record.proceed = false;
         return;
     }
     // A busy belt takes every click; a release asks it to finish what it does at once.
-    if (NewBeltPackWidget* belt = gameBoard != nullptr ? gameBoard->GetBelt() : nullptr; belt && !belt->IsIdle()) {
+    if (owner != nullptr && owner->IsBeltBusy()) {
         record.proceed = false;
         if (!record.down)
-            belt->HurryAction();
+            owner->HurryBelt();
         return;
     }
     // With an object in the hand, a click of another button puts it back and goes on.
@@ -363,14 +362,14 @@ void LocationBoard::OnEvent(GameEvent_MouseClick& record)
     Selected_Obj* held = cursor != nullptr ? cursor->GetSelectedObj() : nullptr;
     if (held != nullptr && held->GetCarried() != nullptr) {
         const TVector2<float> mouse = GetGameMousePos();
-        if (record.button != 0 || IsOnHudNotBelt(int(mouse.x), int(mouse.y))) {
+        if (record.button != 0 || (owner != nullptr && owner->IsPointOnHudNotBelt(int(mouse.x), int(mouse.y)))) {
             held->Drop();
             record.proceed = true;
         }
         return;
     }
-    if (!record.down && gameBoard != nullptr)
-        gameBoard->FinishDialogsOnRelease();
+    if (!record.down && owner != nullptr)
+        owner->FinishDialogsOnRelease();
 }
 
 void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)
@@ -381,17 +380,6 @@ void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)
         penalty->ResetTimer();
     else if (record.button == 0 && penalty->OnMissClick())
         DisableSlidingPanel(true);
-}
-
-bool LocationBoard::IsOnHudNotBelt(int x, int y) const
-{
-    if (gameBoard == nullptr)
-        return false;
-    if (NewBeltPackWidget* belt = gameBoard->GetBelt();
-        belt != nullptr && belt->mVisible && belt->Contains(x, y) && belt->IsPointVisible(x - belt->mX, y - belt->mY))
-        return false;
-    Gui_Board* hud = gameBoard->GetHud();
-    return hud != nullptr && hud->IsPointOnHud(x, y);
 }
 
 void LocationBoard::OnEvent(GE_DefApplyWrongClick& /*record*/)
@@ -507,11 +495,14 @@ void LocationBoard::SaveState(bool finish)
     record->TutorialDone = tutorialDone;
     if (OrbLight* light = GetOrbLight())
         record->OrbIsActive = light->IsOn();
-    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr) {
-        record->ShowHUD = hud->IsShown();
-        record->GUIHidingTime = hud->HiddenTimer();
+    bool hudShown = false;
+    float hudHidden = 0.0f;
+    if (owner != nullptr && owner->GetHudState(hudShown, hudHidden)) {
+        record->ShowHUD = hudShown;
+        record->GUIHidingTime = hudHidden;
     }
-    photo.Save(locationName);
+    if (photo)
+        photo->Save(locationName);
 }
 
 // The restore raises events that panels of the main thread handle (levels replay their
@@ -570,8 +561,8 @@ void LocationBoard::FinishRestore()
     }
     const bool showHud = record == nullptr || record->ShowHUD;
     Ovek::GenerateEvent(GameEvent_ShowHUD{showHud, 0.0f, 0.0f});
-    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr; hud != nullptr && record != nullptr)
-        hud->SetHiddenTimer(record->GUIHidingTime);
+    if (owner != nullptr && record != nullptr)
+        owner->SetHudHiddenTime(record->GUIHidingTime);
     tutorialDone = record != nullptr && record->TutorialDone;
     DecideTutorial();
 }
@@ -639,60 +630,60 @@ tesk::vector<Level_Board*> LocationBoard::GetPopupLevels() const
 
 Level_Cursor* LocationBoard::GetLevelCursor() const
 {
-    return gameBoard != nullptr ? gameBoard->GetLevelCursor() : nullptr;
+    return owner != nullptr ? owner->GetLevelCursor() : nullptr;
 }
 
 bool LocationBoard::IsDialogActive() const
 {
-    return gameBoard != nullptr && gameBoard->IsDialogActive();
+    return owner != nullptr && owner->IsDialogActive();
 }
 
 void LocationBoard::FinishDialogs(bool all)
 {
-    if (gameBoard != nullptr)
-        gameBoard->FinishDialogs(all);
+    if (owner != nullptr)
+        owner->FinishDialogs(all);
 }
 
 TVector2<float> LocationBoard::GetGameMousePos() const
 {
-    return gameBoard != nullptr ? gameBoard->GetMousePos() : TVector2<float>(0.0f, 0.0f);
+    return owner != nullptr ? owner->GetMousePos() : TVector2<float>(0.0f, 0.0f);
 }
 
 Selectable* LocationBoard::GetHoveredObject() const
 {
-    return gameBoard != nullptr ? gameBoard->GetHoveredObject() : nullptr;
+    return owner != nullptr ? owner->GetHoveredObject() : nullptr;
 }
 
 void LocationBoard::DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text)
 {
-    if (gameBoard == nullptr)
+    if (owner == nullptr)
         return;
-    const TVector2<float> mouse = gameBoard->GetMousePos();
-    gameBoard->DrawTooltip(graphics, text, Fendle::TPoint<int>(int(mouse.x), int(mouse.y)));
+    const TVector2<float> mouse = owner->GetMousePos();
+    owner->DrawTooltip(graphics, text, Fendle::TPoint<int>(int(mouse.x), int(mouse.y)));
 }
 
 void LocationBoard::UpdateHudForLevel(Level_Board& /*level*/)
 {
-    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr)
-        hud->UpdateForLevel();
+    if (owner != nullptr)
+        owner->UpdateHudForLevel();
 }
 
 void LocationBoard::SetPhotoNeeded(bool needed)
 {
-    if (Gui_Board* hud = gameBoard != nullptr ? gameBoard->GetHud() : nullptr)
-        hud->SetPhotoNeeded(needed);
+    if (owner != nullptr)
+        owner->SetPhotoNeeded(needed);
 }
 
 void LocationBoard::SetDevelopObjectControl(Fendle::Widget* panel)
 {
-    if (gameBoard != nullptr)
-        gameBoard->SetDevelopObjectControl(panel);
+    if (owner != nullptr)
+        owner->SetDevelopObjectControl(panel);
 }
 
 void LocationBoard::RemoveDevelopObjectControl()
 {
-    if (gameBoard != nullptr)
-        gameBoard->RemoveDevelopObjectControl();
+    if (owner != nullptr)
+        owner->RemoveDevelopObjectControl();
 }
 
 // ---- Photo ----
@@ -700,15 +691,15 @@ void LocationBoard::RemoveDevelopObjectControl()
 void LocationBoard::TakePhoto()
 {
     Level_Board* level = GetActiveLevel();
-    if (!photo.IsIdle() || level == nullptr)
+    if (!photo || !photo->IsIdle() || level == nullptr)
         return;
     if (GameHost* app = GetGameHost())
         app->PlaySound("SOUND_BUTTON_PHOTO");
     const nstd::string path = level->GetPhotoPath();
     if (path.empty()) {
-        photo.StartCapture(level->SceneRoot(), level->GetOrbMode());
+        photo->StartCapture(level->SceneRoot(), level->GetOrbMode());
         return;
     }
-    photo.StartFromFile(path);
+    photo->StartFromFile(path);
     SetPhotoNeeded(false);
 }

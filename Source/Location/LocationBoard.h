@@ -15,8 +15,9 @@
 #include "Gui/GuiParents.h"
 #include "Gui/Pauseable.h"
 #include "Hints/LocationHint.h"
-#include "InGame/Photo.h"
+#include "Location/LocationBoardOwner.h"
 #include "Location/LocationHints.h"
+#include "Location/LocationPhoto.h"
 #include "Location/LocationMusicPlayer.h"
 #include "Location/TransitionLevel.h"
 #include "Settings/LocationDesc.h"
@@ -24,7 +25,6 @@
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/Subscriber.h"
 
-class Game_Board;
 class GuiWidget;
 class LocationState;
 struct LocationLoadProgress;
@@ -49,9 +49,9 @@ public:
     // Builds the board on the location-loading thread: the description looked up by name in
     // the game structure, then every level not completed in the profile. Stops early when
     // the progress record asks it to.
-    LocationBoard(Game_Board* owner, const nstd::string& locationName, LocationLoadProgress& progress);
+    LocationBoard(LocationBoardOwner* owner, const nstd::string& locationName, LocationLoadProgress& progress);
     // The same with the description given (a location outside the game structure).
-    LocationBoard(Game_Board* owner, const LocationDesc* desc, LocationLoadProgress& progress);
+    LocationBoard(LocationBoardOwner* owner, const LocationDesc* desc, LocationLoadProgress& progress);
     ~LocationBoard() override;
     LocationBoard(const LocationBoard&) = delete;
     LocationBoard& operator=(const LocationBoard&) = delete;
@@ -115,11 +115,14 @@ public:
     // The display's photo button: a picture of the shown level, or the prepared picture of
     // its photo task; nothing while a photo is under way.
     void TakePhoto();
-    Photo& GetPhoto() { return photo; }
-    bool HasPhoto(const nstd::string& path) const override { return photo.HasPhoto(path); }
+    // Null without an in-game screen.
+    LocationPhoto* GetPhoto() const { return photo.get(); }
+    bool HasPhoto(const nstd::string& path) const override { return photo && photo->HasPhoto(path); }
     void ResetHints() override;
     OrbLight* GetOrbLight() const override;
-    Dorrin* GetTipPointer() const override;
+    void ShowTip(const HintPointPtr& point) override;
+    // The location's tip pointer (null before the hints are made).
+    Dorrin* GetTipPointer() const;
     tesk::vector<BeltSpot> GetBeltSpots() const override;
     bool GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const override;
 
@@ -162,7 +165,8 @@ public:
     const tesk::vector<GameEvent_Dialog>& WrongClickDialogs() const { return wrongClickDialogs; }
     bool IsTutorialDone() const { return tutorialDone; }
     bool IsTutorialOpen() const { return tutorialDialog != nullptr; }
-    Game_Board* GetGameBoard() const { return gameBoard; }
+    // The in-game screen the location lies on; null for a location played alone.
+    LocationBoardOwner* GetOwner() const { return owner; }
 
 private:
     void Build(LocationLoadProgress& progress);
@@ -179,8 +183,6 @@ private:
     void UpdatePenalty(float seconds);
     // The in-game board's sliding panel takes clicks again (false) or not (true).
     void DisableSlidingPanel(bool disabled);
-    // Whether a screen point lies on the heads-up display and not on the belt.
-    bool IsOnHudNotBelt(int x, int y) const;
     void HideLevelsList();
     LocationState* SavedRecord() const;
     Level_Board* FindOrdinary(const nstd::string& name, int* index = nullptr) const;
@@ -196,8 +198,8 @@ private:
     LocationHint locationHint;
     std::unique_ptr<LocationHints> hints;
     int pendingLevels = 0;
-    Photo photo;
-    Game_Board* gameBoard;  // not owned
+    std::unique_ptr<LocationPhoto> photo;
+    LocationBoardOwner* owner;  // not owned
     tesk::vector<Level_BoardPtr> levels;
     tesk::vector<Level_BoardPtr> popups;
     int current = 0;

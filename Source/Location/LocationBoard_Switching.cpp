@@ -3,9 +3,6 @@
 
 #include "GAME/CISpyObjList.h"
 #include "Game/VisualMode/OrbLight.h"
-#include "InGame/Game_Board.h"
-#include "InGame/Gui_Board.h"
-#include "InGame/Zadvizhka.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"
 #include "tesk/sound/Sound.h"
@@ -85,8 +82,8 @@ void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
             targetIndex = int(i);
             break;
         }
-    if (GetOpenPopupLevel() == nullptr && gameBoard != nullptr)
-        gameBoard->FinishDialogs(true);
+    if (GetOpenPopupLevel() == nullptr)
+        FinishDialogs(true);
     // Not another ordinary level: a popup command (a plain jump to a popup closes one).
     if (target == nullptr) {
         ShowPopup(jump.level_name, jump.popup);
@@ -119,8 +116,8 @@ void LocationBoard::ShowLevel(Level_Board* level, Level_Board* previous, bool ru
         AddWidget(level);
     UpdateHudForLevel(*level);
     level->SetActive(true, runTrigger);
-    if (gameBoard != nullptr) {
-        const TVector2<float> mouse = gameBoard->GetMousePos();
+    if (owner != nullptr) {
+        const TVector2<float> mouse = owner->GetMousePos();
         if (level->Contains(int(mouse.x), int(mouse.y)))
             level->SetMouseInside(true);
     }
@@ -193,19 +190,16 @@ void LocationBoard::ShowPopup(const nstd::string& name, bool open)
 void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
 {
     Level_Board* level = GetCurrentLevel();
-    if (level == nullptr || gameBoard == nullptr)
+    if (level == nullptr || owner == nullptr)
         return;
-    if (Gui_Board* hud = gameBoard->GetHud())
-        hud->SetISpyLevel(level->Desc().i_spy);
+    owner->SetHudISpyLevel(level->Desc().i_spy);
     // The sliding panel: out with the find list's way back, else back in with the level left.
-    if (Zadvizhka* panel = gameBoard->GetZadvizhka()) {
-        const CISpyObjList* list = level->GetFindList();
-        nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
-        if (name.empty())
-            name = previousName;
-        if (!name.empty())
-            panel->SetContent(list != nullptr, name);
-    }
+    const CISpyObjList* list = level->GetFindList();
+    nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
+    if (name.empty())
+        name = previousName;
+    if (!name.empty())
+        owner->SetSlidingPanelContent(list != nullptr, name);
 }
 
 void LocationBoard::StepLevel(bool forward)
@@ -223,8 +217,7 @@ void LocationBoard::StepLevel(bool forward)
     HideLevel(shown, true);
     current = next;
     ShowLevel(GetActiveLevel(), shown, true);
-    if (gameBoard != nullptr)
-        gameBoard->FinishDialogs(true);
+    FinishDialogs(true);
     UpdatePanelForLevel(previousName);
     CloseTutorial();
 }

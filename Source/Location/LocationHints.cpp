@@ -3,7 +3,6 @@
 
 #include "GAME/Level_Board.h"
 #include "GameObjects/BLOCKER_OBJ.h"
-#include "InGame/Belt/NewBeltPackWidget.h"
 #include "Location/LocationBoard.h"
 #include "tesk/_ovek/SGxWidgetBase.h"
 #include "tesk/misc/AppProps.h"
@@ -145,37 +144,24 @@ void LocationHints::CollectHintPoints(const nstd::string& level, HintPointList& 
         board->CollectHintPoints(points, context);
 }
 
+// The belt is the in-game screen's: a location played alone has none.
+bool LocationHints::HasBelt() { return mBoard.GetOwner() != nullptr && mBoard.GetOwner()->HasBelt(); }
+
 tesk::vector<HintSearchHost::BeltItem> LocationHints::GetBeltItems()
 {
-    tesk::vector<BeltItem> items;
-    if (mBelt == nullptr)
-        return items;
-    for (int i = 0; i < mBelt->GetItemCount(); ++i) {
-        NewBeltPackItemPtr item = mBelt->GetItem(i);
-        if (!item)
-            continue;
-        BeltItem entry;
-        entry.id = item->GetId();
-        entry.levelPath = item->GetInfo() ? item->GetInfo()->level_path : nstd::string();
-        entry.x = item->screenPosition.x;
-        entry.y = item->screenPosition.y;
-        items.push_back(entry);
-    }
-    return items;
+    return HasBelt() ? mBoard.GetOwner()->GetBeltItems() : tesk::vector<BeltItem>();
 }
 
-int LocationHints::GetBeltSlotWidth() { return mBelt != nullptr ? mBelt->GetSlotWidth() : 0; }
+int LocationHints::GetBeltSlotWidth() { return HasBelt() ? mBoard.GetOwner()->GetBeltSlotWidth() : 0; }
 
-bool LocationHints::IsBeltItemInView(const nstd::string& id) { return mBelt != nullptr && mBelt->IsItemInView(id); }
+bool LocationHints::IsBeltItemInView(const nstd::string& id)
+{
+    return HasBelt() && mBoard.GetOwner()->IsBeltItemInView(id);
+}
 
 float LocationHints::ScrollBeltToItem(const nstd::string& id)
 {
-    if (mBelt == nullptr)
-        return 0.0f;
-    mBelt->ScrollToItem(id, true);
-    mBelt->UpdateF(0.0f);
-    const NewBeltPackItem* item = mBelt->FindItem(id);
-    return item != nullptr ? item->screenPosition.x : 0.0f;
+    return HasBelt() ? mBoard.GetOwner()->ScrollBeltToItem(id) : 0.0f;
 }
 
 bool LocationHints::HasHintState() { return mBoard.GetLocationHint().GetCurrentState() != nullptr; }
@@ -233,6 +219,12 @@ void LocationBoard::ResetHints()
 OrbLight* LocationBoard::GetOrbLight() const { return hints ? hints->GetLight() : nullptr; }
 
 Dorrin* LocationBoard::GetTipPointer() const { return hints ? hints->GetTips() : nullptr; }
+
+void LocationBoard::ShowTip(const HintPointPtr& point)
+{
+    if (hints)
+        hints->GetTips()->Show(point, false);
+}
 
 tesk::vector<LevelBoardOwner::BeltSpot> LocationBoard::GetBeltSpots() const
 {

@@ -10,7 +10,6 @@
 #include <boost/intrusive_ptr.hpp>
 
 class LocationBoard;
-class NewBeltPackWidget;
 class Level_Board;
 
 namespace Ovek {
@@ -27,8 +26,6 @@ public:
     explicit LocationHints(LocationBoard& board);
     ~LocationHints();
 
-    // The in-game board's belt, once there is one (null again before it goes).
-    void SetBelt(NewBeltPackWidget* belt) { mBelt = belt; }
     // The tip pointer's first wait and period, from the game settings.
     void SetTipTimes(float firstDelay, float period) { mTips->SetTipTimes(firstDelay, period); }
 
@@ -60,7 +57,7 @@ public:
     tesk::vector<GameObject*> GetObjects(const nstd::string& level) override;
     tesk::vector<GameObject*> GetBlockers(const nstd::string& level) override;
     void CollectHintPoints(const nstd::string& level, HintPointList& points, HintSearchContext context) override;
-    bool HasBelt() override { return mBelt != nullptr; }
+    bool HasBelt() override;
     tesk::vector<BeltItem> GetBeltItems() override;
     int GetBeltSlotWidth() override;
     bool IsBeltItemInView(const nstd::string& id) override;
@@ -81,5 +78,4 @@ private:
     HintPtr mHint;
     boost::intrusive_ptr<Dorrin> mTips;
     OrbLightPtr mLight;
-    NewBeltPackWidget* mBelt = nullptr;
 };

@@ -31,7 +31,7 @@ public:
         objects = stateObjects;
         return true;
     }
-    Dorrin* GetTipPointer() const override { return tips.get(); }
+    void ShowTip(const HintPointPtr& point) override { tips->Show(point, false); }
 
     tesk::vector<Level_Board*> ordinary, popups;
     nstd::string stateLevel;
