@@ -556,29 +556,149 @@ void ShadeInto(const SwTriangle& tri, const SwDrawState& st, int32_t j, int64_t 
         std::memcpy(out, shaded, size_t(n) * sizeof *out);
 }
 
-// A triangle's span in each of its rows, its edges stepped from row to row.
+// The pixel bounds that an axis-parallel edge sets: columns for a vertical edge, rows for a
+// horizontal one (inside when ex*X + ey*Y + ec >= 0 at pixel centres).
+void NarrowByEdge(int64_t ex, int64_t ey, int64_t ec, int64_t* lo, int64_t* hi)
+{
+    const int64_t a = (ex != 0 ? ex : ey) * kSub;
+    if (a > 0)
+        *lo = std::max(*lo, -FloorDiv(ec, a));
+    else
+        *hi = std::min(*hi, FloorDiv(ec, -a));
+}
+
+// A triangle's span in each of its rows. Its horizontal edges only bound its rows, found once;
+// each other edge bounds the row's pixels from the left or from the right (a triangle has at
+// most two of each), stepped from row to row without a branch. A side with one edge is given
+// a second one that never moves, at the triangle's bounds.
 struct RowSpans
 {
-    const SwTriangle& tri;
-    EdgeWalk edges[3];
-
-    RowSpans(const SwTriangle& t, int32_t firstRow) : tri(t)
+    // An edge's bound q on the pixels of a row (pixels from -q for a left edge, up to q for a
+    // right one) and the remainder r of its division, 0 <= r < a; their steps from row to row.
+    struct Bound
     {
-        for (int e = 0; e < 3; ++e)
-            edges[e].Start(t.ex[e] * kSub, t.ey[e] * kSub, t.ec[e], firstRow);
+        int64_t q, r, dq, dr, a;
+
+        void Start(int64_t ea, int64_t kPerRow, int64_t k0, int32_t row)
+        {
+            a = ea < 0 ? -ea : ea;
+            const int64_t k = kPerRow * row + k0;
+            q = FloorDiv(k, a);
+            r = k - q * a;
+            dq = FloorDiv(kPerRow, a);
+            dr = kPerRow - dq * a;
+        }
+        void Next()
+        {
+            q += dq;
+            r += dr;
+            // Without a branch: whether the remainder reaches |a| changes from row to row with
+            // no pattern the processor could predict.
+            const int64_t carry = -int64_t(r >= a);
+            q -= carry;
+            r -= a & carry;
+        }
+    };
+    int64_t minX, maxX;
+    int32_t rowLo, rowHi;
+    Bound left[2], right[2];
+#if defined(__SSE2__)
+    // The same bounds in 32-bit lanes of one register where every value they take fits in 31
+    // bits: the left bounds as -q (lanes 0 and 1), the right ones as q (lanes 2 and 3). Each
+    // step is then a few operations on the register, none waiting long for the one before.
+    bool inLanes = false;
+    __m128i value, rest, valueStep, restStep, lastRest, carryStep, divisor;
+#endif
+
+    // The rows asked are firstRow .. lastRow.
+    RowSpans(const SwTriangle& t, int32_t firstRow, int32_t lastRow) : minX(t.minX), maxX(t.maxX)
+    {
+        constexpr int64_t kLimit = int64_t(1) << 30;
+        int64_t lo = t.minY, hi = t.maxY;
+        int lefts = 0, rights = 0;
+        bool small = std::abs(minX) < kLimit && std::abs(maxX) < kLimit;
+        for (int e = 0; e < 3; ++e) {
+            if (t.ex[e] == 0) {
+                NarrowByEdge(0, t.ey[e], t.ec[e], &lo, &hi);
+                continue;
+            }
+            Bound& b = t.ex[e] > 0 ? left[lefts++] : right[rights++];
+            b.Start(t.ex[e] * kSub, t.ey[e] * kSub, t.ec[e], firstRow);
+            // q moves one way from row to row: both ends within the limit keep it within.
+            if (small) {
+                const int64_t qLast = FloorDiv(t.ey[e] * kSub * lastRow + t.ec[e], b.a);
+                small = b.a < kLimit && std::abs(b.q) < kLimit && std::abs(qLast) < kLimit && std::abs(b.dq) < kLimit;
+            }
+        }
+        for (; lefts < 2; ++lefts)
+            left[lefts] = {-minX, 0, 0, 0, 1};
+        for (; rights < 2; ++rights)
+            right[rights] = {maxX, 0, 0, 0, 1};
+        rowLo = int32_t(std::max<int64_t>(lo, INT32_MIN));
+        rowHi = int32_t(std::min<int64_t>(hi, INT32_MAX));
+#if defined(__SSE2__)
+        inLanes = small;
+        if (inLanes) {
+            auto lanes = [&](auto field, bool negateLeft) {
+                const int32_t sign = negateLeft ? -1 : 1;
+                return _mm_setr_epi32(int32_t(sign * field(left[0])), int32_t(sign * field(left[1])),
+                                      int32_t(field(right[0])), int32_t(field(right[1])));
+            };
+            value = lanes([](const Bound& b) { return b.q; }, true);
+            rest = lanes([](const Bound& b) { return b.r; }, false);
+            valueStep = lanes([](const Bound& b) { return b.dq; }, true);
+            restStep = lanes([](const Bound& b) { return b.dr; }, false);
+            divisor = lanes([](const Bound& b) { return b.a; }, false);
+            lastRest = _mm_sub_epi32(divisor, _mm_set1_epi32(1));
+            carryStep = _mm_setr_epi32(-1, -1, 1, 1);
+        }
+#endif
+    }
+    // The spans of the n rows from row j, as Next gives them one after another.
+    void NextRows(int32_t j, int n, int64_t* lo, int64_t* hi)
+    {
+#if defined(__SSE2__)
+        if (inLanes) {
+            // The moving values stay in registers for the whole run of rows.
+            __m128i v = value, r = rest;
+            for (int k = 0; k < n; ++k, ++j) {
+                // The larger of lanes 0 and 1 (the left bound), the smaller of lanes 2 and 3.
+                const __m128i swapped = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1));
+                const __m128i greater = _mm_cmpgt_epi32(v, swapped);
+                const __m128i larger = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, swapped));
+                const __m128i smaller = _mm_or_si128(_mm_and_si128(greater, swapped), _mm_andnot_si128(greater, v));
+                const int64_t l = std::max<int64_t>(minX, _mm_cvtsi128_si32(larger));
+                int64_t h = std::min<int64_t>(maxX, _mm_cvtsi128_si32(_mm_shuffle_epi32(smaller, _MM_SHUFFLE(2, 2, 2, 2))));
+                v = _mm_add_epi32(v, valueStep);
+                r = _mm_add_epi32(r, restStep);
+                const __m128i carry = _mm_cmpgt_epi32(r, lastRest);
+                v = _mm_add_epi32(v, _mm_and_si128(carry, carryStep));
+                r = _mm_sub_epi32(r, _mm_and_si128(carry, divisor));
+                if (j < rowLo || j > rowHi)
+                    h = l - 1;
+                lo[k] = l;
+                hi[k] = h;
+            }
+            value = v;
+            rest = r;
+            return;
+        }
+#endif
+        for (int k = 0; k < n; ++k, ++j) {
+            int64_t l = std::max(minX, std::max(-left[0].q, -left[1].q));
+            int64_t h = std::min(maxX, std::min(right[0].q, right[1].q));
+            left[0].Next();
+            left[1].Next();
+            right[0].Next();
+            right[1].Next();
+            if (j < rowLo || j > rowHi)
+                h = l - 1;
+            lo[k] = l;
+            hi[k] = h;
+        }
     }
     // The span of row j (rows are asked in order); empty (lo > hi) outside the triangle.
-    void Next(int32_t j, int64_t* lo, int64_t* hi)
-    {
-        *lo = tri.minX;
-        *hi = tri.maxX;
-        for (EdgeWalk& e : edges) {
-            e.Narrow(lo, hi);
-            e.Next();
-        }
-        if (j < tri.minY || j > tri.maxY)
-            *hi = *lo - 1;
-    }
+    void Next(int32_t j, int64_t* lo, int64_t* hi) { NextRows(j, 1, lo, hi); }
 };
 
 void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* target, int32_t pitch,
@@ -615,7 +735,7 @@ void RasterTriangle(const SwTriangle& tri, const SwDrawState& st, uint32_t* targ
         }
         return;
     }
-    RowSpans spans(tri, y0);
+    RowSpans spans(tri, y0, y1 - 1);
     SampledRows sampled(st, tri, k);
     const TexelRun steps = sampled.On() ? SampledRows::Steps(tri) : TexelRun{};
     for (int32_t j = y0; j < y1; ++j) {
@@ -704,13 +824,44 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
     const int32_t y1 = std::min(std::max(a.maxY, b.maxY) + 1, rowEnd);
     if (y0 >= y1)
         return;
-    RowSpans spansA(a, y0), spansB(b, y0);
+    RowSpans spansA(a, y0, y1 - 1), spansB(b, y0, y1 - 1);
     uint32_t scratch[kSpanChunk];
     // Both halves sampled bilinearly under one flat colour (a turned sprite's quad): each row
     // is drawn in one pass, the runs of both halves together where they meet.
     SampledRows sampled(st, a, k);
     const bool oneSampler = sampled.Takes(b);
     const TexelRun stepsA = SampledRows::Steps(a), stepsB = SampledRows::Steps(b);
+    if (oneSampler) {
+        // The spans of a run of rows are found first, then drawn.
+        constexpr int kRows = 32;
+        int64_t spanA[2][kRows], spanB[2][kRows];
+        for (int32_t top = y0; top < y1; top += kRows) {
+            const int rows = std::min(kRows, y1 - top);
+            spansA.NextRows(top, rows, spanA[0], spanA[1]);
+            spansB.NextRows(top, rows, spanB[0], spanB[1]);
+            for (int r = 0; r < rows; ++r) {
+                const int32_t j = top + r;
+                const int64_t loA = spanA[0][r], hiA = spanA[1][r], loB = spanB[0][r], hiB = spanB[1][r];
+                const int64_t nA = hiA - loA + 1, nB = hiB - loB + 1;
+                uint32_t* row = target + size_t(j) * size_t(pitch);
+                if (nA > 0 && nB > 0 && (hiA + 1 == loB || hiB + 1 == loA)) {
+                    const bool aLeft = hiA + 1 == loB;
+                    const SwTriangle& left = aLeft ? a : b;
+                    const SwTriangle& right = aLeft ? b : a;
+                    const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
+                    sampled.Add(row + lo, int(nA + nB), int(split - lo),
+                                SampledRows::Run(left, aLeft ? stepsA : stepsB, lo, j),
+                                SampledRows::Run(right, aLeft ? stepsB : stepsA, split, j));
+                    continue;
+                }
+                if (nA > 0)
+                    DrawRow(a, st, row, j, loA, hiA, scratch, k, &sampled, &stepsA);
+                if (nB > 0)
+                    DrawRow(b, st, row, j, loB, hiB, scratch, k, &sampled, &stepsB);
+            }
+        }
+        return;
+    }
     for (int32_t j = y0; j < y1; ++j) {
         int64_t loA, hiA, loB, hiB;
         spansA.Next(j, &loA, &hiA);
@@ -718,22 +869,6 @@ void RasterPair(const SwTriangle& a, const SwTriangle& b, const SwDrawState& st,
         uint32_t* row = target + size_t(j) * size_t(pitch);
         const int64_t nA = hiA - loA + 1, nB = hiB - loB + 1;
         const bool meet = nA > 0 && nB > 0 && (hiA + 1 == loB || hiB + 1 == loA);
-        if (oneSampler) {
-            if (meet) {
-                const bool aLeft = hiA + 1 == loB;
-                const SwTriangle& left = aLeft ? a : b;
-                const SwTriangle& right = aLeft ? b : a;
-                const int64_t lo = aLeft ? loA : loB, split = aLeft ? loB : loA;
-                sampled.Add(row + lo, int(nA + nB), int(split - lo), SampledRows::Run(left, aLeft ? stepsA : stepsB, lo, j),
-                            SampledRows::Run(right, aLeft ? stepsB : stepsA, split, j));
-                continue;
-            }
-            if (nA > 0)
-                DrawRow(a, st, row, j, loA, hiA, scratch, k, &sampled, &stepsA);
-            if (nB > 0)
-                DrawRow(b, st, row, j, loB, hiB, scratch, k, &sampled, &stepsB);
-            continue;
-        }
         if (meet && nA + nB <= kSpanChunk) {
             const bool aLeft = hiA + 1 == loB;
             const SwTriangle& left = aLeft ? a : b;
@@ -804,36 +939,21 @@ void RasterClear(const SwCommand& cmd, uint32_t* target, int32_t pitch, int32_t 
     }
 }
 
-// Plane of one attribute over the snapped corners.
 // The determinant of the corners, the same for every attribute's plane.
 double PlaneDeterminant(const double x[3], const double y[3])
 {
     return (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
 }
 
+#if !defined(__SSE2__)
+// Plane of one attribute over the snapped corners.
 void Plane(const double x[3], const double y[3], double d, const double f[3], double* base, double* ddx, double* ddy)
 {
     *ddx = ((f[1] - f[0]) * (y[2] - y[0]) - (f[2] - f[0]) * (y[1] - y[0])) / d;
     *ddy = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) / d;
     *base = f[0] - *ddx * x[0] - *ddy * y[0];
 }
-
-double AttrOf(const Vertex& v, int attr, const SwDrawState& st)
-{
-    switch (attr) {
-    case kR: return Channel(v.color, 16);
-    case kG: return Channel(v.color, 8);
-    case kB: return Channel(v.color, 0);
-    case kA: return v.color >> 24;
-    default: break;
-    }
-    const int stage = (attr - kS0) / 2;
-    const bool vertical = (attr - kS0) % 2 == 1;
-    const SwStage& s = st.stages[stage];
-    const bool second = s.texCoordIndex == 1;
-    const double uv = vertical ? (second ? v.v1 : v.v0) : (second ? v.u1 : v.u0);
-    return uv * double(std::max(1, vertical ? s.texHeight : s.texWidth));
-}
+#endif
 
 } // namespace
 
@@ -926,18 +1046,53 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     const double px[3] = {X[0] / double(kSub), X[1] / double(kSub), X[2] / double(kSub)};
     const double py[3] = {Y[0] / double(kSub), Y[1] / double(kSub), Y[2] / double(kSub)};
     const double determinant = PlaneDeterminant(px, py);
-    for (int k = 0; k < kAttrCount; ++k) {
+    // The attributes at the corners, two at a time: (r, g), (b, a), then (s, t) of each stage.
+    double f[3][kAttrCount];
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& corner = *v[k];
+        f[k][kR] = Channel(corner.color, 16);
+        f[k][kG] = Channel(corner.color, 8);
+        f[k][kB] = Channel(corner.color, 0);
+        f[k][kA] = corner.color >> 24;
+        for (int stage = 0; stage < 2; ++stage) {
+            const SwStage& st = state.stages[stage];
+            const bool second = st.texCoordIndex == 1;
+            f[k][kS0 + 2 * stage] = double(second ? corner.u1 : corner.u0) * double(std::max(1, st.texWidth));
+            f[k][kT0 + 2 * stage] = double(second ? corner.v1 : corner.v0) * double(std::max(1, st.texHeight));
+        }
+    }
+    for (int k = 0; k < kAttrCount; k += 2) {
         // A flat colour is a constant plane; the coordinates of a stage that reads no texture are
         // never used.
         const bool unused = k >= kS0 && (k < kS1 ? !state.stages[0].texels
                                                  : state.activeStages < 2 || !state.stages[1].texels);
         if (unused || (k < kS0 && t.flatColor)) {
-            t.base[k] = unused ? 0.0 : AttrOf(*v[0], k, state);
-            t.dx[k] = t.dy[k] = 0.0;
+            for (int m = k; m < k + 2; ++m) {
+                t.base[m] = unused ? 0.0 : f[0][m];
+                t.dx[m] = t.dy[m] = 0.0;
+            }
             continue;
         }
-        const double f[3] = {AttrOf(*v[0], k, state), AttrOf(*v[1], k, state), AttrOf(*v[2], k, state)};
-        Plane(px, py, determinant, f, &t.base[k], &t.dx[k], &t.dy[k]);
+#if defined(__SSE2__)
+        // Both attributes' planes at once, in the operations of Plane.
+        const __m128d f0 = _mm_loadu_pd(&f[0][k]), f1 = _mm_loadu_pd(&f[1][k]), f2 = _mm_loadu_pd(&f[2][k]);
+        const __m128d d10 = _mm_sub_pd(f1, f0), d20 = _mm_sub_pd(f2, f0);
+        const __m128d d = _mm_set1_pd(determinant);
+        const __m128d ddx = _mm_div_pd(_mm_sub_pd(_mm_mul_pd(d10, _mm_set1_pd(py[2] - py[0])),
+                                                  _mm_mul_pd(d20, _mm_set1_pd(py[1] - py[0]))), d);
+        const __m128d ddy = _mm_div_pd(_mm_sub_pd(_mm_mul_pd(d20, _mm_set1_pd(px[1] - px[0])),
+                                                  _mm_mul_pd(d10, _mm_set1_pd(px[2] - px[0]))), d);
+        const __m128d base = _mm_sub_pd(_mm_sub_pd(f0, _mm_mul_pd(ddx, _mm_set1_pd(px[0]))),
+                                        _mm_mul_pd(ddy, _mm_set1_pd(py[0])));
+        _mm_storeu_pd(&t.dx[k], ddx);
+        _mm_storeu_pd(&t.dy[k], ddy);
+        _mm_storeu_pd(&t.base[k], base);
+#else
+        for (int m = k; m < k + 2; ++m) {
+            const double corners[3] = {f[0][m], f[1][m], f[2][m]};
+            Plane(px, py, determinant, corners, &t.base[m], &t.dx[m], &t.dy[m]);
+        }
+#endif
     }
     return true;
 }
@@ -951,17 +1106,6 @@ bool ExactFix(double v, double limit)
     // Within the limit (at most 2^48) a whole number is the one its integer part gives back.
     const double f = v * kFix;
     return std::fabs(f) < limit && f == double(int64_t(f));
-}
-
-// The pixel bounds that an axis-parallel edge sets: columns for a vertical edge, rows for a
-// horizontal one (inside when ex*X + ey*Y + ec >= 0 at pixel centres).
-void NarrowByEdge(int64_t ex, int64_t ey, int64_t ec, int64_t* lo, int64_t* hi)
-{
-    const int64_t a = (ex != 0 ? ex : ey) * kSub;
-    if (a > 0)
-        *lo = std::max(*lo, -FloorDiv(ec, a));
-    else
-        *hi = std::min(*hi, FloorDiv(ec, -a));
 }
 
 // Whether a and b are the two halves of one axis-aligned rectangle with no corner on a pixel

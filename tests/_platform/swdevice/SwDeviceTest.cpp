@@ -138,6 +138,71 @@ TEST(SwDeviceConventions, CoverageTable)
     }
 }
 
+TEST(SwDeviceConventions, TrianglesCoverThePixelCentresTheirEdgesTake)
+{
+    // Triangles alone, strips of two (drawn row by row together), and strips of two sampled
+    // from a white picture (their rows found a run at a time) against every pixel centre tested
+    // on the triangles' edge functions. Small triangles, triangles with a corner millions of
+    // pixels away (edges too steep or too long for the narrow row walk), and flat tops and
+    // bottoms on pixel centres. Each triangle adds a quarter white to the pixels it covers (the
+    // two of a strip overlap where their corners fold them over each other).
+    constexpr int w = 48, h = 40;
+    std::mt19937 rng(5);
+    auto coordinate = [&](int size) {
+        switch (rng() % 8) {
+        case 0: return float(int(rng() % 4000001) - 2000000) * 1.03f; // far outside
+        case 1: return float(int(rng() % size)); // on a pixel centre
+        default: return float(int(rng() % (size * 256 + 2048)) - 1024) / 256.0f;
+        }
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int kind = trial % 3;
+        Rig rig(0, w, h);
+        rig.Blend(kBlendSrcAlpha, kBlendOne);
+        std::unique_ptr<Texture> white;
+        if (kind == 2) {
+            white = rig.MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+            rig.device->SetTexture(0, white.get());
+            rig.device->SetTextureStageState(0, kTssMagFilter, kFilterLinear);
+        }
+        Vertex corners[4];
+        for (Vertex& c : corners) {
+            c = {coordinate(w), coordinate(h), 0, 1, 0x40FFFFFFu, float(rng() % 8) / 4, float(rng() % 8) / 4, 0, 0};
+            if (rng() % 4 == 0)
+                c.y = corners[0].y; // a horizontal edge
+        }
+        Vertex* v = nullptr;
+        ASSERT_EQ(rig.vb->Lock(&v), kOk);
+        std::copy(corners, corners + 4, v);
+        rig.vb->Unlock();
+        const int triangles = kind == 0 ? 1 : 2;
+        ASSERT_EQ(rig.device->DrawPrimitive(kPrimTriangleStrip, 0, triangles), kOk);
+        // The pixels each triangle takes, by its edge functions at the pixel centres.
+        SwDrawState state;
+        state.clip = {0, 0, w, h};
+        std::vector<int> expected(size_t(w) * h, 0);
+        for (int t = 0; t < triangles; ++t) {
+            SwTriangle tri;
+            if (!SetupTriangle(corners[t], corners[t + 1], corners[t + 2], state, 0, &tri))
+                continue;
+            for (int64_t y = 0; y < h; ++y)
+                for (int64_t x = 0; x < w; ++x) {
+                    bool inside = true;
+                    for (int e = 0; e < 3; ++e)
+                        inside = inside && tri.ex[e] * x * 256 + tri.ey[e] * y * 256 + tri.ec[e] >= 0;
+                    expected[size_t(y * w + x)] += inside;
+                }
+        }
+        const std::vector<uint32_t> frame = rig.Frame();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t want = uint32_t(expected[size_t(y * w + x)]) * 0x404040u;
+                ASSERT_EQ(frame[size_t(y * w + x)] & 0x00FFFFFFu, want)
+                    << "trial " << trial << " pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(SwDeviceConventions, SharedEdgesAreDrawnOnce)
 {
     // Additive half-bright quads laid edge to edge, and a fan of triangles around a centre:
