@@ -214,26 +214,29 @@ void ObjectSound::SetCrossfade(float t)
     playing->SetPlayingValues(volume, pan, pitch);
 }
 
-void ObjectSound::Release()
+bool ObjectSound::Release()
 {
     if (!playing)
-        return;
+        return false;
     if (target == nullptr) {
         playing->Release(false);
         playing.reset();
-        return;
+        return false;
     }
     // The destination may have forgotten the command meanwhile (a "stop" of its path).
+    bool adopted = false;
     if (owner != nullptr && owner->Remembers(target)) {
         target->taken = false;
         playing->SetLooped(true);
         playing->SetPlayingValues(target->mVolume, target->mPan, target->mPitch);
         owner->Adopt(playing);
+        adopted = true;
     } else {
         playing->Release(false);
     }
     playing.reset();
     target = nullptr;
+    return adopted;
 }
 
 void ObjectSoundPlayer::SaveSounds(tesk::vector<SoundAction>& delayed, tesk::vector<SoundAction>& looped) const

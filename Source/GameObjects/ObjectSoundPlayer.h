@@ -18,8 +18,8 @@ class ObjectSound {
 public:
     // t from 0 to 1: towards the destination's values, or towards silence without one.
     void SetCrossfade(float t);
-    // The end of the transition: the sound plays on in the destination, or stops.
-    void Release();
+    // The end of the transition: the sound plays on in the destination (true), or stops.
+    bool Release();
 
     bool HasTarget() const { return target != nullptr; }
 

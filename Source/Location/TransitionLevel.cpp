@@ -16,6 +16,7 @@
 #include "tesk/_ovek/SGxColor.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxSprite.h"
+#include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
 #include "tesk/render/Transform2D.h"
 #include "tesk/sound/Sound.h"
@@ -111,8 +112,12 @@ bool TransitionLevel::Update(float dt)
         return false;
     }
     if (Advance(dt)) {
-        for (ObjectSound& sound : handedSounds)
-            sound.Release();
+        for (ObjectSound& sound : handedSounds) {
+            const nstd::string name = sound.from.mPath;
+            if (sound.Release() && source != nullptr && target != nullptr)
+                TESK_LOG << "Level " << target->GetLevelName() << ": looped sound " << name << " plays on from "
+                         << source->GetLevelName() << '\n';
+        }
         handedSounds.clear();
         // The level left releases the lens images it kept while the transition showed it.
         SetLensRebuild(false);

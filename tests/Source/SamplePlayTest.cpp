@@ -94,8 +94,9 @@ private:
 //   whose iron key, once free, goes into the belt;
 // - the iron key put to the boathouse door opens it; the lantern and the toolbox from the
 //   jetty, the toolbox opened from the belt and its wick taken; in the dark boathouse the
-//   oil can (the three parts merge into the lit lantern), which is hung in the shed; its
-//   torn map opened and its six pieces put together; back to the shore.
+//   oil can (the three parts merge into the lit lantern) and a hint asked; the lantern hung
+//   in the shed, put out and lit again; its torn map opened and its six pieces put together;
+//   back to the shore.
 std::string StoryToTheMapScript()
 {
     Route route(programtest::kNewGameToTheShore, 44000);
@@ -128,8 +129,13 @@ std::string StoryToTheMapScript()
     route.Click(200, 600, 2500).Click(120, 610, 2500).Move(300, 720).Click(398, 722, 2500);
     route.Click(512, 454, 2500).Click(900, 100, 2500);
     route.Click(66, 370, 4000).Capture("dark.png").Click(700, 560, 5000);
-    // The lit lantern (third slot) hung in the shed; the map on the wall.
+    // "Hint" once the lit lantern is in the belt.
+    route.Click(980, 724, 800).Capture("hint_hook.png", 1500);
+    // The lit lantern (third slot) hung in the shed; "Light" puts it out and on again; the map
+    // on the wall.
     route.Move(300, 720).Click(398, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
+    route.Click(980, 44, 1500).Move(300, 230).Capture("light_off.png");
+    route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
     route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
     route.Capture("lens_right.png", 500);
     // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
@@ -153,6 +159,23 @@ std::string StoryEndScript()
     route.Click(512, 400, 12300).Click(512, 180, 3000).Capture("lamp.png", 500);
     route.Click(150, 650, 3000).Capture("note.png", 13500);
     route.Click(512, 400, 4500).Click(912, 724, 5000).Capture("menu.png", 1000);
+    return route.Close();
+}
+
+// A new player who answers "No, thanks" to the notes of the first steps. A pointer that only
+// passes over the gull on the post, then the lantern from the jetty held to the boatman,
+// where it does nothing; put back, then the pointer rests on the gull.
+std::string NoNotesScript()
+{
+    std::string start = programtest::kNewGameToTheShore;
+    for (size_t at = start.find("click 512 440"); at != std::string::npos; at = start.find("click 512 440", at))
+        start.replace(at, 13, "click 512 500");
+    Route route(start.c_str(), 44000);
+    route.Move(560, 200, 300).Capture("no_notes.png");
+    route.Move(700, 420, 150).Move(560, 200, 1500).Capture("gull_passed.png");
+    route.Click(200, 600, 2500).Move(300, 720, 600).Click(246, 722, 800).Click(556, 400, 700);
+    route.Capture("remark.png", 1500).Line("click 500 500 right", 600);
+    route.Move(700, 420, 1500).Capture("gull_rested.png");
     return route.Close();
 }
 
@@ -200,6 +223,7 @@ protected:
             "36000 capture resumed.png\n36500 close\n"};
         sScenarios["story"].scripts = {StoryToTheMapScript(), StoryEndScript()};
         sScenarios["panel"].scripts = {ObjectPanelScript()};
+        sScenarios["no_notes"].scripts = {NoNotesScript()};
         std::vector<std::thread> threads;
         for (auto& [name, scenario] : sScenarios) {
             scenario.run = std::make_unique<SampleRun>(base / name);
@@ -390,6 +414,94 @@ TEST_F(SamplePlayTest, TheShoresStepsOpenOneAnotherUpToTheTornMap)
                               "<ID>TASK_COTTAGE</ID>\n                <Done>1</Done>",
                               "<ID>TASK_BOATHOUSE</ID>\n                <Done>1</Done>"})
         EXPECT_NE(profile.find(state), std::string::npos) << state;
+}
+
+// Near white: a gull's feathers, the remark's letters.
+bool White(uint32_t rgb)
+{
+    return (rgb >> 16) > 200 && (rgb >> 8 & 255) > 200 && (rgb & 255) > 200;
+}
+
+// The note of the first steps over the boat, for a player who takes the notes, until the
+// boatman has been greeted; a player who declines them never sees it, and it is put away in
+// the saved game.
+TEST_F(SamplePlayTest, TheFirstStepsNoteShowsOnlyForAPlayerWhoTakesTheNotes)
+{
+    // The note's parchment left of the boatman's hat, where the grey sky is without it.
+    auto parchment = [](uint32_t rgb) { return (rgb >> 16) > 0xD0 && int(rgb >> 16) > int(rgb & 255) + 30; };
+    const SampleRun& taken = Played("story");
+    EXPECT_TRUE(parchment(CapturedPixel(taken.Frame("calm.png"), 460, 270)));
+    EXPECT_FALSE(parchment(CapturedPixel(taken.Frame("marks.png"), 460, 270))) << "gone once he is greeted";
+    const SampleRun& declined = Played("no_notes");
+    const uint32_t sky = CapturedPixel(declined.Frame("no_notes.png"), 460, 270);
+    EXPECT_FALSE(parchment(sky)) << std::hex << sky;
+    const std::string profile = declined.Profile();
+    EXPECT_NE(profile.find("<Obj id=\"tutorial_sign\" state=\"2\""), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<TutorialDone>1</TutorialDone>"), std::string::npos);
+}
+
+// The gull on the post stays while the pointer only passes over it and flies off once the
+// pointer rests on it.
+TEST_F(SamplePlayTest, TheGullStaysForAPassingPointerAndFliesFromAResting)
+{
+    const SampleRun& run = Played("no_notes");
+    const Picture passed(run.Frame("gull_passed.png"));
+    const Picture rested(run.Frame("gull_rested.png"));
+    ASSERT_TRUE(passed.Read() && rested.Read()) << run.Log();
+    // Its white wing left of the pointer's place (the pointer itself is drawn below and right).
+    EXPECT_GT(CountPixels(passed, 670, 405, 698, 419, White), 40);
+    EXPECT_LT(CountPixels(rested, 670, 405, 698, 419, White), 3);
+    EXPECT_NE(run.Profile().find("<Obj id=\"gull\" state=\"1\""), std::string::npos) << run.Profile();
+}
+
+// The lantern from the belt held to the boatman does nothing there: a short remark under the
+// dialog's bars, and he does not start his greeting.
+TEST_F(SamplePlayTest, AnItemUsedWhereItDoesNothingGetsARemark)
+{
+    const SampleRun& run = Played("no_notes");
+    const Picture remark(run.Frame("remark.png"));
+    const Picture before(run.Frame("no_notes.png"));
+    ASSERT_TRUE(remark.Read() && before.Read()) << run.Log();
+    EXPECT_LT(remark.At(512, 20) >> 16, 0x40u) << std::hex << remark.At(512, 20);
+    // The remark's letters in the middle of its box, over the belt's slots without it.
+    EXPECT_GT(CountPixels(remark, 420, 655, 600, 682, White), 150);
+    EXPECT_LT(CountPixels(before, 420, 655, 600, 682, White), 30);
+    EXPECT_NE(run.Profile().find("HintState=\"arrive\""), std::string::npos) << "no greeting";
+}
+
+// In the dark boathouse the lit lantern, once in the belt, is what the hint asks for: its
+// ring goes round the hook. Hung there, its moths circle the hook in front of the dark while
+// the light is on, and settle while "Light" has put it out.
+TEST_F(SamplePlayTest, TheLitLanternTurnsTheHintToTheHookAndItsLightBringsTheMoths)
+{
+    const SampleRun& run = Played("story");
+    const Picture dark(run.Frame("dark.png"));
+    const Picture hint(run.Frame("hint_hook.png"));
+    ASSERT_TRUE(dark.Read() && hint.Read()) << run.Log();
+    for (const auto& [x, y] : {std::pair{559, 300}, {641, 300}, {600, 259}, {600, 341}}) {
+        EXPECT_TRUE(Warm(hint.At(x, y), 40) && hint.Brightness(x - 1, y - 1, x + 2, y + 2) > 150)
+            << "the ring at " << x << "," << y << std::hex << " " << hint.At(x, y);
+        EXPECT_LT(dark.Brightness(x - 1, y - 1, x + 2, y + 2), 40.0);
+    }
+    // The moths round the hook, the pointer far from it on the map.
+    const Picture lit(run.Frame("lit.png"));
+    const Picture off(run.Frame("light_off.png"));
+    const Picture on(run.Frame("light_on.png"));
+    ASSERT_TRUE(lit.Read() && off.Read() && on.Read());
+    EXPECT_GT(lit.Brightness(550, 250, 660, 350), 20.0);
+    EXPECT_LT(off.Brightness(550, 250, 660, 350), 10.0);
+    EXPECT_GT(on.Brightness(550, 250, 660, 350), 20.0);
+}
+
+// The water lapping under the jetty is the same loop as at the boathouse's slipway: it goes
+// on from the shore into the shed and back without starting again; the cottage has none, so
+// it is not carried there.
+TEST_F(SamplePlayTest, TheWaterLoopGoesOnBetweenTheShoreAndTheBoathouse)
+{
+    const std::string log = Played("story").Log();
+    ExpectInOrder(log, {"\nFlow: in-game board of shore\n", "water_lap plays on from Shore\n",
+                        "water_lap plays on from Boathouse\n"});
+    EXPECT_EQ(log.find("Level Cottage: looped sound"), std::string::npos) << log;
 }
 
 // The developer's object panel of the mooring rope: a box per state and "Done", one under

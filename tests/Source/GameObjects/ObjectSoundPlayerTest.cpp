@@ -126,8 +126,8 @@ TEST_F(ObjectSoundPlayerTest, ALoopBothLevelsPlayGoesOnAndTheOthersFadeOut)
         sound.SetCrossfade(0.5f);
     EXPECT_NEAR(Volume(*surf), 0.75f, 1e-4f);
     EXPECT_NEAR(Volume(*gulls), 0.5f, 1e-4f);
-    for (ObjectSound& sound : carried)
-        sound.Release();
+    EXPECT_TRUE(carried[0].Release()) << "played on";
+    EXPECT_FALSE(carried[1].Release()) << "stopped";
     ASSERT_EQ(level2.Playing().size(), 1u);
     EXPECT_EQ(level2.Playing()[0], surf) << "the same instance plays on in the new level";
     EXPECT_TRUE(surf->IsAlive());
