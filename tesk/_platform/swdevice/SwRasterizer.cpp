@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -31,6 +32,7 @@ int64_t FloorDiv(int64_t n, int64_t d) // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
+#if !defined(__SSE2__)
 // Round to the nearest 1/256 (halves up); |v| is at most kMaxCoordinate, so the truncation
 // below is exact and no library call is needed.
 int64_t Snap(float v)
@@ -39,6 +41,7 @@ int64_t Snap(float v)
     const int64_t i = int64_t(x);
     return double(i) > x ? i - 1 : i;
 }
+#endif
 
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
 
@@ -1002,10 +1005,27 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     const Vertex* v[3] = {&a, &b, &c};
     int64_t X[3], Y[3];
     for (int k = 0; k < 3; ++k) {
+#if defined(__SSE2__)
+        // x and y at once, in the operations of Snap (within the limit every snapped value
+        // fits in 32 bits).
+        static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + sizeof(float));
+        const __m128d p = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v[k]->x))));
+        const __m128d within = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), p), _mm_set1_pd(double(kMaxCoordinate)));
+        if (_mm_movemask_pd(within) != 3)
+            return false;
+        const __m128d scaled = _mm_add_pd(_mm_mul_pd(p, _mm_set1_pd(double(kSub))), _mm_set1_pd(0.5));
+        const __m128i truncated = _mm_cvttpd_epi32(scaled);
+        // Less one where truncation went up (below zero).
+        const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), scaled));
+        const __m128i snapped = _mm_add_epi32(truncated, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+        X[k] = _mm_cvtsi128_si32(snapped);
+        Y[k] = _mm_cvtsi128_si32(_mm_srli_si128(snapped, 4));
+#else
         if (!(std::fabs(v[k]->x) <= kMaxCoordinate && std::fabs(v[k]->y) <= kMaxCoordinate))
             return false;
         X[k] = Snap(v[k]->x);
         Y[k] = Snap(v[k]->y);
+#endif
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -200,6 +201,35 @@ TEST(SwDeviceConventions, TrianglesCoverThePixelCentresTheirEdgesTake)
                 ASSERT_EQ(frame[size_t(y * w + x)] & 0x00FFFFFFu, want)
                     << "trial " << trial << " pixel " << x << "," << y;
             }
+    }
+}
+
+TEST(SwDeviceConventions, CornersBeyondTheLimitOrNotFiniteAreRefused)
+{
+    SwDrawState state;
+    state.clip = {0, 0, 64, 64};
+    state.Prepare();
+    const float far = float(1 << 22);
+    // Each row: one corner of a triangle whose other corners are (1, 1) and (30, 2), and whether
+    // the triangle is drawn.
+    struct Case { float x, y; bool drawn; };
+    const Case cases[] = {
+        {20, 30, true},
+        {far, 30, true},
+        {20, -far, true},
+        {std::nextafter(far, 2 * far), 30, false},
+        {20, -2 * far, false},
+        {std::numeric_limits<float>::infinity(), 30, false},
+        {20, -std::numeric_limits<float>::infinity(), false},
+        {std::numeric_limits<float>::quiet_NaN(), 30, false},
+        {20, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        const Vertex a{1, 1, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0}, b{30, 2, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+        const Vertex corner{c.x, c.y, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+        SwTriangle t;
+        EXPECT_EQ(SetupTriangle(a, b, corner, state, 0, &t), c.drawn) << c.x << "," << c.y;
+        EXPECT_EQ(SetupTriangle(corner, a, b, state, 0, &t), c.drawn) << c.x << "," << c.y;
     }
 }
 
