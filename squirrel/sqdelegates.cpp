@@ -375,13 +375,19 @@ static SQInteger CallbackArgs(const SQObjectPtr &f) {
   return check > 0 ? check : 4;
 }
 
+// The arguments go straight onto the stack, as a sort comparison's do.
 static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger nargs, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
-  SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
-  if (nargs == 2) return CallFunc(v, f, {self, val}, out);
-  if (nargs == 3) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
-  if (nargs == 4) return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
-  return v->SetError("attempt to call 'array'");
+  if (nargs < 2 || nargs > 4) return v->SetError("attempt to call 'array'");
+  const SQInteger base = v->_top + 1;
+  v->Push(f);
+  v->PushCopy(self);
+  v->PushCopy(SQRealValue(_array(self)->_values[i]));
+  if (nargs >= 3) v->Push(SQObjectPtr(i));
+  if (nargs == 4) v->PushCopy(self);
+  const bool ok = v->Call(f, nargs, base, out, false);
+  v->Pop();
+  return ok;
 }
 
 static SQInteger array_map(HSQUIRRELVM v) {
@@ -389,6 +395,7 @@ static SQInteger array_map(HSQUIRRELVM v) {
   SQInteger arity = CallbackArgs(f);
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), out;
+  r->_values.reserve((size_t)_array(self)->Size());  // one allocation, not one per growth
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     if (!CallItem(v, f, arity, self, i, out)) return SQ_ERROR;
     r->Append(out);
@@ -429,9 +436,18 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2), out;
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
+  r->_values.reserve((size_t)_array(self)->Size());  // one allocation, not one per growth
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
-    if (!CallFunc(v, f, {self, SQObjectPtr(i), val}, out)) return SQ_ERROR;
+    // The arguments go straight onto the stack, as a sort comparison's do.
+    const SQInteger base = v->_top + 1;
+    v->Push(f);
+    v->PushCopy(self);
+    v->Push(SQObjectPtr(i));
+    v->PushCopy(val);
+    const bool ok = v->Call(f, 3, base, out, false);
+    v->Pop();
+    if (!ok) return SQ_ERROR;
     if (!SQIsFalse(out)) r->Append(val);
   }
   v->Push(res);
@@ -451,11 +467,14 @@ static SQInteger array_find(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
-// call reports an error where it happens, even inside a try around the call. (It is reported
-// once: a recursion through call would otherwise repeat the report at every level.)
+// call reports an error where it happens, even inside a try around the call; the caller's own
+// loop reports it again if nothing there catches it (so a recursion through call reports it at
+// every level).
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
+  v->_errorreported = false;
+  return SQ_ERROR;
 }
 // pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {
@@ -468,7 +487,9 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
   sq_pop(v, 1);
   for (auto &o : vals) v->Push(o);
-  return SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse)) ? 1 : SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse))) return 1;
+  if (raise) v->_errorreported = false;
+  return SQ_ERROR;
 }
 static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
 static SQInteger closure_pacall(HSQUIRRELVM v) { return closure_acall_impl(v, false); }
@@ -530,8 +551,16 @@ static SQInteger thread_call(HSQUIRRELVM v) {
   SQObjectPtr o = SELF();
   SQVM *t = _thread(o);
   // A suspended thread has no function of its own to call at the bottom of its stack.
-  if (t->_suspended) return sq_throwerror(v, "attempt to call 'null'");
-  if (!t->_callstack.empty()) return sq_throwerror(v, "wrong status");
+  // The value the thread left in its function's highest slot stands where the function would be.
+  if (t->_suspended) {
+    v->SetError("attempt to call '%s'", GetTypeName(t->_handedtype));
+    return SQ_ERROR;
+  }
+  if (!t->_callstack.empty()) {
+    // A running thread: the value on top of its stack stands where the function would be.
+    v->SetError("attempt to call '%s'", GetTypeName(t->_top > 0 ? sq_type(t->_stack[t->_top - 1]) : OT_NULL));
+    return SQ_ERROR;
+  }
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);
@@ -540,8 +569,10 @@ static SQInteger thread_call(HSQUIRRELVM v) {
     sq_pop(t, 1);
     return 1;
   }
+  // The error was reported inside the thread; the caller reports it again where it lands
+  // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
-  v->_errorreported = t->_errorreported;
+  if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }
 
@@ -569,8 +600,10 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   }
   sq_settop(t, 1);
   if (!propagate) return 0;
+  // The error was reported inside the thread; the caller reports it again where it lands
+  // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
-  v->_errorreported = t->_errorreported;
+  if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }
 static SQInteger thread_wakeup(HSQUIRRELVM v) { return thread_wakeup_impl(v, false); }

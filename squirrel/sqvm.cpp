@@ -187,8 +187,23 @@ static void DescribeMask(SQInteger mask, char *buf, size_t size) {
   }
 }
 
+// Counts a native call (or a nested VM loop) while it runs, on the thread and over all threads.
+struct SQNestingGuard {
+  explicit SQNestingGuard(SQVM *v) : _v(v) {
+    _v->_nnativecalls++;
+    _v->_ss->_nesting++;
+  }
+  ~SQNestingGuard() {
+    _v->_nnativecalls--;
+    _v->_ss->_nesting--;
+  }
+  SQVM *_v;
+};
+
 bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval, bool &suspend) {
   suspend = false;
+  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting)
+    return SetError("Native stack overflow");
   SQInteger check = nc->_nparamscheck;
   if ((check > 0 && check != nargs) || (check < 0 && nargs < -check)) {
     return SetError("wrong number of parameters");
@@ -221,7 +236,11 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
   _errorthrown = false;
-  SQInteger ret = nc->_function(this);
+  SQInteger ret;
+  {
+    SQNestingGuard nesting(this);
+    ret = nc->_function(this);
+  }
   _stackbase = oldbase;
   _callstack.pop_back();
   if (ret == SQ_SUSPEND_FLAG) {
@@ -599,8 +618,8 @@ struct SQExec {
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
-  if (_nnativecalls + 1 > kMaxNativeNesting) {
-    SetError("stack overflow");
+  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting) {
+    SetError("Native stack overflow");
     if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
     SetTop(this, stackbase);
     return false;
@@ -632,6 +651,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
   }
   _nnativecalls++;
+  _ss->_nesting++;
   if (!resume && DebugHookActive()) CallDebugHook('c');
   bool wasrunning = _running;
   _running = true;
@@ -679,8 +699,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
             &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_OP_PREPCALLLOCAL,
-            &&L_OP_CMPKJZ, &&L_OP_GETLOCALK, &&L_OP_SETK, &&L_INVALID,
-            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_OP_CMPKJZ, &&L_OP_GETLOCALK, &&L_OP_SETK, &&L_OP_RELOADLOCAL,
+            &&L_OP_ARITHR, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -777,7 +797,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 if (ov.source == OUTER_FROM_LOCAL) nc->_outervalues[i] = SQObjectPtr(FindOuter(base + ov.index));
                 else nc->_outervalues[i] = cl->_outervalues[ov.index];
               }
-              nc->_root = cl->_root;
+              // A closure resolves globals in the thread's root table of the moment it is made.
+              if (sq_type(cl->_root) == OT_WEAKREF && sq_type(_roottable) == OT_TABLE &&
+                  _weakref(cl->_root)->_obj._unVal.pTable == _table(_roottable)) {
+                nc->_root = cl->_root;
+              } else if (sq_type(_roottable) == OT_TABLE) {
+                nc->_root = SQObjectPtr(_table(_roottable)->GetWeakRef(OT_TABLE));
+              }
               SQInteger ndef = inp->b;
               for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
               SetTop(this, _top - ndef);
@@ -828,6 +854,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_DUP:
           do {
             PushCopy(TOP(1 + inp->arg)); break;
+          } while (0);
+          DISPATCH();
+        L_OP_RELOADLOCAL:
+          do {
+            TOP(1 + inp->a) = L(inp->arg); break;
           } while (0);
           DISPATCH();
         L_OP_SWAP:
@@ -1008,6 +1039,27 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 break;
               }
               SQObjectPtr res, x = a, y = b;
+              CHECK(Arith(inp->a, x, y, res));
+              Pop();
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_ARITHR:
+          do {
+            {
+              SQObjectPtr &a = TOP(2), &b = TOP(1);
+              SQInteger r;
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(inp->a, _integer(b), _integer(a), r)) {
+                _integer(a) = r;
+                SQObjectPtr &top = TOP(1);
+                top._type = OT_NULL;
+                top._unVal.raw = 0;
+                _top--;
+                break;
+              }
+              SQObjectPtr res, x = b, y = a;
               CHECK(Arith(inp->a, x, y, res));
               Pop();
               TOP(1) = std::move(res);
@@ -1339,9 +1391,16 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     }
                     _suspended = 1;
                     _suspended_target = fidx;
+                    {
+                      // What a call of the suspended thread meets: the highest slot its
+                      // function uses (the value handed out, when that is the last thing pushed).
+                      SQInteger hi = base + proto->_stacksize - 3;
+                      _handedtype = hi >= base && hi < _top ? sq_type(_stack[hi]) : OT_NULL;
+                    }
                     SetTop(this, fidx + 1);
                     outres = ret;
                     _nnativecalls--;
+                    _ss->_nesting--;
                     _running = wasrunning;
                     return true;
                   }
@@ -1426,6 +1485,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetTop(this, base);
                 outres = ret;
                 _nnativecalls--;
+                _ss->_nesting--;
                 _running = wasrunning;
                 return true;
               }
@@ -1680,6 +1740,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetTop(this, base);
                 outres = ret;
                 _nnativecalls--;
+                _ss->_nesting--;
                 _running = wasrunning;
                 return true;
               }
@@ -1775,6 +1836,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
       }
       SetTop(this, entrytop);
       _nnativecalls--;
+      _ss->_nesting--;
       _running = wasrunning;
       return false;
     }
