@@ -46,13 +46,6 @@ inline void LoadSampleGame(GameApp& app, WithPlayer player = WithPlayer::kYes)
     ChooseProfile(nstd::string("Ann"));
 }
 
-// The surroundings of the program (SampleProgram.h) for a test that takes them down itself with
-// StopSampleProgram; a ScopedSampleProgram does both.
-inline void PrepareSampleProgram(const char* programName, const std::string& dataFolder)
-{
-    ASSERT_TRUE(StartSampleProgram(programName, dataFolder));
-}
-
 // Starts the story list's first entry (a new game's first location, built on its thread) and
 // plays frames until its in-game board has taken over; the board, or null when none came.
 inline Game_Board* StartFirstLocation(GameApp& app)

@@ -1,10 +1,11 @@
 // The surroundings the program sets up before its application, for the tests and benchmarks
 // that run the sample game inside their own process: the application-data folder, the
 // virtual clock, silent sound pumped by the frames, the game's packages mounted and plain
-// widget managers. A ScopedSampleProgram takes them down again when its scope ends, however
-// the test left it.
+// widget managers; or, for a test without an application, the content alone. A
+// ScopedSampleProgram takes them down again when its scope ends, however the test left it.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,8 +22,28 @@
 
 namespace sampletest {
 
+// The game's content without the application's folders: the virtual clock from `startMs`,
+// silent sound pumped by the frames, the game of `gameFolder` mounted; false when its packages
+// do not mount.
+inline bool StartSampleContent(const std::filesystem::path& gameFolder = kGameFolder, uint32_t startMs = 1000)
+{
+    tesk::MsTimer::UseVirtualClock(startMs);
+    tesk::sound::SetPumpedPasses(true);
+    tesk::sound::StartSilent({}, {});
+    return MountGame(gameFolder);
+}
+
+// Takes the content down: no sound, no file system, the real clock again.
+inline void StopSampleContent()
+{
+    tesk::sound::Shutdown();
+    tesk::sound::SetPumpedPasses(false);
+    tesk::vfs::Shutdown();
+    tesk::MsTimer::UseRealClock();
+}
+
 // Sets the surroundings up: the application-data folder in `dataFolder` (named after
-// `programName`), the virtual clock, silent sound, the game of `gameFolder` mounted; false
+// `programName`), plain widget managers and the game's content (StartSampleContent); false
 // when its packages do not mount.
 inline bool StartSampleProgram(const char* programName, const std::string& dataFolder,
                                const std::filesystem::path& gameFolder = kGameFolder)
@@ -32,12 +53,9 @@ inline bool StartSampleProgram(const char* programName, const std::string& dataF
     tesk::AppPaths::Create(2, arguments);
     tesk::AppPaths::Update(2, arguments);
     tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
     Fendle::FendleAppBase::SetWidgetManagerFactory(
         []() -> Fendle::WidgetManagerBase* { return new Fendle::WidgetManager(); });
-    return MountGame(gameFolder);
+    return StartSampleContent(gameFolder);
 }
 
 // Takes the surroundings down, with the players' holder the application leaves behind. The
@@ -47,9 +65,7 @@ inline void StopSampleProgram()
     ProfileManagerHolder::Destroy();
     tesk::AppPaths::Destroy();
     Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
+    StopSampleContent();
 }
 
 // The surroundings for the length of a scope: declared before the application, so that the
@@ -59,21 +75,34 @@ public:
     ScopedSampleProgram() = default;
     ScopedSampleProgram(const ScopedSampleProgram&) = delete;
     ScopedSampleProgram& operator=(const ScopedSampleProgram&) = delete;
-    ~ScopedSampleProgram()
-    {
-        if (mStarted)
-            StopSampleProgram();
-    }
+    ~ScopedSampleProgram() { Stop(); }
 
+    // The whole surroundings (StartSampleProgram).
     bool Start(const char* programName, const std::string& dataFolder,
                const std::filesystem::path& gameFolder = kGameFolder)
     {
-        mStarted = true;
+        mStarted = Started::kProgram;
         return StartSampleProgram(programName, dataFolder, gameFolder);
+    }
+    // The content alone, for a test that makes no application (StartSampleContent).
+    bool StartContent(const std::filesystem::path& gameFolder = kGameFolder, uint32_t startMs = 1000)
+    {
+        mStarted = Started::kContent;
+        return StartSampleContent(gameFolder, startMs);
+    }
+    // Takes down what was started, before the scope ends when the test goes on without it.
+    void Stop()
+    {
+        if (mStarted == Started::kProgram)
+            StopSampleProgram();
+        else if (mStarted == Started::kContent)
+            StopSampleContent();
+        mStarted = Started::kNothing;
     }
 
 private:
-    bool mStarted = false;
+    enum class Started { kNothing, kContent, kProgram };
+    Started mStarted = Started::kNothing;
 };
 
 } // namespace sampletest

@@ -47,31 +47,33 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     // On the stairs the panel is in: the floor of the stair well where it would lie. In the
     // Lamp Room it is out, its parchment there, with the find list's labels inked on it.
     EXPECT_LT(CapturedPixel(run.Frame("stairs.png"), 512, 650) >> 16, 0x80u);
-    const uint32_t parchment = CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    const goldentest::CapturedPicture lamp(run.Frame("lamp.png"));
+    const uint32_t parchment = lamp.At(300, 650);
     EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
     int inked = 0;
     for (int x = 480; x <= 580; x += 3)  // across the top row's middle label
-        inked += (CapturedPixel(run.Frame("lamp.png"), x, 662) >> 16) < 0x80u;
+        inked += (lamp.At(x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
 
     // The note lies over the room: its paper where the great lens is, the keeper's name inked
     // at its foot. Then the ending: the lamp burns on the tower over the sea.
-    const uint32_t paper = CapturedPixel(run.Frame("note.png"), 512, 300);
+    const goldentest::CapturedPicture note(run.Frame("note.png"));
+    const uint32_t paper = note.At(512, 300);
     EXPECT_GT(paper & 255, 0xD0u) << std::hex << paper;
     EXPECT_GT(paper >> 16, 0xE0u) << std::hex << paper;
     int signed_ = 0;
     for (int x = 470; x <= 760; x += 2)
-        signed_ += (CapturedPixel(run.Frame("note.png"), x, 552) >> 16) < 0x80u;
+        signed_ += (note.At(x, 552) >> 16) < 0x80u;
     EXPECT_GE(signed_, 5);
     // The name is the keeper's alone: the paper left of it is bare, where a text not found in
     // the location's strings would have drawn its not-found mark before the name.
     int leftOfName = 0;
     for (int x = 300; x < 460; x += 2)
-        leftOfName += (CapturedPixel(run.Frame("note.png"), x, 552) >> 16) < 0x80u;
+        leftOfName += (note.At(x, 552) >> 16) < 0x80u;
     EXPECT_EQ(leftOfName, 0);
-    const uint32_t lamp = CapturedPixel(run.Frame("ending.png"), 800, 192);
-    EXPECT_GT(lamp >> 16, 0xE0u) << std::hex << lamp;
-    EXPECT_GT((lamp >> 8) & 255, 0xC0u) << std::hex << lamp;
+    const uint32_t light = CapturedPixel(run.Frame("ending.png"), 800, 192);
+    EXPECT_GT(light >> 16, 0xE0u) << std::hex << light;
+    EXPECT_GT((light >> 8) & 255, 0xC0u) << std::hex << light;
 
     // The panel's way back down is kept with the location, which ends completed past the
     // story list's last entry.

@@ -2,9 +2,9 @@
 // executable in the application-data folder named after the title, the exit codes.
 #include "Profile/ProfileManager.h"
 #include "tesk/core/Vfs.h"
+#include "_fendle/GoldenPicture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,23 +34,6 @@ void WriteFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The pixel at logical (x, y) of a captured frame as 0xRRGGBB; ~0u when the file is unreadable.
-uint32_t CapturedPixel(const fs::path& path, int x, int y)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return ~0u;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return ~0u;
-    const size_t px = size_t(x) * image.width / 1024;
-    const size_t py = size_t(y) * image.height / 768;
-    const uint8_t* at = bytes.data() + (py * image.width + px) * 3;
-    return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
 }
 
 // A copy of the program in a folder of its own, so that runs in parallel share nothing.
@@ -481,16 +464,17 @@ TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
     if (!fs::exists(game / "_datapaks" / "base.pak"))
         GTEST_SKIP() << "the sample content is not built";
     enum Shows { kPaper, kNight, kIntro };
-    auto shows = [](const fs::path& frame, Shows kind) {
+    auto shows = [](const fs::path& file, Shows kind) {
+        const goldentest::CapturedPicture frame(file);
         if (kind == kPaper)
-            return CapturedPixel(frame, 20, 20) == 0xF4EEE0u;
+            return frame.At(20, 20) == 0xF4EEE0u;
         if (kind == kNight) {
-            const uint32_t rgb = CapturedPixel(frame, 20, 20);
+            const uint32_t rgb = frame.At(20, 20);
             const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
             return b > r + 8 && b > g && b < 80;
         }
         // The glow over the horizon, seen through the fade-in.
-        const uint32_t rgb = CapturedPixel(frame, 300, 460);
+        const uint32_t rgb = frame.At(300, 460);
         return int(rgb >> 16) > int(rgb & 255) + 25;
     };
     struct Run {
@@ -556,9 +540,10 @@ TEST_F(ProgramTest, SampleIntroPlaysAfterTheTitleAndItsSkipObjectLeadsToTheMenu)
     fs::create_directories(folder);
     // The title times out at 9 s; the intro's first line shows from 2 s to 6 s into it.
     EXPECT_EQ(RunSample("15500 capture intro.png\n17000 click 912 724\n17500 close\n", folder), 0);
-    const uint32_t horizon = CapturedPixel(folder / "intro.png", 300, 460);
+    const goldentest::CapturedPicture intro(folder / "intro.png");
+    const uint32_t horizon = intro.At(300, 460);
     EXPECT_GT(int(horizon >> 16), int(horizon & 255) + 60) << std::hex << horizon;
-    const uint32_t plate = CapturedPixel(folder / "intro.png", 860, 724);
+    const uint32_t plate = intro.At(860, 724);
     EXPECT_GT(int(plate >> 16), int(plate & 255) + 20) << std::hex << plate;
 
     const std::string log = ReadFile(data / "vantrel.log");

@@ -211,11 +211,9 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         GTEST_SKIP() << "the sample content is not built";
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
-    tesk::MsTimer::UseVirtualClock(0);
     // A silent device with no thread: the game's sounds load, nothing plays.
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
-    ASSERT_TRUE(sampletest::MountSampleGame());
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.StartContent(sampletest::kGameFolder, 0));
     {
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
@@ -239,12 +237,11 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         EXPECT_EQ(board->Alpha(), 255);
         EXPECT_TRUE(board->IsSkipShown());
         goldentest::ExpectGolden(*picture, "intro_5s");
-        const auto* pixels = static_cast<const uint32_t*>(picture->GetBits(true));
-        const uint32_t horizon = pixels[460 * 1024 + 300];
+        const uint32_t horizon = goldentest::PixelAt(*picture, 300, 460);
         EXPECT_GT(int((horizon >> 16) & 255), int(horizon & 255) + 60) << std::hex << horizon;
         int brightInLine = 0;
         for (int x = 180; x < 850; ++x)
-            brightInLine += ((pixels[664 * 1024 + x] >> 8) & 255) > 200 ? 1 : 0;
+            brightInLine += ((goldentest::PixelAt(*picture, x, 664) >> 8) & 255) > 200 ? 1 : 0;
         EXPECT_GT(brightInLine, 20) << "the first line of text shows";
 
         // The loading screen of the sample finds its bar scene and the bar's animation.
@@ -271,15 +268,14 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
             loading->Draw(g);
         });
         goldentest::ExpectGolden(*picture, "loading_half");
-        const auto* loaded = static_cast<const uint32_t*>(picture->GetBits(true));
         // The bar's colour as its scene gives it: 250 240 170.
         auto yellow = [&](int x) {
-            const uint32_t pixel = loaded[736 * 1024 + x];
+            const uint32_t pixel = goldentest::PixelAt(*picture, x, 736);
             return std::abs(int((pixel >> 16) & 255) - 250) <= 2 && std::abs(int((pixel >> 8) & 255) - 240) <= 2 &&
                    std::abs(int(pixel & 255) - 170) <= 2;
         };
         auto dark = [&](int x) {
-            const uint32_t pixel = loaded[736 * 1024 + x];
+            const uint32_t pixel = goldentest::PixelAt(*picture, x, 736);
             return ((pixel >> 16) & 255) < 50 && ((pixel >> 8) & 255) < 50 && (pixel & 255) < 50;
         };
         EXPECT_TRUE(dark(312));
@@ -289,10 +285,6 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         EXPECT_TRUE(dark(700));
         widgets.RemoveWidget(loading.get());
     }
-    tesk::sound::Shutdown();
-    tesk::sound::SetPumpedPasses(false);
-    tesk::vfs::Shutdown();
-    tesk::MsTimer::UseRealClock();
 }
 
 } // namespace

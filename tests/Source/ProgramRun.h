@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "SampleGame.h"
+#include "_fendle/GoldenPicture.h"
 
 namespace programtest {
 
@@ -29,21 +29,11 @@ inline std::string ReadFile(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The pixel at logical (x, y) of a captured frame as 0xRRGGBB; ~0u when the file is unreadable.
+// One pixel of a captured frame, at (x, y) of the game's screen, as 0xRRGGBB; ~0u when the file
+// is unreadable. A check of many pixels of one frame reads it once as a CapturedPicture.
 inline uint32_t CapturedPixel(const fs::path& path, int x, int y)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return ~0u;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return ~0u;
-    const size_t px = size_t(x) * image.width / 1024;
-    const size_t py = size_t(y) * image.height / 768;
-    const uint8_t* at = bytes.data() + (py * image.width + px) * 3;
-    return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+    return goldentest::CapturedPicture(path).At(x, y);
 }
 
 // Every step is in the log, in this order.

@@ -149,10 +149,6 @@ protected:
     {
         return frame.Draw(width, height, 0xFF283038u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
     }
-    static uint32_t Pixel(Fendle::MemoryImage& picture, int x, int y)
-    {
-        return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-    }
 
     bool mounted = false;
     goldentest::PictureFrame frame;
@@ -198,8 +194,8 @@ TEST_F(ButtonPicture, APressedFrameSwapsItsEdgesAndMovesItsLabel)
         {40, 14, 0xFF0A0A0Au, 0xFF5A5A5Au},  // the face: entry 8 while hovered
     };
     for (const auto& p : probes) {
-        EXPECT_EQ(Pixel(*idle, p.x, p.y), p.idle) << p.x << "," << p.y;
-        EXPECT_EQ(Pixel(*pressed, p.x, p.y), p.pressed) << p.x << "," << p.y;
+        EXPECT_EQ(goldentest::PixelAt(*idle, p.x, p.y), p.idle) << p.x << "," << p.y;
+        EXPECT_EQ(goldentest::PixelAt(*pressed, p.x, p.y), p.pressed) << p.x << "," << p.y;
     }
 
     // The label of a pressed button lands one pixel right and lower.
@@ -212,8 +208,9 @@ TEST_F(ButtonPicture, APressedFrameSwapsItsEdgesAndMovesItsLabel)
     int shifted = 0, compared = 0;
     for (int y = 0; y + 1 < 28; ++y)
         for (int x = 0; x + 1 < 84; ++x) {
-            compared += Pixel(*labelUp, x, y) != 0xFF283038u;
-            shifted += Pixel(*labelUp, x, y) != 0xFF283038u && Pixel(*labelDown, x + 1, y + 1) == Pixel(*labelUp, x, y);
+            compared += goldentest::PixelAt(*labelUp, x, y) != 0xFF283038u;
+            shifted += goldentest::PixelAt(*labelUp, x, y) != 0xFF283038u &&
+                       goldentest::PixelAt(*labelDown, x + 1, y + 1) == goldentest::PixelAt(*labelUp, x, y);
         }
     EXPECT_GT(compared, 0);
     EXPECT_EQ(shifted, compared);
@@ -268,7 +265,7 @@ TEST_F(ButtonPicture, ButtonAndCheckBoxStates)
 
     auto picture = Draw(384, 116);
     goldentest::ExpectGolden(*picture, "button_states");
-    EXPECT_EQ(Pixel(*picture, 355, 90), 0xFF283038u);
+    EXPECT_EQ(goldentest::PixelAt(*picture, 355, 90), 0xFF283038u);
 }
 
 TEST_F(ButtonPicture, CheckBoxImagesShowTheStateWholeOrCutFromOnePicture)
@@ -291,13 +288,13 @@ TEST_F(ButtonPicture, CheckBoxImagesShowTheStateWholeOrCutFromOnePicture)
     manager.AddWidget(cut.get());
 
     auto unchecked = Draw(20, 8);
-    EXPECT_EQ(Pixel(*unchecked, 4, 4), 0xFF102030u);
-    EXPECT_EQ(Pixel(*unchecked, 14, 4), 0xFF3060A0u);
+    EXPECT_EQ(goldentest::PixelAt(*unchecked, 4, 4), 0xFF102030u);
+    EXPECT_EQ(goldentest::PixelAt(*unchecked, 14, 4), 0xFF3060A0u);
     pair->SetChecked(true);
     cut->SetChecked(true);
     auto checked = Draw(20, 8);
-    EXPECT_EQ(Pixel(*checked, 4, 4), 0xFFF0E0D0u);
-    EXPECT_EQ(Pixel(*checked, 14, 4), 0xFFA04030u);
+    EXPECT_EQ(goldentest::PixelAt(*checked, 4, 4), 0xFFF0E0D0u);
+    EXPECT_EQ(goldentest::PixelAt(*checked, 14, 4), 0xFFA04030u);
 }
 
 namespace {
@@ -324,7 +321,7 @@ TEST_F(ButtonPicture, LabelsLieLeftCentredOrRightAcrossTheWidget)
         int first = -1, last = -1;
         for (int x = 0; x < 200; ++x)
             for (int y = 0; y < 20; ++y)
-                if (Pixel(*picture, x, y) != 0xFF000000u) {
+                if (goldentest::PixelAt(*picture, x, y) != 0xFF000000u) {
                     if (first < 0)
                         first = x;
                     last = x;

@@ -366,7 +366,7 @@ TEST_F(EditWidgetTest, SelectionShowsWithTheFocusOrTheOverride)
     edit->SetText("hello world", true);  // all selected: 66 pixels from x 4
     auto selectionPixel = [&] {
         auto picture = frame.Draw(320, 100, 0xFF000000u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
-        return static_cast<const uint32_t*>(picture->GetBits(true))[60 * 320 + 130];
+        return goldentest::PixelAt(*picture, 130, 60);
     };
     EXPECT_EQ(selectionPixel(), 0xFF0000C8u);
     manager.SetFocus(nullptr);

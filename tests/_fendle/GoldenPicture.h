@@ -55,13 +55,31 @@ private:
     bool mReady = false;
 };
 
-// Pixels of a PNG file as 0xAARRGGBB, or empty when it cannot be read.
-// The pixel at x, y of a picture, as its bits hold it.
+// The pixel at x, y of a picture, as its bits hold it (0xAARRGGBB).
 inline uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
 {
     return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
 }
 
+// The colour at x, y of a picture without its alpha, as 0xRRGGBB.
+inline uint32_t RgbAt(Fendle::MemoryImage& picture, int x, int y)
+{
+    return PixelAt(picture, x, y) & 0xFFFFFFu;
+}
+
+// A copy of the rectangle at x, y of a picture, for a golden picture of a part of a frame.
+inline boost::intrusive_ptr<Fendle::MemoryImage> Crop(Fendle::MemoryImage& picture, int x, int y, int width,
+                                                      int height)
+{
+    auto part = Fendle::MemoryImage::Create(width, height, Fendle::Image::PFxRGBA);
+    auto* to = static_cast<uint32_t*>(part->GetBits());
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            to[row * width + column] = PixelAt(picture, x + column, y + row);
+    return part;
+}
+
+// Pixels of a PNG file as 0xAARRGGBB, or empty when it cannot be read.
 inline std::vector<uint32_t> ReadPng(const fs::path& path, int& width, int& height)
 {
     png_image image{};
@@ -132,5 +150,45 @@ inline void ExpectGoldenFile(const fs::path& frame, const std::string& name, dou
         ADD_FAILURE() << differing << " pixels differ from " << golden << "; this frame is in " << written;
     }
 }
+
+// A frame the headless driver captured to a PNG file, read once and asked for its pixels in
+// the game's coordinates (1024 x 768, whatever size the frame was captured at).
+class CapturedPicture {
+public:
+    explicit CapturedPicture(const fs::path& path) : mPixels(ReadPng(path, mWidth, mHeight)) {}
+
+    // Whether the file was read.
+    bool Loaded() const { return !mPixels.empty(); }
+    // Whether it was captured at the game's own size, one pixel for one.
+    bool FullSize() const { return Loaded() && mWidth == 1024 && mHeight == 768; }
+
+    // The colour at (x, y) of the game's screen as 0xRRGGBB; ~0u outside it or when the file
+    // was not read.
+    uint32_t At(int x, int y) const
+    {
+        if (!Loaded() || x < 0 || y < 0 || x >= 1024 || y >= 768)
+            return ~0u;
+        const size_t px = size_t(x) * size_t(mWidth) / 1024;
+        const size_t py = size_t(y) * size_t(mHeight) / 768;
+        return mPixels[py * size_t(mWidth) + px] & 0xFFFFFFu;
+    }
+
+    // The mean of the three channels over a rectangle of the game's screen.
+    double Mean(int x0, int y0, int width, int height) const
+    {
+        double sum = 0;
+        for (int y = y0; y < y0 + height; ++y)
+            for (int x = x0; x < x0 + width; ++x) {
+                const uint32_t pixel = At(x, y);
+                sum += ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3.0;
+            }
+        return sum / (double(width) * height);
+    }
+
+private:
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint32_t> mPixels;
+};
 
 } // namespace goldentest

@@ -290,8 +290,7 @@ TEST_F(SceneFileTest, APrimitiveDrawsTheColourItsFileGives)
             SGxWidgetBase widget;
             widget.drawScene(graphics, scene.get());
         });
-        const auto* pixels = static_cast<const uint32_t*>(picture->GetBits(true));
-        auto at = [&](int x, int y) { return pixels[y * 100 + x] & 0xFFFFFFu; };
+        auto at = [&](int x, int y) { return goldentest::RgbAt(*picture, x, y); };
         uint32_t got = at(c.x, c.y);
         for (int x = c.x - 2; got == 0 && x <= c.x + 2; ++x)  // an outline may land a pixel aside
             for (int y = c.y - 2; got == 0 && y <= c.y + 2; ++y)

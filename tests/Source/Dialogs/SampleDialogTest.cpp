@@ -4,7 +4,7 @@
 #include "Dialogs/BlackBarManager.h"
 #include "Gui/InfoWindow.h"
 #include "Hints/HintSearch.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "Settings/GameStructure.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
@@ -59,8 +59,7 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
-        ASSERT_TRUE(sampletest::MountSampleGame());
+        ASSERT_TRUE(program.StartContent());
         // The sample game's properties: the answers' colours and the dialog backdrop.
         const char* arguments[] = {"vantrel"};
         ASSERT_TRUE(props.Init(1, arguments));
@@ -83,8 +82,6 @@ protected:
         manager = nullptr;
         SetGuiBoxLookup(nullptr);
         resources.reset();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
     static void Raise(const char* path)
     {
@@ -102,6 +99,7 @@ protected:
     static Fendle::TPoint<int> Middle(const ChoiceLine& line) { return {line.x + line.w / 2, line.y + line.h / 2}; }
 
     tesk::AppProps props;
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     GameStructure structure;
     Host host;

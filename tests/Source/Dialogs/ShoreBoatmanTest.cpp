@@ -4,7 +4,7 @@
 #include "Dialogs/BlackBarManager.h"
 #include "Source/GAME/LevelTestSupport.h"
 #include "Gui/InfoWindow.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "Settings/GameStructure.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/sound/SoundSystem.h"
@@ -29,10 +29,7 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
+        ASSERT_TRUE(program.StartContent());
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         structure.Load(tesk::vfs::Path(GameStructure::kRoot));
@@ -56,9 +53,6 @@ protected:
         location.cursor.reset();
         SetGuiBoxLookup(nullptr);
         resources.reset();
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
     std::string OnScreen() const
     {
@@ -67,6 +61,7 @@ protected:
     }
     void ClickBoatman() { ClickAt(location, *shore, 556, 400); }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     GameStructure structure;
     leveltest::TestLocation location;

@@ -3,12 +3,14 @@
 // (golden picture), the moth comes in as the list names it, the drawer's key goes to the
 // belt, and the journal readies the boatman.
 #include "LevelTestSupport.h"
+#include "Source/Clicks.h"
 
 #include "GAME/CISpyObjList.h"
 #include "GAME/Container.h"
 #include "Profile/LevelState.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "_fendle/GoldenPicture.h"
+#include "core/TestDataFiles.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -63,13 +65,10 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(program.StartContent());
         Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
         tesk::SeedRandom(7);
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
@@ -88,13 +87,9 @@ protected:
         cottage.reset();
         location.cursor.reset();
         resources.reset();
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
         // The other level tests of this program read the test data: mount it again.
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
-        tesk::vfs::Init();
-        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        program.Stop();
+        ASSERT_TRUE(vfstest::MountTestData());
     }
     // The Cottage as the location shows it: restored (its find list made), arranged, shown.
     CISpyObjList& ShowCottage()
@@ -127,13 +122,10 @@ protected:
     void Click(int x, int y)
     {
         location.mouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
-        manager.MouseMove(x, y);
-        Frame();
-        manager.MouseDown(x, y, 1);
-        manager.MouseUp(x, y, 1);
-        Frame();
+        clicktest::Click(manager, x, y, [this] { Frame(); });
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     Fendle::WidgetManager manager;
     ShoreLocation location;

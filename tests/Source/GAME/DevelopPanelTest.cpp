@@ -1,6 +1,7 @@
 // The developer's object panel opened from a level: a middle click on an object in developer
 // mode hands it to the in-game board, a press outside its buttons takes it away.
 #include "LevelTestSupport.h"
+#include "Source/Clicks.h"
 
 #include "GameObjects/DevelopObjectControl.h"
 #include "tesk/core/Debug.h"
@@ -27,9 +28,7 @@ TEST(DevelopPanelTest, AMiddleClickInDeveloperModeOpensThePanelOfTheObject)
     GameObj_SelectionManager& mouse = level->SelectionManager();
     auto middleClick = [&mouse](float x, float y) {
         mouse.MouseEnter();
-        mouse.SetMousePos(TVector2<float>(x, y));
-        mouse.MouseDown(TVector2<float>(x, y), 2);
-        mouse.MouseUp(TVector2<float>(x, y), 2);
+        clicktest::Click(mouse, x, y, 2);
     };
     middleClick(50, 50);
     EXPECT_EQ(location.panel, nullptr) << "players get no panel";

@@ -3,8 +3,9 @@
 #include "LevelTestSupport.h"
 
 #include "GameObjects/JigsawPuzzle_Obj.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "_ovek/SampleGameSupport.h"
+#include "core/TestDataFiles.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/thread/MsTimer.h"
 
@@ -32,8 +33,7 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
-        ASSERT_TRUE(sampletest::MountSampleGame());
+        ASSERT_TRUE(program.StartContent());
         resources = std::make_unique<Fendle::ResourceManager>();
         sampletest::LoadSampleManifest(*resources);
         location.folder = "locations\\shore\\";
@@ -58,11 +58,8 @@ protected:
         location.cursor.reset();
         resources.reset();
         // Back to the test data that the other level tests read.
-        tesk::vfs::Shutdown();
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
-        tesk::vfs::Init();
-        tesk::vfs::MountDataDirs("_datadirs");
-        tesk::MsTimer::UseRealClock();
+        program.Stop();
+        ASSERT_TRUE(vfstest::MountTestData());
     }
     // Presses on the piece, moves the mouse in steps of at most 10 pixels and releases; the
     // points are the popup's, the router takes them as the board has them.
@@ -95,6 +92,7 @@ protected:
         return true;
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     TestLocation location;
     Level_BoardPtr map;

@@ -2,14 +2,16 @@
 // mooring rope is dragged through its states, the lighthouse door's circle menu opens and
 // takes the key, and the cottage's pipe of the find list bursts once, on its real find only.
 #include "LevelTestSupport.h"
+#include "Source/Clicks.h"
 
 #include "GameObjects/CISpyObj.h"
 #include "GameObjects/Capture_Obj.h"
 #include "GameObjects/Drag_Obj.h"
 #include "GameObjects/Key_Obj.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "SavedProfileSupport.h"
 #include "_fendle/GoldenPicture.h"
+#include "core/TestDataFiles.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_fendle/ImageLib.h"
 #include "tesk/_fendle/MemoryImage.h"
@@ -57,10 +59,7 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
+        ASSERT_TRUE(program.StartContent());
         Ovek::InstallParticleResources();
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
@@ -77,13 +76,9 @@ protected:
         location.cursor.reset();
         resources.reset();
         Fendle::ResourceManager::SetPSystemMaker(nullptr);
-        tesk::sound::Shutdown();
         // Back to the test data that the other level tests read.
-        tesk::vfs::Shutdown();
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
-        tesk::vfs::Init();
-        tesk::vfs::MountDataDirs("_datadirs");
-        tesk::MsTimer::UseRealClock();
+        program.Stop();
+        ASSERT_TRUE(vfstest::MountTestData());
     }
     // A level of the Shore's location (the Shore itself by default) built, its visuals made
     // and shown as the current level.
@@ -113,8 +108,7 @@ protected:
         Mouse().MouseEnter();
         Mouse().SetMousePos(TVector2<float>(x, y));
         Mouse().Update();
-        Mouse().MouseDown(TVector2<float>(x, y), 0);
-        Mouse().MouseUp(TVector2<float>(x, y), 0);
+        clicktest::Click(Mouse(), x, y);
         Frame();
     }
     void Drag(TVector2<float> from, TVector2<float> to)
@@ -127,6 +121,7 @@ protected:
     }
     Selectable* Carried() { return location.cursor->GetSelectedObj()->GetCarried(); }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     TestLocation location;
     Level_BoardPtr shore;
@@ -254,10 +249,7 @@ public:
     }
     void Click(float x, float y)
     {
-        GameObj_SelectionManager& mouse = level->SelectionManager();
-        mouse.SetMousePos(TVector2<float>(x, y));
-        mouse.MouseDown(TVector2<float>(x, y), 0);
-        mouse.MouseUp(TVector2<float>(x, y), 0);
+        clicktest::Click(level->SelectionManager(), x, y);
         Frame();
     }
     boost::intrusive_ptr<Fendle::MemoryImage> Picture(goldentest::PictureFrame& frame)

@@ -2,9 +2,11 @@
 // content error, shows its beach (golden picture), takes clicks on its objects and jumps,
 // freezes after missed clicks, and its Toolbox popup zooms open and closes.
 #include "LevelTestSupport.h"
+#include "Source/Clicks.h"
 
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "_fendle/GoldenPicture.h"
+#include "core/TestDataFiles.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -57,13 +59,10 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(program.StartContent());
         Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
         BoardAnima::FrameRandom().Seed(0xDEADDEADu);
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
@@ -80,9 +79,9 @@ protected:
         toolbox.reset();
         location.cursor.reset();
         resources.reset();
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
+        // The other level tests of this program read the test data: mount it again.
+        program.Stop();
+        ASSERT_TRUE(vfstest::MountTestData());
     }
     // Shows the Shore as the location's current level.
     void ShowShore()
@@ -114,12 +113,11 @@ protected:
     }
     void Click(int x, int y)
     {
-        MoveTo(x, y);
-        manager.MouseDown(x, y, 1);
-        manager.MouseUp(x, y, 1);
-        Frame();
+        location.mouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
+        clicktest::Click(manager, x, y, [this] { Frame(); });
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     Fendle::WidgetManager manager;
     TestLocation location;

@@ -1,5 +1,6 @@
 // Game objects under the mouse: clicks, applied and wrong items, captures, hovering.
 #include "ObjectTestSupport.h"
+#include "Source/Clicks.h"
 
 #include "tesk/core/Debug.h"
 
@@ -63,12 +64,6 @@ protected:
         items.emplace_back(new BeltItem(name));
         ASSERT_TRUE(holder.Select(items.back().get()));
     }
-    bool ClickAt(float x, float y, int32_t button = 0)
-    {
-        manager.SetMousePos(TVector2<float>(x, y));
-        manager.MouseDown(TVector2<float>(x, y), button);
-        return manager.MouseUp(TVector2<float>(x, y), button);
-    }
     void MoveTo(float x, float y)
     {
         manager.SetMousePos(TVector2<float>(x, y));
@@ -86,9 +81,9 @@ protected:
 TEST_F(ObjectMouseTest, AClickRunsMouseUpOnlyOnTheHoveredObject)
 {
     GameObjectPtr door = Add(kDoor);
-    EXPECT_TRUE(ClickAt(250, 50));
+    EXPECT_TRUE(clicktest::Click(manager, 250, 50));
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"door clicked"}));
-    EXPECT_FALSE(ClickAt(150, 50));
+    EXPECT_FALSE(clicktest::Click(manager, 150, 50));
     manager.GetState().hovered = nullptr;
     EXPECT_FALSE(door->OnClick(manager, 0)) << "not the hovered object";
 }
@@ -118,7 +113,7 @@ TEST_F(ObjectMouseTest, ItemsAppliedToRightAndWrongTargets)
         Carry(c.item);
         EXPECT_EQ(door->CanApply(c.item, manager.GetState()), c.canApply) << c.item;
         recorder.Take();
-        EXPECT_TRUE(ClickAt(250, 50)) << "an offer to a game object is always taken";
+        EXPECT_TRUE(clicktest::Click(manager, 250, 50)) << "an offer to a game object is always taken";
         EXPECT_EQ(recorder.Take(), c.ran) << c.item;
         holder.Drop();
     }
@@ -128,7 +123,7 @@ TEST_F(ObjectMouseTest, AnAppliedItemIsMarkedOnItsEntry)
 {
     GameObjectPtr door = Add(kDoor);
     Carry("BeltPack.key");
-    ClickAt(250, 50);
+    clicktest::Click(manager, 250, 50);
     ASSERT_EQ(door->Settings().appliedObjects.size(), 1u);
     EXPECT_TRUE(door->Settings().appliedObjects[0].runtime);
 }
@@ -142,7 +137,7 @@ TEST_F(ObjectMouseTest, AClickThatOpensAContainerTakesNoWrongReaction)
     </GameObject>)");
     Carry("BeltPack.coin");
     recorder.Take();
-    ClickAt(50, 50);
+    clicktest::Click(manager, 50, 50);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"container hall.lid"}));
 }
 

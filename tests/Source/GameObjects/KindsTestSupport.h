@@ -5,6 +5,7 @@
 
 #include "GAME/LevelContent.h"
 #include "ObjectTestSupport.h"
+#include "Source/Clicks.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 
 #include <cmath>
@@ -62,8 +63,7 @@ public:
     bool Click(float x, float y, int32_t button = 0)
     {
         MoveTo(x, y);
-        manager->MouseDown(TVector2<float>(x, y), button);
-        return manager->MouseUp(TVector2<float>(x, y), button);
+        return clicktest::Click(*manager, x, y, button);
     }
     // Press at from, move in steps to to, release there.
     bool Drag(TVector2<float> from, TVector2<float> to, int steps = 1)

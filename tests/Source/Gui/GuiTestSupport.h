@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Gui/GuiParents.h"
+#include "Source/Clicks.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -79,8 +80,8 @@ protected:
     // Loose folders are listed when mounted: write every file first.
     void Mount() { ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs")); }
 
-    // Moves, presses and releases the left button at two points of the screen.
-    void Click(int x, int y) { Drag(x, y, x, y); }
+    // Moves, presses and releases the left button at one point of the screen, or at two.
+    void Click(int x, int y) { clicktest::Click(manager, x, y); }
     void Drag(int x, int y, int toX, int toY)
     {
         manager.MouseMove(x, y);

@@ -16,6 +16,8 @@
 
 namespace {
 
+using goldentest::RgbAt;
+
 class DifficultyEar : public Ovek::Subscriber<GameEvent_ChangeDifficulty> {
 public:
     DifficultyEar() { Ovek::Generator<GameEvent_ChangeDifficulty>::Instance().Subscribe(this); }
@@ -103,7 +105,7 @@ TEST_F(MainMenuTest, PlayWaitsForTheFadeInThenForTheDifficultyAndFadesOut)
     EXPECT_TRUE(manager.HasWidget(screen.get()));
     // A tenth of a second before the end the black veil is nearly whole.
     const auto veil = DrawScreen();
-    const uint32_t sea = PixelAt(*veil, 900, 700);
+    const uint32_t sea = RgbAt(*veil, 900, 700);
     EXPECT_LT(std::max({sea >> 16, (sea >> 8) & 0xFF, sea & 0xFF}), 32u) << std::hex << sea;
     RunFrames(2);
     EXPECT_EQ(screen->GetFadeState(), MainScreen::kLeft);
@@ -189,7 +191,7 @@ TEST_F(MainMenuTest, APlayerNameHidesUnderAVeiledDialogAndComesBack)
     EXPECT_EQ(screen->ProfileDialog()->List()->GetSelectedName(), nstd::string("Ann"));
     const auto veiled = DrawScreen();
     // The blocker darkens the menu: the sky in the corner is darker than before.
-    EXPECT_LT(PixelAt(*veiled, 20, 20) & 0xFF, PixelAt(*shown, 20, 20) & 0xFF);
+    EXPECT_LT(RgbAt(*veiled, 20, 20) & 0xFF, RgbAt(*shown, 20, 20) & 0xFF);
     screen->OnMenuAnswer("back");
     EXPECT_EQ(screen->ProfileDialog(), nullptr);
     EXPECT_FALSE(screen->IsModal());
@@ -207,7 +209,7 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
     auto find = [&](Fendle::MemoryImage& picture, int x0, int y0, int x1, int y1, auto&& wanted) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (wanted(PixelAt(picture, x, y)))
+                if (wanted(RgbAt(picture, x, y)))
                     return true;
         return false;
     };
@@ -227,19 +229,19 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
     RunFrames(3);
     auto options = DrawScreen();
     // The big cursors are in use: the custom-cursor box shows its tick.
-    auto [r, g, b] = channels(PixelAt(*options, 640 - 18 + 15, 406 - 18 + 27));
+    auto [r, g, b] = channels(RgbAt(*options, 640 - 18 + 15, 406 - 18 + 27));
     EXPECT_GT(r, 200);
     EXPECT_GT(g, 150);
     (void)b;
     // Buttons that cannot be used are greyed over: the aspect box in a window and, without a
     // sound device, the music slider; the full-screen box keeps its dark glass.
     for (const auto& [x, y] : {std::pair{640, 364}, std::pair{600, 238}}) {
-        auto [gr, gg, gb] = channels(PixelAt(*options, x, y));
+        auto [gr, gg, gb] = channels(RgbAt(*options, x, y));
         EXPECT_GT(gr, 50) << x << "," << y;
         EXPECT_GE(gr + 4, gb) << x << "," << y;
         (void)gg;
     }
-    auto [fr, fg, fb] = channels(PixelAt(*options, 640, 322));
+    auto [fr, fg, fb] = channels(RgbAt(*options, 640, 322));
     EXPECT_GT(fb, fr + 10);
     (void)fg;
     goldentest::ExpectGolden(*options, "options_menu");
@@ -253,8 +255,8 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
         auto [r, g, b] = channels(rgb);
         return r > 120 && r > g + 40 && g > b + 40;
     };
-    EXPECT_TRUE(brass(PixelAt(*profiles, 360, 336 - 96)));
-    EXPECT_FALSE(brass(PixelAt(*profiles, 360, 336 - 48)));
+    EXPECT_TRUE(brass(RgbAt(*profiles, 360, 336 - 96)));
+    EXPECT_FALSE(brass(RgbAt(*profiles, 360, 336 - 48)));
     goldentest::ExpectGolden(*profiles, "profile_dialog");
     screen->OnMenuAnswer("back");
 
@@ -263,8 +265,8 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
     RunFrames(1);
     auto gallery = DrawScreen();
     // The first frame's brass edge, and the intro's preview inside it (the dusk sky).
-    EXPECT_TRUE(brass(PixelAt(*gallery, 212 - 88 + 2, 380)));
-    EXPECT_NE(PixelAt(*gallery, 212, 380), 0x10282Cu) << "the preview covers the frame's dark inside";
+    EXPECT_TRUE(brass(RgbAt(*gallery, 212 - 88 + 2, 380)));
+    EXPECT_NE(RgbAt(*gallery, 212, 380), 0x10282Cu) << "the preview covers the frame's dark inside";
     goldentest::ExpectGolden(*gallery, "video_gallery");
     screen->OnMenuAnswer("video_back");
     EXPECT_EQ(screen->VideoGallery(), nullptr);

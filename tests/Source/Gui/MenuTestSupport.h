@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "Profile/ProfileManager.h"
 #include "SampleGame.h"
+#include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
 #include "core/TempFolder.h"
@@ -83,12 +84,7 @@ protected:
             Ovek::UpdateAnimaClock();
         }
     }
-    void Click(int x, int y)
-    {
-        manager.MouseMove(x, y);
-        manager.MouseDown(x, y, 1);
-        manager.MouseUp(x, y, 1);
-    }
+    void Click(int x, int y) { clicktest::Click(manager, x, y); }
     void Type(const std::string& text)
     {
         for (unsigned char c : text)
@@ -98,10 +94,6 @@ protected:
     boost::intrusive_ptr<Fendle::MemoryImage> DrawScreen()
     {
         return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager.DrawScreen(graphics); });
-    }
-    static uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-    {
-        return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x] & 0xFFFFFFu;
     }
     void SetProperty(const char* key, bool value) { (*props)[key] = value; }
     void SetProperty(const char* key, int value) { (*props)[key] = value; }

@@ -8,6 +8,8 @@
 
 namespace {
 
+using goldentest::RgbAt;
+
 class ProfileScreensTest : public menutest::MenuTest {
 protected:
     boost::intrusive_ptr<GuiProfile> OpenProfiles()
@@ -83,7 +85,7 @@ TEST_F(ProfileScreensTest, TakenNameShowsTheRedMessageAndCapitalsAreKept)
     bool red = false;
     for (int x = 300; x < 724 && !red; ++x)
         for (int y = 100; y < 130 && !red; ++y) {
-            const uint32_t rgb = PixelAt(*picture, x, y);
+            const uint32_t rgb = RgbAt(*picture, x, y);
             red = (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) < 80;
         }
     EXPECT_TRUE(red);

@@ -7,7 +7,8 @@
 #include "Gui/GuiWidget.h"
 #include "Gui/InfoWindow.h"
 #include "Gui/SliderButton.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
+#include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_ovek/AnimaControl.h"
@@ -37,9 +38,8 @@ protected:
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
         ASSERT_GT(Ovek::Gui::Res::Kind(), 0);
-        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(program.StartContent());
         Ovek::UpdateAnimaClock();
-        ASSERT_TRUE(sampletest::MountSampleGame());
         resources = std::make_unique<Fendle::ResourceManager>();
         sampletest::LoadSampleManifest(*resources);
         Fendle::ResourceManager::LoadContext load;
@@ -59,8 +59,6 @@ protected:
         manager.RemoveAllWidgets(false, false);
         SetGuiBoxLookup(nullptr);
         resources.reset();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
 
     // Frames of 100 ms: the widgets update, the animation clock moves on.
@@ -73,6 +71,7 @@ protected:
         }
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     GameStructure structure;
     Fendle::WidgetManager manager;
@@ -90,11 +89,7 @@ TEST_F(SampleOptionsTest, ClicksOnCheckBoxesAndSlidersReportIdsAndValues)
                                              "difficulty", "credits", "back"}));
     manager.AddWidget(options.get());
 
-    auto click = [&](int x, int y) {
-        manager.MouseMove(x, y);
-        manager.MouseDown(x, y, 1);
-        manager.MouseUp(x, y, 1);
-    };
+    auto click = [&](int x, int y) { clicktest::Click(manager, x, y); };
     click(640, 322);  // full screen on
     click(640, 406);  // custom cursors on
     click(640, 322);  // full screen off again
@@ -159,9 +154,9 @@ TEST_F(SampleOptionsTest, ButtonAndCheckBoxInTheirStatesMatchTheirPicture)
     manager.AddWidget(options.get());
     RunFrames(1);
     manager.MouseMove(512, 548);  // the "back" button lights up
-    manager.MouseMove(640, 364);  // ... and goes dark again as the mouse moves to a check box
-    manager.MouseDown(640, 364, 1);
-    manager.MouseUp(640, 364, 1);  // aspect correction ticked
+    // ... and goes dark again as the mouse moves to a check box, which a click ticks (aspect
+    // correction).
+    clicktest::Click(manager, 640, 364);
     manager.MouseMove(400, 478);  // "difficulty" lights up and stays lit
     // The light and the tick run over 0.2 and 0.1 seconds; each drawn frame moves them on.
     boost::intrusive_ptr<Fendle::MemoryImage> picture;

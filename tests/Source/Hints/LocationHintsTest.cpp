@@ -4,7 +4,7 @@
 #include "Location/LocationHints.h"
 #include "Location/LocationBoard.h"
 #include "GAME/LocationLoadProgress.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "_ovek/SampleGameSupport.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/core/Generator.h"
@@ -38,12 +38,9 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
-        ASSERT_TRUE(sampletest::MountSampleGame());
+        ASSERT_TRUE(program.StartContent());
         const char* arguments[] = {"vantrel"};
         ASSERT_TRUE(props.Init(1, arguments));
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
         Ovek::InstallParticleResources();
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
@@ -62,9 +59,6 @@ protected:
         board = nullptr;
         resources.reset();
         Fendle::ResourceManager::SetPSystemMaker(nullptr);
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
     std::string Pointed()
     {
@@ -75,6 +69,7 @@ protected:
         return std::to_string(int(at.x)) + "," + std::to_string(int(at.y));
     }
 
+    sampletest::ScopedSampleProgram program;
     tesk::AppProps props;
     std::unique_ptr<Fendle::ResourceManager> resources;
     LocationDesc desc;

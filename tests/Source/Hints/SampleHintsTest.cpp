@@ -13,6 +13,7 @@
 #include "InGame/Gui_Board.h"
 #include "Location/LocationBoard.h"
 #include "SampleGameApp.h"
+#include "Source/Clicks.h"
 #include "Settings/Settings.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TempFolder.h"
@@ -92,14 +93,7 @@ protected:
             played += 0.02f;
         }
     }
-    void Click(int x, int y)
-    {
-        manager->MouseMove(x, y);
-        Step(0.02f);
-        manager->MouseDown(x, y, 1);
-        manager->MouseUp(x, y, 1);
-        Step(0.02f);
-    }
+    void Click(int x, int y) { clicktest::Click(*manager, x, y, [this] { Step(0.02f); }); }
     boost::intrusive_ptr<Fendle::MemoryImage> Draw()
     {
         return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });

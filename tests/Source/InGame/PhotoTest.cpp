@@ -295,9 +295,7 @@ TEST_F(PhotoTest, TheFlightMovesFadesAndShrinksThePictureTowardsTheAlbum)
         return frame.Draw(1024, 768, 0xFF000000u,
                           [&](Fendle::Graphics& graphics) { defaults.DrawEffect(graphics, picture.get(), mode, t); });
     };
-    auto pixel = [](Fendle::MemoryImage& image, int x, int y) {
-        return static_cast<const uint32_t*>(image.GetBits(true))[y * image.GetWidth() + x] & 0xFFFFFF;
-    };
+    auto pixel = goldentest::RgbAt;
     boost::intrusive_ptr<Fendle::MemoryImage> start = at(0.0f, PhotoSettings::kPictureAlone);
     EXPECT_EQ(pixel(*start, 512, 300), 0xFF0000u);
     EXPECT_EQ(pixel(*start, 281, 175), 0u);

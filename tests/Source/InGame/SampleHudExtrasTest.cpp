@@ -21,6 +21,7 @@
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "SampleGameApp.h"
+#include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TempFolder.h"
 #include "sqwrap/EngineScriptApi.h"
@@ -94,13 +95,7 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
                 app.UpdateF(2.0f);
             }
         };
-        auto click = [&](int x, int y) {
-            manager->MouseMove(x, y);
-            step(0.02f);
-            manager->MouseDown(x, y, 1);
-            manager->MouseUp(x, y, 1);
-            step(0.02f);
-        };
+        auto click = [&](int x, int y) { clicktest::Click(*manager, x, y, [&] { step(0.02f); }); };
         goldentest::PictureFrame frame;
         ASSERT_TRUE(frame.Ready());
         // A level added to the screen holds clicks back until it has been drawn once.
@@ -155,15 +150,9 @@ TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheG
             EXPECT_NE(text, HelpWidget::kMissingText);
         // The help panel covers what lies below it: its picture alone is the golden one.
         auto picture = draw();
-        auto panel = Fendle::MemoryImage::Create(640, 320, Fendle::Image::PFxRGBA);
-        const auto* from = static_cast<const uint32_t*>(picture->GetBits(true));
-        auto* to = static_cast<uint32_t*>(panel->GetBits());
-        for (int row = 0; row < 320; ++row)
-            for (int column = 0; column < 640; ++column)
-                to[row * 640 + column] = from[(224 + row) * 1024 + 192 + column];
-        goldentest::ExpectGolden(*panel, "help_map");
+        goldentest::ExpectGolden(*goldentest::Crop(*picture, 192, 224, 640, 320), "help_map");
         // The help panel's gold rule across its top edge (#C8963A).
-        const uint32_t rule = static_cast<const uint32_t*>(picture->GetBits(true))[226 * 1024 + 512] & 0xFFFFFF;
+        const uint32_t rule = goldentest::RgbAt(*picture, 512, 226);
         EXPECT_GT(int(rule >> 16), 0x90) << std::hex << rule;
         EXPECT_LT(int(rule & 255), 0x40) << std::hex << rule;
         click(800, 600);

@@ -32,29 +32,21 @@
 
 #include "SampleGame.h"
 #include "SampleGameApp.h"
+#include "Source/Clicks.h"
 
 #include <filesystem>
 #include <sstream>
 
 namespace {
 
-uint32_t PixelAt(Fendle::MemoryImage& picture, int x, int y)
-{
-    return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x] & 0xFFFFFF;
-}
+using goldentest::RgbAt;
 
 int Red(uint32_t pixel) { return int(pixel >> 16) & 0xFF; }
 
 // The inside of a button's disc, where only the display draws.
-boost::intrusive_ptr<Fendle::MemoryImage> Crop(Fendle::MemoryImage& picture, int x, int y, int size)
+boost::intrusive_ptr<Fendle::MemoryImage> Disc(Fendle::MemoryImage& picture)
 {
-    auto part = Fendle::MemoryImage::Create(size, size, Fendle::Image::PFxRGBA);
-    const auto* from = static_cast<const uint32_t*>(picture.GetBits(true));
-    auto* to = static_cast<uint32_t*>(part->GetBits());
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column)
-            to[row * size + column] = from[(y + row) * picture.GetWidth() + x + column];
-    return part;
+    return goldentest::Crop(picture, 24, 704, 40, 40);
 }
 
 // The reaction a finishing object runs: its bundle with the location's exit, read as a level
@@ -113,21 +105,21 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         const int rimX = 44, rimY = 724 - 30;
         // The hand-over's own frame has run: the fade is one frame in.
         auto picture = draw();
-        EXPECT_LT(Red(PixelAt(*picture, 512, 384)), 4) << "black at the start";
-        EXPECT_LT(Red(PixelAt(*picture, rimX, rimY)), 4);
-        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_0s");
+        EXPECT_LT(Red(RgbAt(*picture, 512, 384)), 4) << "black at the start";
+        EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 4);
+        goldentest::ExpectGolden(*Disc(*picture), "fade_in_0s");
         step(1.0f);
         picture = draw();
-        const int halfRed = Red(PixelAt(*picture, rimX, rimY));
+        const int halfRed = Red(RgbAt(*picture, rimX, rimY));
         EXPECT_GT(halfRed, 0x50);
         EXPECT_LT(halfRed, 0x78);
-        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_1s");
+        goldentest::ExpectGolden(*Disc(*picture), "fade_in_1s");
         step(1.0f);
         EXPECT_TRUE(board->IsFadeInFinished());
         picture = draw();
-        EXPECT_GT(Red(PixelAt(*picture, rimX, rimY)), 0xB0);
-        goldentest::ExpectGolden(*Crop(*picture, 24, 704, 40), "fade_in_2s");
-        const int lit = Red(PixelAt(*picture, 150, 300));
+        EXPECT_GT(Red(RgbAt(*picture, rimX, rimY)), 0xB0);
+        goldentest::ExpectGolden(*Disc(*picture), "fade_in_2s");
+        const int lit = Red(RgbAt(*picture, 150, 300));
 
         // A new location's hint is charged; used, it empties and charges again over time.
         FillingButton* hint = hud->GetHintButton();
@@ -139,15 +131,13 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         EXPECT_NEAR(hint->Filled(), 2.0f, 0.05f);
 
         // The menu button pauses the play and darkens the board.
-        manager->MouseMove(44, 724);
-        manager->MouseDown(44, 724, 1);
-        manager->MouseUp(44, 724, 1);
+        clicktest::Click(*manager, 44, 724);
         EXPECT_TRUE(hud->IsPaused());
         EXPECT_TRUE(board->IsGameMenuOpen()) << "the in-game menu opens over the paused board";
         step(1.0f);
         picture = draw();
         // Black of alpha 150 over the scene at least (the menu's own backdrop darkens more).
-        EXPECT_LE(Red(PixelAt(*picture, 150, 300)), lit * 105 / 255 + 4);
+        EXPECT_LE(Red(RgbAt(*picture, 150, 300)), lit * 105 / 255 + 4);
         EXPECT_TRUE(board->GetPauseOverlay().IsPointVisible(512, 384));
         const float fadeWhilePaused = hint->Filled();
         step(1.0f);
@@ -162,10 +152,8 @@ TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheC
         step(1.6f);
         EXPECT_TRUE(board->GetCompleteOverlay().IsShown());
         picture = draw();
-        EXPECT_LT(Red(PixelAt(*picture, rimX, rimY)), 0x30) << "the backdrop lies over the display";
-        manager->MouseMove(512, 384);
-        manager->MouseDown(512, 384, 1);
-        manager->MouseUp(512, 384, 1);
+        EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 0x30) << "the backdrop lies over the display";
+        clicktest::Click(*manager, 512, 384);
         step(0.1f);
         EXPECT_TRUE(board->IsLocationFinished());
         EXPECT_EQ(board->GetExitAction(), Game_Board::kExitNextLocation);

@@ -9,7 +9,7 @@
 #include "Hints/LocationHint.h"
 #include "Location/LocationBoard.h"
 #include "GAME/LocationLoadProgress.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
 #include "tesk/core/Generator.h"
@@ -84,10 +84,8 @@ TEST(SampleShoreTest, TheShoreJumpsBetweenItsLevels)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    ASSERT_TRUE(sampletest::MountSampleGame());
-    tesk::MsTimer::UseVirtualClock(1000);
-    tesk::sound::SetPumpedPasses(true);
-    tesk::sound::StartSilent({}, {});
+    sampletest::ScopedSampleProgram program;
+    ASSERT_TRUE(program.StartContent());
     gContentErrors.clear();
     ContentErrorListener previous = SetContentErrorListener([](const char* text) { gContentErrors.push_back(text); });
     {
@@ -120,9 +118,6 @@ TEST(SampleShoreTest, TheShoreJumpsBetweenItsLevels)
         EXPECT_TRUE(gContentErrors.empty()) << gContentErrors.front();
     }
     SetContentErrorListener(previous);
-    tesk::sound::Shutdown();
-    tesk::MsTimer::UseRealClock();
-    tesk::vfs::Shutdown();
 }
 
 } // namespace

@@ -77,10 +77,6 @@ protected:
         render->EndFrame(nullptr);
         return picture;
     }
-    static uint32_t Pixel(Fendle::MemoryImage& picture, int x, int y)
-    {
-        return static_cast<const uint32_t*>(picture.GetBits(true))[y * picture.GetWidth() + x];
-    }
 
     std::unique_ptr<Fendle::D3DInterface> render;
     Ovek::SGxNodePtr source, target;
@@ -95,10 +91,10 @@ TEST_F(TransitionPictureTest, SlideToTheRightAtHalfWay)
     auto picture = Frame();
     // Half way both pictures have moved half a screen: the old one's left half stands on
     // the right, the new one's right half on the left.
-    EXPECT_EQ(Pixel(*picture, 700, 100), kRed);
-    EXPECT_EQ(Pixel(*picture, 700, 600), kBlue);
-    EXPECT_EQ(Pixel(*picture, 100, 100), kCyan);
-    EXPECT_EQ(Pixel(*picture, 100, 300), kMagenta);
+    EXPECT_EQ(goldentest::PixelAt(*picture, 700, 100), kRed);
+    EXPECT_EQ(goldentest::PixelAt(*picture, 700, 600), kBlue);
+    EXPECT_EQ(goldentest::PixelAt(*picture, 100, 100), kCyan);
+    EXPECT_EQ(goldentest::PixelAt(*picture, 100, 300), kMagenta);
     goldentest::ExpectGolden(*picture, "slide_right_half");
 }
 
@@ -108,7 +104,7 @@ TEST_F(TransitionPictureTest, ZoomAndFadeAtHalfWay)
     GameEvent_JumpLevel jump;
     StartAt(jump, 0.5f);
     auto faded = Frame();
-    const uint32_t mixed = Pixel(*faded, 100, 100);  // red at alpha 128 over cyan
+    const uint32_t mixed = goldentest::PixelAt(*faded, 100, 100);  // red at alpha 128 over cyan
     EXPECT_NEAR(int((mixed >> 16) & 0xFF), 128, 2);
     EXPECT_NEAR(int((mixed >> 8) & 0xFF), 127, 2);
     EXPECT_NEAR(int(mixed & 0xFF), 127, 2);
@@ -120,9 +116,9 @@ TEST_F(TransitionPictureTest, ZoomAndFadeAtHalfWay)
     jump.effect_arg2 = 192;
     StartAt(jump, 0.5f);
     auto zoomed = Frame();
-    EXPECT_EQ(Pixel(*zoomed, 256, 192), Pixel(*faded, 256, 192));
+    EXPECT_EQ(goldentest::PixelAt(*zoomed, 256, 192), goldentest::PixelAt(*faded, 256, 192));
     // The pivot's quadrant boundary moved: (600, 100) was green at rest, is red-tinted now.
-    EXPECT_NEAR(int((Pixel(*zoomed, 600, 100) >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(int((goldentest::PixelAt(*zoomed, 600, 100) >> 16) & 0xFF), 128, 2);
     goldentest::ExpectGolden(*zoomed, "zoom_half");
 }
 
@@ -141,7 +137,7 @@ TEST_F(TransitionPictureTest, RippleUnderTheFlash)
     transition.Advance(1.0f / 6.0f);
     auto flash = Frame();
     for (auto [x, y] : {std::pair{0, 0}, {1023, 767}, {512, 384}, {300, 600}})
-        EXPECT_EQ(Pixel(*flash, x, y), 0xFFFFFFFFu) << x << ", " << y;
+        EXPECT_EQ(goldentest::PixelAt(*flash, x, y), 0xFFFFFFFFu) << x << ", " << y;
 
     jump.effect_modify_type = 1;
     StartAt(jump, 0.5f);

@@ -11,20 +11,11 @@
 
 #include <cmath>
 
+#include "core/TestDataFiles.h"
+
 namespace {
 
-class AnimaFiles : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
-        tesk::vfs::Init();
-        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
-    }
-    void TearDown() override { tesk::vfs::Shutdown(); }
-};
-
-::testing::Environment* const gFiles = ::testing::AddGlobalTestEnvironment(new AnimaFiles);
+::testing::Environment* const gFiles = ::testing::AddGlobalTestEnvironment(new vfstest::TestDataFiles);
 
 // A strip of two 20 x 20 cels.
 AnimaInfo Strip(const char* name, Vector3 pos)

@@ -3,7 +3,7 @@
 // times); a click on the lens switches its cursor path on, and taking the keeper's note
 // ends the location.
 #include "../GAME/LevelTestSupport.h"
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "ScriptTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
@@ -37,12 +37,9 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(program.StartContent());
         Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         script = std::make_unique<scripttest::GameScript>();
@@ -67,9 +64,6 @@ protected:
         location.cursor.reset();
         script.reset();
         resources.reset();
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
     // Frames of 20 ms up to the time: the game update, the widgets and the animation clock.
     void PlayUntil(float seconds)
@@ -90,6 +84,7 @@ protected:
         return {static_cast<int>(512 + 380 * std::cos(angle)), static_cast<int>(300 + 380 * std::sin(angle))};
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     std::unique_ptr<scripttest::GameScript> script;
     Fendle::WidgetManager manager;

@@ -6,6 +6,7 @@
 #include "Script/ScriptObj.h"
 #include "ScriptTestSupport.h"
 #include "_fendle/GoldenPicture.h"
+#include "core/TestDataFiles.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Vfs.h"
@@ -23,9 +24,7 @@ class ScriptLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tesk::vfs::SetResourceFolder(tesk::vfs::Path(TESK_TEST_DATA_DIR, true));
-        tesk::vfs::Init();
-        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        ASSERT_TRUE(vfstest::MountTestData());
         script = std::make_unique<GameScript>();
         location.cursor = new Level_Cursor("bay");
         objtest::ErrorWatch watch;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -272,6 +273,52 @@ bool SwitchesToWindow(Display* display, Window& window)
     return false;
 }
 
+// Starts the program with its user data in `appData`: headless, played by the input script
+// `script`, or, without a script, in a window of the display with silent sound.
+pid_t Launch(const char* program, const std::filesystem::path& appData, const std::filesystem::path& script = {})
+{
+    pid_t child = fork();
+    if (child != 0)
+        return child;
+    setenv("APPDATA", appData.c_str(), 1);
+    if (!script.empty()) {
+        setenv("TESK_HEADLESS", "1", 1);
+        const std::string argument = "-script:" + script.string();
+        execl(program, program, argument.c_str(), static_cast<char*>(nullptr));
+    } else {
+        unsetenv("TESK_HEADLESS");
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(program, program, static_cast<char*>(nullptr));
+    }
+    _exit(127);
+}
+
+// The sample game's own folder of the user data in `appData`.
+std::filesystem::path GameData(const std::filesystem::path& appData)
+{
+    return appData / "Vantrel" / "GullrockLight";
+}
+
+// The log of the program's run on `appData`.
+std::filesystem::path LogOf(const std::filesystem::path& appData)
+{
+    return GameData(appData) / "vantrel.log";
+}
+
+// Whether the log of the ended run holds every one of the texts; the whole log is printed when
+// it does not.
+bool LogHolds(const std::filesystem::path& appData, std::initializer_list<const char*> texts)
+{
+    const std::string log = ReadText(LogOf(appData));
+    for (const char* text : texts)
+        if (log.find(text) == std::string::npos) {
+            std::fprintf(stderr, "%s", log.c_str());
+            return false;
+        }
+    return true;
+}
+
 // The player of the sample game made by a headless run of the program (the name entry and the
 // options' window mode, so that the windowed run opens a window, not the full screen).
 bool MakePlayer(const char* program, const std::filesystem::path& appData)
@@ -280,14 +327,7 @@ bool MakePlayer(const char* program, const std::filesystem::path& appData)
     std::ofstream(script) << "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
                              "10000 text Ann\n10100 key 13\n"
                              "12000 click 512 356\n13000 click 640 322\n13500 click 512 546\n14000 close\n";
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("APPDATA", appData.c_str(), 1);
-        setenv("TESK_HEADLESS", "1", 1);
-        const std::string argument = "-script:" + script.string();
-        execl(program, program, argument.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child = Launch(program, appData, script);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -394,18 +434,10 @@ int main(int argc, char** argv)
     if ((play || displayLost || (!fullScreen && argc == 2)) && !MakePlayer(argv[1], appData))
         return Fail("the headless run that makes the player failed", 0);
     // The windowed run's log alone is read.
-    std::filesystem::remove(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
+    std::filesystem::remove(LogOf(appData));
     if (message)
-        std::ofstream(appData / "Vantrel" / "GullrockLight" / "Profiles.xml") << "not a list of players";
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("APPDATA", appData.c_str(), 1);
-        unsetenv("TESK_HEADLESS");
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
-        _exit(127);
-    }
+        std::ofstream(GameData(appData) / "Profiles.xml") << "not a list of players";
+    const pid_t child = Launch(argv[1], appData);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("no X display", child);
@@ -454,29 +486,14 @@ int main(int argc, char** argv)
     XCloseDisplay(display);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
-    if (message) {
-        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
-        if (log.find("\nMessage box \"Popup\" answered 1\n") == std::string::npos) {
-            std::fprintf(stderr, "%s", log.c_str());
-            return Fail("the log does not show the message box answered", 0);
-        }
-    }
-    if (displayLost) {
-        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
-        if (log.find("\nThe display was lost: the game closes.\n") == std::string::npos ||
-            log.find("\nShutdown complete") == std::string::npos) {
-            std::fprintf(stderr, "%s", log.c_str());
-            return Fail("the lost display did not close the game as a close request does", 0);
-        }
-    }
-    if (play) {
-        // The log, complete once the program has ended: the menu's play started the story.
-        const std::string log = ReadText(appData / "Vantrel" / "GullrockLight" / "vantrel.log");
-        if (log.find("\nFlow: story entry 0\n") == std::string::npos) {
-            std::fprintf(stderr, "%s", log.c_str());
-            return Fail("the click on the menu did not start the story", 0);
-        }
-    }
+    // The log is complete once the program has ended.
+    if (message && !LogHolds(appData, {"\nMessage box \"Popup\" answered 1\n"}))
+        return Fail("the log does not show the message box answered", 0);
+    if (displayLost && !LogHolds(appData, {"\nThe display was lost: the game closes.\n", "\nShutdown complete"}))
+        return Fail("the lost display did not close the game as a close request does", 0);
+    // The menu's play started the story.
+    if (play && !LogHolds(appData, {"\nFlow: story entry 0\n"}))
+        return Fail("the click on the menu did not start the story", 0);
     std::filesystem::remove_all(appData);
     return 0;
 }

@@ -439,8 +439,7 @@ TEST_F(DiaryTest, AHalfTurnedSheetIsDrawnAsALiftedQuadTowardTheSpine)
     sheet.TurnQuad(0.5f, quad);
     EXPECT_NEAR(quad[3].x, 794.8f, 0.1f);
     EXPECT_NEAR(quad[3].y, 84.0f - 56.6f, 0.1f);
-    const auto* bits = static_cast<const uint32_t*>(picture->GetBits(true));
-    auto at = [&](int x, int y) { return bits[y * 1024 + x] & 0xFFFFFFu; };
+    auto at = [&](int x, int y) { return goldentest::RgbAt(*picture, x, y); };
     EXPECT_EQ(at(700, 384), 0x1EA01Eu) << "the green page inside the quad";
     EXPECT_EQ(at(780, 384), 0xF0E6C8u) << "the turning page's paper beside its picture";
     EXPECT_EQ(at(850, 384), 0x000000u) << "nothing lies open on the right beyond the quad";

@@ -11,6 +11,7 @@
 #include "InGame/Gui_Board.h"
 #include "Profile/ProfileManager.h"
 #include "SampleGameApp.h"
+#include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/LogCapture.h"
 #include "tesk/_fendle/FendleAppBase.h"
@@ -97,11 +98,7 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
                 app.UpdateF(2.0f);
             }
         };
-        auto click = [&](int x, int y) {
-            manager->MouseMove(x, y);
-            manager->MouseDown(x, y, 1);
-            manager->MouseUp(x, y, 1);
-        };
+        auto click = [&](int x, int y) { clicktest::Click(*manager, x, y); };
         // The levels take clicks once drawn and the opening fade has ended.
         draw();
         step(2.5f);
@@ -124,8 +121,7 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         ASSERT_NE(diary->RightPageWidget()->GetPage(), nullptr);
         EXPECT_EQ(diary->RightPageWidget()->GetPage()->Name().str(), "boatman");
         auto picture = draw();
-        const auto* bits = static_cast<const uint32_t*>(picture->GetBits(true));
-        auto at = [&](int x, int y) { return bits[y * 1024 + x]; };
+        auto at = [&](int x, int y) { return goldentest::PixelAt(*picture, x, y); };
         // The leather cover (#6E3620 halfway down the book) shows left of the paper.
         const uint32_t leather = at(46, 384);
         EXPECT_NEAR(int(leather >> 16 & 0xFF), 0x6E, 6);
@@ -155,7 +151,6 @@ TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
         click(512 + 225, 64 + 450);
         ASSERT_NE(diary->CloseUpScene(), nullptr);
         picture = draw();
-        bits = static_cast<const uint32_t*>(picture->GetBits(true));
         const uint32_t plate = at(700, 575);
         EXPECT_LT(int(plate >> 16 & 0xFF), 0x40) << std::hex << plate;
         const uint32_t page = at(150, 300);

@@ -9,6 +9,7 @@
 #include "Settings/LocationDesc.h"
 #include "GAME/LocationLoadProgress.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
+#include "Source/Clicks.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,6 @@ protected:
     {
         belt->UpdateF(2.0f);
         wrapper.SyncWithBelt(0.02f, *belt, holder);
-    }
-    bool ClickLevel(float x, float y)
-    {
-        manager.SetMousePos(TVector2<float>(x, y));
-        manager.MouseDown(TVector2<float>(x, y), 0);
-        return manager.MouseUp(TVector2<float>(x, y), 0);
     }
 
     objtest::TestLevel level;
@@ -111,7 +106,7 @@ TEST_F(BeltApplyTest, ThreePartsMergeIntoTheLitLanternWhichOpensTheDoorAndIsUsed
 
     // Offered to the door: the door opens and the lantern leaves the belt and the hand.
     objects.Take();
-    EXPECT_TRUE(ClickLevel(250, 50));
+    EXPECT_TRUE(clicktest::Click(manager, 250, 50));
     EXPECT_EQ(door->StateIndex(), 1);
     EXPECT_EQ(objects.Take(), std::vector<std::string>{"door open"});
     for (int frame = 0; frame < 100; ++frame)
@@ -131,11 +126,11 @@ TEST_F(BeltApplyTest, AnItemReleasedOverNothingGoesBackToItsSlot)
     ASSERT_EQ(holder.GetCarried(), &wrapper);
     // A wrong item on the door: its default wrong reaction, and the key stays in hand.
     objects.Take();
-    ClickLevel(250, 50);
+    clicktest::Click(manager, 250, 50);
     EXPECT_EQ(objects.Take(), std::vector<std::string>{"not with that"});
     EXPECT_EQ(holder.GetCarried(), &wrapper);
     // Released over nothing: dropped, and the belt takes it back.
-    ClickLevel(700, 500);
+    clicktest::Click(manager, 700, 500);
     Frame();
     Frame();
     EXPECT_EQ(holder.GetCarried(), nullptr);

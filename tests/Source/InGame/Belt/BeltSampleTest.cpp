@@ -2,7 +2,7 @@
 // has its picture, and the belt with its items matches its picture.
 #include "InGame/Belt/NewBeltPackWidget.h"
 
-#include "SampleGame.h"
+#include "SampleProgram.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
@@ -24,12 +24,9 @@ protected:
     {
         if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        tesk::MsTimer::UseVirtualClock(1000);
+        ASSERT_TRUE(program.StartContent());
         Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
-        ASSERT_TRUE(sampletest::MountSampleGame());
-        tesk::sound::SetPumpedPasses(true);
-        tesk::sound::StartSilent({}, {});
         resources = std::make_unique<Fendle::ResourceManager>();
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
         manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
@@ -41,11 +38,9 @@ protected:
         manager.RemoveAllWidgets(false, false);
         belt.reset();
         resources.reset();
-        tesk::sound::Shutdown();
-        tesk::vfs::Shutdown();
-        tesk::MsTimer::UseRealClock();
     }
 
+    sampletest::ScopedSampleProgram program;
     std::unique_ptr<Fendle::ResourceManager> resources;
     Fendle::WidgetManager manager;
     boost::intrusive_ptr<NewBeltPackWidget> belt;
