@@ -43,6 +43,7 @@
 
 #include "SampleGame.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,185 +58,233 @@ public:
     std::vector<std::string> texts;
 };
 
-TEST(SampleHudExtrasTest, TheDisplayDropsTheCarriedObjectShowsTheMapsHelpAndTheGuideAndKeepsItsHiddenState)
-{
-    if (!sampletest::SampleGameBuilt())
-        GTEST_SKIP() << "the sample content is not built";
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    ASSERT_TRUE(program.Start("hudextrastest", data.Path()));
-    RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
-    gCollectorsEdition = true;
+// The collector's edition's Shore shown in the in-game screen, its opening fade over, ready
+// for clicks; what the display and the location do together starts from there.
+class SampleHudExtrasTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        tesk::AppProps props;
-        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
-        props["CollectorsEdition"] = true;
-        props["UsePenalty"] = true;
-        GameApp app;
-        sampletest::LoadSampleGame(app);
-        if (HasFatalFailure())
-            return;
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        mStarted = true;
+        ASSERT_TRUE(program.Start("hudextrastest", data.Path()));
+        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
+        gCollectorsEdition = true;
+        props = std::make_unique<tesk::AppProps>();
+        ASSERT_TRUE(tesk::LoadProps(*props, "properties.xml"));
+        (*props)["CollectorsEdition"] = true;
+        (*props)["UsePenalty"] = true;
+        app = std::make_unique<GameApp>();
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(*app));
         // The end of the game group's loading makes the guide's host (the loading thread's
         // busy mark is what it takes back).
         Fendle::gBusyCount.fetch_add(1);
-        app.LoadingThreadCompleted();
-        ASSERT_NE(app.StrategyGuide(), nullptr);
-        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
+        app->LoadingThreadCompleted();
+        ASSERT_NE(app->StrategyGuide(), nullptr);
+        manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-        Game_Board* board = sampletest::StartFirstLocation(app);
+        board = sampletest::StartFirstLocation(*app);
         ASSERT_NE(board, nullptr);
-        LocationBoard* location = board->GetLocationBoard();
+        location = board->GetLocationBoard();
         ASSERT_NE(location, nullptr);
-        Gui_Board* hud = board->GetHud();
+        hud = board->GetHud();
         ASSERT_NE(hud, nullptr);
-        auto step = [&](float seconds) {
-            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-                tesk::MsTimer::AdvanceVirtualClock(20);
-                app.UpdateF(2.0f);
-            }
-        };
-        auto click = [&](int x, int y) { clicktest::Click(*manager, x, y, [&] { step(0.02f); }); };
-        goldentest::PictureFrame frame;
         ASSERT_TRUE(frame.Ready());
+        Step(2.1f);  // the fade-in, which holds clicks back too
         // A level added to the screen holds clicks back until it has been drawn once.
-        auto draw = [&] {
-            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
-        };
-        step(2.1f);  // the fade-in, which holds clicks back too
-        draw();
+        Draw();
         ASSERT_TRUE(board->IsFadeInFinished());
         ASSERT_TRUE(location->NoLevelPending());
-
-        // The net is carried; a left click on the hint button (a command that keeps it
-        // otherwise) puts it back.
-        Level_Board* shore = location->GetActiveLevel();
+        shore = location->GetActiveLevel();
         ASSERT_EQ(shore->GetLevelName(), "Shore");
-        Selectable* net = shore->FindObject(nstd::string("Shore.net"));
-        ASSERT_NE(net, nullptr);
-        Selected_Obj* held = board->GetLevelCursor()->GetSelectedObj();
-        ASSERT_TRUE(held->Select(net));
-        ASSERT_EQ(held->GetCarried(), net);
-        auto clickButton = [&](const char* id) {
-            GuiNodeButton* button = hud->FindButton(nstd::string(id));
-            ASSERT_NE(button, nullptr) << id;
-            click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
-        };
-        clickButton("hint");
-        EXPECT_EQ(held->GetCarried(), nullptr) << "a click on the display drops the carried object";
+    }
+    void TearDown() override
+    {
+        if (!mStarted)
+            return;
+        if (board != nullptr)
+            app->RemoveGameBoard();
+        app.reset();
+        props.reset();
+        gCollectorsEdition = false;
+        Sqwrap::DeleteScriptVM();
+    }
 
-        // The torn map is a puzzle: the display offers help instead of the hint, and the help
-        // screen shows the map's help scene with the common strings until the next release.
+    void Step(float seconds)
+    {
+        for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
+            tesk::MsTimer::AdvanceVirtualClock(20);
+            app->UpdateF(2.0f);
+        }
+    }
+    void Click(int x, int y) { clicktest::Click(*manager, x, y, [this] { Step(0.02f); }); }
+    void ClickButton(const char* id)
+    {
+        GuiNodeButton* button = hud->FindButton(nstd::string(id));
+        ASSERT_NE(button, nullptr) << id;
+        Click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
+    }
+    boost::intrusive_ptr<Fendle::MemoryImage> Draw()
+    {
+        return frame.Draw(1024, 768, 0xFF000000u, [this](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+    }
+    // The torn map opened over the Shore as a popup, shown and settled.
+    void OpenTheMap()
+    {
         GameEvent_JumpLevel open;
         open.level_name = "Map";
         open.popup = true;
         Ovek::GenerateEvent(open);
-        step(0.1f);
-        draw();
-        step(1.5f);
+        Step(0.1f);
+        Draw();
+        Step(1.5f);
         ASSERT_NE(location->GetOpenPopupLevel(), nullptr);
-        EXPECT_TRUE(location->GetOpenPopupLevel()->puzzleMode);
-        EXPECT_FALSE(hud->FindButton("help")->IsHidden());
-        EXPECT_TRUE(hud->FindButton("hint")->IsHidden());
-        clickButton("help");
-        HelpWidget* help = hud->GetHelpScreen();
-        ASSERT_NE(help, nullptr);
-        EXPECT_TRUE(hud->HasWidget(help));
-        ASSERT_NE(help->Scene(), nullptr);
-        TextCollector texts;
-        help->Scene()->accept(texts);
-        EXPECT_EQ(texts.texts.size(), 5u);
-        EXPECT_EQ(texts.texts.front(), "The torn map");
-        for (const std::string& text : texts.texts)
-            EXPECT_NE(text, HelpWidget::kMissingText);
-        // The help panel covers what lies below it: its picture alone is the golden one.
-        auto picture = draw();
-        goldentest::ExpectGolden(*goldentest::Crop(*picture, 192, 224, 640, 320), "help_map");
-        // The help panel's gold rule across its top edge (#C8963A).
-        const uint32_t rule = goldentest::RgbAt(*picture, 512, 226);
-        EXPECT_GT(int(rule >> 16), 0x90) << std::hex << rule;
-        EXPECT_LT(int(rule & 255), 0x40) << std::hex << rule;
-        click(800, 600);
-        EXPECT_EQ(hud->GetHelpScreen(), nullptr);
-
-        // The skip button takes the hidden hint's place: a click there before it has charged
-        // neither hints nor closes the popup; charged, it lays the map out.
-        Level_Board* map = location->GetOpenPopupLevel();
-        ASSERT_NE(map, nullptr);
-        auto* skip = dynamic_cast<FillingButton*>(hud->FindButton(nstd::string("skip_puzzle")));
-        ASSERT_NE(skip, nullptr);
-        ASSERT_FALSE(skip->IsFull());
-        clickButton("hint");
-        step(1.0f);
-        EXPECT_EQ(location->GetOpenPopupLevel(), map) << "the popup stays open";
-        EXPECT_TRUE(map->puzzleMode);
-        board->FillSkipButton();
-        step(0.5f);
-        clickButton("skip_puzzle");
-        EXPECT_TRUE(map->puzzleSkipped);
-        EXPECT_FALSE(map->puzzleMode);
-        location->ShowPopup(nstd::string("Map"), false);
-        step(1.0f);
-
-        // The strategy guide (collector's edition): the "sg" button opens it over the
-        // display at the page the profile keeps; its close answer takes it away.
-        clickButton("sg");
-        SG_Widget* guide = app.StrategyGuide();
-        EXPECT_TRUE(hud->HasWidget(guide));
-        EXPECT_NE(guide->State().pageWidget, nullptr);
-        EXPECT_NE(guide->State().guidePath.str().find("CEGuideWidget.gui.xml"), std::string::npos);
-        guide->OnButton(SG_Widget::kCloseId);
-        EXPECT_FALSE(hud->HasWidget(guide));
-
-        // Stepping to the Cottage with the mouse over the screen: the level shown counts the
-        // mouse inside at once, the level left does not. The Cottage is a find-list level,
-        // where random clicking freezes the play: the sliding panel takes no click until the
-        // freeze is over.
-        location->StepLevel(true);
-        Level_Board* cottage = location->GetActiveLevel();
-        ASSERT_EQ(cottage->GetLevelName(), "Cottage");
-        EXPECT_TRUE(cottage->IsMouseInside());
-        EXPECT_FALSE(shore->IsMouseInside());
-        step(0.02f);
-        draw();
-        ASSERT_NE(location->GetPenalty(), nullptr);
-        ASSERT_TRUE(location->GetPenalty()->IsEnabled());
-        ASSERT_NE(board->GetZadvizhka(), nullptr);
-        for (int miss = 0; miss < 5; ++miss)
-            Ovek::GenerateEvent(GameEvent_OnMouseUp{512, 100, 0, false});
-        EXPECT_TRUE(location->GetPenalty()->IsFrozen());
-        EXPECT_TRUE(board->GetZadvizhka()->mDisabled);
-        step(5.1f);
-        EXPECT_FALSE(location->GetPenalty()->IsFrozen());
-        EXPECT_FALSE(board->GetZadvizhka()->mDisabled);
-        location->StepLevel(false);
-        step(0.02f);
-        draw();
-
-        // Hidden by an action for five seconds, the display's state goes into the location's
-        // record; a restore gives it back, hidden with the time already spent.
-        Ovek::GenerateEvent(GameEvent_ShowHUD{false, 0.0f, 0.5f});
-        step(5.0f);
-        EXPECT_FALSE(hud->IsShown());
-        board->SaveState(false);
-        LocationState* record = GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(
-            nstd::string("shore"));
-        EXPECT_FALSE(record->ShowHUD);
-        EXPECT_NEAR(record->GUIHidingTime, 5.0f, 0.05f);
-        Ovek::GenerateEvent(GameEvent_ShowHUD{true, 0.0f, 0.5f});
-        step(1.0f);
-        ASSERT_TRUE(hud->IsShown());
-        record->GUIHidingTime = 30.0f;
-        LocationLoadProgress progress;
-        progress.stop = false;
-        location->RestoreState(progress);
-        step(0.1f);
-        EXPECT_FALSE(hud->IsShown());
-        EXPECT_NEAR(hud->HiddenTimer(), 30.1f, 0.05f);
-        app.RemoveGameBoard();
     }
-    gCollectorsEdition = false;
-    Sqwrap::DeleteScriptVM();
+
+    bool mStarted = false;
+    TempFolder data;
+    sampletest::ScopedSampleProgram program;
+    std::unique_ptr<tesk::AppProps> props;
+    std::unique_ptr<GameApp> app;
+    Fendle::WidgetManager* manager = nullptr;
+    Game_Board* board = nullptr;
+    LocationBoard* location = nullptr;
+    Gui_Board* hud = nullptr;
+    Level_Board* shore = nullptr;
+    goldentest::PictureFrame frame;
+};
+
+// The net is carried; a left click on the hint button (a command that keeps it otherwise)
+// puts it back.
+TEST_F(SampleHudExtrasTest, AClickOnTheDisplayDropsTheCarriedObject)
+{
+    Selectable* net = shore->FindObject(nstd::string("Shore.net"));
+    ASSERT_NE(net, nullptr);
+    Selected_Obj* held = board->GetLevelCursor()->GetSelectedObj();
+    ASSERT_TRUE(held->Select(net));
+    ASSERT_EQ(held->GetCarried(), net);
+    ClickButton("hint");
+    EXPECT_EQ(held->GetCarried(), nullptr) << "a click on the display drops the carried object";
+}
+
+// The torn map is a puzzle: the display offers help instead of the hint, and the help screen
+// shows the map's help scene with the common strings until the next release.
+TEST_F(SampleHudExtrasTest, APuzzlesHelpScreenShowsItsHelpSceneUntilTheNextClick)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    EXPECT_TRUE(location->GetOpenPopupLevel()->puzzleMode);
+    EXPECT_FALSE(hud->FindButton("help")->IsHidden());
+    EXPECT_TRUE(hud->FindButton("hint")->IsHidden());
+    ClickButton("help");
+    HelpWidget* help = hud->GetHelpScreen();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(hud->HasWidget(help));
+    ASSERT_NE(help->Scene(), nullptr);
+    TextCollector texts;
+    help->Scene()->accept(texts);
+    EXPECT_EQ(texts.texts.size(), 5u);
+    EXPECT_EQ(texts.texts.front(), "The torn map");
+    for (const std::string& text : texts.texts)
+        EXPECT_NE(text, HelpWidget::kMissingText);
+    // The help panel covers what lies below it: its picture alone is the golden one.
+    auto picture = Draw();
+    goldentest::ExpectGolden(*goldentest::Crop(*picture, 192, 224, 640, 320), "help_map");
+    // The help panel's gold rule across its top edge (#C8963A).
+    const uint32_t rule = goldentest::RgbAt(*picture, 512, 226);
+    EXPECT_GT(int(rule >> 16), 0x90) << std::hex << rule;
+    EXPECT_LT(int(rule & 255), 0x40) << std::hex << rule;
+    Click(800, 600);
+    EXPECT_EQ(hud->GetHelpScreen(), nullptr);
+}
+
+// The skip button takes the hidden hint's place: a click there before it has charged neither
+// hints nor closes the popup; charged, it lays the map out.
+TEST_F(SampleHudExtrasTest, TheSkipButtonInTheHintsPlaceLaysAPuzzleOutOnceCharged)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    Level_Board* map = location->GetOpenPopupLevel();
+    auto* skip = dynamic_cast<FillingButton*>(hud->FindButton(nstd::string("skip_puzzle")));
+    ASSERT_NE(skip, nullptr);
+    ASSERT_FALSE(skip->IsFull());
+    ClickButton("hint");
+    Step(1.0f);
+    EXPECT_EQ(location->GetOpenPopupLevel(), map) << "the popup stays open";
+    EXPECT_TRUE(map->puzzleMode);
+    board->FillSkipButton();
+    Step(0.5f);
+    ClickButton("skip_puzzle");
+    EXPECT_TRUE(map->puzzleSkipped);
+    EXPECT_FALSE(map->puzzleMode);
+    location->ShowPopup(nstd::string("Map"), false);
+    Step(1.0f);
+}
+
+// The strategy guide (collector's edition): the "sg" button opens it over the display at the
+// page the profile keeps; its close answer takes it away.
+TEST_F(SampleHudExtrasTest, TheGuideButtonOpensTheStrategyGuideOverTheDisplay)
+{
+    ClickButton("sg");
+    SG_Widget* guide = app->StrategyGuide();
+    EXPECT_TRUE(hud->HasWidget(guide));
+    EXPECT_NE(guide->State().pageWidget, nullptr);
+    EXPECT_NE(guide->State().guidePath.str().find("CEGuideWidget.gui.xml"), std::string::npos);
+    guide->OnButton(SG_Widget::kCloseId);
+    EXPECT_FALSE(hud->HasWidget(guide));
+}
+
+// Stepping to the Cottage with the mouse over the screen: the level shown counts the mouse
+// inside at once, the level left does not. The Cottage is a find-list level, where random
+// clicking freezes the play: the sliding panel takes no click until the freeze is over.
+TEST_F(SampleHudExtrasTest, TheLevelShownCountsTheMouseInsideAndAFreezeHoldsTheSlidingPanel)
+{
+    // The pointer over the display's guide button, where the player last clicked.
+    ClickButton("sg");
+    app->StrategyGuide()->OnButton(SG_Widget::kCloseId);
+    location->StepLevel(true);
+    Level_Board* cottage = location->GetActiveLevel();
+    ASSERT_EQ(cottage->GetLevelName(), "Cottage");
+    EXPECT_TRUE(cottage->IsMouseInside());
+    EXPECT_FALSE(shore->IsMouseInside());
+    Step(0.02f);
+    Draw();
+    ASSERT_NE(location->GetPenalty(), nullptr);
+    ASSERT_TRUE(location->GetPenalty()->IsEnabled());
+    ASSERT_NE(board->GetZadvizhka(), nullptr);
+    for (int miss = 0; miss < 5; ++miss)
+        Ovek::GenerateEvent(GameEvent_OnMouseUp{512, 100, 0, false});
+    EXPECT_TRUE(location->GetPenalty()->IsFrozen());
+    EXPECT_TRUE(board->GetZadvizhka()->mDisabled);
+    Step(5.1f);
+    EXPECT_FALSE(location->GetPenalty()->IsFrozen());
+    EXPECT_FALSE(board->GetZadvizhka()->mDisabled);
+    location->StepLevel(false);
+    Step(0.02f);
+    Draw();
+}
+
+// Hidden by an action for five seconds, the display's state goes into the location's record;
+// a restore gives it back, hidden with the time already spent.
+TEST_F(SampleHudExtrasTest, TheDisplaysHiddenStateIsSavedWithTheLocationAndRestored)
+{
+    Ovek::GenerateEvent(GameEvent_ShowHUD{false, 0.0f, 0.5f});
+    Step(5.0f);
+    EXPECT_FALSE(hud->IsShown());
+    board->SaveState(false);
+    LocationState* record =
+        GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(nstd::string("shore"));
+    EXPECT_FALSE(record->ShowHUD);
+    EXPECT_NEAR(record->GUIHidingTime, 5.0f, 0.05f);
+    Ovek::GenerateEvent(GameEvent_ShowHUD{true, 0.0f, 0.5f});
+    Step(1.0f);
+    ASSERT_TRUE(hud->IsShown());
+    record->GUIHidingTime = 30.0f;
+    LocationLoadProgress progress;
+    progress.stop = false;
+    location->RestoreState(progress);
+    Step(0.1f);
+    EXPECT_FALSE(hud->IsShown());
+    EXPECT_NEAR(hud->HiddenTimer(), 30.1f, 0.05f);
 }
 
 } // namespace
