@@ -31,11 +31,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Diary/NewTaskList.h"
-#include "tesk/_ovek/SGxText.h"
-
 #include "SampleGame.h"
+#include "core/TempFolder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,144 +58,200 @@ void Receive(const char* page)
     Ovek::Generator<GameEvent_setDiaryState>::Raise(event);
 }
 
-TEST(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookOverTheShore)
-{
-    if (!sampletest::SampleGameBuilt())
-        GTEST_SKIP() << "the sample content is not built";
-    LogCapture log;
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    ASSERT_TRUE(program.Start("diarytest", data.Path()));
+// The sample game's application with the Shore started and its opening fade over; then the
+// first pages of the story reach the diary, which stays closed.
+class SampleDiaryTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        tesk::AppProps props;
-        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
-        GameApp app;
-        sampletest::LoadSampleGame(app);
-        if (HasFatalFailure())
-            return;
-        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+        ASSERT_TRUE(program.Start("diarytest", data.Path()));
+        props = std::make_unique<tesk::AppProps>();
+        ASSERT_TRUE(tesk::LoadProps(*props, "properties.xml"));
+        app = std::make_unique<GameApp>();
+        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(*app));
+        manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
 
-        Game_Board* board = sampletest::StartFirstLocation(app);
+        board = sampletest::StartFirstLocation(*app);
         ASSERT_NE(board, nullptr);
-        Diary* diary = board->GetDiary();
+        diary = board->GetDiary();
         ASSERT_NE(diary, nullptr);
-        EXPECT_EQ(diary->DiaryPages().size(), 4u);
-        EXPECT_EQ(diary->StoryPages().size(), 3u);
-        EXPECT_EQ(diary->Tabs().size(), 6u);
-
-        goldentest::PictureFrame frame;
+        booksAtStart = {diary->DiaryPages().size(), diary->StoryPages().size(), diary->Tabs().size()};
         ASSERT_TRUE(frame.Ready());
-        auto draw = [&] {
-            Ovek::UpdateAnimaClock();
-            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
-        };
-        auto step = [&](float seconds) {
-            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-                tesk::MsTimer::AdvanceVirtualClock(20);
-                app.UpdateF(2.0f);
-            }
-        };
-        auto click = [&](int x, int y) { clicktest::Click(*manager, x, y); };
         // The levels take clicks once drawn and the opening fade has ended.
-        draw();
-        step(2.5f);
-
-        // Pages arrive as the story's reactions give them; the diary stays closed.
-        DiaryButtonLog button;
+        Draw();
+        Step(2.5f);
+        button = std::make_unique<DiaryButtonLog>();
         for (const char* page : {"arrival", "boatman", "_story.journal", "_story.lantern"})
             Receive(page);
-        EXPECT_EQ(button.states, (std::vector<std::string>{"new_page", "new_page", "new_page", "new_page"}));
-        EXPECT_FALSE(board->IsDiaryShown());
-
-        click(836, 44);
-        ASSERT_TRUE(board->IsDiaryShown()) << "the display's Diary button";
-        EXPECT_FALSE(board->IsPlayActive());
-        EXPECT_EQ(button.states.back(), "main_state");
-        step(0.1f);
-        ASSERT_EQ(diary->Sheets().size(), 2u);
-        ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
-        EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "arrival");
-        ASSERT_NE(diary->RightPageWidget()->GetPage(), nullptr);
-        EXPECT_EQ(diary->RightPageWidget()->GetPage()->Name().str(), "boatman");
-        auto picture = draw();
-        auto at = [&](int x, int y) { return goldentest::PixelAt(*picture, x, y); };
-        // The leather cover (#6E3620 halfway down the book) shows left of the paper.
-        const uint32_t leather = at(46, 384);
-        EXPECT_NEAR(int(leather >> 16 & 0xFF), 0x6E, 6);
-        EXPECT_NEAR(int(leather >> 8 & 0xFF), 0x36, 6);
-        EXPECT_NEAR(int(leather & 0xFF), 0x20, 6);
-        // The sketch on the first page (pale paper, #F2E8CE) sits below the page's middle.
-        const uint32_t sketch = at(62 + 225 - 90 + 150, 64 + 440 - 120 + 30);
-        EXPECT_NEAR(int(sketch >> 16 & 0xFF), 0xF2, 6);
-        EXPECT_NEAR(int(sketch & 0xFF), 0xCE, 6);
-
-        // The sketch opens in full; the next click closes the close-up, not the diary.
-        click(62 + 225, 64 + 440);
-        ASSERT_NE(diary->CloseUpPicture(), nullptr);
-        EXPECT_EQ(diary->CloseUpPictureKind(), 2);
-        click(500, 400);
-        EXPECT_EQ(diary->CloseUpPicture(), nullptr);
-        EXPECT_TRUE(board->IsDiaryShown());
-
-        // The Story bookmark shows the story pages received.
-        click(680, 36);
-        EXPECT_EQ(diary->Mode(), Diary_Story);
-        step(0.1f);
-        ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
-        EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "_story.journal");
-        // The lantern's scene opens in a close-up: the lantern on its dark plate (400 x 400,
-        // centred on the screen) over the book, the pages still showing beside the plate.
-        click(512 + 225, 64 + 450);
-        ASSERT_NE(diary->CloseUpScene(), nullptr);
-        picture = draw();
-        const uint32_t plate = at(700, 575);
-        EXPECT_LT(int(plate >> 16 & 0xFF), 0x40) << std::hex << plate;
-        const uint32_t page = at(150, 300);
-        EXPECT_GT(int(page >> 16 & 0xFF), 0xA0) << std::hex << page;
-        click(500, 400);
-        EXPECT_EQ(diary->CloseUpScene(), nullptr);
-
-        // The Tasks bookmark shows one page with the task list's text: the journal to find.
-        GameEvent_TaskList arrived;
-        arrived.id = "arrived";
-        Ovek::GenerateEvent(arrived);
-        step(0.1f);
-        click(760, 36);
-        EXPECT_EQ(diary->Mode(), Diary_Tasks);
-        step(0.1f);
-        ASSERT_EQ(diary->Sheets().size(), 1u);
-        PageWidget* side = diary->LeftPageWidget()->GetPage() ? diary->LeftPageWidget() : diary->RightPageWidget();
-        const auto* taskPage = dynamic_cast<const TaskListPage*>(side->GetPage());
-        ASSERT_NE(taskPage, nullptr);
-        ASSERT_NE(taskPage->TextNode(), nullptr);
-        const std::string taskText = taskPage->TextNode()->text().str();
-        EXPECT_FALSE(taskText.empty());
-        EXPECT_EQ(taskText, board->GetTaskList()->GetText().str());
-        // The album: no photo taken yet, so no page.
-        click(840, 36);
-        EXPECT_EQ(diary->Mode(), Diary_PhotoAlbum);
-        step(0.1f);
-        EXPECT_EQ(diary->Sheets().size(), 0u);
-
-        // Beside the book: closed, back to the Diary book; the pages are in the profile.
-        click(1010, 760);
-        EXPECT_FALSE(board->IsDiaryShown());
-        EXPECT_EQ(diary->Mode(), Diary_Diary);
-        EXPECT_TRUE(board->IsPlayActive());
-        board->SaveState(false);
-        const auto& records = GetProfileManager()->GetCurrentProfile().gameState.DiaryPages;
-        ASSERT_EQ(records.size(), 4u);
-        EXPECT_EQ(records[2].id.str(), "_story.journal");
-
-        // The developer's all-pages request rebuilds a shown diary with every page.
-        board->ShowDiary(1);
-        board->AddAllDiaryPages();
-        EXPECT_EQ(diary->OpenedPages().size(), 7u);
-        EXPECT_TRUE(board->IsDiaryShown());
-        app.RemoveGameBoard();
     }
+    void TearDown() override
+    {
+        button.reset();
+        if (board != nullptr)
+            app->RemoveGameBoard();
+        app.reset();
+        props.reset();
+    }
+
+    boost::intrusive_ptr<Fendle::MemoryImage> Draw()
+    {
+        Ovek::UpdateAnimaClock();
+        return frame.Draw(1024, 768, 0xFF000000u, [this](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+    }
+    void Step(float seconds)
+    {
+        for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
+            tesk::MsTimer::AdvanceVirtualClock(20);
+            app->UpdateF(2.0f);
+        }
+    }
+    void Click(int x, int y) { clicktest::Click(*manager, x, y); }
+    // The display's Diary button: the book opens on its first pages, drawn once.
+    void OpenTheDiary()
+    {
+        Click(836, 44);
+        ASSERT_TRUE(board->IsDiaryShown()) << "the display's Diary button";
+        Step(0.1f);
+        Draw();
+    }
+
+    LogCapture log;
+    TempFolder data;
+    sampletest::ScopedSampleProgram program;
+    std::unique_ptr<tesk::AppProps> props;
+    std::unique_ptr<GameApp> app;
+    Fendle::WidgetManager* manager = nullptr;
+    Game_Board* board = nullptr;
+    Diary* diary = nullptr;
+    std::vector<size_t> booksAtStart;  // the diary's pages, story pages and tabs
+    goldentest::PictureFrame frame;
+    std::unique_ptr<DiaryButtonLog> button;
+};
+
+// The diary's books as the location starts; the pages arrive as the story's reactions give
+// them, each marking the display's button, and the diary stays closed.
+TEST_F(SampleDiaryTest, PagesArriveThroughGameEventsWhileTheDiaryStaysClosed)
+{
+    EXPECT_EQ(booksAtStart, (std::vector<size_t>{4, 3, 6}));
+    EXPECT_EQ(button->states, (std::vector<std::string>{"new_page", "new_page", "new_page", "new_page"}));
+    EXPECT_FALSE(board->IsDiaryShown());
+}
+
+// The display's Diary button opens the book over the Shore and holds the play; it shows the
+// first two pages in their leather cover.
+TEST_F(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookAtItsFirstPages)
+{
+    Click(836, 44);
+    ASSERT_TRUE(board->IsDiaryShown()) << "the display's Diary button";
+    EXPECT_FALSE(board->IsPlayActive());
+    EXPECT_EQ(button->states.back(), "main_state");
+    Step(0.1f);
+    ASSERT_EQ(diary->Sheets().size(), 2u);
+    ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+    EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "arrival");
+    ASSERT_NE(diary->RightPageWidget()->GetPage(), nullptr);
+    EXPECT_EQ(diary->RightPageWidget()->GetPage()->Name().str(), "boatman");
+    auto picture = Draw();
+    // The leather cover (#6E3620 halfway down the book) shows left of the paper.
+    const uint32_t leather = goldentest::PixelAt(*picture, 46, 384);
+    EXPECT_NEAR(int(leather >> 16 & 0xFF), 0x6E, 6);
+    EXPECT_NEAR(int(leather >> 8 & 0xFF), 0x36, 6);
+    EXPECT_NEAR(int(leather & 0xFF), 0x20, 6);
+    // The sketch on the first page (pale paper, #F2E8CE) sits below the page's middle.
+    const uint32_t sketch = goldentest::PixelAt(*picture, 62 + 225 - 90 + 150, 64 + 440 - 120 + 30);
+    EXPECT_NEAR(int(sketch >> 16 & 0xFF), 0xF2, 6);
+    EXPECT_NEAR(int(sketch & 0xFF), 0xCE, 6);
+}
+
+// A page's sketch opens in full; the next click closes the close-up, not the diary.
+TEST_F(SampleDiaryTest, APagesSketchOpensInACloseUpThatTheNextClickCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+    Click(62 + 225, 64 + 440);
+    ASSERT_NE(diary->CloseUpPicture(), nullptr);
+    EXPECT_EQ(diary->CloseUpPictureKind(), 2);
+    Click(500, 400);
+    EXPECT_EQ(diary->CloseUpPicture(), nullptr);
+    EXPECT_TRUE(board->IsDiaryShown());
+}
+
+// The Story bookmark shows the story pages received. The lantern's scene opens in a close-up:
+// the lantern on its dark plate (400 x 400, centred on the screen) over the book, the pages
+// still showing beside the plate.
+TEST_F(SampleDiaryTest, TheStoryBookmarkShowsTheStoryPagesAndAPagesSceneInACloseUp)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+    Click(680, 36);
+    EXPECT_EQ(diary->Mode(), Diary_Story);
+    Step(0.1f);
+    ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+    EXPECT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "_story.journal");
+    Click(512 + 225, 64 + 450);
+    ASSERT_NE(diary->CloseUpScene(), nullptr);
+    auto picture = Draw();
+    const uint32_t plate = goldentest::PixelAt(*picture, 700, 575);
+    EXPECT_LT(int(plate >> 16 & 0xFF), 0x40) << std::hex << plate;
+    const uint32_t page = goldentest::PixelAt(*picture, 150, 300);
+    EXPECT_GT(int(page >> 16 & 0xFF), 0xA0) << std::hex << page;
+    Click(500, 400);
+    EXPECT_EQ(diary->CloseUpScene(), nullptr);
+}
+
+// The Tasks bookmark shows one page with the task list's text: the journal to find. The
+// album: no photo taken yet, so no page.
+TEST_F(SampleDiaryTest, TheTasksBookmarkShowsTheTaskListAndTheAlbumNoPageYet)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+    GameEvent_TaskList arrived;
+    arrived.id = "arrived";
+    Ovek::GenerateEvent(arrived);
+    Step(0.1f);
+    Click(760, 36);
+    EXPECT_EQ(diary->Mode(), Diary_Tasks);
+    Step(0.1f);
+    ASSERT_EQ(diary->Sheets().size(), 1u);
+    PageWidget* side = diary->LeftPageWidget()->GetPage() ? diary->LeftPageWidget() : diary->RightPageWidget();
+    const auto* taskPage = dynamic_cast<const TaskListPage*>(side->GetPage());
+    ASSERT_NE(taskPage, nullptr);
+    ASSERT_NE(taskPage->TextNode(), nullptr);
+    const std::string taskText = taskPage->TextNode()->text().str();
+    EXPECT_FALSE(taskText.empty());
+    EXPECT_EQ(taskText, board->GetTaskList()->GetText().str());
+    Click(840, 36);
+    EXPECT_EQ(diary->Mode(), Diary_PhotoAlbum);
+    Step(0.1f);
+    EXPECT_EQ(diary->Sheets().size(), 0u);
+}
+
+// A click beside the book closes it, back at the Diary book whatever book was open, and the
+// play goes on; the pages received are in the profile.
+TEST_F(SampleDiaryTest, AClickBesideTheBookClosesItAndThePagesAreKept)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+    Click(840, 36);
+    ASSERT_EQ(diary->Mode(), Diary_PhotoAlbum);
+    Step(0.1f);
+    Click(1010, 760);
+    EXPECT_FALSE(board->IsDiaryShown());
+    EXPECT_EQ(diary->Mode(), Diary_Diary);
+    EXPECT_TRUE(board->IsPlayActive());
+    board->SaveState(false);
+    const auto& records = GetProfileManager()->GetCurrentProfile().gameState.DiaryPages;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2].id.str(), "_story.journal");
+}
+
+// The developer's all-pages request rebuilds a shown diary with every page.
+TEST_F(SampleDiaryTest, TheDevelopersAllPagesRequestRebuildsAShownDiary)
+{
+    board->ShowDiary(1);
+    board->AddAllDiaryPages();
+    EXPECT_EQ(diary->OpenedPages().size(), 7u);
+    EXPECT_TRUE(board->IsDiaryShown());
 }
 
 } // namespace
