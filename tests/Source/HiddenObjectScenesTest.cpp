@@ -2,23 +2,20 @@
 // input scripts: every object of a scene found among its clutter, the missed-click penalty
 // that random clicking brings on and that holds clicks back while it lasts, and the things the
 // scenes do on the way. Each scene is entered from the developer's console, so a scene is
-// played whatever the story's way to it asks first. The runs start together.
+// played whatever the story's way to it asks first. The runs start together before the first
+// check.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <map>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using goldentest::CapturedPicture;
 using programtest::CapturedPixel;
 using programtest::SampleRun;
 
@@ -142,53 +139,19 @@ std::string LoftScript()
 // Ink across the first label of the find list's top row, on the panel's parchment.
 int InkedFirstLabel(const fs::path& frame)
 {
+    const CapturedPicture picture(frame);
     int inked = 0;
     for (int x = 260; x <= 370; x += 2)
-        inked += (CapturedPixel(frame, x, 662) >> 16) < 0x80u;
+        inked += (picture.At(x, 662) >> 16) < 0x80u;
     return inked;
 }
-
-// A captured frame or photo read once, its pixels asked for in logical coordinates (the
-// picture scaled to 1024 x 768) as 0xRRGGBB; ~0u for all when unreadable.
-class Picture {
-public:
-    explicit Picture(const fs::path& path)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str()))
-            return;
-        image.format = PNG_FORMAT_RGB;
-        mBytes.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, mBytes.data(), 0, nullptr)) {
-            mBytes.clear();
-            return;
-        }
-        mWidth = image.width;
-        mHeight = image.height;
-    }
-    uint32_t At(int x, int y) const
-    {
-        if (mBytes.empty() || x < 0 || y < 0 || x >= 1024 || y >= 768)
-            return ~0u;
-        const size_t px = size_t(x) * mWidth / 1024;
-        const size_t py = size_t(y) * mHeight / 768;
-        const uint8_t* at = mBytes.data() + (py * mWidth + px) * 3;
-        return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
-    }
-
-private:
-    std::vector<uint8_t> mBytes;
-    size_t mWidth = 0;
-    size_t mHeight = 0;
-};
 
 // Pixels of the great lamp's warm beam on a circle round the lamp, clear of the lens and of
 // the brass railing: the turning beam crosses it twice, the room alone is dark glass, wall and
 // shelves there.
 int BeamPixels(const fs::path& frame)
 {
-    const Picture picture(frame);
+    const CapturedPicture picture(frame);
     int lit = 0;
     for (int step = 0; step < 720; ++step) {
         const double angle = step * 3.14159265358979 / 360.0;
@@ -205,7 +168,7 @@ int BeamPixels(const fs::path& frame)
 // Ink across both rows of the find list's labels, wherever a label stands.
 int InkedLabels(const fs::path& frame)
 {
-    const Picture picture(frame);
+    const CapturedPicture picture(frame);
     int inked = 0;
     for (int y : {662, 684})
         for (int x = 220; x <= 810; x += 2)
@@ -228,55 +191,15 @@ bool Reddish(uint32_t rgb)
     return int(rgb >> 16) > int((rgb >> 8) & 255) + 40 && int(rgb >> 16) > int(rgb & 255) + 40;
 }
 
-class HiddenObjectScenesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class HiddenObjectScenesTest : public programtest::PlayedRunsTest<HiddenObjectScenesTest> {
+public:
+    static constexpr const char* kRunFolder = "tesk-scenes";
+    static void AddRuns(programtest::RunSet& runs)
     {
-#if !defined(__SANITIZE_THREAD__)
-        if (!sampletest::SampleGameBuilt())
-            return;
-        const fs::path base = fs::temp_directory_path() / ("tesk-scenes-" + std::to_string(getpid()));
-        sScripts["cottage"] = CottageScript();
-        sScripts["lamp_room"] = LampRoomScript();
-        sScripts["loft"] = LoftScript();
-        std::vector<std::thread> threads;
-        for (const auto& [name, script] : sScripts) {
-            sRuns[name] = std::make_unique<SampleRun>(base / name);
-            sEnded[name] = false;
-        }
-        for (const auto& [name, script] : sScripts) {
-            SampleRun* run = sRuns[name].get();
-            bool* ended = &sEnded[name];
-            threads.emplace_back([run, ended, script = script] { *ended = run->Play(script); });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-#endif
+        runs.Add("cottage", {CottageScript()});
+        runs.Add("lamp_room", {LampRoomScript()});
+        runs.Add("loft", {LoftScript()});
     }
-    static void TearDownTestSuite()
-    {
-        if (sRuns.empty())
-            return;
-        fs::remove_all(fs::temp_directory_path() / ("tesk-scenes-" + std::to_string(getpid())));
-        sRuns.clear();
-    }
-    void SetUp() override
-    {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
-#endif
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-    }
-    static const SampleRun& Played(const std::string& name)
-    {
-        EXPECT_TRUE(sEnded.at(name)) << name << ": the run did not end with exit code 0";
-        return *sRuns.at(name);
-    }
-
-    static inline std::map<std::string, std::string> sScripts;
-    static inline std::map<std::string, std::unique_ptr<SampleRun>> sRuns;
-    static inline std::map<std::string, bool> sEnded;
 };
 
 // The Cottage: the moth has come in to the coat as the list came up naming it; random clicks
@@ -350,7 +273,7 @@ TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
 // more than a few pixels are inked.
 bool DialogLine(const fs::path& frame, int y)
 {
-    const Picture picture(frame);
+    const CapturedPicture picture(frame);
     int inked = 0;
     for (int row = y; row < y + 16; row += 2) {
         for (int x = 160; x < 870; x += 2) {

@@ -1,18 +1,24 @@
-// The real program on the sample game, played headless by an input script: a run in a folder
-// of its own (its user data, its captured frames), and what the checks read afterwards.
+// The real program on the sample game, played headless by input scripts: a run in a folder of
+// its own (its user data, its captured frames), what the checks read afterwards, and the runs
+// of a test suite played together before its first check.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,12 +81,13 @@ public:
             at = end + 1;
         }
         std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
-        // With an overlay, the program runs in its folder and takes its data from there.
-        const std::string place = mOverlay.empty() ? std::string() : "cd '" + mOverlay.string() + "' && ";
+        // With an overlay or an edition, the program runs in its folder and takes its data from
+        // there.
+        const std::string place = mPlace.empty() ? std::string() : "cd '" + mPlace.string() + "' && ";
         const std::string command = place + mEnvironment + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (sampletest::kGameFolder / "vantrel").string() +
                                     "' -script:" + (mFolder / "input.txt").string() +
-                                    (mOverlay.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
+                                    (mPlace.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         mLogs += ReadFile(Data() / "vantrel.log");
         mProfiles.push_back(Profile());
@@ -92,23 +99,31 @@ public:
     void Overlay(std::initializer_list<std::pair<const char*, std::string>> files)
     {
         // A copy, not links: the game refuses loose files whose links lead out of their folder.
-        mOverlay = mFolder / "overlay";
-        fs::create_directories(mOverlay);
+        mPlace = mFolder / "overlay";
+        fs::create_directories(mPlace);
         for (const char* folder : {"_datapaks", "_datadirs"})
-            fs::copy(sampletest::kGameFolder / folder, mOverlay / folder, fs::copy_options::recursive);
+            fs::copy(sampletest::kGameFolder / folder, mPlace / folder, fs::copy_options::recursive);
         for (const auto& [path, text] : files) {
-            const fs::path file = mOverlay / "_datadirs" / path;
+            const fs::path file = mPlace / "_datadirs" / path;
             fs::create_directories(file.parent_path());
             std::ofstream(file, std::ios::binary) << text;
         }
     }
 
+    // From now on the runs play the edition whose files lie in `folder`; its players' data lie
+    // under `dataName` of the user data.
+    void Edition(const fs::path& folder, const std::string& dataName)
+    {
+        mPlace = folder;
+        mDataName = dataName;
+    }
+
     // Variables set for the runs from now on ("NAME=value ").
     void Environment(const std::string& assignments) { mEnvironment = assignments + " "; }
 
-    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / mDataName; }
     // The content errors of every run, as the game appends them to its error list.
-    std::string ErrorList() const { return ReadFile((mOverlay.empty() ? mFolder : mOverlay) / "error_list.txt"); }
+    std::string ErrorList() const { return ReadFile((mPlace.empty() ? mFolder : mPlace) / "error_list.txt"); }
     fs::path Frames() const { return mFolder / "frames"; }
     fs::path Frame(const std::string& name) const { return Frames() / name; }
     // The logs of every run so far, one after the other.
@@ -120,10 +135,110 @@ public:
 
 private:
     fs::path mFolder;
-    fs::path mOverlay;
+    fs::path mPlace;  // where the program runs, when not in the game's own folder
+    std::string mDataName = "GullrockLight";
     std::string mEnvironment;
     std::string mLogs;
     std::vector<std::string> mProfiles;
+};
+
+// Whether the runs of the real program are left out: under the thread sanitizer its program
+// would take minutes per run, and without the sample content there is nothing to play.
+inline bool RunsLeftOut()
+{
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return !sampletest::SampleGameBuilt();
+#endif
+}
+
+// The runs of one test suite, started together so that the suite waits for its longest run
+// only. Each run is a player's: its scripts are played one after the other over the same user
+// data. The runs' folders go with the set.
+class RunSet {
+public:
+    explicit RunSet(const std::string& name)
+        : mBase(fs::temp_directory_path() / (name + "-" + std::to_string(getpid())))
+    {
+    }
+    ~RunSet() { fs::remove_all(mBase); }
+    RunSet(const RunSet&) = delete;
+    RunSet& operator=(const RunSet&) = delete;
+
+    // A run of the scripts; `prepare` readies its folder first (an edition, a player's files).
+    void Add(const std::string& name, std::vector<std::string> scripts,
+             std::function<void(SampleRun&)> prepare = nullptr)
+    {
+        Player& player = mPlayers[name];
+        player.run = std::make_unique<SampleRun>(mBase / name);
+        player.scripts = std::move(scripts);
+        player.prepare = std::move(prepare);
+    }
+
+    // Plays every run to its end.
+    void PlayAll()
+    {
+        // Preparing may use the program-wide file system: one run after the other.
+        for (auto& [name, player] : mPlayers)
+            if (player.prepare)
+                player.prepare(*player.run);
+        std::vector<std::thread> threads;
+        for (auto& [name, player] : mPlayers)
+            threads.emplace_back([&player = player] {
+                for (const std::string& script : player.scripts)
+                    player.ended.push_back(player.run->Play(script));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // The run, once each of its scripts is checked to have ended with exit code 0.
+    const SampleRun& Played(const std::string& name) const
+    {
+        const Player& player = mPlayers.at(name);
+        for (size_t i = 0; i < player.ended.size(); ++i)
+            EXPECT_TRUE(player.ended[i]) << name << ": run " << i << " did not end with exit code 0";
+        return *player.run;
+    }
+
+private:
+    struct Player {
+        std::unique_ptr<SampleRun> run;
+        std::vector<std::string> scripts;
+        std::function<void(SampleRun&)> prepare;
+        std::vector<bool> ended;
+    };
+    fs::path mBase;
+    std::map<std::string, Player> mPlayers;
+};
+
+// A suite of checks over runs played once before its first test: the suite's static
+// AddRuns(RunSet&) names them, and its tests read them through Played. The runs' folder is
+// named after Suite::kRunFolder.
+template <class Suite>
+class PlayedRunsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (RunsLeftOut())
+            return;
+        sRuns = std::make_unique<RunSet>(Suite::kRunFolder);
+        Suite::AddRuns(*sRuns);
+        sRuns->PlayAll();
+    }
+    static void TearDownTestSuite() { sRuns.reset(); }
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
+#endif
+        if (!sampletest::SampleGameBuilt())
+            GTEST_SKIP() << "the sample content is not built";
+    }
+    static const SampleRun& Played(const std::string& name) { return sRuns->Played(name); }
+
+    static inline std::unique_ptr<RunSet> sRuns;
 };
 
 // The title skipped by two clicks once the game has loaded, the intro by its plate; a new
