@@ -23,6 +23,15 @@ struct Exp {
   SQInteger idx = 0;
   bool rootfallback = false;  // identifier looked up in `this`, then the root table
   bool isbase = false;        // the object is `base`: calls use the current `this`
+  bool paren = false;         // a local in parentheses: read as a local, but no longer assignable
+  // A field whose object (or key) was a local read in place: its slot and the code position
+  // after that read, so that a store can read the local again when later code changed it.
+  SQInteger objlocal = -1, objfrom = 0;
+  SQInteger keylocal = -1, keyfrom = 0;
+  // What a postfix ++ or -- left: 1 a copy of a local's old value, which a prefix ++ or -- or an
+  // assignment changes in place; 2 the old value of the free variable idx, which a prefix ++ or
+  // -- increments once more.
+  int postinc = 0;
 };
 
 // Deepest nesting of expressions and statements the compiler accepts; deeper input is a
@@ -226,6 +235,46 @@ class Compiler {
     Exp e;
     e.kind = E_VALUE;
     return e;
+  }
+
+  // Operands that are locals are read where the operator (or store) uses them, after the code
+  // to their right has run: `a + (a = 5)` adds 5 to 5. A local is pushed early like any value,
+  // and read again when the code emitted since position from may have changed it: a store to
+  // its slot or, once a closure holds the local, anything that can run script code.
+  bool MayChangeLocal(SQInteger slot, SQInteger from) const {
+    if (slot <= 0) return false;  // `this` cannot be assigned
+    bool captured = false;
+    for (auto it = _fs->_locals.rbegin(); it != _fs->_locals.rend(); ++it) {
+      if (it->slot == slot) {
+        captured = it->captured;
+        break;
+      }
+    }
+    const auto &code = _fs->_proto->_instructions;
+    for (SQInteger i = from; i < (SQInteger)code.size(); i++) {
+      const SQInstr &in = code[(size_t)i];
+      switch (in.op) {
+        case OP_STORELOCAL:
+        case OP_INCLOCAL:
+        case OP_ARITHLOCAL:
+          if (in.arg == slot) return true;
+          break;
+        case OP_NOP: case OP_PUSHNULL: case OP_PUSHBOOL: case OP_PUSHINT: case OP_PUSHLIT:
+        case OP_PUSHFUNC: case OP_LOADLOCAL: case OP_LOADOUTER: case OP_STOREOUTER: case OP_LOADROOT:
+        case OP_LOADCONSTS: case OP_POP: case OP_DUP: case OP_SWAP: case OP_ROT3: case OP_JMP:
+        case OP_JZ: case OP_JNZ: case OP_ANDJ: case OP_ORJ: case OP_NEWTABLE: case OP_NEWARRAY:
+        case OP_LINE: case OP_LOADBASE: case OP_RELOADLOCAL: case OP_VARGC: case OP_VARGV:
+          break;
+        default:
+          if (captured) return true;
+          break;
+      }
+    }
+    return false;
+  }
+  // Reads the local again into the stack value depth places below the top, if needed.
+  void ReloadLocal(SQInteger slot, SQInteger from, SQInteger depth) {
+    if (slot >= 0 && MayChangeLocal(slot, from)) Emit(OP_RELOADLOCAL, slot, 0, (uint8_t)depth);
   }
 
   // ---- statements ---------------------------------------------------------------------------
@@ -748,6 +797,15 @@ class Compiler {
   Exp Assignment(Exp e) {
     SQInteger op = Tok();
     Lex();
+    if (e.paren) Error("can't assign expression");
+    if (e.kind == E_VALUE && e.postinc == 1 && op == '=') {
+      // The copy takes the value; the local keeps its incremented one.
+      Exp r = Expression();
+      Materialize(r);
+      Emit(OP_SWAP);
+      Emit(OP_POP, 1, -1);
+      return ValueExp();
+    }
     switch (e.kind) {
       case E_LOCAL:
       case E_OUTER: {
@@ -761,50 +819,53 @@ class Compiler {
           Emit(OP_ARITHLOCAL, e.idx, 0, CompoundOp(op));
           return ValueExp();
         }
-        if (op != '=') Emit(load, e.idx, 1);
+        // A compound assignment reads its target after the right side has run.
         Exp r = Expression();
         Materialize(r);
-        if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
+        if (op != '=') {
+          Emit(load, e.idx, 1);
+          Emit(OP_ARITHR, 0, -1, CompoundOp(op));
+        }
         Emit(store, e.idx, 0, 1);
         return ValueExp();
       }
       case E_FIELDK:
         if (op != TK_NEWSLOT) {
-          // The key stays in the instruction: obj [old value] value -> value.
-          if (op != '=') {
-            SQInstr *last = _fs->MergeableLast();
-            if (last && last->op == OP_LOADLOCAL && last->arg >= 0 && last->arg <= 0xFFFF) {
-              Emit(OP_GETLOCALK, e.idx, 1, e.rootfallback ? 1 : 0, (uint16_t)last->arg);
-            } else {
-              Emit(OP_DUP, 0, 1);
-              Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
-            }
-          }
+          // The key stays in the instruction: obj value [old value] -> value.
           Exp r = Expression();
           Materialize(r);
-          if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
+          ReloadLocal(e.objlocal, e.objfrom, 1);
+          if (op != '=') {
+            if (e.objlocal >= 0 && e.objlocal <= 0xFFFF) {
+              Emit(OP_GETLOCALK, e.idx, 1, e.rootfallback ? 1 : 0, (uint16_t)e.objlocal);
+            } else {
+              Emit(OP_DUP, 1, 1);
+              Emit(OP_GETK, e.idx, 0, e.rootfallback ? 1 : 0);
+            }
+            Emit(OP_ARITHR, 0, -1, CompoundOp(op));
+          }
           Emit(OP_SETK, e.idx, -1, e.rootfallback ? 1 : 0);
           return ValueExp();
         }
         [[fallthrough]];
       case E_FIELD: {
         KeyOnStack(e);
+        Exp r = Expression();
+        Materialize(r);
+        ReloadLocal(e.objlocal, e.objfrom, 2);
+        ReloadLocal(e.keylocal, e.keyfrom, 1);
         if (op == TK_NEWSLOT) {
-          Exp r = Expression();
-          Materialize(r);
           Emit(OP_NEWSLOT, 0, -3);
           Exp n;
           n.kind = E_NONE;
           return n;
         }
         if (op != '=') {
-          Emit(OP_DUP, 1, 1);
-          Emit(OP_DUP, 1, 1);
+          Emit(OP_DUP, 2, 1);
+          Emit(OP_DUP, 2, 1);
           Emit(OP_GET, 0, -1, e.rootfallback ? 1 : 0);
+          Emit(OP_ARITHR, 0, -1, CompoundOp(op));
         }
-        Exp r = Expression();
-        Materialize(r);
-        if (op != '=') Emit(OP_ARITH, 0, -1, CompoundOp(op));
         Emit(OP_SET, 0, -2, e.rootfallback ? 1 : 0);
         return ValueExp();
       }
@@ -841,16 +902,22 @@ class Compiler {
         e = ValueExp();
       } else if (Tok() == TK_IN) {
         Lex();
+        SQInteger late = e.kind == E_LOCAL ? e.idx : -1;
         Materialize(e);
+        SQInteger from = _fs->Pos();
         Exp r = BitwiseOr();
         Materialize(r);
+        ReloadLocal(late, from, 1);
         Emit(OP_IN, 0, -1);
         e = ValueExp();
       } else if (Tok() == TK_INSTANCEOF) {
         Lex();
+        SQInteger late = e.kind == E_LOCAL ? e.idx : -1;
         Materialize(e);
+        SQInteger from = _fs->Pos();
         Exp r = BitwiseOr();
         Materialize(r);
+        ReloadLocal(late, from, 1);
         Emit(OP_INSTANCEOF, 0, -1);
         e = ValueExp();
       } else {
@@ -920,9 +987,12 @@ class Compiler {
       if (p == 0 || p < minprec) return e;
       SQInteger op = Tok();
       Lex();
+      SQInteger late = e.kind == E_LOCAL ? e.idx : -1;
       Materialize(e);
+      SQInteger from = _fs->Pos();
       Exp r = Binary(p + 1);
       Materialize(r);
+      ReloadLocal(late, from, 1);
       EmitBinary(op);
       e = ValueExp();
     }
@@ -1002,18 +1072,43 @@ class Compiler {
 
   Exp IncDec(Exp e, int delta, bool postfix) {
     uint8_t d = (uint8_t)(int8_t)delta;
+    if (e.paren) Error("can't '++' or '--' an expression");
+    if (!postfix && e.kind == E_VALUE && e.postinc == 1) {
+      // ++a++: the copy of the old value is what changes.
+      Emit(OP_INC, 0, 0, d);
+      return ValueExp();
+    }
+    if (!postfix && e.kind == E_VALUE && e.postinc == 2) {
+      // ++x++ on a free variable: it changes twice and gives its new value.
+      Emit(OP_POP, 1, -1);
+      e.kind = E_OUTER;
+    }
     switch (e.kind) {
-      case E_LOCAL: Emit(OP_INCLOCAL, e.idx, 1, d, postfix ? 2 : 1); break;
+      case E_LOCAL: {
+        if (postfix) {
+          Emit(OP_INCLOCAL, e.idx, 1, d, 2);
+          Exp r = ValueExp();
+          r.postinc = 1;
+          return r;
+        }
+        // The result is the local itself, read where it is used.
+        Emit(OP_INCLOCAL, e.idx, 0, d, 0);
+        e.paren = true;
+        return e;
+      }
       case E_OUTER:
         Emit(OP_LOADOUTER, e.idx, 1);
         if (postfix) {
           Emit(OP_DUP, 0, 1);
           Emit(OP_INC, 0, 0, d);
           Emit(OP_STOREOUTER, e.idx, -1, 0);
-        } else {
-          Emit(OP_INC, 0, 0, d);
-          Emit(OP_STOREOUTER, e.idx, 0, 1);
+          Exp r = ValueExp();
+          r.postinc = 2;
+          r.idx = e.idx;
+          return r;
         }
+        Emit(OP_INC, 0, 0, d);
+        Emit(OP_STOREOUTER, e.idx, 0, 1);
         break;
       case E_FIELDK:
       case E_FIELD:
@@ -1079,6 +1174,8 @@ class Compiler {
     e.kind = E_FIELDK;
     e.idx = _fs->Literal(key);
     e.rootfallback = true;
+    e.objlocal = 0;
+    e.objfrom = _fs->Pos();
     return e;
   }
 
@@ -1150,7 +1247,7 @@ class Compiler {
           }
         }
         Lex();
-        if (nargs < 2) Error("rawcall needs a function and an environment");
+        if (nargs < 2) Error("rawcall requires at least 2 parameters (callee and this)");
         Emit(OP_RAWCALL, nargs - 1, -(nargs - 1));
         return ValueExp();
       }
@@ -1172,8 +1269,12 @@ class Compiler {
       case '(': {
         Lex();
         Exp e = CommaExpr();
-        Materialize(e);
         Expect(')');
+        if (e.kind == E_LOCAL) {
+          e.paren = true;
+          return e;
+        }
+        Materialize(e);
         return ValueExp();
       }
       case '[': {
@@ -1419,22 +1520,32 @@ class Compiler {
           Lex();
           std::string name = ExpectIdentifier();
           bool isbase = e.isbase;
+          SQInteger objlocal = e.kind == E_LOCAL ? e.idx : -1;
           Materialize(e);
           e = Exp();
           e.kind = E_FIELDK;
           e.idx = _fs->StringLiteral(name);
           e.isbase = isbase;
+          e.objlocal = objlocal;
+          e.objfrom = _fs->Pos();
           break;
         }
         case '[': {
           if (_lex._prevnewline) return e;  // a new statement starting with an array literal
           Lex();
+          SQInteger objlocal = e.kind == E_LOCAL ? e.idx : -1;
           Materialize(e);
+          SQInteger objfrom = _fs->Pos();
           Exp k = Expression();
+          SQInteger keylocal = k.kind == E_LOCAL ? k.idx : -1;
           Materialize(k);
           Expect(']');
           e = Exp();
           e.kind = E_FIELD;
+          e.objlocal = objlocal;
+          e.objfrom = objfrom;
+          e.keylocal = keylocal;
+          e.keyfrom = _fs->Pos();
           break;
         }
         case '(': {

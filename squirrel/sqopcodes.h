@@ -83,6 +83,8 @@ enum SQOpcode : uint8_t {
                     // the OP_CMPJZ that follows it would; that instruction is skipped
   OP_GETLOCALK,     // -> val; member named by literal arg of the local in slot b, a as OP_GET
   OP_SETK,          // obj val -> val (nothing when b = 1); member named by literal arg, a as OP_GET
+  OP_RELOADLOCAL,   // the value a places below the top takes the local in slot arg again
+  OP_ARITHR,        // a b -> b op a; a = operator character
 };
 
 // OP_CMP kinds.

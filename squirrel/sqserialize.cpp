@@ -91,6 +91,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_PUSHFUNC: ok = need(in.b) && reach(next, d - in.b + 1); break;
       case OP_LOADLOCAL: ok = arg < d && reach(next, d + 1); break;
       case OP_DUP: ok = arg < d && reach(next, d + 1); break;
+      case OP_RELOADLOCAL: ok = arg < d && in.a < d && reach(next, d); break;
       case OP_STORELOCAL: ok = need(1) && arg < d && reach(next, in.a ? d : d - 1); break;
       case OP_STOREOUTER: ok = need(1) && reach(next, in.a ? d : d - 1); break;
       case OP_POP: ok = arg >= 0 && need(arg) && d - arg >= entry && reach(next, d - arg); break;
@@ -101,7 +102,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
         ok = need(1) && reach(next, d);
         break;
       case OP_GET: case OP_DELETE: case OP_ARITH: case OP_CMP: case OP_CMP3: case OP_EQ: case OP_NE:
-      case OP_INSTANCEOF: case OP_IN: case OP_APPEND:
+      case OP_INSTANCEOF: case OP_IN: case OP_APPEND: case OP_ARITHR:
         ok = need(2) && reach(next, d - 1);
         break;
       case OP_SET: ok = need(3) && reach(next, in.b ? d - 3 : d - 2); break;
@@ -291,11 +292,13 @@ struct Reader {
         case OP_CMPKJZ: ok = in.a <= CMP_GE && i + 1 < ninstr && p->_instructions[i + 1].op == OP_CMPJZ; break;
         case OP_SET: ok = in.b <= 1; break;
         case OP_ARITH:
+        case OP_ARITHR:
         case OP_ARITHK: ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr; break;
         case OP_ARITHLOCAL:
           ok = in.a != 0 && strchr("+-*/%&|^<>U", in.a) != nullptr && arg >= 0 && arg < stack && in.b <= 1;
           break;
         case OP_LOADLOCAL:
+        case OP_RELOADLOCAL:
         case OP_STORELOCAL:
         case OP_CLOSE: ok = arg >= 0 && arg < stack; break;
         case OP_LOADOUTER:
@@ -315,7 +318,7 @@ struct Reader {
         case OP_RAWCALL:
         case OP_NEWARRAY:
         case OP_NEWTABLE: ok = arg >= 0 && arg <= stack + kMaxStreamCount; break;
-        default: ok = in.op <= OP_SETK; break;
+        default: ok = in.op <= OP_ARITHR; break;
       }
       if (!ok) return v->SetError("invalid instruction in stream");
     }

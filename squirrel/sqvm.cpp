@@ -679,8 +679,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_VARGV, &&L_OP_LOADBASE,
             &&L_OP_CMP3, &&L_OP_LINE, &&L_OP_RAWCALL, &&L_OP_CMPJZ,
             &&L_OP_PREPCALLK, &&L_OP_ARITHK, &&L_OP_ARITHLOCAL, &&L_OP_PREPCALLLOCAL,
-            &&L_OP_CMPKJZ, &&L_OP_GETLOCALK, &&L_OP_SETK, &&L_INVALID,
-            &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
+            &&L_OP_CMPKJZ, &&L_OP_GETLOCALK, &&L_OP_SETK, &&L_OP_RELOADLOCAL,
+            &&L_OP_ARITHR, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
             &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID,
@@ -828,6 +828,11 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_DUP:
           do {
             PushCopy(TOP(1 + inp->arg)); break;
+          } while (0);
+          DISPATCH();
+        L_OP_RELOADLOCAL:
+          do {
+            TOP(1 + inp->a) = L(inp->arg); break;
           } while (0);
           DISPATCH();
         L_OP_SWAP:
@@ -1008,6 +1013,27 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 break;
               }
               SQObjectPtr res, x = a, y = b;
+              CHECK(Arith(inp->a, x, y, res));
+              Pop();
+              TOP(1) = std::move(res);
+              break;
+            }
+          } while (0);
+          DISPATCH();
+        L_OP_ARITHR:
+          do {
+            {
+              SQObjectPtr &a = TOP(2), &b = TOP(1);
+              SQInteger r;
+              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(inp->a, _integer(b), _integer(a), r)) {
+                _integer(a) = r;
+                SQObjectPtr &top = TOP(1);
+                top._type = OT_NULL;
+                top._unVal.raw = 0;
+                _top--;
+                break;
+              }
+              SQObjectPtr res, x = b, y = a;
               CHECK(Arith(inp->a, x, y, res));
               Pop();
               TOP(1) = std::move(res);
