@@ -530,7 +530,11 @@ static SQInteger thread_call(HSQUIRRELVM v) {
   SQObjectPtr o = SELF();
   SQVM *t = _thread(o);
   // A suspended thread has no function of its own to call at the bottom of its stack.
-  if (t->_suspended) return sq_throwerror(v, "attempt to call 'null'");
+  // The value the thread left in its function's highest slot stands where the function would be.
+  if (t->_suspended) {
+    v->SetError("attempt to call '%s'", GetTypeName(t->_handedtype));
+    return SQ_ERROR;
+  }
   if (!t->_callstack.empty()) return sq_throwerror(v, "wrong status");
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
@@ -540,8 +544,10 @@ static SQInteger thread_call(HSQUIRRELVM v) {
     sq_pop(t, 1);
     return 1;
   }
+  // The error was reported inside the thread; the caller reports it again where it lands
+  // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
-  v->_errorreported = t->_errorreported;
+  if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }
 
@@ -569,8 +575,10 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   }
   sq_settop(t, 1);
   if (!propagate) return 0;
+  // The error was reported inside the thread; the caller reports it again where it lands
+  // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
-  v->_errorreported = t->_errorreported;
+  if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }
 static SQInteger thread_wakeup(HSQUIRRELVM v) { return thread_wakeup_impl(v, false); }

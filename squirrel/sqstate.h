@@ -57,6 +57,7 @@ struct SQSharedState {
   // call. Without a budget the slices never end, so unused it costs one decrement per tick.
   static constexpr SQInteger kBudgetSlice = 1 << 16;
   SQInteger _ticks = kBudgetSlice;
+  SQInteger _nesting = 0;  // native calls and nested VM loops running, over all threads
   SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
   bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
   std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs

@@ -187,8 +187,23 @@ static void DescribeMask(SQInteger mask, char *buf, size_t size) {
   }
 }
 
+// Counts a native call (or a nested VM loop) while it runs, on the thread and over all threads.
+struct SQNestingGuard {
+  explicit SQNestingGuard(SQVM *v) : _v(v) {
+    _v->_nnativecalls++;
+    _v->_ss->_nesting++;
+  }
+  ~SQNestingGuard() {
+    _v->_nnativecalls--;
+    _v->_ss->_nesting--;
+  }
+  SQVM *_v;
+};
+
 bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval, bool &suspend) {
   suspend = false;
+  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting)
+    return SetError("Native stack overflow");
   SQInteger check = nc->_nparamscheck;
   if ((check > 0 && check != nargs) || (check < 0 && nargs < -check)) {
     return SetError("wrong number of parameters");
@@ -221,7 +236,11 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
   _errorthrown = false;
-  SQInteger ret = nc->_function(this);
+  SQInteger ret;
+  {
+    SQNestingGuard nesting(this);
+    ret = nc->_function(this);
+  }
   _stackbase = oldbase;
   _callstack.pop_back();
   if (ret == SQ_SUSPEND_FLAG) {
@@ -599,8 +618,8 @@ struct SQExec {
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
-  if (_nnativecalls + 1 > kMaxNativeNesting) {
-    SetError("stack overflow");
+  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting) {
+    SetError("Native stack overflow");
     if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
     SetTop(this, stackbase);
     return false;
@@ -632,6 +651,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     }
   }
   _nnativecalls++;
+  _ss->_nesting++;
   if (!resume && DebugHookActive()) CallDebugHook('c');
   bool wasrunning = _running;
   _running = true;
@@ -1365,9 +1385,16 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     }
                     _suspended = 1;
                     _suspended_target = fidx;
+                    {
+                      // What a call of the suspended thread meets: the highest slot its
+                      // function uses (the value handed out, when that is the last thing pushed).
+                      SQInteger hi = base + proto->_stacksize - 3;
+                      _handedtype = hi >= base && hi < _top ? sq_type(_stack[hi]) : OT_NULL;
+                    }
                     SetTop(this, fidx + 1);
                     outres = ret;
                     _nnativecalls--;
+                    _ss->_nesting--;
                     _running = wasrunning;
                     return true;
                   }
@@ -1452,6 +1479,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetTop(this, base);
                 outres = ret;
                 _nnativecalls--;
+                _ss->_nesting--;
                 _running = wasrunning;
                 return true;
               }
@@ -1706,6 +1734,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SetTop(this, base);
                 outres = ret;
                 _nnativecalls--;
+                _ss->_nesting--;
                 _running = wasrunning;
                 return true;
               }
@@ -1801,6 +1830,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
       }
       SetTop(this, entrytop);
       _nnativecalls--;
+      _ss->_nesting--;
       _running = wasrunning;
       return false;
     }

@@ -11,7 +11,9 @@
 // Deepest chain of script calls before a script is stopped with "stack overflow".
 static const SQInteger kMaxCallDepth = 20000;
 // Deepest nesting of native-to-script re-entry (metamethods, sort comparators, sq_call).
-static const SQInteger kMaxNativeNesting = 200;
+static const SQInteger kMaxNativeNesting = 100;
+// Nesting of the same kind summed over all the threads of a VM: threads calling threads.
+static const SQInteger kMaxSharedNesting = 200;
 // Frames beyond kMaxCallDepth that a native error handler (and what it calls) may use.
 static const SQInteger kErrorHandlerFrames = 8;
 
@@ -218,6 +220,7 @@ struct SQVM : SQCollectable {
   SQInteger _nnativecalls = 0;    // Execute nesting depth
   SQInteger _suspended = 0;       // suspended by a native: waiting for wakeup
   SQInteger _suspended_target = -1;
+  SQObjectType _handedtype = OT_NULL;  // type of the value handed out at the last suspension
   bool _suspended_root = false;
   bool _errorreported = false;
   // The running native threw its error object on purpose (even a null one).

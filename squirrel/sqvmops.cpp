@@ -722,7 +722,8 @@ bool SQVM::NextSlot(const SQObjectPtr &o, const SQObjectPtr &iter, SQObjectPtr &
         }
         key = r;
         nextiter = r;
-        return Get(o, r, val, false, false);
+        if (!Get(o, r, val, false, false)) return SetError("_nexti returned an invalid idx");
+        return true;
       }
       // Without _nexti an instance (or userdata with a delegate) has no order to iterate in.
       if (sq_type(o) == OT_INSTANCE || ((SQDelegable *)_refcounted(o))->_delegate) return SetError("_nexti failed");

@@ -88,11 +88,20 @@ SQInteger blob_constructor(HSQUIRRELVM v) {
     SQInteger size = 0;
     if (sq_gettop(v) > 1) sq_getinteger(v, 2, &size);
     if (size < 0) return sq_throwerror(v, _SC("cannot create blob with negative size"));
-    // Running the constructor again on a live blob would leak its buffer.
+    // Running the constructor again on a live blob gives it a new buffer of the size asked.
     SQUserPointer old = nullptr;
     sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
-    if (old) return sq_throwerror(v, _SC("blob already constructed"));
-    return SQ_SUCCEEDED(attachBlob(v, size)) ? 0 : SQ_ERROR;
+    if (!old) return SQ_SUCCEEDED(attachBlob(v, size)) ? 0 : SQ_ERROR;
+    SQUserPointer mine = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &mine, TypeTag(kBlobTypeTag), SQTrue)) || mine != old)
+        return sq_throwerror(v, _SC("invalid type tag"));
+    if (size > SQBlob::kMaxSize) return sq_throwerror(v, _SC("blob too large"));
+    try {
+        static_cast<SQBlob *>(static_cast<SQStream *>(old))->Renew(size);
+    } catch (const std::bad_alloc &) {
+        return sq_throwerror(v, _SC("out of memory"));
+    }
+    return 0;
 }
 
 SQInteger blob_resize(HSQUIRRELVM v) {
@@ -163,11 +172,14 @@ SQInteger blob__get(HSQUIRRELVM v) {
 SQInteger blob__nexti(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
-    SQInteger next = 0;
-    if (sq_gettype(v, 2) != OT_NULL) {
-        if (SQ_FAILED(sq_getinteger(v, 2, &next))) return sq_throwerror(v, _SC("internal error (_nexti) wrong argument type"));
-        ++next;
+    // Iteration starts at 0 whatever the length: an empty blob fails when its first byte is read.
+    if (sq_gettype(v, 2) == OT_NULL) {
+        sq_pushinteger(v, 0);
+        return 1;
     }
+    SQInteger next = 0;
+    if (SQ_FAILED(sq_getinteger(v, 2, &next))) return sq_throwerror(v, _SC("internal error (_nexti) wrong argument type"));
+    ++next;
     if (next < self->Len()) sq_pushinteger(v, next);
     else sq_pushnull(v);
     return 1;

@@ -25,6 +25,11 @@ public:
     bool EOS() override { return pos_ >= Len(); }
 
     void Resize(SQInteger size);
+    // Empties the blob into size zero bytes, read and written from the start.
+    void Renew(SQInteger size) {
+        data_.assign(static_cast<size_t>(size), 0);
+        pos_ = 0;
+    }
     // Never null, so that callers can tell an empty blob from a failure.
     unsigned char *Data() { return data_.empty() ? &empty_ : data_.data(); }
 

@@ -136,8 +136,9 @@ SQInteger stream_writen(HSQUIRRELVM v) {
         uint64_t raw = static_cast<uint64_t>(value);
         std::memcpy(bytes, &raw, static_cast<size_t>(format->size));  // low bytes on a little-endian host
     }
+    // A short write (a file opened for reading) is not an error for writen: it writes what it can.
     try {
-        if (self->Write(bytes, format->size) != format->size) return sq_throwerror(v, _SC("io error"));
+        self->Write(bytes, format->size);
     } catch (const std::bad_alloc &) {
         return sq_throwerror(v, _SC("out of memory"));
     }

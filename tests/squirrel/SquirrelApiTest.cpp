@@ -766,8 +766,8 @@ TEST_F(SquirrelApi, MemberAccessSitesFollowEachObjectsClass) {
                   "try { setx(e, 3); } catch (err) print(err + \";\");"));
   EXPECT_EQ(g_out, "1 10;3 30;4 40;5 50;1 10;0 0;100 1;-2 2;300 3;1;function;the index 'x' does not exist;");
   g_out.clear();
-  // A member store reads its object before the value; compound stores go through `this`, then
-  // the root table; a missing member is an error.
+  // A member store whose object is a local reads it when the store happens, after the value;
+  // compound stores go through `this`, then the root table; a missing member is an error.
   ASSERT_TRUE(Run("class A { x = 1; } local p = A(), q = A(); p.x = (p = q).x + 100; print(p.x + \" \" + q.x + \";\");"
                   "g <- 1; function inc(k) { g += k; x += k; return g; } local t = {x = 10, inc = inc};"
                   "print(t.inc(2) + \" \" + t.x + \" \" + g + \";\");"
@@ -775,7 +775,7 @@ TEST_F(SquirrelApi, MemberAccessSitesFollowEachObjectsClass) {
                   "local f = F(); f.add(1).add(2); f.n -= 3; print(f.n + \";\");"
                   "try { f.nope += 1; } catch (err) print(err + \";\");"
                   "try { zz += 1; } catch (err) print(err);"));
-  EXPECT_EQ(g_out, "1 1;3 12 3;5;the index 'nope' does not exist;the index 'zz' does not exist");
+  EXPECT_EQ(g_out, "101 101;3 12 3;5;the index 'nope' does not exist;the index 'zz' does not exist");
 }
 
 TEST_F(SquirrelApi, DeepCallsAndArrayElementsKeepTheirValues) {
