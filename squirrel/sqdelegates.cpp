@@ -451,11 +451,14 @@ static SQInteger array_find(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
-// call reports an error where it happens, even inside a try around the call. (It is reported
-// once: a recursion through call would otherwise repeat the report at every level.)
+// call reports an error where it happens, even inside a try around the call; the caller's own
+// loop reports it again if nothing there catches it (so a recursion through call reports it at
+// every level).
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
-  return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
+  v->_errorreported = false;
+  return SQ_ERROR;
 }
 // pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {
@@ -468,7 +471,9 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
   sq_pop(v, 1);
   for (auto &o : vals) v->Push(o);
-  return SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse)) ? 1 : SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse))) return 1;
+  if (raise) v->_errorreported = false;
+  return SQ_ERROR;
 }
 static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
 static SQInteger closure_pacall(HSQUIRRELVM v) { return closure_acall_impl(v, false); }

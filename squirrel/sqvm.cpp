@@ -797,7 +797,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 if (ov.source == OUTER_FROM_LOCAL) nc->_outervalues[i] = SQObjectPtr(FindOuter(base + ov.index));
                 else nc->_outervalues[i] = cl->_outervalues[ov.index];
               }
-              nc->_root = cl->_root;
+              // A closure resolves globals in the thread's root table of the moment it is made.
+              if (sq_type(cl->_root) == OT_WEAKREF && sq_type(_roottable) == OT_TABLE &&
+                  _weakref(cl->_root)->_obj._unVal.pTable == _table(_roottable)) {
+                nc->_root = cl->_root;
+              } else if (sq_type(_roottable) == OT_TABLE) {
+                nc->_root = SQObjectPtr(_table(_roottable)->GetWeakRef(OT_TABLE));
+              }
               SQInteger ndef = inp->b;
               for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
               SetTop(this, _top - ndef);

@@ -207,7 +207,7 @@ SQInteger regexp_release(SQUserPointer p, SQInteger) {
 SQInteger regexp_constructor(HSQUIRRELVM v) {
     SQUserPointer old = nullptr;
     sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
-    if (old) return sq_throwerror(v, _SC("regexp already constructed"));
+    if (old) return sq_throwerror(v, _SC("invalid regexp object"));
     const SQChar *pattern;
     sq_getstring(v, 2, &pattern);
     const SQChar *error = nullptr;
