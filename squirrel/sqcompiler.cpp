@@ -796,8 +796,11 @@ class Compiler {
 
   Exp Assignment(Exp e) {
     SQInteger op = Tok();
+    // What cannot be assigned is refused at the operator, before the right side is read.
+    if (e.kind == E_VALUE && e.isbase) Error("'base' cannot be modified");
+    bool target = e.kind == E_LOCAL || e.kind == E_OUTER || e.kind == E_FIELDK || e.kind == E_FIELD;
+    if (e.paren || !(target || (e.kind == E_VALUE && e.postinc == 1 && op == '='))) Error("can't assign expression");
     Lex();
-    if (e.paren) Error("can't assign expression");
     if (e.kind == E_VALUE && e.postinc == 1 && op == '=') {
       // The copy takes the value; the local keeps its incremented one.
       Exp r = Expression();
@@ -809,7 +812,10 @@ class Compiler {
     switch (e.kind) {
       case E_LOCAL:
       case E_OUTER: {
-        if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
+        if (op == TK_NEWSLOT) {
+          Expression();
+          Error("can't 'create' a local slot");
+        }
         uint8_t load = e.kind == E_LOCAL ? OP_LOADLOCAL : OP_LOADOUTER;
         uint8_t store = e.kind == E_LOCAL ? OP_STORELOCAL : OP_STOREOUTER;
         if (op != '=' && e.kind == E_LOCAL) {

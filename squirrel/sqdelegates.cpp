@@ -540,7 +540,11 @@ static SQInteger thread_call(HSQUIRRELVM v) {
     v->SetError("attempt to call '%s'", GetTypeName(t->_handedtype));
     return SQ_ERROR;
   }
-  if (!t->_callstack.empty()) return sq_throwerror(v, "wrong status");
+  if (!t->_callstack.empty()) {
+    // A running thread: the value on top of its stack stands where the function would be.
+    v->SetError("attempt to call '%s'", GetTypeName(t->_top > 0 ? sq_type(t->_stack[t->_top - 1]) : OT_NULL));
+    return SQ_ERROR;
+  }
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);
