@@ -375,13 +375,19 @@ static SQInteger CallbackArgs(const SQObjectPtr &f) {
   return check > 0 ? check : 4;
 }
 
+// The arguments go straight onto the stack, as a sort comparison's do.
 static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger nargs, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
-  SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
-  if (nargs == 2) return CallFunc(v, f, {self, val}, out);
-  if (nargs == 3) return CallFunc(v, f, {self, val, SQObjectPtr(i)}, out);
-  if (nargs == 4) return CallFunc(v, f, {self, val, SQObjectPtr(i), self}, out);
-  return v->SetError("attempt to call 'array'");
+  if (nargs < 2 || nargs > 4) return v->SetError("attempt to call 'array'");
+  const SQInteger base = v->_top + 1;
+  v->Push(f);
+  v->PushCopy(self);
+  v->PushCopy(SQRealValue(_array(self)->_values[i]));
+  if (nargs >= 3) v->Push(SQObjectPtr(i));
+  if (nargs == 4) v->PushCopy(self);
+  const bool ok = v->Call(f, nargs, base, out, false);
+  v->Pop();
+  return ok;
 }
 
 static SQInteger array_map(HSQUIRRELVM v) {
@@ -389,6 +395,7 @@ static SQInteger array_map(HSQUIRRELVM v) {
   SQInteger arity = CallbackArgs(f);
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), out;
+  r->_values.reserve((size_t)_array(self)->Size());  // one allocation, not one per growth
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     if (!CallItem(v, f, arity, self, i, out)) return SQ_ERROR;
     r->Append(out);
@@ -429,9 +436,18 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2), out;
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
+  r->_values.reserve((size_t)_array(self)->Size());  // one allocation, not one per growth
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
-    if (!CallFunc(v, f, {self, SQObjectPtr(i), val}, out)) return SQ_ERROR;
+    // The arguments go straight onto the stack, as a sort comparison's do.
+    const SQInteger base = v->_top + 1;
+    v->Push(f);
+    v->PushCopy(self);
+    v->Push(SQObjectPtr(i));
+    v->PushCopy(val);
+    const bool ok = v->Call(f, 3, base, out, false);
+    v->Pop();
+    if (!ok) return SQ_ERROR;
     if (!SQIsFalse(out)) r->Append(val);
   }
   v->Push(res);
