@@ -54,7 +54,7 @@ enum SQOpcode : uint8_t {
   OP_NEWARRAY,      // arg = capacity
   OP_APPEND,        // arr val -> arr
   OP_NEWCLASS,      // a bit0: has base, bit1: has attributes; [base] [attrs] -> class
-  OP_CLASSDONE,     // class on top: runs the inherited hook once members are set
+  OP_CLASSDONE,     // class on top: its members are set (checks that it is a class)
   OP_TYPEOF,
   OP_INSTANCEOF,
   OP_IN,

@@ -1552,6 +1552,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               SQClass *c = SQClass::Create(_ss, sq_type(basecls) == OT_CLASS ? _class(basecls) : nullptr);
               c->_attributes = attrs;
               Push(SQObjectPtr(c));
+              // The base hears of its new subclass before any member is added to it.
+              if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
+                SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
+                Push(SQObjectPtr(c));
+                Push(c->_attributes);
+                CHECK(CallMetaMethod(mm, 2, r));
+              }
               break;
             }
           } while (0);
@@ -1562,13 +1569,6 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               if (sq_type(TOP(1)) != OT_CLASS) {
                 SetError("invalid instruction");
                 RAISE();
-              }
-              SQClass *c = _class(TOP(1));
-              if (c->_base && sq_type(c->_base->_metamethods[MT_INHERITED]) != OT_NULL) {
-                SQObjectPtr mm = c->_base->_metamethods[MT_INHERITED], r;
-                Push(SQObjectPtr(c));
-                Push(c->_attributes);
-                CHECK(CallMetaMethod(mm, 2, r));
               }
               break;
             }
