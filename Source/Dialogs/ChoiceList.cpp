@@ -83,15 +83,9 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
     });
 
     if (!mLines.empty() && mFont) {
-        const GuiBox box = FindGuiBox("DIALOG_CHOICE");
-        Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-        boost::intrusive_ptr<Fendle::Image> image;
-        if (resources && !box.imageId.empty())
-            image = resources->GetImageIfLoaded(box.imageId);
-        if (image) {
-            mFrame = new InfoWindow;
-            mFrame->SetImage(image, box.x, box.y, box.width, box.height, box.drawFromEdge, box.scale);
-        }
+        boost::intrusive_ptr<InfoWindow> frame(new InfoWindow);
+        if (frame->SetBox("DIALOG_CHOICE"))
+            mFrame = frame;
     }
     if (!mLines.empty() && mFont)
         Layout();

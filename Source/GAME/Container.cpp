@@ -10,7 +10,6 @@
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
-#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"
@@ -165,16 +164,7 @@ void Container::AddedToManager(Fendle::WidgetManager* manager)
         mOwner->SetContainerOpen(true);
     Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
     const Fendle::TRect<int>& rect = mInfo->rect;
-    mFrame = new InfoWindow;
-    if (GameHost* app = GetGameHost()) {
-        const GuiBox box = app->Structure().GetBox("CONTAINER");
-        boost::intrusive_ptr<Fendle::Image> image;
-        if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())
-            image = resources->GetImageIfLoaded(box.imageId);
-        if (image)
-            mFrame->SetImage(image, box.x, box.y, box.width, box.height, box.drawFromEdge, box.scale);
-    }
-    mFrame->SetContentSize(rect.mWidth, rect.mHeight, true);
+    mFrame = MakeBoxFrame("CONTAINER", rect.mWidth, rect.mHeight);
     if (mCloseButton && HasWidget(mCloseButton.get()))
         RemoveWidget(mCloseButton.get());
     mCloseButton = CreateCommonButton(kCloseButtonId, this, rect);

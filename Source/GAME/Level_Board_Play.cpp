@@ -11,7 +11,6 @@
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
-#include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/ScriptLock.h"
@@ -381,16 +380,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
         ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StartLevelSounds(); });
         return;
     }
-    mPopupFrame = new InfoWindow;
-    if (GameHost* app = GetGameHost()) {
-        const GuiBox box = app->Structure().GetBox("POPUP");
-        boost::intrusive_ptr<Fendle::Image> image;
-        if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())
-            image = resources->GetImageIfLoaded(box.imageId);
-        if (image)
-            mPopupFrame->SetImage(image, box.x, box.y, box.width, box.height, box.drawFromEdge, box.scale);
-    }
-    mPopupFrame->SetContentSize(mContent.levelRect.mWidth, mContent.levelRect.mHeight, true);
+    mPopupFrame = MakeBoxFrame("POPUP", mContent.levelRect.mWidth, mContent.levelRect.mHeight);
     if (mCloseButton)
         mCloseButton->SetDisabled(puzzleSkipped);
     SetPopupFade(true);

@@ -45,6 +45,27 @@ void InfoWindow::SetImage(const boost::intrusive_ptr<Fendle::Image>& image, int 
     }
 }
 
+bool InfoWindow::SetBox(const nstd::string& boxId)
+{
+    const GuiBox box = FindGuiBox(boxId);
+    Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    boost::intrusive_ptr<Fendle::Image> image;
+    if (resources && !box.imageId.empty())
+        image = resources->GetImageIfLoaded(box.imageId);
+    if (!image)
+        return false;
+    SetImage(image, box.x, box.y, box.width, box.height, box.drawFromEdge, box.scale);
+    return true;
+}
+
+boost::intrusive_ptr<InfoWindow> MakeBoxFrame(const nstd::string& boxId, int contentWidth, int contentHeight)
+{
+    boost::intrusive_ptr<InfoWindow> frame(new InfoWindow);
+    frame->SetBox(boxId);
+    frame->SetContentSize(contentWidth, contentHeight, true);
+    return frame;
+}
+
 void InfoWindow::SetContentSize(int contentWidth, int contentHeight, bool halve)
 {
     const int horizontal = halve ? (mLeft + mRight) / 2 : mLeft + mRight;

@@ -25,6 +25,9 @@ public:
     // Borders of 0 or less (left) with an image are a third of the image each way.
     virtual void SetImage(const boost::intrusive_ptr<Fendle::Image>& image, int left, int top, int right, int bottom,
                           bool fromEdge, bool stretch);
+    // The image and borders of the box of that id (FindGuiBox) when its image is loaded;
+    // false, and the frame unchanged, when it is not.
+    bool SetBox(const nstd::string& boxId);
     // The outer size for content of that size: the borders (halved with halve) added, then
     // raised to an even number.
     void SetContentSize(int contentWidth, int contentHeight, bool halve);
@@ -59,6 +62,10 @@ private:
 using GuiBoxLookup = std::function<GuiBox(const nstd::string& id)>;
 void SetGuiBoxLookup(GuiBoxLookup lookup);
 GuiBox FindGuiBox(const nstd::string& id);
+
+// The frame of a popup level or a close-up: the box of that id around content of the size,
+// with half its borders added; without the box's image it draws nothing.
+boost::intrusive_ptr<InfoWindow> MakeBoxFrame(const nstd::string& boxId, int contentWidth, int contentHeight);
 
 class InfoTextWindow : public Ovek::GCRefable {
 public:
