@@ -2,6 +2,7 @@
 #include "Events/ActionRecords.h"
 
 #include "Events/ContentError.h"
+#include "Events/RecordFields.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsSerialize.h"
@@ -112,19 +113,13 @@ bool JoinContentPath(const nstd::string& folder, const nstd::string& relative, n
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationChageState& record, const ActionContext&)
 {
-    ReadString(ar, "location_name", record.location_name);
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadString(ar, "state_name", record.state_name);
-    ReadInt(ar, "offset", record.offset);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ChangeState& record, const ActionContext& context)
 {
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadString(ar, "state_name", record.state_name);
-    ReadFloat(ar, "delay", record.delay);
-    ReadInt(ar, "offset", record.offset);
+    ReadContentFields(ar, record);
     if (record.obj_name.empty())
         record.obj_name = context.defaultObjectName;
     return true;
@@ -132,8 +127,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ChangeState& record, const A
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setDone& record, const ActionContext& context)
 {
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     if (record.obj_name.empty())
         record.obj_name = context.defaultObjectName;
     return true;
@@ -146,8 +140,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Container& record, const Act
         ReportContentError(context.defaultObjectName + ": ChangeContainer -> attribute 'open' is wrong");
         return false;
     }
-    ReadFloat(ar, "delay", record.delay);
-    ReadFloat(ar, "close_permission_delay", record.close_permission_delay);
+    ReadContentFields(ar, record);
     // The close permission must lie in 0..10 seconds; a negative one would never expire
     // sensibly, so anything outside becomes 0.
     if (!(record.close_permission_delay >= 0.0f && record.close_permission_delay <= 10.0f)) {
@@ -201,10 +194,8 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Dialog& record, const Action
 {
     nstd::string path;
     ReadString(ar, "path", path);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     record.path = DialogPath(path, context);
-    ReadBool(ar, "hide", record.hide);
-    ReadBool(ar, "dont_skip", record.dont_skip);
     return true;
 }
 
@@ -213,8 +204,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_DialogChoiceList& record, co
     nstd::string path;
     ReadString(ar, "path", path);
     record.path = DialogPath(path, context);
-    ReadString(ar, "id", record.id);
-    ReadBool(ar, "enable", record.enable);
+    ReadContentFields(ar, record);
     return true;
 }
 
@@ -224,72 +214,61 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_MM& record, const ActionCont
     ReadString(ar, "path", path);
     if (!JoinContentPath(nstd::string(), path, record.path))
         ReportContentError(context.defaultObjectName + ": Parallax -> path '" + path + "' leaves the data folder");
-    ReadString(ar, "level_name", record.level_name);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_TaskList& record, const ActionContext&)
 {
-    ReadString(ar, "id", record.id);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_HintState& record, const ActionContext&)
 {
-    ReadString(ar, "name", record.name);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SkipPoint& record, const ActionContext&)
 {
-    ReadString(ar, "level_name", record.level_name);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetPuzzleMode& record, const ActionContext&)
 {
-    ReadString(ar, "level_name", record.level_name);
-    ReadBool(ar, "skip_puzzle_button", record.skip_puzzle_button);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setPhoto& record, const ActionContext&)
 {
-    ReadString(ar, "name", record.name);
-    ReadBool(ar, "reset", record.reset);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setDiaryState& record, const ActionContext&)
 {
-    ReadString(ar, "page_name", record.page_name);
-    ReadString(ar, "animation", record.animation);
-    ReadFloat(ar, "animation_time", record.animation_time);
-    ReadString(ar, "instead", record.instead);
-    ReadBool(ar, "open", record.open);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Decapture& record, const ActionContext&)
 {
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetSelected& record, const ActionContext&)
 {
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetDeselect& record, const ActionContext&)
 {
-    ReadString(ar, "obj_name", record.obj_name);
-    ReadFloat(ar, "delay", record.delay);
+    ReadContentFields(ar, record);
     return true;
 }
 
@@ -322,23 +301,19 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_VisualMode& record, const Ac
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_CursorMode& record, const ActionContext&)
 {
-    ReadString(ar, "name", record.name);
-    ReadBool(ar, "enable", record.enable);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowHUD& record, const ActionContext&)
 {
-    ReadBool(ar, "show", record.show);
-    ReadFloat(ar, "delay", record.delay);
-    ReadFloat(ar, "period", record.period);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_HideGUIButton& record, const ActionContext&)
 {
-    ReadString(ar, "id", record.id);
-    ReadBool(ar, "hide", record.hide);
+    ReadContentFields(ar, record);
     return true;
 }
 
@@ -353,15 +328,13 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowSGxObj& record, const Ac
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Destroy& record, const ActionContext&)
 {
-    ReadString(ar, "level_name", record.level_name);
+    ReadContentFields(ar, record);
     return true;
 }
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationExit& record, const ActionContext&)
 {
-    ReadFloat(ar, "delay", record.delay);
-    ReadBool(ar, "show_text", record.show_text);
-    ReadBool(ar, "wait_mouse_click", record.wait_mouse_click);
+    ReadContentFields(ar, record);
     return true;
 }
 

@@ -25,31 +25,7 @@ void PairAttr(VFS::IOArchive& ar, const char* name, gamelib::FloatPair& pair)
     pair = {value.x, value.y};
 }
 
-// An object name and a delay: the form of done, release and selection events.
-template <class T>
-bool NameAndDelay(VFS::IOArchive& ar, T& record)
-{
-    Attr(ar, "obj_name", record.obj_name);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
-    return true;
-}
-
 } // namespace
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_ChangeState& record)
-{
-    Attr(ar, "obj_name", record.obj_name);
-    Attr(ar, "state_name", record.state_name);
-    VFS::SerializeAttr(ar, "offset", record.offset, 0);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
-    return true;
-}
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_setDone& record) { return NameAndDelay(ar, record); }
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_Decapture& record) { return NameAndDelay(ar, record); }
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_SetSelected& record) { return NameAndDelay(ar, record); }
 
 // The attribute form shared with the animation commands of state sets.
 bool Serialize(VFS::IOArchive& ar, AnimaAction& record)
@@ -112,43 +88,6 @@ bool Serialize(VFS::IOArchive& ar, GameEvent_VisualMode& record)
     return true;
 }
 
-bool Serialize(VFS::IOArchive& ar, GameEvent_SkipPoint& record)
-{
-    Attr(ar, "level_name", record.level_name);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
-    return true;
-}
-
-// Saved events open their container unless they say otherwise.
-bool Serialize(VFS::IOArchive& ar, GameEvent_Container& record)
-{
-    Attr(ar, "container_name", record.name);
-    VFS::SerializeAttr(ar, "open", record.open, true);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
-    VFS::SerializeAttr(ar, "close_permission_delay", record.close_permission_delay, 0.0f);
-    return true;
-}
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_LocationChageState& record)
-{
-    Attr(ar, "location", record.location_name);
-    Attr(ar, "obj_name", record.obj_name);
-    Attr(ar, "state_name", record.state_name);
-    VFS::SerializeAttr(ar, "offset", record.offset, 0);
-    return true;
-}
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_Dialog& record)
-{
-    Attr(ar, "path", record.path);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
-    VFS::SerializeAttr(ar, "hide", record.hide, false);
-    VFS::SerializeAttr(ar, "dont_skip", record.dont_skip, false);
-    VFS::SerializeAttr(ar, "miss_the_text", record.miss_the_text, 0);
-    VFS::SerializeAttr(ar, "common_dialog", record.common_dialog, false);
-    return true;
-}
-
 // The zoom pivot is not kept: a jump read back has its pivot at 0, 0. The effect kind
 // travels as a number, 1 for a screen-with-add effect.
 bool Serialize(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
@@ -165,13 +104,6 @@ bool Serialize(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
     VFS::SerializeAttr(ar, "jump_effect_time", record.effect_time, -1.0f);
     VFS::SerializeAttr(ar, "jump_effect_pos_x", record.effect_pos.x, 0);
     VFS::SerializeAttr(ar, "jump_effect_pos_y", record.effect_pos.y, 0);
-    return true;
-}
-
-bool Serialize(VFS::IOArchive& ar, GameEvent_TaskList& record)
-{
-    Attr(ar, "task", record.id);
-    VFS::SerializeAttr(ar, "delay", record.delay, 0.0f);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Events/ActionRecords.h"
 #include "Events/GameEventRecords.h"
+#include "Events/RecordFields.h"
 #include "Events/SoundAction.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/VfsFwd.h"
@@ -33,22 +34,24 @@ struct NeighbourRecord {
 
 namespace SavedEvents {
 
-bool Serialize(VFS::IOArchive& ar, GameEvent_ChangeState& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_setDone& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_Decapture& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_SetSelected& record);
+// The records whose saved form is the saved column of their field table
+// (Events/RecordFields.h): state changes, done and release and selection events, skip
+// points, containers, location state changes, dialogs and task-list entries.
+template <class R>
+    requires requires { RecordFieldsOf<R>::fields; }
+bool Serialize(VFS::IOArchive& ar, R& record)
+{
+    SerializeSavedFields(ar, record);
+    return true;
+}
+
 bool Serialize(VFS::IOArchive& ar, AnimaAction& record);
 bool Serialize(VFS::IOArchive& ar, SoundAction& record);
 bool Serialize(VFS::IOArchive& ar, GameAnimaRecord& record);
 bool Serialize(VFS::IOArchive& ar, LinkRecord& record);
 bool Serialize(VFS::IOArchive& ar, NeighbourRecord& record);
 bool Serialize(VFS::IOArchive& ar, GameEvent_VisualMode& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_SkipPoint& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_Container& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_LocationChageState& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_Dialog& record);
 bool Serialize(VFS::IOArchive& ar, GameEvent_JumpLevel& record);
-bool Serialize(VFS::IOArchive& ar, GameEvent_TaskList& record);
 bool Serialize(VFS::IOArchive& ar, GameEvent_BeltPack& record);
 
 // The item routine for a collection of any of these records.

@@ -158,6 +158,37 @@ TEST(SavedEvents, DefaultsOfTheSavedForms)
     EXPECT_NE(Save(location).find("<JumpLevel />"), std::string::npos);
 }
 
+// The saved forms that players' files already hold: attribute names and their order stay as
+// they are, and each form reads back into the record it came from.
+TEST(SavedEvents, WaitingEventsKeepTheirAttributeNamesAndOrder)
+{
+    auto form = [](auto record) {
+        const std::string text = SaveToXml("R", [&](VFS::IOArchive& ar) { SavedEvents::Serialize(ar, record); });
+        decltype(record) loaded;
+        LoadFromXml(text, "R", [&](VFS::IOArchive& ar) { SavedEvents::Serialize(ar, loaded); });
+        const std::string again = SaveToXml("R", [&](VFS::IOArchive& ar) { SavedEvents::Serialize(ar, loaded); });
+        EXPECT_EQ(again, text) << "read back";
+        const size_t start = text.find("<R ");
+        return start == std::string::npos ? text : text.substr(start, text.find("/>", start) + 2 - start);
+    };
+    EXPECT_EQ(form(GameEvent_ChangeState{"Shore.door", "open", -1, 2.0f}),
+              "<R obj_name=\"Shore.door\" state_name=\"open\" offset=\"-1\" delay=\"2\" />");
+    EXPECT_EQ(form(GameEvent_setDone{"Shore.shell", 0.5f}), "<R obj_name=\"Shore.shell\" delay=\"0.5\" />");
+    EXPECT_EQ(form(GameEvent_Decapture{"Shore.net", 1.0f}), "<R obj_name=\"Shore.net\" delay=\"1\" />");
+    EXPECT_EQ(form(GameEvent_SetSelected{"BeltPack.key", 0.25f}), "<R obj_name=\"BeltPack.key\" delay=\"0.25\" />");
+    EXPECT_EQ(form(GameEvent_SkipPoint{"TornMap", 1.0f}), "<R level_name=\"TornMap\" delay=\"1\" />");
+    EXPECT_EQ(form(GameEvent_Container{"Cottage.drawer", false, 0.5f, 3.0f}),
+              "<R container_name=\"Cottage.drawer\" open=\"0\" delay=\"0.5\" close_permission_delay=\"3\" />");
+    EXPECT_EQ(form(GameEvent_LocationChageState{"LampRoom", "Lamp.beam", "on", 2}),
+              "<R location=\"LampRoom\" obj_name=\"Lamp.beam\" state_name=\"on\" offset=\"2\" />");
+    EXPECT_EQ(form(GameEvent_Dialog{1.25f, "d1.xml", true, true, 2, true}),
+              "<R path=\"d1.xml\" delay=\"1.25\" hide=\"1\" dont_skip=\"1\" miss_the_text=\"2\" common_dialog=\"1\" />");
+    EXPECT_EQ(form(GameEvent_TaskList{2.0f, "light_lantern"}), "<R task=\"light_lantern\" delay=\"2\" />");
+    // At their defaults only what differs from the saved defaults is written.
+    EXPECT_EQ(form(GameEvent_Container{}), "<R open=\"0\" />");
+    EXPECT_EQ(form(GameEvent_Dialog{}), "<R />");
+}
+
 TEST(ProfileGameState, LocationRecordsFollowTheGameMode)
 {
     ProfileGameState state;
