@@ -726,10 +726,10 @@ void Level_Board::HandOverLoopedSounds(Level_Board* next, tesk::vector<ObjectSou
 
 nstd::string Level_Board::GetPhotoPath() const
 {
-    if (pendingPhoto.empty())
+    if (mPendingPhoto.empty())
         return nstd::string();
     for (const PhotoPoint& photo : mContent.photoPoints) {
-        if (photo.name == pendingPhoto)
+        if (photo.name == mPendingPhoto)
             return photo.path;
     }
     return nstd::string();
@@ -739,7 +739,7 @@ void Level_Board::SkipPuzzle()
 {
     As<GameEvent_SkipPoint>(this)->UnsubscribeAll();
     Ovek::GenerateEvent(GameEvent_SkipPoint{mContent.levelName, 0.0f});
-    delayedSkipPoints.push_back(GameEvent_SkipPoint{mContent.levelName, 0.0f});
+    mDelayedSkipPoints.push_back(GameEvent_SkipPoint{mContent.levelName, 0.0f});
 }
 
 void Level_Board::PassSkipPoint(bool runBundle)
@@ -749,9 +749,9 @@ void Level_Board::PassSkipPoint(bool runBundle)
         if (mCloseButton)
             mCloseButton->SetDisabled(true);
     }
-    puzzleMode = false;
-    skipPuzzleButtonAdded = false;
-    puzzleSkipped = true;
+    mPuzzle.mode = false;
+    mPuzzle.skipButtonAdded = false;
+    mPuzzle.skipped = true;
     if (!runBundle)
         return;
     mContent.RunTrigger(LevelContent::kSkipPoint);
@@ -811,7 +811,7 @@ void Level_Board::OnEvent(GameEvent_Container& record)
     if (record.delay <= 0.0f)
         OpenOrCloseContainer(record.name, record.open, record.close_permission_delay);
     else
-        delayedContainers.push_back(record);
+        mDelayedContainers.push_back(record);
 }
 
 void Level_Board::OnEvent(GameEvent_SkipPoint& record)
@@ -821,7 +821,7 @@ void Level_Board::OnEvent(GameEvent_SkipPoint& record)
     if (record.delay <= 0.0f)
         PassSkipPoint(true);
     else
-        delayedSkipPoints.push_back(GameEvent_SkipPoint{record.level_name, record.delay});
+        mDelayedSkipPoints.push_back(GameEvent_SkipPoint{record.level_name, record.delay});
 }
 
 void Level_Board::OnEvent(GameEvent_Destroy& record)
@@ -844,27 +844,27 @@ void Level_Board::OnEvent(GameEvent_setPhoto& record)
 {
     if (mContent.photoPoints.empty())
         return;
-    if (pendingPhoto.empty()) {
+    if (mPendingPhoto.empty()) {
         for (const PhotoPoint& photo : mContent.photoPoints) {
             if (photo.name != record.name)
                 continue;
             if (mOwner == nullptr || !mOwner->HasPhoto(photo.path)) {
                 if (mOwner != nullptr)
                     mOwner->SetPhotoNeeded(true);
-                pendingPhoto = record.name;
+                mPendingPhoto = record.name;
             }
             return;
         }
         return;
     }
     if (record.done) {
-        if (const GameEvents* bundle = mContent.PhotoBundle(pendingPhoto))
+        if (const GameEvents* bundle = mContent.PhotoBundle(mPendingPhoto))
             bundle->Execute();
-        pendingPhoto = nstd::string();
+        mPendingPhoto = nstd::string();
         return;
     }
-    if (record.reset && record.name == pendingPhoto) {
-        pendingPhoto = nstd::string();
+    if (record.reset && record.name == mPendingPhoto) {
+        mPendingPhoto = nstd::string();
         if (mOwner != nullptr)
             mOwner->SetPhotoNeeded(false);
     }
@@ -889,10 +889,10 @@ void Level_Board::OnEvent(GameEvent_stateHaseBeenChanged& record)
 
 void Level_Board::OnEvent(GameEvent_SetPuzzleMode& record)
 {
-    if (puzzleSkipped || record.level_name != mContent.levelName)
+    if (mPuzzle.skipped || record.level_name != mContent.levelName)
         return;
-    puzzleMode = true;
-    skipPuzzleButtonAdded = record.skip_puzzle_button;
+    mPuzzle.mode = true;
+    mPuzzle.skipButtonAdded = record.skip_puzzle_button;
     if (IsCurrentLevel())
         mOwner->UpdateHudForLevel(*this);
 }

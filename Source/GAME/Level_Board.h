@@ -40,6 +40,18 @@ struct LocationLoadProgress;
 class StringTable;
 class CISpyObjList;
 
+// The puzzle state of a level: a puzzle level is in puzzle mode from its "SetPuzzleMode"
+// until its skip point passes; the skip button's charge is kept while other levels show.
+struct LevelPuzzle {
+    bool mode = false;
+    // The skip button's charge in percent.
+    float fillProgress = 0.0f;
+    bool skipButtonAdded = false;
+    bool skipped = false;
+    // A skipped puzzle assembles itself.
+    bool autoCollecting = false;
+};
+
 class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
                     public Ovek::Subscriber<gamelib::event::GameUpdate>,
                     public Ovek::Generator<gamelib::event::GameUpdate>,
@@ -220,8 +232,8 @@ public:
     // ---- GameObjectOwner ----
     GameObj_SelectionManager* GetSelectionManager() override { return mSelection.get(); }
     JigsawPuzzleInfo* GetJigsawPuzzleInfo() const override { return mContent.jigsaw.get(); }
-    bool IsAutoCollectInProgress() const override { return autoCollecting; }
-    void SetAutoCollectInProgress(bool on) override { autoCollecting = on; }
+    bool IsAutoCollectInProgress() const override { return mPuzzle.autoCollecting; }
+    void SetAutoCollectInProgress(bool on) override { mPuzzle.autoCollecting = on; }
     const StringTable* GetLocationStrings() const override;
     const nstd::string& GetLevelName() const override { return mContent.levelName; }
     const nstd::string& GetLevelFolder() const override { return mContent.levelFolder; }
@@ -263,18 +275,11 @@ public:
     // The level's cursor motion path (null when the level file has none).
     gamelib::CursorMode* GetCursorMode() const { return mCursorMode.get(); }
 
-    // Puzzle state (saved with the level).
-    bool puzzleMode = false;
-    float puzzleFillProgress = 0.0f;
-    bool skipPuzzleButtonAdded = false;
-    bool puzzleSkipped = false;
-    bool autoCollecting = false;
-    // Removed dead objects; the pending photo name.
-    tesk::vector<nstd::string> deletedObjects;
-    nstd::string pendingPhoto;
-    // Delayed events that count down while the level is the current one.
-    tesk::vector<GameEvent_Container> delayedContainers;
-    tesk::vector<GameEvent_SkipPoint> delayedSkipPoints;
+    // The puzzle state, saved with the level.
+    LevelPuzzle& Puzzle() { return mPuzzle; }
+    const LevelPuzzle& Puzzle() const { return mPuzzle; }
+    // Skip points that wait for their delay while the level is the current one.
+    tesk::vector<GameEvent_SkipPoint>& DelayedSkipPoints() { return mDelayedSkipPoints; }
 
 private:
     bool IsCurrentLevel() const;
@@ -336,6 +341,13 @@ private:
     bool mLeftByJump = false;
     bool mActive = false;
     bool mClickable = true;
+    LevelPuzzle mPuzzle;
+    // Removed dead objects; the photo task waiting for its photo.
+    tesk::vector<nstd::string> mDeletedObjects;
+    nstd::string mPendingPhoto;
+    // Delayed events that count down while the level is the current one.
+    tesk::vector<GameEvent_Container> mDelayedContainers;
+    tesk::vector<GameEvent_SkipPoint> mDelayedSkipPoints;
 };
 
 using Level_BoardPtr = boost::intrusive_ptr<Level_Board>;

@@ -86,14 +86,14 @@ void Level_Board::UpdateLevel(float dt)
     StepCursorMode();
 
     // Entries that a bundle run here queues count from the next update.
-    const size_t skipCount = delayedSkipPoints.size();
+    const size_t skipCount = mDelayedSkipPoints.size();
     tesk::vector<GameEvent_SkipPoint> dueSkips;
     for (size_t i = 0; i < skipCount; ++i)
-        delayedSkipPoints[i].delay -= dt;
+        mDelayedSkipPoints[i].delay -= dt;
     for (size_t i = 0, kept = 0; i < skipCount; ++i) {
-        if (delayedSkipPoints[kept].delay <= 0.0f) {
-            dueSkips.push_back(delayedSkipPoints[kept]);
-            delayedSkipPoints.erase(delayedSkipPoints.begin() + static_cast<std::ptrdiff_t>(kept));
+        if (mDelayedSkipPoints[kept].delay <= 0.0f) {
+            dueSkips.push_back(mDelayedSkipPoints[kept]);
+            mDelayedSkipPoints.erase(mDelayedSkipPoints.begin() + static_cast<std::ptrdiff_t>(kept));
         } else {
             ++kept;
         }
@@ -101,14 +101,14 @@ void Level_Board::UpdateLevel(float dt)
     for (size_t i = 0; i < dueSkips.size(); ++i)
         PassSkipPoint(true);
 
-    const size_t containerCount = delayedContainers.size();
+    const size_t containerCount = mDelayedContainers.size();
     tesk::vector<GameEvent_Container> dueContainers;
     for (size_t i = 0, kept = 0; i < containerCount; ++i) {
-        GameEvent_Container& entry = delayedContainers[kept];
+        GameEvent_Container& entry = mDelayedContainers[kept];
         entry.delay -= dt;
         if (entry.delay <= 0.0f) {
             dueContainers.push_back(entry);
-            delayedContainers.erase(delayedContainers.begin() + static_cast<std::ptrdiff_t>(kept));
+            mDelayedContainers.erase(mDelayedContainers.begin() + static_cast<std::ptrdiff_t>(kept));
         } else {
             ++kept;
         }
@@ -382,7 +382,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
     }
     mPopupFrame = MakeBoxFrame("POPUP", mContent.levelRect.mWidth, mContent.levelRect.mHeight);
     if (mCloseButton)
-        mCloseButton->SetDisabled(puzzleSkipped);
+        mCloseButton->SetDisabled(mPuzzle.skipped);
     SetPopupFade(true);
     if (mOwner != nullptr)
         mOwner->SetBeltActiveLevel(mContent.levelName, false);

@@ -62,19 +62,19 @@ void Level_Board::SaveState(bool finish)
     }
     if (mFindList)
         record->SpyList.clear();
-    record->PuzzleSkiped = puzzleSkipped;
-    record->PuzzleFillProgress = std::isfinite(puzzleFillProgress) ? static_cast<int>(puzzleFillProgress) : 0;
-    record->PuzzleButtonAdded = skipPuzzleButtonAdded;
-    record->PuzzleMode = puzzleMode;
-    record->AutoCollectInProgress = autoCollecting;
-    record->PhotoId = pendingPhoto;
-    record->DeletedObjs = deletedObjects;
+    record->PuzzleSkiped = mPuzzle.skipped;
+    record->PuzzleFillProgress = std::isfinite(mPuzzle.fillProgress) ? static_cast<int>(mPuzzle.fillProgress) : 0;
+    record->PuzzleButtonAdded = mPuzzle.skipButtonAdded;
+    record->PuzzleMode = mPuzzle.mode;
+    record->AutoCollectInProgress = mPuzzle.autoCollecting;
+    record->PhotoId = mPendingPhoto;
+    record->DeletedObjs = mDeletedObjects;
     record->Objs.clear();
     record->Objs.Resize(mObjects.size());
     for (size_t i = 0; i < mObjects.size(); ++i)
         mObjects[i]->SaveState(record->Objs[i]);
-    record->GE_SkipPoints = delayedSkipPoints;
-    record->GE_Containers = delayedContainers;
+    record->GE_SkipPoints = mDelayedSkipPoints;
+    record->GE_Containers = mDelayedContainers;
     if (mFindList)
         mFindList->Save(*record);
 }
@@ -85,12 +85,12 @@ void Level_Board::RestoreState(const LevelState& record)
         for (const GameEvent_VisualMode& mode : record.VisualMode)
             mOrbMode->RestoreState(mode);
     }
-    puzzleSkipped = record.PuzzleSkiped;
-    puzzleFillProgress = static_cast<float>(record.PuzzleFillProgress);
-    puzzleMode = record.PuzzleMode;
-    skipPuzzleButtonAdded = record.PuzzleButtonAdded;
-    pendingPhoto = record.PhotoId;
-    autoCollecting = record.AutoCollectInProgress;
+    mPuzzle.skipped = record.PuzzleSkiped;
+    mPuzzle.fillProgress = static_cast<float>(record.PuzzleFillProgress);
+    mPuzzle.mode = record.PuzzleMode;
+    mPuzzle.skipButtonAdded = record.PuzzleButtonAdded;
+    mPendingPhoto = record.PhotoId;
+    mPuzzle.autoCollecting = record.AutoCollectInProgress;
     for (const GameObjectPtr& object : mObjects)
         object->ResetToFirstState();
     if (mDesc.i_spy && !mFindList) {
@@ -106,13 +106,13 @@ void Level_Board::RestoreState(const LevelState& record)
         if (owners[r] != nullptr)
             owners[r]->RestoreState(record.Objs[r]);
     }
-    deletedObjects = record.DeletedObjs;
+    mDeletedObjects = record.DeletedObjs;
     mSelection->RestoreCarried();
     for (const GameEvent_SkipPoint& skip : record.GE_SkipPoints)
-        delayedSkipPoints.push_back(skip);
+        mDelayedSkipPoints.push_back(skip);
     for (const GameEvent_Container& container : record.GE_Containers)
-        delayedContainers.push_back(container);
-    if (puzzleSkipped)
+        mDelayedContainers.push_back(container);
+    if (mPuzzle.skipped)
         PassSkipPoint(false);
 }
 
@@ -122,7 +122,7 @@ void Level_Board::RemoveDeadObjects()
     for (size_t i = mObjects.size(); i-- > 0;) {
         if (!mObjects[i]->IsDead())
             continue;
-        deletedObjects.push_back(mObjects[i]->GetLocalName());
+        mDeletedObjects.push_back(mObjects[i]->GetLocalName());
         if (mFindList)
             mFindList->MarkFound(*mObjects[i]);
         mSelection->RemoveObject(mObjects[i]->GetName());

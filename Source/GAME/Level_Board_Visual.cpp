@@ -143,7 +143,7 @@ void Level_Board::GatherHintPoints(HintPointList& points)
     if (mOwner != nullptr) {
         for (const auto& list : {mOwner->GetOrdinaryLevels(), mOwner->GetPopupLevels()})
             for (Level_Board* level : list)
-                if (level != nullptr && !level->puzzleMode)
+                if (level != nullptr && !level->Puzzle().mode)
                     context.levelNames.insert(level->GetLevelName());
         nstd::string stateLevel;
         tesk::vector<nstd::string> stateObjects;

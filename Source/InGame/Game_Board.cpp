@@ -274,8 +274,8 @@ void Game_Board::SaveState(bool leaving)
     if (BlackBarManager* dialogs = GetDialogs())
         dialogs->SaveState(mLocationName);
     mPauseOverlay.UpdateF(0.0f);
-    if (Level_Board* current = CurrentLevel(); current && current->puzzleMode && mGui && mGui->GetSkipButton())
-        current->puzzleFillProgress = mGui->GetSkipButton()->GetPercent();
+    if (Level_Board* current = CurrentLevel(); current && current->Puzzle().mode && mGui && mGui->GetSkipButton())
+        current->Puzzle().fillProgress = mGui->GetSkipButton()->GetPercent();
     if (mLocationBoard)
         mLocationBoard->SaveState(leaving);
     mCompleteOverlay.Save();
@@ -388,7 +388,7 @@ nstd::string Game_Board::CurrentLevelName() const
 bool Game_Board::IsCurrentLevelPuzzle() const
 {
     const Level_Board* level = CurrentLevel();
-    return level && level->puzzleMode;
+    return level && level->Puzzle().mode;
 }
 
 bool Game_Board::IsCurrentLevelIspy() const
@@ -400,7 +400,7 @@ bool Game_Board::IsCurrentLevelIspy() const
 float Game_Board::CurrentLevelPuzzleFill() const
 {
     const Level_Board* level = CurrentLevel();
-    return level ? level->puzzleFillProgress : 0.0f;
+    return level ? level->Puzzle().fillProgress : 0.0f;
 }
 
 nstd::string Game_Board::CurrentLevelHelpObject() const
@@ -415,8 +415,8 @@ void Game_Board::StorePuzzleFill(const nstd::string& levelName, float percent)
         return;
     for (const auto* list : {&mLocationBoard->Levels(), &mLocationBoard->Popups()}) {
         for (const auto& level : *list) {
-            if (level && level->puzzleMode && level->GetLevelName() == levelName) {
-                level->puzzleFillProgress = percent;
+            if (level && level->Puzzle().mode && level->GetLevelName() == levelName) {
+                level->Puzzle().fillProgress = percent;
                 return;
             }
         }

@@ -62,20 +62,20 @@ LocationBoard::LocationBoard(LocationBoardOwner* owner, const nstd::string& name
 }
 
 LocationBoard::LocationBoard(LocationBoardOwner* screen, const LocationDesc* description, LocationLoadProgress& progress)
-    : locationHint(nstd::string("locations/") + (description != nullptr ? description->name : nstd::string())),
-      owner(screen),
-      desc(description),
-      locationName(description != nullptr ? description->name : nstd::string())
+    : mLocationHint(nstd::string("locations/") + (description != nullptr ? description->name : nstd::string())),
+      mOwner(screen),
+      mDesc(description),
+      mLocationName(description != nullptr ? description->name : nstd::string())
 {
     Build(progress);
 }
 
 LocationBoard::~LocationBoard()
 {
-    if (levelsList && levelsList->mManager != nullptr)
+    if (mLevelsList && mLevelsList->mManager != nullptr)
         HideLevelsList();
     CloseTutorial();
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list)
             if (HasWidget(level.get()))
                 RemoveWidget(level.get());
@@ -86,35 +86,35 @@ LocationBoard::~LocationBoard()
 void LocationBoard::Build(LocationLoadProgress& progress)
 {
     Resize(0, 0, TransitionLevel::kScreenWidth, TransitionLevel::kScreenHeight);
-    hints = std::make_unique<LocationHints>(*this);
+    mHints = std::make_unique<LocationHints>(*this);
     if (PropertyIsTrue("UsePenalty"))
-        penalty = new Penalty();
+        mPenalty = new Penalty();
     AddTotal(progress, 3);
-    transition.SetOwner(this);
-    if (owner != nullptr)
-        photo = owner->MakePhoto(locationName);
+    mTransition.SetOwner(this);
+    if (mOwner != nullptr)
+        mPhoto = mOwner->MakePhoto(mLocationName);
     Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_MouseClick>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_PlayAwardMusic>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_OnMouseUp>::Instance().Subscribe(this, 0);
     Ovek::Generator<GE_DefApplyWrongClick>::Instance().Subscribe(this, 0);
-    if (desc == nullptr)
+    if (mDesc == nullptr)
         return;
     // Only a developer may run a location without its music.
     const bool noMusic = tesk::gDeveloperMode && (PropertyIsTrue("DontLoadMusics") || PropertyIsTrue("NoSoundNeeded"));
     if (!noMusic)
-        music.Setup(desc->amb_music, desc->awardt_music, desc->amb_start_delay, desc->amb_pause, desc->ambientLists);
+        mMusic.Setup(mDesc->amb_music, mDesc->awardt_music, mDesc->amb_start_delay, mDesc->amb_pause, mDesc->ambientLists);
     Step(progress);
     if (ShouldStop(progress))
         return;
     if (LocationState* record = SavedRecord())
-        current = record->CurrentLevel;
+        mCurrent = record->CurrentLevel;
     if (!BuildLevels(progress))
         return;
     if (GameHost* app = GetGameHost(); app != nullptr && !app->LevelName().empty())
-        FindOrdinary(app->LevelName(), &current);
-    if (current < 0 || current >= int(levels.size()))
-        current = 0;
+        FindOrdinary(app->LevelName(), &mCurrent);
+    if (mCurrent < 0 || mCurrent >= int(mLevels.size()))
+        mCurrent = 0;
     if (!LinkLevels(progress))
         return;
     LoadWrongClickDialogs();
@@ -122,29 +122,29 @@ void LocationBoard::Build(LocationLoadProgress& progress)
     // The tips wait longer in later locations, and longer on the advanced difficulty.
     ProfileManager* profiles = GetProfileManager();
     const int difficulty = profiles != nullptr ? profiles->GetCurrentProfile().gameState.Difficulty : 0;
-    hints->SetTipTimes(Settings::ForLocation(gSettings.FirstTipTime, gSettings.TipTimeStep, difficulty, desc->index),
-                       Settings::ForLocation(gSettings.TipTime, gSettings.TipTimeStep, difficulty, desc->index));
+    mHints->SetTipTimes(Settings::ForLocation(gSettings.FirstTipTime, gSettings.TipTimeStep, difficulty, mDesc->index),
+                       Settings::ForLocation(gSettings.TipTime, gSettings.TipTimeStep, difficulty, mDesc->index));
 }
 
 bool LocationBoard::BuildLevels(LocationLoadProgress& progress)
 {
     ProfileManager* profiles = GetProfileManager();
-    for (const LevelDesc& level : desc->levels) {
+    for (const LevelDesc& level : mDesc->levels) {
         // A completed level is never built again.
-        if (profiles == nullptr || !profiles->IsLevelCompleted(locationName, level.path)) {
+        if (profiles == nullptr || !profiles->IsLevelCompleted(mLocationName, level.path)) {
             Level_BoardPtr board(new Level_Board(this, level));
             if (level.popup) {
-                popups.push_back(board);
+                mPopups.push_back(board);
             } else {
-                levels.push_back(board);
+                mLevels.push_back(board);
                 AddTotal(progress, 1);
             }
         }
         if (ShouldStop(progress))
             return false;
     }
-    AddTotal(progress, 7 * int(levels.size() + popups.size()));
-    for (tesk::vector<Level_BoardPtr>* list : {&popups, &levels})
+    AddTotal(progress, 7 * int(mLevels.size() + mPopups.size()));
+    for (tesk::vector<Level_BoardPtr>* list : {&mPopups, &mLevels})
         for (const Level_BoardPtr& level : *list) {
             level->FinishLoading(progress);
             Step(progress);
@@ -158,7 +158,7 @@ bool LocationBoard::LinkLevels(LocationLoadProgress& progress)
 {
     // The first object of a name counts: ordinary levels first, then popups.
     std::map<std::string, GameObject*> byName;
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list)
             for (const GameObjectPtr& object : level->Objects())
                 byName.emplace(object->GetName().str(), object.get());
@@ -166,7 +166,7 @@ bool LocationBoard::LinkLevels(LocationLoadProgress& progress)
         auto found = byName.find(name.str());
         return found == byName.end() ? nullptr : found->second;
     };
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list) {
             for (const GameObjectPtr& object : level->Objects())
                 object->ConnectLinks(find);
@@ -186,7 +186,7 @@ void LocationBoard::LoadWrongClickDialogs()
         GameEvent_Dialog dialog;
         dialog.path = path;
         dialog.common_dialog = true;
-        wrongClickDialogs.push_back(dialog);
+        mWrongClickDialogs.push_back(dialog);
     }
 }
 
@@ -194,7 +194,7 @@ void LocationBoard::LoadWrongClickDialogs()
 
 bool LocationBoard::IsPaused() const
 {
-    return Pauseable::IsPaused() || (owner != nullptr && !owner->IsPlayActive());
+    return Pauseable::IsPaused() || (mOwner != nullptr && !mOwner->IsPlayActive());
 }
 
 void LocationBoard::AddedToManager(Fendle::WidgetManager* manager)
@@ -208,25 +208,25 @@ void LocationBoard::UpdateF(float hundredths)
     FinishRestore();
     Ovek::SGxWidget<Fendle::Widget>::UpdateF(hundredths);
     const float seconds = hundredths * 0.01f;
-    transition.Update(seconds);
+    mTransition.Update(seconds);
     if (!NoLevelPending())
         return;
     // The developer's automatic hint waits for the pointer to finish what it shows.
-    if (autoHint) {
-        autoHintTimer = std::clamp(autoHintTimer + seconds, 0.0f, kAutoHintPeriod);
-        const Hint* pointer = hints->GetHint();
-        if (autoHintTimer >= kAutoHintPeriod && (pointer == nullptr || pointer->GetState() == Hint::kIdle)) {
-            autoHintTimer = 0.0f;
+    if (mAutoHint) {
+        mAutoHintTimer = std::clamp(mAutoHintTimer + seconds, 0.0f, kAutoHintPeriod);
+        const Hint* pointer = mHints->GetHint();
+        if (mAutoHintTimer >= kAutoHintPeriod && (pointer == nullptr || pointer->GetState() == Hint::kIdle)) {
+            mAutoHintTimer = 0.0f;
             UseHint();
         }
     }
-    if (photo)
-        photo->Update(seconds);
-    music.Update(seconds);
+    if (mPhoto)
+        mPhoto->Update(seconds);
+    mMusic.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
     if (!IsPaused())
-        hints->Update(seconds, GetGameMousePos());
+        mHints->Update(seconds, GetGameMousePos());
     RemoveDestroyedLevels();
     MarkDirtySelf();
 }
@@ -235,15 +235,15 @@ void LocationBoard::UpdateF(float hundredths)
 // transition waits for its end instead of being lost.
 void LocationBoard::UpdatePendingJumps(float seconds)
 {
-    if (pendingJumps.empty())
+    if (mPendingJumps.empty())
         return;
     tesk::vector<GameEvent_JumpLevel> due;
-    for (size_t i = 0; i < pendingJumps.size();) {
-        GameEvent_JumpLevel& jump = pendingJumps[i];
+    for (size_t i = 0; i < mPendingJumps.size();) {
+        GameEvent_JumpLevel& jump = mPendingJumps[i];
         jump.delay -= seconds;
-        if (jump.delay <= 0.0f && !transition.IsRunning() && due.empty()) {
+        if (jump.delay <= 0.0f && !mTransition.IsRunning() && due.empty()) {
             due.push_back(jump);
-            pendingJumps.erase(pendingJumps.begin() + ptrdiff_t(i));
+            mPendingJumps.erase(mPendingJumps.begin() + ptrdiff_t(i));
             continue;
         }
         ++i;
@@ -255,18 +255,18 @@ void LocationBoard::UpdatePendingJumps(float seconds)
 // The sliding panel takes no clicks while the penalty freezes the play.
 void LocationBoard::UpdatePenalty(float seconds)
 {
-    if (!penalty || !penalty->IsEnabled())
+    if (!mPenalty || !mPenalty->IsEnabled())
         return;
-    const bool wasFrozen = penalty->IsFrozen();
-    penalty->Update(seconds);
-    if (wasFrozen && !penalty->IsFrozen())
+    const bool wasFrozen = mPenalty->IsFrozen();
+    mPenalty->Update(seconds);
+    if (wasFrozen && !mPenalty->IsFrozen())
         DisableSlidingPanel(false);
 }
 
 void LocationBoard::DisableSlidingPanel(bool disabled)
 {
-    if (owner != nullptr)
-        owner->SetSlidingPanelDisabled(disabled);
+    if (mOwner != nullptr)
+        mOwner->SetSlidingPanelDisabled(disabled);
 }
 
 void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
@@ -274,18 +274,18 @@ void LocationBoard::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphic
     Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
     if (!NoLevelPending())
         return;
-    transition.Draw(graphics);
+    mTransition.Draw(graphics);
     // The shown level draws the light under the popups; while a transition runs the light
     // goes over it, unless a slide between two dark levels has drawn it over both already.
-    const bool hudDrawsPointers = owner != nullptr && owner->HasHud();
-    hints->Draw(*this, graphics, transition.IsRunning() && !transition.DrewLight(), !hudDrawsPointers);
-    if (photo)
-        photo->Draw(graphics);
+    const bool hudDrawsPointers = mOwner != nullptr && mOwner->HasHud();
+    mHints->Draw(*this, graphics, mTransition.IsRunning() && !mTransition.DrewLight(), !hudDrawsPointers);
+    if (mPhoto)
+        mPhoto->Draw(graphics);
 }
 
 void LocationBoard::RemoveDestroyedLevels()
 {
-    if (transition.IsRunning() || !destroyedPending)
+    if (mTransition.IsRunning() || !mDestroyedPending)
         return;
     bool inUse = false;
     auto sweep = [this, &inUse](tesk::vector<Level_BoardPtr>& list, int& shown) {
@@ -308,22 +308,22 @@ void LocationBoard::RemoveDestroyedLevels()
                 --shown;
         }
     };
-    const size_t before = levels.size() + popups.size();
-    sweep(levels, current);
-    sweep(popups, openPopup);
-    destroyedPending = inUse;
+    const size_t before = mLevels.size() + mPopups.size();
+    sweep(mLevels, mCurrent);
+    sweep(mPopups, mOpenPopup);
+    mDestroyedPending = inUse;
     // The developer's levels list names the levels: it is made again at its next showing.
-    if (levels.size() + popups.size() != before && levelsList) {
+    if (mLevels.size() + mPopups.size() != before && mLevelsList) {
         if (levelsListShown)
             HideLevelsList();
-        levelsList = nullptr;
+        mLevelsList = nullptr;
     }
 }
 
 void LocationBoard::OnTransitionEnded()
 {
-    if (owner != nullptr) {
-        owner->SaveState(false);
+    if (mOwner != nullptr) {
+        mOwner->SaveState(false);
         return;
     }
     SaveState(false);
@@ -334,8 +334,8 @@ void LocationBoard::OnTransitionEnded()
 
 void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
 {
-    if (owner != nullptr)
-        owner->SetBeltActiveLevel(levelName, leaving);
+    if (mOwner != nullptr)
+        mOwner->SetBeltActiveLevel(levelName, leaving);
 }
 
 // ---- Clicks ----
@@ -343,18 +343,18 @@ void LocationBoard::SetBeltActiveLevel(const nstd::string& levelName, bool leavi
 void LocationBoard::OnEvent(GameEvent_MouseClick& record)
 {
     // Before anything the press may start: a dialog it brings is not the release's to end.
-    if (record.down && owner != nullptr)
-        owner->NoteDialogPress();
-    const bool opening = owner != nullptr && !owner->IsFadeInFinished();
-    if (IsPaused() || !NoLevelPending() || transition.IsRunning() || (penalty && penalty->IsFrozen()) || opening) {
+    if (record.down && mOwner != nullptr)
+        mOwner->NoteDialogPress();
+    const bool opening = mOwner != nullptr && !mOwner->IsFadeInFinished();
+    if (IsPaused() || !NoLevelPending() || mTransition.IsRunning() || (mPenalty && mPenalty->IsFrozen()) || opening) {
         record.proceed = false;
         return;
     }
     // A busy belt takes every click; a release asks it to finish what it does at once.
-    if (owner != nullptr && owner->IsBeltBusy()) {
+    if (mOwner != nullptr && mOwner->IsBeltBusy()) {
         record.proceed = false;
         if (!record.down)
-            owner->HurryBelt();
+            mOwner->HurryBelt();
         return;
     }
     // With an object in the hand, a click of another button puts it back and goes on.
@@ -362,46 +362,46 @@ void LocationBoard::OnEvent(GameEvent_MouseClick& record)
     Selected_Obj* held = cursor != nullptr ? cursor->GetSelectedObj() : nullptr;
     if (held != nullptr && held->GetCarried() != nullptr) {
         const TVector2<float> mouse = GetGameMousePos();
-        if (record.button != 0 || (owner != nullptr && owner->IsPointOnHudNotBelt(int(mouse.x), int(mouse.y)))) {
+        if (record.button != 0 || (mOwner != nullptr && mOwner->IsPointOnHudNotBelt(int(mouse.x), int(mouse.y)))) {
             held->Drop();
             record.proceed = true;
         }
         return;
     }
-    if (!record.down && owner != nullptr)
-        owner->FinishDialogsOnRelease();
+    if (!record.down && mOwner != nullptr)
+        mOwner->FinishDialogsOnRelease();
 }
 
 void LocationBoard::OnEvent(GameEvent_OnMouseUp& record)
 {
-    if (!penalty || !penalty->IsEnabled())
+    if (!mPenalty || !mPenalty->IsEnabled())
         return;
     if (record.handled)
-        penalty->ResetTimer();
-    else if (record.button == 0 && penalty->OnMissClick())
+        mPenalty->ResetTimer();
+    else if (record.button == 0 && mPenalty->OnMissClick())
         DisableSlidingPanel(true);
 }
 
 void LocationBoard::OnEvent(GE_DefApplyWrongClick& /*record*/)
 {
-    if (wrongClickDialogs.empty())
+    if (mWrongClickDialogs.empty())
         return;
-    const int pick = tesk::RandomInt(0, int(wrongClickDialogs.size()) - 1);
-    Ovek::GenerateEvent(wrongClickDialogs[size_t(pick)]);
+    const int pick = tesk::RandomInt(0, int(mWrongClickDialogs.size()) - 1);
+    Ovek::GenerateEvent(mWrongClickDialogs[size_t(pick)]);
 }
 
 // ---- Tutorial ----
 
 void LocationBoard::UpdateTutorial(float seconds)
 {
-    if (tutorialDone || tutorialDialog)
+    if (mTutorialDone || mTutorialDialog)
         return;
-    tutorialDelay -= seconds;
-    if (tutorialDelay > 0.0f)
+    mTutorialDelay -= seconds;
+    if (mTutorialDelay > 0.0f)
         return;
-    tutorialDialog = new GuiWidget(this);
-    tutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
-    AddWidget(tutorialDialog.get());
+    mTutorialDialog = new GuiWidget(this);
+    mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
+    AddWidget(mTutorialDialog.get());
 }
 
 void LocationBoard::OnMenuAnswer(const nstd::string& answer)
@@ -409,25 +409,25 @@ void LocationBoard::OnMenuAnswer(const nstd::string& answer)
     if (answer != "tutorial_ok" && answer != "tutorial_cancel")
         return;
     Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == "tutorial_ok"});
-    tutorialDone = true;
+    mTutorialDone = true;
     CloseTutorial();
 }
 
 void LocationBoard::CloseTutorial()
 {
-    if (!tutorialDialog)
+    if (!mTutorialDialog)
         return;
-    if (HasWidget(tutorialDialog.get()))
-        RemoveWidget(tutorialDialog.get());
-    tutorialDialog = nullptr;
+    if (HasWidget(mTutorialDialog.get()))
+        RemoveWidget(mTutorialDialog.get());
+    mTutorialDialog = nullptr;
 }
 
 void LocationBoard::ToggleAutoHint()
 {
     if (!tesk::gDeveloperMode)
         return;
-    autoHintTimer = 0.0f;
-    autoHint = !autoHint;
+    mAutoHintTimer = 0.0f;
+    mAutoHint = !mAutoHint;
 }
 
 bool LocationBoard::levelsListShown = false;
@@ -444,29 +444,29 @@ void LocationBoard::ShowLevelsList(bool show)
     }
     if (!show || manager == nullptr)
         return;
-    if (!levelsList) {
+    if (!mLevelsList) {
         Fendle::ListWidget* rows = nullptr;
-        levelsList = CreateListLayout(kLevelsListResource, rows);
+        mLevelsList = CreateListLayout(kLevelsListResource, rows);
         if (rows != nullptr) {
             int number = 0;
-            for (const Level_BoardPtr& level : levels)
+            for (const Level_BoardPtr& level : mLevels)
                 rows->AddLine(StrFormat("%d. ", ++number) + level->GetLevelName(), false);
-            for (const Level_BoardPtr& popup : popups)
+            for (const Level_BoardPtr& popup : mPopups)
                 rows->AddLine(StrFormat("%d. [P]", ++number) + popup->GetLevelName(), false);
         }
     }
-    if (!levelsList)
+    if (!mLevelsList)
         return;
     levelsListShown = true;
-    if (!manager->HasWidget(levelsList.get()))
-        manager->AddWidget(levelsList.get());
+    if (!manager->HasWidget(mLevelsList.get()))
+        manager->AddWidget(mLevelsList.get());
 }
 
 void LocationBoard::HideLevelsList()
 {
     levelsListShown = false;
-    if (levelsList && levelsList->mManager != nullptr)
-        levelsList->mManager->RemoveWidget(levelsList.get());
+    if (mLevelsList && mLevelsList->mManager != nullptr)
+        mLevelsList->mManager->RemoveWidget(mLevelsList.get());
 }
 
 // ---- Saved game ----
@@ -476,7 +476,7 @@ LocationState* LocationBoard::SavedRecord() const
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr || profiles->GetCurrentIndex() < 0)
         return nullptr;
-    return profiles->GetCurrentProfileForWrite().gameState.GetLocationState(locationName);
+    return profiles->GetCurrentProfileForWrite().gameState.GetLocationState(mLocationName);
 }
 
 void LocationBoard::SaveState(bool finish)
@@ -484,25 +484,25 @@ void LocationBoard::SaveState(bool finish)
     LocationState* record = SavedRecord();
     if (record == nullptr)
         return;
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list)
             level->SaveState(finish);
-    record->CurrentLevel = current;
-    record->OpenedPopupLevel = openPopup;
-    if (const HintStateRecord* state = locationHint.GetCurrentState())
+    record->CurrentLevel = mCurrent;
+    record->OpenedPopupLevel = mOpenPopup;
+    if (const HintStateRecord* state = mLocationHint.GetCurrentState())
         record->HintState = state->name;
-    record->GE_JumpLevels = pendingJumps;
-    record->TutorialDone = tutorialDone;
+    record->GE_JumpLevels = mPendingJumps;
+    record->TutorialDone = mTutorialDone;
     if (OrbLight* light = GetOrbLight())
         record->OrbIsActive = light->IsOn();
     bool hudShown = false;
     float hudHidden = 0.0f;
-    if (owner != nullptr && owner->GetHudState(hudShown, hudHidden)) {
+    if (mOwner != nullptr && mOwner->GetHudState(hudShown, hudHidden)) {
         record->ShowHUD = hudShown;
         record->GUIHidingTime = hudHidden;
     }
-    if (photo)
-        photo->Save(locationName);
+    if (mPhoto)
+        mPhoto->Save(mLocationName);
 }
 
 // The restore raises events that panels of the main thread handle (levels replay their
@@ -514,72 +514,72 @@ void LocationBoard::RestoreState(LocationLoadProgress& progress)
     Step(progress);
     if (ShouldStop(progress))
         return;
-    for (size_t i = 0; i < levels.size() + popups.size(); ++i) {
+    for (size_t i = 0; i < mLevels.size() + mPopups.size(); ++i) {
         for (int step = 0; step < 5; ++step)
             Step(progress);
         if (ShouldStop(progress))
             return;
     }
-    restorePending = true;
+    mRestorePending = true;
     if (tesk::thread::IsMainThread())
         FinishRestore();
 }
 
 void LocationBoard::FinishRestore()
 {
-    if (!restorePending)
+    if (!mRestorePending)
         return;
-    restorePending = false;
+    mRestorePending = false;
     LocationState* record = SavedRecord();
     const bool loaded = record != nullptr && record->restored;
     if (record != nullptr)
-        locationHint.SelectState(record->HintState);
+        mLocationHint.SelectState(record->HintState);
     // While the levels restore, their objects run no reactions.
-    restoring = loaded;
+    mRestoring = loaded;
     if (record != nullptr)
-        for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+        for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
             for (const Level_BoardPtr& level : *list)
                 level->RestoreState(record->GetLevelState(level->GetLevelName()));
-    for (tesk::vector<Level_BoardPtr>* list : {&levels, &popups})
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list)
             if (level->Desc().i_spy && level->GetFindList() != nullptr)
                 level->GetFindList()->ArrangeGroups();
-    restoring = false;
+    mRestoring = false;
     if (record != nullptr)
         for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
-            pendingJumps.push_back(jump);
+            mPendingJumps.push_back(jump);
     if (OrbLight* light = GetOrbLight(); light != nullptr && record != nullptr)
         light->SetOn(record->OrbIsActive);
     ShowLevel(GetActiveLevel(), nullptr, !loaded);
     const int savedPopup = record != nullptr ? record->OpenedPopupLevel : -1;
-    if (savedPopup >= 0 && savedPopup < int(popups.size()) && !HasWidget(popups[size_t(savedPopup)].get())) {
-        openPopup = savedPopup;
-        Level_Board* popup = popups[size_t(openPopup)].get();
+    if (savedPopup >= 0 && savedPopup < int(mPopups.size()) && !HasWidget(mPopups[size_t(savedPopup)].get())) {
+        mOpenPopup = savedPopup;
+        Level_Board* popup = mPopups[size_t(mOpenPopup)].get();
         AddWidget(popup);
         popup->SetActive(true, false);
         UpdateHudForLevel(*popup);
     }
     const bool showHud = record == nullptr || record->ShowHUD;
     Ovek::GenerateEvent(GameEvent_ShowHUD{showHud, 0.0f, 0.0f});
-    if (owner != nullptr && record != nullptr)
-        owner->SetHudHiddenTime(record->GUIHidingTime);
-    tutorialDone = record != nullptr && record->TutorialDone;
+    if (mOwner != nullptr && record != nullptr)
+        mOwner->SetHudHiddenTime(record->GUIHidingTime);
+    mTutorialDone = record != nullptr && record->TutorialDone;
     DecideTutorial();
 }
 
 void LocationBoard::DecideTutorial()
 {
-    if (tutorialDone)
+    if (mTutorialDone)
         return;
     GameHost* app = GetGameHost();
-    const int index = app != nullptr ? app->Structure().FindLocationIndex(locationName) : -1;
+    const int index = app != nullptr ? app->Structure().FindLocationIndex(mLocationName) : -1;
     ProfileManager* profiles = GetProfileManager();
     const int difficulty =
         profiles != nullptr && profiles->GetCurrentIndex() >= 0 ? profiles->GetCurrentProfile().gameState.Difficulty : 0;
     const bool suppressed =
         index >= 1 || difficulty != 0 || (tesk::gDeveloperMode && PropertyIsTrue("DontAskTutorial"));
     if (suppressed) {
-        tutorialDone = true;
+        mTutorialDone = true;
         Ovek::GenerateEvent(GameEvent_SwitchTutorial{false});
     }
 }
@@ -588,25 +588,25 @@ void LocationBoard::DecideTutorial()
 
 const nstd::string& LocationBoard::GetLocationName() const
 {
-    return locationName;
+    return mLocationName;
 }
 
 const nstd::string& LocationBoard::GetLocationFolder() const
 {
     static const nstd::string none;
-    return desc != nullptr ? desc->dir : none;
+    return mDesc != nullptr ? mDesc->dir : none;
 }
 
 StringTable* LocationBoard::GetStringTable() const
 {
-    return desc != nullptr ? desc->strings.get() : nullptr;
+    return mDesc != nullptr ? mDesc->strings.get() : nullptr;
 }
 
 int LocationBoard::GetLevelKind(const nstd::string& levelPath) const
 {
-    if (desc == nullptr)
+    if (mDesc == nullptr)
         return -1;
-    for (const LevelDesc& level : desc->levels)
+    for (const LevelDesc& level : mDesc->levels)
         if (level.path == levelPath)
             return level.popup ? 1 : 0;
     return -1;
@@ -615,7 +615,7 @@ int LocationBoard::GetLevelKind(const nstd::string& levelPath) const
 tesk::vector<Level_Board*> LocationBoard::GetOrdinaryLevels() const
 {
     tesk::vector<Level_Board*> out;
-    for (const Level_BoardPtr& level : levels)
+    for (const Level_BoardPtr& level : mLevels)
         out.push_back(level.get());
     return out;
 }
@@ -623,67 +623,67 @@ tesk::vector<Level_Board*> LocationBoard::GetOrdinaryLevels() const
 tesk::vector<Level_Board*> LocationBoard::GetPopupLevels() const
 {
     tesk::vector<Level_Board*> out;
-    for (const Level_BoardPtr& level : popups)
+    for (const Level_BoardPtr& level : mPopups)
         out.push_back(level.get());
     return out;
 }
 
 Level_Cursor* LocationBoard::GetLevelCursor() const
 {
-    return owner != nullptr ? owner->GetLevelCursor() : nullptr;
+    return mOwner != nullptr ? mOwner->GetLevelCursor() : nullptr;
 }
 
 bool LocationBoard::IsDialogActive() const
 {
-    return owner != nullptr && owner->IsDialogActive();
+    return mOwner != nullptr && mOwner->IsDialogActive();
 }
 
 void LocationBoard::FinishDialogs(bool all)
 {
-    if (owner != nullptr)
-        owner->FinishDialogs(all);
+    if (mOwner != nullptr)
+        mOwner->FinishDialogs(all);
 }
 
 TVector2<float> LocationBoard::GetGameMousePos() const
 {
-    return owner != nullptr ? owner->GetMousePos() : TVector2<float>(0.0f, 0.0f);
+    return mOwner != nullptr ? mOwner->GetMousePos() : TVector2<float>(0.0f, 0.0f);
 }
 
 Selectable* LocationBoard::GetHoveredObject() const
 {
-    return owner != nullptr ? owner->GetHoveredObject() : nullptr;
+    return mOwner != nullptr ? mOwner->GetHoveredObject() : nullptr;
 }
 
 void LocationBoard::DrawTooltip(Fendle::Graphics& graphics, const nstd::string& text)
 {
-    if (owner == nullptr)
+    if (mOwner == nullptr)
         return;
-    const TVector2<float> mouse = owner->GetMousePos();
-    owner->DrawTooltip(graphics, text, Fendle::TPoint<int>(int(mouse.x), int(mouse.y)));
+    const TVector2<float> mouse = mOwner->GetMousePos();
+    mOwner->DrawTooltip(graphics, text, Fendle::TPoint<int>(int(mouse.x), int(mouse.y)));
 }
 
 void LocationBoard::UpdateHudForLevel(Level_Board& /*level*/)
 {
-    if (owner != nullptr)
-        owner->UpdateHudForLevel();
+    if (mOwner != nullptr)
+        mOwner->UpdateHudForLevel();
 }
 
 void LocationBoard::SetPhotoNeeded(bool needed)
 {
-    if (owner != nullptr)
-        owner->SetPhotoNeeded(needed);
+    if (mOwner != nullptr)
+        mOwner->SetPhotoNeeded(needed);
 }
 
 void LocationBoard::SetDevelopObjectControl(Fendle::Widget* panel)
 {
-    if (owner != nullptr)
-        owner->SetDevelopObjectControl(panel);
+    if (mOwner != nullptr)
+        mOwner->SetDevelopObjectControl(panel);
 }
 
 void LocationBoard::RemoveDevelopObjectControl()
 {
-    if (owner != nullptr)
-        owner->RemoveDevelopObjectControl();
+    if (mOwner != nullptr)
+        mOwner->RemoveDevelopObjectControl();
 }
 
 // ---- Photo ----
@@ -691,15 +691,15 @@ void LocationBoard::RemoveDevelopObjectControl()
 void LocationBoard::TakePhoto()
 {
     Level_Board* level = GetActiveLevel();
-    if (!photo || !photo->IsIdle() || level == nullptr)
+    if (!mPhoto || !mPhoto->IsIdle() || level == nullptr)
         return;
     if (GameHost* app = GetGameHost())
         app->PlaySound("SOUND_BUTTON_PHOTO");
     const nstd::string path = level->GetPhotoPath();
     if (path.empty()) {
-        photo->StartCapture(level->SceneRoot(), level->GetOrbMode());
+        mPhoto->StartCapture(level->SceneRoot(), level->GetOrbMode());
         return;
     }
-    photo->StartFromFile(path);
+    mPhoto->StartFromFile(path);
     SetPhotoNeeded(false);
 }

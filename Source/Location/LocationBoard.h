@@ -75,7 +75,7 @@ public:
     // ---- Events ----
     void OnEvent(GameEvent_JumpLevel& record) override;
     void OnEvent(GameEvent_MouseClick& record) override;
-    void OnEvent(GameEvent_PlayAwardMusic& record) override { music.PlayAward(record.path); }
+    void OnEvent(GameEvent_PlayAwardMusic& record) override { mMusic.PlayAward(record.path); }
     void OnEvent(GE_DefApplyWrongClick& record) override;
     void OnEvent(GameEvent_OnMouseUp& record) override;
     void OnMenuAnswer(const nstd::string& answer) override;
@@ -97,27 +97,27 @@ public:
     // Developer hooks: a hint every 1.2 s while on; the list of the location's levels as a
     // top-level widget (a second show hides it).
     void ToggleAutoHint();
-    bool IsAutoHintOn() const { return autoHint; }
+    bool IsAutoHintOn() const { return mAutoHint; }
     void ShowLevelsList(bool show);
-    Fendle::Widget* GetLevelsList() const { return levelsList.get(); }
+    Fendle::Widget* GetLevelsList() const { return mLevelsList.get(); }
     // Whether the developer's levels list is on screen (one for the whole program).
     static bool levelsListShown;
-    bool NoLevelPending() const override { return pendingLevels <= 0; }
-    bool IsTransitionRunning() const override { return transition.IsRunning(); }
+    bool NoLevelPending() const override { return mPendingLevels <= 0; }
+    bool IsTransitionRunning() const override { return mTransition.IsRunning(); }
     // The end of a transition: the game is saved.
     void OnTransitionEnded();
 
     // ---- Hints and the light (the location's LocationHints) ----
     void UseHint();
-    LocationHints& GetHints() { return *hints; }
+    LocationHints& GetHints() { return *mHints; }
 
     // ---- Photo ----
     // The display's photo button: a picture of the shown level, or the prepared picture of
     // its photo task; nothing while a photo is under way.
     void TakePhoto();
     // Null without an in-game screen.
-    LocationPhoto* GetPhoto() const { return photo.get(); }
-    bool HasPhoto(const nstd::string& path) const override { return photo && photo->HasPhoto(path); }
+    LocationPhoto* GetPhoto() const { return mPhoto.get(); }
+    bool HasPhoto(const nstd::string& path) const override { return mPhoto && mPhoto->HasPhoto(path); }
     void ResetHints() override;
     OrbLight* GetOrbLight() const override;
     void ShowTip(const HintPointPtr& point) override;
@@ -131,13 +131,13 @@ public:
     const nstd::string& GetLocationFolder() const override;
     StringTable* GetStringTable() const override;
     int GetLevelKind(const nstd::string& levelPath) const override;
-    void ChangePendingLevels(int delta) override { pendingLevels += delta; }
+    void ChangePendingLevels(int delta) override { mPendingLevels += delta; }
     void OnJumpLevel(const GameEvent_JumpLevel& record) override;
-    Penalty* GetPenalty() const override { return penalty.get(); }
+    Penalty* GetPenalty() const override { return mPenalty.get(); }
     void SetDevelopObjectControl(Fendle::Widget* panel) override;
     void RemoveDevelopObjectControl() override;
-    void SetLevelDestroyed() override { destroyedPending = true; }
-    bool IsRestoringLocation() const override { return restoring; }
+    void SetLevelDestroyed() override { mDestroyedPending = true; }
+    bool IsRestoringLocation() const override { return mRestoring; }
     tesk::vector<Level_Board*> GetOrdinaryLevels() const override;
     tesk::vector<Level_Board*> GetPopupLevels() const override;
     // Forwarded to the in-game board and its heads-up display (nothing without one).
@@ -153,20 +153,20 @@ public:
     void SetBeltActiveLevel(const nstd::string& levelName, bool leaving) override;
 
     // ---- Read access ----
-    const LocationDesc* GetDesc() const { return desc; }
-    const tesk::vector<Level_BoardPtr>& Levels() const { return levels; }
-    const tesk::vector<Level_BoardPtr>& Popups() const { return popups; }
-    int GetCurrentIndex() const { return current; }
-    int GetOpenPopupIndex() const { return openPopup; }
-    LocationMusicPlayer& GetMusic() { return music; }
-    LocationHint& GetLocationHint() { return locationHint; }
-    TransitionLevel& GetTransition() { return transition; }
-    const tesk::vector<GameEvent_JumpLevel>& PendingJumps() const { return pendingJumps; }
-    const tesk::vector<GameEvent_Dialog>& WrongClickDialogs() const { return wrongClickDialogs; }
-    bool IsTutorialDone() const { return tutorialDone; }
-    bool IsTutorialOpen() const { return tutorialDialog != nullptr; }
+    const LocationDesc* GetDesc() const { return mDesc; }
+    const tesk::vector<Level_BoardPtr>& Levels() const { return mLevels; }
+    const tesk::vector<Level_BoardPtr>& Popups() const { return mPopups; }
+    int GetCurrentIndex() const { return mCurrent; }
+    int GetOpenPopupIndex() const { return mOpenPopup; }
+    LocationMusicPlayer& GetMusic() { return mMusic; }
+    LocationHint& GetLocationHint() { return mLocationHint; }
+    TransitionLevel& GetTransition() { return mTransition; }
+    const tesk::vector<GameEvent_JumpLevel>& PendingJumps() const { return mPendingJumps; }
+    const tesk::vector<GameEvent_Dialog>& WrongClickDialogs() const { return mWrongClickDialogs; }
+    bool IsTutorialDone() const { return mTutorialDone; }
+    bool IsTutorialOpen() const { return mTutorialDialog != nullptr; }
     // The in-game screen the location lies on; null for a location played alone.
-    LocationBoardOwner* GetOwner() const { return owner; }
+    LocationBoardOwner* GetOwner() const { return mOwner; }
 
 private:
     void Build(LocationLoadProgress& progress);
@@ -188,32 +188,32 @@ private:
     Level_Board* FindOrdinary(const nstd::string& name, int* index = nullptr) const;
 
     // The developer's levels list, kept once made (dropped when a level is removed).
-    boost::intrusive_ptr<Fendle::Widget> levelsList;
-    bool autoHint = false;
-    float autoHintTimer = 0.0f;
-    bool tutorialDone = false;
-    float tutorialDelay = kTutorialDelay;
-    boost::intrusive_ptr<GuiWidget> tutorialDialog;
-    PenaltyPtr penalty;
-    LocationHint locationHint;
-    std::unique_ptr<LocationHints> hints;
-    int pendingLevels = 0;
-    std::unique_ptr<LocationPhoto> photo;
-    LocationBoardOwner* owner;  // not owned
-    tesk::vector<Level_BoardPtr> levels;
-    tesk::vector<Level_BoardPtr> popups;
-    int current = 0;
-    int openPopup = -1;
-    bool destroyedPending = false;
-    bool restoring = false;
+    boost::intrusive_ptr<Fendle::Widget> mLevelsList;
+    bool mAutoHint = false;
+    float mAutoHintTimer = 0.0f;
+    bool mTutorialDone = false;
+    float mTutorialDelay = kTutorialDelay;
+    boost::intrusive_ptr<GuiWidget> mTutorialDialog;
+    PenaltyPtr mPenalty;
+    LocationHint mLocationHint;
+    std::unique_ptr<LocationHints> mHints;
+    int mPendingLevels = 0;
+    std::unique_ptr<LocationPhoto> mPhoto;
+    LocationBoardOwner* mOwner;  // not owned
+    tesk::vector<Level_BoardPtr> mLevels;
+    tesk::vector<Level_BoardPtr> mPopups;
+    int mCurrent = 0;
+    int mOpenPopup = -1;
+    bool mDestroyedPending = false;
+    bool mRestoring = false;
     // A restore that waits for the main thread.
-    bool restorePending = false;
-    const LocationDesc* desc;  // not owned: the game structure's
-    nstd::string locationName;
-    LocationMusicPlayer music;
-    tesk::vector<GameEvent_JumpLevel> pendingJumps;
-    TransitionLevel transition;
-    tesk::vector<GameEvent_Dialog> wrongClickDialogs;
+    bool mRestorePending = false;
+    const LocationDesc* mDesc;  // not owned: the game structure's
+    nstd::string mLocationName;
+    LocationMusicPlayer mMusic;
+    tesk::vector<GameEvent_JumpLevel> mPendingJumps;
+    TransitionLevel mTransition;
+    tesk::vector<GameEvent_Dialog> mWrongClickDialogs;
 };
 
 using LocationBoardPtr = boost::intrusive_ptr<LocationBoard>;

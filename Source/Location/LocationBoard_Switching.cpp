@@ -27,12 +27,12 @@ void PlayGuiSound(const char* id)
 
 Level_Board* LocationBoard::GetActiveLevel() const
 {
-    return current >= 0 && current < int(levels.size()) ? levels[size_t(current)].get() : nullptr;
+    return mCurrent >= 0 && mCurrent < int(mLevels.size()) ? mLevels[size_t(mCurrent)].get() : nullptr;
 }
 
 Level_Board* LocationBoard::GetOpenPopupLevel() const
 {
-    return openPopup >= 0 && openPopup < int(popups.size()) ? popups[size_t(openPopup)].get() : nullptr;
+    return mOpenPopup >= 0 && mOpenPopup < int(mPopups.size()) ? mPopups[size_t(mOpenPopup)].get() : nullptr;
 }
 
 Level_Board* LocationBoard::GetCurrentLevel() const
@@ -43,11 +43,11 @@ Level_Board* LocationBoard::GetCurrentLevel() const
 
 Level_Board* LocationBoard::FindOrdinary(const nstd::string& name, int* index) const
 {
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i]->GetLevelName() == name) {
+    for (size_t i = 0; i < mLevels.size(); ++i)
+        if (mLevels[i]->GetLevelName() == name) {
             if (index != nullptr)
                 *index = int(i);
-            return levels[i].get();
+            return mLevels[i].get();
         }
     return nullptr;
 }
@@ -56,10 +56,10 @@ Level_Board* LocationBoard::FindOrdinary(const nstd::string& name, int* index) c
 void LocationBoard::OnEvent(GameEvent_JumpLevel& record)
 {
     bool ours = FindOrdinary(record.level_name) != nullptr;
-    for (const Level_BoardPtr& popup : popups)
+    for (const Level_BoardPtr& popup : mPopups)
         ours = ours || popup->GetLevelName() == record.level_name;
     if (ours)
-        pendingJumps.push_back(record);
+        mPendingJumps.push_back(record);
 }
 
 void LocationBoard::OnJumpLevel(const GameEvent_JumpLevel& record)
@@ -76,9 +76,9 @@ void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
     const nstd::string previousName = source != nullptr ? source->GetLevelName() : nstd::string();
     int targetIndex = -1;
     Level_Board* target = nullptr;
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].get() != source && levels[i]->GetLevelName() == jump.level_name) {
-            target = levels[i].get();
+    for (size_t i = 0; i < mLevels.size(); ++i)
+        if (mLevels[i].get() != source && mLevels[i]->GetLevelName() == jump.level_name) {
+            target = mLevels[i].get();
             targetIndex = int(i);
             break;
         }
@@ -92,18 +92,18 @@ void LocationBoard::DoJump(const GameEvent_JumpLevel& jump)
     if (Level_Board* popup = GetOpenPopupLevel())
         ShowPopup(popup->GetLevelName(), false);
     // Shared loops go on in the new level; the previous jump's hand-over fades out first.
-    tesk::vector<ObjectSound>& handed = transition.HandedSounds();
+    tesk::vector<ObjectSound>& handed = mTransition.HandedSounds();
     for (ObjectSound& sound : handed)
         sound.Release();
     handed.clear();
     if (source != nullptr)
         source->HandOverLoopedSounds(target, handed);
-    transition.Start(source, jump);
+    mTransition.Start(source, jump);
     // The transition still shows the level left: it keeps its visual modes until the end.
     if (source != nullptr)
         source->SetLeftByJump(true);
     HideLevel(source, true);
-    current = targetIndex;
+    mCurrent = targetIndex;
     ShowLevel(target, source, true);
     UpdatePanelForLevel(previousName);
 }
@@ -116,8 +116,8 @@ void LocationBoard::ShowLevel(Level_Board* level, Level_Board* previous, bool ru
         AddWidget(level);
     UpdateHudForLevel(*level);
     level->SetActive(true, runTrigger);
-    if (owner != nullptr) {
-        const TVector2<float> mouse = owner->GetMousePos();
+    if (mOwner != nullptr) {
+        const TVector2<float> mouse = mOwner->GetMousePos();
         if (level->Contains(int(mouse.x), int(mouse.y)))
             level->SetMouseInside(true);
     }
@@ -132,7 +132,7 @@ void LocationBoard::ShowLevel(Level_Board* level, Level_Board* previous, bool ru
         level->SwitchOrb(light->IsOn());
     }
     Ovek::GenerateEvent(GameEvent_SetDeselect{});
-    music.SelectList(level->Desc().ambient_list);
+    mMusic.SelectList(level->Desc().ambient_list);
 }
 
 void LocationBoard::HideLevel(Level_Board* level, bool runTrigger)
@@ -150,24 +150,24 @@ void LocationBoard::HideLevel(Level_Board* level, bool runTrigger)
 
 void LocationBoard::ShowPopup(const nstd::string& name, bool open)
 {
-    if (popups.empty() || !NoLevelPending() || transition.IsRunning())
+    if (mPopups.empty() || !NoLevelPending() || mTransition.IsRunning())
         return;
     Level_Board* shown = GetActiveLevel();
     const nstd::string activeName = shown != nullptr ? shown->GetLevelName() : nstd::string();
     if (open) {
         int found = -1;
-        for (size_t i = 0; i < popups.size(); ++i)
-            if (popups[i]->GetLevelName() == name) {
+        for (size_t i = 0; i < mPopups.size(); ++i)
+            if (mPopups[i]->GetLevelName() == name) {
                 found = int(i);
                 break;
             }
         if (found >= 0) {
-            if (found == openPopup)
+            if (found == mOpenPopup)
                 return;
             if (Level_Board* other = GetOpenPopupLevel(); other != nullptr && HasWidget(other))
                 other->SetPopupFade(false);
-            openPopup = found;
-            Level_Board* popup = popups[size_t(found)].get();
+            mOpenPopup = found;
+            Level_Board* popup = mPopups[size_t(found)].get();
             // A popup whose closing fade still runs is still a child: it simply stays.
             if (!HasWidget(popup)) {
                 PlayGuiSound("SOUND_GUI_POPUP_LEVEL_OPEN");
@@ -178,7 +178,7 @@ void LocationBoard::ShowPopup(const nstd::string& name, bool open)
     } else if (Level_Board* popup = GetOpenPopupLevel()) {
         PlayGuiSound("SOUND_GUI_POPUP_LEVEL_CLOSE");
         popup->SetPopupFade(false);
-        openPopup = -1;
+        mOpenPopup = -1;
     }
     if (!name.empty()) {
         if (Level_Board* level = GetCurrentLevel())
@@ -190,32 +190,32 @@ void LocationBoard::ShowPopup(const nstd::string& name, bool open)
 void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
 {
     Level_Board* level = GetCurrentLevel();
-    if (level == nullptr || owner == nullptr)
+    if (level == nullptr || mOwner == nullptr)
         return;
-    owner->SetHudISpyLevel(level->Desc().i_spy);
+    mOwner->SetHudISpyLevel(level->Desc().i_spy);
     // The sliding panel: out with the find list's way back, else back in with the level left.
     const CISpyObjList* list = level->GetFindList();
     nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
     if (name.empty())
         name = previousName;
     if (!name.empty())
-        owner->SetSlidingPanelContent(list != nullptr, name);
+        mOwner->SetSlidingPanelContent(list != nullptr, name);
 }
 
 void LocationBoard::StepLevel(bool forward)
 {
-    if (!NoLevelPending() || transition.IsRunning() || levels.empty())
+    if (!NoLevelPending() || mTransition.IsRunning() || mLevels.empty())
         return;
     Level_Board* shown = GetActiveLevel();
     const nstd::string previousName = shown != nullptr ? shown->GetLevelName() : nstd::string();
     ShowPopup(nstd::string(), false);
     int next;
     if (forward)
-        next = current + 1 >= int(levels.size()) ? 0 : current + 1;
+        next = mCurrent + 1 >= int(mLevels.size()) ? 0 : mCurrent + 1;
     else
-        next = current <= 0 ? int(levels.size()) - 1 : current - 1;
+        next = mCurrent <= 0 ? int(mLevels.size()) - 1 : mCurrent - 1;
     HideLevel(shown, true);
-    current = next;
+    mCurrent = next;
     ShowLevel(GetActiveLevel(), shown, true);
     FinishDialogs(true);
     UpdatePanelForLevel(previousName);
@@ -229,6 +229,6 @@ void LocationBoard::ShowLevelByName(const nstd::string& name)
     if (shown == nullptr || FindOrdinary(name, &index) == nullptr)
         return;
     HideLevel(shown, true);
-    current = index;
+    mCurrent = index;
     ShowLevel(GetActiveLevel(), shown, true);
 }

@@ -26,7 +26,7 @@ void LocationHints::Update(float seconds, TVector2<float> mouse)
     if (mLight)
         mLight->AimAt(mouse);
     Level_Board* level = mBoard.GetCurrentLevel();
-    if (level == nullptr || level->puzzleMode)
+    if (level == nullptr || level->Puzzle().mode)
         return;
     mHint->Update(seconds);
     // The tips wait while the player's pointer shows something, and find lists have none.
@@ -105,7 +105,7 @@ bool LocationHints::IsPopup(const nstd::string& level)
 bool LocationHints::IsPuzzleMode(const nstd::string& level)
 {
     Level_Board* board = FindLevel(level);
-    return board != nullptr && board->puzzleMode;
+    return board != nullptr && board->Puzzle().mode;
 }
 
 bool LocationHints::IsFindListLevel(const nstd::string& level)
@@ -206,33 +206,33 @@ void LocationHints::CloseOtherContainers(const nstd::string& level, const tesk::
 
 void LocationBoard::UseHint()
 {
-    if (hints)
-        hints->UseHint();
+    if (mHints)
+        mHints->UseHint();
 }
 
 void LocationBoard::ResetHints()
 {
-    if (hints)
-        hints->Reset();
+    if (mHints)
+        mHints->Reset();
 }
 
-OrbLight* LocationBoard::GetOrbLight() const { return hints ? hints->GetLight() : nullptr; }
+OrbLight* LocationBoard::GetOrbLight() const { return mHints ? mHints->GetLight() : nullptr; }
 
-Dorrin* LocationBoard::GetTipPointer() const { return hints ? hints->GetTips() : nullptr; }
+Dorrin* LocationBoard::GetTipPointer() const { return mHints ? mHints->GetTips() : nullptr; }
 
 void LocationBoard::ShowTip(const HintPointPtr& point)
 {
-    if (hints)
-        hints->GetTips()->Show(point, false);
+    if (mHints)
+        mHints->GetTips()->Show(point, false);
 }
 
 tesk::vector<LevelBoardOwner::BeltSpot> LocationBoard::GetBeltSpots() const
 {
     tesk::vector<BeltSpot> spots;
-    if (!hints || !hints->HasBelt())
+    if (!mHints || !mHints->HasBelt())
         return spots;
-    const int size = hints->GetBeltSlotWidth();
-    for (const HintSearchHost::BeltItem& item : hints->GetBeltItems()) {
+    const int size = mHints->GetBeltSlotWidth();
+    for (const HintSearchHost::BeltItem& item : mHints->GetBeltItems()) {
         BeltSpot spot;
         spot.id = item.id;
         spot.x = item.x;
@@ -245,7 +245,7 @@ tesk::vector<LevelBoardOwner::BeltSpot> LocationBoard::GetBeltSpots() const
 
 bool LocationBoard::GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const
 {
-    const HintStateRecord* state = locationHint.GetCurrentState();
+    const HintStateRecord* state = mLocationHint.GetCurrentState();
     if (state == nullptr)
         return false;
     level = state->level;

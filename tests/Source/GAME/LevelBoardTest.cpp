@@ -153,22 +153,22 @@ TEST(LevelBoardTest, ADelayedSkipPointCountsOnlyWhileItsLevelIsCurrent)
     Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
     Ovek::GenerateEvent(GameEvent_SkipPoint{"hall", 0.5f});
     Ovek::GenerateEvent(GameEvent_SkipPoint{"other", 0.0f});
-    EXPECT_FALSE(hall->puzzleSkipped);
+    EXPECT_FALSE(hall->Puzzle().skipped);
     Ovek::GenerateEvent(gamelib::event::GameUpdate{1.0f});
-    EXPECT_FALSE(hall->puzzleSkipped) << "not the current level: the delay waits";
+    EXPECT_FALSE(hall->Puzzle().skipped) << "not the current level: the delay waits";
     location.current = hall.get();
     Ovek::GenerateEvent(gamelib::event::GameUpdate{0.4f});
-    EXPECT_FALSE(hall->puzzleSkipped);
+    EXPECT_FALSE(hall->Puzzle().skipped);
     location.paused = true;
     Ovek::GenerateEvent(gamelib::event::GameUpdate{1.0f});
-    EXPECT_FALSE(hall->puzzleSkipped) << "a paused location runs nothing";
+    EXPECT_FALSE(hall->Puzzle().skipped) << "a paused location runs nothing";
     location.paused = false;
     Ovek::GenerateEvent(gamelib::event::GameUpdate{0.2f});
-    EXPECT_TRUE(hall->puzzleSkipped);
+    EXPECT_TRUE(hall->Puzzle().skipped);
 
     hall->SkipPuzzle();
     Ovek::GenerateEvent(GameEvent_SetPuzzleMode{"hall", true});
-    EXPECT_FALSE(hall->puzzleMode) << "a skipped puzzle takes no puzzle mode again";
+    EXPECT_FALSE(hall->Puzzle().mode) << "a skipped puzzle takes no puzzle mode again";
 }
 
 TEST(LevelBoardTest, APopupIsPlacedByItsRectangleAndClosesByAPressOutside)

@@ -87,7 +87,7 @@ TEST_F(LevelHintsTest, AGatheringAsksForTheLocationsLevelsAndItsHintStateHighest
         << "the crab lies under the rock, a hidden object";
 
     // A level in puzzle mode is no way to go; a hint state of another level names nothing here.
-    cove->puzzleMode = true;
+    cove->Puzzle().mode = true;
     location.stateLevel = "cove";
     points.clear();
     tips->GatherHintPoints(points);

@@ -48,7 +48,7 @@ TEST_F(SavedLevelTest, SaveQuitAndRestartPutsEveryObjectBackAndSavesTheSameBytes
         ClickAt(location, *level, 450, 50);  // the shell in the hand
         ClickAt(location, *level, 550, 50);  // into the chest
         level->OnGameUpdate(1.0f);
-        level->delayedSkipPoints.push_back(GameEvent_SkipPoint{"store", 2.0f});
+        level->DelayedSkipPoints().push_back(GameEvent_SkipPoint{"store", 2.0f});
         ASSERT_EQ(Find<Capture_Obj>(*level, "net")->Captive(), level->FindObject(nstd::string("store.moth")));
         level->SaveState(false);
     }
@@ -67,7 +67,7 @@ TEST_F(SavedLevelTest, SaveQuitAndRestartPutsEveryObjectBackAndSavesTheSameBytes
     EXPECT_EQ(Find<Drag_Obj>(*level, "lever")->StateIndex(), 2);
     EXPECT_TRUE(Find<Key_Obj>(*level, "door")->IsOpen());
     EXPECT_TRUE(level->FindObject(nstd::string("store.chest"))->Settings().appliedObjects[0].runtime);
-    ASSERT_EQ(level->delayedSkipPoints.size(), 1u);
+    ASSERT_EQ(level->DelayedSkipPoints().size(), 1u);
 
     level->SaveState(false);
     EXPECT_EQ(SaveAndRestart(), first) << "save -> load -> save gives the same Profile.xml bytes";

@@ -121,7 +121,7 @@ TEST_F(MapLevelTest, SkippingAssemblesTheMapOnItsOwn)
     Jumps jumps;
     location.current = map.get();  // the open popup is the location's current level
     Ovek::GenerateEvent(GameEvent_SkipPoint{"Map", 0.0f});
-    EXPECT_TRUE(map->autoCollecting);
+    EXPECT_TRUE(map->Puzzle().autoCollecting);
     for (int frame = 0; frame < 400 && !AllStatic(); ++frame)
         map->OnGameUpdate(0.025f);
     ASSERT_TRUE(AllStatic());
@@ -129,7 +129,7 @@ TEST_F(MapLevelTest, SkippingAssemblesTheMapOnItsOwn)
         EXPECT_EQ(pieces[i]->GetPos().x, kPlaces[i].x) << "p" << i + 1;
         EXPECT_EQ(pieces[i]->GetPos().y, kPlaces[i].y) << "p" << i + 1;
     }
-    EXPECT_FALSE(map->autoCollecting);
+    EXPECT_FALSE(map->Puzzle().autoCollecting);
     EXPECT_EQ(jumps.seen.size(), 1u);
 }
 

@@ -173,7 +173,7 @@ TEST_F(SampleHudExtrasTest, AClickOnTheDisplayDropsTheCarriedObject)
 TEST_F(SampleHudExtrasTest, APuzzlesHelpScreenShowsItsHelpSceneUntilTheNextClick)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTheMap());
-    EXPECT_TRUE(location->GetOpenPopupLevel()->puzzleMode);
+    EXPECT_TRUE(location->GetOpenPopupLevel()->Puzzle().mode);
     EXPECT_FALSE(hud->FindButton("help")->IsHidden());
     EXPECT_TRUE(hud->FindButton("hint")->IsHidden());
     ClickButton("help");
@@ -210,12 +210,12 @@ TEST_F(SampleHudExtrasTest, TheSkipButtonInTheHintsPlaceLaysAPuzzleOutOnceCharge
     ClickButton("hint");
     Step(1.0f);
     EXPECT_EQ(location->GetOpenPopupLevel(), map) << "the popup stays open";
-    EXPECT_TRUE(map->puzzleMode);
+    EXPECT_TRUE(map->Puzzle().mode);
     board->FillSkipButton();
     Step(0.5f);
     ClickButton("skip_puzzle");
-    EXPECT_TRUE(map->puzzleSkipped);
-    EXPECT_FALSE(map->puzzleMode);
+    EXPECT_TRUE(map->Puzzle().skipped);
+    EXPECT_FALSE(map->Puzzle().mode);
     location->ShowPopup(nstd::string("Map"), false);
     Step(1.0f);
 }
