@@ -1,14 +1,10 @@
-// The XML reader archive over a TinyXML document.
+// The XML reader archive over a parsed document.
 #include "tesk/core/VfsLoaderXml.h"
 
-#include "tesk/core/PathUtils.h"
-#include "tesk/core/XmlDocumentCheck.h"
+#include "tesk/core/XmlTree.h"
 
-#include <tinyxml.h>
-
-#include <algorithm>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace VFS {
 
@@ -20,71 +16,29 @@ constexpr int kMaxCursors = 32;
 
 enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
 
+using Element = XmlTree::Element;
+
 struct Cursor {
     int kind = kRoot;
-    const TiXmlElement* element = nullptr;
-    const TiXmlElement* nextChild = nullptr;
-    std::string text;
+    const Element* element = nullptr;
+    const Element* nextChild = nullptr;
     std::string name;
 };
-
-const char* OwnText(const TiXmlElement* element)
-{
-    const char* text = element ? element->GetText() : nullptr;
-    return text ? text : "";
-}
-
-// Documents are read in blocks of this size.
-constexpr int kReadBlock = 16384;
-
-// A stream that tells its length is read into room made for all of it at once (up to this
-// much; a longer one grows as it is read).
-constexpr std::streamoff kMaxReserve = std::streamoff(64) << 20;
-
-std::string ReadWhole(std::istream& stream)
-{
-    std::string text;
-    if (std::streambuf* buffer = stream.good() ? stream.rdbuf() : nullptr) {
-        const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
-        const std::streampos end = here != std::streampos(-1) ? buffer->pubseekoff(0, std::ios::end, std::ios::in)
-                                                              : std::streampos(-1);
-        if (end != std::streampos(-1) && buffer->pubseekpos(here, std::ios::in) == here && end > here)
-            // Room for the parser's padding too.
-            text.reserve(size_t(std::min(std::streamoff(end - here), kMaxReserve)) + 16);
-    }
-    char block[kReadBlock];
-    for (;;) {
-        stream.read(block, kReadBlock);
-        const std::streamsize got = stream.gcount();
-        if (got <= 0)
-            break;
-        text.append(block, static_cast<size_t>(got));
-    }
-    return text;
-}
 
 } // namespace
 
 struct LoaderXml::Impl {
-    TiXmlDocument document;
-    bool parsed = false;
-    const char* refusal = nullptr;
+    XmlTree document;
     Cursor cursors[kMaxCursors];
     int count = 0;
     int refusedDepth = 0;
     std::string currentName;
+    // Room for a value whose entities or white space are decoded.
+    std::string scratch;
 
     Cursor& Top() { return cursors[count - 1]; }
     bool HasValueCursor() const { return cursors[count - 1].kind >= kAttribute; }
-    // A popped cursor keeps its strings' storage for the next push.
-    void Pop()
-    {
-        Cursor& cursor = cursors[--count];
-        cursor.kind = kRoot;
-        cursor.element = cursor.nextChild = nullptr;
-        cursor.text.clear();
-        cursor.name.clear();
-    }
+    void Pop() { cursors[--count].kind = kRoot; }
     void PopValue()
     {
         if (HasValueCursor())
@@ -97,20 +51,24 @@ struct LoaderXml::Impl {
             return nullptr;
         return &cursors[HasValueCursor() ? count - 2 : count - 1];
     }
-    const TiXmlElement* SectionElement()
+    const Element* SectionElement()
     {
         Cursor* section = Section();
         return section ? section->element : nullptr;
     }
-    Cursor& Push(int kind, const TiXmlElement* element, const char* name)
+    // A popped cursor keeps its name's storage for the next push.
+    Cursor& Push(int kind, const Element* element, std::string_view name)
     {
         Cursor& cursor = cursors[count++];
         cursor.kind = kind;
         cursor.element = element;
         cursor.nextChild = nullptr;
-        cursor.text = OwnText(element);
-        cursor.name = name ? name : "";
+        cursor.name.assign(name);
         return cursor;
+    }
+    std::string_view OwnText(const Element* element)
+    {
+        return element ? XmlTree::Value(element->text, scratch) : std::string_view();
     }
     bool EnterSection(const char* name, bool anyName);
 };
@@ -124,32 +82,18 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     mImpl = std::make_unique<Impl>();
     SetPath(path, true);
     SetValueText({});
-    std::string text = ReadWhole(stream);
-    mImpl->refusal = XmlDocumentCheck::Refusal(text);
-    if (!mImpl->refusal) {
-        // Content text is UTF-8; the walk above follows the parser's reading of it.
-        const std::string padded = XmlDocumentCheck::Padded(std::move(text));
-        mImpl->document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        mImpl->parsed = !mImpl->document.Error();
-    }
-    Cursor& root = mImpl->Push(kRoot, nullptr, nullptr);
-    root.nextChild = mImpl->parsed ? mImpl->document.FirstChildElement() : nullptr;
+    mImpl->document.Read(stream);
+    Cursor& root = mImpl->Push(kRoot, nullptr, {});
+    root.nextChild = mImpl->document.Root();
 }
 
-bool LoaderXml::HasError() const { return !mImpl || !mImpl->parsed; }
+bool LoaderXml::HasError() const { return !mImpl || mImpl->document.HasError(); }
 
-int LoaderXml::ErrorRow() const { return mImpl && mImpl->document.Error() ? mImpl->document.ErrorRow() : 0; }
+int LoaderXml::ErrorRow() const { return mImpl ? mImpl->document.ErrorRow() : 0; }
 
-int LoaderXml::ErrorColumn() const { return mImpl && mImpl->document.Error() ? mImpl->document.ErrorCol() : 0; }
+int LoaderXml::ErrorColumn() const { return mImpl ? mImpl->document.ErrorColumn() : 0; }
 
-const char* LoaderXml::ErrorText() const
-{
-    if (!mImpl)
-        return "No document";
-    if (mImpl->refusal)
-        return mImpl->refusal;
-    return mImpl->document.Error() ? mImpl->document.ErrorDesc() : "";
-}
+const char* LoaderXml::ErrorText() const { return mImpl ? mImpl->document.ErrorText() : "No document"; }
 
 const char* LoaderXml::tagName() const { return mImpl->currentName.c_str(); }
 
@@ -168,13 +112,14 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
         currentName = name ? name : "";
         return false;
     }
-    const TiXmlElement* found = parent->nextChild;
-    while (found && !anyName && !(name && tesk::PathEquals(found->Value(), name)))
-        found = found->NextSiblingElement();
-    parent->nextChild = found ? found->NextSiblingElement() : nullptr;
-    currentName = anyName ? (found ? found->Value() : "") : (name ? name : "");
-    Cursor& cursor = Push(kSection, found, currentName.c_str());
-    cursor.nextChild = found ? found->FirstChildElement() : nullptr;
+    const Element* found = parent->nextChild;
+    while (found && !anyName && !(name && XmlTree::NameIs(*found, name)))
+        found = document.NextSibling(*found);
+    parent->nextChild = found ? document.NextSibling(*found) : nullptr;
+    Cursor& cursor = Push(kSection, found,
+                          anyName ? (found ? XmlTree::Name(*found) : std::string_view()) : std::string_view(name ? name : ""));
+    cursor.nextChild = found ? document.FirstChild(*found) : nullptr;
+    currentName = cursor.name;
     return found != nullptr;
 }
 
@@ -201,12 +146,11 @@ bool LoaderXml::enterAttrib(const char* name)
 {
     Impl& impl = *mImpl;
     impl.PopValue();
-    const TiXmlElement* element = impl.SectionElement();
-    const char* value = element && name ? element->Attribute(name) : nullptr;
-    Cursor& cursor = impl.Push(kAttribute, value ? element : nullptr, name);
-    cursor.text = value ? value : "";
-    SetValueText(cursor.text);
-    return value != nullptr;
+    const Element* element = impl.SectionElement();
+    const XmlTree::Attribute* attribute = element && name ? impl.document.FindAttribute(*element, name) : nullptr;
+    impl.Push(kAttribute, attribute ? element : nullptr, name ? name : "");
+    SetValueText(attribute ? XmlTree::Value(attribute->value, impl.scratch) : std::string_view());
+    return attribute != nullptr;
 }
 
 bool LoaderXml::resetSection()
@@ -217,13 +161,12 @@ bool LoaderXml::resetSection()
     if (!section)
         return false;
     if (section->kind == kRoot) {
-        section->nextChild = impl.parsed ? impl.document.FirstChildElement() : nullptr;
+        section->nextChild = impl.document.Root();
         return false;
     }
     if (!section->element)
         return false;
-    section->nextChild = section->element->FirstChildElement();
-    section->text = OwnText(section->element);
+    section->nextChild = impl.document.FirstChild(*section->element);
     return true;
 }
 
@@ -235,12 +178,13 @@ bool LoaderXml::enterTag(const char* name)
     impl.PopValue();
     Cursor* section = impl.Section();
     if (section && section->nextChild) {
-        const TiXmlElement* child = section->nextChild;
-        section->nextChild = child->NextSiblingElement();
-        SetValueText(impl.Push(kTag, child, name).text);
+        const Element* child = section->nextChild;
+        section->nextChild = impl.document.NextSibling(*child);
+        impl.Push(kTag, child, name ? name : "");
+        SetValueText(impl.OwnText(child));
         return true;
     }
-    SetValueText(section ? section->text : std::string());
+    SetValueText(section ? impl.OwnText(section->element) : std::string_view());
     return section && section->element;
 }
 

@@ -1,0 +1,155 @@
+// Tests of the XML document parser: every document reads as TinyXML reads it (the elements,
+// attributes and own texts, or the first error with its place), whole and damaged.
+#include "tesk/core/Random.h"
+#include "tesk/core/XmlTree.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string Shown(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return shown;
+}
+
+std::string Hex(std::string_view text)
+{
+    std::string hex;
+    for (const char c : text) {
+        static const char kDigits[] = "0123456789abcdef";
+        hex += {kDigits[static_cast<unsigned char>(c) >> 4], kDigits[c & 15], ' '};
+    }
+    return hex;
+}
+
+void Dump(const VFS::XmlTree& tree, const VFS::XmlTree::Element* element, std::string& out, int depth)
+{
+    std::string scratch;
+    for (; element; element = tree.NextSibling(*element)) {
+        out += std::string(size_t(depth) * 2, ' ') + std::string(VFS::XmlTree::Name(*element));
+        const VFS::XmlTree::Attribute* attribute = tree.Attributes(*element);
+        for (uint32_t i = 0; i < element->attributeCount; ++i, ++attribute)
+            out += " " + std::string(attribute->name, attribute->nameSize) + "=[" +
+                   Shown(VFS::XmlTree::Value(attribute->value, scratch)) + "]";
+        if (element->text.data)
+            out += " text=[" + Shown(VFS::XmlTree::Value(element->text, scratch)) + "]";
+        out += "\n";
+        Dump(tree, tree.FirstChild(*element), out, depth + 1);
+    }
+}
+
+std::string Ours(const std::string& xml)
+{
+    VFS::XmlTree tree;
+    tree.Parse(xml);
+    if (tree.HasError())
+        return std::string("error ") + tree.ErrorText() + " at " + std::to_string(tree.ErrorRow()) + "," +
+               std::to_string(tree.ErrorColumn());
+    std::string out;
+    Dump(tree, tree.Root(), out, 0);
+    return out;
+}
+
+void Dump(const TiXmlElement* element, std::string& out, int depth)
+{
+    for (; element; element = element->NextSiblingElement()) {
+        out += std::string(size_t(depth) * 2, ' ') + element->Value();
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+            out += std::string(" ") + attribute->Name() + "=[" + Shown(attribute->Value()) + "]";
+        if (const char* text = element->GetText())
+            out += " text=[" + Shown(text) + "]";
+        out += "\n";
+        Dump(element->FirstChildElement(), out, depth + 1);
+    }
+}
+
+// TinyXML given the text as the archive gave it before: cut at a NUL and padded.
+std::string Reference(std::string xml)
+{
+    xml.resize(std::min(xml.size(), xml.find('\0')));
+    xml.append(4, '\0');
+    TiXmlDocument document;
+    document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error())
+        return std::string("error ") + document.ErrorDesc() + " at " + std::to_string(document.ErrorRow()) + "," +
+               std::to_string(document.ErrorCol());
+    std::string out;
+    Dump(document.FirstChildElement(), out, 0);
+    return out;
+}
+
+// Documents with every construct the content uses, and ways of getting them wrong.
+const char* const kDocuments[] = {
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- a <comment> -->\n<Scene a=\"1\" b='two' c=x>\n"
+    "  <Node name=\"n&amp;m\" pos=\"1 2\" angle=\"90d\"/>\n  <Key>  several   words\n\there </Key>\n"
+    "  <Data><![CDATA[<raw> & text]]></Data>\n  <Mixed>lead<b/>tail</Mixed>\n"
+    "  <Commented><!-- first -->text</Commented>\n</Scene>\n",
+    "\xEF\xBB\xBF<r><t>&lt;&gt;&quot;&apos;&#65;&#x42;&#x20AC;&#128512;</t><u v='&#32;x&unknown;'/></r>",
+    "<r>\n\t<a x=\"\xC3\xA9t\xC3\xA9\">caf\xC3\xA9</a>\n\t<b>&#32;</b><c> &amp; </c><d>a &x b</d></r>",
+    "<!DOCTYPE r><?pi stuff?><r/>trailing text<ignored/>",
+    "<a>\n<b></a>",
+    "<a>\n  <b/>\n",
+    "<a x='1\n",
+    "<a x=\"1\" x=\"2\"/>",
+    "<a x=1\"/>",
+    "<a\n  =\"1\"/>",
+    "<a x  \n/>",
+    "<a/ >",
+    "<a><b>\ttext &#xZZ; more</b></a>",
+    "<a>text",
+    "<a>",
+    "<a><!-- never closed",
+    "<a><![CDATA[never closed",
+    "<a></ab>",
+    "<a></a  >",
+    "<a>\xF0</a>x</a>",
+    "<a>&#x</a>x1;</a>",
+    "<?xml version='1.0'",
+    "   ",
+    "",
+    "just text",
+    "<r><a/><A/><b>one</b><b>two</b></r><second/>",
+};
+
+TEST(XmlTree, ReadsDocumentsAsTheReferenceParserDoes)
+{
+    for (const char* xml : kDocuments)
+        EXPECT_EQ(Ours(xml), Reference(xml)) << xml;
+}
+
+// Documents damaged at random: a byte changed, removed, doubled or cut, many times over.
+TEST(XmlTree, ReadsDamagedDocumentsAsTheReferenceParserDoes)
+{
+    static const char kBytes[] = "<>/&;#x\"'=!?-[] \n\t\r\xEF\xBB\xBF\xF0\xC3\xE2" "aZ09_:.";
+    tesk::Random random(12345);
+    int differences = 0;
+    for (int round = 0; round < 20000 && differences < 5; ++round) {
+        std::string xml = kDocuments[size_t(round) % std::size(kDocuments)];
+        const int edits = random.NextInt(1, 6);
+        for (int edit = 0; edit < edits && !xml.empty(); ++edit) {
+            const size_t at = size_t(random.NextInt(0, int(xml.size()) - 1));
+            const char byte = kBytes[random.NextInt(0, int(sizeof(kBytes)) - 2)];
+            switch (random.NextInt(0, 4)) {
+            case 0: xml[at] = byte; break;
+            case 1: xml.erase(at, 1); break;
+            case 2: xml.insert(at, 1, byte); break;
+            case 3: xml.insert(at, xml.substr(at, size_t(random.NextInt(1, 12)))); break;
+            default: xml.resize(at); break;
+            }
+        }
+        const std::string ours = Ours(xml), reference = Reference(xml);
+        if (ours != reference) {
+            ++differences;
+            ADD_FAILURE() << "document: " << Shown(xml) << "\nbytes: " << Hex(xml) << "\nours:\n" << ours << "\nreference:\n" << reference;
+        }
+    }
+}
+
+} // namespace
