@@ -75,74 +75,6 @@ bool EditionBuilt()
     return sampletest::SampleGameBuilt() && fs::exists(sampletest::kGameFolder / "ce" / "_datadirs" / "properties");
 }
 
-bool IsParchment(uint32_t rgb) { return (rgb >> 16) > 0xD0u && ((rgb >> 8) & 255) > 0xC0u; }
-
-// The menu offers the extras book and, until the story is done, a dimmed extra play whose
-// message says why and closes on its button. The book opens on its first page; a page turned
-// there is where the in-game guide opens (the Shore's page, its sky in the picture), and the
-// page turned in the guide is kept in the profile when it closes.
-TEST(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRead)
-{
-    if (!EditionBuilt())
-        GTEST_SKIP() << "the sample content is not built";
-    EditionRun run("tesk-edition");
-    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
-                         "10000 text Ida\n10100 key 13\n"
-                         "10600 click 512 580\n"  // the keeper's tale, locked
-                         "11000 capture locked.png\n"
-                         "11200 click 512 440\n"  // its message's button
-                         "11500 click 512 468\n"  // the extras book
-                         "12000 capture extras.png\n"
-                         "12200 click 794 676\n"  // the next page
-                         "12800 click 852 60\n"   // closed
-                         "13200 capture menu.png\n"
-                         "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
-                         "38000 click 512 440\n40000 click 512 440\n42000 click 512 440\n"
-                         "44000 click 764 44\n"  // the display's guide button
-                         "45000 capture guide.png\n"
-                         "45300 click 794 676\n"  // the next page
-                         "46000 click 852 60\n"   // closed
-                         "46500 capture shore.png\n"
-                         "47000 close\n"));
-    EXPECT_NE(run.Log().find("Flow: in-game board of shore"), std::string::npos) << run.Log();
-
-    // The message's dark panel over the menu; gone after its button.
-    const uint32_t message = CapturedPixel(run.Frame("locked.png"), 300, 330);
-    EXPECT_LT(message >> 16, 0x40u) << std::hex << message;
-    EXPECT_GT(message & 255, message >> 16) << std::hex << message;
-    EXPECT_GT(CapturedPixel(run.Frame("menu.png"), 300, 330) >> 16, 0x50u);
-
-    // The book's parchment below its picture, which shows the night sky of the island.
-    EXPECT_TRUE(IsParchment(CapturedPixel(run.Frame("extras.png"), 300, 560)));
-    EXPECT_LT(CapturedPixel(run.Frame("extras.png"), 170, 215) >> 16, 0x40u);
-    EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("menu.png"), 300, 560)));
-
-    // In play the guide opens at the page turned in the menu: the Shore under its grey sky.
-    EXPECT_TRUE(IsParchment(CapturedPixel(run.Frame("guide.png"), 300, 560)));
-    EXPECT_GT(CapturedPixel(run.Frame("guide.png"), 170, 215) >> 16, 0x60u);
-    EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("shore.png"), 300, 560)));
-    const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<ExtraPlayIsEnabled>0</ExtraPlayIsEnabled>"), std::string::npos) << profile;
-}
-
-// A player whose story is done, as the game keeps it: the extra play opens on the menu's
-// next refresh.
-void WriteFinishedStoryPlayer(const fs::path& data)
-{
-    fs::create_directories(data);
-    tesk::vfs::Init();
-    {
-        ProfileManager profiles("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
-        profiles.SelectOrAddProfile(nstd::string("Ida"));
-        ProfileGameState& state = profiles.GetCurrentProfileForWrite().gameState;
-        state.StandartScene = 4;  // past the ending cut-scene, the story list's last entry
-        state.Difficulty = 0;
-        profiles.Save(true);
-    }
-    tesk::vfs::Shutdown();
-}
-
 // A captured frame read once, for checks over many of its pixels.
 class Picture {
 public:
@@ -186,6 +118,15 @@ public:
                 }
         return count ? sum / count : -1.0;
     }
+    // The x of the leftmost dark pixel (ink on parchment) of a rectangle; -1 when none.
+    int LeftmostInk(int x0, int y0, int w, int h) const
+    {
+        for (int x = x0; x < x0 + w; ++x)
+            for (int y = y0; y < y0 + h; ++y)
+                if (At(x, y)[0] < 110)
+                    return x;
+        return -1;
+    }
     // How many pixels of a rectangle are pale, as chalk is.
     int PaleCount(int x0, int y0, int w, int h) const
     {
@@ -214,6 +155,82 @@ private:
     int mWidth = 0;
     int mHeight = 0;
 };
+
+bool IsParchment(uint32_t rgb) { return (rgb >> 16) > 0xD0u && ((rgb >> 8) & 255) > 0xC0u; }
+
+// The menu offers the extras book and, until the story is done, a dimmed extra play whose
+// message says why and closes on its button. The book opens on its first page; a page turned
+// there is where the in-game guide opens (the Shore's page, its sky in the picture), and the
+// page turned in the guide is kept in the profile when it closes.
+TEST(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRead)
+{
+    if (!EditionBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    EditionRun run("tesk-edition");
+    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                         "10000 text Ida\n10100 key 13\n"
+                         "10600 click 512 580\n"  // the keeper's tale, locked
+                         "11000 capture locked.png\n"
+                         "11200 click 512 440\n"  // its message's button
+                         "11500 click 512 468\n"  // the extras book
+                         "12000 capture extras.png\n"
+                         "12200 click 794 676\n"  // the next page
+                         "12800 click 852 60\n"   // closed
+                         "13200 capture menu.png\n"
+                         "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
+                         "38000 click 512 440\n40000 click 512 440\n42000 click 512 440\n"
+                         "44000 click 764 44\n"  // the display's guide button
+                         "45000 capture guide.png\n"
+                         "45300 click 794 676\n"  // the next page
+                         "46000 click 852 60\n"   // closed
+                         "46500 capture shore.png\n"
+                         "47000 close\n"));
+    EXPECT_NE(run.Log().find("Flow: in-game board of shore"), std::string::npos) << run.Log();
+
+    // The message's dark panel over the menu; gone after its button.
+    const uint32_t message = CapturedPixel(run.Frame("locked.png"), 300, 330);
+    EXPECT_LT(message >> 16, 0x40u) << std::hex << message;
+    EXPECT_GT(message & 255, message >> 16) << std::hex << message;
+    EXPECT_GT(CapturedPixel(run.Frame("menu.png"), 300, 330) >> 16, 0x50u);
+
+    // The book's parchment below its picture, which shows the night sky of the island.
+    EXPECT_TRUE(IsParchment(CapturedPixel(run.Frame("extras.png"), 300, 560)));
+    EXPECT_LT(CapturedPixel(run.Frame("extras.png"), 170, 215) >> 16, 0x40u);
+    EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("menu.png"), 300, 560)));
+    // The page's text has one straight left edge: its first line starts where the wrapped
+    // lines below it start.
+    const Picture extras(run.Frame("extras.png"));
+    ASSERT_TRUE(extras.Ready());
+    const int firstLine = extras.LeftmostInk(500, 165, 200, 26);
+    const int below = extras.LeftmostInk(500, 193, 200, 140);
+    EXPECT_GT(firstLine, 500);
+    EXPECT_NEAR(firstLine, below, 2);
+
+    // In play the guide opens at the page turned in the menu: the Shore under its grey sky.
+    EXPECT_TRUE(IsParchment(CapturedPixel(run.Frame("guide.png"), 300, 560)));
+    EXPECT_GT(CapturedPixel(run.Frame("guide.png"), 170, 215) >> 16, 0x60u);
+    EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("shore.png"), 300, 560)));
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<ExtraPlayIsEnabled>0</ExtraPlayIsEnabled>"), std::string::npos) << profile;
+}
+
+// A player whose story is done, as the game keeps it: the extra play opens on the menu's
+// next refresh.
+void WriteFinishedStoryPlayer(const fs::path& data)
+{
+    fs::create_directories(data);
+    tesk::vfs::Init();
+    {
+        ProfileManager profiles("Profiles.xml", tesk::vfs::Path(data.string().c_str(), true));
+        profiles.SelectOrAddProfile(nstd::string("Ida"));
+        ProfileGameState& state = profiles.GetCurrentProfileForWrite().gameState;
+        state.StandartScene = 4;  // past the ending cut-scene, the story list's last entry
+        state.Difficulty = 0;
+        profiles.Save(true);
+    }
+    tesk::vfs::Shutdown();
+}
 
 // The keeper's tale for a player whose story is done: "ExtraPlay" starts it from the menu.
 // The first visit: the bucket (a glint over the crab while it is carried) traps the crab
