@@ -264,6 +264,7 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
                          "31200 capture lamp.png\n"
                          "31500 click 512 294\n"  // the top shutter
                          "32500 click 752 584\n"  // the close-up's plate
+                         "33500 capture opened.png\n"
                          "34000 close\n"));
     programtest::ExpectInOrder(run.Log(), {"Flow: main menu", "Flow: extra entry 0",
                                            "Flow: in-game board of keepers_tale"});
@@ -291,6 +292,13 @@ TEST(SampleExtraTest, TheKeepersTaleOpensOnceTheStoryIsDoneAndItsLampLightsTheCa
     const Picture lamp(run.Frame("lamp.png"));
     ASSERT_TRUE(lamp.Ready());
     EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
+    // Back in the cave the cage stands open, its door of bars swung back: the lamp's brass
+    // shows where a bar stood in front of it.
+    const Picture opened(run.Frame("opened.png"));
+    ASSERT_TRUE(opened.Ready());
+    EXPECT_LT(cave.At(800, 370)[0], 0x18) << "a bar before the lamp";
+    EXPECT_GT(opened.At(800, 370)[0], 0x28) << "the lamp's brass";
+    EXPECT_GT(opened.At(800, 370)[0], opened.At(800, 370)[2] + 15);
     // The ship's lamp swings about its hook: its red cap and base move from frame to frame.
     const double swingA = cave.RedCentre(320, 100, 200, 140), swingB = bucket.RedCentre(320, 100, 200, 140),
                  swingC = caught.RedCentre(320, 100, 200, 140);
