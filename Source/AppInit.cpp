@@ -19,8 +19,6 @@
 #include "tesk/misc/KbdBinds.h"
 #include "tesk/sound/SoundSystem.h"
 
-bool gCollectorsEdition = false;
-
 namespace {
 
 // The title that names the application-data folder when the properties give none.

@@ -96,35 +96,6 @@ nstd::string CommonString(const char* key)
 
 } // namespace
 
-// The one host is kept here, beside its one implementation: a program that reaches the host
-// links the application with it.
-namespace {
-
-GameHost* gGameHost = nullptr;
-
-} // namespace
-
-GameHost* GetGameHost()
-{
-    return gGameHost;
-}
-
-GameHost::~GameHost()
-{
-    Detach();
-}
-
-void GameHost::Attach()
-{
-    gGameHost = this;
-}
-
-void GameHost::Detach()
-{
-    if (gGameHost == this)
-        gGameHost = nullptr;
-}
-
 GameApp* GetGameApp()
 {
     return static_cast<GameApp*>(GetGameHost());

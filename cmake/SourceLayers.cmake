@@ -15,6 +15,11 @@ set(layers
 # empty).
 set(known_upward)
 
+# Source/CMakeLists.txt reads the two lists above (one library per folder, in this order).
+if(SOURCE_LAYERS_ORDER_ONLY)
+  return()
+endif()
+
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SourceLayers.cmake: SOURCE_DIR is not set")
 endif()
