@@ -2,6 +2,7 @@
 #include "Gui/ListLayout.h"
 
 #include "tesk/_fendle/ResourceManager.h"
+#include "sqwrap/GuiGroupFactory.h"
 #include "tesk/_ovek/GuiRes.h"
 
 namespace {
@@ -13,6 +14,9 @@ constexpr int kListControl = 0;
 
 boost::intrusive_ptr<Fendle::Widget> CreateListLayout(const char* resourceId, Fendle::ListWidget*& list)
 {
+    // The layout's group and list come from their factories, which join the program here.
+    static const bool factoriesLinked = Ovek::Gui::GroupFactory::Linked();
+    (void)factoriesLinked;
     list = nullptr;
     boost::intrusive_ptr<Fendle::Widget> widget;
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();

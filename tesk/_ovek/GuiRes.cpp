@@ -2,6 +2,7 @@
 #include "tesk/_ovek/GuiRes.h"
 
 #include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/_ovek/VfsResIO.Gui.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
@@ -15,6 +16,9 @@ constexpr uint32_t kReadFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntrie
 Fendle::ResourceManager::ResFactory<Res> sGuiWidgetSection("Gui.Widget");
 // Taken during start-up, before any kind is asked for lazily, so that it is 10.
 const int sKind = Res::Kind();
+// An entry's file holds "Widget" and "Props" resources, whose readers must be in every
+// program that has the entries.
+const bool sFileReadersLinked = VFS::GuiProtoRes::Linked();
 
 } // namespace
 
@@ -26,7 +30,7 @@ int Res::Kind()
 
 bool Res::Linked()
 {
-    return sKind != 0;
+    return sKind != 0 && sFileReadersLinked;
 }
 
 bool Res::Load(Fendle::ResourceManager::LoadContext& context)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/GuiRes.h"
 #include "tesk/_ovek/ParticleMath.h"
 #include "tesk/core/Random.h"
 #include "tesk/core/Vfs.h"
@@ -32,11 +33,13 @@ inline void SeedParticles(uint32_t seed = 20261214)
     tesk::SeedRandom(seed);
 }
 
-// Reads "properties/resources.xml" into the manager. The manifest's cursor and sound sections
-// register with their entries' code, which these references link in; prototypes must stand in.
+// Reads "properties/resources.xml" into the manager. The manifest's cursor, sound and GUI
+// sections register with their entries' code, which these references link in (a static
+// library's file joins a program only when the program names something in it).
 inline void LoadSampleManifest(Fendle::ResourceManager& manager)
 {
     ASSERT_GT(CursorRes::Kind(), 0);
+    ASSERT_TRUE(Ovek::Gui::Res::Linked());
     Fendle::ResourceManager::SoundRes sounds;
     (void)sounds;
     Fendle::ResourceManager::ParseContext parse;
