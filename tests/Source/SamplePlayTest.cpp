@@ -225,8 +225,10 @@ protected:
         sScenarios["panel"].scripts = {ObjectPanelScript()};
         sScenarios["no_notes"].scripts = {NoNotesScript()};
         std::vector<std::thread> threads;
-        for (auto& [name, scenario] : sScenarios) {
-            scenario.run = std::make_unique<SampleRun>(base / name);
+        for (auto& entry : sScenarios) {
+            // A plain reference: clang 14 lambdas cannot capture a structured binding.
+            auto& scenario = entry.second;
+            scenario.run = std::make_unique<SampleRun>(base / entry.first);
             threads.emplace_back([&scenario] {
                 for (const std::string& script : scenario.scripts)
                     scenario.ended.push_back(scenario.run->Play(script));
