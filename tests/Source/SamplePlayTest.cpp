@@ -10,11 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "_fendle/GoldenPicture.h"
@@ -22,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using goldentest::CapturedPicture;
 using programtest::CapturedPixel;
 using programtest::ExpectInOrder;
 using programtest::SampleRun;
@@ -194,71 +191,21 @@ std::string ObjectPanelScript()
            "23500 close\n";
 }
 
-struct Scenario {
-    std::vector<std::string> scripts;  // played one after the other over the same user data
-    std::unique_ptr<SampleRun> run;
-    std::vector<bool> ended;  // each run ended with exit code 0
-};
-
-class SamplePlayTest : public ::testing::Test {
-protected:
-    static bool Skipped()
+class SamplePlayTest : public programtest::PlayedRunsTest<SamplePlayTest> {
+public:
+    static constexpr const char* kRunFolder = "tesk-play";
+    static void AddRuns(programtest::RunSet& runs)
     {
-#if defined(__SANITIZE_THREAD__)
-        return true;  // the thread sanitizer's program would take minutes per run
-#else
-        return !sampletest::SampleGameBuilt();
-#endif
+        runs.Add("resume", {std::string(programtest::kNewGameToTheShore) + "44000 click 200 600\n"
+                                                                           "47000 capture first.png\n48000 close\n",
+                            // The title, the intro skipped, "Play": the Shore as it was left, without its
+                            // tutorial.
+                            "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
+                            "36000 capture resumed.png\n36500 close\n"});
+        runs.Add("story", {StoryToTheMapScript(), StoryEndScript()});
+        runs.Add("panel", {ObjectPanelScript()});
+        runs.Add("no_notes", {NoNotesScript()});
     }
-    static void SetUpTestSuite()
-    {
-        if (Skipped())
-            return;
-        const fs::path base = fs::temp_directory_path() / ("tesk-play-" + std::to_string(getpid()));
-        sScenarios["resume"].scripts = {
-            std::string(programtest::kNewGameToTheShore) + "44000 click 200 600\n"
-                                                           "47000 capture first.png\n48000 close\n",
-            // The title, the intro skipped, "Play": the Shore as it was left, without its tutorial.
-            "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
-            "36000 capture resumed.png\n36500 close\n"};
-        sScenarios["story"].scripts = {StoryToTheMapScript(), StoryEndScript()};
-        sScenarios["panel"].scripts = {ObjectPanelScript()};
-        sScenarios["no_notes"].scripts = {NoNotesScript()};
-        std::vector<std::thread> threads;
-        for (auto& [name, scenario] : sScenarios) {
-            scenario.run = std::make_unique<SampleRun>(base / name);
-            threads.emplace_back([&scenario] {
-                for (const std::string& script : scenario.scripts)
-                    scenario.ended.push_back(scenario.run->Play(script));
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-    static void TearDownTestSuite()
-    {
-        if (sScenarios.empty())
-            return;
-        fs::remove_all(fs::temp_directory_path() / ("tesk-play-" + std::to_string(getpid())));
-        sScenarios.clear();
-    }
-    void SetUp() override
-    {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
-#endif
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-    }
-    static const SampleRun& Played(const std::string& name)
-    {
-        const Scenario& scenario = sScenarios.at(name);
-        for (size_t i = 0; i < scenario.ended.size(); ++i)
-            EXPECT_TRUE(scenario.ended[i]) << name << ": run " << i << " did not end with exit code 0";
-        return *scenario.run;
-    }
-
-    static inline std::map<std::string, Scenario> sScenarios;
 };
 
 // The share of a frame that may differ from its golden picture: the gulls, the spray and the
@@ -271,27 +218,6 @@ bool Warm(uint32_t rgb, int margin)
     return int(rgb >> 16) > int(rgb & 255) + margin;
 }
 
-// A captured frame read whole, for checks over many pixels.
-struct Picture {
-    explicit Picture(const fs::path& file) { pixels = goldentest::ReadPng(file, width, height); }
-    bool Read() const { return width == 1024 && height == 768; }
-    // 0xRRGGBB at (x, y).
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFFu; }
-    // The mean of the three channels over the rectangle from (x0, y0) to (x1, y1), excluded.
-    double Brightness(int x0, int y0, int x1, int y1) const
-    {
-        double sum = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t p = At(x, y);
-                sum += double((p >> 16) + (p >> 8 & 255) + (p & 255)) / 3.0;
-            }
-        return sum / double((x1 - x0) * (y1 - y0));
-    }
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-};
 
 // A new player's game reaches the Shore; the lantern taken goes into the belt. The next start
 // resumes the Shore as it was left: the lantern in the belt, gone from the jetty, no tutorial.
@@ -323,7 +249,7 @@ bool CrabRed(uint32_t rgb)
     return (rgb >> 16) > 200 && (rgb >> 8 & 255) < 130 && (rgb & 255) < 110;
 }
 
-int CountPixels(const Picture& frame, int x0, int y0, int x1, int y1, bool (*match)(uint32_t))
+int CountPixels(const CapturedPicture& frame, int x0, int y0, int x1, int y1, bool (*match)(uint32_t))
 {
     int count = 0;
     for (int y = y0; y < y1; ++y)
@@ -332,52 +258,70 @@ int CountPixels(const Picture& frame, int x0, int y0, int x1, int y1, bool (*mat
     return count;
 }
 
-// Up to the torn map, each step opened by the one before: the boatman lit up under the
-// pointer and his greeting with his portrait between the dialog's black bars; the anchor's
-// signs over the shore and on the slate; the lock's dials drawn and turned, the cottage
-// found, the pool's crabs caught, the boathouse opened and lit, and the map put together.
-TEST_F(SamplePlayTest, TheShoresStepsOpenOneAnotherUpToTheTornMap)
+// The Shore's story up to the torn map, each step opened by the one before, is played once
+// (the run "story"); the tests below check its steps one by one.
+
+// The boatman's glow picture warms his outline while the pointer is on him; his greeting
+// shows his portrait between the dialog's black bars.
+TEST_F(SamplePlayTest, TheBoatmanGlowsUnderThePointerAndGreetsWithHisPortrait)
 {
     const SampleRun& run = Played("story");
-    // The boatman's glow picture warms his outline while the pointer is on him.
-    const Picture calm(run.Frame("calm.png"));
-    const Picture glow(run.Frame("glow.png"));
-    ASSERT_TRUE(calm.Read() && glow.Read()) << run.Log();
-    EXPECT_GT(glow.Brightness(518, 370, 530, 430), calm.Brightness(518, 370, 530, 430) + 12);
+    const CapturedPicture calm(run.Frame("calm.png"));
+    const CapturedPicture glow(run.Frame("glow.png"));
+    ASSERT_TRUE(calm.FullSize() && glow.FullSize()) << run.Log();
+    EXPECT_GT(glow.Mean(518, 370, 12, 60), calm.Mean(518, 370, 12, 60) + 12);
     const uint32_t bar = CapturedPixel(run.Frame("greeting.png"), 512, 20);
     EXPECT_LT(bar >> 16, 0x40u) << std::hex << bar;
     const uint32_t hat = CapturedPixel(run.Frame("greeting.png"), 150, 560);
     EXPECT_GT(hat >> 16, 0xC0u) << std::hex << hat;
     EXPECT_LT(hat & 255, 0x60u) << std::hex << hat;
     goldentest::ExpectGoldenFile(run.Frame("greeting.png"), "play_boatman_greeting", kMoving);
+}
 
-    // The anchor's signs: over the darkened shore, their cream star in the middle, then gone
-    // from there and kept small on the slate by the anchor.
-    const Picture code(run.Frame("code.png"));
-    const Picture marks(run.Frame("marks.png"));
-    ASSERT_TRUE(code.Read() && marks.Read());
-    EXPECT_LT(code.Brightness(100, 60, 200, 120) + 30, marks.Brightness(100, 60, 200, 120));
-    EXPECT_GT(code.Brightness(505, 355, 519, 369), 200.0);
-    EXPECT_LT(marks.Brightness(505, 355, 519, 369), 200.0);
-    EXPECT_LT(marks.Brightness(860, 628, 944, 652), 110.0) << "the slate by the anchor";
+// The anchor's signs, once the shell and the feather are on it: over the darkened shore,
+// their cream star in the middle, then gone from there and kept small on the slate by the
+// anchor.
+TEST_F(SamplePlayTest, TheAnchorsSignsShowOverTheShoreAndStayOnTheSlate)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture code(run.Frame("code.png"));
+    const CapturedPicture marks(run.Frame("marks.png"));
+    ASSERT_TRUE(code.FullSize() && marks.FullSize());
+    EXPECT_LT(code.Mean(100, 60, 100, 60) + 30, marks.Mean(100, 60, 100, 60));
+    EXPECT_GT(code.Mean(505, 355, 14, 14), 200.0);
+    EXPECT_LT(marks.Mean(505, 355, 14, 14), 200.0);
+    EXPECT_LT(marks.Mean(860, 628, 84, 24), 110.0) << "the slate by the anchor";
+}
 
-    // The lock's brass dials in their plate; turned right, the popup has closed.
-    const Picture lock(run.Frame("lock.png"));
-    const Picture open(run.Frame("lock_open.png"));
-    ASSERT_TRUE(lock.Read() && open.Read());
+// The cottage door's lock: its brass dials in their plate; turned right, the popup has closed.
+TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture lock(run.Frame("lock.png"));
+    const CapturedPicture open(run.Frame("lock_open.png"));
+    ASSERT_TRUE(lock.FullSize() && open.FullSize());
     for (const int x : {322, 462, 602})
         EXPECT_TRUE(Warm(lock.At(x, 394), 60)) << "the dial's rim at " << x << std::hex << " " << lock.At(x, 394);
     EXPECT_FALSE(Warm(open.At(462, 394), 60)) << std::hex << open.At(462, 394);
+}
 
-    // The cottage's drawer with the key's brass; the pool's three red crabs, all caught.
+// The cottage's drawer shows the key's brass; the pool's three red crabs are all caught.
+TEST_F(SamplePlayTest, TheDrawerHoldsTheKeyAndThePoolsCrabsAreCaught)
+{
+    const SampleRun& run = Played("story");
     EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
-    const Picture pool(run.Frame("pool.png"));
-    const Picture caught(run.Frame("crabs_caught.png"));
-    ASSERT_TRUE(pool.Read() && caught.Read());
+    const CapturedPicture pool(run.Frame("pool.png"));
+    const CapturedPicture caught(run.Frame("crabs_caught.png"));
+    ASSERT_TRUE(pool.FullSize() && caught.FullSize());
     EXPECT_GT(CountPixels(pool, 290, 220, 740, 560, CrabRed), 2000);
     EXPECT_LT(CountPixels(caught, 290, 220, 740, 560, CrabRed), 50);
+}
 
-    // Dark, then lit where the pointer is (the map on the wall) and still dark away from it.
+// The boathouse is dark, then lit by the lantern where the pointer is (the map on the wall)
+// and still dark away from it; the torn map's pieces make the whole map.
+TEST_F(SamplePlayTest, TheLanternLightsTheBoathouseWhereThePointerIsAndTheMapIsPutTogether)
+{
+    const SampleRun& run = Played("story");
     const uint32_t dark = CapturedPixel(run.Frame("dark.png"), 300, 220);
     const uint32_t lit = CapturedPixel(run.Frame("lit.png"), 300, 220);
     EXPECT_LT(dark >> 16, 0x80u) << std::hex << dark;
@@ -387,20 +331,30 @@ TEST_F(SamplePlayTest, TheShoresStepsOpenOneAnotherUpToTheTornMap)
     const uint32_t sea = CapturedPixel(run.Frame("map.png"), 345, 300);
     EXPECT_GT(int(sea & 255), int(sea >> 16) + 40) << std::hex << sea;
     goldentest::ExpectGoldenFile(run.Frame("map.png"), "play_map_whole", kMovingAndLens);
-    // While the map's popup is open the boathouse's lens follows the light: the shed is lit by
-    // the pointer on either side of the popup and dark on the other, and the map's edge above
-    // the popup, lit while the pointer was on it, is dark again.
-    const Picture left(run.Frame("lens_left.png"));
-    const Picture right(run.Frame("lens_right.png"));
-    ASSERT_TRUE(left.Read() && right.Read());
-    const double leftOfPopup[] = {left.Brightness(90, 340, 140, 390), right.Brightness(90, 340, 140, 390)};
-    const double rightOfPopup[] = {left.Brightness(860, 340, 910, 390), right.Brightness(860, 340, 910, 390)};
+}
+
+// While the map's popup is open the boathouse's lens follows the light: the shed is lit by
+// the pointer on either side of the popup and dark on the other, and the map's edge above
+// the popup, lit while the pointer was on it, is dark again.
+TEST_F(SamplePlayTest, TheBoathousesLensFollowsTheLightWhileTheMapIsOpen)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture left(run.Frame("lens_left.png"));
+    const CapturedPicture right(run.Frame("lens_right.png"));
+    ASSERT_TRUE(left.FullSize() && right.FullSize());
+    const double leftOfPopup[] = {left.Mean(90, 340, 50, 50), right.Mean(90, 340, 50, 50)};
+    const double rightOfPopup[] = {left.Mean(860, 340, 50, 50), right.Mean(860, 340, 50, 50)};
     EXPECT_GT(leftOfPopup[0], 3 * leftOfPopup[1] + 5) << leftOfPopup[0] << " " << leftOfPopup[1];
     EXPECT_GT(rightOfPopup[1], 3 * rightOfPopup[0] + 5) << rightOfPopup[1] << " " << rightOfPopup[0];
-    for (const Picture* frame : {&left, &right})
-        EXPECT_LT(frame->Brightness(250, 180, 345, 192), 8.0) << "the lens stayed on the map";
+    for (const CapturedPicture* frame : {&left, &right})
+        EXPECT_LT(frame->Mean(250, 180, 95, 12), 8.0) << "the lens stayed on the map";
+}
 
-    // What the first run kept: every step of the way done, the hint on the lighthouse door.
+// What the run up to the torn map kept: every step of the way done, the hint on the
+// lighthouse door.
+TEST_F(SamplePlayTest, TheRunUpToTheTornMapKeepsEveryStepDone)
+{
+    const SampleRun& run = Played("story");
     const std::string profile = run.ProfileAfter(0);
     EXPECT_NE(profile.find("<StandartLocation name=\"shore\" HintState=\"door\">"), std::string::npos) << profile;
     for (const char* done : {"shell", "feather", "anchor", "cottage_door", "ring1", "ring2", "ring3", "journal",
@@ -445,9 +399,9 @@ TEST_F(SamplePlayTest, TheFirstStepsNoteShowsOnlyForAPlayerWhoTakesTheNotes)
 TEST_F(SamplePlayTest, TheGullStaysForAPassingPointerAndFliesFromAResting)
 {
     const SampleRun& run = Played("no_notes");
-    const Picture passed(run.Frame("gull_passed.png"));
-    const Picture rested(run.Frame("gull_rested.png"));
-    ASSERT_TRUE(passed.Read() && rested.Read()) << run.Log();
+    const CapturedPicture passed(run.Frame("gull_passed.png"));
+    const CapturedPicture rested(run.Frame("gull_rested.png"));
+    ASSERT_TRUE(passed.FullSize() && rested.FullSize()) << run.Log();
     // Its white wing left of the pointer's place (the pointer itself is drawn below and right).
     EXPECT_GT(CountPixels(passed, 670, 405, 698, 419, White), 40);
     EXPECT_LT(CountPixels(rested, 670, 405, 698, 419, White), 3);
@@ -459,9 +413,9 @@ TEST_F(SamplePlayTest, TheGullStaysForAPassingPointerAndFliesFromAResting)
 TEST_F(SamplePlayTest, AnItemUsedWhereItDoesNothingGetsARemark)
 {
     const SampleRun& run = Played("no_notes");
-    const Picture remark(run.Frame("remark.png"));
-    const Picture before(run.Frame("no_notes.png"));
-    ASSERT_TRUE(remark.Read() && before.Read()) << run.Log();
+    const CapturedPicture remark(run.Frame("remark.png"));
+    const CapturedPicture before(run.Frame("no_notes.png"));
+    ASSERT_TRUE(remark.FullSize() && before.FullSize()) << run.Log();
     EXPECT_LT(remark.At(512, 20) >> 16, 0x40u) << std::hex << remark.At(512, 20);
     // The remark's letters in the middle of its box, over the belt's slots without it.
     EXPECT_GT(CountPixels(remark, 420, 655, 600, 682, White), 150);
@@ -475,22 +429,22 @@ TEST_F(SamplePlayTest, AnItemUsedWhereItDoesNothingGetsARemark)
 TEST_F(SamplePlayTest, TheLitLanternTurnsTheHintToTheHookAndItsLightBringsTheMoths)
 {
     const SampleRun& run = Played("story");
-    const Picture dark(run.Frame("dark.png"));
-    const Picture hint(run.Frame("hint_hook.png"));
-    ASSERT_TRUE(dark.Read() && hint.Read()) << run.Log();
+    const CapturedPicture dark(run.Frame("dark.png"));
+    const CapturedPicture hint(run.Frame("hint_hook.png"));
+    ASSERT_TRUE(dark.FullSize() && hint.FullSize()) << run.Log();
     for (const auto& [x, y] : {std::pair{559, 300}, {641, 300}, {600, 259}, {600, 341}}) {
-        EXPECT_TRUE(Warm(hint.At(x, y), 40) && hint.Brightness(x - 1, y - 1, x + 2, y + 2) > 150)
+        EXPECT_TRUE(Warm(hint.At(x, y), 40) && hint.Mean(x - 1, y - 1, 3, 3) > 150)
             << "the ring at " << x << "," << y << std::hex << " " << hint.At(x, y);
-        EXPECT_LT(dark.Brightness(x - 1, y - 1, x + 2, y + 2), 40.0);
+        EXPECT_LT(dark.Mean(x - 1, y - 1, 3, 3), 40.0);
     }
     // The moths round the hook, the pointer far from it on the map.
-    const Picture lit(run.Frame("lit.png"));
-    const Picture off(run.Frame("light_off.png"));
-    const Picture on(run.Frame("light_on.png"));
-    ASSERT_TRUE(lit.Read() && off.Read() && on.Read());
-    EXPECT_GT(lit.Brightness(550, 250, 660, 350), 20.0);
-    EXPECT_LT(off.Brightness(550, 250, 660, 350), 10.0);
-    EXPECT_GT(on.Brightness(550, 250, 660, 350), 20.0);
+    const CapturedPicture lit(run.Frame("lit.png"));
+    const CapturedPicture off(run.Frame("light_off.png"));
+    const CapturedPicture on(run.Frame("light_on.png"));
+    ASSERT_TRUE(lit.FullSize() && off.FullSize() && on.FullSize());
+    EXPECT_GT(lit.Mean(550, 250, 110, 100), 20.0);
+    EXPECT_LT(off.Mean(550, 250, 110, 100), 10.0);
+    EXPECT_GT(on.Mean(550, 250, 110, 100), 20.0);
 }
 
 // The water lapping under the jetty is the same loop as at the boathouse's slipway: it goes
@@ -510,8 +464,8 @@ TEST_F(SamplePlayTest, TheWaterLoopGoesOnBetweenTheShoreAndTheBoathouse)
 TEST_F(SamplePlayTest, TheObjectPanelShowsReadableRowsAndForcesAState)
 {
     const SampleRun& run = Played("panel");
-    const Picture frame(run.Frame("panel.png"));
-    ASSERT_TRUE(frame.Read()) << run.Log();
+    const CapturedPicture frame(run.Frame("panel.png"));
+    ASSERT_TRUE(frame.FullSize()) << run.Log();
     // Beside the rope and above it: the panel; the pointer lies below this region.
     const int x0 = 300, x1 = 520, y0 = 460, y1 = 650;
     auto outline = [](uint32_t p) {
