@@ -258,12 +258,8 @@ void Container::MouseUp(int x, int y, int button, int clicks)
     if (!AnnounceMouseClick(false, x, y, button, clicks))
         return;
     ContainerPtr keep(this);
-    GameEvent_OnMouseUp outcome;
-    outcome.handled = mSelection->MouseUp(TVector2<float>(static_cast<float>(x), static_cast<float>(y)), button);
-    outcome.x = x;
-    outcome.y = y;
-    outcome.button = button;
-    Ovek::GenerateEvent(outcome);
+    ReportMouseUp(x, y, button,
+                  mSelection->MouseUp(TVector2<float>(static_cast<float>(x), static_cast<float>(y)), button));
     if (mLevel != nullptr)
         mLevel->CallOnMouseUp(x - mInfo->rect.mX, y - mInfo->rect.mY, button, clicks);
 }

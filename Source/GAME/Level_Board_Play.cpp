@@ -280,14 +280,9 @@ void Level_Board::MouseUp(int x, int y, int button, int clicks)
     if (!AnnounceMouseClick(false, x + mX, y + mY, button, clicks))
         return;
     const bool acts = mDesc.popup ? InsidePopupRect(x, y) && (mClickable || mDesc.can_click) : mClickable;
-    if (acts) {
-        GameEvent_OnMouseUp outcome;
-        outcome.handled = mSelection->MouseUp(TVector2<float>(static_cast<float>(x), static_cast<float>(y)), button);
-        outcome.x = x;
-        outcome.y = y;
-        outcome.button = button;
-        Ovek::GenerateEvent(outcome);
-    }
+    if (acts)
+        ReportMouseUp(x, y, button,
+                      mSelection->MouseUp(TVector2<float>(static_cast<float>(x), static_cast<float>(y)), button));
     CallOnMouseUp(x, y, button, clicks);
 }
 
