@@ -367,12 +367,13 @@ class Compiler {
   void Block(bool closeframe = true) {
     SQInteger nlocals = (SQInteger)_fs->_locals.size();
     SQInteger depth = _fs->_depth;
-    while (Tok() != '}') {
-      if (Tok() == TK_EOF) Error("expected '}'");
+    // Statements run up to the closing brace; the end of the input is read as a statement and
+    // fails there, and a stray case or default label ends the block.
+    while (Tok() != '}' && Tok() != TK_DEFAULT && Tok() != TK_CASE) {
       Statement();
       EndOfStatement();
     }
-    Lex();
+    Expect('}');
     if (closeframe) {
       EndScope(nlocals, depth);
     } else {
@@ -646,14 +647,20 @@ class Compiler {
 
   void FunctionStatement() {
     Lex();
-    // function a.b.c() or function a::b() stores into the object named before the last part.
+    // function a::b::c() stores into the object named before the last part; the first name is
+    // looked up in `this` (then the root table), never among locals or constants.
     std::string name = ExpectIdentifier();
     Exp target;
     bool first = true;
-    while (Tok() == '.' || Tok() == TK_DOUBLE_COLON) {
+    while (Tok() == TK_DOUBLE_COLON) {
       Lex();
       if (first) {
-        target = ResolveIdentifier(name);
+        Emit(OP_LOADLOCAL, 0, 1);
+        target.kind = E_FIELDK;
+        target.idx = _fs->Literal(Str(name));
+        target.rootfallback = true;
+        target.objlocal = 0;
+        target.objfrom = _fs->Pos();
         first = false;
       }
       Materialize(target);
@@ -661,6 +668,7 @@ class Compiler {
       target.kind = E_FIELDK;
       target.idx = _fs->StringLiteral(name);
       target.rootfallback = false;
+      target.objlocal = -1;
     }
     if (first) {
       Emit(OP_LOADLOCAL, 0, 1);
@@ -798,6 +806,7 @@ class Compiler {
     SQInteger op = Tok();
     // What cannot be assigned is refused at the operator, before the right side is read.
     if (e.kind == E_VALUE && e.isbase) Error("'base' cannot be modified");
+    if (e.isbase) Error("can't assign expression");
     bool target = e.kind == E_LOCAL || e.kind == E_OUTER || e.kind == E_FIELDK || e.kind == E_FIELD;
     if (e.paren || !(target || (e.kind == E_VALUE && e.postinc == 1 && op == '='))) Error("can't assign expression");
     Lex();
@@ -1060,7 +1069,7 @@ class Compiler {
       case TK_DELETE: {
         Lex();
         Exp e = Unary();
-        if (e.kind != E_FIELD && e.kind != E_FIELDK) Error("can't delete an expression");
+        if ((e.kind != E_FIELD && e.kind != E_FIELDK) || e.isbase) Error("can't delete an expression");
         KeyOnStack(e);
         Emit(OP_DELETE, 0, -1);
         return ValueExp();
@@ -1078,7 +1087,7 @@ class Compiler {
 
   Exp IncDec(Exp e, int delta, bool postfix) {
     uint8_t d = (uint8_t)(int8_t)delta;
-    if (e.paren) Error("can't '++' or '--' an expression");
+    if (e.paren || (e.isbase && e.kind != E_VALUE)) Error("can't '++' or '--' an expression");
     if (!postfix && e.kind == E_VALUE && e.postinc == 1) {
       // ++a++: the copy of the old value is what changes.
       Emit(OP_INC, 0, 0, d);
@@ -1156,22 +1165,16 @@ class Compiler {
     SQObjectPtr cval;
     if (_table(_ss->_consts)->Get(key, cval)) {
       if (sq_type(cval) == OT_TABLE) {
-        // An enum: its members are constants too.
-        if (Tok() == '.') {
-          Lex();
-          std::string m = ExpectIdentifier();
-          SQObjectPtr mv;
-          if (!_table(cval)->Get(Str(m), mv)) {
-            std::string text = "invalid constant [" + name + "." + m + "]";
-            Error("%s", text.c_str());
-          }
-          PushLiteral(mv);
-          return ValueExp();
+        // An enum: its name is only ever followed by one of its members.
+        Expect('.');
+        std::string m = ExpectIdentifier();
+        SQObjectPtr mv;
+        if (!_table(cval)->Get(Str(m), mv)) {
+          std::string text = "invalid constant [" + name + "." + m + "]";
+          Error("%s", text.c_str());
         }
-        Emit(OP_LOADCONSTS, 0, 1);
-        e.kind = E_FIELDK;
-        e.idx = _fs->Literal(key);
-        return e;
+        PushLiteral(mv);
+        return ValueExp();
       }
       PushLiteral(cval);
       return ValueExp();
@@ -1337,16 +1340,16 @@ class Compiler {
     SQInteger count = 0;
     while (Tok() != terminator) {
       count++;
-      if (Tok() == TK_EOF) Error("unexpected end of script");
       Emit(OP_DUP, 0, 1);
-      if (Tok() == TK_FUNCTION) {
+      if (Tok() == TK_FUNCTION || Tok() == TK_CONSTRUCTOR) {
+        bool ctor = Tok() == TK_CONSTRUCTOR;
         Lex();
-        std::string name = ExpectIdentifier();
+        std::string name = ctor ? std::string("constructor") : ExpectIdentifier();
         Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
         FunctionExp(Str(name), false);
       } else if (Tok() == '[') {
         Lex();
-        Exp k = Expression();
+        Exp k = CommaExpr();
         Materialize(k);
         Expect(']');
         Expect('=');
@@ -1389,7 +1392,6 @@ class Compiler {
     Emit(OP_NEWCLASS, 0, 1 - ((flags & 1) ? 1 : 0) - ((flags & 2) ? 1 : 0), flags);
     Expect('{');
     while (Tok() != '}') {
-      if (Tok() == TK_EOF) Error("unexpected end of script");
       bool hasattrs = false;
       Emit(OP_DUP, 0, 1);
       if (Tok() == TK_ATTR_OPEN) {
@@ -1434,7 +1436,7 @@ class Compiler {
         Emit(OP_PUSHNULL, 0, 1);
         Emit(OP_NEWSLOTA, 0, -4, isstatic ? 1 : 0);
       }
-      if (Tok() == ';' || Tok() == ',') Lex();
+      if (Tok() == ';') Lex();
     }
     Lex();
     Emit(OP_CLASSDONE);
@@ -1525,7 +1527,8 @@ class Compiler {
         case '.': {
           Lex();
           std::string name = ExpectIdentifier();
-          bool isbase = e.isbase;
+          // base.x is a plain value that calls take the current `this` with; x.y after it is not.
+          bool isbase = e.isbase && e.kind == E_VALUE;
           SQInteger objlocal = e.kind == E_LOCAL ? e.idx : -1;
           Materialize(e);
           e = Exp();
@@ -1537,8 +1540,10 @@ class Compiler {
           break;
         }
         case '[': {
-          if (_lex._prevnewline) return e;  // a new statement starting with an array literal
+          // An index may not start a line: there it would read as a new array or slot.
+          if (_lex._prevnewline) Error("cannot break deref/or comma needed after [exp]=exp slot declaration");
           Lex();
+          bool isbase = e.isbase && e.kind == E_VALUE;
           SQInteger objlocal = e.kind == E_LOCAL ? e.idx : -1;
           Materialize(e);
           SQInteger objfrom = _fs->Pos();
@@ -1548,6 +1553,7 @@ class Compiler {
           Expect(']');
           e = Exp();
           e.kind = E_FIELD;
+          e.isbase = isbase;
           e.objlocal = objlocal;
           e.objfrom = objfrom;
           e.keylocal = keylocal;

@@ -115,9 +115,7 @@ SQInteger SQLexer::LexToken() {
         continue;
       case ' ':
       case '\t':
-      case '\r':
-      case '\f':
-      case '\v': Next(); continue;
+      case '\r': Next(); continue;
       case '#':
         while (_currdata != '\n' && _currdata != 0) Next();
         continue;

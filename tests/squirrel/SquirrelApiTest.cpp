@@ -292,7 +292,7 @@ TEST_F(SquirrelApi, CompileErrorsReportSourceLineAndColumn) {
     const char *desc;
   } cases[] = {{"local a = 1;\nlocal b = ;", 2, 12, "expression expected"},
                {"\n\n  x = \"open", 3, 12, "unfinished string"},
-               {"if (1) {", 1, 8, "expected '}'"},
+               {"if (1) {", 1, 8, "expression expected"},
                {"local 5 = 1;", 1, 7, "expected 'IDENTIFIER'"}};
   for (const Case &c : cases) {
     g_compile = {};
