@@ -4,8 +4,36 @@
 #include "tesk/thread/SignalStack.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace tesk::gfx {
+
+namespace {
+
+// Spins until done() holds or the time is up; whether it holds.
+template <class Done>
+bool SpinUntil(Done done, int microseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::microseconds(microseconds);
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (done())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            _mm_pause();
+#endif
+        }
+        if (Clock::now() >= until)
+            return false;
+    }
+}
+
+} // namespace
 
 BandWorkers::BandWorkers(int count)
 {
@@ -52,21 +80,35 @@ void BandWorkers::Run(int bands, const std::function<void(int band)>& job)
         return;
     }
     uint64_t round;
+    int sleeping;
     {
         std::lock_guard lock(mMutex);
-        round = ++mRound;
+        round = mRound.load(std::memory_order_relaxed) + 1;
         mJob = &job;
         mFinished.store(0, std::memory_order_relaxed);
         mNext.store((round & 0xFFFFFFFFu) << 32 | uint64_t(bands) << 16, std::memory_order_release);
+        mRound.store(round, std::memory_order_release);
+        sleeping = mSleeping;
     }
-    // One thread for each band besides the caller's first.
-    const int helpers = std::min(bands - 1, int(mThreads.size()));
+    // One thread for each band besides the caller's first; threads still watching for the
+    // round take it without being woken.
+    const int helpers = std::min({bands - 1, int(mThreads.size()), sleeping});
     for (int k = 0; k < helpers; ++k)
         mWake.notify_one();
     TakeBands(round);
+    // The threads' bands end about when the caller's own do: the caller waits for them awake,
+    // and sleeps only when one is held up (its thread put off by other work on the machine).
+    auto finished = [&] { return mFinished.load(std::memory_order_acquire) == bands; };
+    const bool done = SpinUntil(finished, kWaitAwakeMicroseconds);
     std::unique_lock lock(mMutex);
-    mDone.wait(lock, [&] { return mFinished.load(std::memory_order_acquire) == bands; });
+    if (!done)
+        mDone.wait(lock, finished);
     mJob = nullptr;
+}
+
+bool BandWorkers::Watch(uint64_t seen) const
+{
+    return SpinUntil([&] { return mRound.load(std::memory_order_acquire) != seen; }, kWatchMicroseconds);
 }
 
 void BandWorkers::Loop()
@@ -75,15 +117,16 @@ void BandWorkers::Loop()
     tesk::thread::SignalStack signalStack;
     uint64_t seen = 0;
     for (;;) {
-        uint64_t round;
-        {
+        if (!Watch(seen)) {
             std::unique_lock lock(mMutex);
-            mWake.wait(lock, [&] { return mStop || mRound != seen; });
+            ++mSleeping;
+            mWake.wait(lock, [&] { return mStop || mRound.load(std::memory_order_relaxed) != seen; });
+            --mSleeping;
             if (mStop)
                 return;
-            seen = round = mRound;
         }
-        TakeBands(round);
+        seen = mRound.load(std::memory_order_acquire);
+        TakeBands(seen);
     }
 }
 

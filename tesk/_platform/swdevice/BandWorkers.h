@@ -26,8 +26,17 @@ public:
     // thread that is slow to wake leaves its bands to the caller instead of holding it up.
     void Run(int bands, const std::function<void(int band)>& job);
 
+    // How long a thread keeps watching for the next round after one is over before it sleeps:
+    // a frame is drawn in several flushes a fraction of a millisecond apart, and waking a
+    // sleeping thread costs the caller a system call and the thread tens of microseconds.
+    static constexpr int kWatchMicroseconds = 300;
+    // How long the caller waits awake for the threads' bands before it sleeps.
+    static constexpr int kWaitAwakeMicroseconds = 1000;
+
 private:
     void Loop();
+    // Watches for a round after `seen` for a while; whether one came.
+    bool Watch(uint64_t seen) const;
     // Runs bands of the given round while any is left.
     void TakeBands(uint64_t round);
 
@@ -41,7 +50,10 @@ private:
     std::atomic<uint64_t> mNext{0};
     std::atomic<int> mFinished{0};
     const std::function<void(int)>* mJob = nullptr;
-    uint64_t mRound = 0;
+    // The latest round (written under the mutex), seen by watching threads without it.
+    std::atomic<uint64_t> mRound{0};
+    // Threads asleep on mWake (under the mutex): only they need waking.
+    int mSleeping = 0;
     bool mStop = false;
 };
 

@@ -317,17 +317,21 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
             // A triangle covers about half its bounds (the two halves of a quad, its whole).
             mQueue.work += int64_t(tri.maxX - tri.minX + 1) * (tri.maxY - tri.minY + 1) / 2 *
                            mQueue.states[size_t(state)].pixelCost;
-            if (mayMerge && MergeQuad(mQueue.triangles.back(), tri)) {
+            SwTriangle* last = mayMerge ? &mQueue.triangles.back() : nullptr;
+            if (last && MergeQuad(*last, tri)) {
+                mQueue.triangleRows.back() = {last->minY, last->maxY};
                 mayMerge = false;
                 continue;
             }
             // Halves of a rectangle whose planes do not join, and of any other quad, are drawn
             // row by row together.
-            const bool paired = mayMerge && (PairQuad(mQueue.triangles.back(), tri) ||
-                                             ShareAnEdge(mQueue.triangles.back(), tri));
-            if (paired)
-                mQueue.triangles.back().pairNext = true;
+            const bool paired = last && (PairQuad(*last, tri) || ShareAnEdge(*last, tri));
+            if (paired) {
+                last->pairNext = true;
+                mQueue.triangleRows.back() = {std::min(last->minY, tri.minY), std::max(last->maxY, tri.maxY)};
+            }
             mQueue.triangles.push_back(tri);
+            mQueue.triangleRows.push_back({tri.minY, tri.maxY});
             mayMerge = !paired;
         } else {
             mayMerge = false;
@@ -342,13 +346,9 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
         else
             mQueue.commands.push_back({kind, 0, {}, uint32_t(first), uint32_t(count)});
     }
-    // While flushes are drawn on the calling thread alone, the queue is drawn while it is still
-    // in the cache, as without band threads.
-    const bool inBands = NextFlushInBands();
-    if (mQueue.triangles.size() > (inBands ? kMaxQueuedTriangles : kMaxQueuedTrianglesAlone)) {
-        mQueueCutShort = !inBands && mWorkers.Bands() > 1;
+    // The queue is drawn while it still sits in the processor's cache, in bands or not.
+    if (mQueue.triangles.size() > kFlushTriangles)
         Flush();
-    }
     return kOk;
 }
 
@@ -394,25 +394,31 @@ bool SwDevice::NextFlushInBands() const
     return (mBandedCost < mAloneCost) != tryOther;
 }
 
+int SwDevice::BandsFor(const SwQueue& queue, int most)
+{
+    // A band is worth handing out only when its share of the work outweighs the hand-off and
+    // what the triangles cost a thread besides their pixels.
+    const int64_t triangles = int64_t(queue.triangles.size() + queue.lines.size());
+    const int64_t perBand = kWorkPerBand + triangles * kTriangleWork;
+    return int(std::clamp<int64_t>(queue.work / perBand, 1, std::max(1, most)));
+}
+
 void SwDevice::Flush()
 {
     if (mQueue.Empty())
         return;
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
-    // One band for each share of the work large enough to pay for handing it to a thread.
-    int bands = int(std::clamp<int64_t>(mQueue.work / kWorkPerBand, 1, std::min(mWorkers.Bands(), height)));
-    // The flushes whose work could go to bands are timed, and so are the parts of a frame
-    // queued while bands did not pay.
-    const bool timed = bands > 1 || mQueueCutShort;
-    if (bands > 1 && !NextFlushInBands())
-        bands = 1;
-    // A frame counts once, however many parts its queue was drawn in.
-    if (!mQueueCutShort)
+    int bands = BandsFor(mQueue, std::min(mWorkers.Bands(), height));
+    // The flushes whose work could go to bands are timed.
+    const bool timed = bands > 1;
+    if (timed) {
+        if (!NextFlushInBands())
+            bands = 1;
         ++mFlushes;
-    mQueueCutShort = false;
+    }
     mLastBands = bands;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (bands > 1) {
         const int32_t rows = (height + bands - 1) / bands;
         mWorkers.Run(bands, [&](int band) {

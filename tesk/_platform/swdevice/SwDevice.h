@@ -61,16 +61,22 @@ public:
 
 private:
     // The queued work that each band of a flush is given at least, in pixels of an unscaled
-    // texture's blend (some 40 to 60 microseconds of drawing on one core): several times as
-    // long as waking a thread and handing it the band takes, so that a frame drawn in bands is
-    // never slower than on one thread. Smaller frames stay on the calling thread.
-    static constexpr int64_t kWorkPerBand = 1 << 18;
-    // Queued triangles beyond this are drawn at once, bounding the queue's memory.
-    static constexpr size_t kMaxQueuedTriangles = 1 << 16;
-    // Without band threads nothing is gained by queueing a whole frame: the queue is drawn
-    // while it still sits in the processor's cache (a triangle is some 350 bytes).
-    static constexpr size_t kMaxQueuedTrianglesAlone = 1 << 10;
+    // texture's blend (some 80 to 120 microseconds of drawing on one core): several times as
+    // long as waking a thread and handing it the band takes. Smaller flushes, a full-screen
+    // layer among them, stay on the calling thread.
+    static constexpr int64_t kWorkPerBand = 1 << 19;
+    // What each queued triangle costs a band besides its pixels, in the same units: its
+    // set-up, and reaching its data, texels and target rows from another core. Measured, a
+    // band thread took some 0.2 microseconds longer over a sprite of 32x32 than the thread
+    // that queued it would, some 60% of its drawing: a flush of many small triangles gains
+    // nothing in bands, one of large or costly ones does.
+    static constexpr int64_t kTriangleWork = 512;
+    // The queue is drawn every so many triangles, while it still sits in the processor's cache
+    // (a triangle is some 350 bytes), whether in bands or not.
+    static constexpr size_t kFlushTriangles = 1 << 10;
 
+    // The bands a flush of the queue is drawn in (at most `most`), by its work.
+    static int BandsFor(const SwQueue& queue, int most);
     // Whether the next flush with work enough for several bands is drawn in bands (else on the
     // calling thread alone).
     bool NextFlushInBands() const;
@@ -101,8 +107,6 @@ private:
     // thread, and every so often one is drawn the other way to notice a change.
     double mBandedCost = 0, mAloneCost = 0;
     uint32_t mFlushes = 0;
-    // The queue was drawn early, before its frame was complete, because bands did not pay.
-    bool mQueueCutShort = false;
     static constexpr uint32_t kTryOtherWayEvery = 16;
     PresentHook mHook;
     void* mHookContext;

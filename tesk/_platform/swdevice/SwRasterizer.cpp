@@ -995,6 +995,7 @@ void SwQueue::Clear()
     commands.clear();
     states.clear();
     triangles.clear();
+    triangleRows.clear();
     lines.clear();
     work = 0;
 }
@@ -1255,6 +1256,11 @@ void RasterBand(const SwQueue& queue, uint32_t* target, int32_t pitch, int32_t r
             break;
         case SwCommand::kTriangles:
             for (uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
+                // A pair outside the band is passed over by its first's rows, and its second
+                // by its own, which lie within them.
+                const SwRowRange rows = queue.triangleRows[k];
+                if (rows.last < rowBegin || rows.first >= rowEnd)
+                    continue;
                 const SwTriangle& tri = queue.triangles[k];
                 const SwDrawState& st = queue.states[size_t(tri.state)];
                 if (tri.pairNext && k + 1 < cmd.first + cmd.count) {

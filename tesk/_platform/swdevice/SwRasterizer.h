@@ -97,12 +97,21 @@ struct SwCommand
     uint32_t first, count; // into the triangle or line arrays
 };
 
+// The rows a queued triangle draws; for the first of a pair drawn together, the rows of both.
+struct SwRowRange
+{
+    int32_t first, last;
+};
+
 // A frame's worth of queued work on one target.
 struct SwQueue
 {
     std::vector<SwCommand> commands;
     std::vector<SwDrawState> states;
     std::vector<SwTriangle> triangles;
+    // Beside each triangle, its rows: a band passes over the triangles outside it by this
+    // small array alone, without reading the triangles themselves.
+    std::vector<SwRowRange> triangleRows;
     std::vector<SwLine> lines;
     int64_t work = 0; // an estimate of the drawing time (pixels times their cost), to decide on threads
 

@@ -445,8 +445,9 @@ TEST(SwDeviceLines, MajorAxisWithoutLastPixel)
 
 TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
 {
-    // Many overlapping blended triangles in a pseudo-random pattern, drawn inline and on
-    // three band workers.
+    // Many overlapping blended triangles in a pseudo-random pattern, then turned quads,
+    // rectangles of four corner colours (halves drawn row by row together) and of one (drawn
+    // as one rectangle), more than one flush's worth: drawn inline and on three band workers.
     auto draw = [](int workers) {
         Rig rig(workers, 256, 192);
         rig.Blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
@@ -461,10 +462,26 @@ TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
             rig.vb->Unlock();
             rig.device->DrawPrimitive(kPrimTriangleStrip, 0, 1);
         }
-        auto frame = rig.Frame();
-        // The first large flush of a device with band threads is drawn in bands.
-        EXPECT_EQ(static_cast<SwDevice&>(*rig.device).LastBands() > 1, workers > 0);
-        return frame;
+        auto& sw = static_cast<SwDevice&>(*rig.device);
+        sw.Flush();
+        // A large flush of a device with band threads is drawn in bands.
+        EXPECT_EQ(sw.LastBands() > 1, workers > 0);
+        for (int n = 0; n < 600; ++n) {
+            const float cx = float(next() % 2800) / 10.0f - 12, cy = float(next() % 2200) / 10.0f - 14;
+            const float half = float(2 + next() % 30), turn = n % 2 ? float(next() % 628) / 100.0f : 0;
+            const float c = std::cos(turn) * half, s = std::sin(turn) * half;
+            Vertex* v = nullptr;
+            rig.vb->Lock(&v);
+            const float corner[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+            // Every third quad is one colour: unturned, its halves become one rectangle.
+            const uint32_t flat = n % 3 == 2 ? (next() << 17) ^ next() : 0;
+            for (int k = 0; k < 4; ++k)
+                v[k] = {cx + c * corner[k][0] - s * corner[k][1] + 0.25f, cy + s * corner[k][0] + c * corner[k][1] + 0.25f,
+                        0, 1, flat ? flat : (next() << 17) ^ next(), 0, 0, 0, 0};
+            rig.vb->Unlock();
+            rig.device->DrawPrimitive(kPrimTriangleStrip, 0, 2);
+        }
+        return rig.Frame();
     };
     EXPECT_EQ(draw(0), draw(3));
 }
