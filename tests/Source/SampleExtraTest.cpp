@@ -127,6 +127,16 @@ protected:
 
 bool IsParchment(uint32_t rgb) { return (rgb >> 16) > 0xD0u && ((rgb >> 8) & 255) > 0xC0u; }
 
+// The x of the leftmost dark pixel (ink on parchment) of a rectangle; -1 when there is none.
+int LeftmostInk(const CapturedPicture& picture, int x0, int y0, int w, int h)
+{
+    for (int x = x0; x < x0 + w; ++x)
+        for (int y = y0; y < y0 + h; ++y)
+            if ((picture.At(x, y) >> 16 & 255) < 110)
+                return x;
+    return -1;
+}
+
 // The menu offers the extras book and, until the story is done, a dimmed extra play whose
 // message says why and closes on its button. The book opens on its first page; a page turned
 // there is where the in-game guide opens (the Shore's page, its sky in the picture), and the
@@ -148,6 +158,11 @@ TEST_F(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRe
     EXPECT_TRUE(IsParchment(extras.At(300, 560)));
     EXPECT_LT(extras.At(170, 215) >> 16, 0x40u);
     EXPECT_FALSE(IsParchment(menu.At(300, 560)));
+    // The page's text has one straight left edge: its first line starts where the wrapped
+    // lines below it start.
+    const int firstLine = LeftmostInk(extras, 500, 165, 200, 26);
+    EXPECT_GT(firstLine, 500);
+    EXPECT_NEAR(firstLine, LeftmostInk(extras, 500, 193, 200, 140), 2);
 
     // In play the guide opens at the page turned in the menu: the Shore under its grey sky.
     const CapturedPicture guide(run.Frame("guide.png"));
