@@ -87,6 +87,7 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // t
                                       "31200 capture lamp.png\n"
                                       "31500 click 512 294\n"  // the top shutter
                                       "32500 click 752 584\n"  // the close-up's plate
+                                      "33500 capture opened.png\n"
                                       "34000 close\n";
 
 // The second visit: the player's lantern on and off, the chart, the keeper's letter.
@@ -262,6 +263,14 @@ TEST_F(SampleExtraTest, TheBucketTrapsTheCrabAndTheKeyTakenAgainOpensTheCage)
     const CapturedPicture lamp(run.Frame("lamp.png"));
     ASSERT_TRUE(lamp.FullSize());
     EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
+    // Back in the cave the cage stands open, its door of bars swung back: the lamp's brass
+    // shows where a bar stood in front of it.
+    const CapturedPicture opened(run.Frame("opened.png"));
+    ASSERT_TRUE(opened.FullSize());
+    EXPECT_LT(cave.At(800, 370) >> 16 & 255, 0x18u) << "a bar before the lamp";
+    const uint32_t brass = opened.At(800, 370);
+    EXPECT_GT(brass >> 16 & 255, 0x28u) << "the lamp's brass";
+    EXPECT_GT(brass >> 16 & 255, (brass & 255) + 15);
 }
 
 // In the lamp's close-up the lens takes no click while shutters are over it; one shutter
