@@ -87,6 +87,7 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // t
                                       "31200 capture lamp.png\n"
                                       "31500 click 512 294\n"  // the top shutter
                                       "32500 click 752 584\n"  // the close-up's plate
+                                      "33500 capture opened.png\n"
                                       "34000 close\n";
 
 // The second visit: the player's lantern on and off, the chart, the keeper's letter.
@@ -127,6 +128,16 @@ protected:
 
 bool IsParchment(uint32_t rgb) { return (rgb >> 16) > 0xD0u && ((rgb >> 8) & 255) > 0xC0u; }
 
+// The x of the leftmost dark pixel (ink on parchment) of a rectangle; -1 when there is none.
+int LeftmostInk(const CapturedPicture& picture, int x0, int y0, int w, int h)
+{
+    for (int x = x0; x < x0 + w; ++x)
+        for (int y = y0; y < y0 + h; ++y)
+            if ((picture.At(x, y) >> 16 & 255) < 110)
+                return x;
+    return -1;
+}
+
 // The menu offers the extras book and, until the story is done, a dimmed extra play whose
 // message says why and closes on its button. The book opens on its first page; a page turned
 // there is where the in-game guide opens (the Shore's page, its sky in the picture), and the
@@ -148,6 +159,11 @@ TEST_F(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRe
     EXPECT_TRUE(IsParchment(extras.At(300, 560)));
     EXPECT_LT(extras.At(170, 215) >> 16, 0x40u);
     EXPECT_FALSE(IsParchment(menu.At(300, 560)));
+    // The page's text has one straight left edge: its first line starts where the wrapped
+    // lines below it start.
+    const int firstLine = LeftmostInk(extras, 500, 165, 200, 26);
+    EXPECT_GT(firstLine, 500);
+    EXPECT_NEAR(firstLine, LeftmostInk(extras, 500, 193, 200, 140), 2);
 
     // In play the guide opens at the page turned in the menu: the Shore under its grey sky.
     const CapturedPicture guide(run.Frame("guide.png"));
@@ -247,6 +263,14 @@ TEST_F(SampleExtraTest, TheBucketTrapsTheCrabAndTheKeyTakenAgainOpensTheCage)
     const CapturedPicture lamp(run.Frame("lamp.png"));
     ASSERT_TRUE(lamp.FullSize());
     EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
+    // Back in the cave the cage stands open, its door of bars swung back: the lamp's brass
+    // shows where a bar stood in front of it.
+    const CapturedPicture opened(run.Frame("opened.png"));
+    ASSERT_TRUE(opened.FullSize());
+    EXPECT_LT(cave.At(800, 370) >> 16 & 255, 0x18u) << "a bar before the lamp";
+    const uint32_t brass = opened.At(800, 370);
+    EXPECT_GT(brass >> 16 & 255, 0x28u) << "the lamp's brass";
+    EXPECT_GT(brass >> 16 & 255, (brass & 255) + 15);
 }
 
 // In the lamp's close-up the lens takes no click while shutters are over it; one shutter

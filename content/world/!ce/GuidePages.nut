@@ -24,7 +24,9 @@ class GuidePages {
     local body = widget.child(3);
     if (pages.len() == 0 || body == null) return;
     local shown = pages[page];
-    body.setText(shown.text);
+    // A wrapped line starts with the space it was broken at; the first line starts with one
+    // too, so that the page's left edge is straight.
+    body.setText(" " + shown.text);
     local number = widget.child(2);
     if (number != null) number.setText("Page " + (page + 1) + " of " + pages.len());
     local head = widget.child(7);

@@ -1,6 +1,7 @@
 // The object kinds on the sample game's Shore: the net captures the moth and lets it go, the
-// mooring rope is dragged through its states, the lighthouse door's circle menu opens and
-// takes the key, and the cottage's pipe of the find list bursts once, on its real find only.
+// mooring rope is dragged through its states, the lighthouse door stays shut until the map is
+// found and then its circle menu opens and takes the key, and the cottage's pipe of the find
+// list bursts once, on its real find only.
 #include "LevelTestSupport.h"
 #include "Source/Clicks.h"
 
@@ -8,6 +9,7 @@
 #include "GameObjects/Capture_Obj.h"
 #include "GameObjects/Drag_Obj.h"
 #include "GameObjects/Key_Obj.h"
+#include "Profile/LevelState.h"
 #include "SampleProgram.h"
 #include "SavedProfileSupport.h"
 #include "_fendle/GoldenPicture.h"
@@ -80,12 +82,14 @@ protected:
         program.Stop();
         ASSERT_TRUE(vfstest::MountTestData());
     }
-    // A level of the Shore's location (the Shore itself by default) built, its visuals made
-    // and shown as the current level.
+    // A level of the Shore's location (the Shore itself by default) built, its visuals made,
+    // restored from a new game's empty record (every object in its first state, as a new game
+    // starts it) and shown as the current level.
     Level_BoardPtr Show(const char* name = "Shore")
     {
         objtest::ErrorWatch watch;
         Level_BoardPtr level = FinishedLevel(location, Desc(name));
+        level->RestoreState(LevelState());
         level->BindBoardAnimas();
         for (const GameObjectPtr& object : level->Objects())
             object->CreateVisuals();
@@ -166,6 +170,12 @@ TEST_F(ShoreKindsTest, TheDoorsCircleMenuOpensAndTakesTheKey)
 {
     auto* door = Find<Key_Obj>("door");
     ASSERT_NE(door, nullptr);
+    // Before the map shows the way the door stays shut: a click opens no menu.
+    Click(860, 215);
+    EXPECT_FALSE(door->IsOpen());
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
+    EXPECT_EQ(door->MenuAlpha(), 0.0f);
     door->SetStateByName("found");  // the torn map put together
     Click(860, 215);
     EXPECT_TRUE(door->IsOpen());
