@@ -27,7 +27,8 @@ run_tsan() {
   cd "$ROOT/build/tsan-tests"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local pattern
-  pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+  # An executable that ctest runs in parts has entries <name>.<part>.
+  pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))(\\..+)?\$"
   ctest --output-on-failure -j "$JOBS" -R "$pattern" "$@"
 }
 
