@@ -43,11 +43,13 @@ endfunction()
 # tesk_test_folder(<folder under tests/> LIBS <targets...> [SPLIT])
 # Every .cpp in tests/<folder> becomes part of one GoogleTest executable test_<name>.
 # With SPLIT, ctest runs the executable once per test, as test_<name>.<suite>.<test>, so that
-# a long executable spreads over the ctest slots and its long tests start first. A suite whose
-# file sets up shared state once for all its tests (SetUpTestSuite), and a typed or
-# parameterized suite, runs as one entry test_<name>.<suite>. The entry test_<name>.others runs
-# whatever no other entry names (a test made by a macro of its own, or one added since the last
-# configure), so every test runs exactly once.
+# a long executable spreads over the ctest slots and its long tests start first. Only plain
+# tests (TEST) and tests whose fixture the file derives straight from testing::Test run alone,
+# and only when the file sets up nothing once for a whole suite (SetUpTestSuite): any other
+# suite (a fixture of a shared base, which may play its runs once for all its tests, a typed
+# or parameterized suite) runs as one entry test_<name>.<suite>. The entry test_<name>.others
+# runs whatever no other entry names (a test made by a macro of its own, or one added since
+# the last configure), so every test runs exactly once.
 function(tesk_test_folder folder)
   cmake_parse_arguments(ARG "SPLIT" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -84,7 +86,16 @@ function(tesk_test_folder folder)
       set(macro ${CMAKE_MATCH_1})
       set(suite ${CMAKE_MATCH_2})
       set(test ${CMAKE_MATCH_3})
-      if(shared EQUAL -1 AND shared_old EQUAL -1 AND (macro STREQUAL "TEST" OR macro STREQUAL "TEST_F"))
+      set(alone OFF)
+      if(shared EQUAL -1 AND shared_old EQUAL -1)
+        if(macro STREQUAL "TEST")
+          set(alone ON)
+        elseif(macro STREQUAL "TEST_F" AND text MATCHES
+               "(class|struct)[ \t\r\n]+${suite}[ \t\r\n]*:[ \t\r\n]*(public[ \t\r\n]+)?(::)?testing::Test[ \t\r\n]*{")
+          set(alone ON)
+        endif()
+      endif()
+      if(alone)
         set(entry ${suite}.${test})
         set(patterns "${suite}.${test}")
       else()
