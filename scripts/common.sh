@@ -1,9 +1,18 @@
 # Shared by the build scripts: configure and build one build folder.
 # usage: build_tree <build dir> [--targets <target...>] -- <cmake args...>
-# Without --targets everything is built.
+# Without --targets everything is built. The folder is configured with the arguments every
+# time (quick when nothing changed); a different compiler makes CMake start its cache afresh.
 # ccache may share results between checkouts in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="${ROOT}"
 export CCACHE_NOHASHDIR=1
+
+# The sanitizer tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer, the libraries
+# with the fuzzers' coverage as well, so that one build gives the game, its tests, the sample
+# content and the fuzz targets (scripts/run-tests.sh and scripts/run-fuzz.sh share it).
+SANITIZE_DIR="$ROOT/build/tests"
+SANITIZE_ARGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+  -DTESK_SANITIZE=ON -DTESK_BUILD_FUZZ=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1")
 
 build_tree() {
   local dir="$1"; shift
@@ -15,8 +24,6 @@ build_tree() {
   if [ "${1:-}" = "--" ]; then shift; fi
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  fi
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }

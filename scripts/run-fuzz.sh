@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in their own clang tree (build/fuzz) and runs each for a
-# few seconds over a seed corpus gathered from the repository's own files.
+# Builds the libFuzzer targets (in the sanitizer tree, build/tests) and runs each for a few
+# seconds over a seed corpus gathered from the repository's own files.
 # usage: scripts/run-fuzz.sh [seconds per target, default 5] [target names...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,10 +9,10 @@ source "$ROOT/scripts/common.sh"
 SECONDS_EACH="${1:-5}"
 shift || true
 
-# Only the fuzz targets and the libraries they link are built, with clang.
-CC=clang CXX=clang++ build_tree "$ROOT/build/fuzz" --targets fuzz_targets -- -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
-  -DTESK_BUILD_FUZZ=ON -DTESK_SANITIZE=ON -DTESK_BUILD_TESTS=OFF -DTESK_BUILD_CONTENT=OFF
+# The fuzz targets live in the sanitizer tree beside the tests (after scripts/run-tests.sh
+# they are built already).
+build_tree "$SANITIZE_DIR" --targets fuzz_targets -- "${SANITIZE_ARGS[@]}"
+FUZZ_DIR="$SANITIZE_DIR/fuzz"
 
 # Seed files per target: globs relative to the repository (at most 20 files each).
 declare -A SEEDS=(
@@ -83,14 +83,14 @@ export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for exe in "$ROOT"/build/fuzz/fuzz/fuzz_*; do targets+=("$(basename "$exe")"); done
+  for exe in "$FUZZ_DIR"/fuzz_*; do targets+=("$(basename "$exe")"); done
 fi
 failed=0
 for target in "${targets[@]}"; do
   corpus="$work/$target"
   gather "$target" "$corpus"
   echo "fuzz: $target for ${SECONDS_EACH}s"
-  if ! (cd "$work" && "$ROOT/build/fuzz/fuzz/$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
+  if ! (cd "$work" && "$FUZZ_DIR/$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
           -rss_limit_mb=2048 -print_final_stats=1 "$corpus" > "$work/$target.log" 2>&1); then
     echo "fuzz: $target FAILED"; tail -40 "$work/$target.log"; failed=1
   else

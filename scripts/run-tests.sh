@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test; then builds the tests that start threads
-# with ThreadSanitizer and runs them.
+# UndefinedBehaviorSanitizer (the fuzz targets too, which scripts/run-fuzz.sh runs) and runs
+# every test; then builds the tests that start threads with ThreadSanitizer and runs them.
 #   run-tests.sh                 both suites
 #   run-tests.sh <ctest args>    the first suite only, with those ctest arguments (-R test_Source)
 #   run-tests.sh --tsan [args]   the ThreadSanitizer suite only
@@ -21,12 +21,14 @@ TSAN_EXTRA_TARGETS=(vantrel)
 
 run_tsan() {
   # No content generation and no other targets: the build stays small.
-  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- -DCMAKE_BUILD_TYPE=Debug \
+  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
   cd "$ROOT/build/tsan-tests"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local pattern
-  pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+  # An executable that ctest runs in parts has entries <name>.<part>.
+  pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))(\\..+)?\$"
   ctest --output-on-failure -j "$JOBS" -R "$pattern" "$@"
 }
 
@@ -36,10 +38,9 @@ if [ "${1:-}" = "--tsan" ]; then
   exit 0
 fi
 
-build_tree "$ROOT/build/tests" -- -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
+build_tree "$SANITIZE_DIR" -- "${SANITIZE_ARGS[@]}"
 (
-  cd "$ROOT/build/tests"
+  cd "$SANITIZE_DIR"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
   ctest --output-on-failure -j "$JOBS" "$@"

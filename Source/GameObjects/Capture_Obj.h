@@ -33,6 +33,7 @@ public:
     void Released(GameObj_SelectionManager& manager, Selectable* target) override;
     nstd::string GetCapturedObjectName() const override { return mCapturedObjectName; }
 
+    using GameObject::OnEvent;
     void OnEvent(GameEvent_Decapture& record) override;
 
     // The object it holds captured now, or null.

@@ -31,6 +31,7 @@ public:
     void DragTo(const SelectionState& state, TVector2<float> delta) override;
     int32_t GetMouseKind() const override { return kDragInPlace; }
 
+    using GameObject::OnEvent;
     void OnEvent(GameEvent_SkipPoint& record) override;
 
     bool IsStatic() const { return mStatic; }

@@ -74,6 +74,7 @@ public:
     bool IsHit(const SelectionState& state) const override;
     bool CanApply(const nstd::string& carriedName, const SelectionState& state) const override;
 
+    using Collect_Obj::OnEvent;
     void OnEvent(GameEvent_isSelected& record) override;
 
     // The menu is wanted open and can show.

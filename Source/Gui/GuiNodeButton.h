@@ -47,6 +47,7 @@ public:
     virtual void DrawTransition(Fendle::Graphics& graphics);
     // Every text of the button's scene shows the text.
     virtual void SetText(const nstd::string& text);
+    using Fendle::Widget::SetText;
     virtual void Accept(GuiWidgetVisitor& visitor);
 
     // The second half of loading: size, scenes, animation bindings, then state "Init".

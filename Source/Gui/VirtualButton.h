@@ -35,6 +35,7 @@ public:
 
     const nstd::string& Name() const { return mName; }
     const nstd::string& Command() const { return mCommand; }
+    using Fendle::Widget::Command;
 
 private:
     VirtualButtonParent* mOwner;

@@ -33,7 +33,7 @@ public:
     // Writes the running overlay into the location's record.
     void Save();
     // Drawn by the in-game board after its fades, so it lies over them.
-    void DrawOverlay(Fendle::Graphics& graphics);
+    void DrawOverlay(Fendle::Graphics& graphics) override;
 
     void UpdateF(float hundredths) override;
     void MouseDown(int x, int y, int clickCount) override;

@@ -20,7 +20,7 @@ namespace Fendle {
 class Graphics;
 }
 
-class LocationHints : public HintSearchHost {
+class LocationHints final : public HintSearchHost {
 public:
     // The light is made only when the application property "OrbMode" is set.
     explicit LocationHints(LocationBoard& board);

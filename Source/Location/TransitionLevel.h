@@ -16,7 +16,7 @@
 class Level_Board;
 class LocationBoard;
 namespace tesk::mem {
-class SharedHandle;
+struct SharedHandle;
 }
 
 namespace Ovek {

@@ -10,7 +10,6 @@ namespace VFS {
 namespace {
 
 constexpr const char* kSystemPrefix = "!sys:";
-constexpr size_t kSystemPrefixLength = 5;
 
 uint32_t Bit(bool on, uint32_t bit) { return on ? bit : 0u; }
 

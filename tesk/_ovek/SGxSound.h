@@ -8,7 +8,7 @@
 #include "tesk/sound/Sound.h"
 
 namespace tesk::mem {
-class SharedHandle;
+struct SharedHandle;
 }
 
 namespace Ovek {

@@ -141,7 +141,13 @@ bool HasAvx512()
     return has;
 }
 
-__attribute__((target("avx512f,avx512bw,prefer-vector-width=512"))) void BlendRowsAvx512(
+// Wide vectors for this kernel alone: gcc takes the width in the target, clang as an attribute.
+#ifdef __clang__
+#define TESK_WIDE_VECTORS __attribute__((target("avx512f,avx512bw"), min_vector_width(512)))
+#else
+#define TESK_WIDE_VECTORS __attribute__((target("avx512f,avx512bw,prefer-vector-width=512")))
+#endif
+TESK_WIDE_VECTORS void BlendRowsAvx512(
     const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out, int n)
 {
     BlendBytes(upper, lower, weight, out, n);

@@ -11,7 +11,6 @@ namespace tesk {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = CursorFileReader::kMaxFileBytes;
 // The largest picture an icon directory entry can declare.
 constexpr int kMaxSide = 256;
 // Bounds on an animation, well above what pointer editors write.

@@ -539,7 +539,7 @@ void RenderPredraw::CountBatch(const Batch& batch, int vertexCount, int indexCou
 // The area the batch's triangles cover, overlaps counted twice; lines cover none.
 double RenderPredraw::TriangleArea(const Batch& batch, int indexCount) const
 {
-    const int kind = batch.mKind & kPrimKindMask;
+    const uint32_t kind = batch.mKind & kPrimKindMask;
     if (kind <= kPrimLineStrip)
         return 0;
     auto vertexAt = [&](int k) -> const DeviceVertex& {

@@ -105,7 +105,6 @@ private:
 
     int mNumBatches = 0;
     Batch mBatches[kMaxBatches + 1];
-    int mVertexStride = int(sizeof(DeviceVertex));
     int mVerticesUsed = 0;
     int mIndicesUsed = 0;
     Reservation* mReservation = nullptr;

@@ -11,7 +11,7 @@ TEST(ContainedJoin, RefusesPathsThatCouldLeaveTheBase)
     const Path base("profiles\\user");
     const char* refused[] = {
         "", "/etc/passwd", "\\etc", "C:\\x", "c:x", "..", "../x", "a/../../x", "a/..",
-        "a//b", "a/", "a\\\\b", "a\x01" "b", "tab\there", "del\x7f", "line\nfeed", ".",
+        "a//b", "a/", "a\\\\b", "a\001b", "tab\there", "del\x7f", "line\nfeed", ".",
         "./",
     };
     for (const char* text : refused) {

@@ -33,7 +33,8 @@ TEST(GCRefable, CountStartsAtZeroAndTheLastReleaseDestroysOnce)
         EXPECT_EQ(1, object->RefCount());
         boost::intrusive_ptr<Tracked> second = first;
         EXPECT_EQ(2, object->RefCount());
-        second = second; // self-assignment keeps the count
+        const boost::intrusive_ptr<Tracked>& same = second;
+        second = same; // self-assignment keeps the count
         EXPECT_EQ(2, object->RefCount());
         first = nullptr;
         EXPECT_EQ(1, object->RefCount());

@@ -258,7 +258,7 @@ TEST_F(PhotoTest, APhotoThatCannotBeWrittenIsToldOnceKeptAndWrittenLater)
         EXPECT_NE(text.find(c.reason, told), std::string::npos) << text;
         EXPECT_NE(text.find("It will try again at the next photo or save.", told), std::string::npos) << text;
         EXPECT_EQ(ReadWholeFile(PhotoFile(1)), first);
-        for (const fs::path& left : {PhotoFile(2).string() + ".tmp", PhotoFile(3).string() + ".tmp"})
+        for (const std::string& left : {PhotoFile(2).string() + ".tmp", PhotoFile(3).string() + ".tmp"})
             EXPECT_FALSE(fs::exists(left)) << left;
 
         fs::remove_all(blocker);

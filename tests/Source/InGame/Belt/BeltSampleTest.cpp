@@ -56,8 +56,12 @@ TEST_F(BeltSampleTest, TheShoreBeltReadsItsItemsAndMatchesItsPicture)
     EXPECT_EQ(belt->FindInfo(nstd::string("toolbox"))->level_path, nstd::string("Toolbox"));
     EXPECT_EQ(belt->GetRect(), Fendle::TRect<int>(152, 676, 720, 92));
     manager.AddWidget(belt.get());
-    for (const char* id : {"key", "toolbox", "lantern", "wick"})
-        belt->OnBeltPack(GameEvent_BeltPack{GameEvent_BeltPack::kBornNoPerformance, nstd::string(id)});
+    for (const char* id : {"key", "toolbox", "lantern", "wick"}) {
+        GameEvent_BeltPack record;
+        record.do_ = GameEvent_BeltPack::kBornNoPerformance;
+        record.id = nstd::string(id);
+        belt->OnBeltPack(record);
+    }
     for (int frame = 0; frame < 50; ++frame)
         belt->UpdateF(2.0f);
     ASSERT_EQ(belt->GetItemCount(), 4);
