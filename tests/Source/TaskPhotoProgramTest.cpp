@@ -109,7 +109,7 @@ TEST_F(TaskPhotoProgramTest, TheAlbumShowsThePhotoAndOnlyTheOpenBooksBookmarkGlo
     EXPECT_GT(int(paper >> 16 & 0xFF), int(paper & 0xFF) + 20) << std::hex << paper;
     // The album's one page lies on the left; facing it the open book shows blank paper, not
     // the leather of its cover.
-    const uint32_t facing = at(album, 740, 400);
+    const uint32_t facing = album.At(740, 400);
     EXPECT_GT(int(facing >> 16 & 0xFF), 0xD0) << std::hex << facing;
     EXPECT_GT(int(facing >> 8 & 0xFF), 0xC0) << std::hex << facing;
     // It lies below the page's title, clear of it: down the thumbnail's columns the title's
