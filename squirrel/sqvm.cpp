@@ -616,6 +616,27 @@ struct SQExec {
     }                                                                         \
   } while (0)
 
+// ARITH and ARITHR: the top two slots combined into the lower one, the lower slot the left
+// operand, or the right one when `reversed`. Integers that need nothing unusual are done in
+// place; inlined into both opcodes, so the constant `reversed` costs no test at run time.
+[[gnu::always_inline]] inline void SQVM::ArithOnTop(uint8_t op, bool reversed) {
+  SQObjectPtr &a = TOP(2), &b = TOP(1);
+  SQObjectPtr &left = reversed ? b : a, &right = reversed ? a : b;
+  SQInteger r;
+  if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(op, _integer(left), _integer(right), r)) {
+    // Both are integers: the top one needs no release.
+    _integer(a) = r;
+    b._type = OT_NULL;
+    b._unVal.raw = 0;
+    _top--;
+    return;
+  }
+  SQObjectPtr res, x = left, y = right;
+  CHECK(Arith(op, x, y, res));
+  Pop();
+  TOP(1) = std::move(res);
+}
+
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
   if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting) {
@@ -1031,47 +1052,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           } while (0);
           DISPATCH();
         L_OP_ARITH:
-          do {
-            {
-              SQObjectPtr &a = TOP(2), &b = TOP(1);
-              SQInteger r;
-              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(inp->a, _integer(a), _integer(b), r)) {
-                // Both are integers: the second one needs no release.
-                _integer(a) = r;
-                SQObjectPtr &top = TOP(1);
-                top._type = OT_NULL;
-                top._unVal.raw = 0;
-                _top--;
-                break;
-              }
-              SQObjectPtr res, x = a, y = b;
-              CHECK(Arith(inp->a, x, y, res));
-              Pop();
-              TOP(1) = std::move(res);
-              break;
-            }
-          } while (0);
+          ArithOnTop(inp->a, false);
           DISPATCH();
         L_OP_ARITHR:
-          do {
-            {
-              SQObjectPtr &a = TOP(2), &b = TOP(1);
-              SQInteger r;
-              if (sq_type(a) == OT_INTEGER && sq_type(b) == OT_INTEGER && IntArithInline(inp->a, _integer(b), _integer(a), r)) {
-                _integer(a) = r;
-                SQObjectPtr &top = TOP(1);
-                top._type = OT_NULL;
-                top._unVal.raw = 0;
-                _top--;
-                break;
-              }
-              SQObjectPtr res, x = b, y = a;
-              CHECK(Arith(inp->a, x, y, res));
-              Pop();
-              TOP(1) = std::move(res);
-              break;
-            }
-          } while (0);
+          ArithOnTop(inp->a, true);
           DISPATCH();
         L_OP_ARITHK:
           do {

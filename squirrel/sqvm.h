@@ -234,6 +234,7 @@ struct SQVM : SQCollectable {
 
  private:
   friend struct SQExec;
+  void ArithOnTop(uint8_t op, bool reversed);
   bool Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                bool raiseerror, bool resume);
   bool CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval,

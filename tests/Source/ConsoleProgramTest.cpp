@@ -1,50 +1,17 @@
 // The developer console's level and location commands in the real program on the sample
 // game, played headless by an input script: stepping through the Shore's levels, the list
 // of levels, the automatic hint and completing a level.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs the game on the sample with the input script; the run's log.
-std::string Play(const fs::path& folder, const std::string& script)
-{
-    const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-    std::ofstream(folder / "input.txt", std::ios::binary) << script;
-    const std::string command = "TESK_HEADLESS=1 APPDATA='" + (folder / "appdata").string() + "' '" +
-                                (game / "vantrel").string() + "' -script:" + (folder / "input.txt").string() +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return ReadFile(folder / "appdata" / "Vantrel" / "GullrockLight" / "vantrel.log");
-}
-
-size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps, size_t at = 0)
-{
-    for (const char* step : steps) {
-        const size_t found = log.find(step, at);
-        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
-    return at;
-}
+using programtest::ExpectInOrder;
 
 // The title skipped, a player named, developer mode on and the Shore started from the
 // console; by 13 s the Shore is played. Stepping walks the location's ordinary levels and
@@ -53,28 +20,26 @@ size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> 
 // completing a level skips it.
 TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
 {
-    if (!fs::exists(fs::path(TESK_BUILD_DIR) / "game" / "_datapaks" / "world.pak"))
+    if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    const fs::path folder = fs::temp_directory_path() / ("tesk-console-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string log = Play(folder, "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
-                                         "10000 text Ida\n10100 key 13\n"
-                                         "10400 cm cm:location.autoHint\n"  // no board yet: nothing
-                                         "10600 cm cm:app.devmode\n"
-                                         "10700 cm cm:location.start 1\n"
-                                         "13000 cm cm:level.next\n"
-                                         "13030 cm cm:level.openAllContainers\n"
-                                         "13060 cm cm:level.openAllContainers\n"
-                                         "13100 cm cm:level.prev\n"
-                                         "13200 cm cm:level.prev\n"
-                                         "13300 cm cm:location.levels_list\n"
-                                         "13400 cm cm:location.levels_list\n"
-                                         "13500 cm cm:location.autoHint\n"
-                                         "13600 cm cm:location.autoHint\n"
-                                         "13700 cm cm:level.complete\n"
-                                         "14000 close\n");
-    fs::remove_all(folder);
+    programtest::SampleRun run(programtest::fs::temp_directory_path() / ("tesk-console-" + std::to_string(getpid())));
+    EXPECT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                         "10000 text Ida\n10100 key 13\n"
+                         "10400 cm cm:location.autoHint\n"  // no board yet: nothing
+                         "10600 cm cm:app.devmode\n"
+                         "10700 cm cm:location.start 1\n"
+                         "13000 cm cm:level.next\n"
+                         "13030 cm cm:level.openAllContainers\n"
+                         "13060 cm cm:level.openAllContainers\n"
+                         "13100 cm cm:level.prev\n"
+                         "13200 cm cm:level.prev\n"
+                         "13300 cm cm:location.levels_list\n"
+                         "13400 cm cm:location.levels_list\n"
+                         "13500 cm cm:location.autoHint\n"
+                         "13600 cm cm:location.autoHint\n"
+                         "13700 cm cm:level.complete\n"
+                         "14000 close\n"));
+    const std::string& log = run.Log();
     const size_t board = ExpectInOrder(log, {"\nFlow: in-game board of shore\n"});
     EXPECT_EQ(log.rfind("Console: ", board), std::string::npos) << "no command acts before the board is there";
     ExpectInOrder(log,

@@ -1,77 +1,56 @@
 // The front end in the real program on the sample game, played headless by an input script:
 // the first start from the name entry to the start of play, the options' effect on the
 // sound and the window, and the developer console's commands.
-#include "Profile/ProfileManager.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using programtest::ExpectInOrder;
+using programtest::ReadFile;
+using programtest::SampleRun;
 
 // The title screen, skipped by two clicks once the game has loaded, ends at 5 s; the intro
 // follows, skipped by its plate in the lower right corner, then the main menu (by 9 s).
 constexpr const char* kSkipTitle = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
 
-class MenuProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
+class MenuProgramTest : public programtest::PlayedRunsTest<MenuProgramTest> {
+public:
+    static constexpr const char* kRunFolder = "tesk-menus";
+    static void AddRuns(programtest::RunSet& runs)
     {
-        mGame = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(mGame / "_datapaks" / "world.pak"))
-            GTEST_SKIP() << "the sample content is not built";
-        mFolder = fs::temp_directory_path() / ("tesk-menus-" + std::to_string(getpid()));
-        fs::remove_all(mFolder);
-        fs::create_directories(mFolder);
+        runs.Add("first_start", {std::string(kSkipTitle) +
+                                  "10000 text Mara Quill\n"
+                                  "10100 key 13\n"
+                                  "12000 click 512 356\n"          // Options
+                                  "12500 drag 750 280 640 280\n"   // sound from full to half
+                                  "13000 click 640 322\n"          // full screen off
+                                  "13500 click 512 548\n"          // back
+                                  "14000 click 512 300\n"          // Play
+                                  "14500 click 620 324\n"          // casual
+                                  "14800 click 400 520\n"          // OK
+                                  "18000 close\n"});
+        runs.Add("console", {std::string(kSkipTitle) +
+                             "10000 text Ida\n10100 key 13\n"
+                             "10500 cm cm:location.hideObjects\n"   // refused
+                             "10600 cm cm:app.devmode\n"
+                             "10700 cm cm:location.hideObjects\n"
+                             "10800 cm cm:location.hideObjects\n"
+                             "10900 cm cm:location.hideObjects\n"
+                             "11000 cm cm:location.developerInfo\n"
+                             "11030 cm cm:location.developerInfo\n"
+                             "11060 cm cm:location.developerInfo\n"
+                             "11100 cm cm:app.console\n"
+                             "11200 cm cm:app.locations_list\n"
+                             "11300 cm cm:app.console\n"
+                             "11400 cm cm:location.start x\n"
+                             "11500 cm cm:location.start 0\n"
+                             "12000 close\n"});
     }
-    void TearDown() override
-    {
-        if (!mFolder.empty())
-            fs::remove_all(mFolder);
-    }
-
-    // Runs the game with the script; the run's log.
-    std::string Play(const std::string& script, const std::string& arguments = "")
-    {
-        std::ofstream(mFolder / "input.txt", std::ios::binary) << script;
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
-                                    (mGame / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
-                                    " " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return ReadFile(Data() / "vantrel.log");
-    }
-    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
-
-    fs::path mGame;
-    fs::path mFolder;
 };
-
-void ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps)
-{
-    size_t at = 0;
-    for (const char* step : steps) {
-        const size_t found = log.find(step, at);
-        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
-}
 
 // No player yet: the menu asks for a name; Enter creates the player. The options change the
 // sound volume and the window at once and keep them in the profile (the sound slider from
@@ -79,22 +58,13 @@ void ExpectInOrder(const std::string& log, std::initializer_list<const char*> st
 // "OK" fades the menu out and the story starts.
 TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
 {
-    const std::string log = Play(std::string(kSkipTitle) +
-                                 "10000 text Mara Quill\n"
-                                 "10100 key 13\n"
-                                 "12000 click 512 356\n"          // Options
-                                 "12500 drag 750 280 640 280\n"   // sound from full to half
-                                 "13000 click 640 322\n"          // full screen off
-                                 "13500 click 512 548\n"          // back
-                                 "14000 click 512 300\n"          // Play
-                                 "14500 click 620 324\n"          // casual
-                                 "14800 click 400 520\n"          // OK
-                                 "18000 close\n");
+    const SampleRun& run = Played("first_start");
+    const std::string& log = run.Log();
     ExpectInOrder(log, {"\nMode Fullscreen=1 ", "\nFlow: main menu\n", "\nMode Fullscreen=0 ",
                         "\nFlow: story entry 0\n", "\nFlow: cut-scene PX_intro\n"});
-    const std::string list = ReadFile(Data() / "Profiles.xml");
+    const std::string list = ReadFile(run.Data() / "Profiles.xml");
     EXPECT_NE(list.find("Mara Quill"), std::string::npos) << list;
-    const std::string profile = ReadFile(Data() / "0" / "Profile.xml");
+    const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<Name>Mara Quill</Name>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<SoundVolume>50</SoundVolume>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<FullScreen>0</FullScreen>"), std::string::npos) << profile;
@@ -105,22 +75,7 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
 // locations.
 TEST_F(MenuProgramTest, ConsoleCommandsRunOnlyInDeveloperMode)
 {
-    const std::string log = Play(std::string(kSkipTitle) +
-                                 "10000 text Ida\n10100 key 13\n"
-                                 "10500 cm cm:location.hideObjects\n"   // refused
-                                 "10600 cm cm:app.devmode\n"
-                                 "10700 cm cm:location.hideObjects\n"
-                                 "10800 cm cm:location.hideObjects\n"
-                                 "10900 cm cm:location.hideObjects\n"
-                                 "11000 cm cm:location.developerInfo\n"
-                                 "11030 cm cm:location.developerInfo\n"
-                                 "11060 cm cm:location.developerInfo\n"
-                                 "11100 cm cm:app.console\n"
-                                 "11200 cm cm:app.locations_list\n"
-                                 "11300 cm cm:app.console\n"
-                                 "11400 cm cm:location.start x\n"
-                                 "11500 cm cm:location.start 0\n"
-                                 "12000 close\n");
+    const std::string& log = Played("console").Log();
     ExpectInOrder(log, {"\nConsole: hide-objects mode 1\n", "\nConsole: hide-objects mode 2\n",
                         "\nConsole: hide-objects mode 0\n", "\nConsole: developer info 1\n",
                         "\nConsole: developer info 2\n", "\nConsole: developer info 0\n",

@@ -3,29 +3,26 @@
 // Whatever the mix-up, the player is told what was found (a message box), every player keeps
 // its own save in its own folder, nothing is deleted or written over, and the new player gets
 // a folder that held nothing.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using programtest::ReadFile;
+using programtest::SampleRun;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -67,69 +64,40 @@ std::string NameIn(const std::string& profile)
     return start == std::string::npos || end < start ? std::string() : profile.substr(start + 6, end - start - 6);
 }
 
-// One run of the program over a data folder of its own.
-struct ProgramRun {
-    fs::path folder;
-    bool ended = false;
-    std::string log;
-
-    fs::path Data() const { return folder / "appdata" / "Vantrel" / "GullrockLight"; }
-    void Play(const std::string& script)
-    {
-        WriteFile(folder / "input.txt", script);
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (folder / "appdata").string() + "' '" +
-                                    (fs::path(TESK_BUILD_DIR) / "game" / "vantrel").string() +
-                                    "' -script:" + (folder / "input.txt").string() + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        log = ReadFile(Data() / "vantrel.log");
-    }
-};
-
 class PlayerFilesProgramTest : public ::testing::Test {
 protected:
     // Ann (folder 0), Bob (1) and Cy (2) made by the program, Cy the current player; and the
     // profile a fourth player, Eve, was given in folder 3 by a later run.
     static void SetUpTestSuite()
     {
-        if (!fs::exists(fs::path(TESK_BUILD_DIR) / "game" / "_datapaks" / "world.pak"))
+        if (!sampletest::SampleGameBuilt())
             return;
-        sRoot = fs::temp_directory_path() / ("tesk-playerfiles-" + std::to_string(getpid()));
-        fs::remove_all(sRoot);
-        ProgramRun three{sRoot / "three", false, ""};
-        fs::create_directories(three.folder);
-        three.Play(std::string(kToTheMenu) + "10000 text Ann\n10100 key 13\n" + NewPlayer(11000, "Bob") +
-                   NewPlayer(14000, "Cy") + "17000 close\n");
-        fs::remove(three.Data() / "vantrel.log");
-        ProgramRun eve{sRoot / "eve", false, ""};
-        fs::create_directories(eve.folder);
-        fs::copy(three.folder / "appdata", eve.folder / "appdata", fs::copy_options::recursive);
+        sThree = std::make_unique<SampleRun>(fs::temp_directory_path() /
+                                             ("tesk-playerfiles-" + std::to_string(getpid())));
+        sThree->Play(std::string(kToTheMenu) + "10000 text Ann\n10100 key 13\n" + NewPlayer(11000, "Bob") +
+                     NewPlayer(14000, "Cy") + "17000 close\n");
+        fs::remove(sThree->Data() / "vantrel.log");
+        SampleRun eve(fs::temp_directory_path() / ("tesk-playerfiles-eve-" + std::to_string(getpid())));
+        fs::copy(sThree->Folder() / "appdata", eve.Folder() / "appdata", fs::copy_options::recursive);
         eve.Play(std::string(kToTheMenu) + NewPlayer(11000, "Eve") + "14000 close\n");
         sEve = ReadFile(eve.Data() / "3" / "Profile.xml");
     }
-    static void TearDownTestSuite()
-    {
-        if (!sRoot.empty())
-            fs::remove_all(sRoot);
-    }
+    static void TearDownTestSuite() { sThree.reset(); }
 
     void SetUp() override
     {
-        if (sRoot.empty())
+        if (!sThree)
             GTEST_SKIP() << "the sample content is not built";
         ASSERT_EQ(ListedPlayers(Made("Profiles.xml")), "Ann@0 Bob@1 Cy@2 ");
         ASSERT_NE(sEve.find("<Name>Eve</Name>"), std::string::npos);
     }
 
     // A file of the three players' data folder as the program made it.
-    static std::string Made(const std::string& name) { return ReadFile(sRoot / "three" / "appdata" / "Vantrel" / "GullrockLight" / name); }
+    static std::string Made(const std::string& name) { return ReadFile(sThree->Data() / name); }
 
-    static fs::path sRoot;
-    static std::string sEve;
+    static inline std::unique_ptr<SampleRun> sThree;
+    static inline std::string sEve;
 };
-
-fs::path PlayerFilesProgramTest::sRoot;
-std::string PlayerFilesProgramTest::sEve;
 
 // Each mix-up a user's disk may hold, the message that tells it (none: nothing to tell) and
 // the players listed after a fourth, Dee, was made.
@@ -181,38 +149,33 @@ TEST_F(PlayerFilesProgramTest, EveryPlayerKeepsItsSaveAndTheNewPlayerAFreeFolder
          nullptr, "Ann@0 Bob@1 Cy@2 Eve@3 Dee@4 "},
     };
     constexpr size_t kCount = std::size(cases);
-    std::vector<ProgramRun> runs(kCount);
     std::vector<std::string> damaged(kCount);
-    for (size_t i = 0; i < kCount; ++i) {
-        runs[i].folder = sRoot / ("case" + std::to_string(i));
-        fs::create_directories(runs[i].folder);
-        fs::copy(sRoot / "three" / "appdata", runs[i].folder / "appdata", fs::copy_options::recursive);
-        cases[i].damage(runs[i].Data());
-        damaged[i] = ReadFile(runs[i].Data() / "Profiles.xml");
-    }
     // The runs side by side, each a program over its own folder.
+    programtest::RunSet runs("tesk-playerfiles-cases");
     const std::string script = std::string(kToTheMenu) + NewPlayer(11000, "Dee") + "14000 close\n";
-    std::vector<std::thread> threads;
     for (size_t i = 0; i < kCount; ++i)
-        threads.emplace_back([&, i] { runs[i].Play(script); });
-    for (std::thread& thread : threads)
-        thread.join();
+        runs.Add("case" + std::to_string(i), {script}, [&, i](SampleRun& run) {
+            fs::copy(sThree->Folder() / "appdata", run.Folder() / "appdata", fs::copy_options::recursive);
+            cases[i].damage(run.Data());
+            damaged[i] = ReadFile(run.Data() / "Profiles.xml");
+        });
+    runs.PlayAll();
 
     for (size_t i = 0; i < kCount; ++i) {
         const Case& c = cases[i];
-        const ProgramRun& run = runs[i];
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(run.ended);
+        const SampleRun& run = runs.Played("case" + std::to_string(i));
+        const std::string& log = run.Log();
         // The message box comes right after the message's log line.
-        const size_t shown = run.log.find("\nMessage box \"Popup\" answered");
+        const size_t shown = log.find("\nMessage box \"Popup\" answered");
         if (c.told) {
-            ASSERT_NE(shown, std::string::npos) << run.log;
-            const size_t told = run.log.rfind("\nPROFILE: ", shown);
-            ASSERT_NE(told, std::string::npos) << run.log;
-            EXPECT_NE(run.log.substr(told, shown - told).find(c.told), std::string::npos) << run.log;
-            EXPECT_EQ(run.log.find("corrupted"), std::string::npos) << "every player was found\n" << run.log;
+            ASSERT_NE(shown, std::string::npos) << log;
+            const size_t told = log.rfind("\nPROFILE: ", shown);
+            ASSERT_NE(told, std::string::npos) << log;
+            EXPECT_NE(log.substr(told, shown - told).find(c.told), std::string::npos) << log;
+            EXPECT_EQ(log.find("corrupted"), std::string::npos) << "every player was found\n" << log;
         } else {
-            EXPECT_EQ(shown, std::string::npos) << run.log;
+            EXPECT_EQ(shown, std::string::npos) << log;
         }
         const std::string list = ReadFile(run.Data() / "Profiles.xml");
         EXPECT_EQ(ListedPlayers(list), c.players) << list;
@@ -227,7 +190,7 @@ TEST_F(PlayerFilesProgramTest, EveryPlayerKeepsItsSaveAndTheNewPlayerAFreeFolder
         for (int folder = 0; folder < 3; ++folder) {
             const std::string expected = Made(made[folder]);
             const std::string saved = ReadFile(run.Data() / std::to_string(folder) / "Profile.xml");
-            if (run.log.find("player profile(s), current \"" + NameIn(expected) + "\"") != std::string::npos)
+            if (log.find("player profile(s), current \"" + NameIn(expected) + "\"") != std::string::npos)
                 EXPECT_EQ(NameIn(saved), NameIn(expected)) << folder;
             else
                 EXPECT_EQ(saved, expected) << folder;

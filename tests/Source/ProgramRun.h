@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,20 +43,20 @@ inline uint32_t CapturedPixel(const fs::path& path, int x, int y)
     return goldentest::CapturedPicture(path).At(x, y);
 }
 
-// Every step is in the log, in this order.
-inline void ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps)
+// Every step is in the log from `at` on, in this order; where the last step found begins.
+inline size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps, size_t at = 0)
 {
-    size_t at = 0;
     for (const char* step : steps) {
         const size_t found = log.find(step, at);
         EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
         if (found != std::string::npos)
             at = found;
     }
+    return at;
 }
 
 // One player's runs of the sample game: the user data and the frames stay in the folder
-// between runs, so a second run resumes what the first saved.
+// between runs, so a second run resumes what the first saved. The folder goes with the run.
 class SampleRun {
 public:
     explicit SampleRun(const fs::path& folder) : mFolder(folder)
@@ -63,6 +64,13 @@ public:
         fs::remove_all(mFolder);
         fs::create_directories(Frames());
     }
+    ~SampleRun()
+    {
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+    SampleRun(const SampleRun&) = delete;
+    SampleRun& operator=(const SampleRun&) = delete;
 
     // Runs the game with the script, whose "capture" lines name files of Frames(); true when
     // the program ended with exit code 0. Each run's log is kept.
@@ -81,15 +89,19 @@ public:
             at = end + 1;
         }
         std::ofstream(mFolder / "input.txt", std::ios::binary) << lines;
+        // Readable by all, for a run under another user (CommandPrefix).
+        fs::permissions(mFolder / "input.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                        fs::perm_options::add);
         // With an overlay or an edition, the program runs in its folder and takes its data from
         // there.
         const std::string place = mPlace.empty() ? std::string() : "cd '" + mPlace.string() + "' && ";
-        const std::string command = place + mEnvironment + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        const std::string command = place + mPrefix + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (sampletest::kGameFolder / "vantrel").string() +
                                     "' -script:" + (mFolder / "input.txt").string() +
                                     (mPlace.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
-        mLogs += ReadFile(Data() / "vantrel.log");
+        mLastLog = ReadFile(Data() / "vantrel.log");
+        mLogs += mLastLog;
         mProfiles.push_back(Profile());
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -118,9 +130,13 @@ public:
         mDataName = dataName;
     }
 
-    // Variables set for the runs from now on ("NAME=value ").
-    void Environment(const std::string& assignments) { mEnvironment = assignments + " "; }
+    // What stands before the program on the command line of the runs from now on: variables
+    // ("NAME=value"), the shell's limits ("ulimit -f 128;"), or a program that runs it under
+    // another user and ends with "env".
+    void CommandPrefix(const std::string& prefix) { mPrefix = prefix.empty() ? prefix : prefix + " "; }
 
+    // The run's own folder: its input script, its user data under "appdata", its frames.
+    fs::path Folder() const { return mFolder; }
     fs::path Data() const { return mFolder / "appdata" / "Vantrel" / mDataName; }
     // The content errors of every run, as the game appends them to its error list.
     std::string ErrorList() const { return ReadFile((mPlace.empty() ? mFolder : mPlace) / "error_list.txt"); }
@@ -128,6 +144,8 @@ public:
     fs::path Frame(const std::string& name) const { return Frames() / name; }
     // The logs of every run so far, one after the other.
     const std::string& Log() const { return mLogs; }
+    // The log of the last run alone.
+    const std::string& LastLog() const { return mLastLog; }
     // The first player's saved game.
     std::string Profile() const { return ReadFile(Data() / "0" / "Profile.xml"); }
     // The first player's saved game as it was when run i (from 0) ended.
@@ -137,8 +155,9 @@ private:
     fs::path mFolder;
     fs::path mPlace;  // where the program runs, when not in the game's own folder
     std::string mDataName = "GullrockLight";
-    std::string mEnvironment;
+    std::string mPrefix;
     std::string mLogs;
+    std::string mLastLog;
     std::vector<std::string> mProfiles;
 };
 

@@ -3,29 +3,25 @@
 // that fills up (a file-size limit of the run). The player is told once per kind of save,
 // with the reason; the game plays on; nothing already on disk changes; once the folders can
 // be written again the next save goes through.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using programtest::ReadFile;
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -54,36 +50,29 @@ class SaveFailureProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mGame = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(mGame / "_datapaks" / "world.pak"))
+        if (!sampletest::SampleGameBuilt())
             GTEST_SKIP() << "the sample content is not built";
-        mFolder = fs::temp_directory_path() / ("tesk-savefail-" + std::to_string(getpid()));
-        fs::remove_all(mFolder);
-        fs::create_directories(mFolder);
+        mRun = std::make_unique<programtest::SampleRun>(fs::temp_directory_path() /
+                                                        ("tesk-savefail-" + std::to_string(getpid())));
         // The run as another user must reach the script and its data.
-        fs::permissions(mFolder, fs::perms::all);
+        fs::permissions(mRun->Folder(), fs::perms::all);
     }
     void TearDown() override
     {
-        if (!mFolder.empty()) {
+        if (mRun) {
             Writable(true);
-            fs::remove_all(mFolder);
+            mRun.reset();
         }
     }
 
-    // Runs the game with the script, its command line prefixed; the run's log.
+    // Runs the game with the script, closed at 26.5 s, its command line prefixed; the run's log.
     std::string Play(const std::string& script, const std::string& prefix = "")
     {
-        std::ofstream(mFolder / "input.txt", std::ios::binary) << script << "26500 close\n";
-        fs::permissions(mFolder / "input.txt", fs::perms::all);
-        const std::string command = prefix + "env TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() +
-                                    "' '" + (mGame / "vantrel").string() + "' -script:" +
-                                    (mFolder / "input.txt").string() + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return ReadFile(Data() / "vantrel.log");
+        mRun->CommandPrefix(prefix);
+        EXPECT_TRUE(mRun->Play(script + "26500 close\n"));
+        return mRun->LastLog();
     }
-    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
+    fs::path Data() const { return mRun->Data(); }
 
     // The data folder, the player's folder and its thumbnails: writable or not.
     void Writable(bool on)
@@ -104,8 +93,7 @@ protected:
         return files;
     }
 
-    fs::path mGame;
-    fs::path mFolder;
+    std::unique_ptr<programtest::SampleRun> mRun;
 };
 
 // A player with one photo; then the folders are made read-only. The options' change, the
@@ -118,14 +106,14 @@ TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSa
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "running as root without setpriv";
-        asOther = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        asOther = "setpriv --reuid=65534 --regid=65534 --clear-groups env";
     }
     std::string log = Play(std::string(kToTheMenu) + kNewPlayer +
                            "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"
                            "21500 click 920 60\n22300 click 512 384\n");
     ASSERT_TRUE(fs::exists(Data() / "0" / "photo_1.png")) << log;
     if (!asOther.empty()) {
-        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + (mFolder / "appdata").string() + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + (mRun->Folder() / "appdata").string() + "'").c_str()), 0);
     }
     const std::map<std::string, std::string> before = Files();
     Writable(false);
@@ -161,7 +149,7 @@ TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSa
 TEST_F(SaveFailureProgramTest, AFullDiskLosesThePhotoButNotTheGame)
 {
     const std::string log = Play(std::string(kToTheMenu) + kNewPlayer + kHalfSound + kTwoPhotos,
-                                 "trap '' XFSZ; ulimit -f 128; ");
+                                 "trap '' XFSZ; ulimit -f 128;");
     EXPECT_EQ(Count(log, kPhotoNotSaved), 1u) << log;
     EXPECT_NE(log.find("File too large.\nIt will try again at the next photo or save.\n(could not write "),
               std::string::npos) << log;

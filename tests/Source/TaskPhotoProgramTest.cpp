@@ -2,29 +2,22 @@
 // input script: the Shore's first task opens on arrival, the footprints ask for their photo,
 // the display's photo button takes it (the prepared picture) and then a picture of the
 // beach (files in the player's folder), and its task button opens the task page.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "_fendle/GoldenPicture.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using goldentest::CapturedPicture;
+using programtest::ReadFile;
+using programtest::SampleRun;
+namespace fs = std::filesystem;
 
 // The title screen skipped by two clicks, the intro by its plate, the menu asks for a name;
 // the developer's console starts the Shore (story entry 1), which has come out of black by
@@ -33,52 +26,41 @@ constexpr const char* kToTheShore = "1000 click 500 400\n5000 click 500 400\n650
                                     "10000 text Pia\n10100 key 13\n"
                                     "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n";
 
-class TaskPhotoProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
+class TaskPhotoProgramTest : public programtest::PlayedRunsTest<TaskPhotoProgramTest> {
+public:
+    static constexpr const char* kRunFolder = "tesk-taskphoto";
+    static void AddRuns(programtest::RunSet& runs)
     {
-        mGame = fs::path(TESK_BUILD_DIR) / "game";
-        if (!fs::exists(mGame / "_datapaks" / "world.pak"))
-            GTEST_SKIP() << "the sample content is not built";
-        mFolder = fs::temp_directory_path() / ("tesk-taskphoto-" + std::to_string(getpid()));
-        fs::remove_all(mFolder);
-        fs::create_directories(mFolder);
+        runs.Add("tasks", {std::string(kToTheShore) +
+                           "18000 move 665 648\n18100 click 665 648\n"  // the footprints
+                           "18600 click 920 60\n"                       // photo: the prepared one
+                           "19400 click 512 384\n"                      // into the album
+                           "20400 click 920 60\n"                       // photo: the beach
+                           "21200 click 512 384\n"
+                           "22200 click 60 60\n"                        // the task page
+                           "22700 capture tasks.png\n"
+                           "22800 click 512 384\n"
+                           "23500 close\n"});
+        runs.Add("album", {std::string(kToTheShore) +
+                           "18000 move 665 648\n18100 click 665 648\n"  // the footprints
+                           "18600 click 920 60\n19400 click 512 384\n"  // the prepared photo
+                           "20400 click 920 60\n21200 click 512 384\n"  // the beach's
+                           "22200 click 836 44\n"                       // the diary
+                           "23500 move 680 36\n23700 click 680 36\n"   // the story's bookmark
+                           "24200 move 512 600\n"
+                           "25500 capture story.png\n"
+                           "26000 move 840 36\n26200 click 840 36\n"   // the album's
+                           "26700 move 512 600\n"
+                           "28000 capture album.png\n"
+                           "28500 close\n"});
     }
-    void TearDown() override
-    {
-        if (!mFolder.empty())
-            fs::remove_all(mFolder);
-    }
-
-    std::string Play(const std::string& script)
-    {
-        std::ofstream(mFolder / "input.txt", std::ios::binary) << script;
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
-                                    (mGame / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
-                                    " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return ReadFile(Data() / "vantrel.log");
-    }
-    fs::path Data() const { return mFolder / "appdata" / "Vantrel" / "GullrockLight"; }
-
-    fs::path mGame;
-    fs::path mFolder;
 };
 
 TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLandsInThePlayersFolder)
 {
-    const std::string log = Play(std::string(kToTheShore) +
-                                 "18000 move 665 648\n18100 click 665 648\n"  // the footprints
-                                 "18600 click 920 60\n"                       // photo: the prepared one
-                                 "19400 click 512 384\n"                      // into the album
-                                 "20400 click 920 60\n"                       // photo: the beach
-                                 "21200 click 512 384\n"
-                                 "22200 click 60 60\n"                        // the task page
-                                 "22700 capture " + (mFolder / "tasks.png").string() + "\n"
-                                 "22800 click 512 384\n"
-                                 "23500 close\n");
-    const fs::path profile = Data() / "0";
+    const SampleRun& run = Played("tasks");
+    const std::string& log = run.Log();
+    const fs::path profile = run.Data() / "0";
     const std::string saved = ReadFile(profile / "Profile.xml");
     // The arrival opened the journal's task; the footprints' task was born and completed.
     EXPECT_NE(saved.find("<ID>TASK_JOURNAL</ID>"), std::string::npos) << saved;
@@ -95,9 +77,9 @@ TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLan
     EXPECT_EQ(width, 222);
     EXPECT_FALSE(fs::exists(profile / "photo_2.png"));
     // The task page lies open over the beach: its notepaper below the list's lines.
-    const std::vector<uint32_t> frame = goldentest::ReadPng(mFolder / "tasks.png", width, height);
-    ASSERT_EQ(width, 1024) << log;
-    const uint32_t paper = frame[600 * 1024 + 600];
+    const CapturedPicture frame(run.Frame("tasks.png"));
+    ASSERT_TRUE(frame.FullSize()) << log;
+    const uint32_t paper = frame.At(600, 600);
     EXPECT_GE(int(paper >> 16 & 0xFF), 225) << std::hex << paper;
     EXPECT_GE(int(paper >> 8 & 0xFF), 215) << std::hex << paper;
     EXPECT_GE(int(paper & 0xFF), 185) << std::hex << paper;
@@ -107,48 +89,36 @@ TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLan
 // for the book that is open, and only for it.
 TEST_F(TaskPhotoProgramTest, TheAlbumShowsThePhotoAndOnlyTheOpenBooksBookmarkGlows)
 {
-    const std::string log = Play(std::string(kToTheShore) +
-                                 "18000 move 665 648\n18100 click 665 648\n"  // the footprints
-                                 "18600 click 920 60\n19400 click 512 384\n"  // the prepared photo
-                                 "20400 click 920 60\n21200 click 512 384\n"  // the beach's
-                                 "22200 click 836 44\n"                       // the diary
-                                 "23500 move 680 36\n23700 click 680 36\n"   // the story's bookmark
-                                 "24200 move 512 600\n"
-                                 "25500 capture " + (mFolder / "story.png").string() + "\n"
-                                 "26000 move 840 36\n26200 click 840 36\n"   // the album's
-                                 "26700 move 512 600\n"
-                                 "28000 capture " + (mFolder / "album.png").string() + "\n"
-                                 "28500 close\n");
-    int width = 0, height = 0;
-    const std::vector<uint32_t> story = goldentest::ReadPng(mFolder / "story.png", width, height);
-    ASSERT_EQ(width, 1024) << log;
-    const std::vector<uint32_t> album = goldentest::ReadPng(mFolder / "album.png", width, height);
-    ASSERT_EQ(width, 1024) << log;
-    auto at = [](const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 1024 + size_t(x)]; };
+    const SampleRun& run = Played("album");
+    const std::string& log = run.Log();
+    const CapturedPicture story(run.Frame("story.png"));
+    ASSERT_TRUE(story.FullSize()) << log;
+    const CapturedPicture album(run.Frame("album.png"));
+    ASSERT_TRUE(album.FullSize()) << log;
     auto green = [](uint32_t pixel) { return int(pixel >> 8 & 0xFF); };
     // A glowing bookmark is light (its green high); a plain one is dark red.
-    EXPECT_GT(green(at(story, 680, 20)), 120) << "the story's bookmark glows" << std::hex << at(story, 680, 20);
-    EXPECT_LT(green(at(story, 600, 20)), 80) << "the notes' bookmark no longer glows" << std::hex << at(story, 600, 20);
-    EXPECT_GT(green(at(album, 840, 20)), 120) << std::hex << at(album, 840, 20);
-    EXPECT_LT(green(at(album, 680, 20)), 80) << std::hex << at(album, 680, 20);
+    EXPECT_GT(green(story.At(680, 20)), 120) << "the story's bookmark glows" << std::hex << story.At(680, 20);
+    EXPECT_LT(green(story.At(600, 20)), 80) << "the notes' bookmark no longer glows" << std::hex << story.At(600, 20);
+    EXPECT_GT(green(album.At(840, 20)), 120) << std::hex << album.At(840, 20);
+    EXPECT_LT(green(album.At(680, 20)), 80) << std::hex << album.At(680, 20);
     // The thumbnail of the beach lies in the album's first slot: its sea, bluer than the
     // page's cream paper beside it.
-    const uint32_t sea = at(album, 200, 310);
-    const uint32_t paper = at(album, 100, 400);
+    const uint32_t sea = album.At(200, 310);
+    const uint32_t paper = album.At(100, 400);
     EXPECT_GT(int(sea & 0xFF), int(sea >> 16 & 0xFF) + 15) << std::hex << sea;
     EXPECT_GT(int(paper >> 16 & 0xFF), int(paper & 0xFF) + 20) << std::hex << paper;
     // The album's one page lies on the left; facing it the open book shows blank paper, not
     // the leather of its cover.
-    const uint32_t facing = at(album, 740, 400);
+    const uint32_t facing = album.At(740, 400);
     EXPECT_GT(int(facing >> 16 & 0xFF), 0xD0) << std::hex << facing;
     EXPECT_GT(int(facing >> 8 & 0xFF), 0xC0) << std::hex << facing;
     // It lies below the page's title, clear of it: down the thumbnail's columns the title's
     // dark letters end, paper follows, and only then the photo's grey-blue sky begins.
     int titleBottom = 0;
-    int photoTop = height;
+    int photoTop = 768;
     for (int y = 90; y < 400; ++y)
         for (int x = 180; x < 396; x += 2) {
-            const uint32_t pixel = at(album, x, y);
+            const uint32_t pixel = album.At(x, y);
             const int red = int(pixel >> 16 & 0xFF), blue = int(pixel & 0xFF);
             if (blue > red + 8)
                 photoTop = std::min(photoTop, y);

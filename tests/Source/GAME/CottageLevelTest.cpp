@@ -8,7 +8,7 @@
 #include "GAME/CISpyObjList.h"
 #include "GAME/Container.h"
 #include "Profile/LevelState.h"
-#include "SampleProgram.h"
+#include "SampleContentTest.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TestDataFiles.h"
 #include "_ovek/SampleGameSupport.h"
@@ -59,19 +59,18 @@ public:
     std::vector<std::string> seen;
 };
 
-class CottageLevelTest : public ::testing::Test {
+class CottageLevelTest : public sampletest::SampleContentTest {
 protected:
-    void SetUp() override
+    void Seed() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.StartContent());
-        Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
         tesk::SeedRandom(7);
-        resources = std::make_unique<Fendle::ResourceManager>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
-        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+    }
+    void SetUp() override
+    {
+        SampleContentTest::SetUp();
+        if (!Started())
+            return;
         location.folder = "locations\\shore\\";
         location.name = "shore";
         location.cursor = new Level_Cursor("shore");
@@ -86,7 +85,7 @@ protected:
         manager.RemoveAllWidgets(false, false);
         cottage.reset();
         location.cursor.reset();
-        resources.reset();
+        SampleContentTest::TearDown();
         // The other level tests of this program read the test data: mount it again.
         program.Stop();
         ASSERT_TRUE(vfstest::MountTestData());
@@ -125,9 +124,6 @@ protected:
         clicktest::Click(manager, x, y, [this] { Frame(); });
     }
 
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<Fendle::ResourceManager> resources;
-    Fendle::WidgetManager manager;
     ShoreLocation location;
     Level_BoardPtr cottage;
 };

@@ -4,7 +4,7 @@
 #include "LevelTestSupport.h"
 #include "Source/Clicks.h"
 
-#include "SampleProgram.h"
+#include "SampleContentTest.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TestDataFiles.h"
 #include "_ovek/SampleGameSupport.h"
@@ -53,19 +53,18 @@ public:
     std::vector<GameEvent_JumpLevel> seen;
 };
 
-class ShoreLevelTest : public ::testing::Test {
+class ShoreLevelTest : public sampletest::SampleContentTest {
 protected:
-    void SetUp() override
+    void Seed() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.StartContent());
-        Ovek::UpdateAnimaClock();
         sampletest::SeedParticles();
         BoardAnima::FrameRandom().Seed(0xDEADDEADu);
-        resources = std::make_unique<Fendle::ResourceManager>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
-        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
+    }
+    void SetUp() override
+    {
+        SampleContentTest::SetUp();
+        if (!Started())
+            return;
         location.folder = "locations\\shore\\";
         location.name = "shore";
         location.cursor = new Level_Cursor("shore");
@@ -78,7 +77,7 @@ protected:
         shore.reset();
         toolbox.reset();
         location.cursor.reset();
-        resources.reset();
+        SampleContentTest::TearDown();
         // The other level tests of this program read the test data: mount it again.
         program.Stop();
         ASSERT_TRUE(vfstest::MountTestData());
@@ -117,9 +116,6 @@ protected:
         clicktest::Click(manager, x, y, [this] { Frame(); });
     }
 
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<Fendle::ResourceManager> resources;
-    Fendle::WidgetManager manager;
     TestLocation location;
     Level_BoardPtr shore;
     Level_BoardPtr toolbox;

@@ -314,18 +314,16 @@ TEST(SampleHintsProgramTest, TheDeveloperInformationShowsTheHintStates)
     // White letters where the state's objects are listed ("Objects:", then "boatman"), over the
     // sky, which holds none without the overlay.
     auto whiteLetters = [&](const char* name) {
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = goldentest::ReadPng(run.Frame(name), width, height);
+        const goldentest::CapturedPicture frame(run.Frame(name));
         int white = 0;
-        for (int y = 36; y < 76 && width == 1024; ++y)
+        for (int y = 36; y < 76 && frame.FullSize(); ++y)
             for (int x = 512; x < 620; ++x)
-                white += brightness(pixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu) > 690;
+                white += brightness(frame.At(x, y)) > 690;
         return white;
     };
     EXPECT_GT(whiteLetters("states.png"), 40);
     EXPECT_EQ(whiteLetters("play.png"), 0);
     goldentest::ExpectGoldenFile(run.Frame("states.png"), "hint_states_overlay", 0.02);
-    std::filesystem::remove_all(run.Frames().parent_path());
 }
 
 } // namespace

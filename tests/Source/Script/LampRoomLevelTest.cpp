@@ -3,7 +3,7 @@
 // times); a click on the lens switches its cursor path on, and taking the keeper's note
 // ends the location.
 #include "../GAME/LevelTestSupport.h"
-#include "SampleProgram.h"
+#include "SampleContentTest.h"
 #include "ScriptTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
@@ -31,19 +31,14 @@ public:
     std::vector<GameEvent_LocationExit> seen;
 };
 
-class LampRoomLevelTest : public ::testing::Test {
+class LampRoomLevelTest : public sampletest::SampleContentTest {
 protected:
     void SetUp() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.StartContent());
-        Ovek::UpdateAnimaClock();
-        sampletest::SeedParticles();
-        resources = std::make_unique<Fendle::ResourceManager>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
+        SampleContentTest::SetUp();
+        if (!Started())
+            return;
         script = std::make_unique<scripttest::GameScript>();
-        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
         location.folder = "locations\\lamp_room\\";
         location.name = "lamp_room";
         location.cursor = new Level_Cursor("lamp_room");
@@ -63,7 +58,7 @@ protected:
         room.reset();
         location.cursor.reset();
         script.reset();
-        resources.reset();
+        SampleContentTest::TearDown();
     }
     // Frames of 20 ms up to the time: the game update, the widgets and the animation clock.
     void PlayUntil(float seconds)
@@ -84,10 +79,7 @@ protected:
         return {static_cast<int>(512 + 380 * std::cos(angle)), static_cast<int>(300 + 380 * std::sin(angle))};
     }
 
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<Fendle::ResourceManager> resources;
     std::unique_ptr<scripttest::GameScript> script;
-    Fendle::WidgetManager manager;
     TestLocation location;
     Level_BoardPtr room;
     float elapsed = 0.0f;

@@ -111,7 +111,7 @@ TEST(ScriptFaultProgramTest, EndlessLoopsStopOnceAndTheLevelGoesOnWithoutItsScri
         run.Overlay({{kScriptPath, c.script}});
         // A smaller budget than the game's, so that a slow sanitizer build stops the loop
         // long before the input script's clicks.
-        run.Environment("TESK_SCRIPT_BUDGET=200000");
+        run.CommandPrefix("TESK_SCRIPT_BUDGET=200000");
         ASSERT_TRUE(run.Play(kToTheNote)) << c.name;
         programtest::ExpectInOrder(run.Log(), {"Flow: in-game board of lamp_room", "Flow: cut-scene PX_ending", "Flow: main menu"});
         const std::string errors = run.ErrorList();
@@ -127,7 +127,7 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
     SampleRun run(Folder("closing"));
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
     // No budget at all: only the cancel at the close ends the loop.
-    run.Environment("TESK_SCRIPT_BUDGET=0");
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=0");
     ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n"
                          "5100 wait Flow: cut-scene PX_intro\n6500 click 912 724\n"
                          "6600 wait Flow: main menu\n10000 text Ida\n10100 key 13\n"

@@ -2,7 +2,7 @@
 // has its picture, and the belt with its items matches its picture.
 #include "InGame/Belt/NewBeltPackWidget.h"
 
-#include "SampleProgram.h"
+#include "SampleContentTest.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "_ovek/SampleGameSupport.h"
@@ -18,31 +18,17 @@ namespace {
 
 using goldentest::PixelAt;
 
-class BeltSampleTest : public ::testing::Test {
+class BeltSampleTest : public sampletest::SampleContentTest {
 protected:
-    void SetUp() override
-    {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.StartContent());
-        Ovek::UpdateAnimaClock();
-        sampletest::SeedParticles();
-        resources = std::make_unique<Fendle::ResourceManager>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGroups(*resources));
-        manager.SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-    }
     void TearDown() override
     {
         if (!resources)
             return;
         manager.RemoveAllWidgets(false, false);
         belt.reset();
-        resources.reset();
+        SampleContentTest::TearDown();
     }
 
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<Fendle::ResourceManager> resources;
-    Fendle::WidgetManager manager;
     boost::intrusive_ptr<NewBeltPackWidget> belt;
 };
 
