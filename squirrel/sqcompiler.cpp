@@ -181,7 +181,15 @@ class Compiler {
   // Puts the value of e on top of the stack.
   void Materialize(Exp &e) {
     switch (e.kind) {
-      case E_NONE: Emit(OP_PUSHNULL, 0, 1); break;
+      case E_NONE:
+        if (e.idx > 0 && e.idx == _fs->Pos() && _fs->_proto->_instructions[(size_t)e.idx - 1].op == OP_NEWSLOT) {
+          // a <- b read as a value: the new slot's value stays on the stack.
+          _fs->_proto->_instructions[(size_t)e.idx - 1].b = 1;
+          if (++_fs->_depth > _fs->_maxdepth) _fs->_maxdepth = _fs->_depth;
+        } else {
+          Emit(OP_PUSHNULL, 0, 1);
+        }
+        break;
       case E_VALUE: break;
       case E_LOCAL: Emit(OP_LOADLOCAL, e.idx, 1); break;
       case E_OUTER: Emit(OP_LOADOUTER, e.idx, 1); break;
@@ -873,6 +881,7 @@ class Compiler {
           Emit(OP_NEWSLOT, 0, -3);
           Exp n;
           n.kind = E_NONE;
+          n.idx = _fs->Pos();
           return n;
         }
         if (op != '=') {

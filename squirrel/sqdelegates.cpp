@@ -484,8 +484,8 @@ static SQInteger closure_pcall(HSQUIRRELVM v) {
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
   auto vals = _array(arr)->_values;
-  if (vals.empty()) return sq_throwerror(v, "array must contain at least one element");
-  sq_pop(v, 1);
+  // The argument array stays on the stack below the call, where the collector sees it.
+  sq_push(v, 1);
   for (auto &o : vals) v->Push(o);
   if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse))) return 1;
   if (raise) v->_errorreported = false;

@@ -30,7 +30,7 @@ enum SQOpcode : uint8_t {
   OP_GET,           // obj key -> val; a = 1: identifier lookup falling back to the root table
   OP_GETK,          // obj -> val with key literal arg; a as OP_GET
   OP_SET,           // obj key val -> val (nothing when b = 1); a as OP_GET
-  OP_NEWSLOT,       // obj key val -> (nothing); a = 1 static (classes)
+  OP_NEWSLOT,       // obj key val -> (nothing), or val when b = 1; a = 1 static (classes)
   OP_NEWSLOTA,      // obj key val attrs -> ; class member with attributes; a = 1 static
   OP_DELETE,        // obj key -> val
   OP_ARITH,         // a b -> a op b; a = operator character

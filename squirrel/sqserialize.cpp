@@ -7,7 +7,7 @@
 
 namespace {
 
-const uint32_t kStreamMagic = 0x52495153;  // "SQIR"
+const uint32_t kStreamMagic = 0x53514952;  // "SQIR", stored as the bytes "RIQS"
 const uint32_t kStreamTail = 0x4C494154;   // "TAIL"
 // Upper bounds on counts read from a stream, so a damaged header cannot demand huge memory.
 const SQInteger kMaxStreamCount = 1 << 24;
@@ -118,7 +118,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
         break;
       }
       case OP_ARITHLOCAL: ok = need(1) && arg < d - 1 && reach(next, in.b ? d - 1 : d); break;
-      case OP_NEWSLOT: ok = need(3) && reach(next, d - 3); break;
+      case OP_NEWSLOT: ok = need(3) && reach(next, in.b ? d - 2 : d - 3); break;
       case OP_NEWSLOTA: ok = need(4) && reach(next, d - 4); break;
       case OP_INCLOCAL: ok = arg < d && reach(next, in.b ? d + 1 : d); break;
       case OP_JMP: ok = reach(target, d); break;
@@ -149,7 +149,7 @@ struct Reader {
   SQUserPointer up;
   bool Bytes(void *p, SQInteger n) {
     if (n == 0) return true;
-    return f(up, p, n) == n || v->SetError("io error or truncated stream");
+    return f(up, p, n) == n || v->SetError("io error, read function failure, the origin stream could be corrupted/trucated");
   }
   bool U32(uint32_t &x) { return Bytes(&x, 4); }
   bool I64(SQInteger &x) { return Bytes(&x, 8); }
@@ -339,8 +339,10 @@ struct Reader {
 SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
   if (sq_gettop(v) < 1) return sq_throwerror(v, "no closure on the stack");
   SQObjectPtr o = v->Top();
-  if (sq_type(o) != OT_CLOSURE) return sq_throwerror(v, "the object is not a closure");
-  if (!_closure(o)->_outervalues.empty()) return sq_throwerror(v, "a closure with free variables cannot be serialized");
+  if (sq_type(o) != OT_CLOSURE)
+    return v->SetError("wrong argument type, expected 'function' got '%.50s'", GetTypeName(o)), SQ_ERROR;
+  if (!_closure(o)->_outervalues.empty())
+    return sq_throwerror(v, "a closure with free variables bound cannot be serialized");
   Writer w{v, writef, up};
   uint16_t tag = SQ_BYTECODE_STREAM_TAG;
   bool ok = w.Bytes(&tag, 2) && w.U32(kStreamMagic) && w.U32(sizeof(SQChar)) && w.U32(sizeof(SQInteger)) &&
@@ -357,11 +359,16 @@ SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
   uint16_t tag = 0;
   uint32_t magic = 0, csize = 0, isize = 0, fsize = 0, tail = 0;
   v->_lasterror.Null();
-  if (!r.Bytes(&tag, 2) || tag != SQ_BYTECODE_STREAM_TAG || !r.U32(magic) || magic != kStreamMagic)
-    return sq_throwerror(v, "invalid stream");
-  if (!r.U32(csize) || !r.U32(isize) || !r.U32(fsize) || csize != sizeof(SQChar) || isize != sizeof(SQInteger) ||
-      fsize != sizeof(SQFloat))
-    return sq_throwerror(v, "the stream was written with different type sizes");
+  if (readf(up, &tag, 2) != 2) return sq_throwerror(v, "io error");
+  if (tag != SQ_BYTECODE_STREAM_TAG) return sq_throwerror(v, "invalid stream");
+  // The header: the format's mark, then the sizes of characters, integers and floats.
+  const uint32_t expected[] = {kStreamMagic, (uint32_t)sizeof(SQChar), (uint32_t)sizeof(SQInteger),
+                               (uint32_t)sizeof(SQFloat)};
+  uint32_t *fields[] = {&magic, &csize, &isize, &fsize};
+  for (int i = 0; i < 4; i++) {
+    if (!r.U32(*fields[i])) return SQ_ERROR;
+    if (*fields[i] != expected[i]) return sq_throwerror(v, "invalid or corrupted closure stream");
+  }
   SQObjectPtr proto;
   if (!r.Proto(proto, 0)) return SQ_ERROR;
   if (!r.U32(tail) || tail != kStreamTail) return sq_throwerror(v, "invalid stream tail");

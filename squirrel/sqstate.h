@@ -5,6 +5,8 @@
 #include "sqclass.h"
 #include "sqpool.h"
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -97,7 +99,143 @@ struct SQStateAllocator {
   void deallocate(T *p, size_t n) { SQStateFree(_ss, p, n * sizeof(T)); }
   bool operator==(const SQStateAllocator &o) const { return _ss == o._ss; }
 };
-using SQValueVector = std::vector<SQObjectPtr, SQStateAllocator<SQObjectPtr>>;
+
+// The values of an array. Small buffers come from the state's pool; large ones from the system
+// heap, where growing moves the buffer with realloc (values are plain bits plus a reference, so
+// they may move bytewise), which keeps long appends from touching fresh pages at every doubling.
+class SQValueVector {
+ public:
+  using value_type = SQObjectPtr;
+  using iterator = SQObjectPtr *;
+  using const_iterator = const SQObjectPtr *;
+  using size_type = size_t;
+
+  explicit SQValueVector(const SQStateAllocator<SQObjectPtr> &a) : _ss(a._ss) {}
+  SQValueVector(const SQValueVector &o) : _ss(o._ss) { CopyFrom(o); }
+  SQValueVector &operator=(const SQValueVector &o) {
+    if (this != &o) {
+      SQValueVector tmp(o);
+      swap(tmp);
+    }
+    return *this;
+  }
+  ~SQValueVector() {
+    DestroyRange(0, _size);
+    Deallocate(_data, _cap);
+  }
+
+  SQStateAllocator<SQObjectPtr> get_allocator() const { return SQStateAllocator<SQObjectPtr>(_ss); }
+  size_t size() const { return _size; }
+  size_t capacity() const { return _cap; }
+  bool empty() const { return _size == 0; }
+  SQObjectPtr *data() { return _data; }
+  iterator begin() { return _data; }
+  iterator end() { return _data + _size; }
+  const_iterator begin() const { return _data; }
+  const_iterator end() const { return _data + _size; }
+  SQObjectPtr &operator[](size_t i) { return _data[i]; }
+  const SQObjectPtr &operator[](size_t i) const { return _data[i]; }
+  SQObjectPtr &back() { return _data[_size - 1]; }
+  const SQObjectPtr &back() const { return _data[_size - 1]; }
+
+  void reserve(size_t n) {
+    if (n > _cap) Reallocate(n);
+  }
+  void push_back(const SQObjectPtr &v) {
+    if (_size == _cap) {
+      // v may live in this very buffer: copy it before the buffer moves.
+      SQObjectPtr keep(v);
+      Grow();
+      new (_data + _size) SQObjectPtr(std::move(keep));
+    } else {
+      new (_data + _size) SQObjectPtr(v);
+    }
+    _size++;
+  }
+  void pop_back() {
+    _size--;
+    // Shrink first, then release: a release hook may look at the array again.
+    SQObjectPtr gone(std::move(_data[_size]));
+    _data[_size].~SQObjectPtr();
+  }
+  void resize(size_t n) {
+    if (n > _cap) Reallocate(n);
+    while (_size < n) new (_data + _size++) SQObjectPtr();
+    if (n < _size) {
+      // The values cut off move out first and are released once the array is whole again (a
+      // release hook may use it).
+      SQValueVector gone(get_allocator());
+      gone.Reallocate(_size - n);
+      std::memcpy((void *)gone._data, (const void *)(_data + n), (_size - n) * sizeof(SQObjectPtr));
+      gone._size = _size - n;
+      _size = n;
+    }
+  }
+  void clear() { resize(0); }
+  iterator insert(iterator pos, const SQObjectPtr &v) {
+    size_t at = (size_t)(pos - _data);
+    SQObjectPtr keep(v);
+    if (_size == _cap) Grow();
+    if (at < _size) std::memmove((void *)(_data + at + 1), (const void *)(_data + at), (_size - at) * sizeof(SQObjectPtr));
+    new (_data + at) SQObjectPtr(std::move(keep));
+    _size++;
+    return _data + at;
+  }
+  iterator erase(iterator pos) {
+    size_t at = (size_t)(pos - _data);
+    SQObjectPtr gone(std::move(_data[at]));
+    _data[at].~SQObjectPtr();
+    std::memmove((void *)(_data + at), (const void *)(_data + at + 1), (_size - at - 1) * sizeof(SQObjectPtr));
+    _size--;
+    return _data + at;
+  }
+  void swap(SQValueVector &o) {
+    std::swap(_ss, o._ss);
+    std::swap(_data, o._data);
+    std::swap(_size, o._size);
+    std::swap(_cap, o._cap);
+  }
+
+ private:
+  static constexpr size_t kPooledBytes = SQPool::kMaxBlock;
+
+  void Grow() { Reallocate(_cap ? _cap * 2 : 4); }
+  void Reallocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(SQObjectPtr)) throw std::bad_alloc();
+    size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
+    SQObjectPtr *fresh;
+    if (oldbytes > kPooledBytes) {
+      fresh = static_cast<SQObjectPtr *>(std::realloc((void *)_data, bytes));
+      if (!fresh) throw std::bad_alloc();
+    } else {
+      fresh = static_cast<SQObjectPtr *>(bytes > kPooledBytes ? std::malloc(bytes) : SQStateAlloc(_ss, bytes));
+      if (!fresh) throw std::bad_alloc();
+      if (_size) std::memcpy((void *)fresh, (const void *)_data, _size * sizeof(SQObjectPtr));
+      if (_data) SQStateFree(_ss, _data, oldbytes);
+    }
+    _data = fresh;
+    _cap = n;
+  }
+  void Deallocate(SQObjectPtr *p, size_t cap) {
+    if (!p) return;
+    size_t bytes = cap * sizeof(SQObjectPtr);
+    if (bytes > kPooledBytes) std::free(p);
+    else SQStateFree(_ss, p, bytes);
+  }
+  void DestroyRange(size_t from, size_t to) {
+    for (size_t i = from; i < to; i++) _data[i].~SQObjectPtr();
+  }
+  void CopyFrom(const SQValueVector &o) {
+    if (!o._size) return;
+    Reallocate(o._size);
+    for (size_t i = 0; i < o._size; i++) new (_data + i) SQObjectPtr(o._data[i]);
+    _size = o._size;
+  }
+
+  SQSharedState *_ss;
+  SQObjectPtr *_data = nullptr;
+  size_t _size = 0, _cap = 0;
+};
 
 SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs);
 extern const SQRegFunction g_table_delegate_funcs[];

@@ -996,6 +996,12 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 SQObjectPtr self = TOP(3), key = TOP(2), val = TOP(1);
                 CHECK(NewSlot(self, key, val, inp->a != 0));
               }
+              if (inp->b) {
+                // The slot's value is the expression's value.
+                TOP(3) = std::move(TOP(1));
+                SetTop(this, _top - 2);
+                break;
+              }
               SetTop(this, _top - 3);
               break;
             }

@@ -223,12 +223,7 @@ bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &des
     switch (FallBackGet(this, self, key, dest)) {
       case FALLBACK_OK: return true;
       case FALLBACK_NO_MATCH: break;
-      case FALLBACK_ERROR: {
-        // A name used inside a method still reaches the globals when the object's _get refuses it.
-        SQObjectPtr root;
-        if (rootfallback && RootTableOf(this, root) && _table(root)->Get(key, dest)) return Deref(dest);
-        return false;
-      }
+      case FALLBACK_ERROR: return false;  // the _get metamethod failed: its error stands
     }
     if (GetDelegated(self, key, dest)) return true;
   }

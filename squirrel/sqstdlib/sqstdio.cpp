@@ -93,7 +93,10 @@ SQInteger io_dofile(HSQUIRRELVM v) {
 SQInteger io_writeclosuretofile(HSQUIRRELVM v) {
     const SQChar *path;
     sq_getstring(v, 2, &path);
-    return SQ_SUCCEEDED(sqstd_writeclosuretofile(v, path)) ? 0 : SQ_ERROR;
+    if (SQ_FAILED(sqstd_writeclosuretofile(v, path))) return SQ_ERROR;
+    // The closure written comes back.
+    sq_push(v, 3);
+    return 1;
 }
 
 const SQRegFunction kIoGlobals[] = {

@@ -210,7 +210,7 @@ SQInteger stream_eos(HSQUIRRELVM v) {
 const SQRegFunction kStreamMethods[] = {
     {_SC("readblob"), stream_readblob, 2, _SC("xn")},
     {_SC("readn"), stream_readn, 2, _SC("xn")},
-    {_SC("writeblob"), stream_writeblob, 2, _SC("xx")},
+    {_SC("writeblob"), stream_writeblob, -2, _SC("xx")},
     {_SC("writen"), stream_writen, 3, _SC("xnn")},
     {_SC("seek"), stream_seek, -2, _SC("xnn")},
     {_SC("tell"), stream_tell, 1, _SC("x")},
@@ -226,7 +226,19 @@ void pushStreamBaseClass(HSQUIRRELVM v) {
     sq_pushstring(v, kStreamClassKey, -1);
     sq_newclass(v, SQFalse);
     sq_settypetag(v, -1, TypeTag(kStreamTypeTag));
-    RegisterFunctions(v, kStreamMethods);
+    // The shared stream methods go in without names: they report as unnamed natives.
+    for (const SQRegFunction *f = kStreamMethods; f->name; ++f) {
+        sq_pushstring(v, f->name, -1);
+        sq_newclosure(v, f->f, 0);
+        sq_setparamscheck(v, f->nparamscheck, f->typemask);
+        sq_newslot(v, -3, SQFalse);
+    }
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+    // Scripts see the shared base as the global `stream`.
+    sq_pushroottable(v);
+    sq_pushstring(v, _SC("stream"), -1);
+    PushRegistrySlot(v, kStreamClassKey);
     sq_newslot(v, -3, SQFalse);
     sq_pop(v, 1);
     PushRegistrySlot(v, kStreamClassKey);

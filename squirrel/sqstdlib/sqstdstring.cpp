@@ -206,7 +206,8 @@ SQInteger regexp_release(SQUserPointer p, SQInteger) {
 
 SQInteger regexp_constructor(HSQUIRRELVM v) {
     SQUserPointer old = nullptr;
-    sq_getinstanceup(v, 1, &old, nullptr, SQTrue);
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &old, sqstd::TypeTag(kRegexpTypeTag), SQFalse)))
+        return sq_throwerror(v, _SC("invalid type tag"));
     if (old) return sq_throwerror(v, _SC("invalid regexp object"));
     const SQChar *pattern;
     sq_getstring(v, 2, &pattern);
@@ -298,7 +299,7 @@ SQInteger regexp__typeof(HSQUIRRELVM v) {
 }
 
 const SQRegFunction kRegexpMembers[] = {
-    {_SC("constructor"), regexp_constructor, 2, _SC("xs")},
+    {_SC("constructor"), regexp_constructor, 2, _SC(".s")},
     {_SC("search"), regexp_search, -2, _SC("xsn")},
     {_SC("match"), regexp_match, 2, _SC("xs")},
     {_SC("capture"), regexp_capture, -2, _SC("xsn")},

@@ -4,7 +4,8 @@ function check(label, f) {
 }
 local path = "sqstd_bytecode_test.cnut";
 local code = compilestring("local n = 6; return n * 7;");
-writeclosuretofile(path, code);
+// The closure written comes back.
+print("same closure back " + (writeclosuretofile(path, code) == code) + "\n");
 local raw = file(path, "rb");
 print("tag " + format("%x", raw.readn('w')) + "\n");
 raw.close();
@@ -18,4 +19,16 @@ damaged.close();
 check("damaged bytecode", @() loadfile(path));
 local outer = 5;
 check("closure with a free variable", @() writeclosuretofile(path, function() { return outer; }));
+remove(path);
+
+// Streams cut short or marked wrongly, and what cannot be written.
+foreach (bytes in [[0xFA, 0xFA], [0xFA, 0xFA, 1], [0xFA, 0xFA, 1, 2, 3, 4], [0xFA, 0xFA, 0x52, 0x49, 0x51, 0x53],
+                   [0xFA, 0xFA, 0x52, 0x49, 0x51, 0x53, 1, 0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0],
+                   [0xFA, 0xFA, 0x52, 0x49, 0x51, 0x53, 1, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0]]) {
+  local f = file(path, "wb");
+  foreach (c in bytes) f.writen(c, 'b');
+  f.close();
+  check(bytes.len() + " bytes", @() loadfile(path));
+}
+check("a native closure", @() writeclosuretofile(path, print));
 remove(path);
