@@ -34,7 +34,8 @@ void printLocal(HSQUIRRELVM v, SQPRINTFUNCTION pf, const SQChar *name) {
     case OT_INTEGER: {
         SQInteger i;
         sq_getinteger(v, -1, &i);
-        pf(v, _SC("[%s] %lld\n"), name, i);
+        // The report prints an integer as a C int: its low 32 bits, signed.
+        pf(v, _SC("[%s] %d\n"), name, static_cast<int>(static_cast<uint32_t>(i)));
         break;
     }
     case OT_FLOAT: {
