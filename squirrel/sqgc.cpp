@@ -63,6 +63,47 @@ static void Propagate() {
 
 // With all, every unmarked object goes, those no longer counted included (the VM closes).
 static SQInteger FreeUnmarked(SQSharedState *ss, bool all = false) {
+  if (!all) {
+    // The unreachable objects are finalized one after another in chain order. One that an
+    // earlier one's release already freed leaves the chain before its turn and is not counted
+    // (a cycle of two tables counts one).
+    SQInteger n = 0;
+    SQCollectable *c = ss->_gc_chain;
+    while (c) {
+      if (c->_marked) {
+        c->_marked = false;
+        c->_gcuncounted = false;  // reached again: counted again once unreachable
+        c = c->_next;
+        continue;
+      }
+      // A count of zero means the object waits in the release queue; it is not ours to free.
+      if (c->_uiRef == 0 || c->_gcuncounted) {
+        c = c->_next;
+        continue;
+      }
+      c->_uiRef++;
+      c->Finalize();
+      // An open captured variable that no closure uses lives on in its function's frame; it
+      // is counted this once.
+      if (c->_uiRef > 1 && c->GetType() == OT_OUTER) c->_gcuncounted = true;
+      n++;
+      // The next one is held while this one goes; when the hold is all that keeps it, it is
+      // one the releases freed, and it goes too.
+      SQCollectable *nx = c->_next;
+      if (nx) nx->_uiRef++;
+      if (--c->_uiRef == 0) SQReleaseObject(c);
+      while (nx && nx->_uiRef == 1 && !nx->_marked) {
+        SQCollectable *after = nx->_next;
+        if (after) after->_uiRef++;
+        nx->_uiRef = 0;
+        SQReleaseObject(nx);
+        nx = after;
+      }
+      if (nx) nx->_uiRef--;
+      c = nx;
+    }
+    return n;
+  }
   std::vector<SQCollectable *> dead;
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
     // A count of zero means the object waits in the release queue; it is not ours to free.

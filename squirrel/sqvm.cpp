@@ -34,7 +34,8 @@ void SQVM::Release() {
 }
 
 void SQVM::Mark(SQCollectable **worklist) {
-  for (SQInteger i = 0; i < _top; i++) GCMarkValue(_stack[i], worklist);
+  // Values a function left above the top are still held until their slot is used again.
+  for (size_t i = 0; i < _stack.size(); i++) GCMarkValue(_stack[i], worklist);
   for (size_t i = 0; i < _callstack.size(); i++) GCMarkValue(_callstack[i]._closure, worklist);
   GCMarkValue(_roottable, worklist);
   GCMarkValue(_lasterror, worklist);
@@ -345,6 +346,15 @@ static inline bool OrderMatches(SQInteger op, SQInteger r) {
     case CMP_LE: return r <= 0;
     case CMP_GT: return r > 0;
     default: return r >= 0;
+  }
+}
+
+// Releases what calls left above the top in the slots [v->_top, end) of a frame that ends.
+static void ClearStale(SQVM *v, SQInteger end) {
+  if (end > (SQInteger)v->_stack.size()) end = (SQInteger)v->_stack.size();
+  for (SQInteger i = end - 1; i >= v->_top; i--) {
+    if (sq_type(v->_stack[i]) == OT_NULL) continue;
+    SQObjectPtr gone(std::move(v->_stack[i]));
   }
 }
 
@@ -1395,7 +1405,14 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     return true;
                   }
                   _stack[fidx] = std::move(ret);
-                  SetTop(this, fidx + 1);
+                  {
+                    // What the native left in this function's slots (its `this`, its arguments,
+                    // what it pushed) stays there until the slot is used again or the function
+                    // returns; only what lies beyond the function's slots goes at once.
+                    SQInteger frameend = base + proto->_stacksize - 2;
+                    if (_top > frameend) SetTop(this, frameend > fidx + 1 ? frameend : fidx + 1);
+                    if (_top > fidx + 1) _top = fidx + 1;
+                  }
                   break;
                 }
                 case OT_CLASS:
@@ -1447,6 +1464,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 ret._unVal.raw = 0;
               }
               SQInteger target = ci->_target;
+              ClearStale(this, base + proto->_stacksize - 2);
+              s = _stack.data();
               SQObject callee = s[target];
               s[target]._type = ret._type;
               s[target]._unVal = ret._unVal;
@@ -1459,6 +1478,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQObjectPtr ret;
               if (inp->a) ret = std::move(TOP(1));  // the frame is being discarded
+              ClearStale(this, base + proto->_stacksize - 2);
               if (DebugHookActive()) CallReturnHooks();
               if (_openouters) CloseOuters(base);
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
