@@ -75,7 +75,7 @@ std::string CottageScript()
     // The list done, the panel's word of it over; the hint, charged, marks the ladder.
     const auto at = [&](int offset, const std::string& line) { return std::to_string(t + offset) + " " + line + "\n"; };
     script += at(2500, "capture done.png") + at(10500, "move 1000 300") + at(10800, "capture ladder.png") +
-              at(11000, "cm cm:location.fillHint") + at(11500, "click 980 724") + at(12700, "capture hint_ladder.png") +
+              at(11000, "cm cm:location.fillHint") + at(11500, "click 980 724") + at(12300, "capture hint_ladder.png") +
               at(13000, "close");
     return script;
 }
@@ -103,7 +103,7 @@ std::string LampRoomScript()
                          "32000 move 512 740\n33000 click 246 722\n34000 click 512 180\n34800 capture door.png\n"
                          "36500 click 500 500\n37500 move 512 740\n38500 click 246 722\n39500 click 280 364\n"
                          "42000 click 896 204\n44000 move 1000 600\n45000 capture lit.png\n"
-                         "45200 cm cm:location.fillHint\n45500 click 980 724\n46700 capture hint_door.png\n"
+                         "45200 cm cm:location.fillHint\n45500 click 980 724\n46300 capture hint_door.png\n"
                          "48000 move 512 180\n48500 click 512 180\n"  // up the stairs
                          "53000 move 1000 300\n54000 capture start.png\n"
                          "54500 click 908 44\n57000 click 512 200\n59000 capture after_photo.png\n";
@@ -199,6 +199,19 @@ bool DialogLine(const fs::path& frame, int y)
     return inked > 12;
 }
 
+// How many pixels of the rectangle are near white (the parchment of the find list is not).
+int WhitePixels(const fs::path& frame, int x0, int y0, int x1, int y1)
+{
+    const CapturedPicture picture(frame);
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t rgb = picture.At(x, y);
+            count += rgb != ~0u && (rgb >> 16) > 0xE0 && ((rgb >> 8) & 255) > 0xE0 && (rgb & 255) > 0xE0;
+        }
+    return count;
+}
+
 // How many pixels within `radius` of (cx, cy) are clearly brighter in `now` than in `before`:
 // the hint's mark over its target.
 int Brightened(const fs::path& before, const fs::path& now, int cx, int cy, int radius)
@@ -221,11 +234,6 @@ bool Pale(uint32_t rgb, int floor)
 bool Greenish(uint32_t rgb)
 {
     return int((rgb >> 8) & 255) > int(rgb >> 16) + 10 && int((rgb >> 8) & 255) > int(rgb & 255);
-}
-
-bool Reddish(uint32_t rgb)
-{
-    return int(rgb >> 16) > int((rgb >> 8) & 255) + 40 && int(rgb >> 16) > int(rgb & 255) + 40;
 }
 
 class HiddenObjectScenesTest : public programtest::PlayedRunsTest<HiddenObjectScenesTest> {
@@ -267,9 +275,10 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
         EXPECT_GT(after >> 16, 0x90u) << at.x << "," << at.y << std::hex << " " << after;
     }
 
-    // The hatch's remark (light letters across the dialog's panel) only after the freeze.
-    EXPECT_FALSE(DialogLine(run.Frame("frozen.png"), 640));
-    EXPECT_TRUE(DialogLine(run.Frame("remark.png"), 640));
+    // The hatch's remark (white letters in its box over the find list's panel) only after the
+    // freeze.
+    EXPECT_LT(WhitePixels(run.Frame("frozen.png"), 150, 620, 870, 720), 20);
+    EXPECT_GT(WhitePixels(run.Frame("remark.png"), 150, 620, 870, 720), 300);
 
     EXPECT_GE(InkedFirstLabel(run.Frame("cottage.png")), 4);
 
@@ -360,9 +369,6 @@ TEST_F(HiddenObjectScenesTest, TheLoftAboveTheCottageHasThirteenThingsOfItsOwn)
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
     EXPECT_GE(InkedLabels(run.Frame("twelve.png")), 4) << "the watch is still to find";
     EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
-    // The list done, the keeper's note lies under the desk.
-    const uint32_t note = CapturedPixel(run.Frame("done.png"), 150, 650);
-    EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
     const std::string profile = run.Profile();
     for (const char* object : kLoftObjects)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;

@@ -95,8 +95,8 @@ private:
 //   whose iron key, once free, goes into the belt;
 // - the iron key put to the boathouse door opens it; the lantern and the toolbox from the
 //   jetty, the toolbox opened from the belt and its wick taken (the empty box leaves the
-//   belt); in the dark boathouse the
-//   oil can (the three parts merge into the lit lantern) and a hint asked; the lantern hung
+//   belt); in the dark boathouse the oil can (the three parts merge into the lit lantern)
+//   and a hint asked; the lantern hung
 //   in the shed, put out and lit again; its torn map opened and its six pieces put together;
 //   back to the shore.
 std::string StoryToTheMapScript()
@@ -132,15 +132,15 @@ std::string StoryToTheMapScript()
     route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
     route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
     // The iron key from the belt's second slot onto the boathouse door; the lantern and the
-    // toolbox; the toolbox (third slot) opened, its wick taken, the popup closed beside it.
+    // toolbox; the toolbox (third slot) opened and its wick taken: the popup closes by itself.
     route.Move(300, 720).Click(322, 722, 1000).Click(66, 370, 3000);
     route.Click(200, 600, 2500).Click(120, 610, 2500).Move(300, 720).Click(398, 722, 2500);
     route.Click(512, 454, 2500).Move(300, 720, 600).Capture("wick_taken.png", 1900);
     route.Click(66, 370, 4000).Capture("dark.png").Click(700, 560, 5000);
     // "Hint" once the lit lantern is in the belt.
     route.Click(980, 724, 800).Capture("hint_hook.png", 1500);
-    // The lit lantern (second slot, the toolbox gone) hung in the shed; "Light" puts it out and on again; the map
-    // on the wall.
+    // The lit lantern (second slot, the toolbox gone) hung in the shed; "Light" puts it out
+    // and on again; the map on the wall.
     route.Move(300, 720).Click(322, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_off.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
@@ -330,7 +330,7 @@ TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
 TEST_F(SamplePlayTest, TheDrawerHoldsTheKeyAndThePoolsCrabsAreCaught)
 {
     const SampleRun& run = Played("story");
-    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
+    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 592, 400), 100));
     const CapturedPicture pool(run.Frame("pool.png"));
     const CapturedPicture caught(run.Frame("crabs_caught.png"));
     ASSERT_TRUE(pool.FullSize() && caught.FullSize());
@@ -592,15 +592,15 @@ TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
     // A remark's white letters in its box over the panel, for the hatch, the drawer and the
     // dark stair's door.
     for (const char* frame : {"hatch_shut.png", "drawer_locked.png", "door_dark.png"}) {
-        const Picture remark(run.Frame(frame));
-        ASSERT_TRUE(remark.Read()) << frame;
+        const CapturedPicture remark(run.Frame(frame));
+        ASSERT_TRUE(remark.FullSize()) << frame;
         EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
     }
     // The list done: the ladder's rail under the hatch, and the panel's ink where the list's
     // labels were; in the lamp room the same once its twelve things are found.
-    const Picture found(run.Frame("found.png"));
-    const Picture noteShown(run.Frame("note_shown.png"));
-    ASSERT_TRUE(found.Read() && noteShown.Read());
+    const CapturedPicture found(run.Frame("found.png"));
+    const CapturedPicture noteShown(run.Frame("note_shown.png"));
+    ASSERT_TRUE(found.FullSize() && noteShown.FullSize());
     const uint32_t rail = found.At(609, 160);
     EXPECT_TRUE(Warm(rail, 20) && (rail >> 16) < 0xA0) << std::hex << rail;
     EXPECT_GT(CountPixels(found, 240, 650, 790, 740, Ink), 400);
