@@ -207,7 +207,7 @@ int WhitePixels(const fs::path& frame, int x0, int y0, int x1, int y1)
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint32_t rgb = picture.At(x, y);
-            count += rgb != ~0u && (rgb >> 16) > 0xE0 && ((rgb >> 8) & 255) > 0xE0 && (rgb & 255) > 0xE0;
+            count += rgb != ~0u && (rgb >> 16) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
         }
     return count;
 }
