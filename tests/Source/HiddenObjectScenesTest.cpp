@@ -61,17 +61,22 @@ const std::vector<Point> kCottageFinds = {{236, 238}, {318, 362}, {568, 530}, {6
 const char* const kCottageObjects[] = {"candle1", "candle2", "candle3", "spectacles", "moth",  "coin1",   "coin2",
                                        "coin3",   "cup",     "compass", "pipe",       "bell",  "thimble", "spoon"};
 
-// Into the Cottage; five missed clicks freeze it, and the journal clicked then stays on the
-// desk; once the freeze is over it is taken, then everything on the list is found.
+// Into the Cottage; five missed clicks freeze it, and the hatch clicked then says nothing;
+// once the freeze is over its click gets its remark (the ladder is not down yet), passed by a
+// click; then everything on the list is found.
 std::string CottageScript()
 {
     std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n41000 capture cottage.png\n";
     script += Misses(42000, {452, 360});
-    script += "44200 capture penalty.png\n44500 click 530 410\n46000 capture frozen.png\n"
-              "50500 click 530 410\n";
-    int t = 52000;
+    script += "44200 capture penalty.png\n44500 click 650 50\n46000 capture frozen.png\n"
+              "50500 click 650 50\n52000 capture remark.png\n53000 click 650 50\n";
+    int t = 54500;
     script += ClickEach(t, kCottageFinds);
-    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
+    // The list done, the panel's word of it over; the hint, charged, marks the ladder.
+    const auto at = [&](int offset, const std::string& line) { return std::to_string(t + offset) + " " + line + "\n"; };
+    script += at(2500, "capture done.png") + at(10500, "move 1000 300") + at(10800, "capture ladder.png") +
+              at(11000, "cm cm:location.fillHint") + at(11500, "click 980 724") + at(12300, "capture hint_ladder.png") +
+              at(13000, "close");
     return script;
 }
 
@@ -84,8 +89,9 @@ const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2",
 
 // First the dark tower stairs: the pointer rests on a wall lamp; the matches on the landing
 // come into the belt, two of them; one held to the window and to the door is turned away, then
-// lights the lamp by the window, and the one left in hand the lamp above the rail. Up the stairs,
-// before the finds, a photo of the room (the display's Photo button), put away by a click.
+// lights the lamp by the window, and the one left in hand the lamp above the rail; the hint
+// then marks the door. Up the stairs, before the finds, a photo of the room (the display's
+// Photo button), put away by a click.
 std::string LampRoomScript()
 {
     std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
@@ -97,16 +103,18 @@ std::string LampRoomScript()
                          "32000 move 512 740\n33000 click 246 722\n34000 click 512 180\n34800 capture door.png\n"
                          "36500 click 500 500\n37500 move 512 740\n38500 click 246 722\n39500 click 280 364\n"
                          "42000 click 896 204\n44000 move 1000 600\n45000 capture lit.png\n"
-                         "46000 move 512 180\n46500 click 512 180\n"  // up the stairs
-                         "51000 move 1000 300\n52000 capture start.png\n"
-                         "52500 click 908 44\n55000 click 512 200\n57000 capture after_photo.png\n";
-    int t = 58000;
+                         "45200 cm cm:location.fillHint\n45500 click 980 724\n46300 capture hint_door.png\n"
+                         "48000 move 512 180\n48500 click 512 180\n"  // up the stairs
+                         "53000 move 1000 300\n54000 capture start.png\n"
+                         "54500 click 908 44\n57000 click 512 200\n59000 capture after_photo.png\n";
+    int t = 60000;
     script += ClickEach(t, kLampRoomFinds);
-    script += std::to_string(t + 2500) + " capture done.png\n" + std::to_string(t + 3000) + " close\n";
+    // The panel's word that the note has shown lies over the list for a while.
+    script += std::to_string(t + 11000) + " capture done.png\n" + std::to_string(t + 11500) + " close\n";
     return script;
 }
 
-// The Loft's thirteen, up through the Cottage's hatch: the three amber floats, starfish and
+// The Loft's thirteen, entered from the console: the three amber floats, starfish and
 // horseshoe; fish hook, anchor and crab; shell, bottle, feather and candle; then, last, the
 // watch under the sail-cloth over the sea chest. Then back down through the hatch in its floor.
 const std::vector<Point> kLoftFinds = {{60, 232},  {232, 300}, {176, 118}, {804, 288}, {382, 300}, {112, 368},
@@ -119,7 +127,7 @@ const char* const kLoftObjects[] = {"float1", "float2", "float3", "starfish", "h
 // the cloth, again once the cloth is pulled away, and the watch is taken.
 std::string LoftScript()
 {
-    std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n40000 click 650 50\n"  // the hatch
+    std::string script = StartEntry(1) + "37000 cm cm:level.jump 3\n"  // the loft, whatever the story asks first
                                          "44000 move 1000 300\n45000 capture start.png\n"
                                          "46000 move 474 228\n46300 move 600 360\n47000 capture pigeon_passed.png\n"
                                          "47500 move 474 228\n49000 capture pigeon_rested.png\n"
@@ -176,6 +184,48 @@ int InkedLabels(const fs::path& frame)
     return inked;
 }
 
+// A line of light text across the dialog's panel, in the band of rows from y down: true where
+// more than a few pixels are inked.
+bool DialogLine(const fs::path& frame, int y)
+{
+    const CapturedPicture picture(frame);
+    int inked = 0;
+    for (int row = y; row < y + 16; row += 2) {
+        for (int x = 160; x < 870; x += 2) {
+            const uint32_t rgb = picture.At(x, row);
+            inked += rgb != ~0u && (rgb >> 16) > 0xC0 && ((rgb >> 8) & 255) > 0xB0;
+        }
+    }
+    return inked > 12;
+}
+
+// How many pixels of the rectangle are near white (the parchment of the find list is not).
+int WhitePixels(const fs::path& frame, int x0, int y0, int x1, int y1)
+{
+    const CapturedPicture picture(frame);
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t rgb = picture.At(x, y);
+            count += rgb != ~0u && (rgb >> 16) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
+        }
+    return count;
+}
+
+// How many pixels within `radius` of (cx, cy) are clearly brighter in `now` than in `before`:
+// the hint's mark over its target.
+int Brightened(const fs::path& before, const fs::path& now, int cx, int cy, int radius)
+{
+    const CapturedPicture a(before);
+    const CapturedPicture b(now);
+    auto sum = [](uint32_t rgb) { return int(rgb >> 16) + int((rgb >> 8) & 255) + int(rgb & 255); };
+    int count = 0;
+    for (int y = cy - radius; y <= cy + radius; y += 2)
+        for (int x = cx - radius; x <= cx + radius; x += 2)
+            count += a.At(x, y) != ~0u && b.At(x, y) != ~0u && sum(b.At(x, y)) > sum(a.At(x, y)) + 60;
+    return count;
+}
+
 bool Pale(uint32_t rgb, int floor)
 {
     return int(rgb >> 16) > floor && int((rgb >> 8) & 255) > floor && int(rgb & 255) > floor - 40;
@@ -184,11 +234,6 @@ bool Pale(uint32_t rgb, int floor)
 bool Greenish(uint32_t rgb)
 {
     return int((rgb >> 8) & 255) > int(rgb >> 16) + 10 && int((rgb >> 8) & 255) > int(rgb & 255);
-}
-
-bool Reddish(uint32_t rgb)
-{
-    return int(rgb >> 16) > int((rgb >> 8) & 255) + 40 && int(rgb >> 16) > int(rgb & 255) + 40;
 }
 
 class HiddenObjectScenesTest : public programtest::PlayedRunsTest<HiddenObjectScenesTest> {
@@ -203,9 +248,9 @@ public:
 };
 
 // The Cottage: the moth has come in to the coat as the list came up naming it; random clicks
-// freeze the room under the penalty's hourglass and its line of text, the journal clicked
-// then stays on the desk and is taken only after the freeze; all fourteen hidden things are
-// found.
+// freeze the room under the penalty's hourglass and its line of text, the hatch clicked then
+// gets no answer, and its remark only after the freeze; all fourteen hidden things are found,
+// which lets the loft ladder down.
 TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreezeIt)
 {
     const SampleRun& run = Played("cottage");
@@ -230,19 +275,20 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
         EXPECT_GT(after >> 16, 0x90u) << at.x << "," << at.y << std::hex << " " << after;
     }
 
-    // The journal's red leather on the desk after the click held back by the freeze; gone
-    // after the click that followed it.
-    const uint32_t held = CapturedPixel(run.Frame("frozen.png"), 540, 392);
-    EXPECT_TRUE(Reddish(held)) << std::hex << held;
-    const uint32_t taken = CapturedPixel(run.Frame("done.png"), 540, 392);
-    EXPECT_FALSE(Reddish(taken)) << std::hex << taken;
+    // The hatch's remark (white letters in its box over the find list's panel) only after the
+    // freeze.
+    EXPECT_LT(WhitePixels(run.Frame("frozen.png"), 150, 620, 870, 720), 20);
+    EXPECT_GT(WhitePixels(run.Frame("remark.png"), 150, 620, 870, 720), 300);
 
     EXPECT_GE(InkedFirstLabel(run.Frame("cottage.png")), 4);
 
     const std::string profile = run.Profile();
     for (const char* object : kCottageObjects)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
-    EXPECT_NE(profile.find("<Obj id=\"journal\" state=\"-1\""), std::string::npos);
+    EXPECT_NE(profile.find("<Obj id=\"hatch_shut\" state=\"-1\""), std::string::npos) << "the ladder is down";
+    // The list done, the hint marks the ladder up to the loft.
+    EXPECT_GT(Brightened(run.Frame("ladder.png"), run.Frame("hint_ladder.png"), 650, 150, 80), 20);
+    EXPECT_NE(profile.find("HintState=\"loft\""), std::string::npos) << profile;
 }
 
 // The Lamp Room: its list comes up on the panel at the head of the stairs; a photo of the
@@ -253,6 +299,9 @@ TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
     programtest::ExpectInOrder(run.Log(), {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room"});
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
     EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+    // The list done, the keeper's note lies under the desk.
+    const uint32_t note = CapturedPixel(run.Frame("done.png"), 150, 650);
+    EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
 
     // The photo shows the room without the turning beam, which is back on the screen once
     // the photo has been taken; the gold cloth on the railing is in the picture.
@@ -269,20 +318,6 @@ TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + object + "\" state=\"-1\""), std::string::npos) << object;
 }
 
-// A line of light text across the dialog's panel, in the band of rows from y down: true where
-// more than a few pixels are inked.
-bool DialogLine(const fs::path& frame, int y)
-{
-    const CapturedPicture picture(frame);
-    int inked = 0;
-    for (int row = y; row < y + 16; row += 2) {
-        for (int x = 160; x < 870; x += 2) {
-            const uint32_t rgb = picture.At(x, row);
-            inked += rgb != ~0u && (rgb >> 16) > 0xC0 && ((rgb >> 8) & 255) > 0xB0;
-        }
-    }
-    return inked > 12;
-}
 
 // The tower stairs: the matches on the landing come into the belt two at a time; held to the
 // window a match gets the window's own answer (one line), held to the door the door's answer
@@ -295,6 +330,9 @@ TEST_F(HiddenObjectScenesTest, TheTowerStairsAreLitWithTheirTwoMatchesOneByOne)
     for (const char* lamp : {"lamp_window", "lamp_rail", "matches"})
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + lamp + "\" state=\"-1\""), std::string::npos) << lamp;
     EXPECT_NE(profile.find("<BeltPackItems>0</BeltPackItems>"), std::string::npos) << "no match left";
+
+    // Both lit, the hint marks the door up.
+    EXPECT_GT(Brightened(run.Frame("lit.png"), run.Frame("hint_door.png"), 512, 180, 80), 20);
 
     // The lamps' glass, dark amber on the stairs, bright once lit.
     for (const Point& glass : {Point{280, 364}, Point{896, 204}}) {

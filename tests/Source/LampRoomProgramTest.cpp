@@ -1,8 +1,9 @@
 // The story's last location in the real program, played headless by an input script: the
-// Lamp Room's location loads from the story list on its stairs; the door at their head leads
-// up into the Lamp Room, whose find list slides out on the panel; its script runs; the keeper's
-// note, once taken, is read over the room and then ends the location; the story list's ending
-// follows, and the list being over, the game returns to the main menu.
+// Lamp Room's location loads from the story list on its stairs; once the matches have lit both
+// wall lamps, the door at their head leads up into the Lamp Room, whose find list slides out on
+// the panel; its script runs; the keeper's note shows once the list is done and, once taken,
+// is read over the room and then ends the location; the story list's ending follows, and the
+// list being over, the game returns to the main menu.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,22 +24,32 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::fs::temp_directory_path() / ("tesk-lamp-room-" + std::to_string(getpid())));
     // The title and the intro skipped, a new player, then the story's third entry (the Lamp
-    // Room) started from the console; up the stairs once they are shown, then the note.
-    ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+    // Room) started from the console; the matches on the landing light both lamps, up the
+    // stairs, the twelve things of the list, then the note.
+    std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
                          "10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n"
                          "11000 cm cm:location.start 2\n"
                          "19500 capture stairs.png\n"
-                         "20000 move 512 180\n"
-                         "20500 click 512 180\n"  // the lamp room's door
-                         "24000 capture lamp.png\n"
-                         "24500 move 150 650\n"
-                         "25000 click 150 650\n"  // the keeper's note
-                         "28000 capture note.png\n"
-                         "41500 click 512 400\n"  // the completion overlay, once the note has been read
-                         "50000 capture ending.png\n"
-                         "64000 capture menu.png\n"
-                         "65000 close\n"));
+                         "20000 click 628 312\n"  // the matches
+                         "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
+                         "31000 move 512 180\n"
+                         "31500 click 512 180\n"  // the lamp room's door
+                         "35000 capture lamp.png\n";
+    int t = 36000;
+    for (const auto& [x, y] : {std::pair{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
+                               {988, 222}, {122, 472}, {846, 404}, {900, 532}, {912, 592}, {686, 300}}) {
+        script += std::to_string(t) + " click " + std::to_string(x) + ' ' + std::to_string(y) + '\n';
+        t += 1500;
+    }
+    script += "62500 move 150 650\n"
+              "63000 click 150 650\n"  // the keeper's note, shown once the list is done
+              "66000 capture note.png\n"
+              "79500 click 512 400\n"  // the completion overlay, once the note has been read
+              "88000 capture ending.png\n"
+              "102000 capture menu.png\n"
+              "103000 close\n";
+    ASSERT_TRUE(run.Play(script));
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room",
                                      "Flow: story entry 3", "Flow: cut-scene PX_ending", "Flow: main menu"});

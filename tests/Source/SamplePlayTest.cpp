@@ -85,13 +85,18 @@ private:
 //   three signs over the shore;
 // - the cottage door opens the lock's close-up: its three dials turned round to anchor, star
 //   and moon drop the hasp, and the door is the way in;
-// - in the cottage the fourteen things of the find list, the journal and the drawer's key;
+// - in the cottage the hatch and the desk drawer are shut (each click gets its remark); the
+//   fourteen things of the find list found, the loft ladder comes down and the panel says
+//   where to go next; up in the loft the sail-cloth pulled off the sea chest and the little
+//   key under it taken; back down, the drawer it unlocked holds the journal and the
+//   lighthouse key; out through the front door;
 // - the boatman asked again, the journal's answer sends the player to the rock pool, whose
 //   three crabs are caught with the net in turn (the net taken up again after each), and
 //   whose iron key, once free, goes into the belt;
 // - the iron key put to the boathouse door opens it; the lantern and the toolbox from the
-//   jetty, the toolbox opened from the belt and its wick taken; in the dark boathouse the
-//   oil can (the three parts merge into the lit lantern) and a hint asked; the lantern hung
+//   jetty, the toolbox opened from the belt and its wick taken (the empty box leaves the
+//   belt); in the dark boathouse the oil can (the three parts merge into the lit lantern)
+//   and a hint asked; the lantern hung
 //   in the shed, put out and lit again; its torn map opened and its six pieces put together;
 //   back to the shore.
 std::string StoryToTheMapScript()
@@ -104,15 +109,21 @@ std::string StoryToTheMapScript()
     route.Click(760, 668).Click(930, 700).Click(470, 545).Click(930, 700, 600).Capture("code.png").Wait(7000);
     route.Capture("marks.png").Click(690, 276, 2500).Capture("lock.png");
     route.Turn(372, 394, 150).Turn(512, 394, 330).Turn(652, 394, 150).Wait(4000).Capture("lock_open.png");
-    route.Click(690, 276, 5000);
+    route.Click(690, 276, 5000).Move(1000, 300, 300);
+    route.Click(650, 50, 1500).Capture("hatch_shut.png", 2500).Click(630, 484, 1500).Capture("drawer_locked.png", 2500);
     // Candles (three alike), spectacles, pennies (three), mug, compass, then pipe, bell,
     // thimble, spoon and the moth that comes once the list names it.
     const int finds[][2] = {{236, 238}, {318, 362}, {568, 530}, {640, 410}, {123, 192}, {632, 408}, {90, 640},
                             {250, 300}, {228, 334}, {924, 614}, {568, 94},  {676, 326}, {880, 318}, {806, 236}};
     for (const auto& at : finds)
         route.Click(at[0], at[1], 1300);
-    route.Wait(1500).Capture("found.png");
-    route.Click(540, 400).Click(630, 484, 1800).Capture("drawer.png").Click(512, 400, 2500).Click(512, 730, 6000);
+    route.Wait(1500).Move(1000, 300, 1000).Capture("found.png", 8200);
+    // Up the ladder; the cloth, the key under it; down through the hatch in the loft's floor.
+    route.Click(650, 150, 4000).Click(520, 498, 2000).Click(456, 552, 2500);
+    route.Click(910, 670, 4000);
+    // The drawer, open now: the journal on its left, the lighthouse key on its right.
+    route.Click(630, 484, 1800).Capture("drawer.png").Click(422, 424, 2000).Click(592, 400, 2500);
+    route.Click(420, 474, 6000);
     // The boatman asked; the journal's answer (the choice's second line) and his reply.
     route.Click(556, 400, 2500).Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
     // The rock pool: the net onto the crab on the left, the one on the right, the one at the
@@ -121,16 +132,16 @@ std::string StoryToTheMapScript()
     route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
     route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
     // The iron key from the belt's second slot onto the boathouse door; the lantern and the
-    // toolbox; the toolbox (third slot) opened, its wick taken, the popup closed beside it.
+    // toolbox; the toolbox (third slot) opened and its wick taken: the popup closes by itself.
     route.Move(300, 720).Click(322, 722, 1000).Click(66, 370, 3000);
     route.Click(200, 600, 2500).Click(120, 610, 2500).Move(300, 720).Click(398, 722, 2500);
-    route.Click(512, 454, 2500).Click(900, 100, 2500);
+    route.Click(512, 454, 2500).Move(300, 720, 600).Capture("wick_taken.png", 1900);
     route.Click(66, 370, 4000).Capture("dark.png").Click(700, 560, 5000);
     // "Hint" once the lit lantern is in the belt.
     route.Click(980, 724, 800).Capture("hint_hook.png", 1500);
-    // The lit lantern (third slot) hung in the shed; "Light" puts it out and on again; the map
-    // on the wall.
-    route.Move(300, 720).Click(398, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
+    // The lit lantern (second slot, the toolbox gone) hung in the shed; "Light" puts it out
+    // and on again; the map on the wall.
+    route.Move(300, 720).Click(322, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_off.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
     route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
@@ -146,14 +157,24 @@ std::string StoryToTheMapScript()
 
 // The next start resumes the Shore with the way up the headland open: the lighthouse key
 // (the belt's first slot) opens the lighthouse door, which ends the location. A click on the
-// completion overlay leads on to the stairs up to the lamp room, whose keeper's note is read
-// and ends the location; a click leads on to the ending, which its plate skips, and the game
-// returns to the menu.
+// completion overlay leads on to the dark stairs: their door refuses the climb until the
+// matches from the landing have lit both wall lamps. In the lamp room the keeper's note shows
+// once its twelve things are found; read, it ends the location; a click leads on to the
+// ending, which its plate skips, and the game returns to the menu.
 std::string StoryEndScript()
 {
     Route route("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n", 36000);
     route.Move(300, 720).Click(246, 722, 1300).Click(860, 215, 1500).Capture("complete.png", 2000);
-    route.Click(512, 400, 12300).Click(512, 180, 3000).Capture("lamp.png", 500);
+    route.Click(512, 400, 12300).Move(1000, 600, 300).Click(512, 180, 1500).Capture("door_dark.png", 2500);
+    route.Click(628, 312, 4000).Move(512, 740, 1000).Click(246, 722, 1000).Click(280, 364, 2500).Click(896, 204, 3000);
+    route.Click(512, 180, 4500).Move(1000, 300, 300).Capture("lamp.png", 500);
+    // Feather, shell and the three screws; bottle, wick trimmer and spyglass; watch, funnel,
+    // brush and moth.
+    const int finds[][2] = {{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
+                            {988, 222}, {122, 472}, {846, 404}, {900, 532}, {912, 592}, {686, 300}};
+    for (const auto& at : finds)
+        route.Click(at[0], at[1], 1500);
+    route.Wait(1500).Move(1000, 300, 700).Capture("note_shown.png", 9000);
     route.Click(150, 650, 3000).Capture("note.png", 13500);
     route.Click(512, 400, 4500).Click(912, 724, 5000).Capture("menu.png", 1000);
     return route.Close();
@@ -309,7 +330,7 @@ TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
 TEST_F(SamplePlayTest, TheDrawerHoldsTheKeyAndThePoolsCrabsAreCaught)
 {
     const SampleRun& run = Played("story");
-    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 512, 400), 100));
+    EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 592, 400), 100));
     const CapturedPicture pool(run.Frame("pool.png"));
     const CapturedPicture caught(run.Frame("crabs_caught.png"));
     ASSERT_TRUE(pool.FullSize() && caught.FullSize());
@@ -357,9 +378,9 @@ TEST_F(SamplePlayTest, TheRunUpToTheTornMapKeepsEveryStepDone)
     const SampleRun& run = Played("story");
     const std::string profile = run.ProfileAfter(0);
     EXPECT_NE(profile.find("<StandartLocation name=\"shore\" HintState=\"door\">"), std::string::npos) << profile;
-    for (const char* done : {"shell", "feather", "anchor", "cottage_door", "ring1", "ring2", "ring3", "journal",
-                             "crab1", "crab2", "crab3", "iron_key", "boathouse_door", "lantern", "toolbox", "oilcan",
-                             "map"})
+    for (const char* done : {"shell", "feather", "anchor", "cottage_door", "ring1", "ring2", "ring3", "hatch_shut",
+                             "tarp", "drawer_key", "drawer_lock", "journal", "crab1", "crab2", "crab3", "iron_key",
+                             "boathouse_door", "lantern", "toolbox", "oilcan", "map"})
         EXPECT_NE(profile.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
     for (const char* state : {"<Obj id=\"anchor_marks\" state=\"1\"", "<Obj id=\"to_cottage\" state=\"1\"",
                               "<Obj id=\"crabs\" state=\"3\"", "<Obj id=\"to_boathouse\" state=\"1\"",
@@ -545,11 +566,59 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
     // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
     const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);
     EXPECT_LT(sky >> 16, 0x70u) << std::hex << sky;
-    // The lamp room's note is paper on its floor.
-    const uint32_t note = CapturedPixel(run.Frame("lamp.png"), 150, 650);
+    // The lamp room's note is paper on its floor once the room's list is done, not before.
+    const uint32_t floor = CapturedPixel(run.Frame("lamp.png"), 150, 650);
+    EXPECT_LT(floor & 255, 0xA0u) << std::hex << floor;
+    const uint32_t note = CapturedPixel(run.Frame("note_shown.png"), 150, 650);
     EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
     goldentest::ExpectGoldenFile(run.Frame("found.png"), "play_cottage_found", kMoving);
     goldentest::ExpectGoldenFile(run.Frame("complete.png"), "play_shore_complete", kMoving);
+}
+
+// Dark ink: the letters a scene writes on the find list's parchment.
+bool Ink(uint32_t rgb)
+{
+    return (rgb >> 16) < 0x70 && (rgb >> 8 & 255) < 0x60 && (rgb & 255) < 0x50;
+}
+
+// Each step of the story waits for the one before: the cottage's hatch and drawer refuse with
+// a remark until the list is done and the loft's key is found; the list done lets the ladder
+// down and the panel says where to go next; the stair's door refuses the climb until both
+// lamps burn; the lamp room's list done shows the keeper's note, and the panel says so. The
+// diary's pages come at their steps and are kept.
+TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
+{
+    const SampleRun& run = Played("story");
+    // A remark's white letters in its box over the panel, for the hatch, the drawer and the
+    // dark stair's door.
+    for (const char* frame : {"hatch_shut.png", "drawer_locked.png", "door_dark.png"}) {
+        const CapturedPicture remark(run.Frame(frame));
+        ASSERT_TRUE(remark.FullSize()) << frame;
+        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
+    }
+    // The list done: the ladder's rail under the hatch, and the panel's ink where the list's
+    // labels were; in the lamp room the same once its twelve things are found.
+    const CapturedPicture found(run.Frame("found.png"));
+    const CapturedPicture noteShown(run.Frame("note_shown.png"));
+    ASSERT_TRUE(found.FullSize() && noteShown.FullSize());
+    const uint32_t rail = found.At(609, 160);
+    EXPECT_TRUE(Warm(rail, 20) && (rail >> 16) < 0xA0) << std::hex << rail;
+    EXPECT_GT(CountPixels(found, 240, 650, 790, 740, Ink), 400);
+    EXPECT_GT(CountPixels(noteShown, 240, 650, 790, 740, Ink), 400);
+
+    // Kept: the stages in the saved game, and the diary's pages as they came.
+    const std::string shore = run.ProfileAfter(0);
+    EXPECT_NE(shore.find("<Obj id=\"hatch_shut\" state=\"-1\""), std::string::npos);
+    EXPECT_EQ(shore.find("<Obj id=\"to_loft\" state=\"-1\""), std::string::npos) << "the ladder stays";
+    for (const char* page : {"arrival", "boatman", "cottage", "_story.journal", "boathouse", "_story.lantern"})
+        EXPECT_NE(shore.find(std::string("<Page id=\"") + page + "\" />"), std::string::npos) << page;
+    EXPECT_EQ(shore.find("<Page id=\"_story.lighthouse\" />"), std::string::npos) << "not before the door";
+    // The toolbox left the belt with its wick: only the lighthouse key is left in it.
+    EXPECT_NE(shore.find("<BeltPackItems>1 "), std::string::npos) << shore;
+    const std::string end = run.Profile();
+    EXPECT_NE(end.find("<Page id=\"_story.lighthouse\" />"), std::string::npos) << end;
+    for (const char* done : {"door_dark", "lamp_window", "lamp_rail", "note"})
+        EXPECT_NE(end.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The sample game's Cottage, the hidden-object level of the Shore, played through the widget
 // manager: its find list comes up in priority order with the drawer's close-up over the room
-// (golden picture), the moth comes in as the list names it, the drawer's key goes to the
-// belt, and the journal readies the boatman.
+// (golden picture), the moth comes in as the list names it, the drawer stays shut until the
+// loft's key has unlocked it, the drawer's key goes to the belt, and the journal readies the
+// boatman.
 #include "LevelTestSupport.h"
 #include "Source/Clicks.h"
 
@@ -118,6 +119,18 @@ protected:
         for (float t = 0.0f; t < seconds - 0.001f; t += 0.02f)
             Frame();
     }
+    // What the little key taken in the loft does to the drawer down here.
+    void UnlockDrawer()
+    {
+        GameEvent_setDone unlock;
+        unlock.obj_name = "Cottage.drawer_lock";
+        Ovek::GenerateEvent(unlock);
+        GameEvent_ChangeState open;
+        open.obj_name = "Cottage.drawer_front";
+        open.state_name = "open";
+        Ovek::GenerateEvent(open);
+        Frame();
+    }
     void Click(int x, int y)
     {
         location.mouse = TVector2<float>(static_cast<float>(x), static_cast<float>(y));
@@ -160,6 +173,7 @@ TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseU
     EXPECT_TRUE(moth->IsVisible());
     EXPECT_TRUE(moth->IsEnabled());
 
+    UnlockDrawer();
     Click(630, 484);
     ASSERT_TRUE(cottage->HasOpenContainer()) << "the desk drawer";
     Frames(0.5f);
@@ -181,14 +195,22 @@ TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatma
 {
     CISpyObjList& list = ShowCottage();
     Raised raised;
-    Click(540, 400);
+    // Locked: a click finds it so and opens nothing.
+    Click(630, 484);
+    Frames(0.5f);
+    EXPECT_FALSE(cottage->HasOpenContainer()) << "the drawer is locked";
+    EXPECT_FALSE(cottage->FindObject("Cottage.drawer_lock")->IsFinished());
+
+    UnlockDrawer();
+    Click(630, 484);
+    Frames(0.5f);
+    ASSERT_TRUE(cottage->HasOpenContainer());
+    // The journal on the drawer's left, the key on its right.
+    Click(422, 424);
     EXPECT_TRUE(cottage->FindObject("Cottage.journal")->IsFinished());
     EXPECT_EQ(raised.seen, (std::vector<std::string>{"state Shore.boatman_ask journal"}));
     raised.seen.clear();
-
-    Click(630, 484);
-    Frames(0.5f);
-    Click(512, 400);
+    Click(592, 400);
     EXPECT_TRUE(cottage->FindObject("Cottage.key")->IsFinished());
     EXPECT_EQ(raised.seen, (std::vector<std::string>{"belt 1 key"}));
     Frames(1.5f);

@@ -1,5 +1,6 @@
 // Hints on the sample game's Shore location: on arrival the hint shows the boatman, uncharged;
-// greeted, it leads to the cottage, and with the journal found back to the boatman;
+// greeted and the loft's key taken, it leads to the cottage's drawer that the key unlocked,
+// and with the journal found back to the boatman;
 // from the Boathouse it points at the way back; the location's flash light follows the mouse.
 #include "Location/LocationHints.h"
 #include "Location/LocationBoard.h"
@@ -85,15 +86,24 @@ TEST_F(LocationHintsTest, TheHintFollowsTheStoryFromTheBoatmanToTheCottageAndBac
     EXPECT_EQ(Pointed(), "557,401") << "the boatman in his boat, not the crab the story has no use for";
     EXPECT_TRUE(heard.said.empty()) << "the first greeting's hint is not charged";
 
-    // Greeted, the anchor's signs read and the cottage's lock opened: the hint leads on to the
-    // cottage, where the journal lies, a level away and so not charged.
+    // Greeted, the anchor's signs read, the cottage's lock opened, its list done and the loft's
+    // key taken: the hint leads on to the cottage, where the drawer the key unlocked is the
+    // next step, a level away and so not charged; in the cottage it marks the drawer.
     Ovek::GenerateEvent(GameEvent_setDone{"Shore.boatman", 0.0f});
     Ovek::GenerateEvent(GameEvent_setDone{"Shore.cottage_door", 0.0f});
     Ovek::GenerateEvent(GameEvent_ChangeState{"Shore.to_cottage", "open"});
-    Ovek::GenerateEvent(GameEvent_HintState{"journal"});
+    Ovek::GenerateEvent(GameEvent_setDone{"Cottage.drawer_lock", 0.0f});
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Cottage.drawer_front", "open"});
+    Ovek::GenerateEvent(GameEvent_HintState{"drawer"});
     board->UseHint();
     EXPECT_EQ(Pointed(), "691,277") << "the way into the cottage";
     EXPECT_TRUE(heard.said.empty());
+    board->ShowLevelByName("Cottage");
+    board->UseHint();
+    ASSERT_NE(board->GetHints().GetHint()->Shown(), nullptr);
+    EXPECT_EQ(board->GetHints().GetHint()->Shown()->name, "Cottage.drawer_front");
+    board->ShowLevelByName("Shore");
+    heard.said.clear();
 
     // The journal taken: the boatman has a question, and the hint is spent on it.
     Ovek::GenerateEvent(GameEvent_setDone{"Cottage.journal", 0.0f});
@@ -108,11 +118,15 @@ TEST_F(LocationHintsTest, AHintTakesAwayACloseUpItDoesNotLeadThroughAndStillShow
     board->ShowLevelByName("Cottage");
     Level_Board* cottage = board->GetCurrentLevel();
     ASSERT_EQ(cottage->GetLevelName(), "Cottage");
+    Ovek::GenerateEvent(GameEvent_HintState{"list"});
     cottage->OpenOrCloseContainer("Cottage.drawer", true, 0.0f);
     ASSERT_TRUE(cottage->HasOpenContainer());
     board->UseHint();
-    EXPECT_FALSE(cottage->HasOpenContainer()) << "the drawer's close-up has nothing to do with the journal";
-    EXPECT_EQ(Pointed(), "541,401") << "the journal";
+    EXPECT_FALSE(cottage->HasOpenContainer()) << "the drawer's close-up has nothing to do with the list";
+    ASSERT_NE(board->GetHints().GetHint()->Shown(), nullptr);
+    const std::string shown = board->GetHints().GetHint()->Shown()->name.str();
+    EXPECT_TRUE(shown != "Cottage.journal" && shown != "Cottage.key" && shown.rfind("Cottage.", 0) == 0) << shown;
+    EXPECT_FALSE(Pointed().empty());
 }
 
 TEST_F(LocationHintsTest, FromTheBoathouseTheHintPointsAtTheWayBack)

@@ -260,13 +260,13 @@ TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPo
     auto wick = Draw();
     EXPECT_GT(BrightenedPixels(*opened, *wick, wx + 40, wy, 4, 12), 8) << "the mark on the wick in the popup";
 
-    // The wick taken, the popup closed, the oil can taken: the lantern is made, and the hint
-    // marks where it hangs in the boathouse.
+    // The wick taken, the popup closes by itself and the empty toolbox leaves the belt; the oil
+    // can taken: the lantern is made, and the hint marks where it hangs in the boathouse.
     Click(wx, wy);
     Step(3.5f);  // the wick flies into the belt, which takes no clicks meanwhile
-    Click(900, 100);
     Watch(2.0f);
     ASSERT_EQ(location->GetOpenPopupLevel(), nullptr);
+    EXPECT_FALSE(belt->GetItemScreenRect("toolbox", slot)) << "the empty toolbox is gone";
     Click(700, 560);
     Step(5.0f);
     Fendle::TRect<float> lantern;

@@ -1,7 +1,7 @@
 // The sample game's Lamp Room: its script turns the lamp's beam, breathes its colour and
 // draws a spark at the beam's tip (golden picture and the spark's known pixel at two
-// times); a click on the lens switches its cursor path on, and taking the keeper's note
-// ends the location.
+// times); a click on the lens switches its cursor path on, and taking the keeper's note,
+// once the room's list has shown it, ends the location.
 #include "../GAME/LevelTestSupport.h"
 #include "SampleContentTest.h"
 #include "ScriptTestSupport.h"
@@ -129,15 +129,25 @@ TEST_F(LampRoomLevelTest, TheLensDazzlesAndTheKeepersNoteEndsTheLocation)
     EXPECT_TRUE(dazzle->Contains(512, 250));
     EXPECT_FALSE(dazzle->Contains(150, 650));
 
-    PlayUntil(0.2f);
+    // The note waits for the room's list: taken while things are left to find, it stays; the
+    // list done, it can be taken a second later.
+    GameObject* note = room->FindObject("LampRoom.note");
+    ASSERT_NE(note, nullptr);
     location.mouse = TVector2<float>(150, 650);
     manager.MouseMove(150, 650);
     PlayUntil(0.4f);
     manager.MouseDown(150, 650, 1);
     manager.MouseUp(150, 650, 1);
     PlayUntil(0.6f);
-    GameObject* note = room->FindObject("LampRoom.note");
-    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->IsFinished()) << "things are left to find";
+    for (const char* found : {"feather", "shell", "bottle", "screw1", "screw2", "screw3", "scissors", "spyglass",
+                              "watch", "funnel", "brush", "moth"})
+        Ovek::GenerateEvent(GameEvent_setDone{nstd::string("LampRoom.") + found, 0.0f});
+    PlayUntil(1.8f);
+    EXPECT_TRUE(note->IsVisible() && note->IsEnabled());
+    manager.MouseDown(150, 650, 1);
+    manager.MouseUp(150, 650, 1);
+    PlayUntil(2.0f);
     EXPECT_TRUE(note->IsFinished());
     // The location ends once the note has been read over the room: after its play time, on a
     // click, without the stage text.

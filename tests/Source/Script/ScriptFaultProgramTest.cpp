@@ -18,7 +18,8 @@ using programtest::SampleRun;
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
 
 // The title and the intro skipped, a new player, the Lamp Room's location started from the
-// console; up its stairs, three clicks on the room's bare floor, then the keeper's note, read
+// console; the stair's lamps lit with the matches from the landing, up the stairs, three
+// clicks on the room's bare floor, the room's twelve things, then the keeper's note, read
 // over the room until the location ends; a click on its completion overlay leads on to the
 // ending, whose plate skips it, and the menu returns. The waits follow the program's own log,
 // so a slow loading thread does not put the clicks before what they are meant for.
@@ -30,15 +31,22 @@ constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n"
                                    "10600 cm cm:app.devmode\n"
                                    "11000 cm cm:location.start 2\n"
                                    "11100 wait Flow: in-game board of lamp_room\n"
-                                   "14000 move 512 180\n14500 click 512 180\n"
-                                   "18000 click 700 420\n18300 click 700 420\n18600 click 700 420\n"
-                                   "19500 move 150 650\n"
-                                   "20000 click 150 650\n"
-                                   "36500 click 512 400\n"
-                                   "36600 wait Flow: cut-scene PX_ending\n"
-                                   "38000 click 912 724\n"
-                                   "38100 wait Flow: main menu\n"
-                                   "39000 close\n";
+                                   "14000 click 628 312\n"  // the matches, then both wall lamps
+                                   "18000 move 512 740\n19000 click 246 722\n20000 click 280 364\n22500 click 896 204\n"
+                                   "25000 move 512 180\n25500 click 512 180\n"
+                                   "29000 click 700 420\n29300 click 700 420\n29600 click 700 420\n"
+                                   // the room's twelve things; the note shows once they are found
+                                   "31000 click 296 500\n32500 click 762 410\n34000 click 132 412\n"
+                                   "35500 click 118 604\n37000 click 808 588\n38500 click 182 402\n"
+                                   "40000 click 988 222\n41500 click 122 472\n43000 click 846 404\n"
+                                   "44500 click 900 532\n46000 click 912 592\n47500 click 686 300\n"
+                                   "58000 move 150 650\n"
+                                   "58500 click 150 650\n"
+                                   "75000 click 512 400\n"
+                                   "75100 wait Flow: cut-scene PX_ending\n"
+                                   "76500 click 912 724\n"
+                                   "76600 wait Flow: main menu\n"
+                                   "77500 close\n";
 
 size_t Count(const std::string& text, const std::string& part)
 {
