@@ -1,6 +1,10 @@
 # Helpers that turn a source folder into a library and a test folder into a test executable.
 
 set(TESK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Options for the test executables' own sources, after the build type's (the test command
+# gives them line tables only as debug information: the sanitizers' reports keep their files
+# and lines, and the compiler spends a third less time on the test files).
+set(TESK_TEST_FLAGS "" CACHE STRING "Extra compile options of the test executables' own sources")
 
 if(TESK_SANITIZE AND TESK_TSAN)
   message(FATAL_ERROR "TESK_SANITIZE and TESK_TSAN exclude each other: use two build folders")
@@ -60,7 +64,7 @@ function(tesk_test_folder folder)
   add_executable(${name} ${sources})
   # The tests' own code is compiled without optimization, which takes the compiler half the
   # time of -O1 on these files; the code under test keeps the build's optimization.
-  target_compile_options(${name} PRIVATE ${TESK_WARNINGS} -O0)
+  target_compile_options(${name} PRIVATE ${TESK_WARNINGS} -O0 ${TESK_TEST_FLAGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
       TESK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"

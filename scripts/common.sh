@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR=1
 # content and the fuzz targets (scripts/run-tests.sh and scripts/run-fuzz.sh share it).
 SANITIZE_DIR="$ROOT/build/tests"
 SANITIZE_ARGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
-  -DTESK_SANITIZE=ON -DTESK_BUILD_FUZZ=ON
+  -DTESK_SANITIZE=ON -DTESK_BUILD_FUZZ=ON -DTESK_TEST_FLAGS=-gline-tables-only
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1")
 
 build_tree() {

@@ -23,7 +23,8 @@ run_tsan() {
   # No content generation and no other targets: the build stays small.
   build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
+    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_TEST_FLAGS=-gline-tables-only \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
   cd "$ROOT/build/tsan-tests"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local pattern
