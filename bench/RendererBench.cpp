@@ -377,11 +377,17 @@ void RunDevice(benchmark::State& state, int workers)
             scene.Sprites(w, at);
         scene.Finish();
     }
-    // The bands the device chose for the frame's last flush.
+    // The bands the device chose for the frame's last flush, and for the full queues it handed
+    // to its threads while the frame was being queued.
     const auto* sw = dynamic_cast<const SwDevice*>(scene.device.get());
-    const int bands = sw ? sw->LastBands() : 1;
+    const int bands = sw ? sw->LastBands() : 1, ahead = sw ? sw->LastAheadBands() : 0;
     state.counters["bands"] = bands;
-    state.SetLabel(std::string(kNames[w]) + (workers != 0 ? ", " + std::to_string(bands) + " bands" : ""));
+    std::string label = kNames[w];
+    if (workers != 0)
+        label += ", " + std::to_string(bands) + " bands";
+    if (ahead > 0)
+        label += ", " + std::to_string(ahead) + " ahead";
+    state.SetLabel(label);
 }
 
 // The device drawing on the calling thread alone.

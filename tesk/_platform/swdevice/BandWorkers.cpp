@@ -43,6 +43,7 @@ BandWorkers::BandWorkers(int count)
 
 BandWorkers::~BandWorkers()
 {
+    Finish();
     {
         std::lock_guard lock(mMutex);
         mStop = true;
@@ -72,30 +73,27 @@ void BandWorkers::TakeBands(uint64_t round)
     }
 }
 
-void BandWorkers::Run(int bands, const std::function<void(int band)>& job)
+uint64_t BandWorkers::Open(int bands, const std::function<void(int)>* job, int helpers)
 {
-    if (mThreads.empty() || bands <= 1 || bands > 0xFFFF) {
-        for (int band = 0; band < bands; ++band)
-            job(band);
-        return;
-    }
     uint64_t round;
     int sleeping;
     {
         std::lock_guard lock(mMutex);
         round = mRound.load(std::memory_order_relaxed) + 1;
-        mJob = &job;
+        mJob = job;
         mFinished.store(0, std::memory_order_relaxed);
         mNext.store((round & 0xFFFFFFFFu) << 32 | uint64_t(bands) << 16, std::memory_order_release);
         mRound.store(round, std::memory_order_release);
         sleeping = mSleeping;
     }
-    // One thread for each band besides the caller's first; threads still watching for the
-    // round take it without being woken.
-    const int helpers = std::min({bands - 1, int(mThreads.size()), sleeping});
-    for (int k = 0; k < helpers; ++k)
+    // Threads still watching for the round take it without being woken.
+    for (int k = std::min({helpers, int(mThreads.size()), sleeping}); k > 0; --k)
         mWake.notify_one();
-    TakeBands(round);
+    return round;
+}
+
+void BandWorkers::Close(int bands)
+{
     // The threads' bands end about when the caller's own do: the caller waits for them awake,
     // and sleeps only when one is held up (its thread put off by other work on the machine).
     auto finished = [&] { return mFinished.load(std::memory_order_acquire) == bands; };
@@ -104,6 +102,45 @@ void BandWorkers::Run(int bands, const std::function<void(int band)>& job)
     if (!done)
         mDone.wait(lock, finished);
     mJob = nullptr;
+}
+
+void BandWorkers::Run(int bands, const std::function<void(int band)>& job)
+{
+    Finish();
+    if (mThreads.empty() || bands <= 1 || bands > 0xFFFF) {
+        for (int band = 0; band < bands; ++band)
+            job(band);
+        return;
+    }
+    // One thread for each band besides the caller's first.
+    const uint64_t round = Open(bands, &job, bands - 1);
+    TakeBands(round);
+    Close(bands);
+}
+
+void BandWorkers::Start(int bands, std::function<void(int band)> job)
+{
+    Finish();
+    if (mThreads.empty() || bands > 0xFFFF) {
+        for (int band = 0; band < bands; ++band)
+            job(band);
+        return;
+    }
+    if (bands <= 0)
+        return;
+    mStartedJob = std::move(job);
+    mStartedBands = bands;
+    mStartedRound = Open(bands, &mStartedJob, bands);
+}
+
+void BandWorkers::Finish()
+{
+    if (mStartedBands == 0)
+        return;
+    TakeBands(mStartedRound);
+    Close(mStartedBands);
+    mStartedBands = 0;
+    mStartedJob = nullptr;
 }
 
 bool BandWorkers::Watch(uint64_t seen) const

@@ -25,6 +25,16 @@ public:
     // takes bands too, one after another, and the threads take the others as they come: a
     // thread that is slow to wake leaves its bands to the caller instead of holding it up.
     void Run(int bands, const std::function<void(int band)>& job);
+    // Starts job(band) for every band 0 .. bands-1 (at most 65535) on the threads and returns at
+    // once, so that the caller can go on with other work (none that the job reads or writes)
+    // while they draw. Finish, Run and the next Start wait for it first. Without threads the
+    // caller runs every band before it returns.
+    void Start(int bands, std::function<void(int band)> job);
+    // Waits for the round Start began, taking the bands no thread has taken yet; at once when
+    // there is none.
+    void Finish();
+    // Whether a round Start began may still be running.
+    bool Started() const { return mStartedBands != 0; }
 
     // How long a thread keeps watching for the next round after one is over before it sleeps:
     // a frame is drawn in several flushes a fraction of a millisecond apart, and waking a
@@ -34,6 +44,11 @@ public:
     static constexpr int kWaitAwakeMicroseconds = 1000;
 
 private:
+    // Opens a round of `bands` running *job and wakes up to `helpers` sleeping threads for it;
+    // the round.
+    uint64_t Open(int bands, const std::function<void(int)>* job, int helpers);
+    // Waits until every band of the open round is finished, then closes it.
+    void Close(int bands);
     void Loop();
     // Watches for a round after `seen` for a while; whether one came.
     bool Watch(uint64_t seen) const;
@@ -55,6 +70,11 @@ private:
     // Threads asleep on mWake (under the mutex): only they need waking.
     int mSleeping = 0;
     bool mStop = false;
+    // The job of a round Start began (owned here: the caller's goes out of scope), its round
+    // and its bands (0: none).
+    std::function<void(int)> mStartedJob;
+    uint64_t mStartedRound = 0;
+    int mStartedBands = 0;
 };
 
 } // namespace tesk::gfx

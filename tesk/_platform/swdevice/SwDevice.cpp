@@ -2,6 +2,7 @@
 #include "tesk/_platform/swdevice/SwDevice.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +71,7 @@ SwDevice::SwDevice(const PresentParameters& params, int workerThreads, PresentHo
 
 SwDevice::~SwDevice()
 {
+    mWorkers.Finish();
     mQueue.Clear();
     mBackBuffer->DetachDevice();
 }
@@ -348,7 +350,7 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
     }
     // The queue is drawn while it still sits in the processor's cache, in bands or not.
     if (mQueue.triangles.size() > kFlushTriangles)
-        Flush();
+        FlushFull();
     return kOk;
 }
 
@@ -403,15 +405,109 @@ int SwDevice::BandsFor(const SwQueue& queue, int most)
     return int(std::clamp<int64_t>(queue.work / perBand, 1, std::max(1, most)));
 }
 
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time the calling thread has used: what drawing a band took, without the
+// time the thread was put off by other work on the machine.
+int64_t ThreadNanoseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A moving average of measured costs (0: none yet).
+void Average(double& average, double cost)
+{
+    average = average == 0 ? cost : 0.75 * average + 0.25 * cost;
+}
+
+} // namespace
+
+bool SwDevice::NextFullQueueAhead() const
+{
+    // Handing out while it costs the caller less than drawing the queue itself would, and
+    // every so often again after it did not.
+    if (mAheadCost == 0 || mAheadCost < mAheadDrawCost)
+        return true;
+    return (mFullQueues + 1) % kTryOtherWayEvery == 0;
+}
+
+void SwDevice::FinishAhead()
+{
+    if (!mWorkers.Started())
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    mWorkers.Finish();
+    mAheadSpent += SecondsSince(start);
+    if (mAhead.work > 0) {
+        // A queue handed out again after handing out lost starts the caller's average afresh:
+        // the machine has changed since, or not, and one queue tells which.
+        const double cost = mAheadSpent / double(mAhead.work);
+        mAheadCost = mAheadCost < mAheadDrawCost ? 0.75 * mAheadCost + 0.25 * cost : cost;
+        Average(mAheadDrawCost, double(mAheadDrawNanoseconds.load(std::memory_order_relaxed)) * 1e-9 /
+                                    double(mAhead.work));
+    }
+    mAhead.Clear();
+}
+
+void SwDevice::FlushFull()
+{
+    if (mWorkers.Bands() <= 1) {
+        Flush();
+        return;
+    }
+    // The queue the threads drew before is done by now, or nearly: the caller queued a
+    // thousand triangles meanwhile.
+    FinishAhead();
+    const bool ahead = NextFullQueueAhead();
+    ++mFullQueues;
+    if (!ahead) {
+        Flush();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::swap(mQueue, mAhead);
+    mStateDirty = true; // the drawing states went with the queue
+    uint32_t* pixels = mTarget->Pixels();
+    const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
+    const int bands = AheadBandsFor(mAhead, std::min(mWorkers.Bands() - 1, height));
+    const int32_t rows = (height + bands - 1) / bands;
+    mAheadDrawNanoseconds.store(0, std::memory_order_relaxed);
+    mWorkers.Start(bands, [this, pixels, pitch, height, rows](int band) {
+        const int64_t before = ThreadNanoseconds();
+        const int32_t begin = std::min(height, band * rows);
+        RasterBand(mAhead, pixels, pitch, begin, std::min(height, begin + rows));
+        mAheadDrawNanoseconds.fetch_add(ThreadNanoseconds() - before, std::memory_order_relaxed);
+    });
+    mLastAheadBands = bands;
+    mAheadSpent = SecondsSince(start);
+}
+
+int SwDevice::AheadBandsFor(const SwQueue& queue, int most)
+{
+    return int(std::clamp<int64_t>(queue.work / kWorkPerAheadBand, 1, std::max(1, most)));
+}
+
 void SwDevice::Flush()
 {
+    // The rest of a stream of full queues drawn ahead goes to the same threads, whose caches
+    // hold the target's rows by now, the caller taking its share.
+    const bool afterAhead = mWorkers.Started();
+    FinishAhead();
     if (mQueue.Empty())
         return;
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
-    int bands = BandsFor(mQueue, std::min(mWorkers.Bands(), height));
+    const int most = std::min(mWorkers.Bands(), height);
+    int bands = afterAhead ? AheadBandsFor(mQueue, most) : BandsFor(mQueue, most);
     // The flushes whose work could go to bands are timed.
-    const bool timed = bands > 1;
+    const bool timed = bands > 1 && !afterAhead;
     if (timed) {
         if (!NextFlushInBands())
             bands = 1;
@@ -429,10 +525,7 @@ void SwDevice::Flush()
         RasterBand(mQueue, pixels, pitch, 0, height);
     }
     if (timed) {
-        const double cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                            double(mQueue.work);
-        double& average = bands > 1 ? mBandedCost : mAloneCost;
-        average = average == 0 ? cost : 0.75 * average + 0.25 * cost;
+        Average(bands > 1 ? mBandedCost : mAloneCost, SecondsSince(start) / double(mQueue.work));
     }
     mQueue.Clear();
     mStateDirty = true;

@@ -7,6 +7,7 @@
 #include "tesk/_platform/swdevice/SwSurface.h"
 #include "tesk/_platform/swdevice/SwTexture.h"
 
+#include <atomic>
 #include <memory>
 
 namespace tesk::gfx {
@@ -58,6 +59,9 @@ public:
     SwSurface& BackBuffer() { return *mBackBuffer; }
     // The bands of the last flush that drew anything (1: on the calling thread alone).
     int LastBands() const { return mLastBands; }
+    // The bands of the last full queue handed to the band threads to draw while the caller went
+    // on queueing (0: none was).
+    int LastAheadBands() const { return mLastAheadBands; }
 
 private:
     // The queued work that each band of a flush is given at least, in pixels of an unscaled
@@ -75,8 +79,22 @@ private:
     // (a triangle is some 350 bytes), whether in bands or not.
     static constexpr size_t kFlushTriangles = 1 << 10;
 
+    // A full queue handed to the band threads gets one band for each so much of its work (some
+    // 10 to 15 microseconds of drawing), up to one per thread: the caller does not wait for
+    // them while it queues the next triangles, so a band need only outweigh its hand-off.
+    static constexpr int64_t kWorkPerAheadBand = 1 << 16;
+
     // The bands a flush of the queue is drawn in (at most `most`), by its work.
     static int BandsFor(const SwQueue& queue, int most);
+    // The same for a full queue handed to the threads, and for the rest queued after one.
+    static int AheadBandsFor(const SwQueue& queue, int most);
+    // The queue is full: with band threads, it goes to them while the caller queues the next
+    // triangles into the other queue (when that pays, see mAheadCost); else it is flushed.
+    void FlushFull();
+    // Waits for the queue the band threads draw, if any.
+    void FinishAhead();
+    // Whether the next full queue goes to the band threads (else it is flushed).
+    bool NextFullQueueAhead() const;
     // Whether the next flush with work enough for several bands is drawn in bands (else on the
     // calling thread alone).
     bool NextFlushInBands() const;
@@ -98,8 +116,11 @@ private:
     bool mStateDirty = true;
     SwDrawState mState;
     SwQueue mQueue;
+    // The full queue the band threads draw while the caller fills mQueue; the two swap when
+    // mQueue is full again and the threads are done.
+    SwQueue mAhead;
     BandWorkers mWorkers;
-    int mLastBands = 1;
+    int mLastBands = 1, mLastAheadBands = 0;
     // Whether bands pay on this machine as it is now: the drawing time per unit of work of
     // the flushes drawn in bands and of those drawn on the calling thread alone (moving
     // averages of the wall time; 0 until measured). A machine whose cores are busy with other
@@ -108,6 +129,14 @@ private:
     double mBandedCost = 0, mAloneCost = 0;
     uint32_t mFlushes = 0;
     static constexpr uint32_t kTryOtherWayEvery = 16;
+    // The same for full queues handed to the threads: the caller's time per unit of work (the
+    // hand-off, and the wait for the threads once it has queued the next) and the threads'
+    // processor time drawing them, which is about what the caller would spend drawing them
+    // itself. Handing out loses when the threads are put off by other work on the machine.
+    double mAheadCost = 0, mAheadDrawCost = 0;
+    double mAheadSpent = 0; // the caller's time so far on the queue the threads draw
+    std::atomic<int64_t> mAheadDrawNanoseconds{0};
+    uint32_t mFullQueues = 0;
     PresentHook mHook;
     void* mHookContext;
 };

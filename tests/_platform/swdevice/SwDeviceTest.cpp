@@ -486,15 +486,76 @@ TEST(SwDeviceBands, ParallelFlushGivesTheSameBytes)
     EXPECT_EQ(draw(0), draw(3));
 }
 
+TEST(SwDeviceBands, FullQueuesDrawnAheadGiveTheSameBytes)
+{
+    // Several full queues of textured, blended sprites, so that the band threads draw one while
+    // the caller queues the next; between them the texture's texels are rewritten, the blend
+    // changes and a texture target is drawn into and then drawn from, each of which must wait
+    // for (or keep away from) the queue the threads are drawing.
+    auto draw = [](int workers) {
+        Rig rig(workers, 256, 192);
+        std::vector<uint32_t> texels(64);
+        uint32_t seed = 777;
+        auto next = [&seed] { seed = seed * 214013u + 2531011u; return (seed >> 16) & 0x7FFF; };
+        auto fill = [&] { for (uint32_t& t : texels) t = (next() << 17) ^ next(); };
+        fill();
+        auto sprite = rig.MakeTexture(8, 8, texels);
+        std::unique_ptr<Texture> rt;
+        EXPECT_EQ(rig.device->CreateTexture(32, 32, 1, kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &rt), kOk);
+        Surface* back = nullptr;
+        rig.device->GetBackBuffer(&back);
+        rig.Blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+        rig.device->SetTexture(0, sprite.get());
+        for (int n = 0; n < 6000; ++n) {
+            if (n % 1700 == 999) {
+                LockedRect lr;
+                fill();
+                EXPECT_EQ(sprite->LockRect(0, &lr, 0), kOk);
+                std::memcpy(lr.bits, texels.data(), texels.size() * 4);
+                sprite->UnlockRect(0);
+            }
+            if (n % 2100 == 1500) {
+                EXPECT_EQ(rig.device->SetRenderTarget(rt->GetSurfaceLevel(0)), kOk);
+                rig.Quad(-0.5f, -0.5f, 31.5f, 31.5f, 0x80FFFFFFu);
+                EXPECT_EQ(rig.device->SetRenderTarget(back), kOk);
+                rig.device->SetTexture(0, rt.get());
+                rig.Quad(100, 50, 180, 130, 0xFFFFFFFFu);
+                rig.device->SetTexture(0, sprite.get());
+            }
+            if (n % 900 == 450)
+                rig.Blend(kBlendSrcAlpha, n % 1800 == 450 ? kBlendOne : kBlendInvSrcAlpha);
+            const float x = float(next() % 2700) / 10.0f - 10, y = float(next() % 2100) / 10.0f - 10;
+            const float side = float(4 + next() % 36);
+            rig.Quad(x, y, x + side, y + side, 0xFF000000u | ((next() << 9) ^ next()));
+        }
+        auto& sw = static_cast<SwDevice&>(*rig.device);
+        EXPECT_EQ(sw.LastAheadBands() > 0, workers > 0);
+        return rig.Frame();
+    };
+    EXPECT_EQ(draw(0), draw(3));
+}
+
 TEST(SwDeviceBands, EveryBandRunsOnceWhoeverTakesIt)
 {
     // Rounds of every size, one after another, so that a thread waking late for one round
-    // meets the next: each band of each round runs exactly once, none of an earlier round.
+    // meets the next: each band of each round runs exactly once, none of an earlier round,
+    // whether the caller takes bands at once or only when it comes to wait.
     BandWorkers workers(3);
     for (int round = 0; round < 400; ++round) {
         const int bands = 1 + round % 9;
         std::vector<std::atomic<int>> runs(size_t(bands) + 1);
-        workers.Run(bands, [&](int band) { runs[size_t(std::clamp(band, 0, bands))].fetch_add(1); });
+        auto job = [&](int band) { runs[size_t(std::clamp(band, 0, bands))].fetch_add(1); };
+        // Every third round is started and finished later, the caller busy meanwhile.
+        if (round % 3 == 0) {
+            workers.Start(bands, job);
+            volatile int busy = 0;
+            for (int k = 0; k < round * 10; ++k)
+                busy = busy + k;
+            workers.Finish();
+            ASSERT_FALSE(workers.Started());
+        } else {
+            workers.Run(bands, job);
+        }
         for (int band = 0; band < bands; ++band)
             ASSERT_EQ(runs[size_t(band)].load(), 1) << "round " << round << " band " << band;
         ASSERT_EQ(runs[size_t(bands)].load(), 0) << "round " << round;
