@@ -334,6 +334,7 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
             }
             mQueue.triangles.push_back(tri);
             mQueue.triangleRows.push_back({tri.minY, tri.maxY});
+            mQueue.DrawsIn(tri.minY, tri.maxY);
             mayMerge = !paired;
         } else {
             mayMerge = false;
@@ -477,12 +478,12 @@ void SwDevice::FlushFull()
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
     const int bands = AheadBandsFor(mAhead, std::min(mWorkers.Bands() - 1, height));
-    const int32_t rows = (height + bands - 1) / bands;
     mAheadDrawNanoseconds.store(0, std::memory_order_relaxed);
-    mWorkers.Start(bands, [this, pixels, pitch, height, rows](int band) {
+    mWorkers.Start(bands, [this, pixels, pitch, height, bands](int band) {
         const int64_t before = ThreadNanoseconds();
-        const int32_t begin = std::min(height, band * rows);
-        RasterBand(mAhead, pixels, pitch, begin, std::min(height, begin + rows));
+        int32_t begin, end;
+        mAhead.BandRows(height, bands, band, &begin, &end);
+        RasterBand(mAhead, pixels, pitch, begin, end);
         mAheadDrawNanoseconds.fetch_add(ThreadNanoseconds() - before, std::memory_order_relaxed);
     });
     mLastAheadBands = bands;
@@ -516,10 +517,10 @@ void SwDevice::Flush()
     mLastBands = bands;
     const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (bands > 1) {
-        const int32_t rows = (height + bands - 1) / bands;
         mWorkers.Run(bands, [&](int band) {
-            const int32_t begin = std::min(height, band * rows);
-            RasterBand(mQueue, pixels, pitch, begin, std::min(height, begin + rows));
+            int32_t begin, end;
+            mQueue.BandRows(height, bands, band, &begin, &end);
+            RasterBand(mQueue, pixels, pitch, begin, end);
         });
     } else {
         RasterBand(mQueue, pixels, pitch, 0, height);

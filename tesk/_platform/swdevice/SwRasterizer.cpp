@@ -998,6 +998,19 @@ void SwQueue::Clear()
     triangleRows.clear();
     lines.clear();
     work = 0;
+    firstRow = INT32_MAX;
+    lastRow = INT32_MIN;
+}
+
+void SwQueue::BandRows(int32_t height, int bands, int band, int32_t* begin, int32_t* end) const
+{
+    const int64_t top = std::clamp<int64_t>(firstRow, 0, height);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(lastRow) + 1, top, height);
+    auto edge = [&](int k) {
+        return k <= 0 ? 0 : k >= bands ? height : int32_t(top + (bottom - top) * k / bands);
+    };
+    *begin = edge(band);
+    *end = edge(band + 1);
 }
 
 bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDrawState& state,

@@ -22,6 +22,9 @@
 #include "tesk/_platform/swdevice/GfxTypes.h"
 #include "tesk/_platform/swdevice/SwSpans.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace tesk::gfx {
@@ -114,8 +117,20 @@ struct SwQueue
     std::vector<SwRowRange> triangleRows;
     std::vector<SwLine> lines;
     int64_t work = 0; // an estimate of the drawing time (pixels times their cost), to decide on threads
+    // The rows the queued triangles draw in (none while first > last), where bands split:
+    // the clears and lines, quick or few, are left out.
+    int32_t firstRow = INT32_MAX, lastRow = INT32_MIN;
 
     bool Empty() const { return commands.empty(); }
+    void DrawsIn(int32_t first, int32_t last)
+    {
+        firstRow = std::min(firstRow, first);
+        lastRow = std::max(lastRow, last);
+    }
+    // The rows [*begin, *end) of band `band` of `bands` over a target of `height` rows: the
+    // bands share the rows the triangles draw in evenly, and the first reaches up to row 0 and
+    // the last down to the bottom, so that together they draw every row.
+    void BandRows(int32_t height, int bands, int band, int32_t* begin, int32_t* end) const;
     void Clear();
 };
 

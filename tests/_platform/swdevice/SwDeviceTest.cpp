@@ -490,8 +490,8 @@ TEST(SwDeviceBands, FullQueuesDrawnAheadGiveTheSameBytes)
 {
     // Several full queues of textured, blended sprites, so that the band threads draw one while
     // the caller queues the next; between them the texture's texels are rewritten, the blend
-    // changes and a texture target is drawn into and then drawn from, each of which must wait
-    // for (or keep away from) the queue the threads are drawing.
+    // changes, a strip is cleared and a texture target is drawn into and then drawn from, each
+    // of which must wait for (or keep away from) the queue the threads are drawing.
     auto draw = [](int workers) {
         Rig rig(workers, 256, 192);
         std::vector<uint32_t> texels(64);
@@ -524,15 +524,58 @@ TEST(SwDeviceBands, FullQueuesDrawnAheadGiveTheSameBytes)
             }
             if (n % 900 == 450)
                 rig.Blend(kBlendSrcAlpha, n % 1800 == 450 ? kBlendOne : kBlendInvSrcAlpha);
-            const float x = float(next() % 2700) / 10.0f - 10, y = float(next() % 2100) / 10.0f - 10;
-            const float side = float(4 + next() % 36);
+            if (n == 2500) {
+                rig.device->SetViewport({0, 100, 256, 20, 0, 1});
+                rig.device->Clear(0xFF336699u);
+                rig.device->SetViewport({0, 0, 256, 192, 0, 1});
+            }
+            // From 3000 on the sprites crowd into a strip of rows (where the bands split), with
+            // a line now and then that leaves the strip.
+            const bool strip = n >= 3000;
+            const float x = float(next() % 2700) / 10.0f - 10;
+            const float y = strip ? float(60 + next() % 30) : float(next() % 2100) / 10.0f - 10;
+            const float side = strip ? float(1 + next() % 8) : float(4 + next() % 36);
             rig.Quad(x, y, x + side, y + side, 0xFF000000u | ((next() << 9) ^ next()));
+            if (n % 1000 == 999) {
+                Vertex* v = nullptr;
+                rig.vb->Lock(&v);
+                v[0] = {x, 5, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0};
+                v[1] = {x + 50, 180, 0, 1, 0xFFFFFFFFu, 1, 1, 1, 1};
+                rig.vb->Unlock();
+                EXPECT_EQ(rig.device->DrawPrimitive(kPrimLineList, 0, 1), kOk);
+            }
         }
         auto& sw = static_cast<SwDevice&>(*rig.device);
         EXPECT_EQ(sw.LastAheadBands() > 0, workers > 0);
         return rig.Frame();
     };
     EXPECT_EQ(draw(0), draw(3));
+}
+
+TEST(SwDeviceBands, BandsShareTheRowsDrawnIn)
+{
+    // Bands follow one another from row 0 to the bottom, and split the rows the queue draws in
+    // (clipped to the target) about evenly; a queue that draws nowhere leaves all to the first.
+    struct Case { int32_t first, last; int bands; int32_t busyFirst, busyEnd; } const cases[] = {
+        {100, 199, 4, 100, 200}, {-50, 1000, 3, 0, 768}, {0, 767, 8, 0, 768},
+        {700, 700, 2, 700, 701}, {INT32_MIN, INT32_MAX, 5, 0, 768}, {INT32_MAX, INT32_MIN, 3, 768, 768},
+    };
+    for (const Case& c : cases) {
+        SwQueue q;
+        q.DrawsIn(c.first, c.last);
+        int32_t previousEnd = 0;
+        for (int band = 0; band < c.bands; ++band) {
+            int32_t begin, end;
+            q.BandRows(768, c.bands, band, &begin, &end);
+            EXPECT_EQ(begin, previousEnd) << c.first << " band " << band;
+            EXPECT_LE(begin, end);
+            // Within the busy rows each band has its share, give or take a row.
+            const int32_t busy = std::min(end, c.busyEnd) - std::max(begin, c.busyFirst);
+            EXPECT_LE(std::abs(busy - (c.busyEnd - c.busyFirst) / c.bands), 1) << c.first << " band " << band;
+            previousEnd = end;
+        }
+        EXPECT_EQ(previousEnd, 768);
+    }
 }
 
 TEST(SwDeviceBands, EveryBandRunsOnceWhoeverTakesIt)
