@@ -235,6 +235,33 @@ content_paint(world locations/lamp_room/LampRoom/funnel.png obj_funnel.recipe)
 content_paint(world locations/lamp_room/LampRoom/brush.png obj_brush.recipe)
 content_paint(world locations/lamp_room/LampRoom/moth.png obj_moth.recipe)
 content_paint(world locations/lamp_room/LampRoom/note.png obj_note.recipe)
+# The Watch Room under the lantern, between the stairs and the lamp room: its background, the
+# things hidden in it (three of them the clockwork's wheels), the rag over part of them, the
+# hatch swung open; the clockwork's close-up and its three wheels, laid out and carried.
+content_paint(world locations/lamp_room/WatchRoom/back.jpg watch_room.recipe)
+content_paint(world locations/lamp_room/WatchRoom/cover_rag.png watch_cover_rag.recipe)
+content_paint(world locations/lamp_room/WatchRoom/shade.png watch_shade.recipe)
+content_paint(world locations/lamp_room/WatchRoom/hatch_open.png watch_hatch_open.recipe)
+content_paint(world locations/lamp_room/WatchRoom/clock_wheels.png watch_clock_wheels.recipe)
+content_paint(world locations/lamp_room/WatchRoom/cog.png obj_cog_mid.recipe)
+content_paint(world locations/lamp_room/WatchRoom/pencil.png obj_pencil.recipe)
+content_paint(world locations/lamp_room/WatchRoom/spectacles.png obj_eyeglasses.recipe)
+content_paint(world locations/lamp_room/WatchRoom/pipe.png obj_pipe.recipe)
+content_paint(world locations/lamp_room/WatchRoom/spoon.png obj_spoon.recipe)
+content_paint(world locations/lamp_room/WatchRoom/candle.png obj_candle_stub.recipe)
+content_paint(world locations/lamp_room/WatchRoom/bell.png obj_bell.recipe)
+content_paint(world locations/lamp_room/WatchRoom/compass.png obj_compass.recipe)
+content_paint(world locations/lamp_room/WatchRoom/thimble.png obj_thimble.recipe)
+content_paint(world locations/lamp_room/WatchRoom/fishhook.png obj_fishhook.recipe)
+content_paint(world locations/lamp_room/WatchRoom/horseshoe.png obj_horseshoe.recipe)
+content_paint(world locations/lamp_room/WatchRoom/moth.png obj_moth.recipe)
+content_paint(world locations/lamp_room/Clockwork/back.jpg clockwork_case.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_large.png obj_cog_large.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_large_m.png obj_cog_large.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_mid.png obj_cog_mid.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_mid_m.png obj_cog_mid.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_small.png obj_cog_small.recipe)
+content_paint(world locations/lamp_room/Clockwork/cog_small_m.png obj_cog_small.recipe)
 # The Keeper's Tale, the collector's edition's extra play: the sea cave with its pool, its
 # shelf, its swinging lamp, the crab, bucket and key, the signal lamp's cage, its light and the
 # keeper's chart and letter; the lamp's close-up with its shutters and lit lens.

@@ -90,7 +90,7 @@ const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2",
 // First the dark tower stairs: the pointer rests on a wall lamp; the matches on the landing
 // come into the belt, two of them; one held to the window and to the door is turned away, then
 // lights the lamp by the window, and the one left in hand the lamp above the rail; the hint
-// then marks the door. Up the stairs, before the finds, a photo of the room (the display's
+// then marks the door. Up the stairs and on past the watch room, before the finds, a photo of the room (the display's
 // Photo button), put away by a click.
 std::string LampRoomScript()
 {
@@ -105,6 +105,7 @@ std::string LampRoomScript()
                          "42000 click 896 204\n44000 move 1000 600\n45000 capture lit.png\n"
                          "45200 cm cm:location.fillHint\n45500 click 980 724\n46300 capture hint_door.png\n"
                          "48000 move 512 180\n48500 click 512 180\n"  // up the stairs
+                         "50000 cm cm:level.jump 2\n"                  // past the watch room
                          "53000 move 1000 300\n54000 capture start.png\n"
                          "54500 click 908 44\n57000 click 512 200\n59000 capture after_photo.png\n";
     int t = 60000;

@@ -1,7 +1,8 @@
 // The story's last location in the real program, played headless by an input script: the
 // Lamp Room's location loads from the story list on its stairs; once the matches have lit both
-// wall lamps, the door at their head leads up into the Lamp Room, whose find list slides out on
-// the panel; its script runs; the keeper's note shows once the list is done and, once taken,
+// wall lamps, the door at their head leads up (to the watch room, which the story's own run
+// plays; here the developer's jump goes on up) into the Lamp Room, whose find list slides out
+// on the panel; its script runs; the keeper's note shows once the list is done and, once taken,
 // is read over the room and then ends the location; the story list's ending follows, and the
 // list being over, the game returns to the main menu.
 #include "ProgramRun.h"
@@ -34,7 +35,8 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
                          "20000 click 628 312\n"  // the matches
                          "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
                          "31000 move 512 180\n"
-                         "31500 click 512 180\n"  // the lamp room's door
+                         "31500 click 512 180\n"  // the door up to the watch room
+                         "33000 cm cm:level.jump 2\n"  // the lamp room
                          "35000 capture lamp.png\n";
     int t = 36000;
     for (const auto& [x, y] : {std::pair{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
@@ -90,7 +92,7 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     // The panel's way back down is kept with the location, which ends completed past the
     // story list's last entry.
     const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"Stairs\" HintState=\"note\" "
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" "
                            "PreCompleted=\"1\""),
               std::string::npos)
         << profile;

@@ -158,16 +158,34 @@ std::string StoryToTheMapScript()
 // The next start resumes the Shore with the way up the headland open: the lighthouse key
 // (the belt's first slot) opens the lighthouse door, which ends the location. A click on the
 // completion overlay leads on to the dark stairs: their door refuses the climb until the
-// matches from the landing have lit both wall lamps. In the lamp room the keeper's note shows
-// once its twelve things are found; read, it ends the location; a click leads on to the
-// ending, which its plate skips, and the game returns to the menu.
+// matches from the landing have lit both wall lamps. In the watch room at their head the
+// hatch up and the stopped clockwork refuse until its fourteen things are found; then the
+// clockwork's close-up opens: a wheel held to the wrong spindle is turned away, and the three
+// wheels set on their own spindles start it and lift the hatch. In the lamp room the keeper's
+// note shows once its twelve things are found; read, it ends the location; a click leads on
+// to the ending, which its plate skips, and the game returns to the menu.
 std::string StoryEndScript()
 {
     Route route("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n", 36000);
     route.Move(300, 720).Click(246, 722, 1300).Click(860, 215, 1500).Capture("complete.png", 2000);
     route.Click(512, 400, 12300).Move(1000, 600, 300).Click(512, 180, 1500).Capture("door_dark.png", 2500);
     route.Click(628, 312, 4000).Move(512, 740, 1000).Click(246, 722, 1000).Click(280, 364, 2500).Click(896, 204, 3000);
-    route.Click(512, 180, 4500).Move(1000, 300, 300).Capture("lamp.png", 500);
+    route.Click(512, 180, 4500).Move(1000, 300, 300).Capture("watch.png", 500);
+    route.Click(512, 300, 1500).Capture("hatch_heavy.png", 2500).Click(785, 254, 1500).Capture("clock_stopped.png", 2500);
+    // Three clock wheels; pencil, spectacles, pipe, spoon, candle and bell; compass, thimble,
+    // fish hook, horseshoe and moth.
+    const int watchFinds[][2] = {{688, 292}, {952, 362}, {790, 586}, {236, 468}, {376, 238}, {96, 226}, {912, 462},
+                                 {956, 118}, {176, 392}, {200, 180}, {64, 592},  {122, 648}, {785, 78}, {334, 376}};
+    for (const auto& at : watchFinds)
+        route.Click(at[0], at[1], 1300);
+    route.Wait(1500).Move(1000, 300, 1000).Capture("watch_done.png", 8200);
+    // The close-up (its frame's corner at 272, 204): the large wheel held to the small
+    // spindle, then set on its own; the middle and the small wheel on theirs.
+    route.Click(785, 254, 2500).Capture("clockwork.png");
+    route.Click(692, 510, 1000).Click(546, 317, 1500).Capture("too_big.png", 2500).Click(436, 394, 2000);
+    route.Click(336, 522, 1000).Click(568, 402, 2000).Click(508, 528, 1000).Click(546, 317, 1500);
+    route.Capture("wheels.png", 3000).Move(1000, 300, 300).Capture("hatch_open.png", 500);
+    route.Click(512, 300, 4500).Move(1000, 300, 300).Capture("lamp.png", 500);
     // Feather, shell and the three screws; bottle, wick trimmer and spyglass; watch, funnel,
     // brush and moth.
     const int finds[][2] = {{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
@@ -556,7 +574,7 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
     // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"Stairs\" HintState=\"note\" "
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" "
                            "PreCompleted=\"1\""),
               std::string::npos)
         << profile;
@@ -619,6 +637,43 @@ TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
     EXPECT_NE(end.find("<Page id=\"_story.lighthouse\" />"), std::string::npos) << end;
     for (const char* done : {"door_dark", "lamp_window", "lamp_rail", "note"})
         EXPECT_NE(end.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
+}
+
+// The watch room at the head of the stairs: its list on the panel; the hatch and the stopped
+// clockwork each refuse with a remark, and so does a wheel held to a spindle it does not fit;
+// the list done, the panel says where the wheels go and the clockwork's case opens close up,
+// its large spindle bare; set there, the wheel covers the pin; with all three set the
+// close-up has closed and the lamp room's light falls through the open hatch.
+TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture watch(run.Frame("watch.png"));
+    const CapturedPicture done(run.Frame("watch_done.png"));
+    ASSERT_TRUE(watch.FullSize() && done.FullSize()) << run.Log();
+    EXPECT_GT(CountPixels(watch, 240, 650, 790, 740, Ink), 150) << "the list's labels";
+    EXPECT_GT(CountPixels(done, 240, 650, 790, 740, Ink), 400) << "where the wheels go";
+    for (const char* frame : {"hatch_heavy.png", "clock_stopped.png", "too_big.png"}) {
+        const CapturedPicture remark(run.Frame(frame));
+        ASSERT_TRUE(remark.FullSize()) << frame;
+        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
+    }
+    // The close-up's frame corner lies at 272, 204: the large spindle's steel pin at 164, 190.
+    const CapturedPicture clockwork(run.Frame("clockwork.png"));
+    const CapturedPicture wheels(run.Frame("wheels.png"));
+    ASSERT_TRUE(clockwork.FullSize() && wheels.FullSize());
+    EXPECT_GT(clockwork.Mean(434, 392, 5, 5), 180.0) << "the bare pin";
+    EXPECT_LT(wheels.Mean(434, 392, 5, 5), 120.0) << "the wheel's bored hub over it";
+    EXPECT_TRUE(Warm(wheels.At(436, 360), 60)) << std::hex << wheels.At(436, 360);
+    // The hatch: dark boards while shut, the lamp room's light once the clockwork lifts it.
+    EXPECT_LT(CapturedPicture(run.Frame("watch.png")).Mean(480, 20, 64, 20), 110.0);
+    EXPECT_GT(CapturedPicture(run.Frame("hatch_open.png")).Mean(480, 20, 64, 20), 200.0);
+
+    const std::string end = run.Profile();
+    for (const char* done : {"hatch_shut", "clock_stopped", "clock", "cog1", "cog2", "cog3", "moth", "cog_large",
+                             "cog_mid", "cog_small", "spindle_large", "spindle_mid", "spindle_small"})
+        EXPECT_NE(end.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
+    EXPECT_NE(end.find("<Obj id=\"to_lamp_room\" state=\"1\""), std::string::npos) << end;
+    EXPECT_NE(end.find("<Obj id=\"clock_wheels\" state=\"1\""), std::string::npos);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ using programtest::SampleRun;
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
 
 // The title and the intro skipped, a new player, the Lamp Room's location started from the
-// console; the stair's lamps lit with the matches from the landing, up the stairs, three
+// console; the stair's lamps lit with the matches from the landing, up the stairs (and on
+// past the watch room by the developer's jump), three
 // clicks on the room's bare floor, the room's twelve things, then the keeper's note, read
 // over the room until the location ends; a click on its completion overlay leads on to the
 // ending, whose plate skips it, and the menu returns. The waits follow the program's own log,
@@ -33,7 +34,7 @@ constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n"
                                    "11100 wait Flow: in-game board of lamp_room\n"
                                    "14000 click 628 312\n"  // the matches, then both wall lamps
                                    "18000 move 512 740\n19000 click 246 722\n20000 click 280 364\n22500 click 896 204\n"
-                                   "25000 move 512 180\n25500 click 512 180\n"
+                                   "25000 move 512 180\n25500 click 512 180\n27000 cm cm:level.jump 2\n"
                                    "29000 click 700 420\n29300 click 700 420\n29600 click 700 420\n"
                                    // the room's twelve things; the note shows once they are found
                                    "31000 click 296 500\n32500 click 762 410\n34000 click 132 412\n"
