@@ -200,7 +200,9 @@ std::string StoryEndScript()
 
 // A new player who answers "No, thanks" to the notes of the first steps. A pointer that only
 // passes over the gull on the post, then the lantern from the jetty held to the boatman,
-// where it does nothing; put back, then the pointer rests on the gull.
+// where it does nothing; put back, then the pointer rests on the gull. Then, ahead of the
+// story, the locked boathouse door, the lighthouse with no path up to it yet and the rock
+// pool the boatman has not told of yet.
 std::string NoNotesScript()
 {
     std::string start = programtest::kNewGameToTheShore;
@@ -212,6 +214,8 @@ std::string NoNotesScript()
     route.Click(200, 600, 2500).Move(300, 720, 600).Click(246, 722, 800).Click(556, 400, 700);
     route.Capture("remark.png", 1500).Line("click 500 500 right", 600);
     route.Move(700, 420, 1500).Capture("gull_rested.png");
+    route.Click(66, 370, 1500).Capture("boathouse_locked.png", 2500).Click(860, 200, 1500).Capture("no_path.png", 2500);
+    route.Click(505, 652, 1500).Capture("pool_crabs.png", 2500);
     return route.Close();
 }
 
@@ -460,6 +464,22 @@ TEST_F(SamplePlayTest, AnItemUsedWhereItDoesNothingGetsARemark)
     EXPECT_GT(CountPixels(remark, 420, 655, 600, 682, White), 150);
     EXPECT_LT(CountPixels(before, 420, 655, 600, 682, White), 30);
     EXPECT_NE(run.Profile().find("HintState=\"arrive\""), std::string::npos) << "no greeting";
+}
+
+// Ahead of the story the boathouse door, the lighthouse and the rock pool each answer a click
+// with a remark (white letters in its box over the belt), and none of them gives way.
+TEST_F(SamplePlayTest, PlacesAheadOfTheStoryAnswerAClickWithARemark)
+{
+    const SampleRun& run = Played("no_notes");
+    for (const char* frame : {"boathouse_locked.png", "no_path.png", "pool_crabs.png"}) {
+        const CapturedPicture remark(run.Frame(frame));
+        ASSERT_TRUE(remark.FullSize()) << frame << run.Log();
+        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
+    }
+    const std::string profile = run.Profile();
+    for (const char* open : {"<Obj id=\"to_boathouse\" state=\"1\"", "<Obj id=\"pool\" state=\"1\"",
+                             "<Obj id=\"door\" state=\"1\""})
+        EXPECT_EQ(profile.find(open), std::string::npos) << open << "\n" << profile;
 }
 
 // In the dark boathouse the lit lantern, once in the belt, is what the hint asks for: its
