@@ -56,7 +56,8 @@ endfunction()
 # Every .cpp in tests/<folder> becomes part of one GoogleTest executable test_<name>.
 # With SPLIT, ctest runs the executable once per test, as test_<name>.<suite>.<test>, so that
 # a long executable spreads over the ctest slots and its long tests start first. Only plain
-# tests (TEST) and tests whose fixture the file derives straight from testing::Test run alone,
+# tests (TEST) and tests whose fixture the file derives straight from testing::Test (or from
+# sampletest::SampleAppTest, which sets the sample game up for each test) run alone,
 # and only when the file sets up nothing once for a whole suite (SetUpTestSuite): any other
 # suite (a fixture of a shared base, which may play its runs once for all its tests, a typed
 # or parameterized suite) runs as one entry test_<name>.<suite>. The entry test_<name>.others
@@ -106,7 +107,7 @@ function(tesk_test_folder folder)
         if(macro STREQUAL "TEST")
           set(alone ON)
         elseif(macro STREQUAL "TEST_F" AND text MATCHES
-               "(class|struct)[ \t\r\n]+${suite}[ \t\r\n]*:[ \t\r\n]*(public[ \t\r\n]+)?(::)?testing::Test[ \t\r\n]*{")
+               "(class|struct)[ \t\r\n]+${suite}[ \t\r\n]*:[ \t\r\n]*(public[ \t\r\n]+)?(::)?(testing::Test|sampletest::SampleAppTest)[ \t\r\n]*{")
           set(alone ON)
         endif()
       endif()
