@@ -25,6 +25,14 @@ if(TESK_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+set(TESK_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <filesystem> <functional> <map>
+    <memory> <sstream> <string> <vector>)
+# clang's precompiled header must carry no timestamp for the compiler cache to reuse it
+# (CMakeLists.txt gives the cache the sloppinesses it needs for such headers).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(TESK_TEST_PCH_OPTIONS "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # tesk_folder_library(<target> [DEPS <targets...>] [PUBLIC_DEPS ...])
 # Compiles every .cpp/.c file of the current folder (not sub-folders) into one static
 # library. A folder without sources yet becomes an interface library, so dependants link.
@@ -48,7 +56,8 @@ endfunction()
 # Every .cpp in tests/<folder> becomes part of one GoogleTest executable test_<name>.
 # With SPLIT, ctest runs the executable once per test, as test_<name>.<suite>.<test>, so that
 # a long executable spreads over the ctest slots and its long tests start first. Only plain
-# tests (TEST) and tests whose fixture the file derives straight from testing::Test run alone,
+# tests (TEST) and tests whose fixture the file derives straight from testing::Test (or from
+# sampletest::SampleAppTest, which sets the sample game up for each test) run alone,
 # and only when the file sets up nothing once for a whole suite (SetUpTestSuite): any other
 # suite (a fixture of a shared base, which may play its runs once for all its tests, a typed
 # or parameterized suite) runs as one entry test_<name>.<suite>. The entry test_<name>.others
@@ -64,12 +73,15 @@ function(tesk_test_folder folder)
   add_executable(${name} ${sources})
   # The tests' own code is compiled without optimization, which takes the compiler half the
   # time of -O1 on these files; the code under test keeps the build's optimization.
-  target_compile_options(${name} PRIVATE ${TESK_WARNINGS} -O0 ${TESK_TEST_FLAGS})
+  target_compile_options(${name} PRIVATE ${TESK_WARNINGS} -O0 ${TESK_TEST_FLAGS} ${TESK_TEST_PCH_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
       TESK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
       TESK_BUILD_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest and the standard headers most tests include, parsed once per executable: they
+  # are two fifths of the compiler's time on a test file.
+  target_precompile_headers(${name} PRIVATE ${TESK_TEST_PCH_HEADERS})
   set(environment "TESK_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   if(NOT ARG_SPLIT)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
@@ -95,7 +107,7 @@ function(tesk_test_folder folder)
         if(macro STREQUAL "TEST")
           set(alone ON)
         elseif(macro STREQUAL "TEST_F" AND text MATCHES
-               "(class|struct)[ \t\r\n]+${suite}[ \t\r\n]*:[ \t\r\n]*(public[ \t\r\n]+)?(::)?testing::Test[ \t\r\n]*{")
+               "(class|struct)[ \t\r\n]+${suite}[ \t\r\n]*:[ \t\r\n]*(public[ \t\r\n]+)?(::)?(testing::Test|sampletest::SampleAppTest)[ \t\r\n]*{")
           set(alone ON)
         endif()
       endif()

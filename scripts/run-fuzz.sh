@@ -85,16 +85,31 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$FUZZ_DIR"/fuzz_*; do targets+=("$(basename "$exe")"); done
 fi
+# The targets run side by side, one per core (at most four at once: each may take 2 GB); their
+# reports follow in order once all have ended.
+jobs_at_once="$(nproc 2>/dev/null || echo 1)"
+[ "$jobs_at_once" -le 4 ] || jobs_at_once=4
+run_target() {
+  local target="$1" corpus="$work/$1"
+  gather "$target" "$corpus"
+  if (cd "$work" && "$FUZZ_DIR/$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 "$corpus" > "$work/$target.log" 2>&1); then
+    echo 0 > "$work/$target.rc"
+  fi
+}
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  run_target "$target" &
+done
+wait
 failed=0
 for target in "${targets[@]}"; do
-  corpus="$work/$target"
-  gather "$target" "$corpus"
   echo "fuzz: $target for ${SECONDS_EACH}s"
-  if ! (cd "$work" && "$FUZZ_DIR/$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
-          -rss_limit_mb=2048 -print_final_stats=1 "$corpus" > "$work/$target.log" 2>&1); then
-    echo "fuzz: $target FAILED"; tail -40 "$work/$target.log"; failed=1
+  if [ "$(cat "$work/$target.rc" 2>/dev/null)" != 0 ]; then
+    echo "fuzz: $target FAILED"; tail -40 "$work/$target.log" 2>/dev/null; failed=1
   else
-    grep -E "^stat::number_of_executed_units" "$work/$target.log" || true
+    # How much it ran, and how many inputs reaching new code it added to its seeds.
+    grep -E "^stat::(number_of_executed_units|new_units_added)" "$work/$target.log" || true
   fi
 done
 exit "$failed"

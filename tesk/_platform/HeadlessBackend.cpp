@@ -138,17 +138,26 @@ void HeadlessBackend::PresentFrame(const Frame& frame)
     mFrameWidth = std::max(x1 - x0, 0);
     mFrameHeight = std::max(y1 - y0, 0);
     mFrame.resize(size_t(mFrameWidth) * size_t(mFrameHeight));
-    for (int y = 0; y < mFrameHeight; ++y) {
+    for (int y = 0; mFrameWidth > 0 && y < mFrameHeight; ++y) {
         const uint32_t* from = frame.pixels + size_t(y0 + y) * size_t(frame.pitch) + size_t(x0);
-        uint32_t* to = mFrame.data() + size_t(y) * size_t(mFrameWidth);
-        for (int x = 0; x < mFrameWidth; ++x)
-            to[x] = from[x] | 0xFF000000u;
+        std::memcpy(mFrame.data() + size_t(y) * size_t(mFrameWidth), from, size_t(mFrameWidth) * sizeof(uint32_t));
     }
+    mFrameOpaque = false;
+}
+
+const std::vector<uint32_t>& HeadlessBackend::LastFrame() const
+{
+    if (!mFrameOpaque) {
+        for (uint32_t& pixel : mFrame)
+            pixel |= 0xFF000000u;
+        mFrameOpaque = true;
+    }
+    return mFrame;
 }
 
 bool HeadlessBackend::SaveLastFrame(const std::string& path) const
 {
-    if (mFrame.empty())
+    if (LastFrame().empty())
         return false;
     auto image = MemoryImage::Create(mFrameWidth, mFrameHeight, Image::PFxRGBA);
     std::memcpy(image->GetBits(), mFrame.data(), mFrame.size() * sizeof(uint32_t));

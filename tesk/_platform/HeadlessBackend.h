@@ -77,7 +77,7 @@ public:
     bool IsHidden() const { return mHidden; }
     int PresentCount() const { return mPresents; }
     // The last presented frame (0xFFRRGGBB, rows of FrameWidth pixels); empty before the first.
-    const std::vector<uint32_t>& LastFrame() const { return mFrame; }
+    const std::vector<uint32_t>& LastFrame() const;
     int FrameWidth() const { return mFrameWidth; }
     int FrameHeight() const { return mFrameHeight; }
     // Writes the last presented frame as a PNG file; false when there is none or the file
@@ -116,7 +116,10 @@ private:
     int mPointerX = -1;
     int mPointerY = -1;
     int mPresents = 0;
-    std::vector<uint32_t> mFrame;
+    // Presenting copies the rows as they are; the alpha is set once someone reads the frame,
+    // not on every frame of a run that never looks.
+    mutable std::vector<uint32_t> mFrame;
+    mutable bool mFrameOpaque = true;
     int mFrameWidth = 0;
     int mFrameHeight = 0;
     std::string mClipboard;

@@ -12,7 +12,7 @@
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "Location/LocationBoard.h"
-#include "SampleGameApp.h"
+#include "SampleAppTest.h"
 #include "Source/Clicks.h"
 #include "Settings/Settings.h"
 #include "_fendle/GoldenPicture.h"
@@ -45,58 +45,33 @@ int BrightenedPixels(Fendle::MemoryImage& before, Fendle::MemoryImage& now, int 
     return count;
 }
 
-class SampleHintsTest : public ::testing::Test {
+class SampleHintsTest : public sampletest::SampleAppTest {
 protected:
+    SampleHintsTest() : SampleAppTest("hintstest") {}
+
     void SetUp() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.Start("hintstest", data.Path()));
-        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
-        // The program's particle systems, which the hint pointers show.
-        Ovek::InstallParticleResources();
-        props = std::make_unique<tesk::AppProps>();
-        ASSERT_TRUE(tesk::LoadProps(*props, "properties.xml"));
-        app = std::make_unique<GameApp>();
-        sampletest::LoadSampleGame(*app);
-        if (HasFatalFailure())
+        SampleAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
-        ASSERT_NE(manager, nullptr);
-        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-        board = sampletest::StartFirstLocation(*app);
-        ASSERT_NE(board, nullptr);
         location = board->GetLocationBoard();
         ASSERT_NE(location, nullptr);
-        ASSERT_TRUE(frame.Ready());
         // The fade-in, and the level's first drawing, which holds the play back until then.
         Step(2.1f);
         Draw();
         ASSERT_TRUE(location->NoLevelPending());
         arrived = played;
     }
-    void TearDown() override
+    void BeforeApp() override
     {
-        if (app) {
-            app->RemoveGameBoard();
-            app.reset();
-        }
-        props.reset();
+        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
+        // The program's particle systems, which the hint pointers show.
+        Ovek::InstallParticleResources();
+    }
+    void AfterApp() override
+    {
         Fendle::ResourceManager::SetPSystemMaker(nullptr);
         Sqwrap::DeleteScriptVM();
-    }
-    void Step(float seconds)
-    {
-        for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-            tesk::MsTimer::AdvanceVirtualClock(20);
-            app->UpdateF(2.0f);
-            played += 0.02f;
-        }
-    }
-    void Click(int x, int y) { clicktest::Click(*manager, x, y, [this] { Step(0.02f); }); }
-    boost::intrusive_ptr<Fendle::MemoryImage> Draw()
-    {
-        return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
     }
     // Frames as the player sees them, each one drawn (particles live by the frames drawn);
     // the last one.
@@ -119,15 +94,7 @@ protected:
         Click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
     }
 
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<tesk::AppProps> props;
-    std::unique_ptr<GameApp> app;
-    Fendle::WidgetManager* manager = nullptr;
-    Game_Board* board = nullptr;
     LocationBoard* location = nullptr;
-    goldentest::PictureFrame frame;
-    float played = 0.0f;
     float arrived = 0.0f;  // when the level had been drawn and the play began
 };
 

@@ -20,7 +20,7 @@
 #include "GAME/LocationLoadProgress.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
-#include "SampleGameApp.h"
+#include "SampleAppTest.h"
 #include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TempFolder.h"
@@ -60,37 +60,19 @@ public:
 
 // The collector's edition's Shore shown in the in-game screen, its opening fade over, ready
 // for clicks; what the display and the location do together starts from there.
-class SampleHudExtrasTest : public ::testing::Test {
+class SampleHudExtrasTest : public sampletest::SampleAppTest {
 protected:
+    SampleHudExtrasTest() : SampleAppTest("hudextrastest") {}
+
     void SetUp() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        mStarted = true;
-        ASSERT_TRUE(program.Start("hudextrastest", data.Path()));
-        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
-        gCollectorsEdition = true;
-        props = std::make_unique<tesk::AppProps>();
-        ASSERT_TRUE(tesk::LoadProps(*props, "properties.xml"));
-        (*props)["CollectorsEdition"] = true;
-        (*props)["UsePenalty"] = true;
-        app = std::make_unique<GameApp>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(*app));
-        // The end of the game group's loading makes the guide's host (the loading thread's
-        // busy mark is what it takes back).
-        Fendle::gBusyCount.fetch_add(1);
-        app->LoadingThreadCompleted();
-        ASSERT_NE(app->StrategyGuide(), nullptr);
-        manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
-        ASSERT_NE(manager, nullptr);
-        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-        board = sampletest::StartFirstLocation(*app);
-        ASSERT_NE(board, nullptr);
+        SampleAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         location = board->GetLocationBoard();
         ASSERT_NE(location, nullptr);
         hud = board->GetHud();
         ASSERT_NE(hud, nullptr);
-        ASSERT_TRUE(frame.Ready());
         Step(2.1f);  // the fade-in, which holds clicks back too
         // A level added to the screen holds clicks back until it has been drawn once.
         Draw();
@@ -99,35 +81,35 @@ protected:
         shore = location->GetActiveLevel();
         ASSERT_EQ(shore->GetLevelName(), "Shore");
     }
-    void TearDown() override
+    void BeforeApp() override
     {
-        if (!mStarted)
-            return;
-        if (board != nullptr)
-            app->RemoveGameBoard();
-        app.reset();
-        props.reset();
+        RegisterEngineScriptApi(*Sqwrap::GetScriptVM());
+        gCollectorsEdition = true;
+    }
+    void AdjustProps(tesk::AppProps& properties) override
+    {
+        properties["CollectorsEdition"] = true;
+        properties["UsePenalty"] = true;
+    }
+    void AfterLoad() override
+    {
+        // The end of the game group's loading makes the guide's host (the loading thread's
+        // busy mark is what it takes back).
+        Fendle::gBusyCount.fetch_add(1);
+        app->LoadingThreadCompleted();
+        ASSERT_NE(app->StrategyGuide(), nullptr);
+    }
+    void AfterApp() override
+    {
         gCollectorsEdition = false;
         Sqwrap::DeleteScriptVM();
     }
 
-    void Step(float seconds)
-    {
-        for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-            tesk::MsTimer::AdvanceVirtualClock(20);
-            app->UpdateF(2.0f);
-        }
-    }
-    void Click(int x, int y) { clicktest::Click(*manager, x, y, [this] { Step(0.02f); }); }
     void ClickButton(const char* id)
     {
         GuiNodeButton* button = hud->FindButton(nstd::string(id));
         ASSERT_NE(button, nullptr) << id;
         Click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
-    }
-    boost::intrusive_ptr<Fendle::MemoryImage> Draw()
-    {
-        return frame.Draw(1024, 768, 0xFF000000u, [this](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
     }
     // The torn map opened over the Shore as a popup, shown and settled.
     void OpenTheMap()
@@ -142,17 +124,9 @@ protected:
         ASSERT_NE(location->GetOpenPopupLevel(), nullptr);
     }
 
-    bool mStarted = false;
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<tesk::AppProps> props;
-    std::unique_ptr<GameApp> app;
-    Fendle::WidgetManager* manager = nullptr;
-    Game_Board* board = nullptr;
     LocationBoard* location = nullptr;
     Gui_Board* hud = nullptr;
     Level_Board* shore = nullptr;
-    goldentest::PictureFrame frame;
 };
 
 // The net is carried; a left click on the hint button (a command that keeps it otherwise)

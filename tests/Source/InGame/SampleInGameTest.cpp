@@ -31,7 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleGame.h"
-#include "SampleGameApp.h"
+#include "SampleAppTest.h"
 #include "Source/Clicks.h"
 
 #include <filesystem>
@@ -63,103 +63,83 @@ void RunExitReaction()
     bundle.Execute();
 }
 
-TEST(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheCompletedLocation)
-{
-    if (!sampletest::SampleGameBuilt())
-        GTEST_SKIP() << "the sample content is not built";
-    LogCapture log;
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    ASSERT_TRUE(program.Start("ingametest", data.Path()));
+// A new game's first location: the Shore, built on its thread, its board just taken over.
+class SampleInGameTest : public sampletest::SampleAppTest {
+protected:
+    SampleInGameTest() : SampleAppTest("ingametest") {}
+
+    // The screen drawn with the animation clock read first.
+    boost::intrusive_ptr<Fendle::MemoryImage> Draw()
     {
-        tesk::AppProps props;
-        ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
-        GameApp app;
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app));
-        auto* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
-        ASSERT_NE(manager, nullptr);
-        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-
-        // A new game's first location: the Shore, built on its thread.
-        Game_Board* board = sampletest::StartFirstLocation(app);
-        ASSERT_NE(board, nullptr);
-        ASSERT_NE(board->mParent, nullptr);
-        ASSERT_NE(board->GetLocationBoard(), nullptr);
-        Gui_Board* hud = board->GetHud();
-        ASSERT_NE(hud, nullptr);
-
-        goldentest::PictureFrame frame;
-        ASSERT_TRUE(frame.Ready());
-        auto draw = [&] {
-            Ovek::UpdateAnimaClock();
-            return frame.Draw(1024, 768, 0xFF000000u, [&](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
-        };
-        auto step = [&](float seconds) {
-            for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-                tesk::MsTimer::AdvanceVirtualClock(20);
-                app.UpdateF(2.0f);
-            }
-        };
-        // The menu button's brass rim, a known colour of its picture (#C8963A), and the
-        // inside of its disc for the pictures.
-        const int rimX = 44, rimY = 724 - 30;
-        // The hand-over's own frame has run: the fade is one frame in.
-        auto picture = draw();
-        EXPECT_LT(Red(RgbAt(*picture, 512, 384)), 4) << "black at the start";
-        EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 4);
-        goldentest::ExpectGolden(*Disc(*picture), "fade_in_0s");
-        step(1.0f);
-        picture = draw();
-        const int halfRed = Red(RgbAt(*picture, rimX, rimY));
-        EXPECT_GT(halfRed, 0x50);
-        EXPECT_LT(halfRed, 0x78);
-        goldentest::ExpectGolden(*Disc(*picture), "fade_in_1s");
-        step(1.0f);
-        EXPECT_TRUE(board->IsFadeInFinished());
-        picture = draw();
-        EXPECT_GT(Red(RgbAt(*picture, rimX, rimY)), 0xB0);
-        goldentest::ExpectGolden(*Disc(*picture), "fade_in_2s");
-        const int lit = Red(RgbAt(*picture, 150, 300));
-
-        // A new location's hint is charged; used, it empties and charges again over time.
-        FillingButton* hint = hud->GetHintButton();
-        ASSERT_NE(hint, nullptr);
-        EXPECT_TRUE(hint->IsFull());
-        Ovek::Generator<GameEvent_Button>::Raise(GameEvent_Button{"hint", ""});
-        EXPECT_FALSE(hint->IsFull());
-        step(2.0f);
-        EXPECT_NEAR(hint->Filled(), 2.0f, 0.05f);
-
-        // The menu button pauses the play and darkens the board.
-        clicktest::Click(*manager, 44, 724);
-        EXPECT_TRUE(hud->IsPaused());
-        EXPECT_TRUE(board->IsGameMenuOpen()) << "the in-game menu opens over the paused board";
-        step(1.0f);
-        picture = draw();
-        // Black of alpha 150 over the scene at least (the menu's own backdrop darkens more).
-        EXPECT_LE(Red(RgbAt(*picture, 150, 300)), lit * 105 / 255 + 4);
-        EXPECT_TRUE(board->GetPauseOverlay().IsPointVisible(512, 384));
-        const float fadeWhilePaused = hint->Filled();
-        step(1.0f);
-        EXPECT_FLOAT_EQ(hint->Filled(), fadeWhilePaused) << "the hint does not charge while paused";
-        hud->OnMenuAnswer("back");
-        EXPECT_FALSE(hud->IsPaused());
-        EXPECT_FALSE(board->IsGameMenuOpen());
-        step(0.1f);
-
-        // The exit reaction: the overlay darkens the screen after its delay and a click passes it.
-        RunExitReaction();
-        step(1.6f);
-        EXPECT_TRUE(board->GetCompleteOverlay().IsShown());
-        picture = draw();
-        EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 0x30) << "the backdrop lies over the display";
-        clicktest::Click(*manager, 512, 384);
-        step(0.1f);
-        EXPECT_TRUE(board->IsLocationFinished());
-        EXPECT_EQ(board->GetExitAction(), Game_Board::kExitNextLocation);
-        EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 2) << "the next entry is the player's";
-        app.RemoveGameBoard();
+        Ovek::UpdateAnimaClock();
+        return SampleAppTest::Draw();
     }
+};
+
+TEST_F(SampleInGameTest, ANewGameComesOutOfBlackPausesOnTheMenuAndMovesOnAfterTheCompletedLocation)
+{
+    ASSERT_NE(board->mParent, nullptr);
+    ASSERT_NE(board->GetLocationBoard(), nullptr);
+    Gui_Board* hud = board->GetHud();
+    ASSERT_NE(hud, nullptr);
+    // The menu button's brass rim, a known colour of its picture (#C8963A), and the
+    // inside of its disc for the pictures.
+    const int rimX = 44, rimY = 724 - 30;
+    // The hand-over's own frame has run: the fade is one frame in.
+    auto picture = Draw();
+    EXPECT_LT(Red(RgbAt(*picture, 512, 384)), 4) << "black at the start";
+    EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 4);
+    goldentest::ExpectGolden(*Disc(*picture), "fade_in_0s");
+    Step(1.0f);
+    picture = Draw();
+    const int halfRed = Red(RgbAt(*picture, rimX, rimY));
+    EXPECT_GT(halfRed, 0x50);
+    EXPECT_LT(halfRed, 0x78);
+    goldentest::ExpectGolden(*Disc(*picture), "fade_in_1s");
+    Step(1.0f);
+    EXPECT_TRUE(board->IsFadeInFinished());
+    picture = Draw();
+    EXPECT_GT(Red(RgbAt(*picture, rimX, rimY)), 0xB0);
+    goldentest::ExpectGolden(*Disc(*picture), "fade_in_2s");
+    const int lit = Red(RgbAt(*picture, 150, 300));
+
+    // A new location's hint is charged; used, it empties and charges again over time.
+    FillingButton* hint = hud->GetHintButton();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->IsFull());
+    Ovek::Generator<GameEvent_Button>::Raise(GameEvent_Button{"hint", ""});
+    EXPECT_FALSE(hint->IsFull());
+    Step(2.0f);
+    EXPECT_NEAR(hint->Filled(), 2.0f, 0.05f);
+
+    // The menu button pauses the play and darkens the board.
+    clicktest::Click(*manager, 44, 724);
+    EXPECT_TRUE(hud->IsPaused());
+    EXPECT_TRUE(board->IsGameMenuOpen()) << "the in-game menu opens over the paused board";
+    Step(1.0f);
+    picture = Draw();
+    // Black of alpha 150 over the scene at least (the menu's own backdrop darkens more).
+    EXPECT_LE(Red(RgbAt(*picture, 150, 300)), lit * 105 / 255 + 4);
+    EXPECT_TRUE(board->GetPauseOverlay().IsPointVisible(512, 384));
+    const float fadeWhilePaused = hint->Filled();
+    Step(1.0f);
+    EXPECT_FLOAT_EQ(hint->Filled(), fadeWhilePaused) << "the hint does not charge while paused";
+    hud->OnMenuAnswer("back");
+    EXPECT_FALSE(hud->IsPaused());
+    EXPECT_FALSE(board->IsGameMenuOpen());
+    Step(0.1f);
+
+    // The exit reaction: the overlay darkens the screen after its delay and a click passes it.
+    RunExitReaction();
+    Step(1.6f);
+    EXPECT_TRUE(board->GetCompleteOverlay().IsShown());
+    picture = Draw();
+    EXPECT_LT(Red(RgbAt(*picture, rimX, rimY)), 0x30) << "the backdrop lies over the display";
+    clicktest::Click(*manager, 512, 384);
+    Step(0.1f);
+    EXPECT_TRUE(board->IsLocationFinished());
+    EXPECT_EQ(board->GetExitAction(), Game_Board::kExitNextLocation);
+    EXPECT_EQ(GetProfileManager()->GetCurrentLocationIndex(), 2) << "the next entry is the player's";
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "InGame/Game_Board.h"
 #include "InGame/Gui_Board.h"
 #include "Profile/ProfileManager.h"
-#include "SampleGameApp.h"
+#include "SampleAppTest.h"
 #include "Source/Clicks.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/LogCapture.h"
@@ -60,27 +60,18 @@ void Receive(const char* page)
 
 // The sample game's application with the Shore started and its opening fade over; then the
 // first pages of the story reach the diary, which stays closed.
-class SampleDiaryTest : public ::testing::Test {
+class SampleDiaryTest : public sampletest::SampleAppTest {
 protected:
+    SampleDiaryTest() : SampleAppTest("diarytest") {}
+
     void SetUp() override
     {
-        if (!sampletest::SampleGameBuilt())
-            GTEST_SKIP() << "the sample content is not built";
-        ASSERT_TRUE(program.Start("diarytest", data.Path()));
-        props = std::make_unique<tesk::AppProps>();
-        ASSERT_TRUE(tesk::LoadProps(*props, "properties.xml"));
-        app = std::make_unique<GameApp>();
-        ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(*app));
-        manager = dynamic_cast<Fendle::WidgetManager*>(app->WidgetManager());
-        ASSERT_NE(manager, nullptr);
-        manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-
-        board = sampletest::StartFirstLocation(*app);
-        ASSERT_NE(board, nullptr);
+        SampleAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         diary = board->GetDiary();
         ASSERT_NE(diary, nullptr);
         booksAtStart = {diary->DiaryPages().size(), diary->StoryPages().size(), diary->Tabs().size()};
-        ASSERT_TRUE(frame.Ready());
         // The levels take clicks once drawn and the opening fade has ended.
         Draw();
         Step(2.5f);
@@ -91,24 +82,16 @@ protected:
     void TearDown() override
     {
         button.reset();
-        if (board != nullptr)
-            app->RemoveGameBoard();
-        app.reset();
-        props.reset();
+        SampleAppTest::TearDown();
     }
 
+    // The screen drawn with the animation clock read first.
     boost::intrusive_ptr<Fendle::MemoryImage> Draw()
     {
         Ovek::UpdateAnimaClock();
-        return frame.Draw(1024, 768, 0xFF000000u, [this](Fendle::Graphics& graphics) { manager->DrawScreen(graphics); });
+        return SampleAppTest::Draw();
     }
-    void Step(float seconds)
-    {
-        for (int i = static_cast<int>(seconds * 50.0f + 0.5f); i > 0; --i) {
-            tesk::MsTimer::AdvanceVirtualClock(20);
-            app->UpdateF(2.0f);
-        }
-    }
+    // A press and a release without a frame between them.
     void Click(int x, int y) { clicktest::Click(*manager, x, y); }
     // The display's Diary button: the book opens on its first pages, drawn once.
     void OpenTheDiary()
@@ -119,16 +102,8 @@ protected:
         Draw();
     }
 
-    LogCapture log;
-    TempFolder data;
-    sampletest::ScopedSampleProgram program;
-    std::unique_ptr<tesk::AppProps> props;
-    std::unique_ptr<GameApp> app;
-    Fendle::WidgetManager* manager = nullptr;
-    Game_Board* board = nullptr;
     Diary* diary = nullptr;
     std::vector<size_t> booksAtStart;  // the diary's pages, story pages and tabs
-    goldentest::PictureFrame frame;
     std::unique_ptr<DiaryButtonLog> button;
 };
 
