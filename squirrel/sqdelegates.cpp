@@ -291,7 +291,8 @@ static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &
   v->PushCopy(SQRealValue(b));
   const bool ok = v->Call(f, 3, base, out, false);
   v->Pop();
-  if (!ok) return false;
+  // A comparator that fails with anything but a text fails the sort with a text of its own.
+  if (!ok) return sq_type(v->_lasterror) == OT_STRING ? false : v->SetError("compare func failed");
   if (Vals(v).size() != size) return v->SetError("array resized during sort operation");
   // Any number or bool will do, read as an integer (0.5 is 0).
   switch (sq_type(out)) {
@@ -474,6 +475,7 @@ static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
   if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
   v->_errorreported = false;
+  v->_errorthrown = true;  // the callee's error goes on as it is, even a null one
   return SQ_ERROR;
 }
 // pcall and pacall call without the error handler; an error still reaches the caller.
@@ -489,6 +491,7 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   for (auto &o : vals) v->Push(o);
   if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse))) return 1;
   if (raise) v->_errorreported = false;
+  v->_errorthrown = true;  // the callee's error goes on as it is, even a null one
   return SQ_ERROR;
 }
 static SQInteger closure_acall(HSQUIRRELVM v) { return closure_acall_impl(v, true); }
@@ -572,6 +575,7 @@ static SQInteger thread_call(HSQUIRRELVM v) {
   // The error was reported inside the thread; the caller reports it again where it lands
   // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
+  v->_errorthrown = true;  // even a null one
   if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }
@@ -603,6 +607,7 @@ static SQInteger thread_wakeup_impl(HSQUIRRELVM v, bool throwerror) {
   // The error was reported inside the thread; the caller reports it again where it lands
   // (but a spent budget, which nothing catches, is reported once).
   v->_lasterror = t->_lasterror;
+  v->_errorthrown = true;  // even a null one
   if (v->_ss->_budgetstopped) v->_errorreported = t->_errorreported;
   return SQ_ERROR;
 }

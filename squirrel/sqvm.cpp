@@ -349,13 +349,27 @@ static inline bool OrderMatches(SQInteger op, SQInteger r) {
   }
 }
 
-// Releases what calls left above the top in the slots [v->_top, end) of a frame that ends.
-static void ClearStale(SQVM *v, SQInteger end) {
+// Releases what calls left above the top in the slots [v->_top, end) of a frame that ends,
+// except those below keep.
+static void ClearStale(SQVM *v, SQInteger end, SQInteger keep = 0) {
   if (end > (SQInteger)v->_stack.size()) end = (SQInteger)v->_stack.size();
-  for (SQInteger i = end - 1; i >= v->_top; i--) {
+  SQInteger from = v->_top > keep ? v->_top : keep;
+  for (SQInteger i = end - 1; i >= from; i--) {
     if (sq_type(v->_stack[i]) == OT_NULL) continue;
     SQObjectPtr gone(std::move(v->_stack[i]));
   }
+}
+
+// Where the slots of the function that called the frame on top end, when that function is a
+// script function of this loop's: a returning function's values that lie below it stay there
+// until the caller uses the slot again, as they stay in the caller's registers under 3.2.
+// A generator's frame is not inside its caller's slots; nothing of it stays.
+static SQInteger CallerSlotsEnd(SQVM *v) {
+  size_t n = v->_callstack.size();
+  if (n < 2 || v->_callstack.back()._generator || v->_callstack.back()._root) return 0;
+  SQCallInfo &c = v->_callstack[n - 2];
+  if (c._native || sq_type(c._closure) != OT_CLOSURE) return 0;
+  return c._stackbase + _closure(c._closure)->Proto()->_stacksize - 2;
 }
 
 static inline void SetTop(SQVM *v, SQInteger newtop) {
@@ -375,6 +389,17 @@ static inline void SetTop(SQVM *v, SQInteger newtop) {
     }
   }
   v->_top = newtop;
+}
+
+// Lowers the top to newtop; the values in the slots below keep stay where they are.
+static inline void SetTopKeeping(SQVM *v, SQInteger newtop, SQInteger keep) {
+  if (keep > v->_top) keep = v->_top;
+  if (keep > newtop) {
+    SetTop(v, keep);
+    v->_top = newtop;
+  } else {
+    SetTop(v, newtop);
+  }
 }
 
 bool SQVM::CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &constructor) {
@@ -1346,8 +1371,20 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 const int32_t ncalls = ci->_ncalls;
                 CloseOuters(base);
                 while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
-                for (SQInteger i = 0; i <= n; i++) _stack[target + i] = std::move(_stack[fidx + i]);
-                SetTop(this, target + 1 + n);
+                // The callee and its arguments are copied down; what the finished frame left in
+                // the slots above them stays there until the callee uses the slot, as it stays in
+                // 3.2's registers (a table kept only by a local can still be a closure's root).
+                // Beyond the callee's own slots it goes now.
+                {
+                  SQInteger oldend = base + proto->_stacksize - 2;
+                  for (SQInteger i = 0; i <= n; i++) _stack[target + i] = _stack[fidx + i];
+                  SQInteger argtop = target + 1 + n;
+                  SQInteger keepto = target + 1 + _closure(callee)->Proto()->_stacksize - 2;
+                  if (keepto < argtop) keepto = argtop;
+                  if (oldend < _top) oldend = _top;
+                  SetTopKeeping(this, argtop, keepto);
+                  ClearStale(this, oldend, keepto);
+                }
                 _callstack.pop_back();
                 SQObjectPtr immediate;
                 StartResult r = StartScriptCall(this, _closure(callee), target + 1, n, target, root, immediate);
@@ -1464,13 +1501,14 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 ret._unVal.raw = 0;
               }
               SQInteger target = ci->_target;
-              ClearStale(this, base + proto->_stacksize - 2);
+              SQInteger keep = CallerSlotsEnd(this);
+              ClearStale(this, base + proto->_stacksize - 2, keep);
               s = _stack.data();
               SQObject callee = s[target];
               s[target]._type = ret._type;
               s[target]._unVal = ret._unVal;
               _callstack.pop_back();
-              SetTop(this, target + 1);
+              SetTopKeeping(this, target + 1, keep);
               sq_release_raw(callee);
               LOADFRAME();
               break;
@@ -1478,7 +1516,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
             {
               SQObjectPtr ret;
               if (inp->a) ret = std::move(TOP(1));  // the frame is being discarded
-              ClearStale(this, base + proto->_stacksize - 2);
+              SQInteger keep = CallerSlotsEnd(this);
+              ClearStale(this, base + proto->_stacksize - 2, keep);
               if (DebugHookActive()) CallReturnHooks();
               if (_openouters) CloseOuters(base);
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) _etraps.pop_back();
@@ -1508,7 +1547,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 break;
               }
               if (!ctor) _stack[target] = std::move(ret);  // a constructor leaves its instance there
-              SetTop(this, target + 1);
+              SetTopKeeping(this, target + 1, keep);
               LOADFRAME();
               break;
             }
@@ -1633,6 +1672,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           do {
               _lasterror = TOP(1);
               _errorreported = false;
+              _errorthrown = true;  // a null thrown reaches a calling native as null
               RAISE();
           } while (0);
           DISPATCH();

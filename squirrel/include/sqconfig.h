@@ -15,6 +15,9 @@ typedef unsigned long long SQHash;
 typedef int SQInt32;
 typedef unsigned int SQUnsignedInteger32;
 typedef float SQFloat;
+/* The raw bits of an object's value, 64 bits wide here; objects clear them when made. */
+typedef long long SQRawObjectVal;
+#define SQ_OBJECT_RAWINIT() { _unVal.raw = 0; }
 typedef void *SQUserPointer;
 typedef SQUnsignedInteger SQBool;
 typedef SQInteger SQRESULT;
@@ -45,6 +48,10 @@ typedef char SQChar;
 #define scvprintf vfprintf
 #define scvfprintf vfprintf
 #define MAX_CHAR 0xFF
+
+/* printf formats of an SQInteger. */
+#define _PRINT_INT_PREC _SC("ll")
+#define _PRINT_INT_FMT _SC("%lld")
 
 /* Lengths of text are counted in characters. */
 #define sq_rsl(l) (l)

@@ -5,6 +5,25 @@
 #include "squirrel.h"
 
 #ifdef __cplusplus
+/* The type tag of the stream class that blobs and files derive from: sq_getinstanceup with it
+   gives the SQStream of any blob or file instance. */
+#define SQSTD_STREAM_TYPE_TAG 0x80000000
+
+/* A readable, writable, seekable byte stream. Blobs and host files implement it; a host may
+   implement it over its own storage. */
+struct SQStream {
+    virtual ~SQStream() {}
+    /* Both return the number of bytes moved, 0 at the end or on failure. */
+    virtual SQInteger Read(void *buffer, SQInteger size) = 0;
+    virtual SQInteger Write(void *buffer, SQInteger size) = 0;
+    virtual SQInteger Flush() = 0; /* 0 on success */
+    virtual SQInteger Tell() = 0;
+    virtual SQInteger Len() = 0; /* -1 when the stream has no known length */
+    virtual SQInteger Seek(SQInteger offset, SQInteger origin) = 0; /* 0 on success */
+    virtual bool IsValid() = 0;
+    virtual bool EOS() = 0;
+};
+
 extern "C" {
 #endif
 

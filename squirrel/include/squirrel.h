@@ -120,7 +120,7 @@ typedef union tagSQObjectValue {
   struct SQClass *pClass;
   struct SQInstance *pInstance;
   struct SQWeakRef *pWeakRef;
-  SQInteger raw;
+  SQRawObjectVal raw;
 } SQObjectValue;
 
 typedef struct tagSQObject {

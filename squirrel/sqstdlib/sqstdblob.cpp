@@ -26,7 +26,7 @@ SQInteger SQBlob::Read(void *buffer, SQInteger size) {
     return n;
 }
 
-SQInteger SQBlob::Write(const void *buffer, SQInteger size) {
+SQInteger SQBlob::Write(void *buffer, SQInteger size) {
     if (size <= 0 || size > kMaxSize - pos_) return 0;
     if (pos_ + size > Len()) data_.resize(static_cast<size_t>(pos_ + size));
     std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(size));

@@ -16,7 +16,7 @@ public:
     explicit SQBlob(SQInteger size) : data_(static_cast<size_t>(size)) {}
 
     SQInteger Read(void *buffer, SQInteger size) override;
-    SQInteger Write(const void *buffer, SQInteger size) override;
+    SQInteger Write(void *buffer, SQInteger size) override;
     SQInteger Flush() override { return 0; }
     SQInteger Tell() override { return pos_; }
     SQInteger Len() override { return static_cast<SQInteger>(data_.size()); }

@@ -72,7 +72,7 @@ SQInteger SQFile::Read(void *buffer, SQInteger size) {
     return sqstd_fread(buffer, 1, size, handle_);
 }
 
-SQInteger SQFile::Write(const void *buffer, SQInteger size) {
+SQInteger SQFile::Write(void *buffer, SQInteger size) {
     switchTo(LastOp::Write);
     return sqstd_fwrite(const_cast<void *>(buffer), 1, size, handle_);
 }

@@ -19,7 +19,7 @@ public:
     SQFILE Handle() const { return handle_; }
 
     SQInteger Read(void *buffer, SQInteger size) override;
-    SQInteger Write(const void *buffer, SQInteger size) override;
+    SQInteger Write(void *buffer, SQInteger size) override;
     SQInteger Flush() override;
     SQInteger Tell() override;
     SQInteger Len() override;

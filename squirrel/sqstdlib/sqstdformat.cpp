@@ -102,13 +102,20 @@ bool isNumber(FormatArgType t) { return t == FormatArgType::Integer || t == Form
 // The text a %s conversion reads: it ends at the first zero byte.
 std::string_view cText(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
 
+// A float truncated toward zero; one that is not a number or lies outside the integers gives the
+// most negative integer, as the processor's own conversion does.
+int64_t truncated(double f) {
+    if (!(f == f) || f >= 9.2233720368547758e18 || f < -9.2233720368547758e18) return INT64_MIN;
+    return static_cast<int64_t>(f);
+}
+
 bool appendValue(std::string &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
     FormatArgType type = args.type(n);
     if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
     switch (item.conversion) {
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
         if (!isNumber(type) && type != FormatArgType::Bool) { error = "integer expected for the specified format"; return false; }
-        int64_t v = type == FormatArgType::Float ? static_cast<int64_t>(args.real(n)) : args.integer(n);
+        int64_t v = type == FormatArgType::Float ? truncated(args.real(n)) : args.integer(n);
         if (item.conversion == 'c') {
             appendPrintf(out, item, "", static_cast<int>(static_cast<unsigned char>(v)));
         } else if (item.conversion == 'd' && item.nflags == 0 && item.width < 0 && item.precision < 0) {

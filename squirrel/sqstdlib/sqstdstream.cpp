@@ -11,10 +11,6 @@
 
 namespace sqstd {
 
-const int kStreamTypeTag = 1;
-const int kBlobTypeTag = 2;
-const int kFileTypeTag = 3;
-
 namespace {
 
 const SQChar *const kStreamClassKey = _SC("std_stream");

@@ -2,30 +2,16 @@
 #ifndef SQSTDSTREAM_H
 #define SQSTDSTREAM_H
 
-#include "squirrel.h"
-
-// A readable, writable, seekable byte stream. Blobs and host files implement it; a host
-// may implement it over its own file system and hand such streams to scripts.
-struct SQStream {
-    virtual ~SQStream() = default;
-    // Both return the number of bytes moved, 0 at the end or on failure.
-    virtual SQInteger Read(void *buffer, SQInteger size) = 0;
-    virtual SQInteger Write(const void *buffer, SQInteger size) = 0;
-    virtual SQInteger Flush() = 0;  // 0 on success
-    virtual SQInteger Tell() = 0;
-    virtual SQInteger Len() = 0;    // -1 when the stream has no known length
-    virtual SQInteger Seek(SQInteger offset, SQInteger origin) = 0;  // 0 on success
-    virtual bool IsValid() = 0;
-    virtual bool EOS() = 0;
-};
+#include "sqstdio.h"
 
 namespace sqstd {
 
-// Type tags: the shared stream base class, and the blob and file classes derived from it.
-extern const int kStreamTypeTag;
-extern const int kBlobTypeTag;
-extern const int kFileTypeTag;
+// Type tags: the shared stream base class, and the file and blob classes derived from it.
+constexpr SQUnsignedInteger kStreamTypeTag = SQSTD_STREAM_TYPE_TAG;
+constexpr SQUnsignedInteger kFileTypeTag = SQSTD_STREAM_TYPE_TAG | 0x00000001;
+constexpr SQUnsignedInteger kBlobTypeTag = SQSTD_STREAM_TYPE_TAG | 0x00000002;
 
+inline SQUserPointer TypeTag(SQUnsignedInteger tag) { return reinterpret_cast<SQUserPointer>(tag); }
 inline SQUserPointer TypeTag(const int &tag) { return const_cast<int *>(&tag); }
 
 // Pushes the registry slot named key and returns true; leaves the stack as it was when absent.

@@ -220,12 +220,14 @@ SQInteger regexp_constructor(HSQUIRRELVM v) {
 }
 
 // The text to search and the optional start index; false when the start lies outside the
-// text, where nothing is found.
+// text, where nothing is found. The text searched ends at the first zero byte from the start.
 bool searchArgs(HSQUIRRELVM v, std::string_view &text, SQInteger &start) {
     text = stringArg(v, 2);
     start = 0;
     if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-    return start >= 0 && start <= static_cast<SQInteger>(text.size());
+    if (start < 0 || start > static_cast<SQInteger>(text.size())) return false;
+    text = text.substr(0, text.find('\0', static_cast<size_t>(start)));
+    return true;
 }
 
 void pushRange(HSQUIRRELVM v, SQInteger begin, SQInteger end) {
@@ -279,7 +281,9 @@ SQInteger regexp_capture(HSQUIRRELVM v) {
 SQInteger regexp_match(HSQUIRRELVM v) {
     SQRex *self = nullptr;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
+    // The whole text up to its first zero byte must match.
     std::string_view text = stringArg(v, 2);
+    text = text.substr(0, text.find('\0'));
     const bool matched = sqstd::RexMatchRange(self, text.data(), text.data() + text.size());
     if (sqstd::RexGaveUp(self)) return gaveUp(v);
     sq_pushbool(v, matched ? SQTrue : SQFalse);

@@ -3,6 +3,8 @@
    that is the check; the calls themselves never run. */
 #include <stddef.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <squirrel.h>
 #include <sqstdaux.h>
@@ -197,6 +199,31 @@ int main(int argc, char *argv[]) {
         (void)sqstd_rex_searchrange(rex, text, text, &ctext, &ctext);
         (void)sqstd_seterrorhandlers(v);
         (void)sqstd_writeclosuretofile(v, text);
+        {
+            /* The configuration's types and text macros, and the header's object macros. */
+            SQChar buf[32];
+            SQRawObjectVal raw = 0;
+            SQHash h = 0;
+            SQInt32 i32 = 0;
+            SQUnsignedInteger32 u32 = 0;
+            SQUnsignedInteger u = 0;
+            obj._unVal.raw = raw;
+            (void)scsprintf(buf, sizeof(buf), _SC("%") _PRINT_INT_PREC _SC("d"), i);
+            (void)scsprintf(buf, sizeof(buf), _PRINT_INT_FMT, i);
+            (void)scfprintf(stderr, _SC("%d%d%d"), (int)h, (int)i32, (int)u32);
+            (void)scprintf(_SC("%d"), (int)u);
+            (void)(scstrlen(buf) + scstrcmp(buf, text) + (scstrstr(buf, text) != NULL) + scstrtod(buf, NULL) +
+                   scstrtol(buf, NULL, 10) + scstrtoul(buf, NULL, 10) + MAX_CHAR + sq_rsl(1));
+            (void)(sq_isnumeric(obj) || sq_istable(obj) || sq_isarray(obj) || sq_isfunction(obj) || sq_isclosure(obj) ||
+                   sq_isgenerator(obj) || sq_isnativeclosure(obj) || sq_isstring(obj) || sq_isinteger(obj) ||
+                   sq_isfloat(obj) || sq_isuserpointer(obj) || sq_isuserdata(obj) || sq_isthread(obj) ||
+                   sq_isnull(obj) || sq_isclass(obj) || sq_isinstance(obj) || sq_isbool(obj) || sq_isweakref(obj));
+            (void)(ISREFCOUNTED(sq_type(obj)) + _RAW_TYPE(sq_type(obj)) + SQ_VMSTATE_IDLE + SQ_VMSTATE_RUNNING +
+                   SQ_VMSTATE_SUSPENDED + SQUIRREL_EOB + SQ_BYTECODE_STREAM_TAG + SQ_MATCHTYPEMASKSTRING + SQ_ALIGNMENT);
+            (void)(SQ_FAILED(SQ_ERROR) + SQ_SUCCEEDED(SQ_OK) + SQ_SEEK_CUR + SQ_SEEK_END + SQ_SEEK_SET);
+            (void)sq_createslot(v, -3);
+            (void)SQUIRREL_AUTHOR;
+        }
     }
     printf("ok\n");
     return 0;
