@@ -135,11 +135,13 @@ content_paint(world locations/shore/Shore/net_m.png obj_net.recipe)
 content_paint(world locations/shore/Shore/net_c.png obj_net.recipe)
 # The Toolbox popup level.
 # The Shore's story (the boatman in his boat with his glow, the first minutes' note, the anchor's
-# signs), the ring lock of the cottage door and the rock pool with the boathouse key.
+# signs, the boathouse door standing open), the ring lock of the cottage door and the rock pool
+# with the boathouse key.
 content_paint(world locations/shore/Shore/boatman.png boatman_figure.recipe)
 content_paint(world locations/shore/Shore/boatman_g.png boatman_figure_g.recipe)
 content_paint(world locations/shore/Shore/tutorial_sign.png tutorial_sign.recipe)
 content_paint(world locations/shore/Shore/anchor_marks.png anchor_marks.recipe)
+content_paint(world locations/shore/Shore/door_open.png boathouse_door_open.recipe)
 content_paint(world locations/shore/Shore/anchor_code.png anchor_code.recipe)
 content_paint(world locations/shore/Lock/back.jpg lock_plate.recipe)
 content_paint(world locations/shore/Lock/ring1.png lock_ring_1.recipe)
