@@ -72,7 +72,7 @@ const char* const kExtrasScript = "1000 click 500 400\n5000 click 500 400\n6500 
 const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
 
 // The tale's first visit: the bucket over the crab, the key offered to the chart, then to the
-// cage; the lamp's lens between its shutters, the top shutter, the close-up's plate.
+// cage; the lamp's lens between its shutters, the top shutter, the close-up's "OK".
 const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // the keeper's tale
                                       "23000 capture cave.png\n"
                                       "23500 click 250 622\n"  // the bucket
@@ -86,7 +86,7 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // t
                                       "31000 click 512 339\n"  // the lens between two shutters
                                       "31200 capture lamp.png\n"
                                       "31500 click 512 294\n"  // the top shutter
-                                      "32500 click 752 584\n"  // the close-up's plate
+                                      "32500 click 512 640\n"  // the close-up's "OK"
                                       "33500 capture opened.png\n"
                                       "34000 close\n";
 
@@ -263,6 +263,10 @@ TEST_F(SampleExtraTest, TheBucketTrapsTheCrabAndTheKeyTakenAgainOpensTheCage)
     const CapturedPicture lamp(run.Frame("lamp.png"));
     ASSERT_TRUE(lamp.FullSize());
     EXPECT_LT(lamp.Mean(852, 415, 30, 30), 1.3 * cave.Mean(852, 415, 30, 30)) << "the glint left behind";
+    // The close-up's one button is the "OK" under its frame, which shuts it: no plate of its
+    // own in its corner.
+    EXPECT_GT(lamp.Mean(440, 626, 140, 26), 70.0) << "the OK";
+    EXPECT_LT(lamp.Mean(700, 570, 100, 28), 60.0) << "the corner of the close-up";
     // Back in the cave the cage stands open, its door of bars swung back: the lamp's brass
     // shows where a bar stood in front of it.
     const CapturedPicture opened(run.Frame("opened.png"));

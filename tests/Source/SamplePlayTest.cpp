@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "_fendle/GoldenPicture.h"
@@ -106,7 +107,7 @@ std::string StoryToTheMapScript()
     route.Click(556, 400, 1300).Capture("greeting.png", 300);
     for (int i = 0; i < 3; ++i)
         route.Click(556, 400, 1800);
-    route.Click(760, 668).Click(930, 700).Click(470, 545).Click(930, 700, 600).Capture("code.png").Wait(7000);
+    route.Click(760, 668).Click(960, 640).Click(470, 545).Click(960, 640, 600).Capture("code.png").Wait(7000);
     route.Capture("marks.png").Click(690, 276, 2500).Capture("lock.png");
     route.Turn(372, 394, 150).Turn(512, 394, 330).Turn(652, 394, 150).Wait(4000).Capture("lock_open.png");
     route.Click(690, 276, 5000).Move(1000, 300, 300);
@@ -125,7 +126,7 @@ std::string StoryToTheMapScript()
     route.Click(630, 484, 1800).Capture("drawer.png").Click(422, 424, 2000).Click(592, 400, 2500);
     route.Click(420, 474, 6000);
     // The boatman asked; the journal's answer (the choice's second line) and his reply.
-    route.Click(556, 400, 2500).Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
+    route.Click(556, 400, 2500).Capture("choice.png").Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
     // The rock pool: the net onto the crab on the left, the one on the right, the one at the
     // top, taken up again from where each lay; then the key freed in the middle.
     route.Click(505, 652, 2500).Capture("pool.png");
@@ -213,6 +214,8 @@ std::string NoNotesScript()
     route.Move(700, 420, 150).Move(560, 200, 1500).Capture("gull_passed.png");
     route.Click(200, 600, 2500).Move(300, 720, 600).Click(246, 722, 800).Click(556, 400, 700);
     route.Capture("remark.png", 1500).Line("click 500 500 right", 600);
+    // The shell held to the anchor, which takes nothing before the boatman's greeting.
+    route.Click(760, 668, 800).Click(960, 640, 700).Capture("anchor_waiting.png", 1500).Line("click 500 500 right", 600);
     route.Move(700, 420, 1500).Capture("gull_rested.png");
     route.Click(66, 370, 1500).Capture("boathouse_locked.png", 2500).Click(860, 200, 1500).Capture("no_path.png", 2500);
     route.Click(505, 652, 1500).Capture("pool_crabs.png", 2500);
@@ -321,6 +324,57 @@ TEST_F(SamplePlayTest, TheBoatmanGlowsUnderThePointerAndGreetsWithHisPortrait)
     goldentest::ExpectGoldenFile(run.Frame("greeting.png"), "play_boatman_greeting", kMoving);
 }
 
+// The cream letters of a dialog's text.
+bool Letter(uint32_t rgb)
+{
+    return (rgb >> 16) > 200 && (rgb >> 8 & 255) > 180;
+}
+
+// The rows [first, last] of each run of rows of a rectangle that hold letters.
+std::vector<std::pair<int, int>> TextBands(const CapturedPicture& frame, int x0, int y0, int x1, int y1)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = y0; y < y1; ++y) {
+        if (CountPixels(frame, x0, y, x1, y + 1, Letter) == 0)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.push_back({y, y});
+    }
+    return bands;
+}
+
+// Asked again with the journal found, the boatman offers three answers, each on a line of
+// its own, well apart from the next and led by its own mark: a small sign, a space, then the
+// words.
+TEST_F(SamplePlayTest, TheBoatmansAnswersReadAsSeparateChoices)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture choice(run.Frame("choice.png"));
+    ASSERT_TRUE(choice.FullSize()) << run.Log();
+    const std::vector<std::pair<int, int>> bands = TextBands(choice, 310, 612, 860, 750);
+    ASSERT_EQ(bands.size(), 3u);
+    for (size_t i = 1; i < bands.size(); ++i)
+        EXPECT_GE(bands[i].first - bands[i - 1].second, 12) << "the blank rows above answer " << i + 1;
+    for (const std::pair<int, int>& band : bands) {
+        const int top = band.first, bottom = band.second;
+        auto inked = [&](int x) { return CountPixels(choice, x, top, x + 1, bottom + 1, Letter) > 0; };
+        int mark = 310;
+        while (mark < 400 && !inked(mark))
+            ++mark;
+        EXPECT_NEAR(mark, 318, 3) << "the answer's mark at " << top;
+        // The mark's strokes lie at most two columns apart.
+        int end = mark;
+        while (end < mark + 16 && (inked(end + 1) || inked(end + 2) || inked(end + 3)))
+            ++end;
+        int blank = 0;
+        for (int x = end + 1; !inked(x) && blank < 30; ++x)
+            ++blank;
+        EXPECT_GE(blank, 8) << "a space between the mark and the words at " << top;
+    }
+}
+
 // The anchor's signs, once the shell and the feather are on it: over the darkened shore,
 // their cream star in the middle, then gone from there and kept small on the slate by the
 // anchor.
@@ -333,7 +387,7 @@ TEST_F(SamplePlayTest, TheAnchorsSignsShowOverTheShoreAndStayOnTheSlate)
     EXPECT_LT(code.Mean(100, 60, 100, 60) + 30, marks.Mean(100, 60, 100, 60));
     EXPECT_GT(code.Mean(505, 355, 14, 14), 200.0);
     EXPECT_LT(marks.Mean(505, 355, 14, 14), 200.0);
-    EXPECT_LT(marks.Mean(860, 628, 84, 24), 110.0) << "the slate by the anchor";
+    EXPECT_LT(marks.Mean(890, 568, 84, 24), 110.0) << "the slate by the anchor";
 }
 
 // The cottage door's lock: its brass dials in their plate; turned right, the popup has closed.
@@ -413,6 +467,38 @@ TEST_F(SamplePlayTest, TheRunUpToTheTornMapKeepsEveryStepDone)
         EXPECT_NE(profile.find(state), std::string::npos) << state;
 }
 
+// Unlocked, the boathouse door stands open: the brass handles of its shut leaves give way to
+// the dark shed behind the doorway.
+TEST_F(SamplePlayTest, TheBoathouseDoorStandsOpenOnceUnlocked)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture shut(run.Frame("code.png"));
+    const CapturedPicture open(run.Frame("shore.png"));
+    ASSERT_TRUE(shut.FullSize() && open.FullSize()) << run.Log();
+    EXPECT_TRUE(Warm(shut.At(61, 372), 20)) << std::hex << shut.At(61, 372);
+    EXPECT_FALSE(Warm(open.At(61, 372), 20)) << std::hex << open.At(61, 372);
+    EXPECT_GT(shut.Mean(50, 345, 32, 50), 25.0);
+    EXPECT_LT(open.Mean(50, 345, 32, 50), 15.0);
+}
+
+// While the torn map is in pieces, the display offers "Help" (top left) and "Skip" (bottom
+// right); the last piece placed, both go at once. Solved by the player, the map is not saved
+// as skipped.
+TEST_F(SamplePlayTest, TheMapsSkipAndHelpGoOnceTheLastPieceIsPlaced)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture pieces(run.Frame("lens_right.png"));
+    const CapturedPicture whole(run.Frame("map.png"));
+    ASSERT_TRUE(pieces.FullSize() && whole.FullSize()) << run.Log();
+    for (const auto& [x, y] : {std::pair{116, 44}, {980, 724}}) {
+        EXPECT_GT(pieces.Mean(x - 20, y - 20, 40, 40), 40.0) << "a button at " << x << "," << y;
+        EXPECT_LT(whole.Mean(x - 20, y - 20, 40, 40), 10.0) << "no button at " << x << "," << y;
+    }
+    const std::string profile = run.ProfileAfter(0);
+    EXPECT_NE(profile.find("<Level id=\"Map\""), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("PuzzleSkiped=\"1\""), std::string::npos) << profile;
+}
+
 // Near white: a gull's feathers, the remark's letters.
 bool White(uint32_t rgb)
 {
@@ -449,6 +535,19 @@ TEST_F(SamplePlayTest, TheGullStaysForAPassingPointerAndFliesFromAResting)
     EXPECT_GT(CountPixels(passed, 670, 405, 698, 419, White), 40);
     EXPECT_LT(CountPixels(rested, 670, 405, 698, 419, White), 3);
     EXPECT_NE(run.Profile().find("<Obj id=\"gull\" state=\"1\""), std::string::npos) << run.Profile();
+}
+
+// Before the boatman's greeting the old anchor takes nothing: the shell held to it gets a
+// remark (its letters in the box over the belt), and the shell stays on the beach.
+TEST_F(SamplePlayTest, TheAnchorTakesTheFindsOnlyOnceTheBoatmanHasToldOfIt)
+{
+    const SampleRun& run = Played("no_notes");
+    const CapturedPicture remark(run.Frame("anchor_waiting.png"));
+    ASSERT_TRUE(remark.FullSize()) << run.Log();
+    EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300);
+    const std::string profile = run.Profile();
+    EXPECT_EQ(profile.find("<Obj id=\"shell\" state=\"-1\""), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("<AppliedObj>Shore.shell</AppliedObj>"), std::string::npos) << profile;
 }
 
 // The lantern from the belt held to the boatman does nothing there: a short remark under the

@@ -106,7 +106,8 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_FLOAT_EQ(gull->mDefaultVolume, 0.6f);
     EXPECT_FLOAT_EQ(gull->mDefaultPan, -0.3f);
     EXPECT_FLOAT_EQ(manager->GetLoadedSound("SOUND_DOOR")->mDefaultVolume, 1.0f);
-    EXPECT_EQ(manager->GetLoadedFont("FONT_DIALOG")->mLineSpacing, 4);
+    EXPECT_EQ(manager->GetLoadedFont("FONT_DIALOG")->mLineSpacing, 10);
+    EXPECT_EQ(manager->GetLoadedFont("FONT_INK")->mLineSpacing, 4);
     EXPECT_EQ(manager->GetLoadedFont("FONT_TOOLTIP")->mCharSpacing, 0);
     auto* credits = static_cast<ResourceManager::StringRes*>(manager->FindRes("GUI_CREDITS_LINE", ResourceManager::kString));
     EXPECT_EQ(credits->mValue.str(), "Made by the Vantrel team\nwith tools of its own");

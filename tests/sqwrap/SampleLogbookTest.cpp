@@ -77,14 +77,14 @@ TEST_F(SampleLogbookTest, TheNextButtonTurnsThePage)
     EXPECT_TRUE(group->mBackImage);
     ASSERT_FALSE(group->mScriptObject.IsNull());
     EXPECT_EQ(TextOf(panel->FindWidget(2)), "Page 1 of 3");
-    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind("12 October.", 0), 0u);
+    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind(" 12 October.", 0), 0u) << "a space before the first line, as before each wrapped one";
 
     auto* next = dynamic_cast<Ovek::Gui::MyButton*>(panel->FindWidget(5));
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->mNormalImage);
     next->ButtonDepress(next->mId);
     EXPECT_EQ(TextOf(panel->FindWidget(2)), "Page 2 of 3");
-    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind("13 October.", 0), 0u);
+    EXPECT_EQ(TextOf(panel->FindWidget(3)).rfind(" 13 October.", 0), 0u);
 
     // The panel fades in over its first updates through the widget's colour.
     panel->UpdateF(100);
@@ -127,6 +127,18 @@ TEST_F(SampleLogbookTest, AClickOnNextReachesTheScriptWhoseAnswerShowsInTheLogAn
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     auto picture = frame.Draw(1024, 768, 0xFF101820u, [&](Fendle::Graphics& g) { manager.DrawScreen(g); });
+    // The page's text has one straight left edge: its first line starts where the wrapped
+    // lines below it start.
+    auto leftmostInk = [&](int y0, int y1) {
+        for (int x = 290; x < 420; ++x)
+            for (int y = y0; y < y1; ++y)
+                if ((goldentest::PixelAt(*picture, x, y) >> 16 & 0xFF) < 110)
+                    return x;
+        return -1;
+    };
+    const int firstLine = leftmostInk(324, 350);
+    EXPECT_GT(firstLine, 290);
+    EXPECT_NEAR(firstLine, leftmostInk(352, 400), 2);
     goldentest::ExpectGolden(*picture, "logbook_page_two");
     manager.RemoveWidget(panel.get());
 }

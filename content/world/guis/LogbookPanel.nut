@@ -25,7 +25,9 @@ class LogbookPanel {
     local body = widget.child(3);
     local number = widget.child(2);
     if (pages.len() == 0 || body == null) return;
-    body.setText(pages[page]);
+    // A wrapped line starts with the space it was broken at; the first line starts with one
+    // too, so that the page's left edge is straight.
+    body.setText(" " + pages[page]);
     if (number != null) number.setText("Page " + (page + 1) + " of " + pages.len());
   }
 

@@ -1,5 +1,6 @@
 // The sample game's torn map: the jigsaw popup of the shore solved by dragging its pieces
-// together, and skipped so that it assembles itself, each ending the puzzle once.
+// together, which puts the display's skip and help away, and skipped so that it assembles
+// itself, each ending the puzzle once; only the skip counts as skipped.
 #include "LevelTestSupport.h"
 
 #include "GameObjects/JigsawPuzzle_Obj.h"
@@ -22,6 +23,18 @@ public:
     Jumps() { Ovek::Generator<GameEvent_JumpLevel>::Instance().Subscribe(this, 0); }
     void OnEvent(GameEvent_JumpLevel& jump) override { seen.push_back(jump); }
     std::vector<GameEvent_JumpLevel> seen;
+};
+
+// The display's buttons that the level hides.
+class HiddenButtons : public Ovek::Subscriber<GameEvent_HideGUIButton> {
+public:
+    HiddenButtons() { Ovek::Generator<GameEvent_HideGUIButton>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_HideGUIButton& event) override
+    {
+        if (event.hide)
+            ids.push_back(event.id.str());
+    }
+    std::vector<std::string> ids;
 };
 
 // Where each piece lies once the map is whole, in the popup's coordinates.
@@ -102,6 +115,7 @@ protected:
 TEST_F(MapLevelTest, PiecesDraggedTogetherSnapAndTheWholeMapEndsThePuzzle)
 {
     Jumps jumps;
+    HiddenButtons hidden;
     // A piece dropped a few pixels off its place snaps onto its neighbour.
     DragPiece(0, TVector2<float>(120, 120));
     for (int i = 1; i < 6; ++i)
@@ -114,6 +128,8 @@ TEST_F(MapLevelTest, PiecesDraggedTogetherSnapAndTheWholeMapEndsThePuzzle)
     ASSERT_EQ(jumps.seen.size(), 1u) << "JigsawPuzzleDone closes the popup";
     EXPECT_EQ(std::string(jumps.seen[0].level_name.c_str()), "Map");
     EXPECT_FALSE(jumps.seen[0].popup);
+    EXPECT_EQ(hidden.ids, (std::vector<std::string>{"skip_puzzle", "help"})) << "nothing left to skip or help with";
+    EXPECT_FALSE(map->Puzzle().skipped) << "solved by the player, not skipped";
 }
 
 TEST_F(MapLevelTest, SkippingAssemblesTheMapOnItsOwn)
@@ -131,6 +147,7 @@ TEST_F(MapLevelTest, SkippingAssemblesTheMapOnItsOwn)
     }
     EXPECT_FALSE(map->Puzzle().autoCollecting);
     EXPECT_EQ(jumps.seen.size(), 1u);
+    EXPECT_TRUE(map->Puzzle().skipped);
 }
 
 } // namespace

@@ -126,7 +126,7 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     ShowShore();
-    ASSERT_EQ(shore->Objects().size(), 27u);
+    ASSERT_EQ(shore->Objects().size(), 28u);
     EXPECT_EQ(location.pending, 1) << "shown, not drawn yet";
     for (int i = 0; i < 3; ++i)
         Frame();

@@ -6,6 +6,7 @@
 #include "Gui/ChooseDifficulty.h"
 #include "Gui/GuiNewProfile.h"
 #include "Gui/GuiProfile.h"
+#include "Gui/GuiVideoChoose.h"
 #include "Gui/MainScreen.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/core/Debug.h"
@@ -267,6 +268,16 @@ TEST_F(MainMenuTest, MenuAndDialogsMatchTheirPictures)
     // The first frame's brass edge, and the intro's preview inside it (the dusk sky).
     EXPECT_TRUE(brass(RgbAt(*gallery, 212 - 88 + 2, 380)));
     EXPECT_NE(RgbAt(*gallery, 212, 380), 0x10282Cu) << "the preview covers the frame's dark inside";
+    // One film fills less than a page: there is no page to turn to, and both page buttons
+    // are greyed over.
+    for (const char* id : {"video_prev", "video_next"}) {
+        const GuiNodeButton* button = screen->VideoGallery()->FindButton(nstd::string(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->mDisabled) << id;
+        auto [r, g, b] = channels(RgbAt(*gallery, button->mX + 30, button->mY + 34));
+        EXPECT_LT(r - b, 40) << id << ": grey, not the plank's brown";
+        (void)g;
+    }
     goldentest::ExpectGolden(*gallery, "video_gallery");
     screen->OnMenuAnswer("video_back");
     EXPECT_EQ(screen->VideoGallery(), nullptr);

@@ -142,6 +142,39 @@ TEST_F(SampleDiaryTest, TheDisplaysDiaryButtonOpensTheBookAtItsFirstPages)
     EXPECT_NEAR(int(sketch & 0xFF), 0xCE, 6);
 }
 
+// The number of dark ink pixels of a corner label's place: the rows of its letters below the
+// frame that some pages draw round themselves.
+int InkIn(Fendle::MemoryImage& picture, int x0, int x1)
+{
+    int ink = 0;
+    for (int y = 683; y < 700; ++y)
+        for (int x = x0; x < x1; ++x)
+            ink += (goldentest::PixelAt(picture, x, y) >> 16 & 0xFF) < 130 ? 1 : 0;
+    return ink;
+}
+
+// The corners' "Back" and "On" are written in ink where there is a page to turn to, and
+// greyed where there is none: with three pages the book opens on the third, whose spread
+// has pages before it only; turned back, the first spread has pages after it only.
+TEST_F(SampleDiaryTest, TheCornerLabelsAreInkOnlyWhereThereIsAPageToTurnTo)
+{
+    Receive("cottage");
+    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+    ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+    ASSERT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "cottage");
+    auto last = Draw();
+    EXPECT_GT(InkIn(*last, 70, 130), 40) << "Back";
+    EXPECT_EQ(InkIn(*last, 894, 954), 0) << "On";
+
+    Click(100, 690);
+    Step(1.0f);
+    ASSERT_NE(diary->LeftPageWidget()->GetPage(), nullptr);
+    ASSERT_EQ(diary->LeftPageWidget()->GetPage()->Name().str(), "arrival");
+    auto first = Draw();
+    EXPECT_EQ(InkIn(*first, 70, 130), 0) << "Back";
+    EXPECT_GT(InkIn(*first, 894, 954), 40) << "On";
+}
+
 // A page's sketch opens in full; the next click closes the close-up, not the diary.
 TEST_F(SampleDiaryTest, APagesSketchOpensInACloseUpThatTheNextClickCloses)
 {
