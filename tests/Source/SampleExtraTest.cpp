@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,26 +72,33 @@ const char* const kExtrasScript = "1000 click 500 400\n5000 click 500 400\n6500 
 
 const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
 
-// The tale's first visit: the bucket over the crab, the key offered to the chart, then to the
-// cage; the lamp's lens between its shutters, the top shutter, the close-up's "OK".
+// The tale's first visit: its opening remark passed, the locked cage clicked (a remark,
+// passed too); the bucket over the crab, the key offered to the chart, then to the cage; the
+// lamp's lens between its shutters, the top shutter, the close-up's "OK".
 const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // the keeper's tale
-                                      "23000 capture cave.png\n"
-                                      "23500 click 250 622\n"  // the bucket
-                                      "24000 capture bucket.png\n"
-                                      "24500 click 455 604\n"  // over the crab
-                                      "26000 capture caught.png\n"
-                                      "26500 click 110 470\n"  // the key offered to the chart
-                                      "27500 capture dropped.png\n"
-                                      "28000 click 520 610\n"  // the key again
-                                      "28800 click 820 420\n"  // onto the cage
-                                      "31000 click 512 339\n"  // the lens between two shutters
-                                      "31200 capture lamp.png\n"
-                                      "31500 click 512 294\n"  // the top shutter
-                                      "32500 click 512 640\n"  // the close-up's "OK"
-                                      "33500 capture opened.png\n"
-                                      "34000 close\n";
+                                      "22000 capture opening.png\n"
+                                      "22200 click 512 400\n"  // passes the opening
+                                      "22800 click 820 420\n"  // the cage, locked
+                                      "23300 capture cage_locked.png\n"
+                                      "23600 click 512 400\n"  // passes its remark
+                                      "24000 capture cave.png\n"
+                                      "24500 click 250 622\n"  // the bucket
+                                      "25000 capture bucket.png\n"
+                                      "25500 click 455 604\n"  // over the crab
+                                      "27000 capture caught.png\n"
+                                      "27500 click 110 470\n"  // the key offered to the chart
+                                      "28500 capture dropped.png\n"
+                                      "29000 click 520 610\n"  // the key again
+                                      "29800 click 820 420\n"  // onto the cage
+                                      "32000 click 512 339\n"  // the lens between two shutters
+                                      "32200 capture lamp.png\n"
+                                      "32500 click 512 294\n"  // the top shutter
+                                      "33500 click 512 640\n"  // the close-up's "OK"
+                                      "34500 capture opened.png\n"
+                                      "35000 close\n";
 
-// The second visit: the player's lantern on and off, the chart, the keeper's letter.
+// The second visit: the player's lantern on and off, the chart, the keeper's letter read and
+// the darkened cave clicked.
 const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 580\n"
                                        "23000 capture tide.png\n"
                                        "23200 click 980 44\n"  // the player's lantern on
@@ -101,7 +109,9 @@ const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 580\n"
                                        "27000 capture lit.png\n"
                                        "30000 capture letter.png\n"
                                        "30500 click 700 500\n"  // the letter
-                                       "41500 close\n";
+                                       "33000 capture letter_read.png\n"
+                                       "46500 click 512 400\n"  // on to the menu
+                                       "49000 close\n";
 
 class SampleExtraTest : public programtest::PlayedRunsTest<SampleExtraTest> {
 public:
@@ -314,6 +324,61 @@ TEST_F(SampleExtraTest, TheLanternShowsTheChalkAndTheLampUnboltedLightsTheCaveAn
     EXPECT_GT(lit.Mean(300, 380, 200, 100), 2 * cave.Mean(300, 380, 200, 100)) << "the cave out of the dark";
     EXPECT_LT(lit.Mean(804, 12, 64, 64) * 1.5, letter.Mean(804, 12, 64, 64)) << "the display away, then back";
     EXPECT_GT(letter.Mean(675, 480, 50, 40), lit.Mean(675, 480, 50, 40) + 5) << "the letter in the light";
+}
+
+// The rows of a rectangle that hold ink (a dark, not black, pixel).
+std::vector<int> InkRows(const CapturedPicture& picture, int x0, int y0, int w, int h)
+{
+    std::vector<int> rows;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint32_t rgb = picture.At(x, y);
+            const uint32_t red = rgb >> 16 & 255, green = rgb >> 8 & 255, blue = rgb & 255;
+            if (std::max({red, green, blue}) < 110 && red > 20) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+// The saved "Done" of a task of the profile; empty when the task is not there.
+std::string TaskDone(const std::string& profile, const std::string& id)
+{
+    const size_t task = profile.find("<ID>" + id + "</ID>");
+    const size_t done = task == std::string::npos ? task : profile.find("<Done>", task);
+    return done == std::string::npos ? std::string() : profile.substr(done + 6, 1);
+}
+
+// A new player is told where the tale begins (once, at the first visit) and what a locked
+// cage wants; the lamp lit and the letter read close the tale's two tasks. The letter lies
+// open over the cave, its two paragraphs apart, before a click ends the tale.
+TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLetterRead)
+{
+    const SampleRun& run = Played("keepers_tale");
+    const CapturedPicture opening(run.Frame("opening.png")), locked(run.Frame("cage_locked.png")),
+        cave(run.Frame("cave.png")), tide(run.Frame("tide.png")), letter(run.Frame("letter_read.png"));
+    ASSERT_TRUE(opening.FullSize() && locked.FullSize() && cave.FullSize() && tide.FullSize() && letter.FullSize());
+    // The remarks' light text in their bar above the belt; gone once passed, and the
+    // opening not said again at the second visit.
+    EXPECT_GT(PaleCount(opening, 150, 635, 720, 70), 1000) << "the opening remark";
+    EXPECT_GT(PaleCount(locked, 150, 635, 720, 70), 1000) << "the locked cage's remark";
+    EXPECT_LT(PaleCount(cave, 150, 635, 720, 70), 200);
+    EXPECT_LT(PaleCount(tide, 150, 635, 720, 70), 200) << "the opening said again";
+    EXPECT_EQ(TaskDone(run.ProfileAfter(0), "TALE_TASK_LAMP"), "0");
+    EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LAMP"), "1");
+    EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LETTER"), "1");
+    // The letter's sheet over the cave, its greeting, two paragraphs with a clear gap between
+    // them, and the signature.
+    EXPECT_TRUE(IsParchment(letter.At(512, 378)));
+    const std::vector<int> ink = InkRows(letter, 260, 190, 510, 380);
+    auto inkBetween = [&](int top, int bottom) {
+        return std::count_if(ink.begin(), ink.end(), [&](int y) { return y >= top && y < bottom; });
+    };
+    EXPECT_GT(inkBetween(245, 365), 60) << "the first paragraph";
+    EXPECT_EQ(inkBetween(366, 388), 0) << "the paragraphs run together";
+    EXPECT_GT(inkBetween(390, 500), 60) << "the second paragraph";
+    EXPECT_GT(inkBetween(530, 570), 20) << "the signature";
 }
 
 // The cave's own life: the ship's lamp swinging from its hook, the jar leaning with its
