@@ -95,6 +95,12 @@ struct SQGenerator : SQCollectable {
     for (auto &v : _stack) GCMarkValue(v, worklist);
     for (auto &o : _outers) GCMarkValue(o, worklist);
   }
+  // While suspended the frame's `this` is held through a weak reference (resuming reads it
+  // back, null once the object is gone), so a generator kept by its own object is no cycle.
+  void HoldThisWeakly() {
+    if (_stack.empty() || !ISREFCOUNTED(sq_type(_stack[0]))) return;
+    _stack[0] = SQObjectPtr(_refcounted(_stack[0])->GetWeakRef(sq_type(_stack[0])));
+  }
   // Gives parked cells their own copy of the value: the saved frame is going away.
   void CloseOuters();
   void Finalize() override {

@@ -1514,6 +1514,9 @@ class Compiler {
     if (lambda) {
       Exp e = Expression();
       Materialize(e);
+      // A lambda's body returns its value: a call there reuses the frame as `return f()` does.
+      auto &code = _fs->_proto->_instructions;
+      if (!code.empty() && code.back().op == OP_CALL) code.back().op = OP_TAILCALL;
       Emit(OP_RETURN, 0, -1, 1);
     } else {
       Statement(false);
@@ -1546,6 +1549,8 @@ class Compiler {
           e.isbase = isbase;
           e.objlocal = objlocal;
           e.objfrom = _fs->Pos();
+          // A member of `this` named outright falls back to the root table as a bare name does.
+          e.rootfallback = objlocal == 0;
           break;
         }
         case '[': {
@@ -1565,6 +1570,7 @@ class Compiler {
           e.isbase = isbase;
           e.objlocal = objlocal;
           e.objfrom = objfrom;
+          e.rootfallback = objlocal == 0;
           e.keylocal = keylocal;
           e.keyfrom = _fs->Pos();
           break;

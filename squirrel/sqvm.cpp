@@ -305,6 +305,7 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   if (p->_bgenerator) {
     SQGenerator *g = SQGenerator::Create(v->_ss, c);
     for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);
+    g->HoldThisWeakly();
     g->_ip = p->_instructions.data();
     immediate = SQObjectPtr(g);
     // Making the generator is a call of its function that returns at once.
@@ -1773,6 +1774,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               // Closures that captured this frame's locals keep their own copy from here on.
               if (_openouters) CloseOuters(base);
               g->_stack.assign(std::make_move_iterator(_stack.begin() + base), std::make_move_iterator(_stack.begin() + _top));
+              g->HoldThisWeakly();
               g->_etraps.clear();
               while (!_etraps.empty() && _etraps.back()._callsize == (SQInteger)_callstack.size()) {
                 SQExceptionTrap t = _etraps.back();
@@ -1910,6 +1912,10 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
   if (need > (SQInteger)v->_stack.size() && !v->EnsureStack(need)) return false;
   // The saved frame moves back onto the stack (EnsureStack made room).
   for (auto &o : g->_stack) v->_stack[v->_top++] = std::move(o);
+  if (base < v->_top && sq_type(v->_stack[base]) == OT_WEAKREF) {
+    SQObjectPtr self = _weakref(v->_stack[base])->_obj;
+    v->_stack[base] = self;
+  }
   for (auto &o : g->_outers) {
     SQOuter *out = _outer(o);
     out->_gen = nullptr;

@@ -227,9 +227,11 @@ bool SQVM::Get(const SQObjectPtr &self, const SQObjectPtr &key, SQObjectPtr &des
     }
     if (GetDelegated(self, key, dest)) return true;
   }
+  // The root table is searched as any table is: its delegates, its _get and the methods every
+  // table has (so `len()` inside a method finds the table's `len`).
   if (rootfallback) {
     SQObjectPtr root;
-    if (RootTableOf(this, root) && _table(root)->Get(key, dest)) return Deref(dest);
+    if (RootTableOf(this, root) && Get(root, key, dest, false, false)) return true;
   }
   ErrorIndexNotFound(key);
   return false;

@@ -8,6 +8,7 @@
 extern "C" {
 #endif
 
+typedef unsigned int SQRexBool;
 typedef struct SQRex SQRex;
 
 /* One sub-expression of the last match: begin is NULL when the group took no part. */

@@ -28,8 +28,15 @@ SQInteger SQBlob::Read(void *buffer, SQInteger size) {
 
 SQInteger SQBlob::Write(void *buffer, SQInteger size) {
     if (size <= 0 || size > kMaxSize - pos_) return 0;
+    // A blob written into itself: its bytes are copied out before growing moves them.
+    std::vector<unsigned char> own;
+    const unsigned char *from = static_cast<const unsigned char *>(buffer);
+    if (!data_.empty() && from >= data_.data() && from < data_.data() + data_.size()) {
+        own.assign(from, from + size);
+        from = own.data();
+    }
     if (pos_ + size > Len()) data_.resize(static_cast<size_t>(pos_ + size));
-    std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(size));
+    std::memcpy(data_.data() + pos_, from, static_cast<size_t>(size));
     pos_ += size;
     return size;
 }

@@ -4,21 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-
 extern "C" {
 
-// A folder opens like a file on this host but reads as empty; it is refused so that loading
-// a folder as a script fails instead of running nothing.
-SQFILE sqstd_fopen(const SQChar *path, const SQChar *mode) {
-    FILE *f = std::fopen(path, mode);
-    struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
-}
+// A folder opens like a file on this host and reads as empty (loading one runs an empty script).
+SQFILE sqstd_fopen(const SQChar *path, const SQChar *mode) { return std::fopen(path, mode); }
 
 SQInteger sqstd_fread(SQUserPointer buffer, SQInteger size, SQInteger count, SQFILE file) {
     return static_cast<SQInteger>(std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), static_cast<FILE *>(file)));

@@ -26,6 +26,7 @@ int main(int argc, char *argv[]) {
         SQFunctionInfo fi;
         SQRexMatch match;
         SQRex *rex = NULL;
+        SQRexBool matched = 0;
         SQFILE file = NULL;
         const SQChar *text = _SC("x"), *ctext = NULL;
         SQChar *mtext = NULL;
@@ -194,7 +195,8 @@ int main(int argc, char *argv[]) {
         (void)sqstd_rex_free(rex);
         (void)sqstd_rex_getsubexp(rex, 0, &match);
         (void)sqstd_rex_getsubexpcount(rex);
-        (void)sqstd_rex_match(rex, text);
+        matched = (SQRexBool)sqstd_rex_match(rex, text);
+        (void)matched;
         (void)sqstd_rex_search(rex, text, &ctext, &ctext);
         (void)sqstd_rex_searchrange(rex, text, text, &ctext, &ctext);
         (void)sqstd_seterrorhandlers(v);

@@ -198,7 +198,10 @@ TEST_F(StdlibApi, DofileRunsWithTheTableOnTopAsThis) {
     EXPECT_EQ(sq_gettop(v_), top);
     std::remove(path);
     EXPECT_TRUE(SQ_FAILED(sqstd_dofile(v_, path, SQFalse, SQFalse)));
-    EXPECT_TRUE(SQ_FAILED(sqstd_loadfile(v_, ".", SQFalse)));
+    // A folder opens and reads as an empty script.
+    ASSERT_TRUE(SQ_SUCCEEDED(sqstd_loadfile(v_, ".", SQFalse)));
+    EXPECT_EQ(sq_gettype(v_, -1), OT_CLOSURE);
+    sq_pop(v_, 1);
     EXPECT_EQ(sq_gettop(v_), top);
 }
 
