@@ -2,7 +2,6 @@
 #include "tesk/_platform/swdevice/SwDevice.h"
 
 #include <sched.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -383,20 +382,6 @@ Result SwDevice::Present(const Rect* source, const Rect* destination)
     return kOk;
 }
 
-bool SwDevice::NextFlushInBands() const
-{
-    if (mWorkers.Bands() <= 1)
-        return false;
-    // Bands are tried first, then one thread; afterwards the faster way, and every so often
-    // the other one.
-    if (mBandedCost == 0)
-        return true;
-    if (mAloneCost == 0)
-        return false;
-    const bool tryOther = (mFlushes + 1) % kTryOtherWayEvery == 0;
-    return (mBandedCost < mAloneCost) != tryOther;
-}
-
 int SwDevice::BandsFor(const SwQueue& queue, int most)
 {
     // A band is worth handing out only when its share of the work outweighs the hand-off and
@@ -413,31 +398,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor time the calling thread has used: what drawing a band took, without the
-// time the thread was put off by other work on the machine.
-int64_t ThreadNanoseconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// A moving average of measured costs (0: none yet).
-void Average(double& average, double cost)
-{
-    average = average == 0 ? cost : 0.75 * average + 0.25 * cost;
-}
-
 } // namespace
-
-bool SwDevice::NextFullQueueAhead() const
-{
-    // Handing out while it costs the caller less than drawing the queue itself would, and
-    // every so often again after it did not.
-    if (mAheadCost == 0 || mAheadCost < mAheadDrawCost)
-        return true;
-    return (mFullQueues + 1) % kTryOtherWayEvery == 0;
-}
 
 void SwDevice::FinishAhead()
 {
@@ -446,15 +407,18 @@ void SwDevice::FinishAhead()
     const auto start = std::chrono::steady_clock::now();
     mWorkers.Finish();
     mAheadSpent += SecondsSince(start);
-    if (mAhead.work > 0) {
-        // A queue handed out again after handing out lost starts the caller's average afresh:
-        // the machine has changed since, or not, and one queue tells which.
-        const double cost = mAheadSpent / double(mAhead.work);
-        mAheadCost = mAheadCost < mAheadDrawCost ? 0.75 * mAheadCost + 0.25 * cost : cost;
-        Average(mAheadDrawCost, double(mAheadDrawNanoseconds.load(std::memory_order_relaxed)) * 1e-9 /
-                                    double(mAhead.work));
-    }
+    if (mAheadWork > 0)
+        mStreamWay.Record(true, mAheadSpent / double(mAheadWork));
     mAhead.Clear();
+    mAheadWork = 0;
+}
+
+void SwDevice::DrawAlone()
+{
+    RasterBand(mQueue, mTarget->Pixels(), mTarget->Pitch(), 0, mTarget->Height());
+    mLastBands = 1;
+    mQueue.Clear();
+    mStateDirty = true;
 }
 
 void SwDevice::FlushFull()
@@ -466,27 +430,27 @@ void SwDevice::FlushFull()
     // The queue the threads drew before is done by now, or nearly: the caller queued a
     // thousand triangles meanwhile.
     FinishAhead();
-    const bool ahead = NextFullQueueAhead();
-    ++mFullQueues;
-    if (!ahead) {
-        Flush();
+    mInStream = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!mStreamWay.Banded()) {
+        const int64_t work = mQueue.work;
+        DrawAlone();
+        if (work > 0)
+            mStreamWay.Record(false, SecondsSince(start) / double(work));
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
     std::swap(mQueue, mAhead);
     mStateDirty = true; // the drawing states went with the queue
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
     const int bands = AheadBandsFor(mAhead, std::min(mWorkers.Bands() - 1, height));
-    mAheadDrawNanoseconds.store(0, std::memory_order_relaxed);
     mWorkers.Start(bands, [this, pixels, pitch, height, bands](int band) {
-        const int64_t before = ThreadNanoseconds();
         int32_t begin, end;
         mAhead.BandRows(height, bands, band, &begin, &end);
         RasterBand(mAhead, pixels, pitch, begin, end);
-        mAheadDrawNanoseconds.fetch_add(ThreadNanoseconds() - before, std::memory_order_relaxed);
     });
     mLastAheadBands = bands;
+    mAheadWork = mAhead.work;
     mAheadSpent = SecondsSince(start);
 }
 
@@ -497,39 +461,38 @@ int SwDevice::AheadBandsFor(const SwQueue& queue, int most)
 
 void SwDevice::Flush()
 {
-    // The rest of a stream of full queues drawn ahead goes to the same threads, whose caches
-    // hold the target's rows by now, the caller taking its share.
-    const bool afterAhead = mWorkers.Started();
     FinishAhead();
+    // The flush that ends a stream of full queues is one more piece of it; others that could
+    // go to bands are chosen and timed on their own.
+    const bool endsStream = mInStream;
+    mInStream = false;
     if (mQueue.Empty())
         return;
     uint32_t* pixels = mTarget->Pixels();
     const int32_t pitch = mTarget->Pitch(), height = mTarget->Height();
     const int most = std::min(mWorkers.Bands(), height);
-    int bands = afterAhead ? AheadBandsFor(mQueue, most) : BandsFor(mQueue, most);
-    // The flushes whose work could go to bands are timed.
-    const bool timed = bands > 1 && !afterAhead;
-    if (timed) {
-        if (!NextFlushInBands())
-            bands = 1;
-        ++mFlushes;
-    }
-    mLastBands = bands;
-    const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    // The rest of a stream drawn ahead goes to the same threads, whose caches hold the
+    // target's rows by now, the caller taking its share.
+    int bands = endsStream ? AheadBandsFor(mQueue, most) : BandsFor(mQueue, most);
+    BandChoice* way = bands > 1 ? (endsStream ? &mStreamWay : &mFlushWay) : nullptr;
+    if (way && !way->Banded())
+        bands = 1;
+    const int64_t work = mQueue.work;
+    const auto start = std::chrono::steady_clock::now();
     if (bands > 1) {
         mWorkers.Run(bands, [&](int band) {
             int32_t begin, end;
             mQueue.BandRows(height, bands, band, &begin, &end);
             RasterBand(mQueue, pixels, pitch, begin, end);
         });
+        mLastBands = bands;
+        mQueue.Clear();
+        mStateDirty = true;
     } else {
-        RasterBand(mQueue, pixels, pitch, 0, height);
+        DrawAlone();
     }
-    if (timed) {
-        Average(bands > 1 ? mBandedCost : mAloneCost, SecondsSince(start) / double(mQueue.work));
-    }
-    mQueue.Clear();
-    mStateDirty = true;
+    if (way && work > 0)
+        way->Record(bands > 1, SecondsSince(start) / double(work));
 }
 
 void SwDevice::ForgetSurface(Surface* surface)

@@ -1,13 +1,13 @@
 // tesk::gfx::SwDevice: the software drawing device; drawing calls are queued and rasterised in bands.
 #pragma once
 
+#include "tesk/_platform/swdevice/BandChoice.h"
 #include "tesk/_platform/swdevice/BandWorkers.h"
 #include "tesk/_platform/swdevice/SwBuffers.h"
 #include "tesk/_platform/swdevice/SwRasterizer.h"
 #include "tesk/_platform/swdevice/SwSurface.h"
 #include "tesk/_platform/swdevice/SwTexture.h"
 
-#include <atomic>
 #include <memory>
 
 namespace tesk::gfx {
@@ -89,15 +89,13 @@ private:
     // The same for a full queue handed to the threads, and for the rest queued after one.
     static int AheadBandsFor(const SwQueue& queue, int most);
     // The queue is full: with band threads, it goes to them while the caller queues the next
-    // triangles into the other queue (when that pays, see mAheadCost); else it is flushed.
+    // triangles into the other queue, or the caller draws it alone (as mStreamWay chooses);
+    // else it is flushed.
     void FlushFull();
-    // Waits for the queue the band threads draw, if any.
+    // Waits for the queue the band threads draw, if any, and records what it cost the caller.
     void FinishAhead();
-    // Whether the next full queue goes to the band threads (else it is flushed).
-    bool NextFullQueueAhead() const;
-    // Whether the next flush with work enough for several bands is drawn in bands (else on the
-    // calling thread alone).
-    bool NextFlushInBands() const;
+    // Draws the queue on the calling thread alone.
+    void DrawAlone();
     const SwDrawState& CurrentState();
     int32_t CurrentStateIndex();
     template <class IndexAt>
@@ -121,22 +119,18 @@ private:
     SwQueue mAhead;
     BandWorkers mWorkers;
     int mLastBands = 1, mLastAheadBands = 0;
-    // Whether bands pay on this machine as it is now: the drawing time per unit of work of
-    // the flushes drawn in bands and of those drawn on the calling thread alone (moving
-    // averages of the wall time; 0 until measured). A machine whose cores are busy with other
-    // work wakes the band threads late and bands lose; then flushes stay on the calling
-    // thread, and every so often one is drawn the other way to notice a change.
-    double mBandedCost = 0, mAloneCost = 0;
-    uint32_t mFlushes = 0;
-    static constexpr uint32_t kTryOtherWayEvery = 16;
-    // The same for full queues handed to the threads: the caller's time per unit of work (the
-    // hand-off, and the wait for the threads once it has queued the next) and the threads'
-    // processor time drawing them, which is about what the caller would spend drawing them
-    // itself. Handing out loses when the threads are put off by other work on the machine.
-    double mAheadCost = 0, mAheadDrawCost = 0;
-    double mAheadSpent = 0; // the caller's time so far on the queue the threads draw
-    std::atomic<int64_t> mAheadDrawNanoseconds{0};
-    uint32_t mFullQueues = 0;
+    // Whether bands pay on this machine as it is now, by the caller's wall time per unit of
+    // work each way: for the flushes with work enough for several bands, and for streams of
+    // full queues (each full queue, and the flush that ends the stream, handed to the band
+    // threads or drawn by the caller alone). A machine whose cores are busy with other work
+    // wakes the band threads late and bands lose; then the caller draws alone.
+    BandChoice mFlushWay, mStreamWay;
+    // Whether full queues were drawn since the last flush (that flush ends their stream).
+    bool mInStream = false;
+    // The caller's time so far on the queue the threads draw (its hand-off and the wait for
+    // them), and that queue's work.
+    double mAheadSpent = 0;
+    int64_t mAheadWork = 0;
     PresentHook mHook;
     void* mHookContext;
 };

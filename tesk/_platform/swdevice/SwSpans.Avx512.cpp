@@ -337,59 +337,187 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
         BilinearGathered(n, texels, width, height, a, split, b, store);
 }
 
+// The pixels of a block that lie in one row: their lanes, and the address lane 0 would have in
+// that row (the block's pixels of a row are consecutive in both).
+struct BlockRow
+{
+    uint32_t* base;
+    __mmask16 lanes;
+};
+
+// The colour operation and blend of the sampled pixels of a block, which lie in one or more
+// rows: each row's pixels are read and written under its own lanes.
+class BlockBlend {
+public:
+    explicit BlockBlend(const SampledDraw& draw)
+        : mC16(Channels16(draw.color)), mColourBits(_mm512_set1_epi32(int(draw.color & 0x00FFFFFFu))),
+          mMask(_mm512_set1_epi32(int(draw.mask))), mWholeMask(draw.mask == 0xFFFFFFFFu), mColour(draw.colour),
+          mBlend(draw.blend)
+    {
+    }
+
+    void operator()(__m512i s, __mmask16 own, const BlockRow* rows, int count) const
+    {
+        const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
+        if (mColour == RowColour::kModulate)
+            s = Modulate16(s, mC16);
+        else if (mColour == RowColour::kTint)
+            s = Masked(_mm512_adds_epu8(s, mColourBits), Modulate16(s, mC16), alpha);
+        auto target = [&] {
+            __m512i d = _mm512_setzero_si512();
+            for (int r = 0; r < count; ++r)
+                d = _mm512_mask_loadu_epi32(d, rows[r].lanes, rows[r].base);
+            return d;
+        };
+        switch (mBlend) {
+        case RowBlend::kCopy:
+            if (!mWholeMask)
+                s = Masked(target(), s, mMask);
+            break;
+        case RowBlend::kOver: {
+            // Transparent samples leave the target as it is.
+            if ((_mm512_test_epi32_mask(s, alpha) & own) == 0)
+                return;
+            const __m512i d = target();
+            s = Masked(d, Over16(s, d), mMask);
+            break;
+        }
+        case RowBlend::kAdd: {
+            const __m512i d = target();
+            s = Masked(d, Add16(s, d), mMask);
+            break;
+        }
+        }
+        for (int r = 0; r < count; ++r)
+            _mm512_mask_storeu_epi32(rows[r].base, rows[r].lanes, s);
+    }
+
+private:
+    __m512i mC16, mColourBits, mMask;
+    bool mWholeMask;
+    RowColour mColour;
+    RowBlend mBlend;
+};
+
+// Whether any of the block's rows holds a pixel of [begin, end).
+inline bool Overlaps(const BlockRow* rows, int count, const uint32_t* begin, const uint32_t* end)
+{
+    for (int r = 0; r < count; ++r) {
+        const int first = __builtin_ctz(rows[r].lanes), last = 31 - __builtin_clz(rows[r].lanes);
+        if (rows[r].base + first < end && begin <= rows[r].base + last)
+            return true;
+    }
+    return false;
+}
+
+// The lanes below `end` (clamped to 0..16).
+inline __mmask16 LanesBelow(int end) { return end <= 0 ? 0 : end >= 16 ? 0xFFFF : FirstPixels(end); }
+
+// Spans whose samples are gathered anywhere in the picture (the rows of turned pictures, a
+// dozen pixels or so each), drawn sixteen pixels at a time across spans: a block goes on into
+// the next span where one ends, so that short rows do not leave most of each block empty.
+// Each pixel's position is its own run's, as BilinearGathered steps it (the runs normalised).
+void GatheredAcrossSpans(const SampledDraw& draw, const SampledSpan* spans, int count, const BlockBlend& blend)
+{
+    const uint32_t* texels = draw.texels;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i lastPair = _mm512_set1_epi32(draw.width - 2), maxY = _mm512_set1_epi32(draw.height - 1);
+    const __m512i pitch = _mm512_set1_epi32(draw.width);
+    auto clamp = [zero](__m512i v, __m512i last) { return _mm512_min_epi32(_mm512_max_epi32(v, zero), last); };
+    // The positions less half a texel of the block's pixels, one a lane, and its rows.
+    __m512i sv = zero, tv = zero;
+    BlockRow rows[16];
+    int filled = 0, rowCount = 0;
+    auto drawBlock = [&] {
+        const __m512i x = _mm512_srai_epi32(sv, 16), y = _mm512_srai_epi32(tv, 16);
+        const __m512i row0 = _mm512_mullo_epi32(clamp(y, maxY), pitch);
+        const __m512i row1 = _mm512_mullo_epi32(clamp(_mm512_add_epi32(y, one), maxY), pitch);
+        __m512i p00, p01, p10, p11;
+        CornerPairs(texels, row0, x, lastPair, filled, &p00, &p01);
+        CornerPairs(texels, row1, x, lastPair, filled, &p10, &p11);
+        blend(Interpolate16(p00, p01, p10, p11, sv, tv), FirstPixels(filled), rows, rowCount);
+        filled = 0;
+        rowCount = 0;
+    };
+    for (int r = 0; r < count; ++r) {
+        TexelRun a = spans[r].a, b = spans[r].b;
+        int split = spans[r].split;
+        const int n = spans[r].n;
+        NormaliseRuns(n, &a, &split, &b);
+        // Pixel k of the span: run a's position before the split, run b's from it.
+        const uint32_t ads = uint32_t(a.ds), adt = uint32_t(a.dt), bds = uint32_t(b.ds), bdt = uint32_t(b.dt);
+        const uint32_t as = uint32_t(a.s) - 0x8000u, at = uint32_t(a.t) - 0x8000u;
+        const uint32_t bs = uint32_t(b.s) - 0x8000u - uint32_t(split) * bds;
+        const uint32_t bt = uint32_t(b.t) - 0x8000u - uint32_t(split) * bdt;
+        const __m512i aSteps = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(ads)));
+        const __m512i aRises = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(adt)));
+        const __m512i bSteps = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(bds)));
+        const __m512i bRises = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(int(bdt)));
+        for (int k = 0; k < n;) {
+            // Spans may cross: a pixel already in the block is drawn before it is taken again.
+            if (Overlaps(rows, rowCount, spans[r].dst + k, spans[r].dst + std::min(n, k + 16 - filled)))
+                drawBlock();
+            const int take = std::min(16 - filled, n - k);
+            const __mmask16 own = __mmask16(FirstPixels(take) << filled);
+            // Lane l holds pixel l + offset of the span.
+            const int offset = k - filled;
+            rows[rowCount++] = {spans[r].dst + offset, own};
+            const __mmask16 before = own & LanesBelow(split - offset), after = own & ~before;
+            const uint32_t o = uint32_t(offset);
+            if (before) {
+                sv = _mm512_mask_add_epi32(sv, before, _mm512_set1_epi32(int(as + o * ads)), aSteps);
+                tv = _mm512_mask_add_epi32(tv, before, _mm512_set1_epi32(int(at + o * adt)), aRises);
+            }
+            if (after) {
+                sv = _mm512_mask_add_epi32(sv, after, _mm512_set1_epi32(int(bs + o * bds)), bSteps);
+                tv = _mm512_mask_add_epi32(tv, after, _mm512_set1_epi32(int(bt + o * bdt)), bRises);
+            }
+            filled += take;
+            k += take;
+            if (filled == 16)
+                drawBlock();
+        }
+    }
+    if (filled > 0)
+        drawBlock();
+}
+
 // Rows in one pass: each block of sixteen samples gets its colour operation and blend while it
-// is in a register.
+// is in a register. Spans along one texture row are sampled from row loads, one by one; the
+// others go together, sixteen pixels a block across spans.
 void SampledSpans(const SampledDraw& draw, const SampledSpan* spans, int count)
 {
     if (draw.width < 2 || draw.height < 2) {
         DrawSampledSpans(*Avx2Spans(), draw, spans, count);
         return;
     }
-    const __m512i c16 = Channels16(draw.color), colourBits = _mm512_set1_epi32(int(draw.color & 0x00FFFFFFu));
-    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u)), m = _mm512_set1_epi32(int(draw.mask));
-    const bool wholeMask = draw.mask == 0xFFFFFFFFu;
-    const RowColour colour = draw.colour;
-    const RowBlend blend = draw.blend;
-    uint32_t* dst = nullptr;
-    auto finish = [&](int i, int pixels, __m512i s) {
-        const __mmask16 own = FirstPixels(pixels);
-        if (colour == RowColour::kModulate)
-            s = Modulate16(s, c16);
-        else if (colour == RowColour::kTint)
-            s = Masked(_mm512_adds_epu8(s, colourBits), Modulate16(s, c16), alpha);
-        uint32_t* out = dst + i;
-        switch (blend) {
-        case RowBlend::kCopy:
-            if (!wholeMask)
-                s = Masked(_mm512_maskz_loadu_epi32(own, out), s, m);
-            break;
-        case RowBlend::kOver: {
-            // Transparent samples leave the target as it is.
-            if ((_mm512_test_epi32_mask(s, alpha) & own) == 0)
-                return;
-            const __m512i d = _mm512_maskz_loadu_epi32(own, out);
-            s = Masked(d, Over16(s, d), m);
-            break;
-        }
-        case RowBlend::kAdd: {
-            const __m512i d = _mm512_maskz_loadu_epi32(own, out);
-            s = Masked(d, Add16(s, d), m);
-            break;
-        }
-        }
-        _mm512_mask_storeu_epi32(out, own, s);
+    const BlockBlend blend(draw);
+    auto alongOneRow = [&](const SampledSpan& span, TexelRun* a, int* split, TexelRun* b) {
+        *a = span.a;
+        *b = span.b;
+        *split = span.split;
+        NormaliseRuns(span.n, a, split, b);
+        return AlongOneRow(draw.width, *a, *b);
     };
-    for (int r = 0; r < count; ++r) {
-        const SampledSpan& span = spans[r];
-        TexelRun a = span.a, b = span.b;
-        int split = span.split;
-        const int n = span.n;
-        NormaliseRuns(n, &a, &split, &b);
-        dst = span.dst;
-        if (AlongOneRow(draw.width, a, b))
-            BilinearAlongRow(n, draw.texels, draw.width, draw.height, a, split, b, finish);
-        else
-            BilinearGathered(n, draw.texels, draw.width, draw.height, a, split, b, finish);
+    for (int r = 0; r < count;) {
+        TexelRun a, b;
+        int split;
+        int end = r;
+        while (end < count && !alongOneRow(spans[end], &a, &split, &b))
+            ++end;
+        if (end > r) {
+            GatheredAcrossSpans(draw, spans + r, end - r, blend);
+            r = end;
+            continue;
+        }
+        uint32_t* dst = spans[r].dst;
+        BilinearAlongRow(spans[r].n, draw.texels, draw.width, draw.height, a, split, b,
+                         [&](int i, int pixels, __m512i s) {
+                             const BlockRow row{dst + i, FirstPixels(pixels)};
+                             blend(s, row.lanes, &row, 1);
+                         });
+        ++r;
     }
 }
 

@@ -124,7 +124,8 @@ TEST(SwSpans, FastSetsGiveTheScalarBytes)
 
 // Rows drawn in one pass give the bytes of sampling, colouring and blending them in turn with
 // the scalar set: turned and scaled runs, split in two, over pictures small and large, under
-// each colour operation, blend and write mask; the spans of one call may cross each other.
+// each colour operation, blend and write mask; the spans of one call may cross each other, and
+// may be many and short.
 TEST(SwSpans, SampledSpansGiveTheThreeSteps)
 {
     std::vector<const SpanKernels*> sets = {&ScalarSpans(), Sse2Spans(), Avx2Spans(), Avx512Spans(), &Spans()};
@@ -149,9 +150,12 @@ TEST(SwSpans, SampledSpansGiveTheThreeSteps)
             std::vector<uint32_t> target(size_t(kWidth) * 4);
             for (uint32_t& p : target)
                 p = rng();
-            std::vector<SampledSpan> spans(1 + rng() % 6);
+            // Every other call is many short spans (the rows of small turned sprites), which a
+            // kernel may draw several to a block.
+            const bool shortSpans = (trial / 4) % 2 == 1;
+            std::vector<SampledSpan> spans(1 + rng() % (shortSpans ? 40 : 6));
             for (SampledSpan& span : spans) {
-                const int n = int(rng() % 300);
+                const int n = int(rng() % (shortSpans ? 24 : 300));
                 span.dst = target.data() + (rng() % 4) * kWidth + rng() % uint32_t(kWidth - n + 1);
                 span.n = n;
                 span.split = int(rng() % uint32_t(n + 1));
