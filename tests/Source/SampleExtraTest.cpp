@@ -72,8 +72,8 @@ const char* const kExtrasScript = "1000 click 500 400\n5000 click 500 400\n6500 
 
 const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
 
-// The tale's first visit: its opening remark passed, the locked cage clicked (a remark,
-// passed too); the bucket over the crab, the key offered to the chart, then to the cage; the
+// The tale's first visit: its opening remark passed, the locked cage, the crab and the chart
+// clicked bare-handed (a remark each, passed too); the bucket over the crab, the key offered to the chart, then to the cage; the
 // lamp's lens between its shutters, the top shutter, the close-up's "OK".
 const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // the keeper's tale
                                       "22000 capture opening.png\n"
@@ -81,21 +81,27 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // t
                                       "22800 click 820 420\n"  // the cage, locked
                                       "23300 capture cage_locked.png\n"
                                       "23600 click 512 400\n"  // passes its remark
-                                      "24000 capture cave.png\n"
-                                      "24500 click 250 622\n"  // the bucket
-                                      "25000 capture bucket.png\n"
-                                      "25500 click 455 604\n"  // over the crab
-                                      "27000 capture caught.png\n"
-                                      "27500 click 110 470\n"  // the key offered to the chart
-                                      "28500 capture dropped.png\n"
-                                      "29000 click 520 610\n"  // the key again
-                                      "29800 click 820 420\n"  // onto the cage
-                                      "32000 click 512 339\n"  // the lens between two shutters
-                                      "32200 capture lamp.png\n"
-                                      "32500 click 512 294\n"  // the top shutter
-                                      "33500 click 512 640\n"  // the close-up's "OK"
-                                      "34500 capture opened.png\n"
-                                      "35000 close\n";
+                                      "24000 click 455 604\n"  // the crab, bare-handed
+                                      "24500 capture crab_claws.png\n"
+                                      "24800 click 512 400\n"
+                                      "25200 click 110 470\n"  // the chart, too early
+                                      "25700 capture chart_dim.png\n"
+                                      "26000 click 512 400\n"
+                                      "26400 capture cave.png\n"
+                                      "26900 click 250 622\n"  // the bucket
+                                      "27400 capture bucket.png\n"
+                                      "27900 click 455 604\n"  // over the crab
+                                      "29400 capture caught.png\n"
+                                      "29900 click 110 470\n"  // the key offered to the chart
+                                      "30900 capture dropped.png\n"
+                                      "31400 click 520 610\n"  // the key again
+                                      "32200 click 820 420\n"  // onto the cage
+                                      "34400 click 512 339\n"  // the lens between two shutters
+                                      "34600 capture lamp.png\n"
+                                      "34900 click 512 294\n"  // the top shutter
+                                      "35900 click 512 640\n"  // the close-up's "OK"
+                                      "36900 capture opened.png\n"
+                                      "37400 close\n";
 
 // The second visit: the player's lantern on and off, the chart, the keeper's letter read and
 // the darkened cave clicked.
@@ -350,19 +356,21 @@ std::string TaskDone(const std::string& profile, const std::string& id)
     return done == std::string::npos ? std::string() : profile.substr(done + 6, 1);
 }
 
-// A new player is told where the tale begins (once, at the first visit) and what a locked
-// cage wants; the lamp lit and the letter read close the tale's two tasks. The letter lies
+// A new player is told where the tale begins (once, at the first visit), and what the locked
+// cage, the guarding crab and the chart (before the lamp is out of its cage) want; the lamp lit and the letter read close the tale's two tasks. The letter lies
 // open over the cave, its two paragraphs apart, before a click ends the tale.
 TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLetterRead)
 {
     const SampleRun& run = Played("keepers_tale");
-    const CapturedPicture opening(run.Frame("opening.png")), locked(run.Frame("cage_locked.png")),
-        cave(run.Frame("cave.png")), tide(run.Frame("tide.png")), letter(run.Frame("letter_read.png"));
-    ASSERT_TRUE(opening.FullSize() && locked.FullSize() && cave.FullSize() && tide.FullSize() && letter.FullSize());
+    const CapturedPicture cave(run.Frame("cave.png")), tide(run.Frame("tide.png")), letter(run.Frame("letter_read.png"));
+    ASSERT_TRUE(cave.FullSize() && tide.FullSize() && letter.FullSize());
     // The remarks' light text in their bar above the belt; gone once passed, and the
     // opening not said again at the second visit.
-    EXPECT_GT(PaleCount(opening, 150, 635, 720, 70), 1000) << "the opening remark";
-    EXPECT_GT(PaleCount(locked, 150, 635, 720, 70), 1000) << "the locked cage's remark";
+    for (const char* remark : {"opening.png", "cage_locked.png", "crab_claws.png", "chart_dim.png"}) {
+        const CapturedPicture frame(run.Frame(remark));
+        ASSERT_TRUE(frame.FullSize()) << remark;
+        EXPECT_GT(PaleCount(frame, 150, 635, 720, 70), 1000) << remark;
+    }
     EXPECT_LT(PaleCount(cave, 150, 635, 720, 70), 200);
     EXPECT_LT(PaleCount(tide, 150, 635, 720, 70), 200) << "the opening said again";
     EXPECT_EQ(TaskDone(run.ProfileAfter(0), "TALE_TASK_LAMP"), "0");
