@@ -681,8 +681,8 @@ TEST_F(SamplePlayTest, TheObjectPanelShowsReadableRowsAndForcesAState)
 }
 
 // The lighthouse key on the lighthouse door, the next start: the location ends with its
-// completion overlay, the lamp room follows, and its keeper's note, read over the room, leads
-// to the ending and the end of the story.
+// completion overlay, the lamp room follows (its tasks asked and done on the way), and its
+// keeper's note, read over the room, leads to the ending and the end of the story.
 TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
 {
     const SampleRun& run = Played("story");
@@ -699,6 +699,12 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
         << profile;
     EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";
     EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the story's last entry";
+    // The tower's tasks, asked as the stair and the watch room are entered, each done on the way.
+    for (const char* task : {"TASK_KEEPER", "TASK_STAIR_LAMPS", "TASK_CLOCKWORK"}) {
+        const size_t at = profile.find(std::string("<ID>") + task + "</ID>");
+        ASSERT_NE(at, std::string::npos) << task << "\n" << profile;
+        EXPECT_EQ(profile.compare(profile.find("<Done>", at), 14, "<Done>1</Done>"), 0) << task;
+    }
 
     // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
     const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);
