@@ -23,11 +23,12 @@ TEST(ConsoleProgramTest, LevelAndLocationCommandsActOnThePlayedLocation)
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     programtest::SampleRun run(programtest::fs::temp_directory_path() / ("tesk-console-" + std::to_string(getpid())));
-    EXPECT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+    EXPECT_TRUE(run.Play(std::string(programtest::kTitleAndIntroSkipped) +
                          "10000 text Ida\n10100 key 13\n"
                          "10400 cm cm:location.autoHint\n"  // no board yet: nothing
                          "10600 cm cm:app.devmode\n"
                          "10700 cm cm:location.start 1\n"
+                         "12900 wait Flow: in-game board of shore\n"
                          "13000 cm cm:level.next\n"
                          "13030 cm cm:level.openAllContainers\n"
                          "13060 cm cm:level.openAllContainers\n"

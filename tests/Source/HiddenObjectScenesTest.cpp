@@ -25,12 +25,13 @@ struct Point {
 };
 
 // The title and the intro skipped, a new player, then a story entry started from the console
-// (after the intro: 1 the Shore, 2 the Lamp Room); the Shore's tutorial note answered.
+// (after the intro: 1 the Shore, 2 the Lamp Room); the Shore's tutorial note answered. Each
+// step on the location waits for its board, however long its loading thread takes.
 std::string StartEntry(int entry)
 {
-    return "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
+    return std::string(programtest::kTitleAndIntroSkipped) + "10000 text Ida\n10100 key 13\n"
            "10600 cm cm:app.devmode\n11000 cm cm:location.start " +
-           std::to_string(entry) + "\n33000 click 512 440\n35000 click 512 440\n";
+           std::to_string(entry) + "\n30000 wait Flow: in-game board of\n33000 click 512 440\n35000 click 512 440\n";
 }
 
 // Clicks every 1.5 s from t on; t ends after the last.
@@ -94,8 +95,9 @@ const char* const kLampRoomObjects[] = {"feather",  "shell", "screw1", "screw2",
 // Photo button), put away by a click.
 std::string LampRoomScript()
 {
-    std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10000 text Ida\n10100 key 13\n"
+    std::string script = std::string(programtest::kTitleAndIntroSkipped) + "10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n11000 cm cm:location.start 2\n"
+                         "16000 wait Flow: in-game board of lamp_room\n"
                          "19000 move 1000 600\n19500 capture stairs.png\n"
                          "20000 move 280 364\n20150 capture lamp_entered.png\n21500 capture lamp_rested.png\n"
                          "22000 click 628 312\n26000 move 512 740\n27000 capture two_matches.png\n"

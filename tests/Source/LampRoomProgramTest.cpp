@@ -27,10 +27,11 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     // The title and the intro skipped, a new player, then the story's third entry (the Lamp
     // Room) started from the console; the matches on the landing light both lamps, up the
     // stairs, the twelve things of the list, then the note.
-    std::string script = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+    std::string script = std::string(programtest::kTitleAndIntroSkipped) +
                          "10000 text Ida\n10100 key 13\n"
                          "10600 cm cm:app.devmode\n"
                          "11000 cm cm:location.start 2\n"
+                         "16500 wait Flow: in-game board of lamp_room\n"
                          "19500 capture stairs.png\n"
                          "20000 click 628 312\n"  // the matches
                          "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
@@ -47,6 +48,7 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     script += "62500 move 150 650\n"
               "63000 click 150 650\n"  // the keeper's note, shown once the list is done
               "66000 capture note.png\n"
+              "79000 capture darkened.png\n"  // the room darkened, its "Click to continue" still to come
               "79500 click 512 400\n"  // the completion overlay, once the note has been read
               "88000 capture ending.png\n"
               "102000 capture menu.png\n"
@@ -85,6 +87,11 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     for (int x = 300; x < 460; x += 2)
         leftOfName += (note.At(x, 552) >> 16) < 0x80u;
     EXPECT_EQ(leftOfName, 0);
+    // The location's end darkens the room; the note stays over it, dimmed with it, its paper
+    // paler than the night in the window beside it.
+    const goldentest::CapturedPicture darkened(run.Frame("darkened.png"));
+    EXPECT_GT(int(darkened.At(300, 250) >> 16), int(darkened.At(100, 250) >> 16) + 15)
+        << std::hex << darkened.At(300, 250) << " " << darkened.At(100, 250);
     const uint32_t light = CapturedPixel(run.Frame("ending.png"), 800, 192);
     EXPECT_GT(light >> 16, 0xE0u) << std::hex << light;
     EXPECT_GT((light >> 8) & 255, 0xC0u) << std::hex << light;

@@ -15,7 +15,7 @@ using programtest::SampleRun;
 
 // The title screen, skipped by two clicks once the game has loaded, ends at 5 s; the intro
 // follows, skipped by its plate in the lower right corner, then the main menu (by 9 s).
-constexpr const char* kSkipTitle = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+constexpr const char* kSkipTitle = programtest::kTitleAndIntroSkipped;
 
 class MenuProgramTest : public programtest::PlayedRunsTest<MenuProgramTest> {
 public:

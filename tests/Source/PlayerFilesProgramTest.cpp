@@ -30,7 +30,7 @@ void WriteFile(const fs::path& path, const std::string& bytes)
 }
 
 // The title and the intro skipped; the menu is up by 9 s.
-constexpr const char* kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+constexpr const char* kToTheMenu = programtest::kTitleAndIntroSkipped;
 
 // "Change Keeper", "New keeper", the name and Enter, from the given time on.
 std::string NewPlayer(int atMs, const std::string& name)

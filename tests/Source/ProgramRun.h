@@ -260,21 +260,30 @@ protected:
     static inline std::unique_ptr<RunSet> sRuns;
 };
 
-// The title skipped by two clicks once the game has loaded, the intro by its plate; a new
-// player named, "Play", casual, "OK": the intro again, the Shore loads behind its loading
-// screen and opens under the tutorial's note, which the click at 38 s answers; the loading
-// runs on a thread of its own, so on a busy machine the note may come later: two more clicks
-// at the same place (open water once the note has gone) answer it then. Play goes on at 44 s.
-inline constexpr const char* kNewGameToTheShore = "1000 click 500 400\n"
-                                                  "5000 click 500 400\n"
-                                                  "6500 click 912 724\n"
-                                                  "10000 text Mara Quill\n"
-                                                  "10100 key 13\n"
-                                                  "14000 click 512 300\n"
-                                                  "14500 click 620 324\n"
-                                                  "14800 click 400 520\n"
-                                                  "38000 click 512 440\n"
-                                                  "40000 click 512 440\n"
-                                                  "42000 click 512 440\n";
+// The title skipped by two clicks once the game has loaded, the intro by its plate: the main
+// menu. The title lasts until the game's resources have loaded on their thread, however long
+// that takes beside the virtual clock, so the plate's click waits for the intro and the lines
+// after this start wait for the menu, each by its line in the program's log; they keep their
+// distance to the menu as if it had come at 6.6 s.
+inline constexpr const char* kTitleAndIntroSkipped = "1000 click 500 400\n"
+                                                     "5000 click 500 400\n"
+                                                     "5100 wait Flow: cut-scene PX_intro\n"
+                                                     "6500 click 912 724\n"
+                                                     "6600 wait Flow: main menu\n";
+
+// The title and the intro skipped as above; a new player named, "Play", casual, "OK": the
+// intro again, the Shore loads behind its loading screen and opens under the tutorial's note,
+// which the click at 38 s answers; the loading runs on a thread of its own, so on a busy
+// machine the note may come later: two more clicks at the same place (open water once the
+// note has gone) answer it then. Play goes on at 44 s.
+inline const std::string kNewGameToTheShore = std::string(kTitleAndIntroSkipped) +
+                                              "10000 text Mara Quill\n"
+                                              "10100 key 13\n"
+                                              "14000 click 512 300\n"
+                                              "14500 click 620 324\n"
+                                              "14800 click 400 520\n"
+                                              "38000 click 512 440\n"
+                                              "40000 click 512 440\n"
+                                              "42000 click 512 440\n";
 
 } // namespace programtest

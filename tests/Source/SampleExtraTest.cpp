@@ -51,9 +51,9 @@ void WriteFinishedStoryPlayer(const fs::path& data)
 
 // A new player at the menu: the locked extra play, the extras book with a page turned, then
 // the story started and the guide opened in play, a page turned there too.
-const char* const kExtrasScript = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped) +
                                   "10000 text Ida\n10100 key 13\n"
-                                  "10600 click 512 580\n"  // the keeper's tale, locked
+                                  "10600 click 512 524\n"  // the keeper's tale, locked
                                   "11000 capture locked.png\n"
                                   "11200 click 512 440\n"  // its message's button
                                   "11500 click 512 468\n"  // the extras book
@@ -70,12 +70,12 @@ const char* const kExtrasScript = "1000 click 500 400\n5000 click 500 400\n6500 
                                   "46500 capture shore.png\n"
                                   "47000 close\n";
 
-const std::string kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+const std::string kToTheMenu = programtest::kTitleAndIntroSkipped;
 
 // The tale's first visit: its opening remark passed, the locked cage, the crab and the chart
 // clicked bare-handed (a remark each, passed too); the bucket over the crab, the key offered to the chart, then to the cage; the
 // lamp's lens between its shutters, the top shutter, the close-up's "OK".
-const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // the keeper's tale
+const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 524\n"  // the keeper's tale
                                       "22000 capture opening.png\n"
                                       "22200 click 512 400\n"  // passes the opening
                                       "22800 click 820 420\n"  // the cage, locked
@@ -96,16 +96,16 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 580\n"  // t
                                       "30900 capture dropped.png\n"
                                       "31400 click 520 610\n"  // the key again
                                       "32200 click 820 420\n"  // onto the cage
-                                      "34400 click 512 339\n"  // the lens between two shutters
+                                      "34400 click 512 315\n"  // the lens between two shutters
                                       "34600 capture lamp.png\n"
-                                      "34900 click 512 294\n"  // the top shutter
+                                      "34900 click 512 270\n"  // the top shutter
                                       "35900 click 512 640\n"  // the close-up's "OK"
                                       "36900 capture opened.png\n"
                                       "37400 close\n";
 
 // The second visit: the player's lantern on and off, the chart, the keeper's letter read and
 // the darkened cave clicked.
-const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 580\n"
+const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 524\n"
                                        "23000 capture tide.png\n"
                                        "23200 click 980 44\n"  // the player's lantern on
                                        "23400 move 520 380\n"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@ using programtest::SampleRun;
 // An input script written step by step on the virtual clock.
 class Route {
 public:
-    explicit Route(const char* start, int t) : mScript(start), mT(t) {}
+    Route(std::string start, int t) : mScript(std::move(start)), mT(t) {}
     // A line at the current time; the clock then moves on by dt.
     Route& Line(const std::string& text, int dt = 0)
     {
@@ -107,7 +108,7 @@ std::string StoryToTheMapScript()
     route.Click(556, 400, 1300).Capture("greeting.png", 300);
     for (int i = 0; i < 3; ++i)
         route.Click(556, 400, 1800);
-    route.Click(760, 668).Click(960, 640).Click(470, 545).Click(960, 640, 600).Capture("code.png").Wait(7000);
+    route.Click(760, 636).Click(960, 640).Click(470, 545).Click(960, 640, 600).Capture("code.png").Wait(7000);
     route.Capture("marks.png").Click(690, 276, 2500).Capture("lock.png");
     route.Turn(372, 394, 150).Turn(512, 394, 330).Turn(652, 394, 150).Wait(4000).Capture("lock_open.png");
     route.Click(690, 276, 5000).Move(1000, 300, 300);
@@ -167,7 +168,7 @@ std::string StoryToTheMapScript()
 // to the ending, which its plate skips, and the game returns to the menu.
 std::string StoryEndScript()
 {
-    Route route("1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n", 36000);
+    Route route(std::string(programtest::kTitleAndIntroSkipped) + "10500 click 512 300\n", 36000);
     route.Move(300, 720).Click(246, 722, 1300).Click(860, 215, 1500).Capture("complete.png", 2000);
     route.Click(512, 400, 12300).Move(1000, 600, 300).Click(512, 180, 1500).Capture("door_dark.png", 2500);
     route.Click(628, 312, 4000).Move(512, 740, 1000).Click(246, 722, 1000).Click(280, 364, 2500).Click(896, 204, 3000);
@@ -209,13 +210,13 @@ std::string NoNotesScript()
     std::string start = programtest::kNewGameToTheShore;
     for (size_t at = start.find("click 512 440"); at != std::string::npos; at = start.find("click 512 440", at))
         start.replace(at, 13, "click 512 500");
-    Route route(start.c_str(), 44000);
+    Route route(start, 44000);
     route.Move(560, 200, 300).Capture("no_notes.png");
     route.Move(700, 420, 150).Move(560, 200, 1500).Capture("gull_passed.png");
     route.Click(200, 600, 2500).Move(300, 720, 600).Click(246, 722, 800).Click(556, 400, 700);
     route.Capture("remark.png", 1500).Line("click 500 500 right", 600);
     // The shell held to the anchor, which takes nothing before the boatman's greeting.
-    route.Click(760, 668, 800).Click(960, 640, 700).Capture("anchor_waiting.png", 1500).Line("click 500 500 right", 600);
+    route.Click(760, 636, 800).Click(960, 640, 700).Capture("anchor_waiting.png", 1500).Line("click 500 500 right", 600);
     route.Move(700, 420, 1500).Capture("gull_rested.png");
     route.Click(66, 370, 1500).Capture("boathouse_locked.png", 2500).Click(860, 200, 1500).Capture("no_path.png", 2500);
     route.Click(505, 652, 1500).Capture("pool_crabs.png", 2500);
@@ -226,9 +227,10 @@ std::string NoNotesScript()
 // opens its object panel, and a click on its row "free" forces that state.
 std::string ObjectPanelScript()
 {
-    return "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+    return std::string(programtest::kTitleAndIntroSkipped) +
            "10000 text Pia\n10100 key 13\n"
            "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n"
+           "17000 wait Flow: in-game board of shore\n"
            "20000 move 340 660\n"
            "20500 click 340 660 middle\n"
            "21500 capture panel.png\n"
@@ -242,11 +244,11 @@ public:
     static constexpr const char* kRunFolder = "tesk-play";
     static void AddRuns(programtest::RunSet& runs)
     {
-        runs.Add("resume", {std::string(programtest::kNewGameToTheShore) + "44000 click 200 600\n"
+        runs.Add("resume", {programtest::kNewGameToTheShore + "44000 click 200 600\n"
                                                                            "47000 capture first.png\n48000 close\n",
                             // The title, the intro skipped, "Play": the Shore as it was left, without its
                             // tutorial.
-                            "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n10500 click 512 300\n"
+                            std::string(programtest::kTitleAndIntroSkipped) + "10500 click 512 300\n"
                             "36000 capture resumed.png\n36500 close\n"});
         runs.Add("story", {StoryToTheMapScript(), StoryEndScript()});
         runs.Add("panel", {ObjectPanelScript()});
@@ -505,6 +507,19 @@ bool White(uint32_t rgb)
     return (rgb >> 16) > 200 && (rgb >> 8 & 255) > 200 && (rgb & 255) > 200;
 }
 
+// Each frame shows a remark: its white letters in the box over the belt.
+void ExpectRemarks(const SampleRun& run, std::initializer_list<const char*> frames)
+{
+    for (const char* frame : frames) {
+        const CapturedPicture remark(run.Frame(frame));
+        if (!remark.FullSize()) {
+            ADD_FAILURE() << "no frame " << frame;
+            continue;
+        }
+        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
+    }
+}
+
 // The note of the first steps over the boat, for a player who takes the notes, until the
 // boatman has been greeted; a player who declines them never sees it, and it is put away in
 // the saved game.
@@ -542,9 +557,7 @@ TEST_F(SamplePlayTest, TheGullStaysForAPassingPointerAndFliesFromAResting)
 TEST_F(SamplePlayTest, TheAnchorTakesTheFindsOnlyOnceTheBoatmanHasToldOfIt)
 {
     const SampleRun& run = Played("no_notes");
-    const CapturedPicture remark(run.Frame("anchor_waiting.png"));
-    ASSERT_TRUE(remark.FullSize()) << run.Log();
-    EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300);
+    ExpectRemarks(run, {"anchor_waiting.png"});
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<Obj id=\"shell\" state=\"-1\""), std::string::npos) << profile;
     EXPECT_EQ(profile.find("<AppliedObj>Shore.shell</AppliedObj>"), std::string::npos) << profile;
@@ -570,11 +583,7 @@ TEST_F(SamplePlayTest, AnItemUsedWhereItDoesNothingGetsARemark)
 TEST_F(SamplePlayTest, PlacesAheadOfTheStoryAnswerAClickWithARemark)
 {
     const SampleRun& run = Played("no_notes");
-    for (const char* frame : {"boathouse_locked.png", "no_path.png", "pool_crabs.png"}) {
-        const CapturedPicture remark(run.Frame(frame));
-        ASSERT_TRUE(remark.FullSize()) << frame << run.Log();
-        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
-    }
+    ExpectRemarks(run, {"boathouse_locked.png", "no_path.png", "pool_crabs.png"});
     const std::string profile = run.Profile();
     for (const char* open : {"<Obj id=\"to_boathouse\" state=\"1\"", "<Obj id=\"pool\" state=\"1\"",
                              "<Obj id=\"door\" state=\"1\""})
@@ -732,13 +741,8 @@ bool Ink(uint32_t rgb)
 TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
 {
     const SampleRun& run = Played("story");
-    // A remark's white letters in its box over the panel, for the hatch, the drawer and the
-    // dark stair's door.
-    for (const char* frame : {"hatch_shut.png", "drawer_locked.png", "door_dark.png"}) {
-        const CapturedPicture remark(run.Frame(frame));
-        ASSERT_TRUE(remark.FullSize()) << frame;
-        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
-    }
+    // A remark for the hatch, the drawer and the dark stair's door.
+    ExpectRemarks(run, {"hatch_shut.png", "drawer_locked.png", "door_dark.png"});
     // The list done: the ladder's rail under the hatch, and the panel's ink where the list's
     // labels were; in the lamp room the same once its twelve things are found.
     const CapturedPicture found(run.Frame("found.png"));
@@ -777,11 +781,7 @@ TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
     ASSERT_TRUE(watch.FullSize() && done.FullSize()) << run.Log();
     EXPECT_GT(CountPixels(watch, 240, 650, 790, 740, Ink), 150) << "the list's labels";
     EXPECT_GT(CountPixels(done, 240, 650, 790, 740, Ink), 400) << "where the wheels go";
-    for (const char* frame : {"hatch_heavy.png", "clock_stopped.png", "too_big.png"}) {
-        const CapturedPicture remark(run.Frame(frame));
-        ASSERT_TRUE(remark.FullSize()) << frame;
-        EXPECT_GT(CountPixels(remark, 150, 630, 870, 710, White), 300) << frame;
-    }
+    ExpectRemarks(run, {"hatch_heavy.png", "clock_stopped.png", "too_big.png"});
     // The close-up's frame corner lies at 272, 204: the large spindle's steel pin at 164, 190.
     const CapturedPicture clockwork(run.Frame("clockwork.png"));
     const CapturedPicture wheels(run.Frame("wheels.png"));

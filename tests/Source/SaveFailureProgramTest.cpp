@@ -32,14 +32,15 @@ size_t Count(const std::string& text, const std::string& what)
 }
 
 // The title and the intro skipped; the main menu is up by 9 s.
-constexpr const char* kToTheMenu = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n";
+constexpr const char* kToTheMenu = programtest::kTitleAndIntroSkipped;
 // The first start: the menu asks for the player's name.
 constexpr const char* kNewPlayer = "10000 text Pia\n10100 key 13\n";
 // Options: the sound slider from full to half, then "Back", which keeps it in the profile.
 constexpr const char* kHalfSound = "12000 click 512 356\n12500 drag 750 280 640 280\n13500 click 512 548\n";
-// The console starts the Shore, which is in play by 21.5 s; two photos of the beach (the
+// The console starts the Shore, in play 3 s after its board is there; two photos of the beach (the
 // display's photo button, then a click sends each into the album).
 constexpr const char* kTwoPhotos = "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"
+                                   "18500 wait Flow: in-game board of shore\n"
                                    "21500 click 920 60\n22300 click 512 384\n"
                                    "23500 click 920 60\n24300 click 512 384\n";
 
@@ -110,6 +111,7 @@ TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSa
     }
     std::string log = Play(std::string(kToTheMenu) + kNewPlayer +
                            "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"
+                           "18500 wait Flow: in-game board of shore\n"
                            "21500 click 920 60\n22300 click 512 384\n");
     ASSERT_TRUE(fs::exists(Data() / "0" / "photo_1.png")) << log;
     if (!asOther.empty()) {

@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 // The title screen skipped by two clicks, the intro by its plate, the menu asks for a name;
 // the developer's console starts the Shore (story entry 1), which has come out of black by
 // 18 s. The display's buttons: photo at the top right, task list at the top left.
-constexpr const char* kToTheShore = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
-                                    "10000 text Pia\n10100 key 13\n"
-                                    "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n";
+const std::string kToTheShore = std::string(programtest::kTitleAndIntroSkipped) +
+                                 "10000 text Pia\n10100 key 13\n"
+                                    "10600 cm cm:app.devmode\n10700 cm cm:location.start 1\n"
+                                 "15000 wait Flow: in-game board of shore\n";
 
 class TaskPhotoProgramTest : public programtest::PlayedRunsTest<TaskPhotoProgramTest> {
 public:

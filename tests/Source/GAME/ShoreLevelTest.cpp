@@ -135,6 +135,10 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     EXPECT_EQ(location.pending, 0);
     // The moth's body (#5A4A38 in its recipe) lies at the centre of its animation.
     EXPECT_EQ(PixelAt(*picture, 560, 470), 0xFF5A4A38u);
+    // The shell lies on the sand above the belt's strip: its pale peach at its centre, the
+    // darker sand below it where the belt reaches.
+    EXPECT_GT(PixelAt(*picture, 760, 636) >> 16 & 255, 0xE0u);
+    EXPECT_LT(PixelAt(*picture, 760, 668) >> 16 & 255, 0xC8u);
     goldentest::ExpectGolden(*picture, "shore_level");
 }
 

@@ -297,4 +297,77 @@ TEST_F(MainMenuTest, AFinishedStoryOpensExtraPlayInTheCollectorsEdition)
     gCollectorsEdition = false;
 }
 
+// The lowest row of the game's name and the edition's line (lamp-yellow letters) over the
+// middle of the menu; -1 when none shows.
+int TitleBottom(Fendle::MemoryImage& menu)
+{
+    int bottom = -1;
+    for (int y = 0; y < 185; ++y)
+        for (int x = 300; x < 724; ++x) {
+            const uint32_t rgb = RgbAt(menu, x, y);
+            const int r = int(rgb >> 16 & 255), g = int(rgb >> 8 & 255), b = int(rgb & 255);
+            if (r > 200 && g > 140 && b < 190 && r - b > 50)
+                bottom = y;
+        }
+    return bottom;
+}
+
+// The top row of a dialog's panel: going down beside the title, the first warm brown or
+// parchment under the veiled night sky.
+int PanelTop(Fendle::MemoryImage& dialog)
+{
+    for (int y = 60; y < 400; ++y) {
+        const uint32_t rgb = RgbAt(dialog, 250, y);
+        if (int(rgb >> 16 & 255) > int(rgb & 255) + 20)
+            return y;
+    }
+    return -1;
+}
+
+// In both editions the options and the players' panels open below the game's name (and the
+// edition's line under it), and the buttons stand apart with "Quit" last: below the column,
+// right of "Change Keeper".
+TEST_F(MainMenuTest, ThePanelsOpenBelowTheTitleAndQuitComesLastInBothEditions)
+{
+    ChooseProfile(nstd::string("Ann"));
+    for (const bool collectors : {false, true}) {
+        gCollectorsEdition = collectors;
+        boost::intrusive_ptr<MainScreen> screen = ShowMenu();
+        FadeIn(*screen);
+        const int title = TitleBottom(*DrawScreen());
+        EXPECT_GT(title, 60) << collectors;
+        screen->OnButton("Options");
+        RunFrames(3);
+        const int options = PanelTop(*DrawScreen());
+        screen->OnMenuAnswer("back");
+        screen->OnButton("NotYou");
+        RunFrames(3);
+        const int players = PanelTop(*DrawScreen());
+        screen->OnMenuAnswer("back");
+        EXPECT_LT(title, options) << collectors;
+        EXPECT_LT(title, players) << collectors;
+
+        const GuiNodeButton* quit = screen->FindButton("Exit");
+        ASSERT_NE(quit, nullptr);
+        for (const auto& button : screen->Buttons()) {
+            if (button.get() == quit || !button->mVisible)
+                continue;
+            const Fendle::TRect<int> a(button->mX, button->mY, button->mWidth, button->mHeight);
+            for (const auto& other : screen->Buttons()) {
+                if (other == button || !other->mVisible)
+                    continue;
+                const Fendle::TRect<int> common =
+                    Fendle::Intersection(a, Fendle::TRect<int>(other->mX, other->mY, other->mWidth, other->mHeight));
+                EXPECT_TRUE(common.mWidth == 0 || common.mHeight == 0)
+                    << button->GetId().c_str() << " over " << other->GetId().c_str();
+            }
+            const bool above = button->mY + button->mHeight <= quit->mY;
+            const bool leftInItsRow = button->mX + button->mWidth <= quit->mX;
+            EXPECT_TRUE(above || leftInItsRow) << button->GetId().c_str() << " after Quit, " << collectors;
+        }
+        manager.RemoveWidget(screen.get());
+    }
+    gCollectorsEdition = false;
+}
+
 } // namespace

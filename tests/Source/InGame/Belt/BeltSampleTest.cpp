@@ -1,6 +1,14 @@
 // The sample game's belt: its file reads without a content error for the Shore, every item
-// has its picture, and the belt with its items matches its picture.
+// has its picture, and the belt with its items matches its picture; nothing a player must
+// click in any location lies under the shown belt.
 #include "InGame/Belt/NewBeltPackWidget.h"
+
+#include "GAME/LocationLoadProgress.h"
+#include "Gui/CommonButtons.h"
+#include "Gui/GuiNodeButton.h"
+#include "Gui/InfoWindow.h"
+#include "Location/LocationBoard.h"
+#include "Settings/GameStructure.h"
 
 #include "SampleContentTest.h"
 #include "Source/GameObjects/ObjectTestSupport.h"
@@ -13,6 +21,8 @@
 #include "tesk/thread/MsTimer.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -62,6 +72,62 @@ TEST_F(BeltSampleTest, TheShoreBeltReadsItsItemsAndMatchesItsPicture)
     // The strap's outline (#2A1A0C, 3 pixels wide at its left edge) from its recipe.
     EXPECT_EQ(PixelAt(*picture, 2, 46), 0xFF2A1A0Cu);
     goldentest::ExpectGolden(*picture, "sample_belt");
+}
+
+// Whether the object can ever take a click: enabled at the start or in one of its states.
+bool EverEnabled(const GameObject& object)
+{
+    const GameObjects_Settings& settings = object.Settings();
+    if (settings.defaultStateFlags.enable)
+        return true;
+    for (const StateInfo& state : settings.states)
+        if (state.enable)
+            return true;
+    return false;
+}
+
+// Every object of every ordinary level that can take a click lies wholly above the shown
+// belt or beside it, so a player reaches all of it while the belt is out. A popup's "OK" stands wholly
+// under the popup's frame and above the belt.
+TEST_F(BeltSampleTest, NothingToClickLiesUnderTheShownBelt)
+{
+    belt = new NewBeltPackWidget(nstd::string("shore"));
+    const Fendle::TRect<int> shown = belt->GetRect();
+    const int beltTop = shown.mY;
+    ASSERT_GT(beltTop, 600);
+    GameStructure structure;
+    ASSERT_TRUE(structure.Load(tesk::vfs::Path(GameStructure::kRoot)));
+    SetGuiBoxLookup([&structure](const nstd::string& id) { return structure.GetBox(id); });
+    int checked = 0;
+    for (const LocationDesc& desc : structure.LocationDescs()) {
+        LocationLoadProgress progress;
+        progress.stop = false;
+        LocationBoardPtr board(new LocationBoard(nullptr, &desc, progress));
+        board->RestoreState(progress);
+        for (const Level_BoardPtr& level : board->Levels()) {
+            const std::string where = std::string(desc.name.c_str()) + "/" + level->GetLevelName().c_str();
+            if (level->IsPopup()) {
+                const Fendle::TRect<int>& rect = level->Content().levelRect;
+                boost::intrusive_ptr<InfoWindow> frame = MakeBoxFrame("POPUP", rect.mWidth, rect.mHeight);
+                const int frameBottom = rect.mY - frame->Top() / 2 + frame->Height();
+                boost::intrusive_ptr<GuiNodeButton> ok = CreateCommonButton("popup_close", nullptr, rect);
+                ASSERT_NE(ok, nullptr);
+                EXPECT_GE(ok->mY, frameBottom) << where << ": the OK over the frame's edge";
+                EXPECT_LE(ok->mY + ok->mHeight, beltTop) << where << ": the OK under the belt";
+                continue;
+            }
+            for (const GameObjectPtr& object : level->Objects()) {
+                const Fendle::TRect<int32_t> area = object->GetRect();
+                const bool beside = area.mX + area.mWidth <= shown.mX || area.mX >= shown.mX + shown.mWidth;
+                if (area.mWidth <= 0 || beside || !EverEnabled(*object))
+                    continue;
+                ++checked;
+                EXPECT_LE(area.mY + area.mHeight, beltTop) << where << ": " << object->GetName().c_str();
+            }
+        }
+    }
+    SetGuiBoxLookup(nullptr);
+    EXPECT_GT(checked, 50) << "the levels were walked";
 }
 
 } // namespace
