@@ -63,7 +63,7 @@ static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
 void SQVM::ErrorIndexNotFound(const SQObjectPtr &key) {
   char buf[256];
   PrintObjVal(this, key, buf, sizeof(buf));
-  SetError("the index '%.200s' does not exist", buf);
+  SetError("the index '%.50s' does not exist", buf);
 }
 
 SQTable *SQVM::DefaultDelegate(const SQObjectPtr &o) {
