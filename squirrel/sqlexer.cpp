@@ -23,7 +23,8 @@ static const std::unordered_map<std::string, SQInteger> &Keywords() {
 SQLexer::SQLexer(SQLEXREADFUNC rg, SQUserPointer up) : _readf(rg), _up(up) { Next(); }
 
 void SQLexer::Error(const char *fmt, ...) {
-  char buf[512];
+  // A compile error's text is cut at 255 characters, as 3.2 cuts it.
+  char buf[256];
   va_list ap;
   va_start(ap, fmt);
   vsnprintf(buf, sizeof(buf), fmt, ap);

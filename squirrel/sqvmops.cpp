@@ -1,12 +1,12 @@
 // VM value operations: get/set with delegation and metamethods, arithmetic, comparison, tostring.
 #include "sqvm.h"
-#include <cstring>
 #include "sqarray.h"
 #include "squserdata.h"
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 // Longest string concatenation may build: far beyond any real script, well before memory runs out.
 static const SQInteger kMaxStringLength = (SQInteger)1 << 28;
@@ -63,7 +63,7 @@ static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
 void SQVM::ErrorIndexNotFound(const SQObjectPtr &key) {
   char buf[256];
   PrintObjVal(this, key, buf, sizeof(buf));
-  SetError("the index '%.200s' does not exist", buf);
+  SetError("the index '%.50s' does not exist", buf);
 }
 
 SQTable *SQVM::DefaultDelegate(const SQObjectPtr &o) {
@@ -613,6 +613,13 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
   SQObjectType ta = sq_type(a), tb = sq_type(b);
   if (ta == OT_INTEGER && tb == OT_INTEGER) {
     res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+    return true;
+  }
+  if (ta == OT_FLOAT && tb == OT_FLOAT) {
+    // Two floats with the same bits are equal (a NaN with itself); otherwise the first is the
+    // smaller only when `<` says so (-0.0 and 0.0 each come out greater than the other).
+    SQFloat x = _float(a), y = _float(b);
+    res = std::memcmp(&x, &y, sizeof x) == 0 ? 0 : (x < y ? -1 : 1);
     return true;
   }
   if (sq_isnumber(a) && sq_isnumber(b)) {
