@@ -312,9 +312,12 @@ Result SwDevice::Assemble(PrimitiveType type, int32_t primitives, int32_t availa
             continue;
         }
         const int32_t i0 = type == kPrimTriangleFan ? 0 : p;
+        const int32_t c0 = indexAt(i0), c1 = indexAt(p + 1), c2 = indexAt(p + 2);
         SwTriangle tri;
-        if (SetupTriangle(vertices[indexAt(i0)], vertices[indexAt(p + 1)], vertices[indexAt(p + 2)],
-                          mQueue.states[size_t(state)], state, &tri)) {
+        // A corner given twice (the joins between the quads of a strip) covers nothing, as
+        // SetupTriangle would find.
+        if (c0 != c1 && c1 != c2 && c0 != c2 &&
+            SetupTriangle(vertices[c0], vertices[c1], vertices[c2], mQueue.states[size_t(state)], state, &tri)) {
             // A triangle covers about half its bounds (the two halves of a quad, its whole).
             mQueue.work += int64_t(tri.maxX - tri.minX + 1) * (tri.maxY - tri.minY + 1) / 2 *
                            mQueue.states[size_t(state)].pixelCost;

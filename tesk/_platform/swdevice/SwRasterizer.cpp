@@ -1080,26 +1080,28 @@ bool SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const SwDr
     const double px[3] = {X[0] / double(kSub), X[1] / double(kSub), X[2] / double(kSub)};
     const double py[3] = {Y[0] / double(kSub), Y[1] / double(kSub), Y[2] / double(kSub)};
     const double determinant = PlaneDeterminant(px, py);
-    // The attributes at the corners, two at a time: (r, g), (b, a), then (s, t) of each stage.
+    // The attributes at the corners, two at a time: (r, g), (b, a), then (s, t) of each stage;
+    // only those whose planes are needed.
     double f[3][kAttrCount];
-    for (int k = 0; k < 3; ++k) {
-        const Vertex& corner = *v[k];
-        f[k][kR] = Channel(corner.color, 16);
-        f[k][kG] = Channel(corner.color, 8);
-        f[k][kB] = Channel(corner.color, 0);
-        f[k][kA] = corner.color >> 24;
-        for (int stage = 0; stage < 2; ++stage) {
-            const SwStage& st = state.stages[stage];
-            const bool second = st.texCoordIndex == 1;
-            f[k][kS0 + 2 * stage] = double(second ? corner.u1 : corner.u0) * double(std::max(1, st.texWidth));
-            f[k][kT0 + 2 * stage] = double(second ? corner.v1 : corner.v0) * double(std::max(1, st.texHeight));
-        }
-    }
     for (int k = 0; k < kAttrCount; k += 2) {
         // A flat colour is a constant plane; the coordinates of a stage that reads no texture are
         // never used.
         const bool unused = k >= kS0 && (k < kS1 ? !state.stages[0].texels
                                                  : state.activeStages < 2 || !state.stages[1].texels);
+        for (int corner = 0; corner < 3; ++corner) {
+            if (unused || (k < kS0 && t.flatColor && corner > 0))
+                break;
+            const Vertex& vertex = *v[corner];
+            if (k < kS0) {
+                f[corner][k] = Channel(vertex.color, k == kR ? 16 : 0);
+                f[corner][k + 1] = k == kR ? Channel(vertex.color, 8) : vertex.color >> 24;
+                continue;
+            }
+            const SwStage& st = state.stages[(k - kS0) / 2];
+            const bool second = st.texCoordIndex == 1;
+            f[corner][k] = double(second ? vertex.u1 : vertex.u0) * double(std::max(1, st.texWidth));
+            f[corner][k + 1] = double(second ? vertex.v1 : vertex.v0) * double(std::max(1, st.texHeight));
+        }
         if (unused || (k < kS0 && t.flatColor)) {
             for (int m = k; m < k + 2; ++m) {
                 t.base[m] = unused ? 0.0 : f[0][m];
