@@ -11,7 +11,7 @@ bool BandChoice::Banded() const
         return true;
     if (mAlone == 0)
         return false;
-    return mSinceProbe >= mProbeEvery ? !mCurrent : mCurrent;
+    return mSinceProbe >= Wait() ? !mCurrent : mCurrent;
 }
 
 void BandChoice::Record(bool banded, double cost)
@@ -31,23 +31,29 @@ void BandChoice::Record(bool banded, double cost)
         if (mAlone == 0)
             return;
         const bool bandsWin = BandsWin(mBanded, mAlone);
-        if (mSinceProbe < mProbeEvery) {
-            mCurrent = bandsWin; // both ways measured for the first time
-        } else if (bandsWin == banded) {
-            mCurrent = banded;
-            mProbeEvery = kFirstProbe;
-        } else {
-            mProbeEvery = std::min(2 * mProbeEvery, kLastProbe);
+        const bool first = mSinceProbe < Wait();
+        if (bandsWin && !mCurrent) {
+            // Bands won a probe (or the first round): the caller alone is tried again soon.
+            mWaitAlone = kFirstProbe;
+        } else if (!bandsWin && mCurrent && !first) {
+            // Bands lost to a probe of the caller alone after they had been chosen.
+            mWaitBands = std::min(2 * mWaitBands, kLastProbe);
+        } else if (!first) {
+            // The probe lost: the way taken stays, and its rival waits longer.
+            uint32_t& wait = banded ? mWaitBands : mWaitAlone;
+            wait = std::min(2 * wait, kLastProbe);
         }
+        mCurrent = bandsWin;
         mSinceProbe = 0;
         return;
     }
     average = 0.75 * average + 0.25 * cost;
     ++mSinceProbe;
-    // The way taken grew slower than the other was when last tried (the machine got busier or
-    // quieter): the other is tried at once.
-    if (BandsWin(mBanded, mAlone) != mCurrent)
-        mSinceProbe = mProbeEvery;
+    // Bands grew slower than the caller alone was when last tried (the machine got busier):
+    // the caller alone is tried at once. The other way round bands wait their turn: a
+    // caller slowed down by other work on the machine would find bands slower still.
+    if (mCurrent && !BandsWin(mBanded, mAlone))
+        mSinceProbe = Wait();
 }
 
 } // namespace tesk::gfx

@@ -11,10 +11,11 @@ namespace tesk::gfx {
 // the way that proved faster is kept and the other is tried again now and then (a probe of a
 // few pieces, so that one lucky piece does not decide). On a machine whose cores are busy with
 // other work the band threads come late and a probe of bands may cost several times the
-// pieces drawn alone, so each probe that loses doubles the wait before the next one; a probe
-// that wins switches ways and the probes start over. Bands must beat the caller
-// alone by a margin to be chosen, so that noise between two ways about as fast never settles
-// on bands that are slower.
+// pieces drawn alone, so every time bands lose (a probe of them, or to a probe of the caller
+// alone) the wait before the next probe of bands doubles; probes of the caller alone, which
+// cost at most what one thread does, start over each time bands win. Bands must beat the
+// caller alone by a margin to be chosen, so that noise between two ways about as fast never
+// settles on bands that are slower.
 class BandChoice {
 public:
     // Whether the next piece goes to bands.
@@ -23,9 +24,9 @@ public:
     // unit of work.
     void Record(bool banded, double cost);
 
-    // The way taken when not probing, and the pieces between probes (for tests).
+    // The way taken when not probing, and the pieces it is taken before the other is tried.
     bool Current() const { return mCurrent; }
-    uint32_t ProbeEvery() const { return mProbeEvery; }
+    uint32_t Wait() const { return mCurrent ? mWaitAlone : mWaitBands; }
 
     // Bands are chosen when they take at most this share of the time alone.
     static constexpr double kMargin = 0.9;
@@ -42,7 +43,7 @@ private:
     // Moving averages of the cost of each way (0: not measured yet).
     double mBanded = 0, mAlone = 0;
     bool mCurrent = true;
-    uint32_t mProbeEvery = kFirstProbe, mSinceProbe = 0;
+    uint32_t mWaitBands = kFirstProbe, mWaitAlone = kFirstProbe, mSinceProbe = 0;
     // The pieces of the probe under way and their costs.
     int mProbePieces = 0;
     double mProbeSum = 0;

@@ -74,7 +74,7 @@ TEST(BandChoice, ASlowerCurrentWayTriesTheOtherAtOnce)
     BandChoice choice;
     BandedPieces(choice, 200, [](bool way, int) { return way ? 0.5 : 1.0; });
     ASSERT_TRUE(choice.Current());
-    ASSERT_GT(choice.ProbeEvery(), BandChoice::kFirstProbe);
+    ASSERT_GT(choice.Wait(), BandChoice::kFirstProbe);
     int firstAlone = -1;
     for (int piece = 0; piece < 12; ++piece) {
         const bool way = choice.Banded();
