@@ -58,15 +58,15 @@ const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped
                                   "11200 click 512 440\n"  // its message's button
                                   "11500 click 512 468\n"  // the extras book
                                   "12000 capture extras.png\n"
-                                  "12200 click 794 676\n"  // the next page
-                                  "12800 click 852 60\n"   // closed
+                                  "12200 click 794 716\n"  // the next page
+                                  "12800 click 852 100\n"  // closed
                                   "13200 capture menu.png\n"
                                   "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
                                   "38000 click 512 440\n40000 click 512 440\n42000 click 512 440\n"
                                   "44000 click 764 44\n"  // the display's guide button
                                   "45000 capture guide.png\n"
-                                  "45300 click 794 676\n"  // the next page
-                                  "46000 click 852 60\n"   // closed
+                                  "45300 click 794 716\n"  // the next page
+                                  "46000 click 852 100\n"  // closed
                                   "46500 capture shore.png\n"
                                   "47000 close\n";
 
@@ -173,18 +173,18 @@ TEST_F(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRe
     // The book's parchment below its picture, which shows the night sky of the island.
     const CapturedPicture extras(run.Frame("extras.png"));
     EXPECT_TRUE(IsParchment(extras.At(300, 560)));
-    EXPECT_LT(extras.At(170, 215) >> 16, 0x40u);
+    EXPECT_LT(extras.At(170, 255) >> 16, 0x40u);
     EXPECT_FALSE(IsParchment(menu.At(300, 560)));
     // The page's text has one straight left edge: its first line starts where the wrapped
     // lines below it start.
-    const int firstLine = LeftmostInk(extras, 500, 165, 200, 26);
+    const int firstLine = LeftmostInk(extras, 500, 205, 200, 26);
     EXPECT_GT(firstLine, 500);
-    EXPECT_NEAR(firstLine, LeftmostInk(extras, 500, 193, 200, 140), 2);
+    EXPECT_NEAR(firstLine, LeftmostInk(extras, 500, 233, 200, 140), 2);
 
     // In play the guide opens at the page turned in the menu: the Shore under its grey sky.
     const CapturedPicture guide(run.Frame("guide.png"));
     EXPECT_TRUE(IsParchment(guide.At(300, 560)));
-    EXPECT_GT(guide.At(170, 215) >> 16, 0x60u);
+    EXPECT_GT(guide.At(170, 255) >> 16, 0x60u);
     EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("shore.png"), 300, 560)));
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;

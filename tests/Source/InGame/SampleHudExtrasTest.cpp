@@ -203,6 +203,17 @@ TEST_F(SampleHudExtrasTest, TheGuideButtonOpensTheStrategyGuideOverTheDisplay)
     EXPECT_TRUE(hud->HasWidget(guide));
     EXPECT_NE(guide->State().pageWidget, nullptr);
     EXPECT_NE(guide->State().guidePath.str().find("CEGuideWidget.gui.xml"), std::string::npos);
+    // Its close tab lies clear of the display's buttons around it.
+    const GuiNodeButton* close = guide->CloseButton();
+    ASSERT_NE(close, nullptr);
+    for (const char* id : {"menu", "task_list", "sg", "diary", "photo", "hint", "flash_light"}) {
+        const GuiNodeButton* button = hud->FindButton(nstd::string(id));
+        ASSERT_NE(button, nullptr) << id;
+        const int left = hud->mX + button->mX, top = hud->mY + button->mY;
+        const bool apart = close->mX >= left + button->mWidth || left >= close->mX + close->mWidth ||
+                           close->mY >= top + button->mHeight || top >= close->mY + close->mHeight;
+        EXPECT_TRUE(apart) << id << " under the close tab at " << close->mX << "," << close->mY;
+    }
     guide->OnButton(SG_Widget::kCloseId);
     EXPECT_FALSE(hud->HasWidget(guide));
 }
