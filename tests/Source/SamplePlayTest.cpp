@@ -764,7 +764,7 @@ TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
     EXPECT_NE(shore.find("<BeltPackItems>1 "), std::string::npos) << shore;
     const std::string end = run.Profile();
     EXPECT_NE(end.find("<Page id=\"_story.lighthouse\" />"), std::string::npos) << end;
-    for (const char* page : {"tower", "watch"})
+    for (const char* page : {"tower", "watch", "lamp"})
         EXPECT_NE(end.find(std::string("<Page id=\"") + page + "\" />"), std::string::npos) << page;
     for (const char* done : {"door_dark", "lamp_window", "lamp_rail", "note"})
         EXPECT_NE(end.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
