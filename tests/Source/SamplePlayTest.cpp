@@ -44,6 +44,14 @@ public:
     }
     Route& Move(int x, int y, int dt = 1000) { return Line("move " + std::to_string(x) + ' ' + std::to_string(y), dt); }
     Route& Capture(const std::string& file, int dt = 200) { return Line("capture " + file, dt); }
+    // A click on each of the points in turn, dt apart.
+    template <size_t N>
+    Route& ClickEach(const int (&points)[N][2], int dt)
+    {
+        for (const auto& at : points)
+            Click(at[0], at[1], dt);
+        return *this;
+    }
     Route& Wait(int dt)
     {
         mT += dt;
@@ -117,9 +125,7 @@ std::string StoryToTheMapScript()
     // thimble, spoon and the moth that comes once the list names it.
     const int finds[][2] = {{236, 238}, {318, 362}, {568, 530}, {640, 410}, {123, 192}, {632, 408}, {90, 640},
                             {250, 300}, {228, 334}, {924, 614}, {568, 94},  {676, 326}, {880, 318}, {806, 236}};
-    for (const auto& at : finds)
-        route.Click(at[0], at[1], 1300);
-    route.Wait(1500).Move(1000, 300, 1000).Capture("found.png", 8200);
+    route.ClickEach(finds, 1300).Wait(1500).Move(1000, 300, 1000).Capture("found.png", 8200);
     // Up the ladder; the cloth, the key under it; down through the hatch in the loft's floor.
     route.Click(650, 150, 4000).Click(520, 498, 2000).Click(456, 552, 2500);
     route.Click(910, 670, 4000);
@@ -178,9 +184,7 @@ std::string StoryEndScript()
     // fish hook, horseshoe and moth.
     const int watchFinds[][2] = {{688, 292}, {952, 362}, {790, 586}, {236, 468}, {376, 238}, {96, 226}, {912, 462},
                                  {956, 118}, {176, 392}, {200, 180}, {64, 592},  {122, 648}, {785, 78}, {334, 376}};
-    for (const auto& at : watchFinds)
-        route.Click(at[0], at[1], 1300);
-    route.Wait(1500).Move(1000, 300, 1000).Capture("watch_done.png", 8200);
+    route.ClickEach(watchFinds, 1300).Wait(1500).Move(1000, 300, 1000).Capture("watch_done.png", 8200);
     // The close-up (its frame's corner at 272, 204): the large wheel held to the small
     // spindle, then set on its own; the middle and the small wheel on theirs.
     route.Click(785, 254, 2500).Capture("clockwork.png");
@@ -192,9 +196,7 @@ std::string StoryEndScript()
     // brush and moth.
     const int finds[][2] = {{296, 500}, {762, 410}, {132, 412}, {118, 604}, {808, 588}, {182, 402},
                             {988, 222}, {122, 472}, {846, 404}, {900, 532}, {912, 592}, {686, 300}};
-    for (const auto& at : finds)
-        route.Click(at[0], at[1], 1500);
-    route.Wait(1500).Move(1000, 300, 700).Capture("note_shown.png", 9000);
+    route.ClickEach(finds, 1500).Wait(1500).Move(1000, 300, 700).Capture("note_shown.png", 9000);
     route.Click(150, 650, 3000).Capture("note.png", 13500);
     route.Click(512, 400, 4500).Click(912, 724, 5000).Capture("menu.png", 1000);
     return route.Close();
