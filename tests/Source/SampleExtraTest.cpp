@@ -101,7 +101,9 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 524\n"  // t
                                       "34900 click 512 270\n"  // the top shutter
                                       "35900 click 512 640\n"  // the close-up's "OK"
                                       "36900 capture opened.png\n"
-                                      "37400 close\n";
+                                      "37400 click 836 44\n"  // the diary
+                                      "38400 capture diary.png\n"
+                                      "38800 close\n";
 
 // The second visit: the player's lantern on and off, the chart, the keeper's letter read and
 // the darkened cave clicked.
@@ -387,6 +389,24 @@ TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLette
     EXPECT_EQ(inkBetween(366, 388), 0) << "the paragraphs run together";
     EXPECT_GT(inkBetween(390, 500), 60) << "the second paragraph";
     EXPECT_GT(inkBetween(530, 570), 20) << "the signature";
+}
+
+// Entering the cave writes the diary's page for it, once over the two visits; the diary opens
+// on it, its heading and lines in ink on the left-hand page.
+TEST_F(SampleExtraTest, TheDiaryKeepsAPageForTheCaveWrittenOnEntering)
+{
+    const SampleRun& run = Played("keepers_tale");
+    ExpectSaved(run.ProfileAfter(0), {"<Page id=\"cave\" />"});
+    const std::string profile = run.Profile();
+    const size_t first = profile.find("<Page id=\"cave\" />");
+    EXPECT_NE(first, std::string::npos) << profile;
+    EXPECT_EQ(profile.find("<Page id=\"cave\" />", first + 1), std::string::npos) << "written twice\n" << profile;
+    const CapturedPicture diary(run.Frame("diary.png"));
+    ASSERT_TRUE(diary.FullSize());
+    EXPECT_TRUE(IsParchment(diary.At(290, 500)));
+    EXPECT_GT(InkRows(diary, 110, 110, 360, 40).size(), 20u) << "the page's heading";
+    EXPECT_GT(InkRows(diary, 110, 180, 360, 140).size(), 60u) << "the page's lines";
+    EXPECT_TRUE(InkRows(diary, 560, 140, 360, 500).empty()) << "the facing page holds nothing";
 }
 
 // The cave's own life: the ship's lamp swinging from its hook, the jar leaning with its

@@ -111,7 +111,7 @@ protected:
 // them, each marking the display's button, and the diary stays closed.
 TEST_F(SampleDiaryTest, PagesArriveThroughGameEventsWhileTheDiaryStaysClosed)
 {
-    EXPECT_EQ(booksAtStart, (std::vector<size_t>{7, 3, 6}));
+    EXPECT_EQ(booksAtStart, (std::vector<size_t>{8, 3, 6}));
     EXPECT_EQ(button->states, (std::vector<std::string>{"new_page", "new_page", "new_page", "new_page"}));
     EXPECT_FALSE(board->IsDiaryShown());
 }
@@ -258,7 +258,7 @@ TEST_F(SampleDiaryTest, TheDevelopersAllPagesRequestRebuildsAShownDiary)
 {
     board->ShowDiary(1);
     board->AddAllDiaryPages();
-    EXPECT_EQ(diary->OpenedPages().size(), 10u);
+    EXPECT_EQ(diary->OpenedPages().size(), 11u);
     EXPECT_TRUE(board->IsDiaryShown());
 }
 
