@@ -403,6 +403,35 @@ TEST(SampleContent, TextFontsCoverEveryStringTable) {
   EXPECT_GE(tables, 3);
 }
 
+// A localised string table hides the base table of the same path whole, so it has to give
+// every id the base one gives: a missing one shows as its "[absent]" placeholder.
+TEST(SampleContent, LocalisedTablesGiveEveryIdOfTheTablesTheyHide) {
+  ContentView view;
+  auto ids = [&](const std::string& name) {
+    std::set<std::string> found;
+    TiXmlDocument document;
+    document.Parse(view.Read(name).c_str());
+    const TiXmlElement* root = document.RootElement();
+    EXPECT_NE(root, nullptr) << name;
+    for (const TiXmlElement* e = root ? root->FirstChildElement("String") : nullptr; e;
+         e = e->NextSiblingElement("String")) {
+      if (e->Attribute("id")) found.insert(e->Attribute("id"));
+    }
+    return found;
+  };
+  const std::string prefix = "localized/";
+  int tables = 0;
+  for (const std::string& name : view.Names()) {
+    if (name.rfind(prefix, 0) != 0 || name.find("/strings/") == std::string::npos) continue;
+    std::string hidden = name.substr(name.find('/', prefix.size()) + 1);  // past "localized/<lang>/"
+    ASSERT_TRUE(view.Has(hidden)) << name << " hides no base table";
+    std::set<std::string> localised = ids(name);
+    for (const std::string& id : ids(hidden)) EXPECT_TRUE(localised.count(id)) << name << " lacks " << id;
+    ++tables;
+  }
+  EXPECT_GE(tables, 2);
+}
+
 // GUI prototypes name their pictures and fonts by manifest id and their script class by a
 // path relative to the prototype's folder, without ".nut". The prototypes of the group
 // "Init" are built for the title screen, before the script host starts: they name no class
