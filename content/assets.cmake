@@ -78,6 +78,12 @@ content_paint(world images/guide/stairs.jpg guide_stairs.recipe)
 content_paint(world images/guide/watch.jpg guide_watch.recipe)
 content_paint(world images/guide/lamp.jpg guide_lamp.recipe)
 content_paint(world images/guide/cave.jpg guide_cave.recipe)
+# The extras book's pictures drawn for it: the film's still with its boat, the boatman close
+# up, the lamp room with its beam, the sea cave with its lamps and ripples.
+content_paint(world images/extras/boat.jpg extras_boat.recipe)
+content_paint(world images/extras/boatman.jpg extras_boatman.recipe)
+content_paint(world images/extras/lamp_room.jpg extras_lamp_room.recipe)
+content_paint(world images/extras/cave.jpg extras_cave.recipe)
 content_paint(world images/ui/panel_tall.png ui_panel_tall.recipe)
 content_paint(world images/ui/frame.png ui_frame.recipe)
 content_paint(world images/ui/small_norm.png ui_small_norm.recipe)
