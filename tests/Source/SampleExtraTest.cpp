@@ -72,6 +72,20 @@ const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped
 
 const std::string kToTheMenu = programtest::kTitleAndIntroSkipped;
 
+// The strategy guide's pages, each as a new player in play turns to it from the first.
+constexpr int kGuidePages = 12;
+
+std::string GuidePagesScript()
+{
+    std::string script = programtest::kNewGameToTheShore + "44000 click 764 44\n";  // the display's guide button
+    for (int page = 1; page <= kGuidePages; ++page) {
+        const int at = 44800 + page * 700;
+        script += std::to_string(at) + " capture guide_" + std::to_string(page) + ".png\n" + std::to_string(at + 200) +
+                  " click 794 716\n";  // the next page
+    }
+    return script + "54000 close\n";
+}
+
 // The tale's first visit: its opening remark passed, the locked cage, the crab and the chart
 // clicked bare-handed (a remark each, passed too); the bucket over the crab, the key offered to the chart, then to the cage; the
 // lamp's lens between its shutters, the top shutter, the close-up's "OK".
@@ -129,6 +143,7 @@ public:
         if (!EditionBuilt())
             return;
         runs.Add("extras", {kExtrasScript}, PlayTheEdition);
+        runs.Add("guide", {GuidePagesScript()}, PlayTheEdition);
         runs.Add("keepers_tale", {kFirstVisitScript, kSecondVisitScript}, [](SampleRun& run) {
             PlayTheEdition(run);
             WriteFinishedStoryPlayer(run.Data());
@@ -191,6 +206,56 @@ TEST_F(SampleExtraTest, TheEditionsExtrasBookAndGuideShareThePageTheKeeperLastRe
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<GuideListNum>2</GuideListNum>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<ExtraPlayIsEnabled>0</ExtraPlayIsEnabled>"), std::string::npos) << profile;
+}
+
+// How many pixels of a rectangle are the guide's marks' red.
+int MarkRedCount(const CapturedPicture& picture, int x0, int y0, int w, int h)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint32_t rgb = picture.At(x, y);
+            const int red = int(rgb >> 16 & 255), green = int(rgb >> 8 & 255), blue = int(rgb & 255);
+            count += red > 140 && green < 80 && blue < 60 && red > 2 * green + 40;
+        }
+    return count;
+}
+
+// The rows of a rectangle that hold the guide's dark brown ink.
+int LastInkRow(const CapturedPicture& picture, int x0, int y0, int w, int h)
+{
+    int last = -1;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if ((picture.At(x, y) >> 16 & 255) < 110) {
+                last = y;
+                break;
+            }
+    return last;
+}
+
+// Every page of the guide, turned through from the first: its picture is its own (no two
+// pages in a row show the same) and carries the numbered marks its text names; its text
+// ends well above the foot of its column, where a longer one would be cut off; the last page
+// has no page after it.
+TEST_F(SampleExtraTest, EachPageOfTheGuideShowsItsOwnMarkedPictureAndItsWholeText)
+{
+    const SampleRun& run = Played("guide");
+    double lastMean = -1;
+    for (int page = 1; page <= kGuidePages; ++page) {
+        const CapturedPicture frame(run.Frame("guide_" + std::to_string(page) + ".png"));
+        ASSERT_TRUE(frame.FullSize()) << page;
+        EXPECT_TRUE(IsParchment(frame.At(300, 560))) << page;
+        EXPECT_GT(MarkRedCount(frame, 162, 250, 320, 240), 300) << "no marks on page " << page;
+        const double mean = frame.Mean(162, 250, 320, 240);
+        EXPECT_GT(std::fabs(mean - lastMean), 0.5) << "page " << page << " shows the page before's picture";
+        lastMean = mean;
+        const int lastLine = LastInkRow(frame, 542, 205, 336, 475);
+        EXPECT_GT(lastLine, 230) << "no text on page " << page;
+        EXPECT_LT(lastLine, 640) << "the text of page " << page << " runs to the foot of its column";
+        // The next page's button, on every page but the last.
+        EXPECT_EQ(IsParchment(frame.At(740, 716)), page == kGuidePages) << page;
+    }
 }
 
 // Every saved text is in the profile.

@@ -18,6 +18,8 @@ class RecipeLine {
       : mFile(std::move(file)), mLine(line), mWords(std::move(words)) {}
 
   const std::string& Command() const { return mWords[0]; }
+  // The recipe file the command was read from.
+  const std::string& File() const { return mFile; }
   size_t Count() const { return mWords.size(); }
   const std::string& Text(size_t index) const;
   double Number(size_t index) const;

@@ -19,6 +19,9 @@
 //   grain SEED AMOUNT             deterministic noise over the whole picture
 //   repeat N DX DY ... end        the block N times, shifted by (DX, DY) each time
 //   include FILE                  the commands of another recipe (same folder)
+//   place FILE X Y [SCALE [ANGLE]]  the picture of another recipe (same folder), painted on
+//                                 its own canvas and set down centred at X Y, scaled and
+//                                 turned by ANGLE as a level sets down an object's picture
 #include "paint/RecipePainter.h"
 
 #include <cairo-ft.h>
@@ -43,7 +46,8 @@ namespace {
 
 using toolkit::RecipeLine;
 
-// Includes nest at most this deep: deeper means a recipe includes itself.
+// Includes and placed pictures nest at most this deep: deeper means a recipe includes or
+// places itself.
 constexpr int kMaxIncludeDepth = 8;
 
 constexpr double kDegrees = M_PI / 180.0;
@@ -72,9 +76,17 @@ class RecipePainter {
   RecipePainter(std::vector<RecipeLine> lines, std::string fontFolder)
       : mLines(std::move(lines)), mFontFolder(std::move(fontFolder)) {}
 
+  // The painter of a placed picture: it takes its fonts from the painter that places it.
+  RecipePainter(std::vector<RecipeLine> lines, RecipePainter& placer)
+      : mLines(std::move(lines)),
+        mFontFolder(placer.mFontFolder),
+        mFontOwner(placer.mFontOwner),
+        mDepth(placer.mDepth + 1) {}
+
   ~RecipePainter() {
     if (mCairo) cairo_destroy(mCairo);
     if (mSurface) cairo_surface_destroy(mSurface);
+    if (mFontOwner != this) return;
     for (auto& [name, face] : mCairoFaces) cairo_font_face_destroy(face);
     // cairo keeps faces in its caches after the last reference; emptying them runs the
     // user-data hook that closes each FreeType face before the library goes.
@@ -83,11 +95,15 @@ class RecipePainter {
   }
 
   toolkit::Picture Run() {
-    if (mLines.empty() || mLines[0].Command() != "size") {
-      toolkit::Fail("a recipe starts with 'size W H'");
-    }
-    RunBlock(0, mLines.size());
+    PaintAll();
     return TakePicture();
+  }
+
+  // Runs the recipe and hands over its canvas (the caller destroys it).
+  cairo_surface_t* RunToSurface() {
+    PaintAll();
+    cairo_surface_flush(mSurface);
+    return cairo_surface_reference(mSurface);
   }
 
  private:
@@ -146,12 +162,40 @@ class RecipePainter {
         {"scale", &RecipePainter::Scale},      {"operator", &RecipePainter::Operator},
         {"font", &RecipePainter::Font},        {"text", &RecipePainter::Text},
         {"textpath", &RecipePainter::TextPath}, {"scatter", &RecipePainter::Scatter},
-        {"grain", &RecipePainter::Grain},
+        {"grain", &RecipePainter::Grain},      {"place", &RecipePainter::Place},
     };
     auto found = kCommands.find(line.Command());
     if (found == kCommands.end()) line.Fail("unknown command '" + line.Command() + "'");
     if (!mCairo && line.Command() != "size") line.Fail("'size' must come first");
     (this->*found->second)(line);
+  }
+
+  void PaintAll() {
+    if (mLines.empty() || mLines[0].Command() != "size") {
+      toolkit::Fail("a recipe starts with 'size W H'");
+    }
+    RunBlock(0, mLines.size());
+  }
+
+  void Place(const RecipeLine& line) {
+    line.Expect(3);
+    if (mDepth >= kMaxIncludeDepth) line.Fail("placed pictures nest too deep");
+    const std::string path = (std::filesystem::path(line.File()).parent_path() / line.Text(1)).string();
+    double scale = line.Count() > 4 ? line.Number(4) : 1.0;
+    double angle = line.Count() > 5 ? line.Number(5) : 0.0;
+    if (scale <= 0) line.Fail("the scale of a placed picture must be positive");
+    RecipePainter inner(ExpandIncludes(path, mDepth + 1), *this);
+    cairo_surface_t* picture = inner.RunToSurface();
+    double width = cairo_image_surface_get_width(picture);
+    double height = cairo_image_surface_get_height(picture);
+    cairo_save(mCairo);
+    cairo_translate(mCairo, line.Number(2), line.Number(3));
+    cairo_rotate(mCairo, angle * kDegrees);
+    cairo_scale(mCairo, scale, scale);
+    cairo_set_source_surface(mCairo, picture, -width / 2, -height / 2);
+    cairo_paint(mCairo);
+    cairo_restore(mCairo);
+    cairo_surface_destroy(picture);
   }
 
   void Size(const RecipeLine& line) {
@@ -326,6 +370,7 @@ class RecipePainter {
   }
 
   cairo_font_face_t* FontFace(const RecipeLine& line, const std::string& file) {
+    if (mFontOwner != this) return mFontOwner->FontFace(line, file);
     auto found = mCairoFaces.find(file);
     if (found != mCairoFaces.end()) return found->second;
     if (!mFreeType && FT_Init_FreeType(&mFreeType) != 0) line.Fail("FreeType did not start");
@@ -457,6 +502,10 @@ class RecipePainter {
   FT_Library mFreeType = nullptr;
   std::map<std::string, cairo_font_face_t*> mCairoFaces;
   bool mHasFont = false;
+  // Whose FreeType library and faces the fonts come from: this painter's own, or those of
+  // the painter that places this one's picture.
+  RecipePainter* mFontOwner = this;
+  int mDepth = 0;
 };
 
 }  // namespace
