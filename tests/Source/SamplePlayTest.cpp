@@ -134,9 +134,11 @@ std::string StoryToTheMapScript()
     route.Click(420, 474, 6000);
     // The boatman asked; the journal's answer (the choice's second line) and his reply.
     route.Click(556, 400, 2500).Capture("choice.png").Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
-    // The rock pool: the net onto the crab on the left, the one on the right, the one at the
+    // The rock pool: the net taken up and the close-up closed by a click beside it, then
+    // opened again; the net onto the crab on the left, the one on the right, the one at the
     // top, taken up again from where each lay; then the key freed in the middle.
     route.Click(505, 652, 2500).Capture("pool.png");
+    route.Click(682, 484, 1000).Click(900, 200, 1500).Click(505, 652, 2500).Capture("pool_again.png");
     route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
     route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
     // The iron key from the belt's second slot onto the boathouse door; the lantern and the
@@ -412,14 +414,18 @@ TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
     EXPECT_FALSE(Warm(open.At(462, 394), 60)) << std::hex << open.At(462, 394);
 }
 
-// The cottage's drawer shows the key's brass; the pool's three red crabs are all caught.
+// The cottage's drawer shows the key's brass; the pool's net, taken up when its close-up
+// closed, lies on its rock again when it opens; the pool's three red crabs are all caught.
 TEST_F(SamplePlayTest, TheDrawerHoldsTheKeyAndThePoolsCrabsAreCaught)
 {
     const SampleRun& run = Played("story");
     EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 592, 400), 100));
     const CapturedPicture pool(run.Frame("pool.png"));
+    const CapturedPicture again(run.Frame("pool_again.png"));
     const CapturedPicture caught(run.Frame("crabs_caught.png"));
-    ASSERT_TRUE(pool.FullSize() && caught.FullSize());
+    ASSERT_TRUE(pool.FullSize() && again.FullSize() && caught.FullSize());
+    auto netWhite = +[](uint32_t rgb) { return (rgb >> 16) > 200 && (rgb >> 8 & 255) > 200 && (rgb & 255) > 200; };
+    EXPECT_GT(CountPixels(again, 650, 430, 715, 495, netWhite), 60) << "the net's white ring on its rock";
     EXPECT_GT(CountPixels(pool, 290, 220, 740, 560, CrabRed), 2000);
     EXPECT_LT(CountPixels(caught, 290, 220, 740, 560, CrabRed), 50);
 }
