@@ -418,9 +418,12 @@ void MainScreen::CloseNewGameDialog(bool ok)
     if (state == nullptr)
         return;
     const bool story = state->GameMode == ProfileGameState::kModeStory;
-    if (story)
+    if (story) {
         state->ResetStory();
-    else
+        // The story played again starts with an empty diary: the pages of the last game
+        // would tell the player what is still ahead.
+        state->DiaryPages.clear();
+    } else
         state->ResetExtra();
     RefreshButtons();
     Play(!story);

@@ -134,9 +134,11 @@ std::string StoryToTheMapScript()
     route.Click(420, 474, 6000);
     // The boatman asked; the journal's answer (the choice's second line) and his reply.
     route.Click(556, 400, 2500).Capture("choice.png").Click(560, 679, 2500).Click(556, 400, 2000).Click(556, 400, 2000);
-    // The rock pool: the net onto the crab on the left, the one on the right, the one at the
+    // The rock pool: the net taken up and the close-up closed by a click beside it, then
+    // opened again; the net onto the crab on the left, the one on the right, the one at the
     // top, taken up again from where each lay; then the key freed in the middle.
     route.Click(505, 652, 2500).Capture("pool.png");
+    route.Click(682, 484, 1000).Click(900, 200, 1500).Click(505, 652, 2500).Capture("pool_again.png");
     route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
     route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
     // The iron key from the belt's second slot onto the boathouse door; the lantern and the
@@ -168,8 +170,9 @@ std::string StoryToTheMapScript()
 // completion overlay leads on to the dark stairs: their door refuses the climb until the
 // matches from the landing have lit both wall lamps. In the watch room at their head the
 // hatch up and the stopped clockwork refuse until its fourteen things are found; then the
-// clockwork's close-up opens: a wheel held to the wrong spindle is turned away, and the three
-// wheels set on their own spindles start it and lift the hatch. In the lamp room the keeper's
+// clockwork's close-up opens: a wheel held to the wrong spindle is turned away, a wheel still
+// in hand when the close-up closes goes back to its ledge, and the three wheels set on their
+// own spindles start it and lift the hatch. In the lamp room the keeper's
 // note shows once its twelve things are found; read, it ends the location; a click leads on
 // to the ending, which its plate skips, and the game returns to the menu.
 std::string StoryEndScript()
@@ -186,9 +189,14 @@ std::string StoryEndScript()
                                  {956, 118}, {176, 392}, {200, 180}, {64, 592},  {122, 648}, {785, 78}, {334, 376}};
     route.ClickEach(watchFinds, 1300).Wait(1500).Move(1000, 300, 1000).Capture("watch_done.png", 8200);
     // The close-up (its frame's corner at 272, 204): the large wheel held to the small
-    // spindle, then set on its own; the middle and the small wheel on theirs.
+    // spindle; the close-up closed by a click beside it with the wheel still in hand, and
+    // opened again; the wheel taken from its ledge again and set on its own spindle; the
+    // middle and the small wheel on theirs.
     route.Click(785, 254, 2500).Capture("clockwork.png");
-    route.Click(692, 510, 1000).Click(546, 317, 1500).Capture("too_big.png", 2500).Click(436, 394, 2000);
+    route.Click(692, 510, 1000).Click(546, 317, 1500).Capture("too_big.png", 2500);
+    route.Click(600, 600, 1500).Capture("closed_holding.png", 1000);
+    route.Click(785, 254, 2500).Capture("clockwork_again.png");
+    route.Click(692, 510, 1000).Click(436, 394, 2000);
     route.Click(336, 522, 1000).Click(568, 402, 2000).Click(508, 528, 1000).Click(546, 317, 1500);
     route.Capture("wheels.png", 3000).Move(1000, 300, 300).Capture("hatch_open.png", 500);
     route.Click(512, 300, 4500).Move(1000, 300, 300).Capture("lamp.png", 500);
@@ -406,14 +414,18 @@ TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
     EXPECT_FALSE(Warm(open.At(462, 394), 60)) << std::hex << open.At(462, 394);
 }
 
-// The cottage's drawer shows the key's brass; the pool's three red crabs are all caught.
+// The cottage's drawer shows the key's brass; the pool's net, taken up when its close-up
+// closed, lies on its rock again when it opens; the pool's three red crabs are all caught.
 TEST_F(SamplePlayTest, TheDrawerHoldsTheKeyAndThePoolsCrabsAreCaught)
 {
     const SampleRun& run = Played("story");
     EXPECT_TRUE(Warm(CapturedPixel(run.Frame("drawer.png"), 592, 400), 100));
     const CapturedPicture pool(run.Frame("pool.png"));
+    const CapturedPicture again(run.Frame("pool_again.png"));
     const CapturedPicture caught(run.Frame("crabs_caught.png"));
-    ASSERT_TRUE(pool.FullSize() && caught.FullSize());
+    ASSERT_TRUE(pool.FullSize() && again.FullSize() && caught.FullSize());
+    auto netWhite = +[](uint32_t rgb) { return (rgb >> 16) > 200 && (rgb >> 8 & 255) > 200 && (rgb & 255) > 200; };
+    EXPECT_GT(CountPixels(again, 650, 430, 715, 495, netWhite), 60) << "the net's white ring on its rock";
     EXPECT_GT(CountPixels(pool, 290, 220, 740, 560, CrabRed), 2000);
     EXPECT_LT(CountPixels(caught, 290, 220, 740, 560, CrabRed), 50);
 }
@@ -772,6 +784,12 @@ TEST_F(SamplePlayTest, EachStepOfTheStoryWaitsForTheOneBefore)
         EXPECT_NE(end.find(std::string("<Obj id=\"") + done + "\" state=\"-1\""), std::string::npos) << done;
 }
 
+// The polished brass of the clockwork's wheels.
+bool Brass(uint32_t rgb)
+{
+    return (rgb >> 16) > 0xC0 && (rgb >> 8 & 255) > 0x90 && (rgb & 255) < 0x70;
+}
+
 // The watch room at the head of the stairs: its list on the panel; the hatch and the stopped
 // clockwork each refuse with a remark, and so does a wheel held to a spindle it does not fit;
 // the list done, the panel says where the wheels go and the clockwork's case opens close up,
@@ -791,6 +809,13 @@ TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
     const CapturedPicture wheels(run.Frame("wheels.png"));
     ASSERT_TRUE(clockwork.FullSize() && wheels.FullSize());
     EXPECT_GT(clockwork.Mean(434, 392, 5, 5), 180.0) << "the bare pin";
+    // Closed with the large wheel in hand, the close-up leaves no wheel at the pointer in the
+    // watch room: the floor boards round it; opened again, the wheel lies back on its ledge.
+    const CapturedPicture closed(run.Frame("closed_holding.png"));
+    const CapturedPicture again(run.Frame("clockwork_again.png"));
+    ASSERT_TRUE(closed.FullSize() && again.FullSize());
+    EXPECT_LT(CountPixels(closed, 560, 560, 600, 600, Brass), 20) << "a wheel left in hand";
+    EXPECT_GT(CountPixels(again, 670, 490, 714, 530, Brass), 200) << "the wheel back on its ledge";
     EXPECT_LT(wheels.Mean(434, 392, 5, 5), 120.0) << "the wheel's bored hub over it";
     EXPECT_TRUE(Warm(wheels.At(436, 360), 60)) << std::hex << wheels.At(436, 360);
     // The hatch: dark boards while shut, the lamp room's light once the clockwork lifts it.
