@@ -119,8 +119,8 @@ const std::string kFirstVisitScript = kToTheMenu + "10000 click 512 524\n"  // t
                                       "38400 capture diary.png\n"
                                       "38800 close\n";
 
-// The second visit: the player's lantern on and off, the chart, the keeper's letter read and
-// the darkened cave clicked.
+// The second visit: the player's lantern on and off, the chart, the diary's tasks looked at,
+// the keeper's letter read and the darkened cave clicked.
 const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 524\n"
                                        "23000 capture tide.png\n"
                                        "23200 click 980 44\n"  // the player's lantern on
@@ -130,10 +130,15 @@ const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 524\n"
                                        "25000 click 110 470\n"  // the chart
                                        "27000 capture lit.png\n"
                                        "30000 capture letter.png\n"
-                                       "30500 click 700 500\n"  // the letter
-                                       "33000 capture letter_read.png\n"
-                                       "46500 click 512 400\n"  // on to the menu
-                                       "49000 close\n";
+                                       "30200 click 836 44\n"   // the diary
+                                       "31000 click 760 60\n"   // its tasks
+                                       "31800 capture diary_tasks.png\n"
+                                       "32000 click 1010 380\n"  // closed
+                                       "32800 capture letter_again.png\n"
+                                       "33000 click 700 500\n"  // the letter
+                                       "35500 capture letter_read.png\n"
+                                       "49000 click 512 400\n"  // on to the menu
+                                       "51500 close\n";
 
 class SampleExtraTest : public programtest::PlayedRunsTest<SampleExtraTest> {
 public:
@@ -457,7 +462,7 @@ TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLette
 }
 
 // Entering the cave writes the diary's page for it, once over the two visits; the diary opens
-// on it, its heading and lines in ink on the left-hand page.
+// on it, its heading and lines in ink on the left-hand page. Its tasks stay within their page.
 TEST_F(SampleExtraTest, TheDiaryKeepsAPageForTheCaveWrittenOnEntering)
 {
     const SampleRun& run = Played("keepers_tale");
@@ -472,6 +477,16 @@ TEST_F(SampleExtraTest, TheDiaryKeepsAPageForTheCaveWrittenOnEntering)
     EXPECT_GT(InkRows(diary, 110, 110, 360, 40).size(), 20u) << "the page's heading";
     EXPECT_GT(InkRows(diary, 110, 180, 360, 140).size(), 60u) << "the page's lines";
     EXPECT_TRUE(InkRows(diary, 560, 140, 360, 500).empty()) << "the facing page holds nothing";
+
+    // Its Tasks book with the letter still to read: the task's line, longer than the page is
+    // wide, wraps within the page's frame (86 to 488).
+    const CapturedPicture tasks(run.Frame("diary_tasks.png"));
+    ASSERT_TRUE(tasks.FullSize());
+    EXPECT_GT(InkRows(tasks, 100, 180, 370, 80).size(), 30u) << "the open task";
+    EXPECT_TRUE(InkRows(tasks, 62, 180, 20, 120).empty()) << "the task runs out of the page on the left";
+    EXPECT_TRUE(InkRows(tasks, 492, 180, 40, 120).empty()) << "the task runs into the fold";
+    // The diary closed by a click beside it, the letter waiting in the lamp's light.
+    EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("letter_again.png"), 290, 500)));
 }
 
 // The cave's own life: the ship's lamp swinging from its hook, the jar leaning with its
