@@ -139,6 +139,9 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     // darker sand below it where the belt reaches.
     EXPECT_GT(PixelAt(*picture, 760, 636) >> 16 & 255, 0xE0u);
     EXPECT_LT(PixelAt(*picture, 760, 668) >> 16 & 255, 0xC8u);
+    // The path up the headland passes behind the cottage: the wall's pale plaster (#D8D2C4)
+    // at its lower right corner, not the path's sandy tan over it.
+    EXPECT_GT(PixelAt(*picture, 730, 292) & 255, 0xB8u);
     goldentest::ExpectGolden(*picture, "shore_level");
 }
 

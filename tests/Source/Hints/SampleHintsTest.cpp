@@ -248,6 +248,44 @@ TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPo
     EXPECT_GT(BrightenedPixels(*dark, *hook, hx + 40, hy, 4, 12), 8) << "the mark on the hook";
 }
 
+// Asked once the journal is found, the boatman tells of the rock pool: the hint leaves him for
+// the pool. Asked again later, he no longer offers that answer, whose reaction would turn the
+// story's hint back to the pool.
+TEST_F(SampleHintsTest, TheBoatmanTellsOfTheRockPoolOnceAndTheHintLeavesHimForThePool)
+{
+    auto ask = [this](int answerY) {
+        Click(556, 400);  // the boatman: his question and its answers
+        Step(2.5f);
+        Click(560, answerY);
+        Step(2.5f);
+        Click(300, 120);  // his reply passed, in the sky
+        Step(1.5f);
+    };
+    for (int i = 0; i < 4; ++i) {  // the boatman, then his greeting's three lines
+        Click(556, 400);
+        Step(1.5f);
+    }
+    // The shell and the feather back on the anchor; the journal found in the cottage.
+    for (const char* done : {"Shore.shell", "Shore.feather", "Shore.anchor"})
+        Ovek::GenerateEvent(GameEvent_setDone{done, 0.0f});
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Shore.boatman_ask", "journal"});
+    Step(8.0f);  // the anchor's signs shown over the shore
+    ask(679);  // the journal's answer, the second line
+    const HintStateRecord* stage = location->GetLocationHint().GetCurrentState();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(stage->name, "pool");
+    location->UseHint();
+    Hint* hint = location->GetHints().GetHint();
+    ASSERT_NE(hint->Shown(), nullptr);
+    EXPECT_EQ(hint->Shown()->name, "Shore.pool");
+
+    Ovek::GenerateEvent(GameEvent_HintState{"boathouse"});  // the pool done, its key in the belt
+    ask(679);  // the second line now: "Not yet"
+    stage = location->GetLocationHint().GetCurrentState();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->name, "boathouse");
+}
+
 // In developer mode the developer information steps through its modes; the second lays the
 // story's hint state over the play: its name, its dialogs and its objects, on a darkened
 // screen.

@@ -2,8 +2,8 @@
 // together: a click on the display drops what the cursor carries, the torn map's help
 // screen and the skip button in the hidden hint's place, the strategy guide of the
 // collector's edition, the sliding panel held during the penalty's freeze, the level shown
-// under the mouse, and the display's hidden state saved with the location and given back by
-// its restore.
+// under the mouse, "Light" shown only with the lantern hung in the boathouse, and the
+// display's hidden state saved with the location and given back by its restore.
 #include "AppGlobals.h"
 #include "GameApp.h"
 #include "Gui/FillingButton.h"
@@ -246,6 +246,41 @@ TEST_F(SampleHudExtrasTest, TheLevelShownCountsTheMouseInsideAndAFreezeHoldsTheS
     location->StepLevel(false);
     Step(0.02f);
     Draw();
+}
+
+// "Light" shows only where the player has a light to switch: hidden on the Shore, where a
+// click at its place lights nothing, and in the dark boathouse; the lit lantern hung on its
+// hook shows it, drawn over the dark, and the way out hides it again.
+TEST_F(SampleHudExtrasTest, TheLightButtonShowsOnlyWhileTheLanternHangsInTheBoathouse)
+{
+    GuiNodeButton* light = hud->FindButton(nstd::string("flash_light"));
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(location->GetOrbLight(), nullptr);
+    EXPECT_TRUE(light->IsHidden()) << "on the Shore";
+    Click(hud->mX + light->mX + light->mWidth / 2, hud->mY + light->mY + light->mHeight / 2);
+    Step(0.5f);
+    EXPECT_FALSE(location->GetOrbLight()->IsOn()) << "no light on the Shore";
+
+    location->ShowLevelByName(nstd::string("Boathouse"));
+    Step(3.0f);
+    Draw();
+    Step(0.5f);
+    ASSERT_EQ(location->GetActiveLevel()->GetLevelName(), "Boathouse");
+    EXPECT_TRUE(light->IsHidden()) << "in the dark boathouse";
+    auto dark = Draw();
+
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Boathouse.hook", "lit"});  // as the lantern hung
+    Step(1.5f);
+    EXPECT_FALSE(light->IsHidden()) << "the lantern on its hook";
+    EXPECT_TRUE(location->GetOrbLight()->IsOn());
+    auto lit = Draw();
+    // The button's gold rim on its left edge, where the dark was.
+    const uint32_t before = goldentest::RgbAt(*dark, 950, 44), after = goldentest::RgbAt(*lit, 950, 44);
+    EXPECT_GT(int(after >> 16 & 0xFF), int(before >> 16 & 0xFF) + 60) << std::hex << before << " " << after;
+
+    location->ShowLevelByName(nstd::string("Shore"));
+    Step(3.0f);
+    EXPECT_TRUE(light->IsHidden()) << "back on the Shore";
 }
 
 // Hidden by an action for five seconds, the display's state goes into the location's record;

@@ -1,7 +1,7 @@
 // The sample game's diary in play: pages reach it through game events, the display's Diary
 // button opens it over the Shore, its bookmarks switch books, a page's sketch and a story
-// page's scene open in close-ups, a click beside the book closes it and the received pages
-// are in the profile.
+// page's scene open in close-ups, its Close bookmark or a click beside the book closes it
+// and the received pages are in the profile.
 #include "Events/GameEventRecords.h"
 #include "Game/Diary/Diary.h"
 #include "Game/Diary/DiaryPage.h"
@@ -111,7 +111,7 @@ protected:
 // them, each marking the display's button, and the diary stays closed.
 TEST_F(SampleDiaryTest, PagesArriveThroughGameEventsWhileTheDiaryStaysClosed)
 {
-    EXPECT_EQ(booksAtStart, (std::vector<size_t>{8, 3, 6}));
+    EXPECT_EQ(booksAtStart, (std::vector<size_t>{8, 3, 7}));
     EXPECT_EQ(button->states, (std::vector<std::string>{"new_page", "new_page", "new_page", "new_page"}));
     EXPECT_FALSE(board->IsDiaryShown());
 }
@@ -235,18 +235,29 @@ TEST_F(SampleDiaryTest, TheTasksBookmarkShowsTheTaskListAndTheAlbumNoPageYet)
     EXPECT_EQ(diary->Sheets().size(), 0u);
 }
 
-// A click beside the book closes it, back at the Diary book whatever book was open, and the
-// play goes on; the pages received are in the profile.
-TEST_F(SampleDiaryTest, AClickBesideTheBookClosesItAndThePagesAreKept)
+// The Close bookmark at the end of the row (drawn red like the others, over the display's
+// buttons that the open book covers), or a click beside the book, closes it, back at the
+// Diary book whatever book was open, and the play goes on; the pages received are in the
+// profile.
+TEST_F(SampleDiaryTest, TheCloseBookmarkOrAClickBesideTheBookClosesItAndThePagesAreKept)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
-    Click(840, 36);
-    ASSERT_EQ(diary->Mode(), Diary_PhotoAlbum);
-    Step(0.1f);
-    Click(1010, 760);
-    EXPECT_FALSE(board->IsDiaryShown());
-    EXPECT_EQ(diary->Mode(), Diary_Diary);
-    EXPECT_TRUE(board->IsPlayActive());
+    const struct {
+        const char* way;
+        int x, y;
+    } closings[] = {{"the Close bookmark", 920, 36}, {"a click beside the book", 1010, 760}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.way);
+        ASSERT_NO_FATAL_FAILURE(OpenTheDiary());
+        const uint32_t tab = goldentest::RgbAt(*Draw(), 920, 20);
+        EXPECT_GT(int(tab >> 16 & 0xFF), int(tab >> 8 & 0xFF) + 60) << std::hex << tab;
+        Click(840, 36);
+        ASSERT_EQ(diary->Mode(), Diary_PhotoAlbum);
+        Step(0.1f);
+        Click(closing.x, closing.y);
+        EXPECT_FALSE(board->IsDiaryShown());
+        EXPECT_EQ(diary->Mode(), Diary_Diary);
+        EXPECT_TRUE(board->IsPlayActive());
+    }
     board->SaveState(false);
     const auto& records = GetProfileManager()->GetCurrentProfile().gameState.DiaryPages;
     ASSERT_EQ(records.size(), 4u);
