@@ -175,9 +175,13 @@ TEST_F(MainMenuTest, ExitAndQuestionsCloseWhatTheyOpened)
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.StandartScene, 2);
     GetProfileManager()->GetCurrentProfileForWrite().gameState.GameMode = ProfileGameState::kModeStory;
     GetProfileManager()->GetCurrentProfileForWrite().gameState.Difficulty = 1;
+    DiaryPageRecord page;
+    page.id = "lamp";
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.DiaryPages.push_back(page);
     screen->OpenNewGameDialog();
     screen->OnMenuAnswer("new_game_ok");
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.StandartScene, 0) << "the story starts again";
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.DiaryPages.size(), 1u) << "the diary keeps its pages";
     EXPECT_EQ(screen->GetFadeState(), MainScreen::kFadingOut);
 }
 
