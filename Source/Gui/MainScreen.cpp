@@ -418,12 +418,9 @@ void MainScreen::CloseNewGameDialog(bool ok)
     if (state == nullptr)
         return;
     const bool story = state->GameMode == ProfileGameState::kModeStory;
-    if (story) {
+    if (story)
         state->ResetStory();
-        // The story played again starts with an empty diary: the pages of the last game
-        // would tell the player what is still ahead.
-        state->DiaryPages.clear();
-    } else
+    else
         state->ResetExtra();
     RefreshButtons();
     Play(!story);

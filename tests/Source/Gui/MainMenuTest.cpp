@@ -181,7 +181,7 @@ TEST_F(MainMenuTest, ExitAndQuestionsCloseWhatTheyOpened)
     screen->OpenNewGameDialog();
     screen->OnMenuAnswer("new_game_ok");
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.StandartScene, 0) << "the story starts again";
-    EXPECT_TRUE(GetProfileManager()->GetCurrentProfile().gameState.DiaryPages.empty()) << "and its diary with it";
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.DiaryPages.size(), 1u) << "the diary keeps its pages";
     EXPECT_EQ(screen->GetFadeState(), MainScreen::kFadingOut);
 }
 
