@@ -62,7 +62,7 @@ const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped
                                   "12800 click 852 100\n"  // closed
                                   "13200 capture menu.png\n"
                                   "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
-                                  "38000 click 512 440\n40000 click 512 440\n42000 click 512 440\n"
+                                  + programtest::TutorialAnswered(38000) +
                                   "44000 click 764 44\n"  // the display's guide button
                                   "45000 capture guide.png\n"
                                   "45300 click 794 716\n"  // the next page

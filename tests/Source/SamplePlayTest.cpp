@@ -550,6 +550,9 @@ TEST_F(SamplePlayTest, TheFirstStepsNoteShowsOnlyForAPlayerWhoTakesTheNotes)
     const std::string profile = declined.Profile();
     EXPECT_NE(profile.find("<Obj id=\"tutorial_sign\" state=\"2\""), std::string::npos) << profile;
     EXPECT_NE(profile.find("<TutorialDone>1</TutorialDone>"), std::string::npos);
+    // The question was answered while it was open, whichever way.
+    programtest::ExpectInOrder(taken.Log(), {"Flow: tutorial question of shore", "Flow: tutorial accepted"});
+    programtest::ExpectInOrder(declined.Log(), {"Flow: tutorial question of shore", "Flow: tutorial declined"});
 }
 
 // The gull on the post stays while the pointer only passes over it and flies off once the
