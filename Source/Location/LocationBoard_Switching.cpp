@@ -2,6 +2,7 @@
 #include "Location/LocationBoard.h"
 
 #include "GAME/CISpyObjList.h"
+#include "Hints/Hint.h"
 #include "Game/VisualMode/OrbLight.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"
@@ -168,6 +169,10 @@ void LocationBoard::ShowPopup(const nstd::string& name, bool open)
                 other->SetPopupFade(false);
             mOpenPopup = found;
             Level_Board* popup = mPopups[size_t(found)].get();
+            // A tip shown on the level would stand still over a puzzle popup, whose play
+            // updates no pointer: it goes as the popup opens.
+            if (Dorrin* tips = GetTipPointer())
+                tips->Reset();
             // A popup whose closing fade still runs is still a child: it simply stays.
             if (!HasWidget(popup)) {
                 PlayGuiSound("SOUND_GUI_POPUP_LEVEL_OPEN");
