@@ -449,16 +449,22 @@ TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLette
     EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LAMP"), "1");
     EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LETTER"), "1");
     // The letter's sheet over the cave, its greeting, two paragraphs with a clear gap between
-    // them, and the signature.
-    EXPECT_TRUE(IsParchment(letter.At(512, 378)));
-    const std::vector<int> ink = InkRows(letter, 260, 190, 510, 380);
+    // them, and the signature; the sheet ends above the place of the completion's "Click to
+    // continue".
+    EXPECT_TRUE(IsParchment(letter.At(512, 240)));
+    const std::vector<int> ink = InkRows(letter, 260, 140, 510, 260);
     auto inkBetween = [&](int top, int bottom) {
         return std::count_if(ink.begin(), ink.end(), [&](int y) { return y >= top && y < bottom; });
     };
-    EXPECT_GT(inkBetween(245, 365), 60) << "the first paragraph";
-    EXPECT_EQ(inkBetween(366, 388), 0) << "the paragraphs run together";
-    EXPECT_GT(inkBetween(390, 500), 60) << "the second paragraph";
-    EXPECT_GT(inkBetween(530, 570), 20) << "the signature";
+    EXPECT_GT(inkBetween(140, 236), 50) << "the first paragraph";
+    EXPECT_EQ(inkBetween(236, 250), 0) << "the paragraphs run together";
+    EXPECT_GT(inkBetween(250, 340), 50) << "the second paragraph";
+    EXPECT_GT(inkBetween(360, 400), 20) << "the signature";
+    int paperUnderPrompt = 0;
+    for (int y = 436; y < 480; y += 2)
+        for (int x = 400; x < 624; x += 2)
+            paperUnderPrompt += IsParchment(letter.At(x, y));
+    EXPECT_EQ(paperUnderPrompt, 0);
 }
 
 // Entering the cave writes the diary's page for it, once over the two visits; the diary opens
