@@ -225,6 +225,7 @@ void LocationBoard::UpdateF(float hundredths)
     mMusic.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
+    UpdatePanelForDoneList();
     if (!IsPaused())
         mHints->Update(seconds, GetGameMousePos());
     RemoveDestroyedLevels();
@@ -402,12 +403,15 @@ void LocationBoard::UpdateTutorial(float seconds)
     mTutorialDialog = new GuiWidget(this);
     mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
     AddWidget(mTutorialDialog.get());
+    // Named in the log, so that a script can answer it once it is there.
+    TESK_LOG << "Flow: tutorial question of " << mLocationName.c_str() << '\n';
 }
 
 void LocationBoard::OnMenuAnswer(const nstd::string& answer)
 {
     if (answer != "tutorial_ok" && answer != "tutorial_cancel")
         return;
+    TESK_LOG << "Flow: tutorial " << (answer == "tutorial_ok" ? "accepted" : "declined") << '\n';
     Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == "tutorial_ok"});
     mTutorialDone = true;
     CloseTutorial();

@@ -24,14 +24,13 @@ struct Point {
     int y;
 };
 
-// The title and the intro skipped, a new player, then a story entry started from the console
-// (after the intro: 1 the Shore, 2 the Lamp Room); the Shore's tutorial note answered. Each
-// step on the location waits for its board, however long its loading thread takes.
-std::string StartEntry(int entry)
+// The title and the intro skipped, a new player, then the Shore started from the console (no
+// difficulty chosen, so no tutorial question); the steps after it wait for its board, however
+// long the loading thread takes.
+std::string StartShore()
 {
     return std::string(programtest::kTitleAndIntroSkipped) + "10000 text Ida\n10100 key 13\n"
-           "10600 cm cm:app.devmode\n11000 cm cm:location.start " +
-           std::to_string(entry) + "\n30000 wait Flow: in-game board of\n33000 click 512 440\n35000 click 512 440\n";
+           "10600 cm cm:app.devmode\n11000 cm cm:location.start 1\n33000 wait Flow: in-game board of shore\n";
 }
 
 // Clicks every 1.5 s from t on; t ends after the last.
@@ -67,7 +66,7 @@ const char* const kCottageObjects[] = {"candle1", "candle2", "candle3", "spectac
 // click; then everything on the list is found.
 std::string CottageScript()
 {
-    std::string script = StartEntry(1) + "37000 cm cm:level.jump 1\n41000 capture cottage.png\n";
+    std::string script = StartShore() + "37000 cm cm:level.jump 1\n41000 capture cottage.png\n";
     script += Misses(42000, {452, 360});
     script += "44200 capture penalty.png\n44500 click 650 50\n46000 capture frozen.png\n"
               "50500 click 650 50\n52000 capture remark.png\n53000 click 650 50\n";
@@ -130,7 +129,7 @@ const char* const kLoftObjects[] = {"float1", "float2", "float3", "starfish", "h
 // the cloth, again once the cloth is pulled away, and the watch is taken.
 std::string LoftScript()
 {
-    std::string script = StartEntry(1) + "37000 cm cm:level.jump 3\n"  // the loft, whatever the story asks first
+    std::string script = StartShore() + "37000 cm cm:level.jump 3\n"  // the loft, whatever the story asks first
                                          "44000 move 1000 300\n45000 capture start.png\n"
                                          "46000 move 474 228\n46300 move 600 360\n47000 capture pigeon_passed.png\n"
                                          "47500 move 474 228\n49000 capture pigeon_rested.png\n"
@@ -295,13 +294,14 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
 }
 
 // The Lamp Room: its list comes up on the panel at the head of the stairs; a photo of the
-// room leaves out the lamp's beam; all twelve are found and the list is empty.
+// room leaves out the lamp's beam; all twelve are found and the emptied panel slides away.
 TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
 {
     const SampleRun& run = Played("lamp_room");
     programtest::ExpectInOrder(run.Log(), {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room"});
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
-    EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+    const uint32_t panel = CapturedPixel(run.Frame("done.png"), 300, 650);
+    EXPECT_LT(panel >> 16, 0x80u) << std::hex << panel << ": nothing left to find, the emptied panel has gone";
     // The list done, the keeper's note lies under the desk.
     const uint32_t note = CapturedPixel(run.Frame("done.png"), 150, 650);
     EXPECT_GT(note & 255, 0xA0u) << std::hex << note;

@@ -2,9 +2,10 @@
 // Lamp Room's location loads from the story list on its stairs; once the matches have lit both
 // wall lamps, the door at their head leads up (to the watch room, which the story's own run
 // plays; here the developer's jump goes on up) into the Lamp Room, whose find list slides out
-// on the panel; its script runs; the keeper's note shows once the list is done and, once taken,
-// is read over the room and then ends the location; the story list's ending follows, and the
-// list being over, the game returns to the main menu.
+// on the panel; its script runs; the keeper's note shows once the list is done (the emptied
+// panel slides away) and, once taken, is read over the room and then ends the location, whose
+// "Click to continue" shows below the note; the story list's ending follows, and the list being
+// over, the game returns to the main menu.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,16 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
         script += std::to_string(t) + " click " + std::to_string(x) + ' ' + std::to_string(y) + '\n';
         t += 1500;
     }
-    script += "62500 move 150 650\n"
+    script += "62400 capture list_done.png\n"
+              "62500 move 150 650\n"
               "63000 click 150 650\n"  // the keeper's note, shown once the list is done
               "66000 capture note.png\n"
               "79000 capture darkened.png\n"  // the room darkened, its "Click to continue" still to come
-              "79500 click 512 400\n"  // the completion overlay, once the note has been read
-              "88000 capture ending.png\n"
-              "102000 capture menu.png\n"
-              "103000 close\n";
+              "82000 capture prompt.png\n"
+              "82500 click 512 400\n"  // the completion overlay, once the note has been read
+              "91000 capture ending.png\n"
+              "105000 capture menu.png\n"
+              "106000 close\n";
     ASSERT_TRUE(run.Play(script));
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room",
@@ -70,23 +73,40 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     for (int x = 480; x <= 580; x += 3)  // across the top row's middle label
         inked += (lamp.At(x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
+    // Its last label gone, the emptied panel has slid away: no parchment where it lay.
+    const uint32_t cleared = CapturedPixel(run.Frame("list_done.png"), 300, 650);
+    EXPECT_LT(cleared >> 16, 0x80u) << std::hex << cleared;
 
     // The note lies over the room: its paper where the great lens is, the keeper's name inked
     // at its foot. Then the ending: the lamp burns on the tower over the sea.
     const goldentest::CapturedPicture note(run.Frame("note.png"));
-    const uint32_t paper = note.At(512, 300);
+    const uint32_t paper = note.At(512, 240);
     EXPECT_GT(paper & 255, 0xD0u) << std::hex << paper;
     EXPECT_GT(paper >> 16, 0xE0u) << std::hex << paper;
     int signed_ = 0;
-    for (int x = 470; x <= 760; x += 2)
-        signed_ += (note.At(x, 552) >> 16) < 0x80u;
+    for (int x = 540; x <= 840; x += 2)
+        signed_ += (note.At(x, 382) >> 16) < 0x80u;
     EXPECT_GE(signed_, 5);
     // The name is the keeper's alone: the paper left of it is bare, where a text not found in
     // the location's strings would have drawn its not-found mark before the name.
     int leftOfName = 0;
-    for (int x = 300; x < 460; x += 2)
-        leftOfName += (note.At(x, 552) >> 16) < 0x80u;
+    for (int x = 300; x < 490; x += 2)
+        leftOfName += (note.At(x, 382) >> 16) < 0x80u;
     EXPECT_EQ(leftOfName, 0);
+    // Where the completion's "Click to continue" goes, the note has ended: no paper there in
+    // the room dimmed under it, and the prompt's grey letters there on the darkened room.
+    int paperUnderPrompt = 0;
+    for (int y = 436; y < 480; y += 2)
+        for (int x = 400; x < 624; x += 2)
+            paperUnderPrompt += (note.At(x, y) >> 16) > 0xA0u;
+    EXPECT_EQ(paperUnderPrompt, 0);
+    const goldentest::CapturedPicture prompt(run.Frame("prompt.png"));
+    int promptLetters = 0;
+    for (int y = 440; y < 476; ++y)
+        for (int x = 430; x < 594; ++x)
+            promptLetters += (prompt.At(x, y) >> 16) > 0x60u;
+    EXPECT_GT(promptLetters, 150);
+
     // The location's end darkens the room; the note stays over it, dimmed with it, its paper
     // paler than the night in the window beside it.
     const goldentest::CapturedPicture darkened(run.Frame("darkened.png"));
@@ -96,11 +116,10 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     EXPECT_GT(light >> 16, 0xE0u) << std::hex << light;
     EXPECT_GT((light >> 8) & 255, 0xC0u) << std::hex << light;
 
-    // The panel's way back down is kept with the location, which ends completed past the
-    // story list's last entry.
+    // The location ends completed past the story list's last entry; the panel, gone with its
+    // list, keeps no way back down.
     const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" "
-                           "PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the last entry\n"

@@ -271,19 +271,26 @@ inline constexpr const char* kTitleAndIntroSkipped = "1000 click 500 400\n"
                                                      "6500 click 912 724\n"
                                                      "6600 wait Flow: main menu\n";
 
+// The Shore's tutorial question ("Shall notes show you the first steps?") answered "OK" at
+// `at` ms: the click waits for the log to name the question, however long the location took
+// to load, and the lines after it keep their distance to it as if it had come 100 ms before.
+// The wait is armed when the script's wait before it has passed, so that wait must come
+// before the question can.
+inline std::string TutorialAnswered(int at)
+{
+    return std::to_string(at - 100) + " wait Flow: tutorial question of shore\n" + std::to_string(at) +
+           " click 512 440\n";
+}
+
 // The title and the intro skipped as above; a new player named, "Play", casual, "OK": the
-// intro again, the Shore loads behind its loading screen and opens under the tutorial's note,
-// which the click at 38 s answers; the loading runs on a thread of its own, so on a busy
-// machine the note may come later: two more clicks at the same place (open water once the
-// note has gone) answer it then. Play goes on at 44 s.
+// intro again, the Shore loads behind its loading screen and opens under the tutorial's
+// question, answered "OK" at 38 s or once it is there. Play goes on at 44 s.
 inline const std::string kNewGameToTheShore = std::string(kTitleAndIntroSkipped) +
                                               "10000 text Mara Quill\n"
                                               "10100 key 13\n"
                                               "14000 click 512 300\n"
                                               "14500 click 620 324\n"
-                                              "14800 click 400 520\n"
-                                              "38000 click 512 440\n"
-                                              "40000 click 512 440\n"
-                                              "42000 click 512 440\n";
+                                              "14800 click 400 520\n" +
+                                              TutorialAnswered(38000);
 
 } // namespace programtest

@@ -62,7 +62,7 @@ const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped
                                   "12800 click 852 100\n"  // closed
                                   "13200 capture menu.png\n"
                                   "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
-                                  "38000 click 512 440\n40000 click 512 440\n42000 click 512 440\n"
+                                  + programtest::TutorialAnswered(38000) +
                                   "44000 click 764 44\n"  // the display's guide button
                                   "45000 capture guide.png\n"
                                   "45300 click 794 716\n"  // the next page
@@ -449,16 +449,22 @@ TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLette
     EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LAMP"), "1");
     EXPECT_EQ(TaskDone(run.Profile(), "TALE_TASK_LETTER"), "1");
     // The letter's sheet over the cave, its greeting, two paragraphs with a clear gap between
-    // them, and the signature.
-    EXPECT_TRUE(IsParchment(letter.At(512, 378)));
-    const std::vector<int> ink = InkRows(letter, 260, 190, 510, 380);
+    // them, and the signature; the sheet ends above the place of the completion's "Click to
+    // continue".
+    EXPECT_TRUE(IsParchment(letter.At(512, 240)));
+    const std::vector<int> ink = InkRows(letter, 260, 140, 510, 260);
     auto inkBetween = [&](int top, int bottom) {
         return std::count_if(ink.begin(), ink.end(), [&](int y) { return y >= top && y < bottom; });
     };
-    EXPECT_GT(inkBetween(245, 365), 60) << "the first paragraph";
-    EXPECT_EQ(inkBetween(366, 388), 0) << "the paragraphs run together";
-    EXPECT_GT(inkBetween(390, 500), 60) << "the second paragraph";
-    EXPECT_GT(inkBetween(530, 570), 20) << "the signature";
+    EXPECT_GT(inkBetween(140, 236), 50) << "the first paragraph";
+    EXPECT_EQ(inkBetween(236, 250), 0) << "the paragraphs run together";
+    EXPECT_GT(inkBetween(250, 340), 50) << "the second paragraph";
+    EXPECT_GT(inkBetween(360, 400), 20) << "the signature";
+    int paperUnderPrompt = 0;
+    for (int y = 436; y < 480; y += 2)
+        for (int x = 400; x < 624; x += 2)
+            paperUnderPrompt += IsParchment(letter.At(x, y));
+    EXPECT_EQ(paperUnderPrompt, 0);
 }
 
 // Entering the cave writes the diary's page for it, once over the two visits; the diary opens

@@ -128,9 +128,12 @@ TEST_F(SampleHintsTest, TipsComeAfterTheFirstWaitThenEveryPeriodAndShowAtTheirTa
     EXPECT_NEAR(first - arrived, firstWait, 0.05f);
     EXPECT_EQ(tips->Shown()->name, "Shore.boatman") << "the first of the story";
     const int cx = int(tips->Shown()->rect.mX), cy = int(tips->Shown()->rect.mY);
-    auto shown = Watch(0.5f);
+    // The sample's "HintShowView": long enough to find the light on the screen.
+    const float showTime = tips->ShowTime();
+    EXPECT_FLOAT_EQ(showTime, 2.5f);
+    auto shown = Watch(showTime - 0.2f);
     EXPECT_GT(BrightenedPixels(*quiet, *shown, cx, cy, 50, 70), 20) << "the tip's light over the boatman";
-    auto after = Watch(0.4f);
+    auto after = Watch(0.3f);
     EXPECT_EQ(tips->GetState(), Hint::kIdle) << "the tip shows for its time";
     EXPECT_LT(BrightenedPixels(*quiet, *after, cx, cy, 50, 70), 5) << "and is gone";
 
@@ -165,9 +168,15 @@ TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPo
     Step(0.2f);
     auto marked = Draw();
     const int bx = int(hint->Shown()->rect.mX), by = int(hint->Shown()->rect.mY);
-    // The mark's bright ring lies 40 pixels around the target.
+    // The mark's bright ring lies 40 pixels around the target, there for the sample's show
+    // time and gone after it.
     EXPECT_GT(BrightenedPixels(*before, *marked, bx + 40, by, 4, 12), 8);
     EXPECT_GT(BrightenedPixels(*before, *marked, bx - 40, by, 4, 12), 8);
+    auto stillMarked = Watch(hint->ShowTime() - 0.4f);
+    EXPECT_GT(BrightenedPixels(*before, *stillMarked, bx + 40, by, 4, 12), 8) << "the mark stays to be found";
+    auto unmarked = Watch(0.3f);
+    EXPECT_EQ(hint->GetState(), Hint::kIdle);
+    EXPECT_LT(BrightenedPixels(*before, *unmarked, bx + 40, by, 4, 12), 3) << "and goes";
 
     for (int i = 0; i < 4; ++i) {  // the boatman, then his greeting's three lines, one click each
         Click(556, 400);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Hints/Hint.h"
 #include "Location/LocationBoard.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ListWidget.h"
@@ -208,9 +209,16 @@ TEST_F(LocationBoardTest, PopupsOpenOverTheLevelAndPlainJumpsCloseThem)
         jump.popup = open;
         return jump;
     };
+    // A tip shown on the level goes as the popup opens: a puzzle popup updates no pointer.
+    HintPointPtr tip(new HintPoint);
+    tip->name = "A.lamp";
+    tip->kind = HintPoint::kItem;
+    board->ShowTip(tip);
+    ASSERT_EQ(board->GetTipPointer()->GetState(), Hint::kArrived);
     Ovek::GenerateEvent(popup("P", true));
     Run(*board, 0.02f);
     ASSERT_NE(board->GetOpenPopupLevel(), nullptr);
+    EXPECT_EQ(board->GetTipPointer()->GetState(), Hint::kIdle);
     EXPECT_EQ(board->GetCurrentLevel()->GetLevelName(), "P");
     EXPECT_EQ(board->GetActiveLevel()->GetLevelName(), "A");
     // Opening it again does nothing; another popup takes its place.
