@@ -53,6 +53,13 @@ public:
     std::vector<GameEvent_JumpLevel> seen;
 };
 
+class Dialogs : public Ovek::Subscriber<GameEvent_Dialog> {
+public:
+    Dialogs() { Ovek::Generator<GameEvent_Dialog>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_Dialog& dialog) override { paths.push_back(dialog.path.str()); }
+    std::vector<std::string> paths;
+};
+
 class ShoreLevelTest : public sampletest::SampleContentTest {
 protected:
     void Seed() override
@@ -143,6 +150,29 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     // at its lower right corner, not the path's sandy tan over it.
     EXPECT_GT(PixelAt(*picture, 730, 292) & 255, 0xB8u);
     goldentest::ExpectGolden(*picture, "shore_level");
+}
+
+// The old anchor clicked with empty hands says what it waits for: before the boatman has
+// told of it, a word on the anchor; after, that the keeper's finds are to be put back on it;
+// with both back, nothing more.
+TEST_F(ShoreLevelTest, TheAnchorClickedSaysWhatItWaitsForUntilItsFindsAreBack)
+{
+    ShowShore();
+    Dialogs dialogs;
+    auto saidOnClick = [&]() {
+        dialogs.paths.clear();
+        Click(960, 640);
+        return dialogs.paths.empty() ? std::string() : dialogs.paths.back();
+    };
+    EXPECT_NE(saidOnClick().find("anchor_waiting.xml"), std::string::npos);
+    for (const char* name : {"Shore.anchor", "Shore.anchor_waiting"}) {  // as the greeting does
+        GameObject* object = shore->FindObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        object->SetStateByName("told");
+    }
+    EXPECT_NE(saidOnClick().find("anchor_finds.xml"), std::string::npos);
+    shore->FindObject("Shore.anchor")->Finish();
+    EXPECT_EQ(saidOnClick(), "");
 }
 
 TEST_F(ShoreLevelTest, ClicksReachObjectsAndJumpsAndMissesFreezeTheLevel)
