@@ -322,12 +322,6 @@ int CISpyObjList::LineStep() const
     return mFont ? mFont->mHeight + mFont->mVertPadding + mFont->mLineSpacing : 0;
 }
 
-bool CISpyObjList::IsDone() const
-{
-    return mPending.empty() &&
-           std::all_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.state == SlotState::Empty; });
-}
-
 Fendle::TPoint<int> CISpyObjList::SlotCentre(size_t index) const
 {
     const int i = static_cast<int>(index);

@@ -92,8 +92,6 @@ public:
     const nstd::string& GetBackToLevel() const { return mBackToLevel; }
     const tesk::vector<Group>& PendingGroups() const { return mPending; }
     const tesk::vector<Slot>& Slots() const { return mSlots; }
-    // Nothing left to show: no group waits and every slot has emptied.
-    bool IsDone() const;
     Fendle::TPoint<int> SlotCentre(size_t index) const;
     nstd::string LabelText(const Slot& slot) const;
     Fendle::TPoint<int> StartPosition() const { return mStart; }

@@ -607,10 +607,6 @@ void Game_Board::SetSlidingPanelContent(bool extended, const nstd::string& targe
         mZadvizhka->SetContent(extended, targetLevel);
 }
 
-bool Game_Board::IsSlidingPanelExtended() const { return mZadvizhka && mZadvizhka->IsExtended(); }
-
-bool Game_Board::IsHudSceneShown() const { return mGui && mGui->OverlayScene() != nullptr; }
-
 bool Game_Board::IsBeltBusy() const { return mBelt && !mBelt->IsIdle(); }
 
 void Game_Board::HurryBelt()

@@ -216,8 +216,6 @@ public:
     void SetHudHiddenTime(float seconds) override;
     void SetSlidingPanelDisabled(bool disabled) override;
     void SetSlidingPanelContent(bool extended, const nstd::string& targetLevel) override;
-    bool IsSlidingPanelExtended() const override;
-    bool IsHudSceneShown() const override;
     bool HasBelt() const override { return mBelt != nullptr; }
     bool IsBeltBusy() const override;
     void HurryBelt() override;

@@ -225,7 +225,6 @@ void LocationBoard::UpdateF(float hundredths)
     mMusic.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
-    UpdatePanelForDoneList();
     if (!IsPaused())
         mHints->Update(seconds, GetGameMousePos());
     RemoveDestroyedLevels();

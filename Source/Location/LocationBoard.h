@@ -89,7 +89,6 @@ public:
     void ShowLevel(Level_Board* level, Level_Board* previous, bool runTrigger);
     void HideLevel(Level_Board* level, bool runTrigger);
     void UpdatePanelForLevel(const nstd::string& previousName);
-    void UpdatePanelForDoneList();
     void StepLevel(bool forward);
     void ShowLevelByName(const nstd::string& name);
 

@@ -69,9 +69,6 @@ public:
     virtual void SetSlidingPanelDisabled(bool disabled) = 0;
     // Out with the find list (extended) or back in, with the level its button leads to.
     virtual void SetSlidingPanelContent(bool extended, const nstd::string& targetLevel) = 0;
-    virtual bool IsSlidingPanelExtended() const = 0;
-    // A scene the play shows over the display ("ShowSGxObj") is on the screen.
-    virtual bool IsHudSceneShown() const = 0;
 
     // ---- The belt ----
     virtual bool HasBelt() const = 0;

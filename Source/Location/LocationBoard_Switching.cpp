@@ -199,25 +199,12 @@ void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
         return;
     mOwner->SetHudISpyLevel(level->Desc().i_spy);
     // The sliding panel: out with the find list's way back, else back in with the level left.
-    // A list with nothing left to find leaves it in, so that the belt under it shows.
     const CISpyObjList* list = level->GetFindList();
     nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
     if (name.empty())
         name = previousName;
     if (!name.empty())
-        mOwner->SetSlidingPanelContent(list != nullptr && !list->IsDone(), name);
-}
-
-// The last label of the shown level's list has faded with nothing more to come: once no
-// dialog and no scene of the play is shown over it (a level's word on the list done lies on
-// the panel), the panel slides back in and the belt it covered is there again.
-void LocationBoard::UpdatePanelForDoneList()
-{
-    const Level_Board* level = GetCurrentLevel();
-    const CISpyObjList* list = level != nullptr ? level->GetFindList() : nullptr;
-    if (list != nullptr && list->IsDone() && mOwner != nullptr && mOwner->IsSlidingPanelExtended() &&
-        !mOwner->IsDialogActive() && !mOwner->IsHudSceneShown())
-        mOwner->SetSlidingPanelContent(false, nstd::string());
+        mOwner->SetSlidingPanelContent(list != nullptr, name);
 }
 
 void LocationBoard::StepLevel(bool forward)

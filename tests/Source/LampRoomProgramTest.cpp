@@ -2,8 +2,8 @@
 // Lamp Room's location loads from the story list on its stairs; once the matches have lit both
 // wall lamps, the door at their head leads up (to the watch room, which the story's own run
 // plays; here the developer's jump goes on up) into the Lamp Room, whose find list slides out
-// on the panel; its script runs; the keeper's note shows once the list is done (the emptied
-// panel slides away) and, once taken, is read over the room and then ends the location, whose
+// on the panel; its script runs; the keeper's note shows once the list is done (the panel stays
+// out, the way back down) and, once taken, is read over the room and then ends the location, whose
 // "Click to continue" shows below the note; the story list's ending follows, and the list being
 // over, the game returns to the main menu.
 #include "ProgramRun.h"
@@ -73,9 +73,9 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     for (int x = 480; x <= 580; x += 3)  // across the top row's middle label
         inked += (lamp.At(x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
-    // Its last label gone, the emptied panel has slid away: no parchment where it lay.
-    const uint32_t cleared = CapturedPixel(run.Frame("list_done.png"), 300, 650);
-    EXPECT_LT(cleared >> 16, 0x80u) << std::hex << cleared;
+    // Its last label gone, the panel stays out: it is still the way back down.
+    const uint32_t emptied = CapturedPixel(run.Frame("list_done.png"), 300, 650);
+    EXPECT_GT(emptied >> 16, 0xD0u) << std::hex << emptied;
 
     // The note lies over the room: its paper where the great lens is, the keeper's name inked
     // at its foot. Then the ending: the lamp burns on the tower over the sea.
@@ -116,10 +116,10 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     EXPECT_GT(light >> 16, 0xE0u) << std::hex << light;
     EXPECT_GT((light >> 8) & 255, 0xC0u) << std::hex << light;
 
-    // The location ends completed past the story list's last entry; the panel, gone with its
-    // list, keeps no way back down.
+    // The location ends completed past the story list's last entry; the panel keeps its way
+    // back down.
     const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the last entry\n"

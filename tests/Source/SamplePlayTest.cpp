@@ -716,11 +716,11 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
                               "\nFlow: in-game board of shore\n", "\nFlow: story entry 2\n",
                               "\nFlow: loading location lamp_room\n", "\nFlow: in-game board of lamp_room\n",
                               "\nFlow: story entry 3\n", "\nFlow: cut-scene PX_ending\n", "\nFlow: main menu\n"});
-    // The shore's record gives way to the lamp room's, which ends completed, past the list's end
-    // (its emptied find-list panel gone, with no level to lead back to).
+    // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" "
+                           "PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";

@@ -1,6 +1,6 @@
 // The find list of a hidden-object level over small level files: the order of its groups,
-// the strike-through and count of a found item, the refill of a completed slot, the list
-// done, the saved rows, and its objects lying in a close-up.
+// the strike-through and count of a found item, the refill of a completed slot, the saved
+// rows, and its objects lying in a close-up.
 #include "LevelFilesTest.h"
 
 #include <algorithm>
@@ -133,15 +133,6 @@ TEST_F(FindListTest, AFoundItemIsStruckThroughItsCountDropsAndACompletedSlotMake
     EXPECT_TRUE(list.PendingGroups().empty());
     Run(1.0f);
     EXPECT_EQ(slot.state, SlotState::Shown);
-
-    // The last group found: the list is done once its label has faded out.
-    EXPECT_FALSE(list.IsDone());
-    Find("specs");
-    Run(2.7f);
-    EXPECT_EQ(slot.state, SlotState::Disappearing);
-    EXPECT_FALSE(list.IsDone()) << "the label still fades";
-    Run(0.2f);
-    EXPECT_TRUE(list.IsDone());
 }
 
 TEST_F(FindListTest, TheSavedRowsComeBackShownEvenBeyondTheGridAndCompletedOnesStayGone)
