@@ -3,6 +3,7 @@
 # Without --targets everything is built. The folder is configured with the arguments every
 # time (quick when nothing changed); a different compiler makes CMake start its cache afresh.
 # ccache may share results between checkouts in different folders (CI builds a fresh clone).
+# TESK_JOBS caps the parallel compile and test jobs (default: the number of cores).
 export CCACHE_BASEDIR="${ROOT}"
 export CCACHE_NOHASHDIR=1
 
@@ -23,7 +24,7 @@ build_tree() {
   fi
   if [ "${1:-}" = "--" ]; then shift; fi
   local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  jobs="${TESK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }

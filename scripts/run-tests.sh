@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
 "$ROOT/scripts/setup.sh" --tests
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${TESK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # The test executables whose tests start threads: the thread library, the core (event bus
 # from several threads), images and resource loading, sound, the application's loading
