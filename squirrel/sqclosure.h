@@ -81,6 +81,8 @@ struct SQGenerator : SQCollectable {
   std::vector<SQObjectPtr> _stack;
   std::vector<SQExceptionTrap> _etraps;
   std::vector<SQObjectPtr> _outers;  // free-variable cells parked in _stack while suspended
+  // Until the first resume: the `this` of the script call that made the generator, strong.
+  SQObjectPtr _callerthis;
   const SQInstr *_ip = nullptr;
   State _state = eSuspended;
   static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
@@ -94,6 +96,7 @@ struct SQGenerator : SQCollectable {
     GCMarkValue(_closure, worklist);
     for (auto &v : _stack) GCMarkValue(v, worklist);
     for (auto &o : _outers) GCMarkValue(o, worklist);
+    GCMarkValue(_callerthis, worklist);
   }
   // While suspended the frame's `this` is held through a weak reference (resuming reads it
   // back, null once the object is gone), so a generator kept by its own object is no cycle.
@@ -106,6 +109,7 @@ struct SQGenerator : SQCollectable {
   void Finalize() override {
     CloseOuters();
     _stack.clear();
+    _callerthis.Null();
     _closure.Null();
     _state = eDead;
   }

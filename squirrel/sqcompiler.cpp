@@ -924,26 +924,6 @@ class Compiler {
         Materialize(r);
         PatchHere(j);
         e = ValueExp();
-      } else if (Tok() == TK_IN) {
-        Lex();
-        SQInteger late = e.kind == E_LOCAL ? e.idx : -1;
-        Materialize(e);
-        SQInteger from = _fs->Pos();
-        Exp r = BitwiseOr();
-        Materialize(r);
-        ReloadLocal(late, from, 1);
-        Emit(OP_IN, 0, -1);
-        e = ValueExp();
-      } else if (Tok() == TK_INSTANCEOF) {
-        Lex();
-        SQInteger late = e.kind == E_LOCAL ? e.idx : -1;
-        Materialize(e);
-        SQInteger from = _fs->Pos();
-        Exp r = BitwiseOr();
-        Materialize(r);
-        ReloadLocal(late, from, 1);
-        Emit(OP_INSTANCEOF, 0, -1);
-        e = ValueExp();
       } else {
         return e;
       }
@@ -962,7 +942,9 @@ class Compiler {
       case '<':
       case '>':
       case TK_LE:
-      case TK_GE: return 5;
+      case TK_GE:
+      case TK_IN:
+      case TK_INSTANCEOF: return 5;
       case TK_SHIFTL:
       case TK_SHIFTR:
       case TK_USHIFTR: return 6;
@@ -984,6 +966,8 @@ class Compiler {
       case '>': Emit(OP_CMP, 0, -1, CMP_GT); break;
       case TK_LE: Emit(OP_CMP, 0, -1, CMP_LE); break;
       case TK_GE: Emit(OP_CMP, 0, -1, CMP_GE); break;
+      case TK_IN: Emit(OP_IN, 0, -1); break;
+      case TK_INSTANCEOF: Emit(OP_INSTANCEOF, 0, -1); break;
       case TK_SHIFTL: EmitArith('<'); break;
       case TK_SHIFTR: EmitArith('>'); break;
       case TK_USHIFTR: EmitArith('U'); break;
@@ -1078,6 +1062,7 @@ class Compiler {
       case TK_DELETE: {
         Lex();
         Exp e = Unary();
+        if ((e.kind == E_LOCAL || e.kind == E_OUTER) && !e.paren) Error("cannot delete an (outer) local");
         if ((e.kind != E_FIELD && e.kind != E_FIELDK) || e.isbase) Error("can't delete an expression");
         KeyOnStack(e);
         Emit(OP_DELETE, 0, -1);
@@ -1250,7 +1235,7 @@ class Compiler {
         return e;
       }
       case TK_RAWCALL: {
-        // rawcall(f, this, args...): calls f with the given `this`, bypassing any _call.
+        // rawcall(f, this, args...): calls f with the given `this`.
         Lex();
         Expect('(');
         SQInteger nargs = 0;
@@ -1452,7 +1437,17 @@ class Compiler {
   }
 
   // Parses parameters and body; leaves the closure on the stack of the enclosing function.
+  // An environment in brackets before the parameters ([env]) is bound to the closure when it is
+  // made, as bindenv would bind it.
   void FunctionExp(const SQObjectPtr &name, bool lambda) {
+    bool hasenv = false;
+    if (Tok() == '[') {
+      Lex();
+      Exp env = Expression();
+      Materialize(env);
+      Expect(']');
+      hasenv = true;
+    }
     Expect('(');
     auto child = std::make_unique<SQFuncState>(_ss, _fs, _source);
     SQFuncState *fs = child.get();
@@ -1530,7 +1525,31 @@ class Compiler {
     p->_uiRef--;  // Finish handed over the state's reference; po now owns it
     _fs->_proto->_functions.push_back(po);
     SQInteger idx = (SQInteger)_fs->_proto->_functions.size() - 1;
-    Emit(OP_PUSHFUNC, idx, 1 - ndefaults, 0, (uint16_t)ndefaults);
+    Emit(OP_PUSHFUNC, idx, 1 - ndefaults - (hasenv ? 1 : 0), hasenv ? 1 : 0, (uint16_t)ndefaults);
+  }
+
+  // f() { a = 1, [k] = 2 }: the block after a call sets members of its result, which stays on
+  // the stack. Each entry is an assignment (the members must exist or be taken by _set).
+  void InitializerBlock() {
+    Lex();
+    while (Tok() != '}') {
+      Emit(OP_DUP, 0, 1);
+      if (Tok() == '[') {
+        Lex();
+        Exp k = CommaExpr();
+        Materialize(k);
+        Expect(']');
+      } else {
+        std::string name = ExpectIdentifier();
+        Emit(OP_PUSHLIT, _fs->StringLiteral(name), 1);
+      }
+      Expect('=');
+      Exp v = Expression();
+      Materialize(v);
+      Emit(OP_SET, 0, -3, 0, 1);
+      if (Tok() == ',') Lex();
+    }
+    Lex();
   }
 
   Exp Postfix(Exp e) {
@@ -1592,6 +1611,7 @@ class Compiler {
           Lex();
           Emit(OP_CALL, nargs, -nargs);
           e = ValueExp();
+          if (Tok() == '{') InitializerBlock();
           break;
         }
         case TK_PLUSPLUS:

@@ -16,7 +16,8 @@ enum SQOpcode : uint8_t {
   OP_PUSHBOOL,      // arg = 0/1
   OP_PUSHINT,       // arg = value
   OP_PUSHLIT,       // arg = literal index
-  OP_PUSHFUNC,      // arg = nested function index; a = 1 when defaults are on the stack (b = count)
+  OP_PUSHFUNC,      // arg = nested function index; b = count of default values on the stack;
+                    // a = 1: below them the environment to bind
   OP_LOADLOCAL,     // arg = slot
   OP_STORELOCAL,    // arg = slot; pops the value; a = 1 keeps it on the stack
   OP_LOADOUTER,     // arg = outer index

@@ -88,7 +88,7 @@ bool CheckStackBalance(const SQFunctionProto *p) {
       case OP_LOADROOT: case OP_LOADCONSTS: case OP_LOADBASE: case OP_NEWTABLE: case OP_NEWARRAY:
         ok = reach(next, d + 1);
         break;
-      case OP_PUSHFUNC: ok = need(in.b) && reach(next, d - in.b + 1); break;
+      case OP_PUSHFUNC: ok = in.a <= 1 && need(in.b + in.a) && reach(next, d - in.b - in.a + 1); break;
       case OP_LOADLOCAL: ok = arg < d && reach(next, d + 1); break;
       case OP_DUP: ok = arg < d && reach(next, d + 1); break;
       case OP_RELOADLOCAL: ok = arg < d && in.a < d && reach(next, d); break;

@@ -327,6 +327,15 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   return START_FRAME;
 }
 
+// A generator made by a call from a script function: its `this` stays alive until the first
+// resume, as the caller's slot that held it for the call would keep it (so a generator made from
+// a method of an object that nothing else holds, `Bag().each()`, can still read its members
+// when it starts). From its first yield on, the generator holds `this` weakly.
+static inline void KeepCallerThis(SQVM *v, const SQObjectPtr &made, SQInteger thisidx) {
+  if (sq_type(made) == OT_GENERATOR && is_refcounted(v->_stack[thisidx]))
+    _generator(made)->_callerthis = v->_stack[thisidx];
+}
+
 // Whether a tail call may take over its caller's frame: the callee is no generator and takes
 // this many arguments (when it does not, the error is reported from the caller's frame).
 static bool TailCallable(SQClosure *c, SQInteger nargs) {
@@ -863,6 +872,19 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               SQInteger ndef = inp->b;
               for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
+              if (inp->a) {
+                // function[env](...): the environment is held weakly, as bindenv holds it.
+                const SQObjectPtr &env = _stack[_top - ndef - 1];
+                switch (sq_type(env)) {
+                  case OT_TABLE: case OT_ARRAY: case OT_CLASS: case OT_INSTANCE: case OT_USERDATA:
+                    nc->_env = SQObjectPtr(_refcounted(env)->GetWeakRef(sq_type(env)));
+                    break;
+                  default:
+                    SetError("cannot bind a %s as environment object", GetTypeName(env));
+                    RAISE();
+                }
+                ndef++;
+              }
               SetTop(this, _top - ndef);
               Push(hold);
               break;
@@ -1353,15 +1375,12 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   if (DebugHookActive()) CallDebugHook('c');
                   break;
                 }
+                KeepCallerThis(this, immediate, fidx + 1);
                 _stack[fidx] = immediate;
                 SetTop(this, fidx + 1);
                 break;
               }
               SQObjectPtr callee = _stack[fidx];
-              if (inp->op == OP_RAWCALL && sq_type(callee) != OT_CLOSURE && sq_type(callee) != OT_NATIVECLOSURE) {
-                SetError("rawcall: attempt to call '%s'", GetTypeName(callee));
-                RAISE();
-              }
               if (inp->op == OP_TAILCALL && sq_type(callee) == OT_CLOSURE && !ci->_generator && !ci->_ctor &&
                   !ci->_exitip && TailCallable(_closure(callee), n)) {
                 // The caller's frame is finished: the callee takes its place, so chains of
@@ -1414,6 +1433,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                     if (DebugHookActive()) CallDebugHook('c');
                     break;
                   }
+                  KeepCallerThis(this, immediate, fidx + 1);
                   _stack[fidx] = immediate;
                   SetTop(this, fidx + 1);
                   break;
@@ -1927,6 +1947,7 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
   }
   g->_outers.clear();
   g->_stack.clear();
+  g->_callerthis.Null();
   SQCallInfo &ci = v->_callstack.emplace_back();
   ci._ip = g->_ip;
   ci._closure = g->_closure;
