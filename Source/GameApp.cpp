@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "AppGlobals.h"
-#include "AppInit.h"
 #include "Events/GameEventRecords.h"
 #include "Gui/MainScreen.h"
 #include "Gui/SG_Widget.h"

@@ -96,7 +96,7 @@ public:
     float GetMousePan() const;
     static float MousePanAt(float mouseX);
     // Remembers a cut-scene the current player has seen, in the profile too.
-    void NoteParallaxPlayed(const nstd::string& name);
+    void NoteParallaxPlayed(const nstd::string& name) override;
 
     // The flow between the screens (GameFlow.cpp).
     // Shows a cut-scene; one that is already shown is kept and shown again.
@@ -141,7 +141,7 @@ public:
     int ListIndex() const override { return mListIndex; }
     bool IsQuittingAfterLoading() const { return mQuitting.load(); }
     // The main menu shows its video gallery.
-    bool IsVideoGalleryOpen() const;
+    bool IsVideoGalleryOpen() const override;
     // Takes the main menu out of the widget manager and releases it.
     void RemoveMainScreen() override;
     // Shows or hides the developer's list of locations; hiding only hides a shown list.

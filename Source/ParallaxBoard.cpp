@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GameApp.h"
+#include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -219,7 +219,7 @@ bool ParallaxBoard::IsSkipShown() const
 void ParallaxBoard::AddedToManager(Fendle::WidgetManager* manager)
 {
     Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
-    if (GameApp* app = GetGameApp())
+    if (GameHost* app = GetGameHost())
         app->NoteParallaxPlayed(mName);
     tesk::sound::Music::StopAll(kMusicStopOthersSeconds);
     if (mMusic)
@@ -249,7 +249,7 @@ void ParallaxBoard::UpdateF(float hundredths)
     // The list goes on once: the application takes this screen away as it does.
     if (!mPlaying && mMayEnd && mAutoNext && !mListAdvanced) {
         mListAdvanced = true;
-        if (GameApp* app = GetGameApp()) {
+        if (GameHost* app = GetGameHost()) {
             if (app->ListIndex() >= 0) {
                 if (ProfileManager* profiles = GetProfileManager())
                     profiles->SetCurrentLocationIndex(app->ListIndex() + 1);
@@ -302,7 +302,7 @@ void ParallaxBoard::MouseUp(int x, int y, int /*button*/, int /*clicks*/)
     if (!mSkipped)
         return;
     TESK_LOG << "Cut-scene " << mName << " skipped\n";
-    GameApp* app = GetGameApp();
+    GameHost* app = GetGameHost();
     if (app != nullptr && app->IsVideoGalleryOpen()) {
         tesk::sound::Music::StopAll(kMusicStopOthersSeconds);
         app->PlayMenuMusic(true);

@@ -38,6 +38,10 @@ public:
     virtual const nstd::string& LevelName() const = 0;
     // The index of the running entry in the current list, -1 none.
     virtual int ListIndex() const = 0;
+    // Remembers a cut-scene the current player has seen, in the profile too.
+    virtual void NoteParallaxPlayed(const nstd::string& name) = 0;
+    // The main menu shows its video gallery.
+    virtual bool IsVideoGalleryOpen() const = 0;
 
     // The flow between the screens.
     virtual void PlayMenuMusic(bool loop) = 0;
