@@ -9,10 +9,10 @@
 
 #include "FixedFont.h"
 #include "GoldenPicture.h"
+#include "NullPlatform.h"
 #include "tesk/_fendle/EditListener.h"
 #include "tesk/_fendle/EditWidget.h"
 #include "tesk/_fendle/WidgetManager.h"
-#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/utf8.h"
 
 namespace {
@@ -22,34 +22,10 @@ constexpr int kBackspace = 8, kEnter = 13, kShift = 16, kCtrl = 17, kEnd = 35, k
 constexpr int kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26;
 
 // A window layer whose clipboard is a string.
-class ClipboardPlatform : public Fendle::WinPlatform {
+class ClipboardPlatform : public widgettest::NullPlatform {
 public:
     std::string clipboard;
 
-    bool RegisterWindowClasses(int, char**) override { return true; }
-    void BroadcastInstanceMessage() override {}
-    void MakeWindow() override {}
-    int InitDDInterface() override { return 0; }
-    bool HasMainWindow() const override { return false; }
-    bool IsShownMinimized() const override { return false; }
-    void MinimizeWindow() override {}
-    void HideWindow() override {}
-    void ProcessMessages() override {}
-    void CheckScreenSaver(uint32_t) override {}
-    void SwitchScreenMode(int, bool, int) override {}
-    void CycleScreenMode() override {}
-    void RecalcViewport() override {}
-    int MsgBox(const char*, const char*, unsigned) override { return 0; }
-    void BeginModalBox() override {}
-    void EndModalBox() override {}
-    CursorHandle CreateSystemCursor(Fendle::SystemCursor) override { return 0; }
-    CursorHandle CreateCursor(const tesk::CursorFrames&) override { return 0; }
-    void SetCursor(CursorHandle) override {}
-    void DestroyCursor(CursorHandle) override {}
-    void ReleaseCapture() override {}
-    bool GetCursorPos(int&, int&) const override { return false; }
-    void SetMousePos(int, int) override {}
-    void ClipMouseToRect(const Fendle::TRect<int>*) override {}
     void SetClipboardText(const char* text) override { clipboard = text; }
     nstd::string GetClipboardText() override { return nstd::string(clipboard.c_str()); }
 };

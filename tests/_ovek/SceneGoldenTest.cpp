@@ -1,10 +1,10 @@
 // A scene built in code, drawn headless through the software device and compared with its golden picture.
 // Set TESK_REGENERATE_GOLDEN=1 to write the pictures again (into the test's data folder).
-#include "SoftwareRenderSupport.h"
+// Beside each picture, pixels at known places hold what the rules say, whatever the picture.
+#include "_fendle/GoldenPicture.h"
 
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ImageFont.h"
-#include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +38,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
+constexpr uint32_t kClear = 0xFF203040u;
+constexpr uint32_t kFloor = 0xFF304050u;
 
 const fs::path kResourceFolder = fs::path(TESK_TEST_DATA_DIR) / "scene";
 
@@ -50,63 +51,29 @@ protected:
         tesk::vfs::SetResourceFolder(tesk::vfs::Path(kResourceFolder.c_str(), true));
         tesk::vfs::Init();
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
-        render = scenetest::NewSoftwareRender();
+        ASSERT_TRUE(frame.Ready());
     }
     void TearDown() override
     {
-        render.reset();
         tesk::vfs::Shutdown();
         tesk::MsTimer::UseRealClock();
     }
 
     // Draws each root as the scene of a widget of its own, one after the other, into a
-    // picture, inside the given clip.
+    // picture cleared to kClear, inside the given clip.
     boost::intrusive_ptr<Fendle::MemoryImage> Draw(std::initializer_list<SGxNode*> roots, const Fendle::TRect<int>& clip)
     {
-        auto target = Fendle::MemoryImage::Create(kWidth, kHeight, Fendle::Image::PFxRGBA);
-        target->SetFlags(0);
-        EXPECT_TRUE(render->BeginFrame(target.get(), 0xFF203040u));
-        {
-            Fendle::Graphics graphics(render.get());
+        return frame.Draw(kWidth, kHeight, kClear, [&](Fendle::Graphics& graphics) {
             graphics.SetClipRect(clip);
             for (SGxNode* root : roots) {
                 SGxWidgetBase widget;
                 widget.setUpdateTime(2);
                 widget.drawScene(graphics, root);
             }
-        }
-        render->EndFrame(nullptr);
-        return target;
+        });
     }
 
-    // Compares with golden/<name>.png, or writes it when regenerating.
-    void ExpectGolden(Fendle::MemoryImage& picture, const std::string& name)
-    {
-        const fs::path golden = kResourceFolder / "_datadirs" / "golden" / (name + ".png");
-        const char* regenerate = std::getenv("TESK_REGENERATE_GOLDEN");
-        if (regenerate && *regenerate && std::string(regenerate) != "0") {
-            ASSERT_TRUE(tesk::SavePNG(nstd::string(golden.c_str()), &picture));
-            return;
-        }
-        auto expected = Fendle::Image::GetImage(nstd::string(("golden\\" + name + ".png").c_str()));
-        ASSERT_TRUE(expected) << golden << " is missing; run with TESK_REGENERATE_GOLDEN=1";
-        ASSERT_EQ(expected->GetWidth(), kWidth);
-        ASSERT_EQ(expected->GetHeight(), kHeight);
-        Fendle::Image::PixelLock lock;
-        ASSERT_TRUE(expected->LockBits(&lock));
-        const auto* actual = static_cast<const uint32_t*>(picture.GetBits(true));
-        int differing = 0;
-        for (int k = 0; k < kWidth * kHeight; ++k)
-            differing += actual[k] != lock.bits[k];
-        expected->UnlockBits(&lock);
-        if (differing > 0) {
-            const fs::path written = fs::temp_directory_path() / (name + ".actual.png");
-            tesk::SavePNG(nstd::string(written.c_str()), &picture);
-            ADD_FAILURE() << differing << " pixels differ from " << golden << "; this frame is in " << written;
-        }
-    }
-
-    std::unique_ptr<Fendle::D3DInterface> render;
+    goldentest::PictureFrame frame;
 };
 
 SGxNode* At(float x, float y, float depth, SGxNode* child) { return new SGxPosition(Vector3(x, y, depth), child); }
@@ -128,7 +95,7 @@ TEST_F(SceneGolden, TransformsColoursDepthSpritesAndText)
 
     boost::intrusive_ptr<SGxVecGroup> root(new SGxVecGroup);
     // The floor, farthest back.
-    root->addChild(At(0, 0, 100, new SGxRect(Fendle::TRect<int>(0, 0, kWidth, kHeight), 0xFF304050u, 5, 0)));
+    root->addChild(At(0, 0, 100, new SGxRect(Fendle::TRect<int>(0, 0, kWidth, kHeight), kFloor, 5, 0)));
 
     // Nested transforms: a scaled and turned cel, and a cel whose offset goes through them.
     const float turn = 0.4f;
@@ -186,11 +153,28 @@ TEST_F(SceneGolden, TransformsColoursDepthSpritesAndText)
     root->addChild(new SGxFont(font.get(), texts));
 
     auto picture = Draw({root.get(), shapes.get()}, Fendle::TRect<int>(0, 0, kWidth, kHeight));
-    ExpectGolden(*picture, "scene");
+    goldentest::ExpectGolden(*picture, "scene");
+    using goldentest::RgbAt;
+    EXPECT_EQ(RgbAt(*picture, 315, 235), kFloor & 0xFFFFFFu) << "the floor under everything";
+    // The three rectangles are centred on their places: red 10..50 x 85..115, green
+    // 24..64 x 93..123, blue 38..78 x 101..131; the yellow one spans 20..110 x 95..155.
+    EXPECT_EQ(RgbAt(*picture, 45, 108), 0x3050F0u) << "blue on top where all three overlap";
+    EXPECT_EQ(RgbAt(*picture, 22, 100), 0xE03030u) << "the deeper yellow is drawn first, under red";
+    EXPECT_EQ(RgbAt(*picture, 100, 150), 0xF0D020u);
+    // The filled ellipse at half opacity over the floor: each channel half way.
+    const uint32_t blend = RgbAt(*picture, 160, 120);
+    EXPECT_NEAR(int(blend >> 16), (0xE0 + 0x30) / 2, 1);
+    EXPECT_NEAR(int((blend >> 8) & 0xFF), (0x60 + 0x40) / 2, 1);
+    EXPECT_NEAR(int(blend & 0xFF), (0x20 + 0x50) / 2, 1);
 
     // The same scene inside a clip: everything outside it is left as cleared.
     auto clipped = Draw({root.get(), shapes.get()}, Fendle::TRect<int>(40, 30, 200, 150));
-    ExpectGolden(*clipped, "scene_clipped");
+    goldentest::ExpectGolden(*clipped, "scene_clipped");
+    EXPECT_EQ(RgbAt(*clipped, 39, 100), kClear & 0xFFFFFFu) << "left of the clip";
+    EXPECT_EQ(RgbAt(*clipped, 240, 100), kClear & 0xFFFFFFu) << "right of the clip";
+    EXPECT_EQ(RgbAt(*clipped, 100, 179), kFloor & 0xFFFFFFu) << "the clip's last row";
+    EXPECT_EQ(RgbAt(*clipped, 100, 180), kClear & 0xFFFFFFu) << "below the clip";
+    EXPECT_EQ(RgbAt(*clipped, 45, 108), 0x3050F0u) << "inside the clip as drawn whole";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // on, and the level's update pulls the system pointer while it lies within the path's area.
 #include "LevelTestSupport.h"
 
-#include "tesk/_fendle/WinPlatform.h"
+#include "_fendle/NullPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +17,11 @@ using leveltest::TestLocation;
 using Point = Fendle::TPoint<int>;
 
 // A window layer that records where the system pointer was placed.
-class PointerPlatform : public Fendle::WinPlatform {
+class PointerPlatform : public widgettest::NullPlatform {
 public:
     std::vector<Point> moves;
 
-    bool RegisterWindowClasses(int, char**) override { return true; }
-    void BroadcastInstanceMessage() override {}
-    void MakeWindow() override {}
-    int InitDDInterface() override { return 0; }
-    bool HasMainWindow() const override { return false; }
-    bool IsShownMinimized() const override { return false; }
-    void MinimizeWindow() override {}
-    void HideWindow() override {}
-    void ProcessMessages() override {}
-    void CheckScreenSaver(uint32_t) override {}
-    void SwitchScreenMode(int, bool, int) override {}
-    void CycleScreenMode() override {}
-    void RecalcViewport() override {}
-    int MsgBox(const char*, const char*, unsigned) override { return 0; }
-    void BeginModalBox() override {}
-    void EndModalBox() override {}
-    CursorHandle CreateSystemCursor(Fendle::SystemCursor) override { return 0; }
-    CursorHandle CreateCursor(const tesk::CursorFrames&) override { return 0; }
-    void SetCursor(CursorHandle) override {}
-    void DestroyCursor(CursorHandle) override {}
-    void ReleaseCapture() override {}
-    bool GetCursorPos(int&, int&) const override { return false; }
     void SetMousePos(int x, int y) override { moves.emplace_back(x, y); }
-    void ClipMouseToRect(const Fendle::TRect<int>*) override {}
-    void SetClipboardText(const char*) override {}
-    nstd::string GetClipboardText() override { return nstd::string(); }
 };
 
 TEST(LevelCursorModeTest, TheLevelReadsItsPathAndAReactionSwitchesItOn)

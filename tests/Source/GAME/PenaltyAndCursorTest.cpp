@@ -56,24 +56,6 @@ TEST(PenaltyTest, PropertiesSetTheCountAndWrongTypesKeepTheDefaults)
     EXPECT_FALSE(penalty->IsFrozen());
 }
 
-// A selectable that agrees to be carried, with the picture the hand shows.
-class Item : public Selectable {
-public:
-    explicit Item(const char* name, Ovek::SGxNodePtr picture = Ovek::SGxNodePtr())
-        : mName(name), mPicture(std::move(picture))
-    {
-    }
-    const nstd::string& GetName() const override { return mName; }
-    bool IsHit(const SelectionState&) const override { return false; }
-    float GetDepth() const override { return 0.0f; }
-    bool Select() override { return true; }
-    Ovek::SGxNodePtr GetHeldVisual() override { return mPicture; }
-
-private:
-    nstd::string mName;
-    Ovek::SGxNodePtr mPicture;
-};
-
 using goldentest::PixelAt;
 
 TEST(LevelCursorTest, TheCarriedPictureIsDrawnAtTheMouse)
@@ -83,13 +65,14 @@ TEST(LevelCursorTest, TheCarriedPictureIsDrawnAtTheMouse)
     // A 30 x 10 picture of the colour #14C832.
     boost::intrusive_ptr<Fendle::Image> crate = Fendle::Image::GetImage("locations\\bay\\hall\\crate");
     ASSERT_TRUE(crate);
-    Item lamp("hall.lamp", new Ovek::SGxSprite(crate.get()));
+    boost::intrusive_ptr<objtest::CarriedItem> lamp(
+        new objtest::CarriedItem("hall.lamp", new Ovek::SGxSprite(crate.get())));
     boost::intrusive_ptr<Level_Cursor> cursor(new Level_Cursor("bay"));
     auto draw = [&] {
         return frame.Draw(200, 200, 0xFF000000u, [&](Fendle::Graphics& graphics) { cursor->Draw(graphics); });
     };
     EXPECT_EQ(PixelAt(*draw(), 100, 100), 0xFF000000u) << "nothing carried, nothing drawn";
-    ASSERT_TRUE(cursor->GetSelectedObj()->Select(&lamp));
+    ASSERT_TRUE(cursor->GetSelectedObj()->Select(lamp.get()));
     cursor->IsPointVisible(100, 100);
     auto picture = draw();
     EXPECT_EQ(PixelAt(*picture, 100, 100), 0xFF14C832u) << "centred on the mouse";
@@ -109,8 +92,8 @@ TEST(LevelCursorTest, DelayedSelectsWaitForTheirTimeAndBeltNamesGoToTheBelt)
     boost::intrusive_ptr<GameObj_SelectionManager> manager(new GameObj_SelectionManager);
     manager->AttachTo(cursor->GetSelectedObj());
     manager->MouseEnter();
-    Item shell("hall.shell");
-    manager->AddObject(&shell);
+    boost::intrusive_ptr<objtest::CarriedItem> shell(new objtest::CarriedItem("hall.shell"));
+    manager->AddObject(shell.get());
     std::vector<std::string> belt;
     cursor->SetBeltSelect([&belt](const nstd::string& id) {
         belt.emplace_back(id.c_str());
@@ -121,7 +104,7 @@ TEST(LevelCursorTest, DelayedSelectsWaitForTheirTimeAndBeltNamesGoToTheBelt)
     cursor->UpdateF(100.0f);
     EXPECT_EQ(cursor->GetSelectedObj()->GetCarried(), nullptr);
     cursor->UpdateF(60.0f);
-    EXPECT_EQ(cursor->GetSelectedObj()->GetCarried(), &shell) << "selected 1.5 seconds later";
+    EXPECT_EQ(cursor->GetSelectedObj()->GetCarried(), shell.get()) << "selected 1.5 seconds later";
     EXPECT_TRUE(cursor->DelayedSelects().empty());
 
     Ovek::GenerateEvent(GameEvent_SetSelected{"BeltPack.key", 0.0f});
@@ -135,9 +118,9 @@ TEST(LevelCursorTest, DelayedSelectsWaitForTheirTimeAndBeltNamesGoToTheBelt)
 TEST(LevelCursorTest, TheCarriedObjectPulsesOverAnObjectThatWouldTakeIt)
 {
     boost::intrusive_ptr<Level_Cursor> cursor(new Level_Cursor("bay"));
-    Item shell("hall.shell");
+    boost::intrusive_ptr<objtest::CarriedItem> shell(new objtest::CarriedItem("hall.shell"));
     Selected_Obj* holder = cursor->GetSelectedObj();
-    ASSERT_TRUE(holder->Select(&shell));
+    ASSERT_TRUE(holder->Select(shell.get()));
     cursor->UpdateF(10.0f);
     EXPECT_EQ(cursor->GetHandKind(), Level_Cursor::kCarried);
     EXPECT_EQ(cursor->HandAlpha(), 255);

@@ -33,21 +33,6 @@ using leveltest::Desc;
 using leveltest::FinishedLevel;
 using leveltest::TestLocation;
 
-// A belt item in the hand: only its name matters to the objects it is offered to.
-class BeltItem : public Ovek::GCRefable, public Selectable {
-public:
-    explicit BeltItem(const char* name) : mName(name) {}
-    const nstd::string& GetName() const override { return mName; }
-    bool IsHit(const SelectionState&) const override { return false; }
-    float GetDepth() const override { return 0.0f; }
-    int32_t GetMouseKind() const override { return kCarried; }
-    bool Select() override { return true; }
-    Ovek::GCRefable* GetLifetime() override { return this; }
-
-private:
-    nstd::string mName;
-};
-
 class Dones : public Ovek::Subscriber<GameEvent_setDone> {
 public:
     Dones() { Ovek::Generator<GameEvent_setDone>::Instance().Subscribe(this, 0); }
@@ -185,7 +170,7 @@ TEST_F(ShoreKindsTest, TheDoorsCircleMenuOpensAndTakesTheKey)
     EXPECT_EQ(door->BigRadius(), 200.0f) << "the ring picture's width";
 
     Dones dones;
-    boost::intrusive_ptr<BeltItem> key(new BeltItem("BeltPack.key"));
+    boost::intrusive_ptr<objtest::CarriedItem> key(new objtest::CarriedItem("BeltPack.key"));
     ASSERT_TRUE(location.cursor->GetSelectedObj()->Select(key.get()));
     Click(880, 210);  // on the ring
     EXPECT_TRUE(door->Circles()[0]->IsFound());

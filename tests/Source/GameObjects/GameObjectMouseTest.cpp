@@ -12,21 +12,6 @@ using objtest::ReadObject;
 using objtest::Recorder;
 using objtest::TestLevel;
 
-// An item carried from the belt: it only has a name.
-class BeltItem : public Ovek::GCRefable, public Selectable {
-public:
-    explicit BeltItem(const char* name) : mName(name) {}
-    const nstd::string& GetName() const override { return mName; }
-    bool IsHit(const SelectionState&) const override { return false; }
-    float GetDepth() const override { return 0.0f; }
-    int32_t GetMouseKind() const override { return kCarried; }
-    bool Select() override { return true; }
-    Ovek::GCRefable* GetLifetime() override { return this; }
-
-private:
-    nstd::string mName;
-};
-
 // A door at (200..300, 0..100) with reactions for applied, wrong and entering items.
 const char* const kDoor = R"(<GameObject name="door">
     <Collision><CollisionRect center="250 50" wh="100 100"/></Collision>
@@ -61,7 +46,7 @@ protected:
     }
     void Carry(const char* name)
     {
-        items.emplace_back(new BeltItem(name));
+        items.emplace_back(new objtest::CarriedItem(name));
         ASSERT_TRUE(holder.Select(items.back().get()));
     }
     void MoveTo(float x, float y)
@@ -75,7 +60,7 @@ protected:
     Selected_Obj holder;
     GameObj_SelectionManager manager;
     std::vector<GameObjectPtr> objects;
-    std::vector<boost::intrusive_ptr<BeltItem>> items;
+    std::vector<boost::intrusive_ptr<objtest::CarriedItem>> items;
 };
 
 TEST_F(ObjectMouseTest, AClickRunsMouseUpOnlyOnTheHoveredObject)

@@ -36,6 +36,27 @@ private:
     ContentErrorListener mPrevious = nullptr;
 };
 
+// A thing carried in the hand, as a belt item is: its name, the picture the hand shows, and
+// a lifetime of its own (hold it in an intrusive pointer).
+class CarriedItem : public Ovek::GCRefable, public Selectable {
+public:
+    explicit CarriedItem(const char* name, Ovek::SGxNodePtr picture = Ovek::SGxNodePtr())
+        : mName(name), mPicture(std::move(picture))
+    {
+    }
+    const nstd::string& GetName() const override { return mName; }
+    bool IsHit(const SelectionState&) const override { return false; }
+    float GetDepth() const override { return 0.0f; }
+    int32_t GetMouseKind() const override { return kCarried; }
+    bool Select() override { return true; }
+    Ovek::SGxNodePtr GetHeldVisual() override { return mPicture; }
+    Ovek::GCRefable* GetLifetime() override { return this; }
+
+private:
+    nstd::string mName;
+    Ovek::SGxNodePtr mPicture;
+};
+
 struct SoundLog : ObjectSounds {
     explicit SoundLog(std::vector<std::string>& log) : mLog(log) {}
     void Register(const SoundAction& sound) override { mLog.push_back("register " + std::string(sound.mPath.c_str())); }

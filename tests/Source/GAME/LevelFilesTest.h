@@ -3,12 +3,13 @@
 // location builds it, and game updates.
 #pragma once
 
-#include "../GAME/LevelTestSupport.h"
-#include "InGameTestSupport.h"
+#include "../InGame/InGameTestSupport.h"
+#include "LevelTestSupport.h"
 
 #include "GAME/CISpyObjList.h"
 #include "GAME/Container.h"
 #include "Profile/LevelState.h"
+#include "core/TestDataFiles.h"
 #include "tesk/core/Generator.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ class LevelFilesTest : public ingametest::InGameTest {
 protected:
     void SetUp() override
     {
+        // The program's test data stays mounted between tests: these mount their own files.
+        tesk::vfs::Shutdown();
         InGameTest::SetUp();
         location.cursor = new Level_Cursor("bay");
     }
@@ -43,6 +46,8 @@ protected:
         level.reset();
         location.cursor.reset();
         InGameTest::TearDown();
+        // The other level tests of this program read the test data: mount it again.
+        ASSERT_TRUE(vfstest::MountTestData());
     }
     void Files(const std::string& objects, const std::string& ispy)
     {
