@@ -5,6 +5,7 @@
 
 #include "AppGlobals.h"
 #include "Events/GameEventRecords.h"
+#include "Events/Screen.h"
 #include "Gui/MainScreen.h"
 #include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
@@ -39,8 +40,6 @@
 namespace {
 
 // The screen every game layout is made for.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // The exit code of a start that failed after the framework came up.
 constexpr int kFailedStartCode = 3;
 // The renderer's answer when the desktop's colour depth cannot be used.

@@ -2,6 +2,7 @@
 #include "GameApp.h"
 
 #include "Events/GameEventRecords.h"
+#include "Events/Screen.h"
 #include "Gui/MainScreen.h"
 #include "InGame/Game_Board.h"
 #include "Location/LocationBoard.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // A cut-scene entry of a list shows its skip object after this many seconds.
 constexpr float kListParallaxTimeToSkip = 10.0f;
 // A location's own cut-scene may be skipped as soon as the location has loaded.

@@ -4,6 +4,7 @@
 #include "Dialogs/BlackBarManager.h"
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/Screen.h"
 #include "Gui/InfoWindow.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -245,7 +246,7 @@ void BlackBar::render(tesk::Render& renderer, const Ovek::SGxContext&)
         if (entry.node) {
             Ovek::DrawSortVisitor visitor;
             const float seconds = mManager ? mManager->FrameSeconds() : 0.0f;
-            visitor.begin(seconds, Ovek::SGxContext(Fendle::TRect<int>(0, 0, 1024, 768), nullptr, Vector3(),
+            visitor.begin(seconds, Ovek::SGxContext(Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight), nullptr, Vector3(),
                                                     Ovek::kOpaqueWhite));
             entry.node->accept(visitor);
             visitor.sort();

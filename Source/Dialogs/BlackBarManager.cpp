@@ -1,6 +1,7 @@
 // The dialog manager: delays, the waiting queue, one bar on screen, skipping and saving.
 #include "Dialogs/BlackBarManager.h"
 
+#include "Events/Screen.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -33,7 +34,7 @@ LocationState* ProfileLocation(const nstd::string& locationName)
 
 BlackBarManager::BlackBarManager() : Ovek::SGxWidget<Fendle::Widget>(-1), mStrings(new StringTable)
 {
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     Ovek::Generator<GameEvent_Dialog>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_DialogChoiceList>::Instance().Subscribe(this, 0);
     SubscribeGameUpdate(this);

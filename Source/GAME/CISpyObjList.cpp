@@ -3,6 +3,7 @@
 #include "GAME/CISpyObjList.h"
 
 #include "Events/ContentError.h"
+#include "Events/Screen.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
 #include "GameObjects/CISpyObj.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-// The distance between opposite corners of the 1024 x 768 screen.
-constexpr float kScreenDiagonal = 1280.0f;
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
 // Seconds of the slot states (see the state steps).
 constexpr float kAppearSeconds = 1.0f;
 constexpr float kFoundSeconds = 0.5f;

@@ -5,6 +5,7 @@
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
+#include "Events/Screen.h"
 #include "GAME/Level_Board.h"
 #include "GameObjects/GameObject.h"
 #include "Gui/CommonButtons.h"
@@ -57,7 +58,7 @@ Container::Container(const ContainerInfoPtr& description, const nstd::string&, L
     : mLevel(level), mSelection(new GameObj_SelectionManager), mContent(new Ovek::SGxVecGroup),
       mInfo(description), mFullScreen(!AppPropText("ContainerFullScreen").empty())
 {
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     const Fendle::TRect<int>& rect = mInfo->rect;
     mContentPosition = new Ovek::SGxPosition(
         Vector3(static_cast<float>(rect.mX), static_cast<float>(rect.mY), 0.0f), mContent.get());

@@ -5,6 +5,7 @@
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
 #include "Events/QualifyName.h"
+#include "Events/Screen.h"
 #include "GAME/CISpyObjList.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/LocationLoadProgress.h"
@@ -203,7 +204,7 @@ LevelState* Level_Board::SavedRecord(bool forWrite) const
 void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameObject*>& keyObjects,
                                          tesk::vector<GameObject*>& applyObjects)
 {
-    Fendle::TRect<int> rect(0, 0, 1024, 768);
+    Fendle::TRect<int> rect(0, 0, kScreenWidth, kScreenHeight);
     if (VFS::TryReadRectAttr(ar, "rect", rect)) {
         if (mDesc.popup) {
             Fendle::TPoint<int> start(0, 0);
@@ -353,7 +354,7 @@ void Level_Board::FinishLoading(LocationLoadProgress& progress)
     progress.done += 1;
     if (progress.stop)
         return;
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     Vector3 translation(0.0f, 0.0f, 0.0f);
     if (mDesc.popup) {
         const Fendle::TRect<int>& rect = mContent.levelRect;

@@ -3,16 +3,13 @@
 #pragma once
 
 #include "GameObjects/GameObject.h"
+#include "Events/Screen.h"
 #include "GameObjects/slot.h"
 
 #include <functional>
 
 class DevelopObjectControl : public Fendle::Widget, public SlotInterface {
 public:
-    // The overlay covers the logical screen; its panel sits beside the mouse point.
-    static constexpr int32_t kScreenWidth = 1024;
-    static constexpr int32_t kScreenHeight = 768;
-
     DevelopObjectControl(GameObject& object, float mouseX, float mouseY);
 
     // Who removes the overlay when the developer presses outside its buttons (the game

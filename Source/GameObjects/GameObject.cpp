@@ -3,6 +3,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/Settings.h"
 #include "sqwrap/NativeHandles.h"
@@ -277,7 +278,7 @@ void GameObject::CreateVisuals()
                 if (sound.mPath.empty() || sound.mState != 1)
                     continue;
                 const float x = mPosition.x + left;
-                sound.mPan = std::clamp((x / 1024.0f * 2.0f - 1.0f) * PanoramaCoefficient() * sound.mPanCoeff, -1.0f,
+                sound.mPan = std::clamp((x / kScreenWidth * 2.0f - 1.0f) * PanoramaCoefficient() * sound.mPanCoeff, -1.0f,
                                         1.0f);
                 mSounds->Register(sound);
             }

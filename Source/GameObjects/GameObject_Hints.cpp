@@ -1,6 +1,7 @@
 // The hint points of a game object: where it lies, whether a hint can reach it, its points.
 #include "GameObjects/GameObject.h"
 
+#include "Events/Screen.h"
 #include "tesk/misc/AppProps.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace {
 
 // The default hint area: left, top and right margins and the bottom edge.
 constexpr Fendle::TRect<int32_t> kDefaultHintArea{5, 5, 5, 680};
-constexpr int32_t kScreenWidth = 1024;
 
 bool Contains(const Fendle::TRect<int32_t>& outer, int32_t x, int32_t y)
 {

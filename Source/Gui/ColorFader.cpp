@@ -1,6 +1,7 @@
 // Timed colour overlays and the zoom that opens and closes pop-ups.
 #include "Gui/ColorFader.h"
 
+#include "Events/Screen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/render/Render.h"
 #include "tesk/render/Transform2D.h"
@@ -43,7 +44,7 @@ void ColorFader::Setup(const Ovek::Color& start, const Ovek::Color& end, float p
 
 void ColorFader::SetupFullScreen(const Ovek::Color& start, const Ovek::Color& end, float period)
 {
-    Setup(start, end, period, Fendle::TRect<int>(0, 0, 1024, 768));
+    Setup(start, end, period, Fendle::TRect<int>(0, 0, kScreenWidth, kScreenHeight));
 }
 
 void ColorFader::FadeIn()

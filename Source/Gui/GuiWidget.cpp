@@ -2,6 +2,7 @@
 #include "Gui/GuiWidget.h"
 
 #include "Events/ContentError.h"
+#include "Events/Screen.h"
 #include "Gui/CheckBoxButton.h"
 #include "Gui/FillingButton.h"
 #include "Gui/LayoutPath.h"
@@ -38,7 +39,7 @@ boost::intrusive_ptr<GuiNodeButton> MakeButton(const nstd::string& type, GuiWidg
 GuiWidget::GuiWidget(Gui_MenuParent* owner) : mOwner(owner)
 {
     mId = -1;
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
 }
 
 GuiWidget::~GuiWidget()

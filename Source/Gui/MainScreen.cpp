@@ -2,6 +2,7 @@
 #include "Gui/MainScreen.h"
 
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Gui/GuiMenu.h"
 #include "Gui/GuiProfile.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // The veil of the blocker under an open dialog.
 constexpr int kBlockerAlpha = 190;
 constexpr uint32_t kReadFlags = 20;

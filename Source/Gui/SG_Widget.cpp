@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Events/Screen.h"
 #include "Gui/CommonButtons.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -10,7 +11,7 @@
 
 SG_Widget::SG_Widget(const tesk::vfs::Path&)
 {
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     mCloseButton = CreateCommonButton(kCloseId, this, Fendle::TRect<int>(0, 0, 0, 0));
 }
 

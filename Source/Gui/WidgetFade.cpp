@@ -1,8 +1,10 @@
 // The full-screen fade widget.
 #include "Gui/WidgetFade.h"
 
+#include "Events/Screen.h"
+
 namespace {
-const Fendle::TRect<int> kScreen(0, 0, 1024, 768);
+const Fendle::TRect<int> kScreen(0, 0, kScreenWidth, kScreenHeight);
 }
 
 WidgetFade::WidgetFade() : Fendle::Widget(0)

@@ -2,6 +2,7 @@
 #include "Hints/LocationHint.h"
 
 #include "Events/ContentError.h"
+#include "Events/Screen.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -84,7 +85,7 @@ void LocationHint::DrawDebug(Fendle::Graphics& graphics) const
     if (!tesk::gDeveloperMode)
         return;
     graphics.SetColor(Ovek::Color(0, 0, 0, 150));
-    graphics.FillRect(0, 0, 1024, 1024);
+    graphics.FillRect(0, 0, kScreenWidth, kScreenHeight);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     Fendle::Font* font = resources ? resources->GetFontIfLoaded("FONT_DEVELOP_TEXT_12") : nullptr;
     if (font == nullptr)

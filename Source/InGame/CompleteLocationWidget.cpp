@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "tesk/_fendle/Font.h"
@@ -37,7 +38,7 @@ CompleteLocationWidget::CompleteLocationWidget()
       mStageFont(FontOf("FONT_LOCATION_END")),
       mContinueFont(FontOf("FONT_STAGE_COMPLETE_SKIP"))
 {
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     Ovek::Generator<GameEvent_LocationExit>::Instance().Subscribe(this, 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "GAME/CISpyObjList.h"
 #include "GAME/Level_Board.h"
 #include "GAME/Level_Cursor.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr float kIspyPanelSlideSeconds = 0.4f;
 // Text flags of the graphics context: left-aligned, the pen on the baseline at y, as a plain
 // string is drawn.

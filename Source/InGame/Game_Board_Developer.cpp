@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "GameObjects/Selectable.h"
 #include "Gui/ColoredText.h"
 #include "Location/LocationBoard.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // Gap between the texts of the information bar, and its first text's x.
 constexpr int kInfoGap = 20;
 constexpr int kInfoStart = 60;
@@ -186,7 +185,7 @@ void Game_Board::DrawSoundStatistics(Fendle::Graphics& graphics)
         const tesk::vector<TVector2<float>> points = DeveloperMousePoints();
         const float levelX = points.empty() ? mMousePos.x : points.front().x;
         char text[32];
-        std::snprintf(text, sizeof text, "%5.2f", double((levelX + 1.0f) * 2.0f / 1024.0f - 1.0f));
+        std::snprintf(text, sizeof text, "%5.2f", double((levelX + 1.0f) * 2.0f / kScreenWidth - 1.0f));
         const int width = font->StringWidth(text);
         int tx = static_cast<int>(mMousePos.x) - 15;
         int ty = static_cast<int>(mMousePos.y) + 50;

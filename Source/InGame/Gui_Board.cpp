@@ -7,6 +7,7 @@
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
+#include "Events/Screen.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
@@ -62,7 +63,7 @@ void HideButton(const char* id, bool hide)
 void Gui_Board::BigDummy::Draw(Fendle::Graphics& graphics)
 {
     const Ovek::Color previous = graphics.ExchangeColor(Ovek::Color(0, 0, 0, 0));
-    graphics.FillRect(0, 0, 1024, 768);
+    graphics.FillRect(0, 0, kScreenWidth, kScreenHeight);
     graphics.SetColor(previous);
 }
 
@@ -72,7 +73,7 @@ Gui_Board::Gui_Board(Game_Board* owner, const nstd::string& locationName, int lo
 {
     // Held by value: the widget tree's pointers must never delete it.
     intrusive_ptr_add_ref(&mBigDummy);
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     Ovek::Generator<GameEvent_ChangeDifficulty>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_ShowHUD>::Instance().Subscribe(this, 0);
     Ovek::Generator<GameEvent_ShowSGxObj>::Instance().Subscribe(this, 0);
@@ -420,7 +421,7 @@ void Gui_Board::UpdateF(float hundredths)
     if (IsPaused())
         return;
     if (!mShown) {
-        mBigDummy.Resize(0, 0, 1024, 768);
+        mBigDummy.Resize(0, 0, kScreenWidth, kScreenHeight);
         if (mManager && !mManager->HasWidget(&mBigDummy))
             mManager->AddWidget(&mBigDummy);
         CloseHidingPanels();

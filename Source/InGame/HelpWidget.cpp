@@ -1,6 +1,7 @@
 // The help screen: its scene with the common strings, closed by any mouse release.
 #include "InGame/HelpWidget.h"
 
+#include "Events/Screen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -29,7 +30,7 @@ private:
 
 HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) : mOwner(owner)
 {
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (scenePath.empty())
         return;

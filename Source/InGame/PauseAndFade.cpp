@@ -1,13 +1,14 @@
 // The pause overlay: its fade follows the game menu's pauses.
 #include "InGame/PauseAndFade.h"
 
+#include "Events/Screen.h"
 #include "tesk/core/Generator.h"
 
 PauseAndFade::PauseAndFade()
 {
     // Held by value: the widget tree's pointers must never delete it.
     intrusive_ptr_add_ref(&mFade);
-    Resize(0, 0, 1024, 768);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     mFade.Setup(Ovek::Color(0, 0, 0, 0), Ovek::Color(0, 0, 0, kPausedAlpha), kFadeSeconds);
     Ovek::Generator<GameEvent_OnPause>::Instance().Subscribe(this, 0);
 }

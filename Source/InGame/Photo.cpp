@@ -7,6 +7,7 @@
 #include "Events/ContentError.h"
 #include "Events/GameEventRecords.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Game/Diary/PhotoSettings.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "Profile/LocationRecord.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // Captures start black and opaque.
 constexpr uint32_t kClearColor = 0xFF000000u;
 

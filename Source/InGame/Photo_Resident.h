@@ -2,6 +2,7 @@
 // so a click sends the picture on its flight and reaches nothing below.
 #pragma once
 
+#include "Events/Screen.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 
@@ -9,7 +10,7 @@ class Photo;
 
 class Photo_Resident : public Ovek::SGxWidget<Fendle::Widget> {
 public:
-    Photo_Resident() { Fendle::Widget::Resize(0, 0, 1024, 768); }
+    Photo_Resident() { Fendle::Widget::Resize(0, 0, kScreenWidth, kScreenHeight); }
 
     void SetPhoto(Photo* photo) { mPhoto = photo; }
     bool IsPointVisible(int x, int y) override;

@@ -8,6 +8,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/LocationLoadProgress.h"
 #include "Game/VisualMode/OrbLight.h"
@@ -85,7 +86,7 @@ LocationBoard::~LocationBoard()
 
 void LocationBoard::Build(LocationLoadProgress& progress)
 {
-    Resize(0, 0, TransitionLevel::kScreenWidth, TransitionLevel::kScreenHeight);
+    Resize(0, 0, kScreenWidth, kScreenHeight);
     mHints = std::make_unique<LocationHints>(*this);
     if (PropertyIsTrue("UsePenalty"))
         mPenalty = new Penalty();

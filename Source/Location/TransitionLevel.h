@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Events/GameEventRecords.h"
+#include "Events/Screen.h"
 #include "GameObjects/ObjectSoundPlayer.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_ovek/SGxNode.h"
@@ -29,8 +30,6 @@ class TransitionLevel : public Ovek::SGxWidgetBase {
 public:
     // The picture of the level left is drawn once into an image of this size.
     static constexpr int kSnapshotSize = 512;
-    static constexpr int kScreenWidth = 1024;
-    static constexpr int kScreenHeight = 768;
     // Grid of the ripple: columns x rows.
     static constexpr int kRippleColumns = 16, kRippleRows = 20;
     static constexpr int kRippleBColumns = 24, kRippleBRows = 18;

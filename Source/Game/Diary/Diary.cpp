@@ -5,6 +5,7 @@
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Game/Diary/NewTaskList.h"
 #include "Game/Diary/PhotoSettings.h"
 #include "Profile/ProfileManager.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr uint32_t kReadFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
 const Fendle::TRect<int> kDefaultBookRect(10, 10, 1004, 748);
 

@@ -6,6 +6,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/Screen.h"
 #include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
@@ -54,7 +55,7 @@ NewTaskList::NewTaskList()
     intrusive_ptr_add_ref(&mPageHolder);
     Ovek::Generator<GameEvent_TaskList>::Instance().Subscribe(this, 0);
     LoadPage();
-    Fendle::Widget::Resize(0, 0, 1024, 768);
+    Fendle::Widget::Resize(0, 0, kScreenWidth, kScreenHeight);
 }
 
 NewTaskList::~NewTaskList()

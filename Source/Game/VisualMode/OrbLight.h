@@ -2,6 +2,7 @@
 // cursor with an orb at its end, and the flash light's on/off state.
 #pragma once
 
+#include "Events/Screen.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxPosition.h"
@@ -38,7 +39,7 @@ private:
     float mDx = 0.0f;
     float mDy = 0.0f;
     float mRayHeight = 512.0f;
-    TVector2<float> mEmitter{512.0f, 768.0f};
+    TVector2<float> mEmitter{kScreenWidth / 2.0f, float(kScreenHeight)};
     TVector2<float> mAimed;
     bool mOn = false;
     boost::intrusive_ptr<Ovek::SGx2dScreenScale> mRayScale;

@@ -1,6 +1,7 @@
 // The zoom, the flight into the slot and the flight to a merge of belt items.
 #include "InGame/Belt/BeltItemAnimations.h"
 
+#include "Events/Screen.h"
 #include "tesk/core/Random.h"
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 
 namespace {
 
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
-// The distance between opposite corners of the screen: a flight that long takes kLongestFlight.
-constexpr float kScreenDiagonal = 1280.0f;
+// A flight as long as the screen's diagonal takes kLongestFlight.
 constexpr float kLongestFlight = 1.1f;
 constexpr float kShortestFlight = 0.1f;
 // The swell in mid-flight grows with the flight's length by this much.

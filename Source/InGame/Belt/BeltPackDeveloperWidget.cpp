@@ -2,6 +2,7 @@
 #include "InGame/Belt/BeltPackDeveloperWidget.h"
 
 #include "Events/GameEventRecords.h"
+#include "Events/Screen.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr int kGridTop = 100;
 constexpr int kIdBaseline = 40;
 constexpr float kPreviewScale = 0.5f;
