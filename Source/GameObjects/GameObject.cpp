@@ -510,11 +510,7 @@ void GameObject::SetStateName(const nstd::string& name)
 void GameObject::ChangeState(const GameEvent_ChangeState& record)
 {
     if (!record.state_name.empty()) {
-        const bool same = mStateIndex >= 0 && static_cast<size_t>(mStateIndex) < mSettings.states.size() &&
-                          mSettings.states[static_cast<size_t>(mStateIndex)].name == record.state_name;
-        if (!mSettings.goto_the_same_state && same)
-            return;
-        SetStateByName(record.state_name);
+        SetStateName(record.state_name);
         return;
     }
     const int32_t count = static_cast<int32_t>(mSettings.states.size());
@@ -522,9 +518,7 @@ void GameObject::ChangeState(const GameEvent_ChangeState& record)
         return;
     // Each step wraps; only the remainder of a long walk matters.
     const int64_t steps = static_cast<int64_t>(record.offset) % count;
-    int32_t index = static_cast<int32_t>(((static_cast<int64_t>(mStateIndex) + steps) % count + count) % count);
-    if (mSettings.goto_the_same_state || index != mStateIndex)
-        SetStateByIndex(index);
+    SetStateNum(static_cast<int32_t>(((static_cast<int64_t>(mStateIndex) + steps) % count + count) % count));
 }
 
 bool GameObject::AcceptsEvent(const nstd::string& objectName) const

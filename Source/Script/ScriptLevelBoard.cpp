@@ -27,14 +27,6 @@ void* ResolveLevelBoard(void* handle)
     return static_cast<Level_Board*>(Sqwrap::ResolveWidgetHandle(handle));
 }
 
-void SetStateByIndex(Level_Board* self, const char* name, int index)
-{
-    self->SetObjectStateNum(nstd::string(name), index);
-}
-void SetStateByName(Level_Board* self, const char* name, const char* state)
-{
-    self->SetObjectStateName(nstd::string(name), nstd::string(state));
-}
 void DrawImage(Level_Board* self, const char* path, Vector3 position) { self->drawImage(nstd::string(path), position); }
 
 } // namespace
@@ -68,8 +60,12 @@ void RegisterScriptLevelBoard(const Sqwrap::Object& table, const char* name)
         .Function("getFrame", &ByName<&Level_Board::getFrame>::Call)
         .Function("IsMouseOver", &ByName<&Level_Board::IsMouseOver>::Call)
         .Method("getMousePos", &Level_Board::getMousePos)
-        .Overload("setState", NewReceiverFunInvoker(&SetStateByIndex))
-        .Overload("setState", NewReceiverFunInvoker(&SetStateByName));
+        .Overload("setState", NewReceiverFunInvoker(+[](Level_Board* self, const char* name, int index) {
+            self->SetObjectStateNum(nstd::string(name), index);
+        }))
+        .Overload("setState", NewReceiverFunInvoker(+[](Level_Board* self, const char* name, const char* state) {
+            self->SetObjectStateName(nstd::string(name), nstd::string(state));
+        }));
     level.Commit();
 }
 

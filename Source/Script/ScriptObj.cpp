@@ -10,10 +10,6 @@ namespace {
 
 void* ResolveGameObject(void* handle) { return Sqwrap::ResolveNativeHandle(handle); }
 
-// The state by name: the name must be a script string.
-void SetStateByName(GameObject* self, const char* name) { self->SetStateName(nstd::string(name)); }
-void SetStateByIndex(GameObject* self, int index) { self->SetStateNum(index); }
-
 } // namespace
 
 bool PushScriptObj(HSQUIRRELVM vm, GameObject* object)
@@ -41,7 +37,11 @@ void RegisterScriptObj(const Sqwrap::Object& table)
         .Method("getFrame", &GameObject::getFrame)
         .Method("setFrame", &GameObject::setFrame)
         .Method("IsMouseOver", &GameObject::IsMouseOver)
-        .Overload("setState", Sqwrap::NewReceiverFunInvoker(&SetStateByIndex))
-        .Overload("setState", Sqwrap::NewReceiverFunInvoker(&SetStateByName));
+        // By index, or by name (which must be a script string).
+        .Overload("setState", Sqwrap::NewReceiverFunInvoker(
+                                  +[](GameObject* self, int index) { self->SetStateNum(index); }))
+        .Overload("setState", Sqwrap::NewReceiverFunInvoker(+[](GameObject* self, const char* name) {
+            self->SetStateName(nstd::string(name));
+        }));
     object.Commit();
 }
