@@ -196,8 +196,7 @@ LevelState* Level_Board::SavedRecord(bool forWrite) const
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr || mOwner == nullptr)
         return nullptr;
-    UserProfile& profile = forWrite ? profiles->GetCurrentProfileForWrite()
-                                    : const_cast<UserProfile&>(profiles->GetCurrentProfile());
+    UserProfile& profile = profiles->GetCurrentProfileForWrite(forWrite);
     return profile.gameState.GetLevelState(mOwner->GetLocationName(), mContent.levelName);
 }
 

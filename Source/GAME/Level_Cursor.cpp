@@ -21,8 +21,7 @@ LocationState* CurrentLocationState(const nstd::string& locationName, bool forWr
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr)
         return nullptr;
-    UserProfile& profile = forWrite ? profiles->GetCurrentProfileForWrite()
-                                    : const_cast<UserProfile&>(profiles->GetCurrentProfile());
+    UserProfile& profile = profiles->GetCurrentProfileForWrite(forWrite);
     return profile.gameState.GetLocationState(locationName);
 }
 

@@ -636,7 +636,7 @@ void ProfileManager::UpdateInGameTime()
 {
     const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
     if (mClock != ~uint64_t(0) && now > mClock)
-        const_cast<UserProfile&>(GetCurrentProfile()).InGameTime += static_cast<unsigned>(now - mClock);
+        GetCurrentProfileForWrite(false).InGameTime += static_cast<unsigned>(now - mClock);
     mClock = now;
 }
 
@@ -647,10 +647,12 @@ const UserProfile& ProfileManager::GetCurrentProfile() const
     return mProfiles.empty() ? mDefaultProfile : mProfiles[std::clamp(mCurrentIndex, 0, GetProfileCount() - 1)];
 }
 
-UserProfile& ProfileManager::GetCurrentProfileForWrite()
+UserProfile& ProfileManager::GetCurrentProfileForWrite(bool markModified)
 {
-    UserProfile& profile = const_cast<UserProfile&>(GetCurrentProfile());
-    profile.modified = true;
+    UserProfile& profile =
+        mProfiles.empty() ? mDefaultProfile : mProfiles[std::clamp(mCurrentIndex, 0, GetProfileCount() - 1)];
+    if (markModified)
+        profile.modified = true;
     return profile;
 }
 
@@ -771,12 +773,12 @@ void ProfileManager::SetVolume(unsigned short& stored, float volume)
 
 void ProfileManager::SetSoundVolume(float volume)
 {
-    SetVolume(const_cast<UserProfile&>(GetCurrentProfile()).options.SoundVolume, volume);
+    SetVolume(GetCurrentProfileForWrite(false).options.SoundVolume, volume);
 }
 
 void ProfileManager::SetMusicVolume(float volume)
 {
-    SetVolume(const_cast<UserProfile&>(GetCurrentProfile()).options.MusicVolume, volume);
+    SetVolume(GetCurrentProfileForWrite(false).options.MusicVolume, volume);
 }
 
 bool ProfileManager::GetFullScreen() const { return GetCurrentProfile().options.FullScreen; }
@@ -791,16 +793,16 @@ void ProfileManager::SetFlag(bool& stored, bool on)
     GetCurrentProfileForWrite();
 }
 
-void ProfileManager::SetFullScreen(bool on) { SetFlag(const_cast<UserProfile&>(GetCurrentProfile()).options.FullScreen, on); }
+void ProfileManager::SetFullScreen(bool on) { SetFlag(GetCurrentProfileForWrite(false).options.FullScreen, on); }
 
 void ProfileManager::SetCustomCursors(bool on)
 {
-    SetFlag(const_cast<UserProfile&>(GetCurrentProfile()).options.CustomCursors, on);
+    SetFlag(GetCurrentProfileForWrite(false).options.CustomCursors, on);
 }
 
 void ProfileManager::SetAspectCorrected(bool on)
 {
-    SetFlag(const_cast<UserProfile&>(GetCurrentProfile()).options.AspectCorrected, on);
+    SetFlag(GetCurrentProfileForWrite(false).options.AspectCorrected, on);
 }
 
 void ProfileManager::ShowMessage(const nstd::string& text)
@@ -837,7 +839,7 @@ void SaveProfiles()
         return;
     manager->UpdateInGameTime();
     if (manager->Save(false))
-        const_cast<UserProfile&>(manager->GetCurrentProfile()).modified = false;
+        manager->GetCurrentProfileForWrite(false).modified = false;
 }
 
 void NotePhotoSave(const tesk::SaveResult& result)

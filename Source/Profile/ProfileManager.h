@@ -66,8 +66,9 @@ public:
     void UpdateInGameTime();
 
     const UserProfile& GetCurrentProfile() const;
-    // The current profile for changing; marks it modified.
-    UserProfile& GetCurrentProfileForWrite();
+    // The current profile for changing; marks it modified unless told not to (a lookup of
+    // its saved records, which makes a missing one, or its flag cleared after a save).
+    UserProfile& GetCurrentProfileForWrite(bool markModified = true);
 
     void SelectProfile(int index);
     void AddProfile(const nstd::string& name, bool select);
