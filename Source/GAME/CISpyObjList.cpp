@@ -3,6 +3,7 @@
 #include "GAME/CISpyObjList.h"
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
@@ -11,7 +12,6 @@
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/emitter_shape.h"
 #include "tesk/_ovek/particle_system_definition.h"
 #include "tesk/core/Debug.h"
@@ -175,13 +175,11 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
     mStrings = strings != nullptr ? *strings : StringTable();
     const nstd::string levelName = level != nullptr ? level->GetLevelName() : nstd::string();
 
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(tesk::vfs::Path(folder + kFileName)))
+    ContentXmlReader reader;
+    if (!reader.Open(tesk::vfs::Path(folder + kFileName)))
         return false;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag)
-            continue;
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();
         const nstd::string& tag = element.GetValue();
         if (section == "GameObjects/Properties") {

@@ -1,13 +1,12 @@
 // Reading a location's hint states, switching them, and their developer overlay.
 #include "Hints/LocationHint.h"
 
-#include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/XMLElement.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
@@ -40,13 +39,11 @@ void LocationHint::Load(const nstd::string& locationFolder)
     tesk::vfs::Path file;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(locationFolder), kFileName, file))
         return;
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(file))
+    ContentXmlReader reader;
+    if (!reader.Open(file))
         return;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag)
-            continue;
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
         if (tag == "State" && element.GetSection() == "Hint") {
             const nstd::string name = element.GetAttribute("name");
@@ -66,9 +63,6 @@ void LocationHint::Load(const nstd::string& locationFolder)
             states.back().objects.push_back(element.GetAttribute("name"));
         }
     }
-    if (parser.HasFailed())
-        ReportContentError(StrFormat("%s, line %d: %s", file.c_str(), parser.GetCurrentLineNum(),
-                                     parser.GetErrorText().c_str()));
 }
 
 void LocationHint::SelectState(const nstd::string& name)

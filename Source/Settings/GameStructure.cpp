@@ -4,10 +4,10 @@
 #include <set>
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
@@ -108,15 +108,13 @@ void GameStructure::LoadSettings(const tesk::vfs::Path& root)
 
 bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
 {
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(FileInRoot(root, "GameStructure.xml")))
+    ContentXmlReader reader;
+    if (!reader.Open(FileInRoot(root, "GameStructure.xml")))
         return true;
     // One set for both kinds: a cut-scene may not share a location's name.
     std::set<std::string> names;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag)
-            continue;
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
         tesk::vector<StructureEntry>* list = nullptr;
         if (element.GetSection() == "GameStructure/Normal")
             list = &mNormal;
@@ -133,7 +131,7 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
             continue;
         entry.name = element.GetAttribute("path");
         if (names.count(entry.name.str()) != 0) {
-            tesk::LogStream(tesk::LogAt(kReportSource, parser.GetCurrentLineNum()))
+            tesk::LogStream(tesk::LogAt(kReportSource, reader.Line()))
                 << "GameStructure.xml -> 2 or more the same names";
             tesk::ShowReport("DBG_MSGBOX", "", false);
             if (GameHost* app = GetGameHost())
@@ -152,15 +150,12 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
         }
         if (!contained) {
             ReportContentError(StrFormat("GameStructure.xml, line %d: entry path \"%s\" refused",
-                                         parser.GetCurrentLineNum(), entry.name.c_str()));
+                                         reader.Line(), entry.name.c_str()));
             continue;
         }
         names.insert(entry.name.str());
         list->push_back(entry);
     }
-    if (parser.HasFailed())
-        ReportContentError(StrFormat("GameStructure.xml, line %d: %s", parser.GetCurrentLineNum(),
-                                     parser.GetErrorText().c_str()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
@@ -72,17 +73,15 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     }
     dir = VFS::AddSlash(folder.Text());
 
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(tesk::vfs::Path(dir + kFileName)))
+    ContentXmlReader reader;
+    if (!reader.Open(tesk::vfs::Path(dir + kFileName)))
         return false;
     amb_start_delay = gSettings.AmbientTrackStartDelay;
     amb_pause = gSettings.AmbientTrackPause;
 
-    Fendle::XMLElement element;
     bool skippingLevel = false;  // the steps of a refused level go nowhere
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag)
-            continue;
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();
         const nstd::string& tag = element.GetValue();
         if (section.empty() && tag == "Location") {
@@ -131,9 +130,6 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                 ambientLists.back().tracks.push_back("music\\" + track);
         }
     }
-    if (parser.HasFailed())
-        ReportContentError(StrFormat("%s%s, line %d: %s", dir.c_str(), kFileName, parser.GetCurrentLineNum(),
-                                     parser.GetErrorText().c_str()));
     for (LevelDesc& level : levels)
         if (level.step_sounds.empty())
             level.step_sounds = defaultSteps;

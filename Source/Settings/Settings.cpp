@@ -1,8 +1,8 @@
 // The game's tuning values and their reader.
 #include "Settings/Settings.h"
 
+#include "Events/ContentXml.h"
 #include "tesk/_fendle/XMLElement.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/TeskCommon.h"
 
 Settings gSettings;
@@ -90,13 +90,12 @@ float Settings::ForLocation(const Pair& first, const Pair& step, int difficulty,
 
 bool Settings::Load(const tesk::vfs::Path& file)
 {
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(file))
+    ContentXmlReader reader;
+    if (!reader.Open(file))
         return false;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() == Fendle::XMLElement::kStartTag && element.GetSection().empty() &&
-            element.GetValue() == "Settings")
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
+        if (element.GetSection().empty() && element.GetValue() == "Settings")
             ReadElement(element, *this);
     }
     return true;

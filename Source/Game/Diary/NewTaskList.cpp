@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/Screen.h"
 #include "Profile/LocationRecord.h"
@@ -15,7 +16,6 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLElement.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
@@ -106,16 +106,15 @@ void NewTaskList::Load(const nstd::string& folder, const nstd::string& locationN
 
 void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings)
 {
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(tesk::vfs::Path(file)))
+    ContentXmlReader reader;
+    if (!reader.Open(tesk::vfs::Path(file)))
         return;
     mLastOrder = 0;
     const LocationState* record = LocationRecord(mLocationName);
     bool restored = false;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag || element.GetValue() != "Task" ||
-            element.GetSection() != "TaskList")
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
+        if (element.GetValue() != "Task" || element.GetSection() != "TaskList")
             continue;
         Task task;
         task.text = element.GetAttribute("text");
@@ -137,8 +136,6 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
         }
         mTasks.push_back(task);
     }
-    if (parser.HasFailed())
-        ReportContentError(file + ": " + parser.GetErrorText());
     if (restored)
         SortTasks();
 }

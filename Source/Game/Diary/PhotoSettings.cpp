@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/XMLElement.h"
-#include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/TeskCommon.h"
@@ -97,13 +97,11 @@ void PhotoSettings::SetFolder(const tesk::vfs::Path& folder)
 
 void PhotoSettings::Load()
 {
-    Fendle::XMLParser parser;
-    if (!parser.OpenFile(tesk::vfs::Path(kFile)))
+    ContentXmlReader reader;
+    if (!reader.Open(tesk::vfs::Path(kFile)))
         return;
-    Fendle::XMLElement element;
-    while (parser.NextElement(element)) {
-        if (element.GetType() != Fendle::XMLElement::kStartTag)
-            continue;
+    while (reader.NextStartTag()) {
+        const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
         const nstd::string& section = element.GetSection();
         if (tag == "Photo" && section.empty()) {
@@ -149,9 +147,6 @@ void PhotoSettings::Load()
             images.push_back(ImageContPtr(new ImageCont(at, image)));
         }
     }
-    if (parser.HasFailed())
-        ReportContentError(StrFormat("%s, line %d: %s", kFile, parser.GetCurrentLineNum(),
-                                     parser.GetErrorText().c_str()));
 }
 
 nstd::string PhotoSettings::MakeFileName(int number) { return StrFormat("photo_%d.png", number); }

@@ -1,0 +1,26 @@
+// Reading one of the game's small XML files a start tag at a time: the loop that the readers of
+// settings, structure, locations, hints, tasks, photos and find lists share.
+#pragma once
+
+#include "tesk/_fendle/XMLElement.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/Path.h"
+
+class ContentXmlReader {
+public:
+    // False when the file is missing or too small to hold a document (nothing is reported:
+    // the callers decide whether the file may be absent).
+    bool Open(const tesk::vfs::Path& file);
+    // Moves to the next start tag; false at the end of the file. A file that breaks off ends
+    // the reading there and is reported as a content error with its name and line.
+    bool NextStartTag();
+    // The start tag reached: its name (GetValue), attributes and the names of the elements
+    // around it (GetSection, "Outer/Inner").
+    const Fendle::XMLElement& Element() const { return mElement; }
+    // The line the reading stands on, for the callers' own reports.
+    int Line() const { return mParser.GetCurrentLineNum(); }
+
+private:
+    Fendle::XMLParser mParser;
+    Fendle::XMLElement mElement;
+};
