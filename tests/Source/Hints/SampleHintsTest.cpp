@@ -51,6 +51,8 @@ protected:
 
     void SetUp() override
     {
+        // The generator as a test run alone finds it, whichever tests ran before in the process.
+        tesk::SeedRandom(tesk::Random::kDefaultSeed);
         SampleAppTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
