@@ -6,7 +6,6 @@
 
 SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
   SQClass *c = SQNewObject<SQClass>(ss);
-  c->AddToChain(ss);
   if (base) {
     c->_base = base;
     base->_uiRef++;
@@ -24,6 +23,9 @@ SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
     c->_members = SQTable::Create(ss, 0);
   }
   c->_members->_uiRef++;
+  // The class joins the chain after its member table: the collector meets the class first, and
+  // the table goes with it uncounted.
+  c->AddToChain(ss);
   c->_layout = ++ss->_lastclasslayout;
   return c;
 }
@@ -77,9 +79,11 @@ bool SQClass::NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &va
   // Once instantiated, a class takes only methods and static members: its instances' layout
   // (and every field's default) is fixed.
   if (_locked && !IsFunction(v) && !isstatic) return false;
-  if (sq_type(v) == OT_CLOSURE && !_closure(v)->_base) {
-    _closure(v)->_base = this;
-    _uiRef++;
+  // A method keeps the base class it reaches through `base`, never its own class: a class and
+  // its methods make no cycle, so a class goes when its last reference does.
+  if (sq_type(v) == OT_CLOSURE && !_closure(v)->_base && _base) {
+    _closure(v)->_base = _base;
+    _base->_uiRef++;
   }
   SQObjectPtr enc;
   bool exists = _members->Get(key, enc);

@@ -32,7 +32,7 @@ struct SQClosure : SQCollectable {
   SQObjectPtr _function;           // the prototype
   SQObjectPtr _env;                // weak reference to the bound environment, or null
   SQObjectPtr _root;               // weak reference to the root table the closure resolves globals in
-  SQClass *_base = nullptr;        // class of which this is a method (for `base`)
+  SQClass *_base = nullptr;        // of a method: the base class of its class (what `base` reads)
   std::vector<SQObjectPtr> _outervalues;
   std::vector<SQObjectPtr> _defaultparams;
   static SQClosure *Create(SQSharedState *ss, SQFunctionProto *fp);

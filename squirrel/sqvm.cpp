@@ -1842,8 +1842,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_LOADBASE:
           do {
             {
-              SQClass *c = cl->_base;
-              if (c && c->_base) Push(SQObjectPtr(c->_base));
+              if (cl->_base) Push(SQObjectPtr(cl->_base));
               else Push(_null_);
               break;
             }
