@@ -3,11 +3,36 @@
 #include "sqarray.h"
 #include "squserdata.h"
 #include <cstdio>
+#include <cstdint>
+#include <pthread.h>
 
 // Slots every native call may use beyond its arguments without reserving.
 static const SQInteger kNativeStackReserve = 20;
-// Largest stack a thread may grow to (in slots) before a script is stopped with "stack overflow".
-static const SQInteger kMaxStackSlots = 1 << 22;
+// Largest stack a thread may grow to (in slots, 256 MB) before a script is stopped with
+// "stack overflow".
+static const SQInteger kMaxStackSlots = 1 << 24;
+// Room of the C stack that nested runs of the interpreter leave untouched: native functions
+// and metamethods that call back into scripts recurse in C, and a deep enough chain of them
+// stops with a script error before the thread's stack runs out.
+static const uintptr_t kCStackReserve = 256 * 1024;
+
+// The lowest address of the running thread's C stack that a new run of the interpreter may
+// start below; 0 when the system does not say.
+static uintptr_t CStackFloor() {
+  static thread_local uintptr_t floor = ~(uintptr_t)0;
+  if (floor == ~(uintptr_t)0) {
+    floor = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void *addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 2 * kCStackReserve)
+        floor = (uintptr_t)addr + kCStackReserve;
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return floor;
+}
 
 SQVM::SQVM(SQSharedState *ss) : _ss(ss) {}
 
@@ -648,23 +673,26 @@ struct SQExec {
 
 #define L(i) _stack[base + (i)]
 #define TOP(n) _stack[_top - (n)]
-#define RAISE() Throw()
-#define CHECK(expr) do { if (!(expr)) Throw(); } while (0)
+// A script error inside the interpreter loop goes to the loop's own handler (L_RAISE): no C++
+// exception, so a script that throws and catches pays no more than a jump and the unwinding of
+// its frames.
+#define RAISE() goto L_RAISE
+#define CHECK(expr) do { if (!(expr)) RAISE(); } while (0)
 // Calls and backward jumps count down the running call's budget (see SQSharedState::_ticks).
-#define BUDGET_TICK() do { if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) Throw(); } while (0)
+#define BUDGET_TICK() do { if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) RAISE(); } while (0)
 // After a backward jump: a stop is reported at the line the jump leads to (the loop's head).
 #define BUDGET_TICK_JUMP()                                                    \
   do {                                                                        \
     if (__builtin_expect(--_ss->_ticks < 0, 0) && BudgetExpired()) {          \
       ci->_ip = ip + 1;                                                       \
-      Throw();                                                                \
+      RAISE();                                                                \
     }                                                                         \
   } while (0)
 
 // ARITH and ARITHR: the top two slots combined into the lower one, the lower slot the left
 // operand, or the right one when `reversed`. Integers that need nothing unusual are done in
 // place; inlined into both opcodes, so the constant `reversed` costs no test at run time.
-[[gnu::always_inline]] inline void SQVM::ArithOnTop(uint8_t op, bool reversed) {
+[[gnu::always_inline]] inline bool SQVM::ArithOnTop(uint8_t op, bool reversed) {
   SQObjectPtr &a = TOP(2), &b = TOP(1);
   SQObjectPtr &left = reversed ? b : a, &right = reversed ? a : b;
   SQInteger r;
@@ -674,17 +702,19 @@ struct SQExec {
     b._type = OT_NULL;
     b._unVal.raw = 0;
     _top--;
-    return;
+    return true;
   }
   SQObjectPtr res, x = left, y = right;
-  CHECK(Arith(op, x, y, res));
+  if (!Arith(op, x, y, res)) return false;
   Pop();
   TOP(1) = std::move(res);
+  return true;
 }
 
 bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                    bool raiseerror, bool resume) {
-  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting) {
+  if (_nnativecalls + 1 > kMaxNativeNesting || _ss->_nesting + 1 > kMaxSharedNesting ||
+      (uintptr_t)__builtin_frame_address(0) < CStackFloor()) {
     SetError("Native stack overflow");
     if (raiseerror && _etraps.empty() && !_errorreported) CallErrorHandler(_lasterror);
     SetTop(this, stackbase);
@@ -1110,10 +1140,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           } while (0);
           DISPATCH();
         L_OP_ARITH:
-          ArithOnTop(inp->a, false);
+          CHECK(ArithOnTop(inp->a, false));
           DISPATCH();
         L_OP_ARITHR:
-          ArithOnTop(inp->a, true);
+          CHECK(ArithOnTop(inp->a, true));
           DISPATCH();
         L_OP_ARITHK:
           do {
@@ -1857,6 +1887,8 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           RAISE();
 #undef DISPATCH
       }
+    L_RAISE:
+      failed = true;
     } catch (const std::bad_alloc &) {
       SetError("not enough memory");
       failed = true;

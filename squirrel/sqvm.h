@@ -8,8 +8,10 @@
 
 // Value a native function returns to suspend its thread.
 #define SQ_SUSPEND_FLAG -666
-// Deepest chain of script calls before a script is stopped with "stack overflow".
-static const SQInteger kMaxCallDepth = 20000;
+// Deepest chain of script calls before a script is stopped with "stack overflow": deep enough
+// for a walk down a list or tree of a million nodes, while runaway recursion stops at a bounded
+// size (frames and their stack slots take some 150 MB there).
+static const SQInteger kMaxCallDepth = 1000000;
 // Deepest nesting of native-to-script re-entry (metamethods, sort comparators, sq_call).
 static const SQInteger kMaxNativeNesting = 100;
 // Nesting of the same kind summed over all the threads of a VM: threads calling threads.
@@ -234,7 +236,7 @@ struct SQVM : SQCollectable {
 
  private:
   friend struct SQExec;
-  void ArithOnTop(uint8_t op, bool reversed);
+  bool ArithOnTop(uint8_t op, bool reversed);
   bool Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                bool raiseerror, bool resume);
   bool CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, SQObjectPtr &retval,

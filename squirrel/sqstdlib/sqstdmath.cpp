@@ -76,34 +76,35 @@ SQFloat arg(HSQUIRRELVM v, SQInteger idx) {
     return f;
 }
 
-// The functions compute in double precision and round once to the script's float.
-template <double (*Fn)(double)>
+// The functions work in the script's own single precision, with the C library's float
+// functions, so that results agree with the reference interpreter to the last bit.
+template <float (*Fn)(float)>
 SQInteger unary(HSQUIRRELVM v) {
     sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2))));
     return 1;
 }
 
-template <double (*Fn)(double, double)>
+template <float (*Fn)(float, float)>
 SQInteger binary(HSQUIRRELVM v) {
     sq_pushfloat(v, static_cast<SQFloat>(Fn(arg(v, 2), arg(v, 3))));
     return 1;
 }
 
-double sqrtF(double x) { return std::sqrt(x); }
-double sinF(double x) { return std::sin(x); }
-double cosF(double x) { return std::cos(x); }
-double asinF(double x) { return std::asin(x); }
-double acosF(double x) { return std::acos(x); }
-double logF(double x) { return std::log(x); }
-double log10F(double x) { return std::log10(x); }
-double tanF(double x) { return std::tan(x); }
-double atanF(double x) { return std::atan(x); }
-double floorF(double x) { return std::floor(x); }
-double ceilF(double x) { return std::ceil(x); }
-double expF(double x) { return std::exp(x); }
-double fabsF(double x) { return std::fabs(x); }
-double atan2F(double y, double x) { return std::atan2(y, x); }
-double powF(double x, double y) { return std::pow(x, y); }
+float sqrtF(float x) { return sqrtf(x); }
+float sinF(float x) { return sinf(x); }
+float cosF(float x) { return cosf(x); }
+float asinF(float x) { return asinf(x); }
+float acosF(float x) { return acosf(x); }
+float logF(float x) { return logf(x); }
+float log10F(float x) { return log10f(x); }
+float tanF(float x) { return tanf(x); }
+float atanF(float x) { return atanf(x); }
+float floorF(float x) { return floorf(x); }
+float ceilF(float x) { return ceilf(x); }
+float expF(float x) { return expf(x); }
+float fabsF(float x) { return fabsf(x); }
+float atan2F(float y, float x) { return atan2f(y, x); }
+float powF(float x, float y) { return powf(x, y); }
 
 SQInteger math_srand(HSQUIRRELVM v) {
     SQInteger seed;
