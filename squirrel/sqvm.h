@@ -9,9 +9,9 @@
 // Value a native function returns to suspend its thread.
 #define SQ_SUSPEND_FLAG -666
 // Deepest chain of script calls before a script is stopped with "stack overflow": deep enough
-// for a walk down a list or tree of a million nodes, while runaway recursion stops at a bounded
-// size (frames and their stack slots take some 150 MB there).
-static const SQInteger kMaxCallDepth = 1000000;
+// for a walk down a list or tree of hundreds of thousands of nodes, while runaway recursion
+// stops at a bounded size (frames and their stack slots take some 80 MB there).
+static const SQInteger kMaxCallDepth = 500000;
 // Deepest nesting of native-to-script re-entry (metamethods, sort comparators, sq_call).
 static const SQInteger kMaxNativeNesting = 100;
 // Nesting of the same kind summed over all the threads of a VM: threads calling threads.

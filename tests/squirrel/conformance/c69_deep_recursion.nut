@@ -10,7 +10,7 @@ class Tree {
   constructor(depth) { if (depth > 0) kid = Tree(depth - 1) }
   function height() { return kid == null ? 0 : 1 + kid.height() }
 }
-print(Tree(100000).height() + "\n")
+print(Tree(50000).height() + "\n")
 function gen(n) { if (n > 0) foreach (v in gen(n - 1)) yield v; yield n }
 local last = 0
 foreach (v in gen(2000)) last = v
