@@ -12,6 +12,7 @@
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "Settings/LocationDesc.h"
+#include "sqwrap/VM.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
@@ -264,11 +265,17 @@ void GameApp::RemoveGameBoard()
 {
     if (!mGameBoard)
         return;
-    const boost::intrusive_ptr<Game_Board> board = mGameBoard;
-    mGameBoard = nullptr;
-    board->SaveState(true);
-    if (Fendle::WidgetManager* manager = Widgets(); manager != nullptr && board->mParent != nullptr)
-        manager->RemoveWidget(board.get());
+    {
+        const boost::intrusive_ptr<Game_Board> board = mGameBoard;
+        mGameBoard = nullptr;
+        board->SaveState(true);
+        if (Fendle::WidgetManager* manager = Widgets(); manager != nullptr && board->mParent != nullptr)
+            manager->RemoveWidget(board.get());
+    }
+    // The location's scripts are done with: what their objects left in reference cycles goes
+    // now rather than piling up over a session.
+    const SQInteger freed = Sqwrap::GetScriptVM()->CollectCycles();
+    TESK_LOG << "Flow: location left, " << freed << " script objects in cycles freed\n";
 }
 
 void GameApp::RestartLocation(bool reset)

@@ -157,7 +157,8 @@ static SQInteger base_array(HSQUIRRELVM v) {
 
 static SQInteger base_newthread(HSQUIRRELVM v) {
   SQObjectPtr func = v->_stack[v->_stackbase + 1];
-  HSQUIRRELVM t = sq_newthread(v, 1024);  // pushes the thread on v
+  // A small stack to start with (it grows as the thread calls deeper): games make many threads.
+  HSQUIRRELVM t = sq_newthread(v, 128);  // pushes the thread on v
   t->Push(func);
   return 1;
 }

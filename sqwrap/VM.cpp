@@ -99,6 +99,12 @@ VM::~VM()
     Close();
 }
 
+SQInteger VM::CollectCycles()
+{
+    ScriptLock lock;
+    return mVM != nullptr ? sq_collectgarbage(mVM) : 0;
+}
+
 bool VM::Open(SQInteger stackSize)
 {
     ScriptLock lock;

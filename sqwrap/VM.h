@@ -41,6 +41,9 @@ public:
     // from the last to the first, then closes the machine.
     bool Close();
     bool IsOpen() const { return mVM != nullptr; }
+    // Frees the script objects that only reference cycles among themselves keep (what scripts
+    // built and dropped); the number freed, 0 when not open.
+    SQInteger CollectCycles();
     HSQUIRRELVM Handle() const { return mVM; }
     // The wrapper of a machine (its foreign pointer).
     static VM* FromHandle(HSQUIRRELVM vm);

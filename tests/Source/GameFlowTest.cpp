@@ -2,6 +2,9 @@
 // entry, a list's end quits or returns to the menu, and the pause reaches a cut-scene.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "SampleGame.h"
 #include "SampleGameApp.h"
 
@@ -14,6 +17,7 @@
 #include "LocationLoadingScreen.h"
 #include "LocationLoadingThread.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
 #include "tesk/sound/SoundSystem.h"
@@ -216,8 +220,20 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         app.UpdateF(2);
         EXPECT_TRUE(location->IsTransitionRunning()) << "a jump to the second level starts its transition";
 
+        // A reference cycle that the location's scripts made and dropped goes with the location.
+        Sqwrap::VM* vm = Sqwrap::GetScriptVM();
+        const bool opened = vm->Open(1024);
+        std::istringstream cycle("local t = {}; t.self <- t");
+        ASSERT_TRUE(vm->RunScript(cycle, "cycle.nut"));
         app.StartListEntry(0);
         EXPECT_EQ(app.GetGameBoard(), nullptr) << "the next entry takes the board away";
+        int freed = 0;
+        const size_t left = log.Text().find("Flow: location left, ");
+        ASSERT_NE(left, std::string::npos) << log.Text();
+        EXPECT_EQ(std::sscanf(log.Text().c_str() + left, "Flow: location left, %d script objects", &freed), 1);
+        EXPECT_GE(freed, 1) << "the dropped cycle is freed";
+        if (opened)
+            vm->Close();
         ASSERT_NE(app.Parallax(), nullptr);
         EXPECT_EQ(app.Parallax()->Name(), "PX_intro");
     }
