@@ -9,6 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 static void PrintFunc(HSQUIRRELVM, const SQChar *fmt, ...) {
@@ -137,6 +140,14 @@ static void Interactive(HSQUIRRELVM v) {
 }
 
 int main(int argc, char **argv) {
+#if defined(__GLIBC__)
+  // A script run by the shell has a small heap. The C library would hand the freed memory at its
+  // top back to the system at once and fault it in again on the next allocation, so a script that
+  // makes and drops arrays of some ten thousand entries would pay page faults for every one; the
+  // shell keeps that memory, as the large heap of a long-running host keeps it anyway.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   HSQUIRRELVM v = OpenVM();
   int rc = 0;
   int first = 1;
