@@ -62,6 +62,17 @@ static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
 
 void SQVM::ErrorIndexNotFound(const SQObjectPtr &key) {
   char buf[256];
+  if (sq_type(key) == OT_STRING) {
+    // The common case, put together directly: scripts probe for members inside try often.
+    static const char head[] = "the index '", tail[] = "' does not exist";
+    size_t n = strnlen(_string(key)->_val, 50);
+    memcpy(buf, head, sizeof(head) - 1);
+    memcpy(buf + sizeof(head) - 1, _string(key)->_val, n);
+    memcpy(buf + sizeof(head) - 1 + n, tail, sizeof(tail));
+    _lasterror = MakeString(this, buf, (SQInteger)(sizeof(head) - 1 + n + sizeof(tail) - 1));
+    _errorreported = false;
+    return;
+  }
   PrintObjVal(this, key, buf, sizeof(buf));
   SetError("the index '%.50s' does not exist", buf);
 }
