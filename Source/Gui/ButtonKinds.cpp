@@ -29,6 +29,7 @@ CheckBoxButton::CheckBoxButton(Gui_ButtonParent* owner, Gui_CheckBoxParent* chec
 
 void CheckBoxButton::MouseUp(int x, int y, int button, int count)
 {
+    DropMouseCapture();
     if (!ClickAllowed(x, y, button, count, false))
         return;
     if (mRadio && mChecked)
@@ -224,6 +225,7 @@ void FillingButton::MouseDown(int x, int y, int button, int count)
 
 void FillingButton::MouseUp(int x, int y, int button, int count)
 {
+    DropMouseCapture();
     if (mFull && ClickAllowed(x, y, button, count, false))
         GuiNodeButton::MouseUp(x, y, button, count);
 }

@@ -227,6 +227,8 @@ void GuiNodeButton::MouseDown(int x, int y, int button, int count)
 {
     if (!ClickAllowed(x, y, button, count, true))
         return;
+    // The release comes back here wherever the pointer is then.
+    TakeMouseCapture();
     Fendle::Widget::MouseDown(x, y, button, count);
     PlayState("MouseDown");
     if (UrlAction)
@@ -235,14 +237,28 @@ void GuiNodeButton::MouseDown(int x, int y, int button, int count)
 
 void GuiNodeButton::MouseUp(int x, int y, int button, int count)
 {
+    DropMouseCapture();
     if (!ClickAllowed(x, y, button, count, false))
         return;
     // The owner may close the dialog that holds this button.
     boost::intrusive_ptr<GuiNodeButton> keep(this);
+    const bool over = IsUnderPointer(x, y);
     Fendle::Widget::MouseUp(x, y, button, count);
     PlayState("MouseUp");
-    if (mOwner && mIsOver && mManager && mManager->mHasFocus)
+    if (mOwner && over && mManager && mManager->mHasFocus)
         mOwner->OnButton(mIdText);
+    // A release away from the button ends its hover now, not at the next move.
+    if (!over && mManager != nullptr)
+        mManager->RehupMouse();
+}
+
+bool GuiNodeButton::IsUnderPointer(int x, int y)
+{
+    if (mManager == nullptr)
+        return mIsOver;
+    const Fendle::TPoint<int> origin = GetAbsPos();
+    int localX = 0, localY = 0;
+    return mManager->GetAnyWidgetAt(origin.x + x, origin.y + y, localX, localY) == this;
 }
 
 bool GuiNodeButton::IsPointVisible(int x, int y) { return mShape.HitTest(float(x), float(y)); }

@@ -81,6 +81,8 @@ public:
 protected:
     // True unless clicks are announced and a listener vetoes this one.
     bool ClickAllowed(int x, int y, int button, int count, bool down);
+    // The point (in button coordinates) is on this button as the widget tree's hit test sees it.
+    bool IsUnderPointer(int x, int y);
     void StartTransition(bool hide, float rate);
     // The developer overlay of shapes and id (hide-objects mode 1).
     void DrawDeveloperOverlay(Fendle::Graphics& graphics);

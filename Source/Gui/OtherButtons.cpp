@@ -73,12 +73,15 @@ void VirtualButton::MouseLeave()
 
 void VirtualButton::MouseDown(int x, int y, int button, int count)
 {
+    // The release comes back here wherever the pointer is then.
+    TakeMouseCapture();
     Fendle::Widget::MouseDown(x, y, button, count);
     PlayState("MouseDown");
 }
 
 void VirtualButton::MouseUp(int x, int y, int button, int count)
 {
+    DropMouseCapture();
     Fendle::Widget::MouseUp(x, y, button, count);
     PlayState("MouseUp");
     if (mOwner)

@@ -113,17 +113,67 @@ TEST_F(GuiWidgetTest, ButtonsPlayTheirStatesAndReportClicksOnlyWhenReleasedOverT
     EXPECT_FLOAT_EQ(glow->rate(), -1.0f);  // "MouseLeave"
     EXPECT_FALSE(glow->isPlaying());
     EXPECT_TRUE(Said().empty());
-    // A release that reaches the button away from it plays "MouseUp" and reports nothing.
+    // Back over it before the release: the click counts.
     manager.MouseMove(100, 100);
-    widget->FindButton("ok")->mIsOver = false;
-    widget->FindButton("ok")->MouseUp(500, 500, 0, 1);
+    manager.MouseDown(100, 100, 1);
+    manager.MouseMove(900, 700);
+    manager.MouseMove(100, 100);
+    manager.MouseUp(100, 100, 1);
     EXPECT_FLOAT_EQ(glow->rate(), 3.0f);
-    EXPECT_TRUE(Said().empty());
+    EXPECT_EQ(Said(), std::vector<std::string>{"answer ok"});
 
     widget->FindButton("ok")->SetDisabled(true);
     EXPECT_FLOAT_EQ(glow->rate(), 5.0f);
     widget->FindButton("ok")->SetDisabled(false);
     EXPECT_FLOAT_EQ(glow->rate(), 6.0f);
+}
+
+// A dialog that hears what its check boxes and sliders say.
+class EarWidget : public GuiWidget {
+public:
+    using GuiWidget::GuiWidget;
+    void OnCheckBox(const nstd::string& id, bool checked) override { heard.OnCheckBox(id, checked); }
+    void OnSliderMove(const nstd::string& id, float value) override { heard.OnSliderMove(id, value); }
+    void OnSliderRelease(const nstd::string& id, float value) override { heard.OnSliderRelease(id, value); }
+    guitest::Recorder heard;
+};
+
+TEST_F(GuiWidgetTest, TheButtonThatTookThePressGetsItsReleaseWhereverThePointerIs)
+{
+    manager.RemoveWidget(widget.get());
+    boost::intrusive_ptr<EarWidget> ear(new EarWidget(&recorder));
+    ear->Load(tesk::vfs::Path("guis/test/dialog.xml"));
+    manager.AddWidget(ear.get());
+    widget = ear;
+    // Pressed on "ok", released over "last": neither reports, and "ok" leaves its hover.
+    manager.MouseMove(100, 100);
+    manager.MouseDown(100, 100, 1);
+    manager.MouseMove(10, 700);
+    manager.MouseUp(10, 700, 1);
+    EXPECT_TRUE(Said().empty());
+    EXPECT_FLOAT_EQ(Glow("ok")->rate(), -1.0f);  // "MouseLeave"
+    EXPECT_TRUE(widget->FindButton("last")->mIsOver);
+
+    // A check box pressed and let go beside itself still takes the release: it ticks.
+    manager.MouseMove(300, 100);
+    manager.MouseDown(300, 100, 1);
+    manager.MouseMove(300, 160);
+    manager.MouseUp(300, 160, 1);
+    EXPECT_EQ(ear->heard.said, std::vector<std::string>{"check music on"});
+    EXPECT_TRUE(Said().empty()) << "released off it: no click";
+    ear->heard.said.clear();
+
+    // A slider dragged and let go below its strip reports the release with the last value.
+    manager.MouseMove(500, 200);
+    manager.MouseDown(500, 200, 1);
+    manager.MouseMove(540, 260);
+    manager.MouseUp(540, 260, 1);
+    EXPECT_EQ(ear->heard.said, (std::vector<std::string>{"move volume 90", "release volume 90"}));
+
+    // The capture ends with the release: the next move goes to what lies under the pointer.
+    manager.MouseMove(100, 100);
+    EXPECT_TRUE(widget->FindButton("ok")->mIsOver);
+    EXPECT_FALSE(widget->FindButton("volume")->mIsOver);
 }
 
 TEST_F(GuiWidgetTest, HitShapesAreTheWholeRectangleOrTheTurnedCollisions)

@@ -153,10 +153,19 @@ TEST_F(BoundStatesTest, VirtualButtonsCoverTheirDefaultRectangleAndAlwaysSendThe
     tab->Load(loader);
     EXPECT_EQ(Fendle::TRect<int>(tab->mX, tab->mY, tab->mWidth, tab->mHeight), Fendle::TRect<int>(50, 50, 100, 100));
     EXPECT_TRUE(tab->HasStateSet("Activate"));
-    manager.AddWidget(tab.get());
+    // The tab lies on a full-screen page, as the diary's tabs do: the release over the page
+    // still comes back to the tab.
+    boost::intrusive_ptr<Fendle::Widget> page(new Fendle::Widget(7));
+    page->Resize(0, 0, 1024, 768);
+    manager.AddWidget(page.get());
+    page->AddWidget(tab.get());
     Drag(100, 100, 400, 400);  // released after leaving it
     EXPECT_EQ(owner.commands, std::vector<std::string>{"page_2"});
-    manager.RemoveWidget(tab.get());
+    // The press is over: the next press on the page is the page's own.
+    int x = 0, y = 0;
+    EXPECT_EQ(manager.GetWidgetAt(400, 400, x, y), page.get());
+    page->RemoveWidget(tab.get());
+    manager.RemoveWidget(page.get());
 }
 
 } // namespace
