@@ -167,9 +167,9 @@ ProfileManager::ProfileManager(const char* listFileName, const tesk::vfs::Path& 
     mDefaultProfile.options.FullScreen = true;
     if (const tesk::AppProps* props = tesk::AppProps::Instance()) {
         if (const float* music = props->GetIf<float>("MusicVolume"))
-            mDefaultProfile.options.MusicVolume = static_cast<unsigned short>(std::clamp(*music, 0.0f, 1.0f) * 100.0f);
+            mDefaultProfile.options.MusicVolume = VolumeHundredths(*music);
         if (const float* sound = props->GetIf<float>("SoundVolume"))
-            mDefaultProfile.options.SoundVolume = static_cast<unsigned short>(std::clamp(*sound, 0.0f, 1.0f) * 100.0f);
+            mDefaultProfile.options.SoundVolume = VolumeHundredths(*sound);
     }
     mCurrentIndex = static_cast<int>(mProfiles.size());
     Validate();
@@ -761,10 +761,19 @@ float ProfileManager::GetSoundVolume() const { return GetCurrentProfile().option
 
 float ProfileManager::GetMusicVolume() const { return GetCurrentProfile().options.MusicVolume / 100.0f; }
 
-// Stored in hundredths, truncated; volumes outside 0..1 are taken as the nearer end.
+// Stored in hundredths, truncated; volumes outside 0..1 are taken as the nearer end. A
+// stored value read back as a float (53 as 0.53f, which is a little below 0.53) gives the
+// same hundredths again: only the float's own error is forgiven, not a real fraction.
+unsigned short ProfileManager::VolumeHundredths(float volume)
+{
+    constexpr double kFloatError = 1e-4;
+    const double hundredths = double(std::clamp(volume, 0.0f, 1.0f)) * 100.0;
+    return static_cast<unsigned short>(hundredths + kFloatError);
+}
+
 void ProfileManager::SetVolume(unsigned short& stored, float volume)
 {
-    const unsigned short value = static_cast<unsigned short>(std::clamp(volume, 0.0f, 1.0f) * 100.0f);
+    const unsigned short value = VolumeHundredths(volume);
     if (value == stored)
         return;
     stored = value;

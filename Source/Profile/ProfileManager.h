@@ -132,6 +132,7 @@ private:
     tesk::SaveResult WriteFileSafely(const tesk::vfs::Path& path, Write write);
     void ShowMessage(const nstd::string& text);
     void SetVolume(unsigned short& stored, float volume);
+    static unsigned short VolumeHundredths(float volume);
     void SetFlag(bool& stored, bool on);
 
     UserProfile mDefaultProfile;

@@ -17,7 +17,9 @@ class MenuDialogsTest : public menutest::MenuTest {};
 TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
 {
     ChooseProfile(nstd::string("Ann"));
-    tesk::sound::MusicMasterVolume = 0.5f;
+    // A volume a player left at 53: read back as a float it lies a little below 0.53.
+    GetProfileManager()->GetCurrentProfileForWrite().options.MusicVolume = 53;
+    tesk::sound::MusicMasterVolume = GetMusicVolume();
     tesk::sound::EffectsMasterVolume = 1.5f;  // shown clamped
     boost::intrusive_ptr<GuiMenu> options(new GuiMenu(&owner));
     manager.AddWidget(options.get());
@@ -25,7 +27,7 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
     auto* sound = dynamic_cast<SliderButton*>(options->FindButton("slider_s"));
     ASSERT_NE(music, nullptr);
     ASSERT_NE(sound, nullptr);
-    EXPECT_FLOAT_EQ(music->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(music->GetValue(), 0.53f);
     EXPECT_FLOAT_EQ(sound->GetValue(), 1.0f);
     EXPECT_TRUE(music->mDisabled) << "no sound device in tests";
 
@@ -35,9 +37,10 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
     SaveProfiles();
     const std::string profile = DataFolder() + "0/Profile.xml";
     std::filesystem::remove(profile);
-    options->OnButton("back");
+    Click(512, 548);  // "back"
     EXPECT_EQ(owner.said.back(), "answer back");
     EXPECT_FALSE(std::filesystem::exists(profile));
+    EXPECT_EQ(GetProfileManager()->GetCurrentProfile().options.MusicVolume, 53);
 
     // A move is heard at once and kept by "back"; the cursor box swaps the cursor set.
     options->OnSliderMove("slider_m", 0.25f);

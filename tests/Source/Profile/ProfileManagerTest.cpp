@@ -139,6 +139,61 @@ TEST_F(ProfileManagerTest, ListsThatAreReadAndListsThatAreRefused)
     }
 }
 
+// A current name must name an entry: a list whose players are all sound is still refused
+// (told, and kept aside) when it names no one of them.
+TEST_F(ProfileManagerTest, AListWhoseCurrentNameIsNoEntryIsRefusedEvenWithSoundPlayers)
+{
+    StartWithPlayers({"Ann", "Bob"});
+    const std::string list = ReadWholeFile(File("Profiles.xml"));
+    const size_t at = list.find("<CurrentName>Bob</CurrentName>");
+    ASSERT_NE(at, std::string::npos) << list;
+    WriteWholeFile(File("Profiles.xml"), std::string(list).replace(at, 30, "<CurrentName>Zed</CurrentName>"));
+    mMessages.clear();
+    auto manager = Start();
+    EXPECT_EQ(mMessages.size(), 1u);
+    EXPECT_TRUE(Exists("Profiles.xml.damaged"));
+}
+
+// A list shorter than 100 bytes is refused before it is read; from 100 bytes on it is read
+// (here a list of another version, which is dropped without a word).
+TEST_F(ProfileManagerTest, AListShorterThanAHundredBytesIsRefusedUnread)
+{
+    const std::string list = "<Profiles><Signature>00000000000000000000000000000000</Signature>"
+                             "<Version>52</Version></Profiles>";
+    for (const size_t size : {size_t(99), size_t(100)}) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(list.size() + 1, size);
+        mMessages.clear();
+        WriteWholeFile(File("Profiles.xml"), list + std::string(size - list.size() - 1, ' ') + "\n");
+        auto manager = Start();
+        EXPECT_EQ(manager->GetProfileCount(), 0);
+        EXPECT_EQ(mMessages.size(), size < 100 ? 1u : 0u);
+    }
+}
+
+// Volumes are kept in hundredths, truncated; a stored value read back as a float gives the
+// same hundredths and leaves the profile unmodified.
+TEST_F(ProfileManagerTest, VolumesAreTruncatedToHundredthsAndReadBackUnchanged)
+{
+    auto manager = StartWithPlayers({"Ann"});
+    const struct {
+        float volume;
+        int stored;
+    } cases[] = {{0.529f, 52}, {0.5299f, 52}, {0.53f, 53}, {0.999f, 99}, {1.0f, 100}, {0.0f, 0}, {-0.2f, 0}};
+    for (const auto& c : cases) {
+        manager->SetMusicVolume(c.volume);
+        EXPECT_EQ(manager->GetCurrentProfile().options.MusicVolume, c.stored) << c.volume;
+    }
+    for (int stored = 0; stored <= 100; ++stored) {
+        UserProfile& profile = manager->GetCurrentProfileForWrite();
+        profile.options.SoundVolume = static_cast<unsigned short>(stored);
+        profile.modified = false;
+        manager->SetSoundVolume(manager->GetSoundVolume());
+        EXPECT_EQ(manager->GetCurrentProfile().options.SoundVolume, stored);
+        EXPECT_FALSE(manager->GetCurrentProfile().modified) << stored;
+    }
+}
+
 TEST_F(ProfileManagerTest, DamagedProfilesAreNamedInOneMessageAndMovedAside)
 {
     StartWithPlayers({"Ann", "Bob", "Cy"});
