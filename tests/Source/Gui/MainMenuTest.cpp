@@ -90,13 +90,19 @@ TEST_F(MainMenuTest, PlayWaitsForTheFadeInThenForTheDifficultyAndFadesOut)
     ASSERT_NE(difficulty, nullptr);
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.GameMode, ProfileGameState::kModeStory);
     EXPECT_TRUE(difficulty->FindButton(ChooseDifficulty::kOk)->mDisabled);
-    difficulty->OnCheckBox("advanced", true);
-    difficulty->OnCheckBox("casual", true);
+    // The boxes clicked as the player clicks them: one choice always shows, also after a
+    // second click on the chosen box.
     auto* advanced = dynamic_cast<CheckBoxButton*>(difficulty->FindButton("advanced"));
-    ASSERT_NE(advanced, nullptr);
+    auto* casual = dynamic_cast<CheckBoxButton*>(difficulty->FindButton("casual"));
+    ASSERT_TRUE(advanced && casual);
+    Click(620, 394);
+    EXPECT_TRUE(advanced->IsChecked());
+    Click(620, 324);
+    Click(620, 324);
+    EXPECT_TRUE(casual->IsChecked()) << "the chosen box stays ticked";
     EXPECT_FALSE(advanced->IsChecked());
     EXPECT_FALSE(difficulty->FindButton(ChooseDifficulty::kOk)->mDisabled);
-    difficulty->OnButton(ChooseDifficulty::kOk);
+    Click(400, 520);
     EXPECT_EQ(ear.heard, std::vector<int>{0});
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().gameState.Difficulty, 0);
     EXPECT_EQ(screen->DifficultyDialog(), nullptr);
