@@ -74,7 +74,17 @@ bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
     mPageCount = perPage == 0 ? 0 : unsigned((mVideos.size() + perPage - 1) / perPage);
     mCurrentPage = 0;
     FillPages(true);
+    EnablePageButtons();
     return anyChild;
+}
+
+// "video_prev" and "video_next" can be clicked only when there is a page to go to.
+void GuiVideoChoose::EnablePageButtons()
+{
+    if (GuiNodeButton* previous = FindButton(kPreviousButton))
+        previous->SetDisabled(mCurrentPage == 0);
+    if (GuiNodeButton* next = FindButton(kNextButton))
+        next->SetDisabled(mCurrentPage + 1 >= mPageCount);
 }
 
 void GuiVideoChoose::FillSet(tesk::vector<boost::intrusive_ptr<GuiVideoButton>>& set, int page, int offset)
@@ -125,6 +135,8 @@ void GuiVideoChoose::NextPage()
     FillPages(true);
     ++mCurrentPage;
     mSlidingForward = true;
+    EnablePageButtons();
+    TESK_LOG << "Films: page " << mCurrentPage + 1 << " of " << mPageCount << '\n';
 }
 
 void GuiVideoChoose::PrevPage()
@@ -134,6 +146,8 @@ void GuiVideoChoose::PrevPage()
     FillPages(false);
     --mCurrentPage;
     mSlidingBack = true;
+    EnablePageButtons();
+    TESK_LOG << "Films: page " << mCurrentPage + 1 << " of " << mPageCount << '\n';
 }
 
 bool GuiVideoChoose::IsVideoButton(const nstd::string& id) const
@@ -150,9 +164,9 @@ void GuiVideoChoose::OnButton(const nstd::string& id)
         return;
     if (IsVideoButton(id)) {
         menuflow::PlayParallax(id, false, kTimeToSkip);
-    } else if (id == "video_next") {
+    } else if (id == kNextButton) {
         NextPage();
-    } else if (id == "video_prev") {
+    } else if (id == kPreviousButton) {
         PrevPage();
     } else {
         Owner()->OnMenuAnswer(id);

@@ -36,6 +36,9 @@ private:
     void FillSet(tesk::vector<boost::intrusive_ptr<GuiVideoButton>>& set, int page, int offset);
     void SlideStep(float seconds);
     bool IsVideoButton(const nstd::string& id) const;
+    void EnablePageButtons();
+    static constexpr const char* kNextButton = "video_next";
+    static constexpr const char* kPreviousButton = "video_prev";
 
     tesk::vector<boost::intrusive_ptr<GuiVideoButton>> mFirstSet;
     tesk::vector<boost::intrusive_ptr<GuiVideoButton>> mSecondSet;

@@ -109,32 +109,48 @@ TEST_F(GalleryTest, NoVideoSeenShowsNothingAndTurnsNoPage)
     EXPECT_EQ(gallery->CurrentPage(), 0u);
 }
 
+// The page buttons are clicked where the player clicks them: each is usable only while there
+// is a page to turn to.
 TEST_F(GalleryTest, PagesSlideAndIgnoreClicksWhileSliding)
 {
     boost::intrusive_ptr<GuiVideoChoose> gallery = OpenGallery(9);
     EXPECT_EQ(gallery->PageCount(), 3u);
     EXPECT_EQ(Shown(gallery->FirstSet()), 4);
+    const GuiNodeButton* previous = gallery->FindButton(nstd::string("video_prev"));
+    const GuiNodeButton* next = gallery->FindButton(nstd::string("video_next"));
+    ASSERT_TRUE(previous && next);
+    auto clickPrevious = [&] { Click(previous->mX + previous->mWidth / 2, previous->mY + previous->mHeight / 2); };
+    auto clickNext = [&] { Click(next->mX + next->mWidth / 2, next->mY + next->mHeight / 2); };
+    EXPECT_TRUE(previous->mDisabled) << "no page before the first";
+    EXPECT_FALSE(next->mDisabled);
     const int baseX = gallery->FirstSet()[0]->mX;
-    gallery->OnButton("video_prev");
-    EXPECT_FALSE(gallery->IsSliding()) << "no page before the first";
+    clickPrevious();
+    EXPECT_FALSE(gallery->IsSliding());
 
-    gallery->OnButton("video_next");
+    clickNext();
     EXPECT_TRUE(gallery->IsSliding());
-    gallery->OnButton("video_back");
+    EXPECT_FALSE(previous->mDisabled) << "the first page is behind";
+    Click(512, 640);  // "video_back"
     EXPECT_TRUE(owner.said.empty()) << "clicks during the slide are dropped";
     RunFrames(9);  // halfway: the eased step has moved the page by half the width
     EXPECT_NEAR(gallery->FirstSet()[0]->mX, baseX - 512, 1);
     EXPECT_NEAR(gallery->SecondSet()[0]->mX, baseX + 512, 1);
     RunFrames(10);
     EXPECT_FALSE(gallery->IsSliding());
-    gallery->OnButton("video_next");
+    clickNext();
     RunFrames(19);
     EXPECT_EQ(gallery->CurrentPage(), 2u);
     EXPECT_EQ(Shown(gallery->SecondSet()), 1) << "the third page holds the ninth video alone";
     EXPECT_EQ(gallery->SecondSet()[0]->GetId(), nstd::string("PX_8"));
-    gallery->OnButton("video_next");
-    EXPECT_FALSE(gallery->IsSliding()) << "no page after the last";
-    gallery->OnButton("video_back");
+    EXPECT_TRUE(next->mDisabled) << "no page after the last";
+    clickNext();
+    EXPECT_FALSE(gallery->IsSliding());
+    clickPrevious();
+    EXPECT_TRUE(gallery->IsSliding());
+    RunFrames(19);
+    EXPECT_EQ(gallery->CurrentPage(), 1u);
+    EXPECT_FALSE(next->mDisabled);
+    Click(512, 640);
     EXPECT_EQ(owner.said, std::vector<std::string>{"answer video_back"});
 }
 
