@@ -234,6 +234,8 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
         mId = context.idPrefix + context.AttrText("id");
     else
         mId = context.idPrefix + tesk::FileNameOf(mPath, true);
+    if (context.parser != nullptr)
+        mManifest = context.parser->GetFileName().c_str();
     Group* group = context.group;
     mGroup = group;
     group->mEntries.emplace_back(this);
@@ -244,8 +246,12 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
     ResourceManager* manager = context.manager;
     auto it = manager->mIds.find(mId.str());
     if (it != manager->mIds.end()) {
-        TESK_ASSERT_NAMED(false, "!aFound");
-        manager->Unlink(it->second.back());
+        // Two entries of one id are a content error, not a stop: the later one is used.
+        BaseRes* earlier = it->second.back();
+        ReportContentError(nstd::string("The resource id ") + mId + " is declared twice: \"" + earlier->mPath +
+                           "\" in " + earlier->mManifest + ", then \"" + mPath + "\" in " + mManifest +
+                           "; the later one is used");
+        manager->Unlink(earlier);
     }
     manager->Link(this);
     return true;

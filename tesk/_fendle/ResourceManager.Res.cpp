@@ -118,10 +118,8 @@ bool ResourceManager::ImageRes::Load(LoadContext& context)
     } else {
         const int flags = (mWantAlpha ? 1 : 0) | (mGrayscale ? int(Image::kGrayscale) : 0);
         mImage = Image::GetImage(mPath, nullptr, flags, mAlphaPath);
-        if (!mImage) {
-            TESK_ASSERT_NAMED(false, "false");
+        if (!mImage)
             return context.Fail(nstd::string("Failed to load image: ") + mPath);
-        }
         ApplyTo(*mImage);
     }
     mLoaded = true;

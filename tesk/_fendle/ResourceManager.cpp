@@ -1,6 +1,7 @@
 // The resource manager's registry: groups, the id map, lookups and group loads.
 #include "tesk/_fendle/ResourceManager.h"
 
+#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/core/Debug.h"
@@ -157,7 +158,9 @@ bool ResourceManager::LoadNextResource(LoadContext& context)
         // Some kinds fail without a text (a "!sys:" font, a cursor naming nothing): the group
         // load must still report the failure, or the rest of the group is silently left out.
         context.Fail(nstd::string("Failed to load resource: ") + entry->mId);
-        TESK_LOG << "Resource " << entry->mId << " of group " << context.group->mName
+        // The player's message names what to mend: the id and the manifest that declares it.
+        context.error += Declaration(*entry);
+        TESK_LOG << "Content error: resource " << entry->mId << " of group " << context.group->mName
                  << " failed to load: " << context.error << '\n';
         return false;
     }
@@ -244,10 +247,31 @@ ResourceManager::BaseRes* ResourceManager::LoadRes(const nstd::string& id, int k
     if (entry && !entry->mLoaded) {
         LoadContext context;
         context.manager = this;
-        if (!LoadEntry(entry, context))
+        if (!LoadEntry(entry, context)) {
+            // Asked for on demand: the caller goes on without it, and the log says why.
+            if (context.failed)
+                TESK_LOG << "Content error: " << context.error << Declaration(*entry) << '\n';
             return nullptr;
+        }
     }
     return entry;
+}
+
+nstd::string ResourceManager::Declaration(const BaseRes& entry)
+{
+    nstd::string text = nstd::string(" (resource ") + entry.mId;
+    if (!entry.mManifest.empty())
+        text += nstd::string(" of ") + entry.mManifest;
+    return text + ")";
+}
+
+void ResourceManager::ReportContentError(const nstd::string& text)
+{
+    // The application's road logs the report itself.
+    if (FendleAppBase* app = FendleAppBase::Instance())
+        app->ReportError(text.c_str());
+    else
+        TESK_LOG << "Content error: " << text << '\n';
 }
 
 bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)

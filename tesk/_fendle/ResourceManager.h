@@ -105,6 +105,8 @@ public:
         Group* mGroup = nullptr;
         nstd::string mId;
         nstd::string mPath;
+        // The manifest file that declared it, for the messages about it.
+        nstd::string mManifest;
     };
 
     class Group {
@@ -192,6 +194,11 @@ public:
     static int NewKind();
     // The text, followed by the names of the packages that could not be opened, if any.
     static nstd::string WithRefusedPackages(const nstd::string& text);
+    // " (resource <id> of <manifest>)": what a message about an entry adds.
+    static nstd::string Declaration(const BaseRes& entry);
+    // A manifest or resource fault the game goes on after: logged and reported to the
+    // application's content error road when there is an application.
+    static void ReportContentError(const nstd::string& text);
     static void SetPSystemMaker(PSystemMaker* maker);
     static PSystemMaker* GetPSystemMaker();
 

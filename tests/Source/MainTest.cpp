@@ -194,9 +194,43 @@ TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThreadAndItsFailureEndsTheStart)
     WriteFile(mFolder / "input.txt", "60000 close\n");
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
-    EXPECT_NE(log.find("Resource STR_GONE of group Game failed to load: String Table file not found: strings/gone.xml"),
+    EXPECT_NE(log.find("Content error: resource STR_GONE of group Game failed to load: String Table file not found: "
+                       "strings/gone.xml (resource STR_GONE of properties/resources.xml)"),
               std::string::npos)
         << log;
+}
+
+// A manifest's faults in a normal run: a missing image of the group "Game" ends the start in
+// order, with a message that names the file, the id and the manifest; an id declared twice
+// is reported and the game goes on with the later entry. No assertion box either way.
+TEST_F(ProgramTest, ManifestFaultsAreContentErrorsNamingIdFileAndManifest)
+{
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Missing\"/>",
+                    "<ResourceManifest><Resources id=\"Game\"><String id=\"S\" value=\"v\"/>"
+                    "<Image id=\"IMAGE_GONE\" path=\"images/gone\"/></Resources></ResourceManifest>");
+    WriteFile(mFolder / "input.txt", "60000 close\n");
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
+    std::string log = ReadFile(AppData() / "Missing" / "renamed.log");
+    EXPECT_NE(log.find("Content error: resource IMAGE_GONE of group Game failed to load: Failed to load image: "
+                       "images/gone (resource IMAGE_GONE of properties/resources.xml)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
+
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Twice\"/>",
+                    "<ResourceManifest><Resources id=\"Init\"><String id=\"S\" value=\"first\"/></Resources>"
+                    "<Resources id=\"Game\"><String id=\"S\" value=\"second\"/></Resources></ResourceManifest>");
+    WriteFile(mFolder / "input.txt", "100 wait Start-up: group Game loaded\n3000 close\n");
+    EXPECT_EQ(Run(mFolder, "-script:" + (mFolder / "input.txt").string()), 0);
+    log = ReadFile(AppData() / "Twice" / "renamed.log");
+    EXPECT_NE(log.find("Content error: The resource id S is declared twice: \"\" in properties/resources.xml, then "
+                       "\"\" in properties/resources.xml; the later one is used"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Start-up: group Game loaded"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
+    EXPECT_NE(ReadFile(mFolder / "error_list.txt").find("The resource id S is declared twice"), std::string::npos);
 }
 
 TEST_F(ProgramTest, MissingManifestIsShownInTheLogAndTheStartFails)

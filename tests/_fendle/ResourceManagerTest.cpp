@@ -1,6 +1,7 @@
 // Resource manager: manifests and their errors, ids and groups, stepwise loads, kinds.
 #include "ImageFixtures.h"
 #include "core/AssertHook.h"
+#include "core/LogCapture.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
@@ -207,18 +208,48 @@ TEST_F(ResourceManagerTest, StringValuesTurnEscapedNewlinesIntoLineFeeds)
     EXPECT_EQ(value("S2"), "one\\ntwo");
 }
 
-TEST_F(ResourceManagerTest, EqualIdsAssertAndTheLaterEntryWins)
+// Content errors in a normal run: no assertion box, the log names the manifest, the id and
+// the files, and the game goes on with what it can use.
+TEST_F(ResourceManagerTest, EqualIdsAreAContentErrorAndTheLaterEntryWins)
 {
-    CapturedBoxes boxes(tesk::kIdIgnore);
+    CapturedBoxes boxes(tesk::kIdOk, false);
+    LogCapture log;
     EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"X\" path=\"images/red\"/>\n"
                             "<Image id=\"X\" path=\"images/cursors/pointer\"/>\n</Resources>\n"),
               "");
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("!aFound"), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log.Text().find("Content error: The resource id X is declared twice: \"images/red\" in m.xml, then "
+                              "\"images/cursors/pointer\" in m.xml; the later one is used"),
+              std::string::npos)
+        << log.Text();
     EXPECT_EQ(Path("X"), "images/cursors/pointer");
     ResourceManager::LoadContext context;
     EXPECT_TRUE(manager->LoadGroup("A", context));
     EXPECT_TRUE(manager->FindGroup("A")->At(0)->mLoaded);
+}
+
+TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdAndManifest)
+{
+    CapturedBoxes boxes(tesk::kIdOk, false);
+    LogCapture log;
+    EXPECT_EQ(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"OK\" path=\"images/red\"/>\n"
+                            "<Image id=\"GONE\" path=\"images/gone\"/>\n</Resources>\n"
+                            "<Resources id=\"Later\">\n<Image id=\"LOST\" path=\"images/lost\"/>\n</Resources>\n"),
+              "");
+    ResourceManager::LoadContext context;
+    EXPECT_FALSE(manager->LoadGroup("A", context));
+    const std::string expected = "Failed to load image: images/gone (resource GONE of m.xml)";
+    EXPECT_EQ(context.error.str(), expected);
+    // Asked for on demand, a missing image is left out and the caller goes on.
+    EXPECT_FALSE(manager->GetImage("LOST"));
+    EXPECT_TRUE(manager->GetImage("OK"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log.Text().find("Content error: resource GONE of group A failed to load: " + expected),
+              std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("Content error: Failed to load image: images/lost (resource LOST of m.xml)"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST_F(ResourceManagerTest, WeakGroupsShadowOnlyWhileLinked)
@@ -251,7 +282,7 @@ TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
     EXPECT_EQ(manager->GetStringTable("T"), nullptr);
     ResourceManager::LoadContext ring;
     EXPECT_FALSE(manager->LoadGroup("Ring", ring));
-    EXPECT_EQ(ring.error.str(), "Ref image not found: !ref:R2");
+    EXPECT_EQ(ring.error.str(), "Ref image not found: !ref:R2 (resource R1 of m.xml)");
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), nullptr);
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kRef)->mKind, ResourceManager::kRef);
     ResourceManager::LoadContext context;
@@ -260,7 +291,7 @@ TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
     EXPECT_TRUE(manager->LoadNextResource(context));
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), manager->FindRes("PIC", ResourceManager::kAny));
     EXPECT_FALSE(manager->LoadNextResource(context));
-    EXPECT_EQ(context.error.str(), "Ref resource not found: SELF");
+    EXPECT_EQ(context.error.str(), "Ref resource not found: SELF (resource SELF of m.xml)");
     EXPECT_EQ(manager->FindRes("SELF", ResourceManager::kImage), nullptr);
 }
 
@@ -290,9 +321,8 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
     EXPECT_EQ(manager->GetString("T2", "bye").str(), "Bye");
     EXPECT_EQ(manager->GetStringTable("T"), manager->GetStringTable("T2"));
 
-    CapturedBoxes boxes(tesk::kIdIgnore);
     EXPECT_FALSE(manager->LoadGroup("Broken", context));
-    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone");
+    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone (resource GONE of m.xml)");
     EXPECT_FALSE(manager->FindRes("NEVER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("Fx", context);
@@ -302,7 +332,7 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
 
     // A kind that fails without a text of its own still fails the group load.
     EXPECT_FALSE(manager->LoadGroup("Sys", context));
-    EXPECT_EQ(context.error.str(), "Failed to load resource: SYS");
+    EXPECT_EQ(context.error.str(), "Failed to load resource: SYS (resource SYS of m.xml)");
     EXPECT_FALSE(manager->FindRes("AFTER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("None", context);
@@ -320,10 +350,10 @@ TEST_F(ResourceManagerTest, ErrorsNameThePackagesThatCouldNotBeRead)
     EXPECT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
     EXPECT_EQ(tesk::vfs::RefusedPackages().str(), "_datapaks/art.pak");
     EXPECT_EQ(Read("m.xml", "<Resources id=\"Art\">\n<Image id=\"P\" path=\"images/packed\"/>\n</Resources>\n"), "");
-    CapturedBoxes boxes(tesk::kIdIgnore);
     ResourceManager::LoadContext context;
     EXPECT_FALSE(manager->LoadGroup("Art", context));
-    EXPECT_EQ(context.error.str(), "Failed to load image: images/packed (damaged package not read: _datapaks/art.pak)");
+    EXPECT_EQ(context.error.str(), "Failed to load image: images/packed (damaged package not read: _datapaks/art.pak)"
+                                   " (resource P of m.xml)");
 }
 
 TEST_F(ResourceManagerTest, ReleasingGroupsUnloadsTheirEntries)

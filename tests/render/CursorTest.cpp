@@ -103,7 +103,7 @@ TEST_F(CursorResTest, CursorEntriesBecomeImageCursors)
     EXPECT_FALSE(empty.IsShown());
 
     EXPECT_FALSE(manager.LoadGroup("Broken", context));
-    EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE");
+    EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE (resource CURSOR_LOST of m.xml)");
     ResourceManager::LoadContext file;
     EXPECT_EQ(manager.LoadRes("CURSOR_FILE", CursorRes::Kind()), nullptr);
 
