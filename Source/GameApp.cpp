@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppGlobals.h"
+#include "Events/ContentError.h"
 #include "Events/GameEventRecords.h"
 #include "Events/Screen.h"
 #include "Gui/MainScreen.h"
@@ -310,7 +311,7 @@ void GameApp::LoadingFinished()
     }
     TESK_LOG << "Start-up: the title screen has ended; the intro follows\n";
     if (!PropertyIsTrue("DontLoadMusics"))
-        mMenuMusic = tesk::sound::Music::Get(kMenuMusic);
+        mMenuMusic = FindMusic(kMenuMusic);
     if (const ProfileManager* profiles = GetProfileManager())
         mPlayedParallaxes = profiles->GetCurrentProfile().gameState.PlayedParallaxes;
     PlayParallax(kIntroParallax, true, 0.0f);
@@ -347,12 +348,22 @@ void GameApp::RemoveMainScreen()
         manager->RemoveWidget(screen.get());
 }
 
+tesk::sound::MusicRef GameApp::FindMusic(const nstd::string& name)
+{
+    tesk::sound::MusicRef music = tesk::sound::Music::Get(name);
+    // Without a sound device no music is made; with one, a missing file is the content's fault.
+    if (!music && tesk::sound::GetDevice() != nullptr)
+        ReportContentError("Music not found: " + name);
+    return music;
+}
+
 void GameApp::PlayMenuMusic(bool loop)
 {
     if (!mMenuMusic || mMenuMusic->IsPlaying())
         return;
     tesk::sound::Music::StopAll(kMenuMusicFadeSeconds);
     mMenuMusic->Play(kMenuMusicFadeSeconds, loop);
+    TESK_LOG << "Music: the menu music plays\n";
 }
 
 bool GameApp::PlaySound(const nstd::string& id, float pan, bool loop, bool panFromMouse)

@@ -86,6 +86,8 @@ public:
     void SetCursorSet(bool big) override;
     // Plays the menu music with a cross-fade unless it plays already.
     void PlayMenuMusic(bool loop) override;
+    // The music of that name ("music/..."); a missing file is reported as a content error.
+    static boost::intrusive_ptr<tesk::sound::Music> FindMusic(const nstd::string& name);
     // Starts a new channel of the loaded sound of that id (of that sound) with the pan; with
     // panFromMouse the pan follows the mouse's x instead. False when no channel could be
     // made (an unknown id, no sound device).
@@ -93,7 +95,7 @@ public:
     bool PlaySoundInstance(tesk::sound::Sound* sound, float pan, bool loop, bool panFromMouse);
     // The stereo pan of the in-game board's last mouse x: the setting "PanaramaCoefficient"
     // times -1 at the left edge, 0 in the middle, nearly 1 at the right (clamped to -1..1).
-    float GetMousePan() const;
+    float GetMousePan() const override;
     static float MousePanAt(float mouseX);
     // Remembers a cut-scene the current player has seen, in the profile too.
     void NoteParallaxPlayed(const nstd::string& name) override;
@@ -111,9 +113,6 @@ public:
     // Continues the current list of the player's game mode, or ends it: the first call
     // shows the main menu, the end of a list quits with "CloseGameAfterEnd" or shows the menu.
     void GoToNextLocation() override;
-    // A finished entry of a list: the next one becomes the player's, the profiles are
-    // saved and the list goes on.
-    void AdvanceList();
     // On the location loading thread: builds the in-game board of the location; the main
     // thread takes it once the thread has ended.
     void CreateGameBoard(const nstd::string& location, LocationLoadProgress& progress);

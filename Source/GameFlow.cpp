@@ -137,16 +137,6 @@ void GameApp::GoToNextLocation()
     ShowMainScreen();
 }
 
-void GameApp::AdvanceList()
-{
-    if (mListIndex >= 0) {
-        if (ProfileManager* profiles = GetProfileManager())
-            profiles->SetCurrentLocationIndex(mListIndex + 1);
-    }
-    SaveProfiles();
-    GoToNextLocation();
-}
-
 void GameApp::JumpToLevel(int n)
 {
     LocationBoard* location = mGameBoard ? mGameBoard->GetLocationBoard() : nullptr;

@@ -147,7 +147,7 @@ void ParallaxBoard::LoadFile()
     }
     ar.leaveSection();
     if (!music.empty())
-        mMusic = tesk::sound::Music::Get(nstd::string("music/") + music);
+        mMusic = GameApp::FindMusic(nstd::string("music/") + music);
     LoadScene(scene);
 }
 

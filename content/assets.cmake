@@ -330,6 +330,7 @@ content_package(patch)
 # _datadirs: loose files. Music streams from real files, so it cannot live in a package.
 content_files(loose loose)
 content_sound(loose music/theme.ogg theme.score)
+content_sound(loose music/menu.ogg menu.score)
 content_sound(loose music/shore_ambience.ogg shore_ambience.score)
 content_sound(loose music/shore_morning.ogg shore_morning.score)
 content_sound(loose music/shore_tide.ogg shore_tide.score)

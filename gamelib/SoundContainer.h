@@ -52,6 +52,8 @@ public:
     tesk::mem::SharedHandle* Handle() const { return mHandle; }
     float TargetVolume() const { return mTargetVolume; }
     bool IsLooped() const { return mLooped; }
+    // The pan the last play started with.
+    float PlayedPan() const { return mPan; }
     void SetLooped(bool looped) { mLooped = looped; }
     // The instance still plays.
     bool IsAlive() const;

@@ -29,6 +29,9 @@ public:
     // Starts a new channel of the loaded sound of that id; false when none could be made.
     virtual bool PlaySound(const nstd::string& id, float pan = 0.0f, bool loop = false,
                            bool panFromMouse = false) = 0;
+    // The stereo pan of the mouse over the location being played (the middle without one):
+    // sounds that follow the cursor play there.
+    virtual float GetMousePan() const = 0;
     // 0 standard cursors, 1 big, -1 not chosen yet; choosing swaps the cursor sets.
     virtual int CursorSet() const = 0;
     virtual void SetCursorSet(bool big) = 0;

@@ -1,6 +1,7 @@
 // Object sounds: preloading, delays, remembered looped sounds and the level hand-over.
 #include "GameObjects/ObjectSoundPlayer.h"
 
+#include "Events/GameHost.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/sound/Sound.h"
 
@@ -104,7 +105,9 @@ void ObjectSoundPlayer::Start(SoundAction& command)
     }
     boost::intrusive_ptr<gamelib::SoundContainer> container(new gamelib::SoundContainer);
     container->SetSound(found->second);
-    if (container->Play(command, 0.0f))
+    // A command that follows the cursor plays where the mouse is over the location.
+    const GameHost* host = command.mUseCursorPan ? GetGameHost() : nullptr;
+    if (container->Play(command, host != nullptr ? host->GetMousePan() : 0.0f))
         mPlaying.push_back(container);
 }
 

@@ -7,6 +7,7 @@
 #include "Gui/ChooseDifficulty.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/Debug.h"
 #include "tesk/sound/Sound.h"
 #include "tesk/sound/SoundInstance.h"
 #include "tesk/sound/SoundSystem.h"
@@ -95,8 +96,10 @@ void GuiMenu::OnSliderRelease(const nstd::string& id, float)
         return;
     if (boost::intrusive_ptr<tesk::sound::Sound> sound = resources->GetLoadedSound(kVolumeTestSound)) {
         // The instance plays on by itself; its reference is dropped at once.
-        if (tesk::sound::SoundInstance* played = sound->Play(false))
+        if (tesk::sound::SoundInstance* played = sound->Play(false)) {
+            TESK_LOG << "Options: the sound volume's test sound plays\n";
             tesk::sound::ReleaseInstanceRef(played);
+        }
     }
 }
 

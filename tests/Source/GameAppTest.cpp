@@ -7,8 +7,11 @@
 
 #include "AppGlobals.h"
 #include "GameApp.h"
+#include "GameObjects/ObjectSoundPlayer.h"
 #include "Settings/Settings.h"
 #include "core/TempFolder.h"
+#include "sound/RecordingDevice.h"
+#include "sound/SoundTestSupport.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Vfs.h"
@@ -87,6 +90,66 @@ TEST_F(GameAppTest, TheMousePanIsTheSettingsShareOfTheDistanceFromTheMiddle)
     GameApp app;
     EXPECT_EQ(app.GetMousePan(), 0.0f) << "no in-game board: the middle";
     gSettings.PanaramaCoefficient = before;
+}
+
+// An object's sound that follows the cursor starts at the application's mouse pan; the
+// others keep their own pan.
+class MousePanApp : public GameApp {
+public:
+    float GetMousePan() const override { return -0.12f; }
+};
+
+class AppSoundTest : public soundtest::SoundSystemTest {
+protected:
+    void SetUp() override
+    {
+        SoundSystemTest::SetUp();
+        tesk::sound::SetDevice(new soundtest::RecordingDevice());
+        tesk::sound::StartSilent({}, {});
+    }
+    void TearDown() override
+    {
+        player.StopAll();
+        SoundSystemTest::TearDown();
+    }
+    ObjectSoundPlayer player;
+};
+
+TEST_F(AppSoundTest, SoundsThatFollowTheCursorPlayAtTheMousePan)
+{
+    MousePanApp app;
+    SoundAction follows;
+    follows.mPath = "sounds/drop";
+    follows.mUseCursorPan = true;
+    SoundAction fixed;
+    fixed.mPath = "sounds/chime";
+    fixed.mPanRange = {0.3f, -2.0f};
+    player.Register(follows);
+    player.Register(fixed);
+    player.Play(follows, true);
+    player.Play(fixed, true);
+    player.Update(0.0f);
+    ASSERT_EQ(player.Playing().size(), 2u);
+    EXPECT_FLOAT_EQ(player.Playing()[0]->PlayedPan(), -0.12f);
+    EXPECT_FLOAT_EQ(player.Playing()[1]->PlayedPan(), 0.3f);
+}
+
+// With a sound device, music the game asks for and the content lacks is a content error.
+TEST_F(AppSoundTest, AMissingMusicIsAContentError)
+{
+    TempFolder folder;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.Path());
+    {
+        GameApp app;
+        tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+        EXPECT_FALSE(GameApp::FindMusic("music/missing"));
+        EXPECT_TRUE(GameApp::FindMusic("music/menu"));
+        tesk::SetPresetMessageBoxAnswer(0);
+    }
+    EXPECT_EQ(ReadWholeFile(AppGlobals::kErrorListFile),
+              "Music not found: music/missing");
+    fs::current_path(previous);
 }
 
 // The two cursor groups answer the same ids; the chosen one is linked.

@@ -17,6 +17,25 @@ using programtest::SampleRun;
 // follows, skipped by its plate in the lower right corner, then the main menu (by 9 s).
 constexpr const char* kSkipTitle = programtest::kTitleAndIntroSkipped;
 
+// The sample's gallery with one film a page, so that the game's two films fill two pages.
+std::string OneFilmAPage()
+{
+    const std::string states = "<Init><Animation id=\"Glow\" play_rate=\"0\" time=\"0\"/>"
+                               "<Animation id=\"Dim\" play_rate=\"0\" time=\"1\"/></Init>"
+                               "<MouseEnter><Animation id=\"Glow\" state=\"play\" play_rate=\"5\"/></MouseEnter>"
+                               "<MouseLeave><Animation id=\"Glow\" state=\"play\" play_rate=\"-5\"/></MouseLeave>"
+                               "<Disabled><Animation id=\"Dim\" state=\"play\" play_rate=\"10\"/></Disabled>"
+                               "<Enabled><Animation id=\"Dim\" state=\"play\" play_rate=\"-10\"/></Enabled>";
+    return "<Widget back=\"videomenu_back\">"
+           "<Button id=\"video_prev\" obj_path=\"parts/prev\" rect=\"212 560 200 48\" default_disable=\"true\">" +
+           states + "</Button>"
+                    "<Button id=\"video_next\" obj_path=\"parts/next\" rect=\"812 560 200 48\" default_disable=\"true\">" +
+           states + "</Button>"
+                    "<Button id=\"video_back\" obj_path=\"parts/back\" rect=\"512 640 200 48\"/>"
+                    "<Videos period=\"1.8\"><Button id=\"video1\" type=\"video_button\" obj_path=\"parts/frame\" "
+                    "rect=\"512 380 176 136\"/></Videos></Widget>";
+}
+
 class MenuProgramTest : public programtest::PlayedRunsTest<MenuProgramTest> {
 public:
     static constexpr const char* kRunFolder = "tesk-menus";
@@ -33,6 +52,28 @@ public:
                                   "14500 click 620 324\n"          // casual
                                   "14800 click 400 520\n"          // OK
                                   "18000 close\n"});
+        // The sound slider let go below its strip; then a gallery that holds one film a page
+        // (the sample's look, one frame) after the ending was played from the console.
+        runs.Add("release_and_films",
+                 {std::string(kSkipTitle) +
+                  "10000 text Ida\n10100 key 13\n"
+                  "12000 click 512 356\n"          // Options
+                  "12500 drag 750 280 600 330\n"   // the sound from full down, let go below
+                  "12600 wait Options: the sound volume's test sound plays\n"
+                  "12700 capture test_sound.png\n"
+                  "13000 click 512 548\n"          // back
+                  "13500 cm cm:app.devmode\n"
+                  "13600 cm cm:location.start 3\n"
+                  "13700 wait Flow: cut-scene PX_ending\n"
+                  "15000 click 912 724\n"          // its "Skip"
+                  "15100 wait Flow: main menu\n"
+                  "17500 click 512 412\n"          // Films
+                  "18500 capture films_first.png\n"
+                  "18600 click 812 560\n"          // Next
+                  "18700 wait Films: page 2 of 2\n"
+                  "21000 capture films_second.png\n"
+                  "21500 close\n"},
+                 [](SampleRun& run) { run.Overlay({{"guis/videomenu/videomenu.xml", OneFilmAPage()}}); });
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
                              "10500 cm cm:location.hideObjects\n"   // refused
@@ -68,6 +109,31 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
     EXPECT_NE(profile.find("<Name>Mara Quill</Name>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<SoundVolume>50</SoundVolume>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<FullScreen>0</FullScreen>"), std::string::npos) << profile;
+}
+
+// A slider let go off its strip still takes the release: the sound slider plays its test
+// sound. With a page for each film, "Next" is lit on the first page and turns to the second,
+// which shows the ending's preview; "Previous" is lit there.
+TEST_F(MenuProgramTest, TheSliderLetGoBesideItsStripAndTheGallerysSecondPage)
+{
+    const SampleRun& run = Played("release_and_films");
+    const std::string& log = run.Log();
+    ExpectInOrder(log, {"\nFlow: main menu\n", "\nMusic: the menu music plays\n",
+                        "\nOptions: the sound volume's test sound plays\n", "\nFlow: cut-scene PX_ending\n",
+                        "\nFlow: main menu\n", "\nMusic: the menu music plays\n", "\nFilms: page 2 of 2\n"});
+    EXPECT_EQ(log.find("Content error"), std::string::npos) << log;
+    const std::string profile = run.Profile();
+    EXPECT_EQ(profile.find("<SoundVolume>100</SoundVolume>"), std::string::npos) << "the drag lowered the sound";
+    const goldentest::CapturedPicture first(run.Frames() / "films_first.png");
+    const goldentest::CapturedPicture second(run.Frames() / "films_second.png");
+    // The one frame of the page holds the intro's preview first, then the ending's: the two
+    // differ where the frame's inside is.
+    EXPECT_NE(first.At(512, 380), second.At(512, 380));
+    // "Next" is lit (the plank's brown) on the first page and greyed over on the last.
+    auto brown = [](uint32_t rgb) { return int(rgb >> 16 & 255) - int(rgb & 255) > 40; };
+    EXPECT_TRUE(brown(first.At(812 - 70, 560 + 10))) << std::hex << first.At(812 - 70, 570);
+    EXPECT_FALSE(brown(second.At(812 - 70, 560 + 10))) << std::hex << second.At(812 - 70, 570);
+    EXPECT_TRUE(brown(second.At(212 - 70, 560 + 10))) << std::hex << second.At(212 - 70, 570);
 }
 
 // The console's commands run from command texts in developer mode and are refused
