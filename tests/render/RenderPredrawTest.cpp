@@ -356,3 +356,38 @@ TEST(RenderPredraw, StatisticsCountDrawnBatchesAndCoveredPixelsPerMaterial)
 }
 
 } // namespace
+
+// A quad cut at a tile border gets, at the cut, the colour between its corners' colours (a
+// gradient stays a gradient); with the state colour every vertex has that one colour anyway.
+TEST(RenderPredraw, ColoursAreInterpolatedWhereAQuadIsCut)
+{
+    TiledRender render(256);
+    render.OpenFrame();
+    auto image = Fendle::MemoryImage::Create(512, 100, Fendle::Image::PFxRGBA);
+    image->SetFlags(Fendle::Image::kMinSubdivide);
+    tesk::TriVertex quad[4] = {};
+    // Top-left, bottom-left, bottom-right, top-right: black on the left, white on the right.
+    const int corners[4][2] = {{0, 0}, {0, 100}, {512, 100}, {512, 0}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = float(corners[i][0]);
+        quad[i].y = float(corners[i][1]);
+        quad[i].SetPixel(corners[i][0], corners[i][1]);
+        quad[i].color = corners[i][0] == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+    render.DrawPrimitives(image.get(), tesk::kPrimQuads | tesk::kPrimPixelCoords, 4, quad);
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 2u);
+    int cutVertices = 0;
+    for (const auto& b : render.drawn)
+        for (const auto& v : b.vertices) {
+            const uint32_t grey = v.color & 0xFF;
+            if (v.x + 0.5f == 256.0f) {
+                ++cutVertices;
+                EXPECT_NEAR(double(grey), 127.5, 1.0) << "at the cut";
+                EXPECT_EQ(v.color >> 8 & 0xFF, grey);
+            } else {
+                EXPECT_EQ(grey, v.x + 0.5f == 0.0f ? 0u : 255u) << v.x;
+            }
+        }
+    EXPECT_EQ(cutVertices, 4);
+}

@@ -231,6 +231,8 @@ TEST_F(ScriptHostTest, ValueClasses)
     EXPECT_EQ(Int("Color(300, 0, 0, 0).a"), 0);
     EXPECT_EQ(Int("Color().a"), 255);
     EXPECT_EQ(Int("Vec3(3, 4, 0).length()"), 5);
+    EXPECT_EQ(Int("Vec3(2, 3, 6).length()"), 7);
+    EXPECT_EQ(Int("Vec3(0, 0, -4).length()"), 4);
     EXPECT_EQ(Int("Vec2(3, 4).length()"), 5);
     EXPECT_EQ(Int("Rect(1, 2, 3, 4).mHeight + Rect().mWidth"), 4);
     EXPECT_EQ(Int("(function() { local r = Rect(); r.mX = 7.9; return r.mX; })()"), 7);
@@ -246,6 +248,11 @@ TEST_F(ScriptHostTest, ReaderReadsOnlyAfterASuccessfulStep)
     EXPECT_EQ(String("reader.attrib(\"name\") ? reader.read() : \"\""), "first");
     EXPECT_EQ(String("reader.attrib(\"missing\") ? \"?\" : reader.read()"), "");
     EXPECT_EQ(String("reader.tag(\"Item\") ? reader.read() : \"\""), "inner");
+    // A step that finds nothing leaves nothing to read, not the value before it.
+    Run("top <- VFS.Reader(\"data/doc.xml\");");
+    EXPECT_EQ(String("top.enterSection(\"Doc\") && top.attrib(\"name\") ? top.read() : \"\""), "first");
+    Run("top.leaveSection(); top.leaveSection();");
+    EXPECT_EQ(String("(top.tag() ? \"T\" : \"F\") + top.read()"), "F");
     Run("absent <- VFS.Reader(\"data/none.xml\");");
     EXPECT_EQ(Int("(absent.enterSection(\"Doc\") || absent.attrib(\"name\") || absent.tag()) ? 1 : 0"), 0);
     EXPECT_EQ(String("absent.read()"), "");

@@ -8,6 +8,8 @@
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsIOArchive.h"
 
+#include "tesk/misc/AppProps.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,24 @@ TEST_F(ButtonEdgesTest, AUsedFillingButtonEmptiesAtOnceAndRefillsAfterItsCloseTi
     // "Filling" one second later, at the rate the progress display gave it: range / period.
     EXPECT_FLOAT_EQ(glow->rate(), 0.1f);
     EXPECT_FALSE(hint->IsFull());
+}
+
+// With "HintAlwaysSolid" the hint stays charged however often it is used.
+TEST_F(ButtonEdgesTest, AnAlwaysSolidHintStaysFullWhenUsed)
+{
+    tesk::AppProps props;
+    props["HintAlwaysSolid"] = true;
+    FillingButton hint(nullptr);
+    hint.SetId("hint");
+    hint.SetFillTime(1.0f);
+    hint.UpdateF(100);
+    ASSERT_TRUE(hint.IsFull());
+    Ovek::Generator<GameEvent_Button>::Raise({"hint", "spent"});
+    EXPECT_TRUE(hint.IsFull());
+    EXPECT_FLOAT_EQ(hint.GetPercent(), 100.0f);
+    props["HintAlwaysSolid"] = false;
+    Ovek::Generator<GameEvent_Button>::Raise({"hint", "spent"});
+    EXPECT_FALSE(hint.IsFull());
 }
 
 } // namespace
