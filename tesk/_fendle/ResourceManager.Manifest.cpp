@@ -234,8 +234,12 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
         mId = context.idPrefix + context.AttrText("id");
     else
         mId = context.idPrefix + tesk::FileNameOf(mPath, true);
-    if (context.parser != nullptr)
-        mManifest = context.parser->GetFileName().c_str();
+    if (context.parser != nullptr) {
+        // Named as content authors write paths.
+        std::string manifest = context.parser->GetFileName().c_str();
+        std::replace(manifest.begin(), manifest.end(), '\\', '/');
+        mManifest = manifest.c_str();
+    }
     Group* group = context.group;
     mGroup = group;
     group->mEntries.emplace_back(this);
