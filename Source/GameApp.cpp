@@ -359,7 +359,8 @@ tesk::sound::MusicRef GameApp::FindMusic(const nstd::string& name)
 
 void GameApp::PlayMenuMusic(bool loop)
 {
-    if (!mMenuMusic || mMenuMusic->IsPlaying())
+    // Music that fades out (a film skipped early stopped it a moment ago) comes back.
+    if (!mMenuMusic || (mMenuMusic->IsPlaying() && !mMenuMusic->IsFadingOut()))
         return;
     tesk::sound::Music::StopAll(kMenuMusicFadeSeconds);
     mMenuMusic->Play(kMenuMusicFadeSeconds, loop);

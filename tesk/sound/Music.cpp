@@ -97,6 +97,11 @@ bool Music::IsPlaying()
     return mInstance->IsChannelPlaying();
 }
 
+bool Music::IsFadingOut() const
+{
+    return mInstance->FadeRate() < 0.0f;
+}
+
 const nstd::string& Music::GetName() const
 {
     return mInstance->GetSound()->GetName();

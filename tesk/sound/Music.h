@@ -29,6 +29,8 @@ public:
     void Pause();
     void Resume();
     bool IsPlaying();
+    // Playing, but on its way out: a fade-out runs.
+    bool IsFadingOut() const;
     const nstd::string& GetName() const;
     SoundInstance* GetInstance() const { return mInstance; }
 

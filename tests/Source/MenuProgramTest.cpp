@@ -33,7 +33,7 @@ std::string OneFilmAPage()
            states + "</Button>"
                     "<Button id=\"video_back\" obj_path=\"parts/back\" rect=\"512 640 200 48\"/>"
                     "<Videos period=\"1.8\"><Button id=\"video1\" type=\"video_button\" obj_path=\"parts/frame\" "
-                    "rect=\"512 380 176 136\"/></Videos></Widget>";
+                    "rect=\"212 380 176 136\"/></Videos></Widget>";
 }
 
 class MenuProgramTest : public programtest::PlayedRunsTest<MenuProgramTest> {
@@ -54,25 +54,30 @@ public:
                                   "18000 close\n"});
         // The sound slider let go below its strip; then a gallery that holds one film a page
         // (the sample's look, one frame) after the ending was played from the console.
+        // The sound slider let go below its strip. The second start plays the intro to the
+        // player, the console plays the ending; then a gallery that holds one film a page (the
+        // sample's look with its first frame) turns to its second page.
         runs.Add("release_and_films",
                  {std::string(kSkipTitle) +
-                  "10000 text Ida\n10100 key 13\n"
-                  "12000 click 512 356\n"          // Options
-                  "12500 drag 750 280 600 330\n"   // the sound from full down, let go below
-                  "12600 wait Options: the sound volume's test sound plays\n"
-                  "12700 capture test_sound.png\n"
-                  "13000 click 512 548\n"          // back
-                  "13500 cm cm:app.devmode\n"
-                  "13600 cm cm:location.start 3\n"
-                  "13700 wait Flow: cut-scene PX_ending\n"
-                  "15000 click 912 724\n"          // its "Skip"
-                  "15100 wait Flow: main menu\n"
-                  "17500 click 512 412\n"          // Films
-                  "18500 capture films_first.png\n"
-                  "18600 click 812 560\n"          // Next
-                  "18700 wait Films: page 2 of 2\n"
-                  "21000 capture films_second.png\n"
-                  "21500 close\n"},
+                      "10000 text Ida\n10100 key 13\n"
+                      "12000 click 512 356\n"          // Options
+                      "12500 drag 750 280 600 330\n"   // the sound from full down, let go below
+                      "12600 wait Options: the sound volume's test sound plays\n"
+                      "12700 capture test_sound.png\n"
+                      "13000 click 512 548\n"          // back
+                      "14000 close\n",
+                  std::string(kSkipTitle) +
+                      "9000 cm cm:app.devmode\n"
+                      "9100 cm cm:location.start 3\n"
+                      "9200 wait Flow: cut-scene PX_ending\n"
+                      "10000 click 912 724\n"          // its "Skip", early
+                      "10100 wait Flow: main menu\n"
+                      "12500 click 512 412\n"          // Films
+                      "13500 capture films_first.png\n"
+                      "13600 click 812 560\n"          // Next
+                      "13700 wait Films: page 2 of 2\n"
+                      "16000 capture films_second.png\n"
+                      "16500 close\n"},
                  [](SampleRun& run) { run.Overlay({{"guis/videomenu/videomenu.xml", OneFilmAPage()}}); });
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
@@ -119,16 +124,18 @@ TEST_F(MenuProgramTest, TheSliderLetGoBesideItsStripAndTheGallerysSecondPage)
     const SampleRun& run = Played("release_and_films");
     const std::string& log = run.Log();
     ExpectInOrder(log, {"\nFlow: main menu\n", "\nMusic: the menu music plays\n",
-                        "\nOptions: the sound volume's test sound plays\n", "\nFlow: cut-scene PX_ending\n",
-                        "\nFlow: main menu\n", "\nMusic: the menu music plays\n", "\nFilms: page 2 of 2\n"});
+                        "\nOptions: the sound volume's test sound plays\n", "\nFlow: cut-scene PX_intro\n",
+                        "\nFlow: cut-scene PX_ending\n", "\nCut-scene PX_ending skipped\n", "\nFlow: main menu\n",
+                        "\nMusic: the menu music plays\n", "\nFilms: page 2 of 2\n"});
     EXPECT_EQ(log.find("Content error"), std::string::npos) << log;
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<SoundVolume>100</SoundVolume>"), std::string::npos) << "the drag lowered the sound";
     const goldentest::CapturedPicture first(run.Frames() / "films_first.png");
     const goldentest::CapturedPicture second(run.Frames() / "films_second.png");
-    // The one frame of the page holds the intro's preview first, then the ending's: the two
-    // differ where the frame's inside is.
-    EXPECT_NE(first.At(512, 380), second.At(512, 380));
+    // The one frame of the page holds the intro's preview first, then the ending's (the skip
+    // came early: the menu's music, fading out for the film, comes back): the two differ where
+    // the frame's inside is.
+    EXPECT_NE(first.At(212, 380), second.At(212, 380));
     // "Next" is lit (the plank's brown) on the first page and greyed over on the last.
     auto brown = [](uint32_t rgb) { return int(rgb >> 16 & 255) - int(rgb & 255) > 40; };
     EXPECT_TRUE(brown(first.At(812 - 70, 560 + 10))) << std::hex << first.At(812 - 70, 570);
