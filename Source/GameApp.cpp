@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "AppGlobals.h"
-#include "Events/ContentError.h"
 #include "Events/GameEventRecords.h"
 #include "Events/Screen.h"
 #include "Gui/MainScreen.h"
@@ -346,15 +345,6 @@ void GameApp::RemoveMainScreen()
         return;
     if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()); manager != nullptr && screen->mManager)
         manager->RemoveWidget(screen.get());
-}
-
-tesk::sound::MusicRef GameApp::FindMusic(const nstd::string& name)
-{
-    tesk::sound::MusicRef music = tesk::sound::Music::Get(name);
-    // Without a sound device no music is made; with one, a missing file is the content's fault.
-    if (!music && tesk::sound::GetDevice() != nullptr)
-        ReportContentError("Music not found: " + name);
-    return music;
 }
 
 void GameApp::PlayMenuMusic(bool loop)

@@ -86,8 +86,6 @@ public:
     void SetCursorSet(bool big) override;
     // Plays the menu music with a cross-fade unless it plays already.
     void PlayMenuMusic(bool loop) override;
-    // The music of that name ("music/..."); a missing file is reported as a content error.
-    static boost::intrusive_ptr<tesk::sound::Music> FindMusic(const nstd::string& name);
     // Starts a new channel of the loaded sound of that id (of that sound) with the pan; with
     // panFromMouse the pan follows the mouse's x instead. False when no channel could be
     // made (an unknown id, no sound device).

@@ -147,7 +147,7 @@ void ParallaxBoard::LoadFile()
     }
     ar.leaveSection();
     if (!music.empty())
-        mMusic = GameApp::FindMusic(nstd::string("music/") + music);
+        mMusic = GameHost::FindMusic(nstd::string("music/") + music);
     LoadScene(scene);
 }
 

@@ -3,12 +3,17 @@
 // and nothing else, so none of them includes the application's own header.
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
 class GameStructure;
 class SG_Widget;
+namespace tesk::sound {
+class Music;
+}
 
 class GameHost : public Fendle::FendleAppBase {
 public:
@@ -48,6 +53,9 @@ public:
 
     // The flow between the screens.
     virtual void PlayMenuMusic(bool loop) = 0;
+    // The music of that name ("music/..."); with a sound device, a missing file is reported
+    // as a content error.
+    static boost::intrusive_ptr<tesk::sound::Music> FindMusic(const nstd::string& name);
     virtual void ShowMainScreen() = 0;
     virtual void RemoveMainScreen() = 0;
     virtual void PlayParallax(const nstd::string& name, bool autoNext, float timeToSkip) = 0;

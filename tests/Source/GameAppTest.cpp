@@ -143,8 +143,8 @@ TEST_F(AppSoundTest, AMissingMusicIsAContentError)
     {
         GameApp app;
         tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
-        EXPECT_FALSE(GameApp::FindMusic("music/missing"));
-        EXPECT_TRUE(GameApp::FindMusic("music/menu"));
+        EXPECT_FALSE(GameHost::FindMusic("music/missing"));
+        EXPECT_TRUE(GameHost::FindMusic("music/menu"));
         tesk::SetPresetMessageBoxAnswer(0);
     }
     EXPECT_EQ(ReadWholeFile(AppGlobals::kErrorListFile),
