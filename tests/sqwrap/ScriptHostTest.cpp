@@ -205,7 +205,9 @@ TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
     EXPECT_EQ(Int("looper.n"), spun);  // skipped
     EXPECT_EQ(Int("other.n"), 3);      // the rest goes on
     EXPECT_EQ(gBoxes.size(), 1u);
-    // Deep recursion is the language's own error.
+    // Deep recursion is the language's own error (under the usual budget, which lets the
+    // script reach the stack's limit before it runs out).
+    mVM.SetCallBudget(Sqwrap::VM::kCallBudget);
     Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
     ASSERT_EQ(gBoxes.size(), 2u);
     EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos);
