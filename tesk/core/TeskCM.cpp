@@ -23,6 +23,7 @@ void TeskCM_OnCommandFinally(const char* command, const char* argument)
 {
     if (strncasecmp(command, kCommandStart, kCommandStartLength) != 0)
         return;
-    TESK_LOG << "TeskCM_OnCommandFinally( \"" << command << "\", " << argument << " )";
-    tesk::ShowReport("DBG_MSGBOX", "", false);
+    // A command nobody knows (a typing slip at the console, an input script's line) is a
+    // note in the log: nothing stops the game for it.
+    TESK_LOG << "TeskCM_OnCommandFinally( \"" << command << "\", " << argument << " )\n";
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssertHook.h"
+#include "LogCapture.h"
 #include "tesk/core/AppCommand.h"
 #include "tesk/core/GameCPU.h"
 #include "tesk/core/Generator.h"
@@ -72,19 +73,16 @@ TEST_F(GameCPUTest, UnhandledCommandsEndInTheFallback)
 {
     cpu.SetHandler("cm:level.next", Recorder("next"));
     CapturedBoxes boxes(tesk::kIdOk, false);
+    LogCapture log;
     Command("cm:level.nope");
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "DBG_MSGBOX");
-    EXPECT_NE(boxes.Boxes()[0].text.find("TeskCM_OnCommandFinally( \"cm:level.nope\",  )"),
-              std::string::npos)
-        << boxes.Boxes()[0].text;
-    // Only one button: the program goes on after it.
-    EXPECT_EQ(boxes.Boxes()[0].type & tesk::kMbAbortRetryIgnore, 0u);
-
     Command("CM:nothing");
-    EXPECT_EQ(boxes.Boxes().size(), 2u);
     Command("no prefix at all");
-    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    // An unknown command is a log line; no box interrupts the game.
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("TeskCM_OnCommandFinally( \"cm:level.nope\",  )\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TeskCM_OnCommandFinally( \"CM:nothing\",  )\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no prefix at all"), std::string::npos) << text;
 }
 
 TEST_F(GameCPUTest, LaterRegistrationsReplaceOrTakeOver)
