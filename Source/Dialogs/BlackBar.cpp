@@ -22,7 +22,11 @@
 #include "tesk/render/Render.h"
 #include "tesk/sound/SoundInstance.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,10 +42,24 @@ void ReportTextFinished(const nstd::string& id)
 // "R,G,B,A" as four integers; anything else leaves the colour as it is.
 void ReadColorText(const nstd::string& text, Ovek::Color& color)
 {
-    int r = 0, g = 0, b = 0, a = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), " %d , %d , %d , %d %c", &r, &g, &b, &a, &rest) == 4)
-        color = Ovek::Color(r, g, b, a);
+    int channels[4] = {0, 0, 0, 0};
+    const char* at = text.c_str();
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(at, &end, 10);
+        // Each an int (a number beyond the range is no colour), separated by commas.
+        if (end == at || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+            return;
+        channels[i] = int(value);
+        at = end;
+        while (std::isspace(static_cast<unsigned char>(*at)))
+            ++at;
+        if (i < 3 && *at++ != ',')
+            return;
+    }
+    if (*at == '\0')
+        color = Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
 // A content path (the dialog records carry them with "\" or "/" and sometimes a leading "./").

@@ -1,5 +1,6 @@
 // The strategy guide's host: loading a page layout, the saved page, closing.
 #include "Gui/SG_Widget.h"
+#include "tesk/core/TeskCommon.h"
 
 #include <cstdio>
 
@@ -67,7 +68,7 @@ void SG_Widget::Draw(Fendle::Graphics&) {}
 bool SG_Widget::Command(const char* text, Fendle::Widget*)
 {
     int page = 0;
-    if (text != nullptr && std::sscanf(text, "Page:%d", &page) == 1)
+    if (text != nullptr && std::strncmp(text, "Page:", 5) == 0 && ParseInt(nstd::string(text + 5), page))
         mPageState.pageNumber = page;
     return true;
 }

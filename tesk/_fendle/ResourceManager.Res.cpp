@@ -1,5 +1,6 @@
 // Parsing, loading and unloading of the built-in resource kinds.
 #include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/core/TeskCommon.h"
 
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ImageFont.h"
@@ -44,7 +45,8 @@ int AnimOf(const nstd::string& anim)
 int IntAttr(const ResourceManager::ParseContext& context, const char* name, int fallback)
 {
     const nstd::string* value = context.Attr(name);
-    return value ? std::atoi(value->c_str()) : fallback;
+    // A number beyond the int range (or none) gives the fallback.
+    return value ? ParseIntOr(*value, fallback) : fallback;
 }
 
 // Every backslash + letter becomes a line feed, lower-case letter first.

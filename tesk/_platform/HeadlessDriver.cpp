@@ -1,6 +1,7 @@
 // The headless driver: a virtual clock, an input script played at its times, and frame
 // capture requests, so that a run of the program is exactly reproducible.
 #include "tesk/_platform/HeadlessDriver.h"
+#include "tesk/core/TeskCommon.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -36,7 +37,9 @@ void AdvanceClock(uint32_t ms)
 
 int Number(const std::vector<std::string>& words, size_t index, int fallback)
 {
-    return index < words.size() ? std::atoi(words[index].c_str()) : fallback;
+    // A number beyond the int range gives its nearest end.
+    int value = 0;
+    return index < words.size() && ParseIntList(nstd::string(words[index].c_str()), &value, 1) == 1 ? value : fallback;
 }
 
 int ButtonNamed(const std::vector<std::string>& words, size_t index)
@@ -56,7 +59,9 @@ uint32_t KeyCode(const std::vector<std::string>& words)
         return static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(key[0])));
     if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])))
         return static_cast<uint32_t>(key[0]);
-    return static_cast<uint32_t>(std::atoi(key.c_str()));
+    int code = 0;
+    ParseIntList(nstd::string(key.c_str()), &code, 1);
+    return static_cast<uint32_t>(code);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -53,15 +54,16 @@ void ChangeCase(nstd::string& text, Change change)
 }
 
 // The standard text-to-number conversions of the list parsers: leading blanks allowed,
-// nothing readable gives 0.
+// nothing readable gives 0. A number beyond the type's range gives its nearest end.
 float ListFloat(const char* text)
 {
-    return float(strtod_l(text, nullptr, ClassicLocale()));
+    return strtof_l(text, nullptr, ClassicLocale());
 }
 
 int ListInt(const char* text)
 {
-    return int(strtol_l(text, nullptr, 10, ClassicLocale()));
+    const long value = strtol_l(text, nullptr, 10, ClassicLocale());
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int(value);
 }
 
 template <class T, class Convert>
@@ -180,14 +182,20 @@ bool ParseInt(const nstd::string& text, int& out)
 {
     const char* start = text.c_str();
     char* end = nullptr;
-    long long value = strtoll_l(start, &end, 10, ClassicLocale());
-    if (end == start) {
-        value = (long long)strtoull_l(start, &end, 16, ClassicLocale());
-        if (end == start)
+    errno = 0;
+    const long long value = strtoll_l(start, &end, 10, ClassicLocale());
+    if (end != start) {
+        // A decimal number must fit the type.
+        if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
             return false;
+        out = int(value);
+        return true;
     }
-    // Like the formatted reads, the value keeps its low 32 bits.
-    out = int(uint32_t(uint64_t(value)));
+    // A hexadecimal one is a bit pattern (a colour): up to eight digits.
+    const unsigned long long bits = strtoull_l(start, &end, 16, ClassicLocale());
+    if (end == start || errno == ERANGE || bits > UINT32_MAX)
+        return false;
+    out = int(uint32_t(bits));
     return true;
 }
 

@@ -10,11 +10,12 @@
 // One float as "%f" reads it.
 bool ParseFloat(const nstd::string& text, float& out);
 // One decimal integer ("%d"); failing that, one hexadecimal integer ("%x"). A text that
-// starts with a decimal digit never reaches the hexadecimal attempt: "0x10" gives 0.
+// starts with a decimal digit never reaches the hexadecimal attempt: "0x10" gives 0. A
+// decimal number outside the int range, or more than 32 bits of hexadecimal, fails.
 bool ParseInt(const nstd::string& text, int& out);
 int ParseIntOr(const nstd::string& text, int fallback);
-// Comma-separated values; an empty item gives 0 and a trailing comma adds one more 0.
-// Returns the count stored, at most max.
+// Comma-separated values; an empty item gives 0 and a trailing comma adds one more 0; a
+// value beyond the type's range gives its nearest end. Returns the count stored, at most max.
 int ParseFloatList(const nstd::string& text, float* out, int max);
 int ParseIntList(const nstd::string& text, int* out, int max);
 

@@ -1,5 +1,6 @@
 // Cursor entries of the resource manager: parsing the hot spot, loading image cursors, references.
 #include "tesk/render/Cursor-Res.h"
+#include "tesk/core/TeskCommon.h"
 
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/render/ImageCursor.h"
@@ -32,8 +33,15 @@ bool CursorRes::Parse(Fendle::ResourceManager::ParseContext& context)
     if (!BaseRes::Parse(context))
         return false;
     mHotspotX = mHotspotY = 0;
-    if (const nstd::string* hotspot = context.Attr("hotspot"))
-        std::sscanf(hotspot->c_str(), "%d,%d", &mHotspotX, &mHotspotY);
+    if (const nstd::string* hotspot = context.Attr("hotspot")) {
+        // "x,y"; a number beyond the int range gives its nearest end.
+        int xy[2] = {0, 0};
+        const int count = ParseIntList(*hotspot, xy, 2);
+        if (count >= 1)
+            mHotspotX = xy[0];
+        if (count >= 2)
+            mHotspotY = xy[1];
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Sound entries of the resource manager and the manager's sound getters.
 #include "tesk/sound/ResourceManager.SoundRes.h"
+#include "tesk/core/TeskCommon.h"
 
 #include <cstdlib>
 
@@ -11,10 +12,11 @@ bool ResourceManager::SoundRes::Parse(ParseContext& context)
     mPan = 0.0f;
     if (!BaseRes::Parse(context))
         return context.Fail("Invalid res");
+    // Read as floats (a number beyond their range is infinite, never undefined).
     if (const nstd::string* volume = context.Attr("volume"))
-        mVolume = static_cast<float>(std::atof(volume->c_str()));
+        ParseFloatList(*volume, &mVolume, 1);
     if (const nstd::string* pan = context.Attr("pan"))
-        mPan = static_cast<float>(std::atof(pan->c_str()));
+        ParseFloatList(*pan, &mPan, 1);
     return true;
 }
 

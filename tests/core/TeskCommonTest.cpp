@@ -64,6 +64,10 @@ TEST(TeskText, ParseIntTriesDecimalThenHex)
     const Case cases[] = {
         {"-12", true, -12}, {"  42 apples", true, 42}, {"ff", true, 255}, {"0x1F", true, 0},
         {"FFFFFFFF", true, -1}, {"", false, 0}, {"zz", false, 0}, {"+7", true, 7},
+        // Beyond the range: refused, never cut to some other number.
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0}, {"99999999999999999", false, 0},
+        {"999999999999999999999999", false, 0}, {"1FFFFFFFF", false, 0},
     };
     for (const Case& c : cases) {
         int out = 1234;
@@ -104,6 +108,14 @@ TEST(TeskText, ParseLists)
     EXPECT_EQ(n[2], 0);
     EXPECT_EQ(n[3], 6);
     EXPECT_EQ(n[4], 9);
+
+    // Out of range: the nearest end of the type.
+    EXPECT_EQ(ParseIntList("99999999999999999,-99999999999999999", n, 2), 2);
+    EXPECT_EQ(n[0], 2147483647);
+    EXPECT_EQ(n[1], -2147483647 - 1);
+    EXPECT_EQ(ParseFloatList("1e300,-1e300", f, 2), 2);
+    EXPECT_EQ(f[0], HUGE_VALF);
+    EXPECT_EQ(f[1], -HUGE_VALF);
 }
 
 TEST(TeskText, FormattingRoundTripsAndLongTexts)

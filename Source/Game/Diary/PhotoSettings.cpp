@@ -23,7 +23,12 @@ namespace {
 constexpr int kMaxPhotosCap = 1000;
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-// The comma-separated numbers of a text; an item that is no number ends the list.
+// Every number of the file lies within this: far beyond any screen position, scale or
+// angle, and inside what a float and an int hold.
+constexpr double kMaxMagnitude = 1e9;
+
+// The comma-separated numbers of a text; an item that is no number, or one beyond
+// kMaxMagnitude, ends the list.
 tesk::vector<double> Numbers(const nstd::string& text, bool integers)
 {
     tesk::vector<double> values;
@@ -32,7 +37,7 @@ tesk::vector<double> Numbers(const nstd::string& text, bool integers)
         char* end = nullptr;
         errno = 0;
         const double value = integers ? double(std::strtol(at, &end, 10)) : std::strtod(at, &end);
-        if (end == at || errno == ERANGE || !std::isfinite(value))
+        if (end == at || errno == ERANGE || !std::isfinite(value) || std::fabs(value) > kMaxMagnitude)
             break;
         values.push_back(value);
         at = end;
@@ -116,9 +121,15 @@ void PhotoSettings::Load()
         } else if (tag == "Effects" && section == "Photo") {
             if (const nstd::string* text = element.FindAttribute("color")) {
                 const tesk::vector<double> values = Numbers(*text, true);
-                if (values.size() == 3 || values.size() == 4)
+                bool channels = values.size() == 3 || values.size() == 4;
+                for (double value : values)
+                    channels = channels && value >= 0 && value <= 255;
+                if (channels)
                     color = Ovek::Color(int32_t(values[0]), int32_t(values[1]), int32_t(values[2]),
                                         values.size() == 4 ? int32_t(values[3]) : 255);
+                else
+                    ReportContentError(nstd::string(kFile) + ": color \"" + *text +
+                                       "\" is not three or four channels of 0..255");
             }
             ReadPair(element, "pos_diary_dst", true, pos_diary_dst);
             ReadPair(element, "pos_photo_album_dst", true, pos_photo_album_dst);

@@ -6,6 +6,7 @@
 #include "_ovek/SoftwareRenderSupport.h"
 #include "core/LogCapture.h"
 #include "InGame/Photo.h"
+#include "Events/ContentError.h"
 #include "Game/Diary/PhotoSettings.h"
 #include "tesk/_fendle/ImageLib.LoadPNG.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
@@ -335,6 +336,44 @@ TEST_F(PhotoTest, TheSettingsFileChangesOnlyWhatItGivesInFull)
     EXPECT_TRUE(read.images[0]->image);
     EXPECT_FALSE(read.images[1]->image);  // kept, skipped when drawn
     EXPECT_EQ(PhotoSettings::MakeFileName(12), nstd::string("photo_12.png"));
+}
+
+std::vector<std::string> gPhotoErrors;
+
+TEST_F(PhotoTest, NumbersBeyondTheirRangeAreContentErrorsAndChangeNothing)
+{
+    struct Case {
+        const char* effects;
+        bool error;
+    };
+    const Case cases[] = {
+        {"color=\"99999999999999999, 0, 0\"", true},
+        {"color=\"256, 0, 0\"", true},
+        {"color=\"0, -1, 0, 9\"", true},
+        {"angle=\"99999999999999999\" pos=\"1e300, 5\" scale=\"-1e39, 1\" alpha=\"1e39\"", false},
+    };
+    const PhotoSettings base;
+    ContentErrorListener previous = SetContentErrorListener([](const char* text) { gPhotoErrors.emplace_back(text); });
+    for (const Case& c : cases) {
+        gPhotoErrors.clear();
+        Write("locations/!Photo/Photo.xml", std::string("<Photo><Effects ") + c.effects + "/></Photo>");
+        tesk::vfs::Shutdown();
+        tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.c_str(), true));
+        tesk::vfs::Init();
+        Mount();
+        const PhotoSettings read;
+        EXPECT_EQ(read.color.r, base.color.r) << c.effects;
+        EXPECT_EQ(read.color.g, base.color.g) << c.effects;
+        EXPECT_EQ(read.color.a, base.color.a) << c.effects;
+        EXPECT_EQ(read.pos.x, base.pos.x) << c.effects;
+        EXPECT_EQ(read.angle, base.angle) << c.effects;
+        EXPECT_EQ(read.scale.x, base.scale.x) << c.effects;
+        EXPECT_EQ(read.alpha, base.alpha) << c.effects;
+        EXPECT_EQ(gPhotoErrors.size(), c.error ? 1u : 0u) << c.effects;
+        if (c.error && !gPhotoErrors.empty())
+            EXPECT_NE(gPhotoErrors[0].find("Photo.xml: color"), std::string::npos) << gPhotoErrors[0];
+    }
+    SetContentErrorListener(previous);
 }
 
 } // namespace
