@@ -1,8 +1,10 @@
 // "Gui.Widget" manifest entries: the kind, the manifest section, loading by path or reference.
 #include "tesk/_ovek/GuiRes.h"
 
+#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_ovek/VfsResIO.Gui.h"
+#include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
@@ -49,12 +51,16 @@ bool Res::Load(Fendle::ResourceManager::LoadContext& context)
     nstd::string file = mPath;
     if (!tesk::HasExtension(file, "xml"))
         file += nstd::string(".xml");
-    tesk::vfs::Path path(file);
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
-    if (!stream && !path.IsNative()) {
-        path = tesk::vfs::Path(file, true);
-        stream = tesk::vfs::Open(path, kReadFlags | tesk::vfs::kOpenNative);
+    // The file lies in the game's data: a path that would leave it is refused, never tried
+    // on the host.
+    tesk::vfs::Path path;
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(), file, path)) {
+        const nstd::string text = nstd::string("Gui path refused (it leaves the game's data): ") + mPath;
+        if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
+            app->ReportError(text.c_str());
+        return context.Fail(text);
     }
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
     if (stream)
         LoadProtoFile(*stream, path, mProto, &manager);
     if (!mProto)

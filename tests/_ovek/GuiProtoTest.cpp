@@ -201,3 +201,22 @@ TEST_F(GuiManifestTest, EntriesLoadByPathOrReference)
     EXPECT_NE(Load("Ring").find("Gui Ref not found: !ref:NONE"), std::string::npos);
     EXPECT_NE(Load("Missing").find("Gui Resource loading failedguis/none"), std::string::npos);
 }
+
+TEST_F(GuiManifestTest, APathLeavingTheDataIsRefusedNotOpenedOnTheHost)
+{
+    // A prototype file beside the data folder, named by a relative and an absolute path.
+    vfstest::WriteFile(root / "outside.xml", "<Widget text=\"outside\"/>");
+    const std::string absolute = (root / "outside").string();
+    vfstest::WriteFile(Dirs() / "escape.xml",
+                       "<ResourceManifest><Resources id=\"Up\"><Gui.Widget id=\"E1\" path=\"../outside\"/></Resources>"
+                       "<Resources id=\"Host\"><Gui.Widget id=\"E2\" path=\"" + absolute + "\"/></Resources>"
+                       "</ResourceManifest>");
+    ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("escape.xml"), parse)) << parse.error.str();
+    for (const char* group : {"Up", "Host"}) {
+        const std::string error = Load(group);
+        EXPECT_NE(error.find("Gui path refused"), std::string::npos) << group << ": " << error;
+    }
+    EXPECT_EQ(Ovek::Gui::FindResource(manager.FindRes("E1", ResourceManager::kAny)), nullptr);
+    EXPECT_EQ(Ovek::Gui::FindResource(manager.FindRes("E2", ResourceManager::kAny)), nullptr);
+}
