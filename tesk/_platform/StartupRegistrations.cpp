@@ -143,10 +143,14 @@ StartupRegistrations::StartupRegistrations(int argc, char** argv)
     Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgetManager);
     std::signal(SIGINT, OnTerminationSignal);
     std::signal(SIGTERM, OnTerminationSignal);
+    // A write past the file-size limit fails with "File too large" and is told like a full
+    // disk; by default the signal would end the game at its first save.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 StartupRegistrations::~StartupRegistrations()
 {
+    std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     Fendle::FendleAppBase::SetWidgetManagerFactory(nullptr);

@@ -151,7 +151,7 @@ TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSa
 TEST_F(SaveFailureProgramTest, AFullDiskLosesThePhotoButNotTheGame)
 {
     const std::string log = Play(std::string(kToTheMenu) + kNewPlayer + kHalfSound + kTwoPhotos,
-                                 "trap '' XFSZ; ulimit -f 128;");
+                                 "ulimit -f 128;");
     EXPECT_EQ(Count(log, kPhotoNotSaved), 1u) << log;
     EXPECT_NE(log.find("File too large.\nIt will try again at the next photo or save.\n(could not write "),
               std::string::npos) << log;
