@@ -1,6 +1,7 @@
 // The XML reader archive over a parsed document.
 #include "tesk/core/VfsLoaderXml.h"
 
+#include "tesk/core/Debug.h"
 #include "tesk/core/XmlTree.h"
 
 #include <string>
@@ -83,6 +84,13 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     SetPath(path, true);
     SetValueText({});
     mImpl->document.Read(stream);
+    const XmlTree& document = mImpl->document;
+    if (document.HasError())
+        TESK_LOG << "Content error: " << path.c_str() << ", line " << document.ErrorRow() << ", column "
+                 << document.ErrorColumn() << ": " << document.ErrorText() << '\n';
+    else if (document.MalformedRow())
+        TESK_LOG << "Content error: " << path.c_str() << ", line " << document.MalformedRow() << ", column "
+                 << document.MalformedColumn() << ": a '<' that opens no element (skipped to the next '>')\n";
     Cursor& root = mImpl->Push(kRoot, nullptr, {});
     root.nextChild = mImpl->document.Root();
 }
@@ -92,6 +100,10 @@ bool LoaderXml::HasError() const { return !mImpl || mImpl->document.HasError(); 
 int LoaderXml::ErrorRow() const { return mImpl ? mImpl->document.ErrorRow() : 0; }
 
 int LoaderXml::ErrorColumn() const { return mImpl ? mImpl->document.ErrorColumn() : 0; }
+
+int LoaderXml::MalformedRow() const { return mImpl ? mImpl->document.MalformedRow() : 0; }
+
+int LoaderXml::MalformedColumn() const { return mImpl ? mImpl->document.MalformedColumn() : 0; }
 
 const char* LoaderXml::ErrorText() const { return mImpl ? mImpl->document.ErrorText() : "No document"; }
 

@@ -21,6 +21,10 @@ public:
     int ErrorRow() const;
     int ErrorColumn() const;
     const char* ErrorText() const;
+    // 1-based position of the first markup that is not XML and was skipped (a stray "<");
+    // 0 when there is none. Opening such a file logs it as a content error.
+    int MalformedRow() const;
+    int MalformedColumn() const;
 
     const char* tagName() const override;
     bool atSectionEnd() override;

@@ -272,6 +272,8 @@ private:
             return end ? end + 3 : p + std::strlen(p);
         }
         case kUnknown: {
+            if (p[1] != '!' && p[1] != '?' && !mTree.mMalformedRow)
+                Place(p, mTree.mMalformedRow, mTree.mMalformedColumn);
             const char* end = std::strchr(p + 1, '>');
             return end ? end + 1 : p + std::strlen(p);
         }
@@ -527,8 +529,13 @@ private:
         if (mTree.mErrorText)
             return;
         mTree.mErrorText = text;
-        if (!at)
-            return;
+        if (at)
+            Place(at, mTree.mErrorRow, mTree.mErrorColumn);
+    }
+
+    // The 1-based row and column of a place, found by walking the text from its start.
+    void Place(const char* at, int& outRow, int& outColumn) const
+    {
         int row = 0, column = 0;
         for (const char* p = mText; p < at && *p;) {
             if (*p == '\r' || *p == '\n') {
@@ -549,8 +556,8 @@ private:
                 ++column;
             }
         }
-        mTree.mErrorRow = row + 1;
-        mTree.mErrorColumn = column + 1;
+        outRow = row + 1;
+        outColumn = column + 1;
     }
 
     XmlTree& mTree;
@@ -611,6 +618,7 @@ void XmlTree::ParseBuffer(size_t size)
     mAttributes.clear();
     mErrorText = nullptr;
     mErrorRow = mErrorColumn = 0;
+    mMalformedRow = mMalformedColumn = 0;
     // The document ends at its first NUL byte, and padding follows that end.
     char* text = mBuffer.get();
     if (const void* nul = std::memchr(text, 0, size))

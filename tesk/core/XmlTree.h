@@ -73,6 +73,13 @@ public:
     int ErrorRow() const { return mErrorRow; }
     int ErrorColumn() const { return mErrorColumn; }
 
+    // Markup that is read on but is not XML: a "<" that opens no element, comment,
+    // declaration or instruction ("< <Image/>"). What follows it up to the next ">" is
+    // skipped, as the reference parser does, and the first such place is kept (1-based;
+    // 0 when there is none).
+    int MalformedRow() const { return mMalformedRow; }
+    int MalformedColumn() const { return mMalformedColumn; }
+
     // The document's first top-level element; null when there is none or on an error.
     const Element* Root() const { return HasError() ? nullptr : Get(mElements[0].firstChild); }
     const Element* FirstChild(const Element& element) const { return Get(element.firstChild); }
@@ -101,6 +108,8 @@ private:
     const char* mErrorText = nullptr;
     int mErrorRow = 0;
     int mErrorColumn = 0;
+    int mMalformedRow = 0;
+    int mMalformedColumn = 0;
 };
 
 } // namespace VFS

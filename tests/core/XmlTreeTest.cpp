@@ -152,4 +152,29 @@ TEST(XmlTree, ReadsDamagedDocumentsAsTheReferenceParserDoes)
     }
 }
 
+// A "<" that opens nothing is read past as the reference parser does, and its place is kept
+// so that the reader can tell it; declarations, instructions and comments are no slip.
+TEST(XmlTree, KeepsThePlaceOfTheFirstStrayAngleBracket)
+{
+    struct Case {
+        const char* xml;
+        int row, column;
+    };
+    const Case cases[] = {
+        {"<r>\n  < <Image a=\"1\"/>\n  <b/>\n</r>", 2, 3},
+        {"<r><a/>< 1 > < 2 ></r>", 1, 8},
+        {"<r>\n\n<=x></r>", 3, 1},
+        {"<?xml version=\"1.0\"?><!DOCTYPE r><r><?pi x?><!-- c --><![CDATA[x]]></r>", 0, 0},
+        {"<r><a/></r>", 0, 0},
+    };
+    for (const Case& c : cases) {
+        VFS::XmlTree tree;
+        tree.Parse(c.xml);
+        EXPECT_FALSE(tree.HasError()) << c.xml;
+        EXPECT_EQ(tree.MalformedRow(), c.row) << c.xml;
+        EXPECT_EQ(tree.MalformedColumn(), c.column) << c.xml;
+        EXPECT_EQ(Ours(c.xml), Reference(c.xml)) << c.xml;
+    }
+}
+
 } // namespace

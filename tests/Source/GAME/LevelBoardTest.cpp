@@ -102,6 +102,18 @@ TEST(LevelLoadingTest, AMissingFileGivesAnEmptyLevelWithoutReport)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST(LevelLoadingTest, AStrayAngleBracketIsAContentErrorWithItsLine)
+{
+    ErrorWatch watch;
+    TestLocation location;
+    Level_BoardPtr level(new Level_Board(&location, Desc("stray")));
+    // The markup up to the next ">" is lost, as any XML reader would lose it, but it is told.
+    EXPECT_EQ(Names(*level), (std::vector<std::string>{"stray.lamp"}));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("locations\\bay\\stray\\gameobjects.xml"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("Row[5] Col[5]"), std::string::npos) << Errors()[0];
+}
+
 TEST(LevelBoardTest, ClicksTakeTheVetoableRoadToTheObjects)
 {
     TestLocation location;
