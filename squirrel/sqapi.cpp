@@ -953,6 +953,10 @@ void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
   ss->_budgetleft = ticks - first;
 }
 
+void sq_setmemorylimit(HSQUIRRELVM v, SQUnsignedInteger bytes) { v->_ss->_memlimit = (size_t)bytes; }
+
+SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v) { return (SQUnsignedInteger)v->_ss->_memused; }
+
 SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
 
 void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {

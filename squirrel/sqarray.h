@@ -13,7 +13,14 @@ struct SQArray : SQCollectable {
   explicit SQArray(SQSharedState *ss) : _values(SQStateAllocator<SQObjectPtr>(ss)) {}
   static SQArray *Create(SQSharedState *ss, SQInteger size) {
     SQArray *a = new (SQStateAlloc(ss, sizeof(SQArray))) SQArray(ss);
-    a->_values.resize(size);
+    try {
+      a->_values.resize(size);
+    } catch (...) {
+      // Past the memory bound: the empty array goes again.
+      a->~SQArray();
+      SQStateFree(ss, a, sizeof(SQArray));
+      throw;
+    }
     a->AddToChain(ss);
     return a;
   }

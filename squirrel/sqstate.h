@@ -63,11 +63,45 @@ struct SQSharedState {
   SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
   bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
   std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs
+
+  // The memory bound: bytes held by the state's objects, arrays and strings. While a script
+  // runs (_nesting > 0), a request past the bound throws std::bad_alloc, which the VM turns
+  // into the script error "not enough memory". The host's own calls and the reporting of
+  // that error are not bound (_memlifted), so the host never sees the exception.
+  size_t _memused = 0;
+  size_t _memlimit = 0;  // 0: no bound
+  int _memlifted = 0;
+  void TakeMemory(size_t n) {
+    if (_memlimit && _nesting > 0 && !_memlifted && (n > _memlimit || _memused > _memlimit - n))
+      throw std::bad_alloc();
+    _memused += n;
+  }
+  void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
 };
 
-// Storage of the state's objects (its pool).
-inline void *SQStateAlloc(SQSharedState *ss, size_t n) { return ss->_pool.Alloc(n); }
-inline void SQStateFree(SQSharedState *ss, void *p, size_t n) { ss->_pool.Free(p, n); }
+// Lifts the memory bound while it lives (the reporting of a memory error).
+struct SQMemoryLift {
+  explicit SQMemoryLift(SQSharedState *ss) : _ss(ss) { _ss->_memlifted++; }
+  ~SQMemoryLift() { _ss->_memlifted--; }
+  SQMemoryLift(const SQMemoryLift &) = delete;
+  SQMemoryLift &operator=(const SQMemoryLift &) = delete;
+  SQSharedState *_ss;
+};
+
+// Storage of the state's objects (its pool), counted against the memory bound.
+inline void *SQStateAlloc(SQSharedState *ss, size_t n) {
+  ss->TakeMemory(n);
+  try {
+    return ss->_pool.Alloc(n);
+  } catch (...) {
+    ss->GiveMemory(n);
+    throw;
+  }
+}
+inline void SQStateFree(SQSharedState *ss, void *p, size_t n) {
+  ss->GiveMemory(n);
+  ss->_pool.Free(p, n);
+}
 template <class T>
 T *SQNewObject(SQSharedState *ss) {
   return new (SQStateAlloc(ss, sizeof(T))) T();
@@ -205,11 +239,24 @@ class SQValueVector {
     size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
     SQObjectPtr *fresh;
     if (oldbytes > kPooledBytes) {
+      if (bytes > oldbytes) _ss->TakeMemory(bytes - oldbytes);
       fresh = static_cast<SQObjectPtr *>(std::realloc((void *)_data, bytes));
-      if (!fresh) throw std::bad_alloc();
+      if (!fresh) {
+        if (bytes > oldbytes) _ss->GiveMemory(bytes - oldbytes);
+        throw std::bad_alloc();
+      }
+      if (bytes < oldbytes) _ss->GiveMemory(oldbytes - bytes);
     } else {
-      fresh = static_cast<SQObjectPtr *>(bytes > kPooledBytes ? std::malloc(bytes) : SQStateAlloc(_ss, bytes));
-      if (!fresh) throw std::bad_alloc();
+      if (bytes > kPooledBytes) {
+        _ss->TakeMemory(bytes);
+        fresh = static_cast<SQObjectPtr *>(std::malloc(bytes));
+        if (!fresh) {
+          _ss->GiveMemory(bytes);
+          throw std::bad_alloc();
+        }
+      } else {
+        fresh = static_cast<SQObjectPtr *>(SQStateAlloc(_ss, bytes));
+      }
       if (_size) std::memcpy((void *)fresh, (const void *)_data, _size * sizeof(SQObjectPtr));
       if (_data) SQStateFree(_ss, _data, oldbytes);
     }
@@ -219,8 +266,12 @@ class SQValueVector {
   void Deallocate(SQObjectPtr *p, size_t cap) {
     if (!p) return;
     size_t bytes = cap * sizeof(SQObjectPtr);
-    if (bytes > kPooledBytes) std::free(p);
-    else SQStateFree(_ss, p, bytes);
+    if (bytes > kPooledBytes) {
+      _ss->GiveMemory(bytes);
+      std::free(p);
+    } else {
+      SQStateFree(_ss, p, bytes);
+    }
   }
   void DestroyRange(size_t from, size_t to) {
     for (size_t i = from; i < to; i++) _data[i].~SQObjectPtr();

@@ -23,16 +23,28 @@ static const SQInteger kPooledStringLength = (SQInteger)(SQPool::kMaxBlock - siz
 void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   size_t bytes = sizeof(SQString) + (size_t)len;
   if (len <= kPooledStringLength) return SQStateAlloc(_sharedstate, bytes);
-  void *mem = malloc(capacity > bytes ? capacity : bytes);
-  if (!mem) throw std::bad_alloc();
+  // A long string counts against the memory bound with the whole block it has.
+  const size_t asked = capacity > bytes ? capacity : bytes;
+  _sharedstate->TakeMemory(asked);
+  void *mem = malloc(asked);
+  if (!mem) {
+    _sharedstate->GiveMemory(asked);
+    throw std::bad_alloc();
+  }
+  _sharedstate->_memused += malloc_usable_size(mem) - asked;
   return mem;
+}
+
+void SQStringTable::FreeLong(SQString *s) {
+  _sharedstate->GiveMemory(malloc_usable_size(s));
+  free(s);
 }
 
 void SQStringTable::FreeString(SQString *s) {
   SQInteger len = s->_len;
   s->~SQString();
   if (len <= kPooledStringLength) SQStateFree(_sharedstate, s, sizeof(SQString) + (size_t)len);
-  else free(s);
+  else FreeLong(s);
 }
 
 bool SQStringTable::Extensible(const SQString *s) { return s->_len > kPooledStringLength && !s->_weakref; }
@@ -143,17 +155,19 @@ void SQStringTable::Unlink(SQString *s) {
 
 SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool &existing) {
   existing = false;
-  Unlink(s);
   SQInteger len = s->_len + lb;
   size_t need = sizeof(SQString) + (size_t)len;
-  if (malloc_usable_size(s) < need) {
+  // The new block is taken first: a refused one leaves the string as it was.
+  void *grown = malloc_usable_size(s) < need ? AllocString(len, need + need / 2) : nullptr;
+  Unlink(s);
+  if (grown) {
     // No room left: a block half as large again takes the text and the string's place.
-    SQString *ns = new (AllocString(len, need + need / 2)) SQString();
+    SQString *ns = new (grown) SQString();
     ns->_uiRef = s->_uiRef;
     memcpy(ns->_val, s->_val, (size_t)s->_len);
     ns->_len = s->_len;
     s->~SQString();
-    free(s);
+    FreeLong(s);
     s = ns;
   }
   memcpy(s->_val + s->_len, b, (size_t)lb);

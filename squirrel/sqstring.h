@@ -35,6 +35,8 @@ struct SQStringTable {
   // own (at least capacity bytes), so that they can grow.
   void *AllocString(SQInteger len, size_t capacity = 0);
   void FreeString(SQString *s);
+  // Frees the own block of a long string.
+  void FreeLong(SQString *s);
   // Takes s out of its bucket without freeing it.
   void Unlink(SQString *s);
   SQSharedState *_sharedstate;

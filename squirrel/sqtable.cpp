@@ -181,9 +181,13 @@ void SQTable::Rehash(bool force) {
   else if (nelems <= oldsize / 4 && oldsize > kMinTableNodes) newsize = oldsize / 2;
   else if (force) newsize = oldsize;
   else return;
+  // The new nodes are taken first: a refused allocation leaves the table as it was.
+  Nodes fresh;
+  fresh.Allocate(_sharedstate, (size_t)newsize);
   Nodes old;
   old.swap(_nodes);
-  AllocNodes(newsize);
+  _nodes.swap(fresh);
+  _firstfree = newsize - 1;
   _usednodes = 0;
   for (Node &o : old)
     if (sq_type(o.key) != OT_NULL) NewSlot(o.key, o.val);

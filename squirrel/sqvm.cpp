@@ -1890,12 +1890,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
     L_RAISE:
       failed = true;
     } catch (const std::bad_alloc &) {
+      SQMemoryLift lift(_ss);
       SetError("not enough memory");
       failed = true;
     } catch (SQScriptError &) {
       failed = true;
     }
     if (failed) {
+      // The error is reported and unwound outside the memory bound.
+      SQMemoryLift lift(_ss);
       failed = false;
       // A caught error that leads back into the same code counts like a backward jump; once
       // the budget is spent, no trap catches any more.

@@ -53,7 +53,7 @@ void RegisterStandardLibraries(HSQUIRRELVM vm)
     sq_newslot(vm, -3, SQFalse);
     sq_poptop(vm);
     // Game scripts are content: no programs, files read through the virtual file system
-    // and written only inside the user-data folder.
+    // and written only inside the scripts' folder of the user data.
     Sqwrap::SandboxStandardLibraries(vm);
     sqstd_setrandomfunctions(&EngineRandom, &EngineSeed);
 }
@@ -70,6 +70,7 @@ void RegisterEngineScriptApi(Sqwrap::VM& wrapper)
         Sqwrap::SetPreviousPrintCallback(wrapper.mPrint);
     wrapper.mPrint = &Sqwrap::ScriptOutputHook;
     wrapper.mRuntimeError = &Sqwrap::ScriptErrorHook;
+    wrapper.mCompileError = &Sqwrap::ScriptCompileErrorHook;
 
     RegisterStandardLibraries(wrapper.Handle());
     Sqwrap::Object root = wrapper.GetRootTable();

@@ -1,6 +1,7 @@
 // Script output and runtime errors into the log and the report box or the error queue.
 #include "sqwrap/ScriptOutput.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -11,6 +12,9 @@
 namespace Sqwrap {
 
 namespace {
+
+// The script error of a machine past its memory bound.
+constexpr const char* kNotEnoughMemory = "not enough memory";
 
 // Distinct errors remembered; past this many, new ones are no longer reported.
 constexpr std::size_t kMaxDistinctErrors = 1000;
@@ -60,8 +64,11 @@ void ScriptErrorHook(const char* text)
         return;
     const nstd::string& where = ScriptErrorLocation();
     std::string key = text;
-    key += '\n';
-    key += where.c_str();
+    // Memory runs out wherever the script happens to be: that is one error, told once.
+    if (std::strcmp(text, kNotEnoughMemory) != 0) {
+        key += '\n';
+        key += where.c_str();
+    }
     ErrorState& errors = Errors();
     bool defer = false;
     {
@@ -83,6 +90,19 @@ void ScriptErrorHook(const char* text)
         gPreviousPrint(text);
     if (!defer)
         tesk::ShowReport("Script Runtime Error", text, false);
+}
+
+void ScriptCompileErrorHook(const char* source, int line, int column, const char* message)
+{
+    char text[VM::kPrintBufferSize];
+    std::snprintf(text, sizeof text, "%s line = (%d) column = (%d) : error %s", source ? source : "",
+                  line, column, message ? message : "");
+    ScriptOutputHook(text);
+    ErrorState& errors = Errors();
+    std::lock_guard lock(errors.mutex);
+    if (!errors.defer || errors.seen.size() >= kMaxDistinctErrors || !errors.seen.insert(text).second)
+        return;
+    errors.queue.push_back(nstd::string("Script Compile Error: ") + text);
 }
 
 void DeferScriptErrors(bool defer)

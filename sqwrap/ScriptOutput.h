@@ -17,6 +17,10 @@ void ScriptOutputHook(const char* text);
 // when errors are deferred. An error that repeats (every frame, say) is reported once.
 // Errors of cancelled scripts are not reported.
 void ScriptErrorHook(const char* text);
+// A script that does not compile: logged as output ("[SCRIPT-OUT] : <source> line = (<n>)
+// column = (<m>) : error <message>"), and, when errors are deferred, queued once for
+// TakeScriptErrors like a runtime error, so that the place reaches the host's error list.
+void ScriptCompileErrorHook(const char* source, int line, int column, const char* message);
 // The print callback the host had before the engine took the output over; called after
 // the engine's own handling.
 void SetPreviousPrintCallback(VM::PrintCallback callback);
@@ -26,7 +30,7 @@ VM::PrintCallback PreviousPrintCallback();
 // middle of a script call would hold the script lock and interrupt the input being handled.
 void DeferScriptErrors(bool defer);
 // The errors queued since the last call, each "Script Runtime Error: " with its text and
-// where it happened; any thread.
+// where it happened, or "Script Compile Error: " with the compiler's line; any thread.
 std::vector<nstd::string> TakeScriptErrors();
 // Forgets which errors were reported (tests).
 void ForgetScriptErrors();

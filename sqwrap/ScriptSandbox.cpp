@@ -1,9 +1,10 @@
 // What game scripts may do to files: read through the virtual file system, write inside
-// the user-data folder, and start no programs.
+// the scripts' own folder of the user-data folder, and start no programs.
 #include "sqwrap/ScriptSandbox.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,14 +22,9 @@ namespace {
 
 // Content files: read, package entries allowed.
 constexpr uint32_t kContentOpenFlags = 20;
-constexpr const char* kOutsideUserData = "files are written only inside the user-data folder";
+constexpr const char* kOutsideUserData = "files are written only inside the scripts' folder of the user data";
 constexpr const char* kNotFound = "cannot open the file";
 
-nstd::string UserDataFolder()
-{
-    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
-    return paths != nullptr ? nstd::string(tesk::ToHostPath(paths->AppDataFolder().c_str()).c_str()) : nstd::string();
-}
 
 // The whole file through the virtual file system; false when it does not open.
 bool ReadThroughVfs(const char* path, std::string& bytes)
@@ -104,7 +100,7 @@ SQInteger WriteClosureToFile(HSQUIRRELVM vm)
     const SQChar* path = nullptr;
     sq_getstring(vm, 2, &path);
     nstd::string host;
-    if (!UserDataHostPath(path, host))
+    if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
     return SQ_SUCCEEDED(sqstd_writeclosuretofile(vm, host.c_str())) ? 0 : SQ_ERROR;
 }
@@ -114,7 +110,7 @@ SQInteger Remove(HSQUIRRELVM vm)
     const SQChar* path = nullptr;
     sq_getstring(vm, 2, &path);
     nstd::string host;
-    if (!UserDataHostPath(path, host))
+    if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
     return std::remove(host.c_str()) == 0 ? 0 : sq_throwerror(vm, "remove() failed");
 }
@@ -127,7 +123,7 @@ SQInteger Rename(HSQUIRRELVM vm)
     sq_getstring(vm, 3, &to);
     nstd::string hostFrom;
     nstd::string hostTo;
-    if (!UserDataHostPath(from, hostFrom) || !UserDataHostPath(to, hostTo))
+    if (!ScriptFolderHostPath(from, hostFrom) || !ScriptFolderHostPath(to, hostTo))
         return sq_throwerror(vm, kOutsideUserData);
     return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : sq_throwerror(vm, "rename() failed");
 }
@@ -167,7 +163,7 @@ SQInteger FileConstructor(HSQUIRRELVM vm)
         return SQ_ERROR;
     }
     nstd::string host;
-    if (!UserDataHostPath(path, host))
+    if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
     sq_pushstring(vm, host.c_str(), -1);
     sq_pushstring(vm, mode, -1);
@@ -217,15 +213,28 @@ bool HostPathBelow(const nstd::string& root, const nstd::string& path, nstd::str
     return true;
 }
 
-bool UserDataHostPath(const nstd::string& path, nstd::string& hostPath)
+nstd::string ScriptFolder()
 {
-    const nstd::string userData = UserDataFolder();
-    if (HostPathBelow(userData, path, hostPath))
-        return true;
-    tesk::vfs::Path joined;
-    if (userData.empty() || !tesk::vfs::ContainedJoin(tesk::vfs::Path(userData, true), path, joined))
+    const tesk::AppPaths* paths = tesk::AppPaths::Instance();
+    if (paths == nullptr || paths->AppDataFolder().empty())
+        return nstd::string();
+    const tesk::vfs::Path folder(paths->AppDataFolder() / kScriptFolderName);
+    return nstd::string(tesk::ToHostPath(folder.c_str()).c_str());
+}
+
+bool ScriptFolderHostPath(const nstd::string& path, nstd::string& hostPath)
+{
+    const nstd::string folder = ScriptFolder();
+    if (folder.empty())
         return false;
-    hostPath = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
+    if (!HostPathBelow(folder, path, hostPath)) {
+        tesk::vfs::Path joined;
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(folder, true), path, joined))
+            return false;
+        hostPath = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(hostPath.c_str()).parent_path(), ignored);
     return true;
 }
 

@@ -119,7 +119,15 @@ bool VM::Open(SQInteger stackSize)
     sq_newclosure(mVM, RuntimeErrorHandler, 0);
     sq_seterrorhandler(mVM);
     sq_setcompilererrorhandler(mVM, CompileErrorHandler);
+    sq_setmemorylimit(mVM, SQUnsignedInteger(mMemoryBound));
     return true;
+}
+
+void VM::SetMemoryBound(size_t bytes)
+{
+    mMemoryBound = bytes;
+    if (mVM != nullptr)
+        sq_setmemorylimit(mVM, SQUnsignedInteger(bytes));
 }
 
 bool VM::Close()

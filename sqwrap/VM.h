@@ -29,6 +29,9 @@ public:
     // What one call of the host into a script may do: this many script calls and backward
     // jumps (a tenth of a second or so), after which the script stops with an error.
     static constexpr SQInteger kCallBudget = 10'000'000;
+    // What the scripts of one machine may hold (objects, arrays, strings): past it a script
+    // gets the error "not enough memory" and the program goes on.
+    static constexpr size_t kMemoryBound = size_t(256) << 20;
 
     VM() = default;
     ~VM();
@@ -63,6 +66,9 @@ public:
     // The budget of each outermost call into a script (kCallBudget unless changed).
     void SetCallBudget(SQInteger ticks) { mCallBudget = ticks; }
     SQInteger CallBudget() const { return mCallBudget; }
+    // The memory bound of the machine (kMemoryBound unless changed; 0: none).
+    void SetMemoryBound(size_t bytes);
+    size_t MemoryBound() const { return mMemoryBound; }
     // A script object whose call ran past its budget: calls with it as their environment
     // are skipped from now on, so what it belongs to goes on without its script.
     void MarkStopped(const Object& environment);
@@ -79,6 +85,7 @@ public:
 private:
     HSQUIRRELVM mVM = nullptr;
     SQInteger mCallBudget = kCallBudget;
+    size_t mMemoryBound = kMemoryBound;
     std::vector<Object> mStopped;
     std::vector<ClassInfo*> mClasses;
     std::vector<Invoker*> mInvokers;

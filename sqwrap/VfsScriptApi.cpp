@@ -36,10 +36,10 @@ nstd::string GetResourcesRoot()
 bool ScriptFileCopy(nstd::string destination, nstd::string source) { return DoSysFileCopy(destination, source); }
 nstd::string ScriptDesktopPath() { return GetSysDesktopPath(); }
 
-// The user-data folder, or the desktop: the only places a script copies files to.
+// The scripts' folder of the user data: the only place a script copies files to.
 bool CheckedDestination(const nstd::string& destination, nstd::string& out)
 {
-    return UserDataHostPath(destination, out) || HostPathBelow(GetSysDesktopPath(), destination, out);
+    return ScriptFolderHostPath(destination, out);
 }
 
 } // namespace

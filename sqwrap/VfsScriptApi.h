@@ -12,8 +12,8 @@ void RegisterVfsScriptApi(const Object& vfsTable);
 // set, else the folder "Desktop" in the home folder.
 nstd::string GetSysDesktopPath();
 // Copies the file-system file source to destination, replacing it. The destination must
-// lie inside the user-data folder or the desktop folder (a relative destination is taken
-// inside the user-data folder); anything else is refused.
+// lie inside the scripts' folder of the user data (a relative destination is taken inside
+// it); anything else is refused, the players' own files and the desktop among them.
 bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source);
 
 } // namespace Sqwrap

@@ -314,6 +314,11 @@ SQUIRREL_API SQRESULT sq_tailcall(HSQUIRRELVM v, SQInteger nparams);
    call and backward jump of the VM's threads counts; after `ticks` of them the running script
    stops with an error that no try/catch catches. ticks <= 0 removes the budget and its stop. */
 SQUIRREL_API void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks);
+/* memory bound of the VM's state (an extension of this implementation): while a script runs,
+   taking its objects, arrays and strings past `bytes` raises the script error "not enough
+   memory". 0 removes the bound. sq_getmemoryused gives the bytes they hold. */
+SQUIRREL_API void sq_setmemorylimit(HSQUIRRELVM v, SQUnsignedInteger bytes);
+SQUIRREL_API SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (about 65536 ticks) and

@@ -68,6 +68,7 @@ protected:
     }
 
     std::string UserData() const { return tesk::ToHostPath(tesk::AppPaths::Instance()->AppDataFolder().c_str()); }
+    std::string Scripts() const { return UserData() + "/scripts"; }
     std::string LogText()
     {
         tesk::FlushLog();
@@ -118,11 +119,26 @@ TEST_F(ScriptHostTest, RegisteringTwiceKeepsOneOutputRoute)
     EXPECT_EQ(Int("Color(1, 2, 3).a"), 255);
 }
 
-TEST_F(ScriptHostTest, CompileErrorsAreLoggedAsOutput)
+TEST_F(ScriptHostTest, CompileErrorsAreLoggedAsOutputAndQueuedWithTheirPlace)
 {
     std::istringstream stream("local a = 1;\nlocal b = 2;\nlocal c = ;\n");
     EXPECT_FALSE(mVM.RunScript(stream, "broken.nut"));
     EXPECT_NE(LogText().find("[SCRIPT-OUT] : broken.nut line = (3) column = ("), std::string::npos) << LogText();
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(Sqwrap::TakeScriptErrors().empty()) << "not deferred: the log only";
+
+    // Deferred (as in the game), the error with its line and column waits for the host,
+    // which writes it into the error list; the same error again is not queued twice.
+    Sqwrap::DeferScriptErrors(true);
+    for (int i = 0; i < 2; ++i) {
+        std::istringstream again("local a = 1;\n\n  local c = ;\n");
+        EXPECT_FALSE(mVM.RunScript(again, "level.nut"));
+    }
+    Sqwrap::DeferScriptErrors(false);
+    const std::vector<nstd::string> queued = Sqwrap::TakeScriptErrors();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(std::string(queued[0].c_str()).rfind("Script Compile Error: level.nut line = (3) column = (", 0), 0u)
+        << queued[0].c_str();
     EXPECT_TRUE(gBoxes.empty());
 }
 
@@ -158,6 +174,28 @@ TEST_F(ScriptHostTest, EachDistinctRuntimeErrorIsReportedOnce)
     EXPECT_EQ(std::string(queued[0].c_str()),
               "Script Runtime Error: the index 'nothing' does not exist (host.nut line 3)");
     EXPECT_TRUE(Sqwrap::TakeScriptErrors().empty());
+}
+
+// A script that takes more memory than its machine's bound gets a script error, told once
+// wherever it happens to run out, and the machine goes on.
+TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundIsToldOnceAndTheMachineGoesOn)
+{
+    EXPECT_EQ(mVM.MemoryBound(), Sqwrap::VM::kMemoryBound);
+    mVM.SetMemoryBound(size_t(16) << 20);
+    Run("::hoard <- [];\n"
+        "function update() { ::hoard.push(array(100000)); }\n"
+        "function other() { local s = \"\"; for (local i = 0; i < 100; ++i) ::hoard.push(array(50000)); }");
+    Sqwrap::DeferScriptErrors(true);
+    for (int frame = 0; frame < 30; ++frame)
+        Run(frame % 2 ? "update();" : "other();");
+    Sqwrap::DeferScriptErrors(false);
+    const std::vector<nstd::string> queued = Sqwrap::TakeScriptErrors();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(std::string(queued[0].c_str()).rfind("Script Runtime Error: not enough memory", 0), 0u) << queued[0].c_str();
+    EXPECT_LE(sq_getmemoryused(mVM.Handle()), size_t(16) << 20);
+    Run("::hoard = null;");
+    EXPECT_EQ(Int("array(1000, 3)[999]"), 3);
+    EXPECT_TRUE(gBoxes.empty());
 }
 
 TEST_F(ScriptHostTest, ArgumentsThatDoNotFitNameTheMethodTheTypesAndTheLine)
@@ -262,11 +300,13 @@ TEST_F(ScriptHostTest, ReaderReadsOnlyAfterASuccessfulStep)
     EXPECT_TRUE(gBoxes.empty());
 }
 
-TEST_F(ScriptHostTest, FileCopyStaysInUserDataAndDesktop)
+TEST_F(ScriptHostTest, FileCopyStaysInTheScriptsFolder)
 {
     vfstest::WriteFile(Dirs() / "docs/guide.txt", "guide");
     ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
-    WriteWholeFile(UserData() + "/copy.txt", "old");
+    WriteWholeFile(UserData() + "/Profiles.xml", "players");
+    std::filesystem::create_directories(Scripts());
+    WriteWholeFile(Scripts() + "/copy.txt", "old");
     const std::string desktop = String("VFS.GetSysDesktopPath()");
     EXPECT_EQ(desktop, mHome / "desk");
     EXPECT_TRUE(std::filesystem::is_directory(desktop));
@@ -276,11 +316,13 @@ TEST_F(ScriptHostTest, FileCopyStaysInUserDataAndDesktop)
         bool copied;
     };
     const Case cases[] = {
-        {UserData() + "/copy.txt", true},
-        {desktop + "/guide.txt", true},
-        {"relative/../up.txt", false},
+        {Scripts() + "/copy.txt", true},
         {"inside.txt", true},
-        {desktop + "/../escape.txt", false},
+        {"notes/inside.txt", true},
+        {UserData() + "/Profiles.xml", false},
+        {"../Profiles.xml", false},
+        {desktop + "/guide.txt", false},
+        {"relative/../up.txt", false},
         {mHome / "elsewhere.txt", false},
         {"/tmp/abs.txt", false},
     };
@@ -288,17 +330,19 @@ TEST_F(ScriptHostTest, FileCopyStaysInUserDataAndDesktop)
         const std::string call = "VFS.DoSysFileCopy(\"" + c.destination + "\", \"docs/guide.txt\") ? 1 : 0";
         EXPECT_EQ(Int(call), c.copied ? 1 : 0) << c.destination;
     }
-    EXPECT_EQ(ReadWholeFile(UserData() + "/copy.txt"), "guide");
-    EXPECT_EQ(ReadWholeFile(desktop + "/guide.txt"), "guide");
-    EXPECT_EQ(ReadWholeFile(UserData() + "/inside.txt"), "guide");
-    EXPECT_FALSE(std::filesystem::exists(mHome / "escape.txt"));
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/copy.txt"), "guide");
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/inside.txt"), "guide");
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/notes/inside.txt"), "guide");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/Profiles.xml"), "players");
+    EXPECT_FALSE(std::filesystem::exists(desktop + "/guide.txt"));
     EXPECT_FALSE(std::filesystem::exists(mHome / "elsewhere.txt"));
     EXPECT_EQ(Int("VFS.DoSysFileCopy(\"inside.txt\", \"docs/none.txt\") ? 1 : 0"), 0);
 }
 
 // Game scripts start no programs, read files through the virtual file system (packages
-// included) and write, remove and rename only inside the user-data folder.
-TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheUserDataFolder)
+// included) and write, remove and rename only inside their own folder of the user data:
+// the players' profiles, saves and photos beside it are out of their reach.
+TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheScriptsFolder)
 {
     vfstest::PackageWriter(Paks() / "p.pak").Add("docs/packed.txt", "packed").Add("code/five.nut", "return 5;");
     ASSERT_TRUE(tesk::vfs::MountDataPaks("_datapaks", ""));
@@ -311,30 +355,44 @@ TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheUserDataFolder)
     EXPECT_EQ(Int("loadfile(\"code/five.nut\")()"), 5);
 
     Run("local f = file(\"notes/../note.txt\", \"wb\"); f.writen(65, 'c'); f.close();");
-    Run("local f = file(\"" + UserData() + "/kept.txt\", \"w\"); f.writen(66, 'c'); f.close();");
-    EXPECT_EQ(ReadWholeFile(UserData() + "/kept.txt"), "B");
+    Run("local f = file(\"kept.txt\", \"w\"); f.writen(66, 'c'); f.close();");
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/kept.txt"), "B");
+    Run("local f = file(\"" + Scripts() + "/abs.txt\", \"w\"); f.writen(67, 'c'); f.close();");
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/abs.txt"), "C");
     Run("rename(\"kept.txt\", \"moved.txt\");");
-    EXPECT_EQ(ReadWholeFile(UserData() + "/moved.txt"), "B");
+    EXPECT_EQ(ReadWholeFile(Scripts() + "/moved.txt"), "B");
     Run("writeclosuretofile(\"five.cnut\", loadfile(\"code/five.nut\"));");
-    EXPECT_TRUE(std::filesystem::exists(UserData() + "/five.cnut"));
+    EXPECT_TRUE(std::filesystem::exists(Scripts() + "/five.cnut"));
 
+    // The players' files in the user-data folder, and a file elsewhere.
+    WriteWholeFile(UserData() + "/Profiles.xml", "players");
+    std::filesystem::create_directories(UserData() + "/0");
+    WriteWholeFile(UserData() + "/0/Profile.xml", "progress");
+    WriteWholeFile(UserData() + "/0/photo_1.png", "photo");
     WriteWholeFile(mHome / "victim.txt", "safe");
     const std::string outside = mHome / "victim.txt";
+    const std::string profiles = UserData() + "/Profiles.xml";
     for (const std::string& refused :
          {"system(\"touch " + (mHome / "ran") + "\");", "file(\"" + outside + "\", \"w\");",
           std::string("file(\"../escape.txt\", \"a\");"), "file(\"" + outside + "\", \"r\");",
           "remove(\"" + outside + "\");", "rename(\"moved.txt\", \"" + outside + "\");",
-          "writeclosuretofile(\"" + outside + "\", function() {});", "dofile(\"" + outside + "\");"}) {
+          "writeclosuretofile(\"" + outside + "\", function() {});", "dofile(\"" + outside + "\");",
+          "remove(\"" + profiles + "\");", std::string("remove(\"../Profiles.xml\");"),
+          std::string("remove(\"../0/photo_1.png\");"), "file(\"" + UserData() + "/0/Profile.xml\", \"w\");",
+          "rename(\"" + profiles + "\", \"stolen.xml\");"}) {
         gBoxes.clear();
         Sqwrap::ForgetScriptErrors();  // the refusals are alike: each would be reported once only
         Run(refused);
         EXPECT_EQ(gBoxes.size(), 1u) << refused;
     }
     EXPECT_EQ(ReadWholeFile(outside), "safe");
+    EXPECT_EQ(ReadWholeFile(profiles), "players");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/0/Profile.xml"), "progress");
+    EXPECT_EQ(ReadWholeFile(UserData() + "/0/photo_1.png"), "photo");
     EXPECT_FALSE(std::filesystem::exists(mHome / "ran"));
     EXPECT_FALSE(std::filesystem::exists(mHome / "escape.txt"));
     Run("remove(\"moved.txt\");");
-    EXPECT_FALSE(std::filesystem::exists(UserData() + "/moved.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Scripts() + "/moved.txt"));
 }
 
 TEST_F(ScriptHostTest, PathFunctions)

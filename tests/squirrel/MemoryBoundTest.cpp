@@ -1,0 +1,101 @@
+// The memory bound of a VM state: a script that takes more gets the error "not enough memory"
+// (which it may catch), what it already holds stays usable, and the host's own calls are
+// never refused.
+#include "squirrel.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int g_handled = 0;
+std::string g_lasthandled;
+
+SQInteger RecordingErrorHandler(HSQUIRRELVM v) {
+  g_handled++;
+  const SQChar *s = "";
+  if (sq_gettop(v) >= 2) sq_getstring(v, 2, &s);
+  g_lasthandled = s;
+  return 0;
+}
+
+constexpr SQUnsignedInteger kBound = 8u << 20;
+
+class MemoryBound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_handled = 0;
+    g_lasthandled.clear();
+    v = sq_open(1024);
+    sq_newclosure(v, RecordingErrorHandler, 0);
+    sq_seterrorhandler(v);
+    sq_setmemorylimit(v, kBound);
+  }
+  void TearDown() override { sq_close(v); }
+  bool Run(const char *text) {
+    SQInteger top = sq_gettop(v);
+    if (SQ_FAILED(sq_compilebuffer(v, text, (SQInteger)strlen(text), "memory", SQTrue))) return false;
+    sq_pushroottable(v);
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
+    sq_settop(v, top);
+    return ok;
+  }
+  SQInteger Int(const char *expression) {
+    std::string text = std::string("return ") + expression + ";";
+    SQInteger top = sq_gettop(v), value = -1;
+    if (SQ_SUCCEEDED(sq_compilebuffer(v, text.c_str(), (SQInteger)text.size(), "memory", SQTrue))) {
+      sq_pushroottable(v);
+      if (SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue))) sq_getinteger(v, -1, &value);
+    }
+    sq_settop(v, top);
+    return value;
+  }
+  HSQUIRRELVM v = nullptr;
+};
+
+// Every way a script grows: big arrays, pushes, tables, long strings, class instances.
+TEST_F(MemoryBound, EveryWayOfGrowingStopsAtTheBoundWithAScriptError) {
+  const char *cases[] = {
+      "::keep <- []; while (true) ::keep.push(array(100000));",
+      "::keep <- array(1000000);",
+      "::keep <- []; for (local i = 0; ; ++i) ::keep.push(i);",
+      "::keep <- {}; for (local i = 0; ; ++i) ::keep[i] <- i;",
+      "::keep <- \"x\"; while (true) ::keep += ::keep;",
+      "class C { a = 1; b = 2; c = 3; } ::keep <- []; while (true) ::keep.push(C());",
+      "::keep <- []; while (true) ::keep.push(\"\" + ::keep.len() + \"_a_somewhat_longer_text_to_keep\");",
+  };
+  for (const char *text : cases) {
+    g_handled = 0;
+    EXPECT_FALSE(Run(text)) << text;
+    EXPECT_EQ(g_handled, 1) << text;
+    EXPECT_EQ(g_lasthandled, "not enough memory") << text;
+    EXPECT_LE(sq_getmemoryused(v), kBound) << text;
+    // The VM goes on; what the script holds is freed when it lets go.
+    EXPECT_TRUE(Run("::keep <- null;")) << text;
+    EXPECT_LT(sq_getmemoryused(v), kBound / 4) << text;
+    EXPECT_EQ(Int("[1, 2, 3].len()"), 3) << text;
+  }
+}
+
+TEST_F(MemoryBound, AScriptMayCatchTheErrorAndGoOn) {
+  EXPECT_TRUE(Run("::caught <- \"\"; ::keep <- [];"
+                  "try { while (true) ::keep.push(array(100000)); } catch (e) { ::caught = e; }"
+                  "::keep = null; ::after <- array(1000, 7);"));
+  EXPECT_EQ(g_handled, 0);
+  EXPECT_EQ(Int("::caught == \"not enough memory\" ? 1 : 0"), 1);
+  EXPECT_EQ(Int("::after[999]"), 7);
+}
+
+TEST_F(MemoryBound, TheHostIsNeverRefusedAndNoBoundMeansNone) {
+  EXPECT_FALSE(Run("::keep <- []; while (true) ::keep.push(array(100000));"));
+  // Past the bound the host still makes values; only scripts are refused.
+  sq_newarray(v, 200000);
+  sq_pushstring(v, std::string(100000, 'h').c_str(), -1);
+  sq_pop(v, 2);
+  EXPECT_TRUE(Run("::keep <- null;"));
+  sq_setmemorylimit(v, 0);
+  EXPECT_TRUE(Run("::keep <- array(2000000); ::keep = null;"));
+  EXPECT_EQ(g_handled, 1);
+}
+
+}  // namespace
