@@ -2,30 +2,14 @@
 // is then finished, shown, clicked and updated: content never crashes the level.
 #include "tesk/_fendle/WidgetManager.h"
 
+#include "DataFolderFuzz.h"
 #include "LevelFuzz.h"
-#include "ParserFuzzInput.h"
-
-#include <filesystem>
-
-namespace {
-
-// The loose data folder of this process, with the level file inside it.
-std::string LevelFile()
-{
-    const std::string root = "/tmp/tesk-level-fuzz-" + std::to_string(getpid());
-    std::filesystem::create_directories(root + "/_datadirs/locations/fuzz/lvl");
-    tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.c_str(), true));
-    tesk::vfs::MountDataDirs("_datadirs");
-    return root + "/_datadirs/locations/fuzz/lvl/gameobjects.xml";
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzzinput::SetUp();
-    static const std::string path = LevelFile();
-    if (!ready || !fuzzinput::WriteInput(path, data, size))
+    // The file is there before the folder is mounted: a mounted folder lists its files once.
+    static const fuzzinput::DataFolder folder("level-content", {"locations/fuzz/lvl/gameobjects.xml"});
+    if (!folder.Write("locations/fuzz/lvl/gameobjects.xml", data, size))
         return 0;
     fuzzinput::FuzzLocation location("fuzz", "locations\\fuzz\\");
     LevelDesc desc;

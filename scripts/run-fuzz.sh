@@ -46,6 +46,15 @@ declare -A SEEDS=(
   [fuzz_script_compiler]="content/*/*/*.nut tests/squirrel/conformance/*.nut"
   [fuzz_script_bytecode]="@none"
   [fuzz_regex]="@none"
+  [fuzz_cut_scene]="content/world/pxs/*.xml"
+  [fuzz_gui_layout]="content/world/mainmenu/mainmenu.xml content/world/guis/*/*.xml content/world/guis/game_gui/parts/help.xml content/base/objs/loading/*.xml"
+  [fuzz_hint_penalty_scene]="content/world/objs/Hint/*.xml content/base/objs/Penalty/*.xml"
+  [fuzz_music_list]="content/world/locations/*/Location.xml"
+  [fuzz_level_script]="content/world/locations/*/*/*.nut content/world/guis/*.nut"
+  [fuzz_shortcut]="content/loose/publisher/*.url"
+  [fuzz_cursor_set]="content/base/properties/resources.xml"
+  [fuzz_headless_script]="fuzz/seeds/*.input"
+  [fuzz_command_line]="fuzz/seeds/*.args"
 )
 
 work="$(mktemp -d)"
@@ -102,6 +111,20 @@ for target in "${targets[@]}"; do
   run_target "$target" &
 done
 wait
+# A target must reach its reader: the code it covered may not fall below the floor that
+# fuzz/coverage-floors.txt gives it (about two thirds of what a known-good run covers on its
+# seeds), or it has stopped reading its input.
+check_coverage() {
+  local target="$1" floor cov
+  floor="$(awk -v t="$target" '$1 == t { print $2 }' "$ROOT/fuzz/coverage-floors.txt")"
+  [ -n "$floor" ] || return 0
+  cov="$(grep -oE 'cov: [0-9]+' "$work/$target.log" | tail -1 | cut -d' ' -f2)"
+  echo "fuzz: $target covered ${cov:-0} edges (floor $floor)"
+  if [ "${cov:-0}" -lt "$floor" ]; then
+    echo "fuzz: $target FAILED: it covers less than its floor; does it still read its input?"
+    return 1
+  fi
+}
 failed=0
 for target in "${targets[@]}"; do
   echo "fuzz: $target for ${SECONDS_EACH}s"
@@ -110,6 +133,7 @@ for target in "${targets[@]}"; do
   else
     # How much it ran, and how many inputs reaching new code it added to its seeds.
     grep -E "^stat::(number_of_executed_units|new_units_added)" "$work/$target.log" || true
+    check_coverage "$target" || failed=1
   fi
 done
 exit "$failed"

@@ -1,0 +1,85 @@
+// libFuzzer target: the game's GUI layouts. The input is given to each reader as its file: a
+// menu or dialog layout (main menu, game menu, options, credits, the gallery's video menu:
+// one format), the in-game board's buttons, the help screen's scene and the loading screen's
+// bar scene. Each widget is made, added to a widget manager, updated and clicked.
+#include "InGame/Gui_Board.h"
+#include "InGame/HelpWidget.h"
+#include "LocationLoadingScreen.h"
+#include "Gui/GuiWidget.h"
+#include "Profile/ProfileManager.h"
+#include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/FileOpenMe.h"
+#include "tesk/core/FileSystem.h"
+#include "tesk/misc/AppPaths.h"
+#include "tesk/misc/AppProps.h"
+
+#include "DataFolderFuzz.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kMenu = "guis/game_menu/game_menu.xml";
+constexpr const char* kBoard = "guis/game_gui/game_gui.xml";
+constexpr const char* kHelp = "guis/help/help.xml";
+constexpr const char* kLoadingBar = "objs/loading/bar.xml";
+constexpr const char* kFiles[] = {kMenu, kBoard, kHelp, kLoadingBar};
+
+struct Owner : Gui_MenuParent {
+    void OnMenuAnswer(const nstd::string&) override {}
+};
+
+// A player to play as (the in-game board reads and keeps her record), and the loading
+// screen's property.
+bool SetUpGame(const fuzzinput::DataFolder& folder)
+{
+    static tesk::AppProps props;
+    props["ParalaxLoadingBarObj"] = nstd::string(kLoadingBar);
+    setenv("APPDATA", (folder.Root() + "/appdata").c_str(), 1);
+    const char* argv[] = {"/opt/game/vantrel"};
+    tesk::AppPaths::Create(1, argv);
+    tesk::AppPaths::Instance()->SetTitle(nstd::string("Fuzz"));
+    tesk::AppPaths::Update(1, argv);
+    tesk::CreateFolders(tesk::AppPaths::Instance()->AppDataFolder().Text());
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(folder.Root().c_str(), true));
+    ProfileManagerHolder::Create("Profiles.xml");
+    ChooseProfile(nstd::string("Fuzz"));
+    tesk::SetShellOpenHandler([](const char*) { return 42; });
+    return true;
+}
+
+void Play(Fendle::Widget& widget)
+{
+    Fendle::WidgetManager manager;
+    manager.AddWidget(&widget);
+    for (int i = 0; i < 4; ++i) {
+        manager.UpdateFrameF(10.0f);
+        widget.MouseDown(100 + 200 * i, 60 + 150 * i, 0, 1);
+        widget.MouseUp(100 + 200 * i, 60 + 150 * i, 0, 1);
+    }
+    manager.RemoveWidget(&widget);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const fuzzinput::DataFolder folder("gui-layout", {kMenu, kBoard, kHelp, kLoadingBar});
+    static const bool ready = SetUpGame(folder);
+    if (!ready)
+        return 0;
+    for (const char* file : kFiles)
+        if (!folder.Write(file, data, size))
+            return 0;
+    Owner owner;
+    boost::intrusive_ptr<GuiWidget> menu(new GuiWidget(&owner));
+    menu->Load(tesk::vfs::Path(kMenu));
+    Play(*menu);
+    boost::intrusive_ptr<Gui_Board> board(new Gui_Board(nullptr, "shore", 0, nullptr));
+    Play(*board);
+    boost::intrusive_ptr<HelpWidget> help(new HelpWidget(tesk::vfs::Path(kHelp), &owner));
+    Play(*help);
+    boost::intrusive_ptr<LocationLoadingScreen> loading(new LocationLoadingScreen(nullptr));
+    Play(*loading);
+    return 0;
+}
