@@ -67,7 +67,7 @@ TEST(TeskText, ParseIntTriesDecimalThenHex)
         // Beyond the range: refused, never cut to some other number.
         {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
         {"2147483648", false, 0}, {"99999999999999999", false, 0},
-        {"999999999999999999999999", false, 0}, {"1FFFFFFFF", false, 0},
+        {"999999999999999999999999", false, 0}, {"FFFFFFFFF", false, 0},
     };
     for (const Case& c : cases) {
         int out = 1234;
