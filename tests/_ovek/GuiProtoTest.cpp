@@ -211,6 +211,11 @@ TEST_F(GuiManifestTest, APathLeavingTheDataIsRefusedNotOpenedOnTheHost)
                        "<ResourceManifest><Resources id=\"Up\"><Gui.Widget id=\"E1\" path=\"../outside\"/></Resources>"
                        "<Resources id=\"Host\"><Gui.Widget id=\"E2\" path=\"" + absolute + "\"/></Resources>"
                        "</ResourceManifest>");
+    // Mounted again, so that the new manifest is listed.
+    tesk::vfs::Shutdown();
+    tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.c_str(), true));
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("escape.xml"), parse)) << parse.error.str();
     for (const char* group : {"Up", "Host"}) {
