@@ -112,8 +112,8 @@ for target in "${targets[@]}"; do
 done
 wait
 # A target must reach its reader: the code it covered may not fall below the floor that
-# fuzz/coverage-floors.txt gives it (about two thirds of what a known-good run covers on its
-# seeds), or it has stopped reading its input.
+# fuzz/coverage-floors.txt gives it (between what an empty input and its seeds cover), or it
+# has stopped reading its input.
 check_coverage() {
   local target="$1" floor cov
   floor="$(awk -v t="$target" '$1 == t { print $2 }' "$ROOT/fuzz/coverage-floors.txt")"
