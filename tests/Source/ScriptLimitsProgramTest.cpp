@@ -1,0 +1,90 @@
+// A level script that goes wrong in the real program, played headless: the Lamp Room's script
+// replaced by one that takes more memory every frame, or by one that does not compile. The
+// game reports each once as a content error (in the log and the error list, with the place of
+// a syntax error) and goes on playing the room.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using programtest::SampleRun;
+
+// The story's third entry (the Lamp Room) from the console: the matches light the lamps on
+// the stairs, the door leads up, the developer's jump goes on to the Lamp Room, where one
+// thing of the find list is clicked a while later.
+const std::string kToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
+                                   "10000 text Ida\n10100 key 13\n"
+                                   "10600 cm cm:app.devmode\n"
+                                   "11000 cm cm:location.start 2\n"
+                                   "16500 wait Flow: in-game board of lamp_room\n"
+                                   "20000 click 628 312\n"
+                                   "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
+                                   "31000 move 512 180\n31500 click 512 180\n"
+                                   "33000 cm cm:level.jump 2\n"
+                                   "40000 click 296 500\n"
+                                   "42000 capture lamp.png\n"
+                                   "43000 close\n";
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string RunFolder(const char* name)
+{
+    return (programtest::fs::temp_directory_path() / (std::string("tesk-") + name + "-" + std::to_string(getpid())))
+        .string();
+}
+
+TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlaysOn)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-memory"));
+    // 16 MB more at every frame: the bound is passed within a second of the room.
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null;\n"
+                  "  hoard = null;\n"
+                  "  constructor(board) { level = board; hoard = []; }\n"
+                  "  function onUpdate(dt) { hoard.push(array(1000000)); level.setAngle(\"beam\", hoard.len()); }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
+    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
+    EXPECT_NE(errors.find("LampRoom.nut line 5"), std::string::npos) << errors;
+    // The room plays on to the end of the script: its find list's parchment out on the panel.
+    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+}
+
+TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAndColumn)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-syntax"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null;\n"
+                  "  constructor(board) { level = board; }\n"
+                  "  function onUpdate(dt) { local a = ; }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Compile Error: "), 1u) << errors;
+    EXPECT_NE(errors.find("LampRoom.nut line = (4) column = ("), std::string::npos) << errors;
+    EXPECT_NE(run.Log().find("Flow: in-game board of lamp_room"), std::string::npos) << run.Log();
+}
+
+} // namespace
