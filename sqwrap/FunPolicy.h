@@ -38,7 +38,7 @@ int CallAndPush(HSQUIRRELVM vm, Call&& call)
 
 // Reads the parameters at First, First + 1, ... into their stored forms.
 template <int First, class... A, std::size_t... I>
-bool ReadParams(HSQUIRRELVM vm, std::tuple<Stored<A>...>& params, std::index_sequence<I...>)
+bool ReadParams([[maybe_unused]] HSQUIRRELVM vm, std::tuple<Stored<A>...>& params, std::index_sequence<I...>)
 {
     return (StackCvs<Stored<A>>::Get(vm, First + SQInteger(I), &std::get<I>(params)) && ...);
 }
