@@ -1,6 +1,8 @@
 // The headless back end: no window system; input is injected and boxes answer at once.
 #include "tesk/_platform/HeadlessBackend.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cstring>
 
@@ -234,8 +236,9 @@ void HeadlessBackend::Click(int button, int x, int y, int clicks)
 void HeadlessBackend::Drag(int x1, int y1, int x2, int y2, int steps)
 {
     ButtonDown(input::kLeft, x1, y1);
+    // In 64 bits: a script may give any ints, and each step lies between the two ends.
     for (int i = 1; i <= steps; ++i)
-        MouseMove(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+        MouseMove(int(x1 + (int64_t(x2) - x1) * i / steps), int(y1 + (int64_t(y2) - y1) * i / steps));
     ButtonUp(input::kLeft, x2, y2);
 }
 

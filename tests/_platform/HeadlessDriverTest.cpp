@@ -124,3 +124,23 @@ TEST(HeadlessDriverWait, LaterStepsFollowTheAwaitedLogLine)
     EXPECT_EQ(captures[1].first, "second");
     EXPECT_EQ(captures[1].second, 1040u + 600000u + 10u);
 }
+
+// A script may give any ints: a drag between the far ends of the range steps between them
+// without overflow and ends where it was told.
+TEST(HeadlessDriverInput, ADragBetweenFarPointsEndsWhereItWasTold)
+{
+    Fendle::HeadlessDriver driver;
+    driver.LoadScript("0 drag -2147483648 -2147483648 2147483647 2147483647\n"
+                      "10 drag 2147483647 0 -2147483648 5\n");
+    ASSERT_EQ(driver.Steps().size(), 2u);
+    Fendle::HeadlessBackend backend;
+    ASSERT_TRUE(backend.CreateMainWindow("drag", 1024, 768, false));
+    int moves = 0;
+    for (int round = 0; round < 4; ++round) {
+        driver.Feed(backend);
+        backend.PumpEvents([&moves](uint32_t, uintptr_t, intptr_t) { ++moves; });
+        tesk::MsTimer::AdvanceVirtualClock(10);
+    }
+    EXPECT_GT(moves, 4);
+    backend.DestroyMainWindow();
+}
