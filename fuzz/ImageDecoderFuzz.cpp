@@ -7,7 +7,7 @@
 
 namespace {
 
-// The first byte picks the decoder, the open mode and the requested format; the rest is the file.
+// The selector picks the open mode and the requested format.
 template <class StreamType>
 void DecodeAll(const uint8_t* data, size_t size, uint8_t selector)
 {
@@ -29,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    if (data[0] & 1)
-        DecodeAll<ImageLib::JPGStream>(data + 1, size - 1, data[0]);
+    // The whole input is the file, so that a picture given as a seed is read as it stands; its
+    // signature picks the decoder (another input takes the selector's lowest bit), and the last
+    // byte picks the mode and the format.
+    const uint8_t selector = data[size - 1];
+    const bool png = size >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
+    const bool jpg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    if (jpg || (!png && (selector & 1)))
+        DecodeAll<ImageLib::JPGStream>(data, size, selector);
     else
-        DecodeAll<ImageLib::PNGStream>(data + 1, size - 1, data[0]);
+        DecodeAll<ImageLib::PNGStream>(data, size, selector);
     return 0;
 }
