@@ -59,6 +59,9 @@ public:
     bool IsAlive() const;
     // The playing instance's volume (0 when it is gone).
     float CurrentVolume() const;
+    // The pan and the pitch (semitones) the sound was last started or set with.
+    float PlayingPan() const { return mPan; }
+    float PlayingPitch() const { return mPitch; }
     // Sets the playing instance's volume, pan and pitch (semitones) at once.
     void SetPlayingValues(float volume, float pan, float pitch);
 

@@ -13,6 +13,7 @@
 #include "tesk/_ovek/SGxContext.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -214,14 +215,18 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     mTexts.push_back(std::move(entry));
 }
 
-void BlackBar::Advance()
+void BlackBar::Advance(std::optional<Fendle::TPoint<int>> press)
 {
     // The bar stays alive while the events it raises run their reactions.
     BlackBarPtr self(this);
     if (mChoice) {
-        const Fendle::TPoint<int> cursor = mManager ? mManager->CursorPos() : Fendle::TPoint<int>{-1, -1};
+        const Fendle::TPoint<int> at =
+            press ? *press : (mManager ? mManager->CursorPos() : Fendle::TPoint<int>{-1, -1});
         nstd::string answer;
-        if (mChoice->HitTest(cursor, answer)) {
+        if (!mChoice->HitTest(at, answer)) {
+            TESK_LOG << "Dialog: no answer at (" << at.x << ", " << at.y << ") in " << mRecord.path.c_str()
+                     << "; the question passes\n";
+        } else {
             tesk::vector<DialogTextEntry> passed;
             passed.swap(mTexts);
             passed.clear();  // stops any voice still speaking

@@ -2,6 +2,8 @@
 // scene and voice and the dialog's answers; BlackBarTextSound: the voice of one text.
 #pragma once
 
+#include <optional>
+
 #include "Dialogs/ChoiceList.h"
 #include "Events/GameEventRecords.h"
 #include "tesk/_ovek/SGxNode.h"
@@ -57,8 +59,9 @@ public:
     BlackBar(const GameEvent_Dialog& record, BlackBarManager* manager);
     ~BlackBar() override;
 
-    // Passes one text, or, in a choice dialog, takes the answer under the cursor first.
-    void Advance();
+    // Passes one text, or, in a choice dialog, takes the answer at the press first (under
+    // the cursor when the advance comes from no press).
+    void Advance(std::optional<Fendle::TPoint<int>> press = std::nullopt);
     void AdvanceAll();
     bool IsOnLastText() const { return mTexts.size() <= 1 && !mChoice; }
     bool IsEmpty() const { return mTexts.empty(); }

@@ -152,7 +152,7 @@ bool BlackBarManager::Start(const GameEvent_Dialog& record, bool fromQueue)
 {
     if (record.hide) {
         if (mCurrent && mCurrent->Record().path == record.path)
-            Close(true);
+            Close(true, std::nullopt);
         return true;
     }
     if (mCurrent) {
@@ -186,24 +186,24 @@ void BlackBarManager::AppendWaiting(const GameEvent_Dialog& record)
 }
 
 // The bar is held here while it passes texts: their reactions may close it, or start others.
-void BlackBarManager::Close(bool all)
+void BlackBarManager::Close(bool all, std::optional<Fendle::TPoint<int>> press)
 {
     BlackBarPtr bar = mCurrent;
     if (!bar)
         return;
     ++mShownText;
-    bar->Advance();
+    bar->Advance(press);
     if (all)
         bar->AdvanceAll();
     if (bar->IsEmpty() && mCurrent == bar)
         mCurrent = nullptr;
 }
 
-void BlackBarManager::ShowAll(bool all)
+void BlackBarManager::ShowAll(bool all, std::optional<Fendle::TPoint<int>> press)
 {
     if (mCurrent && !mSkippable && !all)
         return;
-    Close(all);
+    Close(all, press);
     if (!all)
         return;
     tesk::vector<GameEvent_Dialog> waiting;
@@ -244,7 +244,9 @@ void BlackBarManager::MouseDown(int x, int y, int button, int count)
 {
     Ovek::SGxWidget<Fendle::Widget>::MouseDown(x, y, button, count);
     NotePress();
-    ShowAll(tesk::gDeveloperMode && button != kButtonLeft);
+    // The answers are hit where the press happened: the cursor the board keeps is the one
+    // of its last update, which a click without a move before it has not reached yet.
+    ShowAll(tesk::gDeveloperMode && button != kButtonLeft, Fendle::TPoint<int>{x + mX, y + mY});
 }
 
 bool BlackBarManager::IsPointVisible(int, int) { return !IsDialogFinished(); }

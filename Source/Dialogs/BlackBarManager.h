@@ -35,7 +35,8 @@ public:
 
     // Passes the text on screen (all texts with all, and every waiting dialog too); a dialog
     // that may not be skipped ignores a plain request.
-    void ShowAll(bool all);
+    // A press hands its point, where a choice dialog looks for the answer pressed.
+    void ShowAll(bool all, std::optional<Fendle::TPoint<int>> press = std::nullopt);
     bool IsDialogFinished() const;
     // A press remembers the text on screen; the release of that click passes the text only
     // when it is still the one pressed on, so every text stays until a click of its own.
@@ -71,7 +72,7 @@ private:
     // Starts the record now, or queues it; false when it must stay waiting (play inactive or a
     // dialog on screen) and fromQueue asks not to queue it again.
     bool Start(const GameEvent_Dialog& record, bool fromQueue);
-    void Close(bool all);
+    void Close(bool all, std::optional<Fendle::TPoint<int>> press);
     void AppendWaiting(const GameEvent_Dialog& record);
 
     bool mSkippable = false;

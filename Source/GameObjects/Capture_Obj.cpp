@@ -7,7 +7,9 @@
 #include "GameObjects/HeldPicture.h"
 #include "GameObjects/KindAttributes.h"
 #include "Events/QualifyName.h"
+#include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxPosition.h"
+#include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/core/Generator.h"
 
 Capture_Obj::Capture_Obj(int32_t kind) : GameObject(kind)
@@ -68,7 +70,20 @@ void Capture_Obj::CreateVisuals()
         } else if (Ovek::SGxNodePtr heldScene = HeldPicture::LoadScene(held)) {
             mCapturedScene = new Ovek::SGxColor(hidden, heldScene.get());
             HeldPicture::ApplyStrings(mCapturedScene.get(), strings, "Capture_Obj");
+            // The held scene's own first position node is the one that follows the captive.
+            Ovek::SGxFindVisitorT<Ovek::SGxPosition> position;
+            heldScene->accept(position);
+            mCapturedScenePosition = position.result();
         }
+    }
+    // A captured scene says how large a spot it covers over its captive; without that it
+    // covers none and the captive under it cannot be clicked through it.
+    mCapturedSceneSize.reset();
+    if (mCapturedScene) {
+        Ovek::SGxFindVisitorT<Ovek::SGxUserProps> props;
+        mCapturedScene->accept(props);
+        if (props.result() != nullptr)
+            mCapturedSceneSize = props.result()->properties().GetPoint("GameObjectSize", Fendle::TPoint<int>(0, 0));
     }
     if (mCapturedScene)
         mGroup->addChild(mCapturedScene.get());
@@ -84,6 +99,7 @@ void Capture_Obj::ReleaseVisuals()
     mCapturedSpriteColor = nullptr;
     mCapturedScene.reset();
     mCapturedScenePosition = nullptr;
+    mCapturedSceneSize.reset();
 }
 
 int32_t Capture_Obj::CapturedAlpha() const
@@ -209,7 +225,13 @@ Fendle::TRect<int32_t> Capture_Obj::GetRect() const
             if (mCapturedScenePosition == nullptr)
                 return Fendle::TRect<int32_t>(0, 0, 0, 0);
             const Vector3 p = mCapturedScenePosition->position();
-            return Fendle::TRect<int32_t>(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), 0, 0);
+            const int32_t px = static_cast<int32_t>(p.x);
+            const int32_t py = static_cast<int32_t>(p.y);
+            if (!mCapturedSceneSize)
+                return Fendle::TRect<int32_t>(px, py, 0, 0);
+            const int32_t w = mCapturedSceneSize->x;
+            const int32_t h = mCapturedSceneSize->y;
+            return Fendle::TRect<int32_t>(px - w / 2, py - h / 2, w, h);
         }
     }
     return GameObject::GetRect();

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "GameObjects/GameObject.h"
+#include "tesk/core/TPoint.h"
+
+#include <optional>
 
 class Capture_Obj : public GameObject, public Ovek::Subscriber<GameEvent_Decapture> {
 public:
@@ -65,6 +68,9 @@ private:
     Ovek::SGxSpriteColor* mCapturedSpriteColor = nullptr;  // owned by the sprite
     boost::intrusive_ptr<Ovek::SGxColor> mCapturedScene;
     Ovek::SGxPosition* mCapturedScenePosition = nullptr;  // owned by the scene
+    // The spot a captured scene covers ("GameObjectSize" of its user properties), when it
+    // has user properties.
+    std::optional<Fendle::TPoint<int>> mCapturedSceneSize;
     // The captive lives in the same level; the counted reference keeps it alive while it
     // is remembered, whatever order the level releases its objects in.
     Selectable* mCaptive = nullptr;

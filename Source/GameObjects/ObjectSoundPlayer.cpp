@@ -152,6 +152,23 @@ void ObjectSoundPlayer::CollectLooped(tesk::vector<SoundAction*>& candidates)
     }
 }
 
+namespace {
+
+// A playing looped sound about to be carried over a level change, starting from the values
+// it plays with now, so that neither its volume nor its pan nor its pitch jumps.
+ObjectSound Carried(const gamelib::SoundContainer& container)
+{
+    ObjectSound sound;
+    sound.from.mPath = container.GetSound()->GetName();
+    sound.from.mLooped = true;
+    sound.from.mVolume = container.CurrentVolume();
+    sound.from.mPan = container.PlayingPan();
+    sound.from.mPitch = container.PlayingPitch();
+    return sound;
+}
+
+} // namespace
+
 void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vector<SoundAction*>& candidates)
 {
     auto carried = [](const gamelib::SoundContainer& container) {
@@ -163,7 +180,6 @@ void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vec
             continue;
         }
         const tesk::sound::Sound* playing = (*it)->GetSound();
-        const nstd::string& name = playing->GetName();
         auto partner = std::find_if(candidates.begin(), candidates.end(), [playing](const SoundAction* candidate) {
             return IsSoundOf(playing, candidate->mPath);
         });
@@ -174,10 +190,7 @@ void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vec
         // The destination's command has only been remembered so far: its played values are
         // drawn now, as its own start would draw them, and the sound goes over to them.
         (*partner)->Randomize(!(*partner)->mUseCursorPan);
-        ObjectSound sound;
-        sound.from.mPath = name;
-        sound.from.mLooped = true;
-        sound.from.mVolume = (*it)->CurrentVolume();
+        ObjectSound sound = Carried(**it);
         sound.to = **partner;
         sound.target = *partner;
         sound.owner = (*partner)->owner;
@@ -192,10 +205,7 @@ void ObjectSoundPlayer::TakeOverLooped(tesk::vector<ObjectSound>& out, tesk::vec
             ++it;
             continue;
         }
-        ObjectSound sound;
-        sound.from.mPath = (*it)->GetSound()->GetName();
-        sound.from.mLooped = true;
-        sound.from.mVolume = (*it)->CurrentVolume();
+        ObjectSound sound = Carried(**it);
         sound.playing = *it;
         out.push_back(sound);
         it = mPlaying.erase(it);

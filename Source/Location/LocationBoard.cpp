@@ -226,8 +226,8 @@ void LocationBoard::UpdateF(float hundredths)
     mMusic.Update(seconds);
     UpdatePenalty(seconds);
     UpdatePendingJumps(seconds);
-    if (!IsPaused())
-        mHints->Update(seconds, GetGameMousePos());
+    // The hint and tip timers keep counting while the play is paused (a menu, the diary).
+    mHints->Update(seconds, GetGameMousePos(), IsPaused());
     RemoveDestroyedLevels();
     MarkDirtySelf();
 }

@@ -21,9 +21,9 @@ void LocationHints::UseHint()
     HintSearch(*this).UseHint();
 }
 
-void LocationHints::Update(float seconds, TVector2<float> mouse)
+void LocationHints::Update(float seconds, TVector2<float> mouse, bool paused)
 {
-    if (mLight)
+    if (mLight && !paused)
         mLight->AimAt(mouse);
     Level_Board* level = mBoard.GetCurrentLevel();
     if (level == nullptr || level->Puzzle().mode)

@@ -31,8 +31,9 @@ public:
 
     // The player uses a hint.
     void UseHint();
-    // One frame while the location is not paused: the pointers, the tip timer, the light.
-    void Update(float seconds, TVector2<float> mouse);
+    // One frame: the pointers and the tip timer run on while the location is paused; the
+    // light follows the mouse only while it is not.
+    void Update(float seconds, TVector2<float> mouse, bool paused = false);
     void Reset();
     // Draws the light over the level (unless already drawn this frame) and, with
     // drawPointers, the pointers, through the board's scene drawing. In the in-game screen

@@ -16,6 +16,13 @@ namespace {
 
 using leveltest::ClickAt;
 
+class FinishLog : public Ovek::Subscriber<GameEvent_OnDlgTxtFinish> {
+public:
+    FinishLog() { Ovek::Generator<GameEvent_OnDlgTxtFinish>::Instance().Subscribe(this, 0); }
+    void OnEvent(GameEvent_OnDlgTxtFinish& event) override { ids.push_back(event.id.str()); }
+    std::vector<std::string> ids;
+};
+
 class Host : public DialogHost {
 public:
     bool IsPlayActive() override { return true; }
@@ -83,8 +90,17 @@ TEST_F(ShoreBoatmanTest, TheBoatmanGreetsThenAsksAndTheThirdAnswerGetsHisReply)
     ASSERT_EQ(OnScreen(), "boatman_choice.xml");
     ASSERT_NE(dialogs->Current()->Choice(), nullptr);
     EXPECT_EQ(dialogs->Current()->Choice()->Lines().size(), 2u) << "no journal yet";
-    dialogs->ShowAll(false);  // a click beside the answers
-    EXPECT_EQ(OnScreen(), "");
+    {
+        // A press beside the answers, while the board's cursor still lies on one of them from
+        // its last update: no answer; the question passes with its own id.
+        const ChoiceLine first = dialogs->Current()->Choice()->Lines()[0];
+        const std::string question = dialogs->Current()->Texts().front().id.str();
+        host.cursor = {first.x + 5, first.y + first.h / 2};
+        FinishLog finished;
+        dialogs->MouseDown(first.x + 5, first.y - 40, Fendle::Widget::kButtonLeft, 1);
+        EXPECT_EQ(OnScreen(), "");
+        EXPECT_EQ(finished.ids, std::vector<std::string>{question});
+    }
 
     // The journal's reaction (in the Cottage) moves the boatman on.
     GameEvent_ChangeState journal;
@@ -96,9 +112,14 @@ TEST_F(ShoreBoatmanTest, TheBoatmanGreetsThenAsksAndTheThirdAnswerGetsHisReply)
     const tesk::vector<ChoiceLine>& lines = dialogs->Current()->Choice()->Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].id, "ANSWER_JOURNAL");
-    host.cursor = {lines[2].x + 5, lines[2].y + lines[2].h / 2};
-    dialogs->MouseDown(host.cursor.x, host.cursor.y, Fendle::Widget::kButtonLeft, 1);
+    const ChoiceLine third = lines[2];
+    FinishLog finished;
+    // The board's cursor is that of its last update, which may lag behind the press: the
+    // answer is the one where the press happened.
+    host.cursor = {third.x + 5, lines[0].y - 40};
+    dialogs->MouseDown(third.x + 5, third.y + third.h / 2, Fendle::Widget::kButtonLeft, 1);
     EXPECT_EQ(OnScreen(), "");
+    EXPECT_EQ(finished.ids, std::vector<std::string>{third.id.str()});
     Ovek::GenerateEvent(gamelib::event::GameUpdate{0.02f});
     EXPECT_EQ(OnScreen(), "boatman_bye.xml") << "the answer's reaction plays his reply";
 }

@@ -114,6 +114,41 @@ TEST(CaptureObjTest, ASavedCaptureIsCapturedAgainAfterRestore)
     EXPECT_TRUE(other->GetCapturedObjectName().empty()) << "a record replaces captured_obj";
 }
 
+// A captured picture that is a scene covers the spot its "GameObjectSize" gives around the
+// captive, so the captor can be clicked there and picked up again; a scene without that size
+// covers no spot.
+TEST(CaptureObjTest, ACapturedSceneCoversTheSpotItsSizeGives)
+{
+    struct Case {
+        const char* name;
+        int w, h;  // the spot round the captive
+        bool hitAtCaptive;
+    };
+    for (const Case& c : {Case{"jar", 60, 40, true}, Case{"pot", 0, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        KindLevel level;
+        auto captor = level.Add<Capture_Obj>(std::string("<GameObject name=\"") + c.name + R"(">
+            <Collision><CollisionRect center="100 100" wh="40 40"/></Collision>
+        </GameObject>)");
+        auto moth = level.Add<GameObject>(kMoth);
+        level.Click(100, 100);
+        level.Click(300, 100);
+        ASSERT_EQ(captor->Captive(), moth.get());
+        level.Tick(0.0f);  // the captured picture moves over the captive
+        const int x = int(moth->GetPos().x), y = int(moth->GetPos().y);
+        EXPECT_EQ(captor->GetRect(), Fendle::TRect<int32_t>(x - c.w / 2, y - c.h / 2, c.w, c.h));
+        const auto hit = [&](int px, int py) { return captor->HitTest(TVector2<float>(float(px), float(py))); };
+        EXPECT_EQ(hit(x, y), c.hitAtCaptive);
+        EXPECT_EQ(hit(x + 29, y + 19), c.hitAtCaptive) << "right and bottom inside";
+        EXPECT_FALSE(hit(x + 30, y)) << "the right edge is outside";
+        if (c.hitAtCaptive) {
+            level.Click(float(x), float(y));
+            EXPECT_EQ(level.holder.GetCarried(), captor.get()) << "the captor with its catch is taken again";
+            EXPECT_EQ(captor->Captive(), nullptr);
+        }
+    }
+}
+
 // A lever of four states, driven by a slider or a knob.
 std::string Lever(const char* attributes)
 {

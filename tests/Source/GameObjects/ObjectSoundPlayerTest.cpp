@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 SoundAction Command(const char* path, bool looped, float delay = 0.0f, int state = 1)
@@ -37,6 +39,16 @@ protected:
         SoundSystemTest::TearDown();
     }
     static float Volume(const gamelib::SoundContainer& container) { return container.CurrentVolume(); }
+    // The pan and the frequency the instance plays with now.
+    static std::pair<float, int> PanAndFrequency(const gamelib::SoundContainer& container)
+    {
+        auto* instance = tesk::mem::SharedHandle::LockAs<tesk::sound::SoundInstance>(container.Handle());
+        if (instance == nullptr)
+            return {0.0f, 0};
+        const std::pair<float, int> values(instance->mPan.load(), instance->mFrequency.load());
+        tesk::sound::ReleaseInstanceRef(instance);
+        return values;
+    }
 
     ObjectSoundPlayer level1;
     ObjectSoundPlayer level2;
@@ -133,6 +145,53 @@ TEST_F(ObjectSoundPlayerTest, ALoopBothLevelsPlayGoesOnAndTheOthersFadeOut)
     EXPECT_TRUE(surf->IsAlive());
     EXPECT_NEAR(Volume(*surf), 0.5f, 1e-4f);
     EXPECT_FALSE(gulls->IsAlive());
+}
+
+// A loop carried over a level change starts its cross-fade from the pan and pitch it plays
+// with, whether a command of the next level takes it over or it fades out alone.
+TEST_F(ObjectSoundPlayerTest, AHandedOverLoopStartsFromItsPlayingPanAndPitch)
+{
+    auto played = [](const char* path, float pan, float pitch) {
+        SoundAction command = Command(path, true);
+        command.mPanRange = {pan, -2.0f};
+        command.mPitchPair = {pitch, -1.0f};
+        return command;
+    };
+    for (const SoundAction& command : {played("sounds/surf", 0.6f, 12.0f), played("sounds/gulls", -0.5f, -12.0f)}) {
+        level1.Register(command);
+        level1.Play(command, true);
+    }
+    level1.Update(0.0f);
+    ASSERT_EQ(level1.Playing().size(), 2u);
+    boost::intrusive_ptr<gamelib::SoundContainer> surf = level1.Playing()[0];
+    boost::intrusive_ptr<gamelib::SoundContainer> gulls = level1.Playing()[1];
+    // The pan and the frequency (44100 Hz an octave up or down) an instance plays with.
+    auto expectPlaying = [](const gamelib::SoundContainer& sound, float pan, int frequency, const char* what) {
+        const std::pair<float, int> playing = PanAndFrequency(sound);
+        EXPECT_NEAR(playing.first, pan, 1e-5f) << what;
+        EXPECT_NEAR(playing.second, frequency, 2) << what;
+    };
+    expectPlaying(*surf, 0.6f, 88200, "started");
+
+    const SoundAction centred = played("sounds/surf", 0.0f, 0.0f);
+    level2.Register(centred);
+    level2.Play(centred, false);
+    tesk::vector<SoundAction*> candidates;
+    level2.CollectLooped(candidates);
+    tesk::vector<ObjectSound> carried;
+    level1.TakeOverLooped(carried, candidates);
+    ASSERT_EQ(carried.size(), 2u);
+
+    for (ObjectSound& sound : carried)
+        sound.SetCrossfade(0.0f);
+    expectPlaying(*surf, 0.6f, 88200, "the taken-over loop does not jump");
+    expectPlaying(*gulls, -0.5f, 22050, "the lone loop does not jump");
+    for (ObjectSound& sound : carried)
+        sound.SetCrossfade(0.5f);
+    expectPlaying(*surf, 0.3f, 62367, "half way to the next level's pan and pitch (six semitones up)");
+    expectPlaying(*gulls, -0.5f, 22050, "fading out alone keeps pan and pitch");
+    for (ObjectSound& sound : carried)
+        sound.Release();
 }
 
 } // namespace

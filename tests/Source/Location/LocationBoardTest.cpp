@@ -200,6 +200,27 @@ TEST_F(LocationBoardTest, ARestoreOnTheLoadingThreadRaisesItsEventsOnTheMainThre
     EXPECT_TRUE(board->HasWidget(board->GetActiveLevel()));
 }
 
+// A paused play (a menu, the diary) stops the levels, not the hint pointer nor the tip timer.
+TEST_F(LocationBoardTest, HintAndTipTimersRunOnWhileThePlayIsPaused)
+{
+    LocationBoardPtr board = Build();
+    board->GetHints().SetTipTimes(1.0f, 10.0f);
+    HintPointPtr tip(new HintPoint);
+    tip->name = "A.lamp";
+    tip->kind = HintPoint::kItem;
+    board->ShowTip(tip);
+    ASSERT_EQ(board->GetTipPointer()->GetState(), Hint::kArrived);
+    Level_Board* level = board->GetCurrentLevel();
+    const int gathered = level->HintGatherings();
+    board->SetPaused(true);
+    ASSERT_TRUE(board->IsPaused());
+    Run(*board, board->GetTipPointer()->ShowTime() + 0.1f);
+    EXPECT_EQ(board->GetTipPointer()->GetState(), Hint::kIdle) << "the pointer's show time ran while paused";
+    Run(*board, 1.0f);
+    EXPECT_EQ(level->HintGatherings(), gathered + 1) << "the first tip fell due while paused";
+    board->SetPaused(false);
+}
+
 TEST_F(LocationBoardTest, PopupsOpenOverTheLevelAndPlainJumpsCloseThem)
 {
     LocationBoardPtr board = Build();
