@@ -37,11 +37,11 @@ int32_t CursorByName(const nstd::string& name)
 
 } // namespace
 
+// A default of the object's kind or of its reactions: not a cursor of the object's own, so
+// a difficulty change may choose again for an apply object.
 void GameObject::SetCursorByName(const char* name)
 {
     mVisibility.cursor = CursorByName(name);
-    if (mVisibility.cursor != -1)
-        mVisibility.cursor_given = true;
 }
 
 void GameObject::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)

@@ -138,9 +138,11 @@ TEST_F(DialogManagerTest, HideAndSkippingPassTextsWithTheirEvents)
     EXPECT_TRUE(finished.ids.empty());
 
     manager->ShowAll(false);
-    EXPECT_EQ(OnScreen(), "d/five.xml") << "a plain click passes nothing";
+    manager->MouseDown(10, 10, Fendle::Widget::kButtonLeft, 1);
     manager->MouseDown(10, 10, Fendle::Widget::kButtonRight, 1);
-    EXPECT_EQ(OnScreen(), "d/five.xml") << "outside developer mode a right click is a plain one";
+    EXPECT_EQ(OnScreen(), "d/five.xml");
+    EXPECT_EQ(manager->Current()->Texts().front().id, "t1") << "a dialog that may not be skipped ignores clicks";
+    EXPECT_TRUE(finished.ids.empty()) << "outside developer mode a right click is a plain one";
 
     tesk::gDeveloperMode = 1;
     manager->MouseDown(10, 10, Fendle::Widget::kButtonRight, 1);

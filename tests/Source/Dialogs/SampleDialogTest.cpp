@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +173,36 @@ TEST_F(SampleDialogTest, TheChoiceDialogOffersItsEnabledAnswersAndReportsTheChos
 
     manager->MouseDown(host.cursor.x, host.cursor.y, Fendle::Widget::kButtonLeft, 1);
     EXPECT_EQ(heard.ids, (std::vector<std::string>{"ANSWER_BYE"}));
+    EXPECT_EQ(manager->Current(), nullptr);
+}
+
+// A choice dialog shows only its first text, the question, before its answers: texts after
+// it are left out, and the question passed or answered ends the dialog.
+TEST_F(SampleDialogTest, AChoiceDialogKeepsOnlyItsQuestion)
+{
+    // A dialog file of this test, mounted as loose files beside the sample's.
+    namespace fs = std::filesystem;
+    const std::string mounted = "choice_dialog_test_" + std::to_string(::getpid());
+    const fs::path folder = sampletest::kGameFolder / mounted;
+    fs::create_directories(folder / "d");
+    {
+        std::ofstream file(folder / "d" / "three.xml");
+        file << "<Dialog><Text id=\"BOATMAN_ASK\"/><Text id=\"BOATMAN_1\"/><Text id=\"BOATMAN_2\"/>"
+                "<ChoiceList pos=\"580,680\"><Line id=\"ANSWER_LAMP\"/><Line id=\"ANSWER_BYE\"/></ChoiceList>"
+                "</Dialog>";
+    }
+    const bool mountedOk = tesk::vfs::MountDataDirs(mounted.c_str());
+    if (mountedOk)
+        Raise("d/three.xml");
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    ASSERT_TRUE(mountedOk);
+    ASSERT_NE(manager->Current(), nullptr);
+    ASSERT_NE(manager->Current()->Choice(), nullptr);
+    ASSERT_EQ(manager->Current()->Texts().size(), 1u);
+    EXPECT_EQ(manager->Current()->Texts()[0].id, "BOATMAN_ASK");
+    manager->MouseDown(0, 0, Fendle::Widget::kButtonLeft, 1);
+    EXPECT_EQ(heard.ids, (std::vector<std::string>{"BOATMAN_ASK"}));
     EXPECT_EQ(manager->Current(), nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/AnimaControl.h"
+#include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/core/Random.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
@@ -87,6 +88,7 @@ protected:
         cottage.reset();
         location.cursor.reset();
         SampleContentTest::TearDown();
+        Fendle::ResourceManager::SetPSystemMaker(nullptr);  // when a test installed it
         // The other level tests of this program read the test data: mount it again.
         program.Stop();
         ASSERT_TRUE(vfstest::MountTestData());
@@ -189,6 +191,44 @@ TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseU
     const uint32_t pale = PixelAt(*picture, 800, 235);
     EXPECT_GT(int(pale & 255), 0x80) << std::hex << pale;
     goldentest::ExpectGolden(*picture, "cottage_level");
+}
+
+// A find's trail flies to its label in a time that grows with the distance: 1.1 s for the
+// screen's diagonal (1280 pixels), never less than 0.1 s nor more than 1.1 s. The candles are
+// three alike under one label, each moved before it is found.
+TEST_F(CottageLevelTest, AFindsTrailTakesLongerTheFartherItsLabel)
+{
+    // The trail's particles (the other tests here draw without particles).
+    Ovek::InstallParticleResources();
+    resources->ReleaseGroup("Game");
+    Fendle::ResourceManager::LoadContext load;
+    ASSERT_TRUE(resources->LoadGroup("Game", load)) << load.error;
+    ASSERT_NE(resources->GetPSystem("PS_ISPY_TRACK"), nullptr);
+    CISpyObjList& list = ShowCottage();
+    Frames(0.1f);
+    size_t index = list.Slots().size();
+    for (size_t i = 0; i < list.Slots().size(); ++i)
+        if (list.Slots()[i].name == "ISPY_CANDLE")
+            index = i;
+    ASSERT_LT(index, list.Slots().size());
+    const CISpyObjList::Slot& slot = list.Slots()[index];
+    ASSERT_EQ(slot.items.size(), 3u);
+    const Fendle::TPoint<int> label = list.SlotCentre(index);
+    const struct {
+        float dx, dy;
+        float duration;
+    } cases[] = {{20.0f, 0.0f, 0.1f}, {0.0f, -640.0f, 0.55f}, {-1300.0f, -700.0f, 1.1f}};
+    for (size_t i = 0; i < 3; ++i) {
+        GameObject* candle = slot.items[i].object;
+        ASSERT_NE(candle, nullptr);
+        candle->SetPos(Vector3(float(label.x) + cases[i].dx, float(label.y) + cases[i].dy, candle->GetPos().z));
+        Ovek::GenerateEvent(GameEvent_setDone{candle->GetName(), 0.0f});
+        Frame();
+        ASSERT_LT(i, slot.flights.size());
+        const CISpyObjList::Flight& flight = slot.flights[i];
+        ASSERT_TRUE(flight.trail) << "the trail starts at the next frame";
+        EXPECT_NEAR(flight.duration, cases[i].duration, 1e-4f) << cases[i].dx << ", " << cases[i].dy;
+    }
 }
 
 TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatman)

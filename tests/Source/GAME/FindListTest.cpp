@@ -89,10 +89,19 @@ TEST_F(FindListTest, GroupsThatDoNotFitWaitInTheirOrderAndUnlistedObjectsCannotB
 
 TEST_F(FindListTest, AFoundItemIsStruckThroughItsCountDropsAndACompletedSlotMakesWayForTheNextGroup)
 {
-    Files(SpyObject("c1", 100, 100) + SpyObject("c2", 200, 100) + SpyObject("c3", 300, 100) +
-              SpyObject("specs", 400, 100),
+    // Objects that react to being named by the list ("SpyList"): only the first filling runs
+    // that reaction; a group that takes an emptied slot later is listed quietly.
+    auto listedObject = [](const char* name, int x) {
+        const std::string plain = SpyObject(name, x, 100);
+        return plain.substr(0, plain.size() - 13) + "<SpyList><TaskList id=\"" + name +
+               " listed\"/></SpyList></GameObject>";
+    };
+    objtest::Recorder recorder;
+    Files(listedObject("c1", 100) + SpyObject("c2", 200, 100) + SpyObject("c3", 300, 100) + listedObject("specs", 400),
           Grid(1, 1) + Group("cand", 2, {"c1", "c2", "c3"}) + Group("specs", 1, {"specs"}));
     CISpyObjList& list = ShowList();
+    auto listed = [&recorder](const char* id) { return std::count(recorder.log.begin(), recorder.log.end(), id); };
+    EXPECT_EQ(listed("c1 listed"), 1);
     const Slot& slot = list.Slots()[0];
     EXPECT_EQ(list.LabelText(slot), "3 Candles");
 
@@ -127,6 +136,7 @@ TEST_F(FindListTest, AFoundItemIsStruckThroughItsCountDropsAndACompletedSlotMake
     EXPECT_FALSE(level->FindObject("room.specs")->IsEnabled());
     Run(0.3f);
     EXPECT_EQ(slot.name, "specs") << "the waiting group takes the slot";
+    EXPECT_EQ(listed("specs listed"), 0) << "quietly";
     EXPECT_EQ(slot.state, SlotState::Appearing) << "and fades in";
     EXPECT_EQ(list.LabelText(slot), "Spectacles");
     EXPECT_TRUE(level->FindObject("room.specs")->IsEnabled());

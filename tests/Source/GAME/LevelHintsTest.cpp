@@ -21,7 +21,6 @@ using leveltest::TestLocation;
 // A location of ordinary levels and popups with a story hint state and a tip pointer.
 class TipsLocation : public TestLocation {
 public:
-    tesk::vector<Level_Board*> GetOrdinaryLevels() const override { return ordinary; }
     tesk::vector<Level_Board*> GetPopupLevels() const override { return popups; }
     bool GetHintState(nstd::string& level, tesk::vector<nstd::string>& objects) const override
     {
@@ -33,7 +32,7 @@ public:
     }
     void ShowTip(const HintPointPtr& point) override { tips->Show(point, false); }
 
-    tesk::vector<Level_Board*> ordinary, popups;
+    tesk::vector<Level_Board*> popups;
     nstd::string stateLevel;
     tesk::vector<nstd::string> stateObjects;
     boost::intrusive_ptr<Dorrin> tips{new Dorrin};

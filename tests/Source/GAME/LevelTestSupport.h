@@ -9,6 +9,9 @@
 #include "GAME/Penalty.h"
 #include "GAME/LocationLoadProgress.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace leveltest {
 
 class TestLocation : public LevelBoardOwner {
@@ -17,6 +20,7 @@ public:
     const nstd::string& GetLocationFolder() const override { return folder; }
     int GetLevelKind(const nstd::string&) const override { return 0; }
     bool IsPaused() const override { return paused; }
+    bool IsTransitionRunning() const override { return transition; }
     Level_Board* GetCurrentLevel() const override { return current; }
     bool NoLevelPending() const override { return pending == 0; }
     void ChangePendingLevels(int delta) override { pending += delta; }
@@ -24,11 +28,21 @@ public:
     Penalty* GetPenalty() const override { return penalty.get(); }
     Level_Cursor* GetLevelCursor() const override { return cursor.get(); }
     TVector2<float> GetGameMousePos() const override { return mouse; }
+    tesk::vector<Level_Board*> GetOrdinaryLevels() const override { return ordinary; }
+    void SetPhotoNeeded(bool needed) override { photoNeeded.push_back(needed); }
+    bool HasPhoto(const nstd::string& path) const override
+    {
+        return std::find(photos.begin(), photos.end(), path) != photos.end();
+    }
 
     TVector2<float> mouse{0.0f, 0.0f};
     nstd::string name = "bay";
     nstd::string folder = "locations\\bay\\";
     bool paused = false;
+    bool transition = false;
+    tesk::vector<Level_Board*> ordinary;
+    std::vector<nstd::string> photos;  // taken
+    std::vector<bool> photoNeeded;     // what the display was told
     Level_Board* current = nullptr;
     int pending = 0;
     std::vector<GameEvent_JumpLevel> jumps;

@@ -65,6 +65,28 @@ TEST(GameAnimaTest, ActionsPlayStopAndMoveHandlesToTheEnd)
     EXPECT_FALSE(gate->Animas()[2]->Control().isPlaying()) << "stopping one stops the handle sharing it";
 }
 
+// "play" on a running animation stops it first and starts it again, so it restarts from the
+// time the action gives instead of running on.
+TEST(GameAnimaTest, PlayOnARunningAnimationStartsItAgain)
+{
+    class Heard : public Ovek::Subscriber<Ovek::AnimaEvent> {
+    public:
+        void OnEvent(Ovek::AnimaEvent& event) override { kinds.push_back(event.kind); }
+        std::vector<int> kinds;
+    };
+    TestLevel level;
+    GameObjectPtr gate = ReadObject(kGate, level);
+    gate->RunMouseUp();
+    Ovek::AnimaControl& control = gate->Animas()[0]->Control();
+    ASSERT_TRUE(control.isPlaying());
+    Heard heard;
+    control.Subscribe(&heard, 0);
+    gate->RunMouseUp();
+    EXPECT_EQ(heard.kinds, (std::vector<int>{Ovek::AnimaEvent::kStopped, Ovek::AnimaEvent::kStarted}));
+    EXPECT_TRUE(control.isPlaying());
+    EXPECT_FLOAT_EQ(control.time(), 1.5f);
+}
+
 TEST(GameAnimaTest, SavedOnlyWhenStartedAndNotDontSaveAndRestoredPaused)
 {
     TestLevel level;

@@ -125,6 +125,23 @@ TEST(GameObjectTest, StateStepsWrapAndTheSameStateIsEnteredAgain)
     }
 }
 
+// A name given to two states enters both, in order: the object ends in the later one.
+TEST(GameObjectTest, TwoStatesOfOneNameAreBothEnteredTheLaterLast)
+{
+    TestLevel level;
+    GameObjectPtr sign = ReadObject(R"(<GameObject name="sign">
+        <State name="plain"><TaskList id="plain"/></State>
+        <State name="lit"><TaskList id="first lit"/></State>
+        <State name="faded"><TaskList id="faded"/></State>
+        <State name="lit"><TaskList id="second lit"/></State>
+    </GameObject>)",
+                                    level);
+    Recorder recorder;
+    Ovek::GenerateEvent(GameEvent_ChangeState{"hall.sign", "lit", 0, 0.0f});
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"first lit", "second lit"}));
+    EXPECT_EQ(sign->StateIndex(), 3);
+}
+
 TEST(GameObjectTest, EnteringAStateAppliesItsFlagsAndReportsEnabledChanges)
 {
     TestLevel level;

@@ -92,6 +92,15 @@ TEST(ObjectStateTest, FinishedLinkedAndUnknownStatesComeBackAsSaved)
     EXPECT_TRUE(lamp->IsFinished());
     Ovek::GenerateEvent(GameEvent_ChangeState{"hall.lamp", "on", 0, 0.0f});
     EXPECT_TRUE(recorder.Take() == std::vector<std::string>{"changed hall"}) << "a done object takes no state";
+    GameObjectPtr dim = ReadObject(kLamp, level);
+    dim->SetStateByIndex(1);
+    dim->Finish();
+    for (const GameObjectPtr& done : {lamp, dim}) {
+        ObjectState saved;
+        done->SaveState(saved);
+        EXPECT_EQ(saved.state, -1) << "a done object is saved as done, whatever state it was in";
+    }
+    recorder.Take();
 
     GameObjectPtr gate = ReadObject(R"(<GameObject name="gate"><Links delay="3"><Link obj_name="lever"/></Links>
         <State name="shut"><TaskList id="gate opens"/></State></GameObject>)",

@@ -153,6 +153,13 @@ TEST_F(SelectionTest, HoverEntersAndLeavesAndAPressHoversWithoutEntering)
     EXPECT_EQ(manager.GetHoveredObject(), nullptr);
     EXPECT_FLOAT_EQ(manager.GetState().mouseX, -10.0f);
     EXPECT_FLOAT_EQ(manager.GetState().mouseY, -10.0f);
+
+    // The mouse outside the level (over the display): the position the level keeps lies on
+    // the door, but nothing is hovered.
+    MoveTo(250, 50);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(manager.GetHoveredObject(), nullptr);
+    EXPECT_EQ(manager.GetState().hovered, nullptr);
 }
 
 TEST_F(SelectionTest, ClickAndDragKinds)

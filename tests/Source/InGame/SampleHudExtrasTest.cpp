@@ -307,4 +307,30 @@ TEST_F(SampleHudExtrasTest, TheDisplaysHiddenStateIsSavedWithTheLocationAndResto
     EXPECT_NEAR(hud->HiddenTimer(), 30.1f, 0.05f);
 }
 
+// A save made while a close-up is open (the end of a passage, say) writes nothing: the
+// location is saved as it was before the close-up opened. Leaving the board closes the
+// close-up and saves.
+TEST_F(SampleHudExtrasTest, NoSaveWhileACloseUpIsOpenUntilTheBoardIsLeft)
+{
+    location->ShowLevelByName(nstd::string("Cottage"));
+    Step(3.0f);
+    Draw();
+    Step(0.5f);
+    Level_Board* cottage = location->GetActiveLevel();
+    ASSERT_EQ(cottage->GetLevelName(), "Cottage");
+    cottage->OpenOrCloseContainer(nstd::string("Cottage.drawer"), true, 0.0f);
+    ASSERT_TRUE(cottage->HasOpenContainer());
+    LocationState* record =
+        GetProfileManager()->GetCurrentProfileForWrite().gameState.GetLocationState(nstd::string("shore"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->ShowHUD);
+    Ovek::GenerateEvent(GameEvent_ShowHUD{false, 0.0f, 0.5f});
+    Step(1.0f);
+    board->SaveState(false);
+    EXPECT_TRUE(record->ShowHUD) << "nothing written while the drawer is open";
+    board->SaveState(true);
+    EXPECT_FALSE(cottage->HasOpenContainer());
+    EXPECT_FALSE(record->ShowHUD);
+}
+
 } // namespace

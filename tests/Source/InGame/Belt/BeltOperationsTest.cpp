@@ -167,6 +167,20 @@ TEST_F(BeltTest, ScrollsWithinItsItemsAndKeepsTheNextSlotInView)
     RunUntilIdle();
     EXPECT_EQ(belt->GetItemCount(), 8);
     EXPECT_EQ(belt->GetFirst(), 0);
+
+    // Items gone while the belt still stands scrolled on: a new item brings the belt back so
+    // far that the slot after the last item is the last one in view (the first slot from the
+    // item count, the slot count and the first one shown added up).
+    for (const char* id : {"rope", "net", "moth"})
+        Raise(Ops::kBornNoPerformance, id);
+    RunUntilIdle();
+    ASSERT_EQ(belt->GetItemCount(), 11);
+    belt->ScrollBy(3);
+    ASSERT_EQ(belt->GetFirst(), 3);
+    for (const char* id : {"rope", "net", "moth", "feather"})
+        belt->Die(nstd::string(id));
+    belt->Born(nstd::string("bucket"));
+    EXPECT_EQ(belt->GetFirst(), 0) << "7 items: every slot from the first shows one";
 }
 
 // Three parts, each in the belt once: the set merges into the lit lantern on its own.
@@ -262,8 +276,15 @@ TEST_F(BeltTest, AnAppearanceCutByASaveRunsItsReactionsWhenTheBeltIsBackOnScreen
     ASSERT_EQ(Saved().GE_BeltPackItems.size(), 1u);
     EXPECT_NEAR(Saved().GE_BeltPackItems[0].delay, 5.0f - 0.06f, 0.03f);
     EXPECT_TRUE(recorder.said.empty());
-    Reload();
+    // A new belt from the saved game runs them only once it is on screen, and only once.
+    manager.RemoveWidget(belt.get());
+    belt.reset(new NewBeltPackWidget(nstd::string("shore")));
+    EXPECT_TRUE(recorder.said.empty()) << "not while the location loads";
+    manager.AddWidget(belt.get());
     EXPECT_EQ(recorder.said, std::vector<std::string>{"state Shore.door unlockable"});
+    manager.RemoveWidget(belt.get());
+    manager.AddWidget(belt.get());
+    EXPECT_EQ(recorder.said.size(), 1u) << "shown again: not again";
     EXPECT_EQ(Ids(), std::vector<std::string>{"key"});
     Run(5.0f);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"key", "lantern"}));
