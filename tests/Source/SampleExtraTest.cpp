@@ -495,6 +495,26 @@ TEST_F(SampleExtraTest, TheDiaryKeepsAPageForTheCaveWrittenOnEntering)
     EXPECT_FALSE(IsParchment(CapturedPixel(run.Frame("letter_again.png"), 290, 500)));
 }
 
+// The display tells of the cave's new diary page with a red dot on the diary button until
+// the diary has been opened, and of the lantern on with a ring of lamp light round the light
+// button while it burns.
+TEST_F(SampleExtraTest, TheDisplayMarksTheNewDiaryPageAndTheBurningLantern)
+{
+    const SampleRun& run = Played("keepers_tale");
+    const CapturedPicture cave(run.Frame("cave.png")), tide(run.Frame("tide.png")), chalk(run.Frame("chalk.png")),
+        letter(run.Frame("letter.png"));
+    ASSERT_TRUE(cave.FullSize() && tide.FullSize() && chalk.FullSize() && letter.FullSize());
+    auto red = [](uint32_t rgb) { return (rgb >> 16 & 255) > 200 && int(rgb >> 16 & 255) - int(rgb >> 8 & 255) > 80; };
+    auto lampLight = [](uint32_t rgb) { return (rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 150 && (rgb & 255) < 150; };
+    // The dot at the upper right of the diary button (836, 44).
+    EXPECT_TRUE(red(cave.At(856, 24))) << "a new page " << std::hex << cave.At(856, 24);
+    EXPECT_FALSE(red(tide.At(856, 24))) << "the diary read at the first visit " << std::hex << tide.At(856, 24);
+    // The ring round the light button (980, 44), just outside its rim.
+    EXPECT_TRUE(lampLight(chalk.At(980, 13))) << "the lantern on " << std::hex << chalk.At(980, 13);
+    EXPECT_FALSE(lampLight(tide.At(980, 13))) << std::hex << tide.At(980, 13);
+    EXPECT_FALSE(lampLight(letter.At(980, 13))) << "the lantern off " << std::hex << letter.At(980, 13);
+}
+
 // The cave's own life: the ship's lamp swinging from its hook, the jar leaning with its
 // shelf, ripples across the whole pool.
 TEST_F(SampleExtraTest, TheCavesLampSwingsItsJarLeansAndItsPoolRipples)

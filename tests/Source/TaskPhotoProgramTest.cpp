@@ -33,9 +33,12 @@ public:
     static void AddRuns(programtest::RunSet& runs)
     {
         runs.Add("tasks", {std::string(kToTheShore) +
+                           "17900 capture arrived.png\n"
                            "18000 move 665 648\n18100 click 665 648\n"  // the footprints
+                           "18400 capture photo_wanted.png\n"
                            "18600 click 920 60\n"                       // photo: the prepared one
                            "19400 click 512 384\n"                      // into the album
+                           "20000 capture photo_taken.png\n"
                            "20400 click 920 60\n"                       // photo: the beach
                            "21200 click 512 384\n"
                            "22200 click 60 60\n"                        // the task page
@@ -84,6 +87,21 @@ TEST_F(TaskPhotoProgramTest, TheFootprintsPhotoCompletesItsTaskAndABeachPhotoLan
     EXPECT_GE(int(paper >> 16 & 0xFF), 225) << std::hex << paper;
     EXPECT_GE(int(paper >> 8 & 0xFF), 215) << std::hex << paper;
     EXPECT_GE(int(paper & 0xFF), 185) << std::hex << paper;
+}
+
+// The footprints' photo task puts a red dot on the display's photo button (908, 44) until the
+// photo is taken.
+TEST_F(TaskPhotoProgramTest, APhotoTaskMarksThePhotoButtonUntilThePhotoIsTaken)
+{
+    const SampleRun& run = Played("tasks");
+    const CapturedPicture arrived(run.Frame("arrived.png")), wanted(run.Frame("photo_wanted.png")),
+        taken(run.Frame("photo_taken.png"));
+    ASSERT_TRUE(arrived.FullSize() && wanted.FullSize() && taken.FullSize()) << run.Log();
+    auto red = [](uint32_t rgb) { return (rgb >> 16 & 255) > 200 && int(rgb >> 16 & 255) - int(rgb >> 8 & 255) > 80; };
+    // The dot at the button's upper right; the button's gold rim there without it.
+    EXPECT_FALSE(red(arrived.At(928, 24))) << std::hex << arrived.At(928, 24);
+    EXPECT_TRUE(red(wanted.At(928, 24))) << std::hex << wanted.At(928, 24);
+    EXPECT_FALSE(red(taken.At(928, 24))) << std::hex << taken.At(928, 24);
 }
 
 // The beach's photo in the diary's album, read from the player's folder; the bookmarks glow
