@@ -187,11 +187,14 @@ public:
     int DeveloperInfoMode() const override { return 0; }
     SG_Widget* StrategyGuide() const override { return nullptr; }
     bool PlaySound(const nstd::string&, float, bool, bool) override { return false; }
+    float GetMousePan() const override { return 0.0f; }
     int CursorSet() const override { return 0; }
     void SetCursorSet(bool) override {}
     void SetPlayedParallaxes(const tesk::vector<nstd::string>&) override {}
     const nstd::string& LevelName() const override { return levelName; }
     int ListIndex() const override { return 0; }
+    void NoteParallaxPlayed(const nstd::string&) override {}
+    bool IsVideoGalleryOpen() const override { return false; }
     void PlayMenuMusic(bool) override {}
     void ShowMainScreen() override {}
     void RemoveMainScreen() override {}
