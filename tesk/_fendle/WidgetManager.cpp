@@ -197,6 +197,11 @@ void WidgetManager::UpdateFrame()
     ++mUpdateCount;
     mLastManagerUpdate = mUpdateCount;
     UpdateAll(flags);
+    // What lies under a still pointer changes as widgets come and go or stop taking the mouse
+    // (a remark passed, an overlay ended, a level shown): the widget under it is found again
+    // every frame, so its hover and its cursor answer at once, not at the next move.
+    if (mDownButtons == 0)
+        RehupMouse();
 }
 
 void WidgetManager::UpdateFrameF(float hundredths)

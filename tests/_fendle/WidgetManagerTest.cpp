@@ -123,6 +123,33 @@ TEST_F(ManagerTest, EnterLeaveAndMovesFollowTheMouse)
     EXPECT_FALSE(b->mIsOver);
 }
 
+// A pointer held still meets what lies under it at the next frame: a widget that stops taking
+// the mouse (a remark passed, an overlay ended) hands the pointer to the one below, and it
+// back when it takes it again; with a button held, the pressed widget keeps it.
+TEST_F(ManagerTest, AStillPointerMeetsWhatComesUnderItAtTheNextFrame)
+{
+    Ptr level = Make(log, "level", {0, 0, 400, 400}, 0);
+    Ptr bar = Make(log, "bar", {0, 0, 400, 400}, 1);
+    manager.AddWidget(level.get());
+    manager.AddWidget(bar.get());
+    manager.MouseMove(10, 10);
+    bool passes = true;
+    bar->hole = [&passes](int, int) { return passes; };
+    const auto frame = [&] {
+        log.clear();
+        manager.UpdateFrame();
+        std::erase_if(log, [](const std::string& line) { return line.find("Update") != std::string::npos; });
+        return log;
+    };
+    EXPECT_EQ(frame(), (Log{"bar Leave", "level Enter", "level Move 10,10"}));
+    EXPECT_EQ(frame(), Log{}) << "nothing more while nothing changes";
+    passes = false;
+    EXPECT_EQ(frame(), (Log{"level Leave", "bar Enter", "bar Move 10,10"}));
+    manager.MouseDown(10, 10, 1);
+    passes = true;
+    EXPECT_EQ(frame(), Log{}) << "the pressed widget keeps the pointer";
+}
+
 TEST_F(ManagerTest, ReleaseOverAnotherWidgetGoesToThatWidget)
 {
     Ptr a = Add("a", {0, 0, 100, 100});
