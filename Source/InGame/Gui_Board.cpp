@@ -476,19 +476,23 @@ void Gui_Board::StepTransition(float dt)
 
 void Gui_Board::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 {
-    Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
     Fendle::Graphics own(graphics);
     own.SetTranslation(mX, mY);
+    SG_Widget* guide = StrategyGuide();
+    const bool covered = (mHelp && HasWidget(mHelp.get())) || (guide != nullptr && HasWidget(guide));
+    // An open guide or help screen lies over everything of the display, the find list's
+    // labels too: the list is drawn first, under them.
+    if (covered && mOwner)
+        mOwner->DrawFindList(own);
+    Ovek::SGxWidget<Fendle::Widget>::DrawAll(flags, graphics);
     for (const auto& button : mButtons) {
         Fendle::Graphics buttonGraphics(own);
         buttonGraphics.SetTranslation(button->mX, button->mY);
         button->DrawTransition(buttonGraphics);
     }
-    if (mOwner)
+    if (!covered && mOwner)
         mOwner->DrawFindList(own);
-    SG_Widget* guide = StrategyGuide();
-    const bool hintsAllowed = !IsPaused() && mOwner && mOwner->IsPlayActive() && !(mHelp && HasWidget(mHelp.get())) &&
-                              !(guide != nullptr && HasWidget(guide));
+    const bool hintsAllowed = !IsPaused() && mOwner && mOwner->IsPlayActive() && !covered;
     if (mOwner)
         mOwner->AddHintScenes(*mOverlayGroup, hintsAllowed, mShown);
     if (mOverlayScene)

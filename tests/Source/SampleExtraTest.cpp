@@ -63,7 +63,7 @@ const std::string kExtrasScript = std::string(programtest::kTitleAndIntroSkipped
                                   "13200 capture menu.png\n"
                                   "14000 click 512 300\n14500 click 620 324\n14800 click 400 520\n"
                                   + programtest::TutorialAnswered(38000) +
-                                  "44000 click 764 44\n"  // the display's guide button
+                                  "44000 click 188 44\n"  // the display's guide button
                                   "45000 capture guide.png\n"
                                   "45300 click 794 716\n"  // the next page
                                   "46000 click 852 100\n"  // closed
@@ -77,7 +77,7 @@ constexpr int kGuidePages = 12;
 
 std::string GuidePagesScript()
 {
-    std::string script = programtest::kNewGameToTheShore + "44000 click 764 44\n";  // the display's guide button
+    std::string script = programtest::kNewGameToTheShore + "44000 click 188 44\n";  // the display's guide button
     for (int page = 1; page <= kGuidePages; ++page) {
         const int at = 44800 + page * 700;
         script += std::to_string(at) + " capture guide_" + std::to_string(page) + ".png\n" + std::to_string(at + 200) +

@@ -1,6 +1,6 @@
 // The sample game's belt: its file reads without a content error for the Shore, every item
 // has its picture, and the belt with its items matches its picture; nothing a player must
-// click in any location lies under the shown belt.
+// click in any location lies under the shown belt or under a button of the display.
 #include "InGame/Belt/NewBeltPackWidget.h"
 
 #include "GAME/LocationLoadProgress.h"
@@ -17,12 +17,18 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +90,56 @@ bool EverEnabled(const GameObject& object)
         if (state.enable)
             return true;
     return false;
+}
+
+// The display's buttons as their layout places them (centre and size), both editions' alike.
+std::vector<std::pair<std::string, Fendle::TRect<int>>> DisplayButtons()
+{
+    std::vector<std::pair<std::string, Fendle::TRect<int>>> buttons;
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path("guis/game_gui/game_gui.xml"),
+                                                           tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    if (!stream)
+        return buttons;
+    const std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
+    const std::regex button(R"re(<Button id="(\w+)"[^>]*rect="(\d+) (\d+) (\d+) (\d+)")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), button), end; it != end; ++it) {
+        const int w = std::stoi((*it)[4]), h = std::stoi((*it)[5]);
+        buttons.push_back({(*it)[1], Fendle::TRect<int>(std::stoi((*it)[2]) - w / 2, std::stoi((*it)[3]) - h / 2, w, h)});
+    }
+    return buttons;
+}
+
+bool Overlap(const Fendle::TRect<int32_t>& a, const Fendle::TRect<int>& b)
+{
+    return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+}
+
+// No object of an ordinary level that can take a click lies under a button of the display,
+// whose click would open the button instead (the guide's button over a find, say).
+TEST_F(BeltSampleTest, NothingToClickLiesUnderTheDisplaysButtons)
+{
+    const auto buttons = DisplayButtons();
+    ASSERT_GE(buttons.size(), 8u) << "the display's layout was read";
+    GameStructure structure;
+    ASSERT_TRUE(structure.Load(tesk::vfs::Path(GameStructure::kRoot)));
+    for (const LocationDesc& desc : structure.LocationDescs()) {
+        LocationLoadProgress progress;
+        progress.stop = false;
+        LocationBoardPtr board(new LocationBoard(nullptr, &desc, progress));
+        board->RestoreState(progress);
+        for (const Level_BoardPtr& level : board->Levels()) {
+            if (level->IsPopup())
+                continue;
+            for (const GameObjectPtr& object : level->Objects()) {
+                const Fendle::TRect<int32_t> area = object->GetRect();
+                if (area.mWidth <= 0 || !EverEnabled(*object))
+                    continue;
+                for (const auto& [id, rect] : buttons)
+                    EXPECT_FALSE(Overlap(area, rect)) << desc.name.c_str() << "/" << level->GetLevelName().c_str() << ": "
+                                                      << object->GetName().c_str() << " under the button " << id;
+            }
+        }
+    }
 }
 
 // Every object of every ordinary level that can take a click lies wholly above the shown
