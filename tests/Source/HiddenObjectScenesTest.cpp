@@ -111,8 +111,10 @@ std::string LampRoomScript()
                          "54500 click 908 44\n57000 click 512 200\n59000 capture after_photo.png\n";
     int t = 60000;
     script += ClickEach(t, kLampRoomFinds);
-    // The panel's word that the note has shown lies over the list for a while.
-    script += std::to_string(t + 11000) + " capture done.png\n" + std::to_string(t + 11500) + " close\n";
+    // The remark that the note has shown, passed by a click on the bare wall: the list's
+    // panel is back.
+    script += std::to_string(t + 3000) + " click 30 500\n" + std::to_string(t + 11000) + " capture done.png\n" +
+              std::to_string(t + 11500) + " close\n";
     return script;
 }
 

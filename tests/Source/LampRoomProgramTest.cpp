@@ -2,8 +2,8 @@
 // Lamp Room's location loads from the story list on its stairs; once the matches have lit both
 // wall lamps, the door at their head leads up (to the watch room, which the story's own run
 // plays; here the developer's jump goes on up) into the Lamp Room, whose find list slides out
-// on the panel; its script runs; the keeper's note shows once the list is done (the panel stays
-// out, the way back down) and, once taken, is read over the room and then ends the location, whose
+// on the panel; its script runs; the keeper's note shows once the list is done (a remark says
+// so, and the click on the note passes it) and, once taken, is read over the room and then ends the location, whose
 // "Click to continue" shows below the note; the story list's ending follows, and the list being
 // over, the game returns to the main menu.
 #include "ProgramRun.h"
@@ -73,9 +73,16 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     for (int x = 480; x <= 580; x += 3)  // across the top row's middle label
         inked += (lamp.At(x, 662) >> 16) < 0x80u;
     EXPECT_GE(inked, 3);
-    // Its last label gone, the panel stays out: it is still the way back down.
-    const uint32_t emptied = CapturedPixel(run.Frame("list_done.png"), 300, 650);
-    EXPECT_GT(emptied >> 16, 0xD0u) << std::hex << emptied;
+    // Its last label gone, a remark says where the note lies; the one click on the note
+    // passes it and takes the note (below), the remark holding nothing back.
+    const goldentest::CapturedPicture done(run.Frame("list_done.png"));
+    int letters = 0;
+    for (int y = 630; y < 710; y += 2)
+        for (int x = 150; x < 870; x += 2) {
+            const uint32_t rgb = done.At(x, y);
+            letters += (rgb >> 16) > 200 && (rgb >> 8 & 255) > 200 && (rgb & 255) > 200;
+        }
+    EXPECT_GT(letters, 80) << "the remark that the list is done";
 
     // The note lies over the room: its paper where the great lens is, the keeper's name inked
     // at its foot. Then the ending: the lamp burns on the tower over the sea.
