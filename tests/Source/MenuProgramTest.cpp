@@ -107,7 +107,7 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
     const SampleRun& run = Played("first_start");
     const std::string& log = run.Log();
     ExpectInOrder(log, {"\nMode Fullscreen=1 ", "\nFlow: main menu\n", "\nMode Fullscreen=0 ",
-                        "\nFlow: story entry 0\n", "\nFlow: cut-scene PX_intro\n"});
+                        "\nFlow: story entry 0\n", "\nFlow: cut-scene PX_arrival\n"});
     const std::string list = ReadFile(run.Data() / "Profiles.xml");
     EXPECT_NE(list.find("Mara Quill"), std::string::npos) << list;
     const std::string profile = run.Profile();
@@ -156,12 +156,14 @@ TEST_F(MenuProgramTest, ConsoleCommandsRunOnlyInDeveloperMode)
     const size_t devmode = log.find("Console: hide-objects mode 1");
     EXPECT_EQ(log.rfind("Console: hide-objects", devmode == std::string::npos ? 0 : devmode - 1), std::string::npos)
         << "outside developer mode the command does nothing";
-    // After the intro, only the start with a number plays the story's first entry again.
+    // After the title card, only the start with a number plays the story's first entry, the
+    // boat's arrival; the title card never plays twice.
     const size_t intro = log.find("Flow: cut-scene PX_intro");
     ASSERT_NE(intro, std::string::npos) << log;
-    const size_t again = log.find("Flow: cut-scene PX_intro", intro + 1);
-    EXPECT_NE(again, std::string::npos) << log;
-    EXPECT_EQ(log.find("Flow: cut-scene", again + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Flow: cut-scene PX_intro", intro + 1), std::string::npos) << log;
+    const size_t arrival = log.find("Flow: cut-scene PX_arrival", intro + 1);
+    EXPECT_NE(arrival, std::string::npos) << log;
+    EXPECT_EQ(log.find("Flow: cut-scene", arrival + 1), std::string::npos) << log;
 }
 
 } // namespace
