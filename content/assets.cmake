@@ -140,6 +140,7 @@ content_paint(world locations/shore/Shore/feather.png obj_feather.recipe)
 content_paint(world locations/shore/Shore/anchor.png obj_anchor.recipe)
 content_paint(world locations/shore/Shore/lantern.png obj_lantern.recipe)
 content_paint(world locations/shore/Shore/rope.png obj_rope.recipe)
+content_paint(world locations/shore/Shore/spar.png shore_spar.recipe)
 content_paint(world locations/shore/Shore/net.png obj_net.recipe)
 content_paint(world locations/shore/Shore/moth.png obj_moth.recipe)
 content_paint(world locations/shore/Shore/crab.png obj_crab.recipe)
@@ -152,6 +153,8 @@ content_paint(world locations/shore/Shore/footprints.png obj_footprints.recipe)
 # What the player holds at the cursor (the lantern, the net) and the net over its moth.
 content_paint(world locations/shore/Shore/lantern_m.png obj_lantern.recipe)
 content_paint(world locations/shore/Shore/net_m.png obj_net.recipe)
+content_paint(world locations/shore/Shore/shell_m.png held_shell.recipe)
+content_paint(world locations/shore/Shore/feather_m.png held_feather.recipe)
 content_paint(world locations/shore/Shore/net_c.png obj_net.recipe)
 # The Toolbox popup level.
 # The Shore's story (the boatman in his boat with his glow, the first minutes' note, the anchor's
@@ -196,6 +199,9 @@ content_paint(world locations/!Diary/pics/lighthouse_small.png diary_lighthouse_
 content_paint(world locations/shore/Boathouse/dark.png boathouse_dark.recipe)
 content_paint(world locations/shore/Boathouse/oilcan.png obj_oilcan.recipe)
 content_paint(world locations/shore/Boathouse/map.png obj_map.recipe)
+content_paint(world locations/shore/Boathouse/hook.png boathouse_hook.recipe)
+content_paint(world locations/shore/Boathouse/lantern.png obj_lantern.recipe)
+content_paint(world locations/shore/Boathouse/daylight.png boathouse_daylight.recipe)
 # The Cottage and Boathouse levels of The Shore: their backgrounds, read from the level folder.
 content_paint(world locations/shore/Cottage/back.jpg cottage.recipe)
 # The Cottage's find-list objects, the journal, and the desk drawer close-up with the key.
@@ -240,6 +246,7 @@ content_paint(world locations/shore/Boathouse/back.jpg boathouse.recipe)
 # lamp's beam and the spark the level script turns and draws, and the things lying about the room.
 content_paint(world locations/lamp_room/Stairs/back.jpg tower_stairs.recipe)
 content_paint(world locations/lamp_room/Stairs/matches.png obj_matches.recipe)
+content_paint(world locations/lamp_room/Stairs/stair_dark.png stair_dark.recipe)
 content_paint(world locations/lamp_room/Stairs/lamp_lit.png stairs_lamp_lit.recipe)
 content_paint(world locations/lamp_room/Stairs/lamp_window_g.png stairs_lamp_glow.recipe)
 content_paint(world locations/lamp_room/Stairs/lamp_rail_g.png stairs_lamp_glow.recipe)
@@ -314,6 +321,7 @@ content_paint(world locations/keepers_tale/Lamp/shutter.png signal_shutter.recip
 content_paint(world locations/keepers_tale/Lamp/lit.png signal_lit.recipe)
 # The video gallery's previews of the cut-scenes, named after them.
 content_paint(world pxs/previews/PX_intro.png preview_intro.recipe)
+content_paint(world pxs/previews/PX_arrival.png preview_intro.recipe)
 content_paint(world pxs/previews/PX_ending.png preview_ending.recipe)
 # The keeper's note read close up at the end of the story.
 content_paint(world images/pxs/note_sheet.png note_sheet.recipe)

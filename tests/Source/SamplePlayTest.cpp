@@ -141,8 +141,11 @@ std::string StoryToTheMapScript()
     route.Click(682, 484, 1000).Click(900, 200, 1500).Click(505, 652, 2500).Capture("pool_again.png");
     route.Click(682, 484, 1000).Click(422, 404, 2000).Click(422, 404, 1000).Click(602, 419, 2000);
     route.Click(602, 419, 1000).Click(522, 314, 2500).Capture("crabs_caught.png").Click(512, 404, 4000);
-    // The iron key from the belt's second slot onto the boathouse door; the lantern and the
-    // toolbox; the toolbox (third slot) opened and its wick taken: the popup closes by itself.
+    // The iron key onto the boathouse door; the lantern and the toolbox; the toolbox (third
+    // slot) opened and its wick taken: the popup closes by itself.
+    // The mooring rope pulled free of its bollard, the spar across the boathouse doors falls
+    // away; then the iron key from the belt's second slot.
+    route.Drag(340, 640, 460, 640).Wait(1000).Capture("spar_gone.png");
     route.Move(300, 720).Click(322, 722, 1000).Click(66, 370, 3000);
     route.Click(200, 600, 2500).Click(120, 610, 2500).Move(300, 720).Click(398, 722, 2500);
     route.Click(512, 454, 2500).Move(300, 720, 600).Capture("wick_taken.png", 1900);
@@ -151,7 +154,7 @@ std::string StoryToTheMapScript()
     route.Click(980, 724, 800).Capture("hint_hook.png", 1500);
     // The lit lantern (second slot, the toolbox gone) hung in the shed; "Light" puts it out
     // and on again; the map on the wall.
-    route.Move(300, 720).Click(322, 722, 1000).Click(600, 300, 3000).Move(300, 230).Capture("lit.png");
+    route.Move(300, 720).Click(322, 722, 1000).Click(500, 590, 3000).Move(300, 230).Capture("lit.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_off.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
     route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
@@ -616,19 +619,22 @@ TEST_F(SamplePlayTest, TheLitLanternTurnsTheHintToTheHookAndItsLightBringsTheMot
     const CapturedPicture dark(run.Frame("dark.png"));
     const CapturedPicture hint(run.Frame("hint_hook.png"));
     ASSERT_TRUE(dark.FullSize() && hint.FullSize()) << run.Log();
-    for (const auto& [x, y] : {std::pair{559, 300}, {641, 300}, {600, 259}, {600, 341}}) {
+    for (const auto& [x, y] : {std::pair{459, 590}, {541, 590}, {500, 549}, {500, 631}}) {
         EXPECT_TRUE(Warm(hint.At(x, y), 40) && hint.Mean(x - 1, y - 1, 3, 3) > 150)
             << "the ring at " << x << "," << y << std::hex << " " << hint.At(x, y);
         EXPECT_LT(dark.Mean(x - 1, y - 1, 3, 3), 40.0);
     }
-    // The moths round the hook, the pointer far from it on the map.
+    // The moths above the lantern on its hook, the pointer far from it on the map; the
+    // lantern hangs there, seen in the dark, whether its light is on or off.
     const CapturedPicture lit(run.Frame("lit.png"));
     const CapturedPicture off(run.Frame("light_off.png"));
     const CapturedPicture on(run.Frame("light_on.png"));
     ASSERT_TRUE(lit.FullSize() && off.FullSize() && on.FullSize());
-    EXPECT_GT(lit.Mean(550, 250, 110, 100), 20.0);
-    EXPECT_LT(off.Mean(550, 250, 110, 100), 10.0);
-    EXPECT_GT(on.Mean(550, 250, 110, 100), 20.0);
+    EXPECT_GT(lit.Mean(462, 480, 100, 60), 20.0);
+    EXPECT_LT(off.Mean(462, 480, 100, 60), 10.0);
+    EXPECT_GT(on.Mean(462, 480, 100, 60), 20.0);
+    for (const CapturedPicture* frame : {&lit, &off})
+        EXPECT_TRUE(Warm(frame->At(512, 593), 40)) << "the lantern's flame on the hook " << std::hex << frame->At(512, 593);
 }
 
 // The water lapping under the jetty is the same loop as at the boathouse's slipway: it goes
