@@ -295,6 +295,47 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
     EXPECT_NE(profile.find("HintState=\"loft\""), std::string::npos) << profile;
 }
 
+// Each scene hides some of its finds: part of a find lies under another thing (the split log
+// over the cottage's pipe, a fold of netting over the loft's crab, a loose chart over the lamp
+// room's spyglass) while the rest of it shows, and corners lie in shadow. The scenes as a
+// player first meets them, each beside its golden picture.
+TEST_F(HiddenObjectScenesTest, EachSceneHidesSomeOfItsFindsPartlyUnderOtherThings)
+{
+    struct Cover {
+        const char* run;
+        const char* frame;
+        const char* golden;
+        Point covered;  // inside the find's area, under the cover
+        Point shown;    // inside the find's area, the find itself
+        bool (*isCover)(uint32_t);
+        bool (*isFind)(uint32_t);
+    };
+    const auto brown = [](uint32_t rgb) {  // the log's bark
+        return (rgb >> 16) >= 0x50 && (rgb >> 16) < 0x88 && int(rgb >> 16) > int(rgb & 255) + 0x28;
+    };
+    const auto cloth = [](uint32_t rgb) {
+        const int r = int(rgb >> 16), g = int(rgb >> 8 & 255), b = int(rgb & 255);
+        return r > 0x90 && g > 0x88 && r - g < 0x18 && b < r - 0x10;
+    };
+    const auto paper = [](uint32_t rgb) { return (rgb >> 16) > 0xD0 && (rgb >> 8 & 255) > 0xC8 && (rgb & 255) > 0xA8; };
+    const auto dark = [](uint32_t rgb) { return (rgb >> 16) < 0x28; };  // the pipe bowl's rim in the shadow
+    const auto red = [](uint32_t rgb) { return (rgb >> 16) > 0xB0 && int(rgb >> 16) > int(rgb >> 8 & 255) + 0x50; };
+    const auto brass = [](uint32_t rgb) { return (rgb >> 16) > 0xC0 && int(rgb >> 16) > int(rgb & 255) + 0x40; };
+    const Cover covers[] = {
+        {"cottage", "cottage.png", "scene_cottage", {912, 621}, {909, 611}, +brown, +dark},
+        {"loft", "start.png", "scene_loft", {410, 602}, {400, 596}, +cloth, +red},
+        {"lamp_room", "start.png", "scene_lamp_room", {145, 474}, {110, 472}, +paper, +brass},
+    };
+    for (const Cover& cover : covers) {
+        const SampleRun& run = Played(cover.run);
+        const uint32_t under = CapturedPixel(run.Frame(cover.frame), cover.covered.x, cover.covered.y);
+        const uint32_t shown = CapturedPixel(run.Frame(cover.frame), cover.shown.x, cover.shown.y);
+        EXPECT_TRUE(cover.isCover(under)) << cover.run << ": the cover " << std::hex << under;
+        EXPECT_TRUE(cover.isFind(shown)) << cover.run << ": the find beside it " << std::hex << shown;
+        goldentest::ExpectGoldenFile(run.Frame(cover.frame), cover.golden, 0.02);
+    }
+}
+
 // The Lamp Room: its list comes up on the panel at the head of the stairs; a photo of the
 // room leaves out the lamp's beam; all twelve are found and the list is empty.
 TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
