@@ -235,7 +235,7 @@ TEST(SampleLocationFlowTest, TheShoreLoadsOnItsThreadAndTheBoardTakesOver)
         if (opened)
             vm->Close();
         ASSERT_NE(app.Parallax(), nullptr);
-        EXPECT_EQ(app.Parallax()->Name(), "PX_intro");
+        EXPECT_EQ(app.Parallax()->Name(), "PX_arrival");
     }
 }
 

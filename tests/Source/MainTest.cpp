@@ -552,10 +552,11 @@ TEST_F(ProgramTest, SampleTitleScreenTimesOutOrSkipsOnClicksWhileTheGameLoads)
     }
 }
 
-// The intro on the sample game, played by a player (its picture is checked against a golden
-// one in ParallaxBoardTest): the horizon glows orange and the skip plate is wooden; then
-// a click on the skip plate ends it and the main menu follows; the player's profile keeps
-// the intro among the cut-scenes seen.
+// The intro on the sample game, the title card over Gullrock at dusk, played by a player (the
+// boat's arrival over the same sea is checked against a golden picture in ParallaxBoardTest):
+// the horizon glows orange and the skip plate is wooden; then a click on the skip plate ends
+// it and the main menu follows; the player's profile keeps the intro among the cut-scenes
+// seen.
 TEST_F(ProgramTest, SampleIntroPlaysAfterTheTitleAndItsSkipObjectLeadsToTheMenu)
 {
     const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
@@ -572,8 +573,11 @@ TEST_F(ProgramTest, SampleIntroPlaysAfterTheTitleAndItsSkipObjectLeadsToTheMenu)
     tesk::vfs::Shutdown();
     const fs::path folder = mFolder / "frames";
     fs::create_directories(folder);
-    // The title times out at 9 s; the intro's first line shows from 2 s to 6 s into it.
-    EXPECT_EQ(RunSample("15500 capture intro.png\n17000 click 912 724\n17500 close\n", folder), 0);
+    // The title card plays six seconds once the title has ended: seen 2.5 s in, skipped 1 s later.
+    EXPECT_EQ(RunSample("9000 wait Flow: cut-scene PX_intro\n11500 capture intro.png\n12500 click 912 724\n"
+                        "13500 close\n",
+                        folder),
+              0);
     const goldentest::CapturedPicture intro(folder / "intro.png");
     const uint32_t horizon = intro.At(300, 460);
     EXPECT_GT(int(horizon >> 16), int(horizon & 255) + 60) << std::hex << horizon;

@@ -221,7 +221,7 @@ TEST(SampleIntroTest, FiveSecondsInTheBoatSailsUnderTheFirstLine)
         // The manifest's sound entries are read by the sound library's resource kind.
         ASSERT_TRUE(Fendle::ResourceManager::SoundRes::Linked());
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app, sampletest::WithPlayer::kNo));
-        boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_intro"), false, 0));
+        boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_arrival"), false, 0));
         ASSERT_TRUE(board->HasScene());
         ASSERT_TRUE(board->HasSkipObject());
         board->Resize(0, 0, 1024, 768);

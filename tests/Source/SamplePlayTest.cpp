@@ -103,11 +103,12 @@ private:
 // - the boatman asked again, the journal's answer sends the player to the rock pool, whose
 //   three crabs are caught with the net in turn (the net taken up again after each), and
 //   whose iron key, once free, goes into the belt;
-// - the iron key put to the boathouse door opens it; the lantern and the toolbox from the
+// - the mooring rope dragged off its bollard, the spar across the boathouse doors falls away;
+//   the iron key put to the boathouse door opens it; the lantern and the toolbox from the
 //   jetty, the toolbox opened from the belt and its wick taken (the empty box leaves the
 //   belt); in the dark boathouse the oil can (the three parts merge into the lit lantern)
 //   and a hint asked; the lantern hung
-//   in the shed, put out and lit again; its torn map opened and its six pieces put together;
+//   on the hook on its post, put out and lit again; its torn map opened and its six pieces put together;
 //   back to the shore.
 std::string StoryToTheMapScript()
 {
@@ -154,7 +155,7 @@ std::string StoryToTheMapScript()
     route.Click(980, 724, 800).Capture("hint_hook.png", 1500);
     // The lit lantern (second slot, the toolbox gone) hung in the shed; "Light" puts it out
     // and on again; the map on the wall.
-    route.Move(300, 720).Click(322, 722, 1000).Click(500, 590, 3000).Move(300, 230).Capture("lit.png");
+    route.Move(300, 720).Click(322, 722, 1000).Click(490, 590, 3000).Move(300, 230).Capture("lit.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_off.png");
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
     route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
@@ -458,7 +459,7 @@ TEST_F(SamplePlayTest, TheBoathousesLensFollowsTheLightWhileTheMapIsOpen)
     const CapturedPicture left(run.Frame("lens_left.png"));
     const CapturedPicture right(run.Frame("lens_right.png"));
     ASSERT_TRUE(left.FullSize() && right.FullSize());
-    const double leftOfPopup[] = {left.Mean(90, 340, 50, 50), right.Mean(90, 340, 50, 50)};
+    const double leftOfPopup[] = {left.Mean(140, 360, 40, 40), right.Mean(140, 360, 40, 40)};
     const double rightOfPopup[] = {left.Mean(860, 340, 50, 50), right.Mean(860, 340, 50, 50)};
     EXPECT_GT(leftOfPopup[0], 3 * leftOfPopup[1] + 5) << leftOfPopup[0] << " " << leftOfPopup[1];
     EXPECT_GT(rightOfPopup[1], 3 * rightOfPopup[0] + 5) << rightOfPopup[1] << " " << rightOfPopup[0];
@@ -619,8 +620,8 @@ TEST_F(SamplePlayTest, TheLitLanternTurnsTheHintToTheHookAndItsLightBringsTheMot
     const CapturedPicture dark(run.Frame("dark.png"));
     const CapturedPicture hint(run.Frame("hint_hook.png"));
     ASSERT_TRUE(dark.FullSize() && hint.FullSize()) << run.Log();
-    for (const auto& [x, y] : {std::pair{459, 590}, {541, 590}, {500, 549}, {500, 631}}) {
-        EXPECT_TRUE(Warm(hint.At(x, y), 40) && hint.Mean(x - 1, y - 1, 3, 3) > 150)
+    for (const auto& [x, y] : {std::pair{449, 590}, {531, 590}, {490, 549}, {490, 631}}) {
+        EXPECT_TRUE(Warm(hint.At(x, y), 30) && hint.Mean(x - 1, y - 1, 3, 3) > 150)
             << "the ring at " << x << "," << y << std::hex << " " << hint.At(x, y);
         EXPECT_LT(dark.Mean(x - 1, y - 1, 3, 3), 40.0);
     }
@@ -634,7 +635,7 @@ TEST_F(SamplePlayTest, TheLitLanternTurnsTheHintToTheHookAndItsLightBringsTheMot
     EXPECT_LT(off.Mean(462, 480, 100, 60), 10.0);
     EXPECT_GT(on.Mean(462, 480, 100, 60), 20.0);
     for (const CapturedPicture* frame : {&lit, &off})
-        EXPECT_TRUE(Warm(frame->At(512, 593), 40)) << "the lantern's flame on the hook " << std::hex << frame->At(512, 593);
+        EXPECT_GT(frame->Mean(500, 572, 24, 34), dark.Mean(500, 572, 24, 34) + 40.0) << "the lantern on the hook";
 }
 
 // The water lapping under the jetty is the same loop as at the boathouse's slipway: it goes
@@ -741,11 +742,11 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
     // The completion overlay darkens the shore: the sky's light grey is dim behind its text.
     const uint32_t sky = CapturedPixel(run.Frame("complete.png"), 512, 60);
     EXPECT_LT(sky >> 16, 0x70u) << std::hex << sky;
-    // The lamp room's note is paper on its floor once the room's list is done, not before.
+    // The lamp room's note is not on its floor before the room's list is done; once it is, a
+    // remark says where it lies (the click on the note passes it and takes the note).
     const uint32_t floor = CapturedPixel(run.Frame("lamp.png"), 150, 650);
     EXPECT_LT(floor & 255, 0xA0u) << std::hex << floor;
-    const uint32_t note = CapturedPixel(run.Frame("note_shown.png"), 150, 650);
-    EXPECT_GT(note & 255, 0xA0u) << std::hex << note;
+    ExpectRemarks(run, {"note_shown.png"});
     goldentest::ExpectGoldenFile(run.Frame("found.png"), "play_cottage_found", kMoving);
     goldentest::ExpectGoldenFile(run.Frame("complete.png"), "play_shore_complete", kMoving);
 }
@@ -801,7 +802,7 @@ bool Brass(uint32_t rgb)
 
 // The watch room at the head of the stairs: its list on the panel; the hatch and the stopped
 // clockwork each refuse with a remark, and so does a wheel held to a spindle it does not fit;
-// the list done, the panel says where the wheels go and the clockwork's case opens close up,
+// the list done, a remark says where the wheels go and the clockwork's case opens close up,
 // its large spindle bare; set there, the wheel covers the pin; with all three set the
 // close-up has closed and the lamp room's light falls through the open hatch.
 TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
@@ -811,8 +812,12 @@ TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
     const CapturedPicture done(run.Frame("watch_done.png"));
     ASSERT_TRUE(watch.FullSize() && done.FullSize()) << run.Log();
     EXPECT_GT(CountPixels(watch, 240, 650, 790, 740, Ink), 150) << "the list's labels";
-    EXPECT_GT(CountPixels(done, 240, 650, 790, 740, Ink), 400) << "where the wheels go";
-    ExpectRemarks(run, {"hatch_heavy.png", "clock_stopped.png", "too_big.png"});
+    ExpectRemarks(run, {"hatch_heavy.png", "clock_stopped.png", "too_big.png", "watch_done.png"});
+    // A loose chart lies over part of the thimble on the floor; the room as a player first
+    // meets it.
+    const uint32_t chart = watch.At(62, 596);
+    EXPECT_TRUE((chart >> 16) > 0xC0 && (chart >> 8 & 255) > 0xB8 && (chart & 255) > 0x98) << std::hex << chart;
+    goldentest::ExpectGoldenFile(run.Frame("watch.png"), "play_watch_room", kMoving);
     // The close-up's frame corner lies at 272, 204: the large spindle's steel pin at 164, 190.
     const CapturedPicture clockwork(run.Frame("clockwork.png"));
     const CapturedPicture wheels(run.Frame("wheels.png"));

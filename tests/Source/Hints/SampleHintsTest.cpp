@@ -188,7 +188,9 @@ TEST_F(SampleHintsTest, TheHintFollowsTheStoryFromTheBoatmanThroughTheBeltAndAPo
     ASSERT_NE(stage, nullptr);
     ASSERT_EQ(stage->name, "anchor") << "greeted";
     // The story up to the boathouse door opened with its key (the program's playthrough plays
-    // it): the way in is open and the hint asks for the lantern.
+    // it): the rope pulled free and the spar across the doors fallen, the way in is open and
+    // the hint asks for the lantern.
+    Ovek::GenerateEvent(GameEvent_ChangeState{"Shore.rope", "free"});
     Ovek::GenerateEvent(GameEvent_setDone{"Shore.boathouse_door", 0.0f});
     Ovek::GenerateEvent(GameEvent_ChangeState{"Shore.to_boathouse", "open"});
     Ovek::GenerateEvent(GameEvent_HintState{"lantern"});
