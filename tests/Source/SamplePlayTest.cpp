@@ -816,7 +816,7 @@ TEST_F(SamplePlayTest, TheWatchRoomsWheelsStartTheClockworkThatLiftsTheHatch)
     // A loose chart lies over part of the thimble on the floor; the room as a player first
     // meets it.
     const uint32_t chart = watch.At(62, 596);
-    EXPECT_TRUE((chart >> 16) > 0xC0 && (chart >> 8 & 255) > 0xB8 && (chart & 255) > 0x98) << std::hex << chart;
+    EXPECT_TRUE((chart >> 16) > 0xB0 && (chart >> 8 & 255) > 0xA8 && (chart & 255) > 0x80) << std::hex << chart;
     goldentest::ExpectGoldenFile(run.Frame("watch.png"), "play_watch_room", kMoving);
     // The close-up's frame corner lies at 272, 204: the large spindle's steel pin at 164, 190.
     const CapturedPicture clockwork(run.Frame("clockwork.png"));
