@@ -90,8 +90,18 @@ struct PseudoRoot {
     {
         pseudo.level = level;
         pseudo.left = root;
+        // GCC 12 warns that this stores a local's address in a node that outlives it (a false
+        // positive it gives for sentinels): the destructor takes it out again, and the root
+        // at the pseudo node's left is the only node that points at it.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
         if (root != nullptr)
             root->parent = &pseudo;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
     }
     ~PseudoRoot()
     {

@@ -1,6 +1,7 @@
 // A C++ host that uses the parts of the public headers a C host cannot: the stream interface that
 // blobs and files implement, reached through the stream class's type tag, and a stream class of
 // the host's own. It also uses the configuration's print formats and raw object value.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
