@@ -22,13 +22,6 @@ public:
     bool IsShownMinimized() const override { return mMinimized; }
     bool IsActiveWindow() const override { return mWindow && mFocused; }
     TRect<int> WorkArea() const override { return mWorkArea; }
-    // Unset (the default), the headless display is the logical screen's size.
-    bool DesktopSize(int& width, int& height) const override
-    {
-        width = mDesktopWidth;
-        height = mDesktopHeight;
-        return width > 0 && height > 0;
-    }
     void ClientSize(int& width, int& height) const override;
     void MoveWindow(int x, int y) override { mWindowX = x, mWindowY = y; }
     void PumpEvents(const Emit& emit) override;
@@ -72,7 +65,6 @@ public:
     // Runs before every pump: the headless driver feeds its script from here.
     void SetPumpHook(std::function<void(HeadlessBackend&)> hook) { mPumpHook = std::move(hook); }
     void SetWorkArea(const TRect<int>& area) { mWorkArea = area; }
-    void SetDesktopSize(int width, int height) { mDesktopWidth = width, mDesktopHeight = height; }
     int WindowX() const { return mWindowX; }
     int WindowY() const { return mWindowY; }
     bool IsCaptured() const { return mCaptured; }
@@ -102,8 +94,6 @@ private:
     std::deque<std::function<void(const Emit&)>> mPending;
     std::function<void(HeadlessBackend&)> mPumpHook;
     TRect<int> mWorkArea;
-    int mDesktopWidth = 0;
-    int mDesktopHeight = 0;
     int mWindowX = 0;
     int mWindowY = 0;
     bool mWindow = false;

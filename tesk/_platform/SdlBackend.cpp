@@ -262,18 +262,6 @@ TRect<int> SdlBackend::WorkArea() const
     return TRect<int>(area.x, area.y, area.w, area.h);
 }
 
-bool SdlBackend::DesktopSize(int& width, int& height) const
-{
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
-        width = height = 0;
-        return false;
-    }
-    width = desktop.w;
-    height = desktop.h;
-    return true;
-}
-
 void SdlBackend::ClientSize(int& width, int& height) const
 {
     width = height = 0;

@@ -40,7 +40,6 @@ public:
     bool IsShownMinimized() const override;
     bool IsActiveWindow() const override;
     TRect<int> WorkArea() const override;
-    bool DesktopSize(int& width, int& height) const override;
     void ClientSize(int& width, int& height) const override;
     void MoveWindow(int x, int y) override;
     void PumpEvents(const Emit& emit) override;

@@ -64,13 +64,6 @@ void PresentToBackend(const uint32_t* pixels, int32_t width, int32_t height, int
 tesk::Render* MakeDeviceRender(WindowBackend& backend)
 {
     tesk::gfx::SwConfig config;
-    // The display's real size decides the full-screen mode and whether its shape differs
-    // from the game's.
-    int width = 0, height = 0;
-    if (backend.DesktopSize(width, height)) {
-        config.desktop.width = width;
-        config.desktop.height = height;
-    }
     config.presentHook = PresentToBackend;
     config.presentContext = &backend;
     return D3DInterface::Create(tesk::gfx::CreateSoftwareSystem(config));

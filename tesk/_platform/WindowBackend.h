@@ -32,13 +32,6 @@ public:
     // The system's active window is the main window.
     virtual bool IsActiveWindow() const = 0;
     virtual TRect<int> WorkArea() const = 0;
-    // The size of the whole display as the system shows it now; false when the back end
-    // cannot tell (the renderer then assumes the logical screen's size).
-    virtual bool DesktopSize(int& width, int& height) const
-    {
-        width = height = 0;
-        return false;
-    }
     // Client-area size of the main window.
     virtual void ClientSize(int& width, int& height) const = 0;
     // Places the main window's top-left corner on the desktop.

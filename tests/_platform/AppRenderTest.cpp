@@ -100,24 +100,3 @@ TEST_F(AppRenderTest, FullScreenFramesKeepTheModeSizeWhenTheWindowResizes)
     ASSERT_EQ(backend.FrameWidth(), 1024);
     ExpectMark(backend.LastFrame().data(), 1024, "full screen");
 }
-
-// The display's real size decides, in full screen, whether its shape differs from the game's,
-// which is what lets the options offer "keep the picture's shape", and the back buffer's size.
-TEST_F(AppRenderTest, TheDesktopsRealSizeDecidesItsShapeAndTheFullScreenMode)
-{
-    struct Case {
-        int width, height;
-        bool differs;
-    };
-    for (const Case& c : {Case{1280, 1024, true}, Case{1024, 768, false}, Case{1600, 1200, false}}) {
-        app.reset();
-        app = std::make_unique<DrawingApp>();
-        app->Backend().SetDesktopSize(c.width, c.height);
-        ASSERT_TRUE(app->Init(0, nullptr)) << c.width;
-        app->SwitchScreenMode(1, false, -1);
-        EXPECT_FALSE(app->DisplayAspectDiffers()) << "a window shows the game's own shape";
-        app->SwitchScreenMode(0, true, -1);
-        EXPECT_EQ(app->DisplayAspectDiffers(), c.differs) << c.width << " x " << c.height;
-        EXPECT_EQ(app->Render()->BackBufferWidth(), c.width);
-    }
-}
