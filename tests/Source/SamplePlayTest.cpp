@@ -119,7 +119,14 @@ std::string StoryToTheMapScript()
         route.Click(556, 400, 1800);
     route.Click(760, 636).Click(960, 640).Click(470, 545).Click(960, 640, 600).Capture("code.png").Wait(7000);
     route.Capture("marks.png").Click(690, 276, 2500).Capture("lock.png");
-    route.Turn(372, 394, 150).Turn(512, 394, 330).Turn(652, 394, 150).Wait(4000).Capture("lock_open.png");
+    // The dials are geared: the middle one turns the left one with it, the right one the
+    // middle one. The right dial twice to the moon; the middle one once (the left one turning
+    // with it), then twice more to the star; the left one five times to the anchor.
+    route.Click(652, 394, 400).Click(652, 394, 400).Click(512, 394, 600).Capture("lock_geared.png");
+    route.Click(512, 394, 400).Click(512, 394, 400);
+    for (int i = 0; i < 5; ++i)
+        route.Click(372, 394, 400);
+    route.Wait(4000).Capture("lock_open.png");
     route.Click(690, 276, 5000).Move(1000, 300, 300);
     route.Click(650, 50, 1500).Capture("hatch_shut.png", 2500).Click(630, 484, 1500).Capture("drawer_locked.png", 2500);
     // Candles (three alike), spectacles, pennies (three), mug, compass, then pipe, bell,
@@ -160,11 +167,21 @@ std::string StoryToTheMapScript()
     route.Click(980, 44, 1500).Move(300, 230).Capture("light_on.png");
     route.Click(300, 220, 1300).Move(150, 400, 900).Capture("lens_left.png", 400).Move(900, 400, 900);
     route.Capture("lens_right.png", 500);
-    // The pieces lie in two rows (p5 p3 p4 / p2 p6 p1); each is taken where no other covers it.
-    const int drags[][4] = {{652, 474, 392, 324}, {382, 250, 512, 395}, {522, 520, 632, 490},
-                            {372, 464, 512, 324}, {522, 245, 632, 275}, {710, 304, 440, 444}};
-    for (const auto& d : drags)
-        route.Drag(d[0], d[1], d[2], d[3]);
+    // The map's corner (p1) is pinned in its place at the top left; the other pieces lie in two
+    // rows (p3 p4 / p2 p6 p5), turned. Each is turned upright by clicks (a quarter turn each)
+    // where no other piece covers it, then dragged from there beside a placed neighbour: p4
+    // under the corner, p2 beside it, p3 beside p2, p5 under p2, p6 last. Each is let go
+    // where no loose piece lies under the pointer.
+    struct Piece {
+        int x, y, turns, toX, toY;
+    };
+    const Piece pieces[] = {{712, 254, 2, 442, 394}, {342, 514, 1, 482, 374}, {472, 244, 3, 582, 274},
+                            {598, 434, 3, 458, 404}, {472, 524, 0, 582, 494}};
+    for (const Piece& piece : pieces) {
+        for (int i = 0; i < piece.turns; ++i)
+            route.Click(piece.x, piece.y, 500);
+        route.Drag(piece.x, piece.y, piece.toX, piece.toY);
+    }
     route.Capture("map.png", 4300).Click(120, 530, 4000).Capture("shore.png", 500);
     return route.Close();
 }
@@ -406,16 +423,43 @@ TEST_F(SamplePlayTest, TheAnchorsSignsShowOverTheShoreAndStayOnTheSlate)
     EXPECT_LT(marks.Mean(890, 568, 84, 24), 110.0) << "the slate by the anchor";
 }
 
-// The cottage door's lock: its brass dials in their plate; turned right, the popup has closed.
-TEST_F(SamplePlayTest, TheLocksDialsTurnedRightCloseItsCloseUp)
+// The pixels of a box that differ between two frames by more than a little in some channel.
+int ChangedPixels(const CapturedPicture& a, const CapturedPicture& b, int x0, int y0, int x1, int y1)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(p >> shift & 255) - int(q >> shift & 255)) > 40) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
+// The cottage door's lock: its brass dials in their plate. The dials are geared: a click on
+// the middle one turns the left one too, so the left one has turned before it is clicked at
+// all; with the clicks the gearing asks for, the dials stand right and the popup has closed.
+TEST_F(SamplePlayTest, TheLocksGearedDialsSetFromTheRightCloseItsCloseUp)
 {
     const SampleRun& run = Played("story");
     const CapturedPicture lock(run.Frame("lock.png"));
+    const CapturedPicture geared(run.Frame("lock_geared.png"));
     const CapturedPicture open(run.Frame("lock_open.png"));
-    ASSERT_TRUE(lock.FullSize() && open.FullSize());
+    ASSERT_TRUE(lock.FullSize() && geared.FullSize() && open.FullSize());
     for (const int x : {322, 462, 602})
         EXPECT_TRUE(Warm(lock.At(x, 394), 60)) << "the dial's rim at " << x << std::hex << " " << lock.At(x, 394);
+    // Each dial's signs inside its rim, between the lock's first look and the frame after the
+    // right dial's two clicks and the middle one's first: all three have turned, the left one
+    // with the middle one.
+    for (const int x : {372, 512, 652})
+        EXPECT_GT(ChangedPixels(lock, geared, x - 50, 344, x + 50, 444), 300) << "the dial at " << x;
     EXPECT_FALSE(Warm(open.At(462, 394), 60)) << std::hex << open.At(462, 394);
+    const std::string profile = run.ProfileAfter(0);
+    for (const char* ring : {"ring1", "ring2", "ring3"})
+        EXPECT_NE(profile.find(std::string("<Obj id=\"") + ring + "\" state=\"-1\""), std::string::npos) << ring;
 }
 
 // The cottage's drawer shows the key's brass; the pool's net, taken up when its close-up

@@ -1,6 +1,8 @@
-// The sample game's torn map: the jigsaw popup of the shore solved by dragging its pieces
-// together, which puts the display's skip and help away, and skipped so that it assembles
-// itself, each ending the puzzle once; only the skip counts as skipped.
+// The sample game's torn map: the jigsaw popup of the shore, its corner pinned in place and
+// the other pieces lying turned, solved by turning the pieces upright with clicks and dragging
+// them together, which puts the display's skip and help away, and skipped so that it
+// assembles itself, each ending the puzzle once; only the skip counts as skipped. A piece
+// dragged beside its neighbour while it still lies turned does not join it.
 #include "LevelTestSupport.h"
 
 #include "GameObjects/JigsawPuzzle_Obj.h"
@@ -96,6 +98,21 @@ protected:
         }
         mouse.MouseUp(board(at), 0);
     }
+    // A click on the piece without moving the mouse, and the frames of its quarter turn.
+    void TurnPiece(int index)
+    {
+        GameObj_SelectionManager& mouse = map->SelectionManager();
+        const TVector2<float> offset = mouse.GetOriginOffset();
+        const Vector3 at = pieces[index]->GetPos();
+        const TVector2<float> board(at.x - offset.x, at.y - offset.y);
+        mouse.MouseEnter();
+        mouse.SetMousePos(board);
+        mouse.MouseDown(board, 0);
+        mouse.MouseUp(board, 0);
+        for (int frame = 0; frame < 20 && pieces[index]->IsRotating(); ++frame)
+            map->OnGameUpdate(0.025f);
+        ASSERT_FALSE(pieces[index]->IsRotating());
+    }
     bool AllStatic() const
     {
         for (JigsawPuzzle_Obj* piece : pieces) {
@@ -116,10 +133,29 @@ TEST_F(MapLevelTest, PiecesDraggedTogetherSnapAndTheWholeMapEndsThePuzzle)
 {
     Jumps jumps;
     HiddenButtons hidden;
-    // A piece dropped a few pixels off its place snaps onto its neighbour.
-    DragPiece(0, TVector2<float>(120, 120));
-    for (int i = 1; i < 6; ++i)
-        DragPiece(i, TVector2<float>(kPlaces[i].x + 7, kPlaces[i].y - 5));
+    location.current = map.get();  // the open popup is the location's current level: it turns pieces
+    // The corner lies pinned in its place; the others lie turned, p6 upright.
+    EXPECT_TRUE(pieces[0]->IsStatic());
+    const float angles[] = {0, 270, 90, 180, 90, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pieces[i]->getAngle(), angles[i]) << "p" << i + 1;
+    // Turned upright by a click (a quarter turn clockwise, from 270 to a whole turn), p2
+    // dropped a few pixels off its place snaps onto the pinned corner and is pinned too.
+    TurnPiece(1);
+    EXPECT_EQ(pieces[1]->getAngle(), 0.0f);
+    DragPiece(1, TVector2<float>(kPlaces[1].x + 7, kPlaces[1].y - 5));
+    EXPECT_TRUE(pieces[1]->IsStatic()) << "joined to the pinned corner";
+    // Still upside down, p4 dropped under the corner does not join it; turned twice, it does.
+    DragPiece(3, TVector2<float>(kPlaces[3].x + 7, kPlaces[3].y - 5));
+    EXPECT_TRUE(pieces[3]->Group().empty());
+    EXPECT_FALSE(pieces[3]->IsStatic());
+    // The others, each turned upright, then dropped a few pixels off their places (p4 moved
+    // again: a press and release that does not move a piece turns it).
+    for (int i : {3, 2, 4, 5}) {
+        for (int turn = 0; turn < 4 && pieces[i]->getAngle() != 0.0f; ++turn)
+            TurnPiece(i);
+        DragPiece(i, TVector2<float>(kPlaces[i].x - 6, kPlaces[i].y + 4));
+    }
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(pieces[i]->GetPos().x, kPlaces[i].x) << "p" << i + 1;
         EXPECT_EQ(pieces[i]->GetPos().y, kPlaces[i].y) << "p" << i + 1;
