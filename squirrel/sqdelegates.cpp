@@ -309,15 +309,18 @@ static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &
 // heap leaves them, which scripts observe. A comparator that makes an element its own larger
 // child is inconsistent.
 static bool SiftDown(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a, SQInteger root, SQInteger bottom) {
+  // The array is sorted in place, as 3.2 sorts it; a comparator that resizes it fails the sort
+  // (SortCompare checks the size after every call), so every index here stays inside it.
+  const size_t size = a.size();
   for (;;) {
     SQInteger child = root * 2;
     if (child > bottom) return true;
     SQInteger r;
     if (child != bottom) {
-      if (!SortCompare(v, f, a[child], a[child + 1], r, a.size())) return false;
+      if (!SortCompare(v, f, a[child], a[child + 1], r, size)) return false;
       if (r <= 0) child++;
     }
-    if (!SortCompare(v, f, a[root], a[child], r, a.size())) return false;
+    if (!SortCompare(v, f, a[root], a[child], r, size)) return false;
     if (r >= 0) return true;
     if (root == child) return v->SetError("inconsistent compare function");
     std::swap(a[root], a[child]);
@@ -354,11 +357,8 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   if (sq_gettop(v) > 1) f = ARG(2);
   if (sq_type(f) == OT_NULL && SortIntegers(Vals(v))) return ReturnSelf(v);
   SQObjectPtr self = SELF();
-  SQValueVector copy = _array(self)->_values;
-  bool ok = HeapSort(v, f, copy);
-  // What was sorted stays sorted even when a comparison fails part way.
-  if (copy.size() == _array(self)->_values.size()) _array(self)->_values.swap(copy);
-  if (!ok) return SQ_ERROR;
+  // What was sorted stays sorted when a comparison fails part way.
+  if (!HeapSort(v, f, _array(self)->_values)) return SQ_ERROR;
   sq_push(v, 1);
   return 1;
 }
@@ -437,7 +437,8 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), f = ARG(2), out;
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
-  r->_values.reserve((size_t)_array(self)->Size());  // one allocation, not one per growth
+  // No room reserved for the whole array: a filter keeps a part of it, and the result grows
+  // by doubling as 3.2's does.
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
     SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
     // The arguments go straight onto the stack, as a sort comparison's do.

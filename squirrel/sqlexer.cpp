@@ -4,21 +4,34 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
 
-static const std::unordered_map<std::string, SQInteger> &Keywords() {
-  static const std::unordered_map<std::string, SQInteger> k = {
-      {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
-      {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
-      {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
-      {"base", TK_BASE}, {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
-      {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
-      {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"class", TK_CLASS},
-      {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR}, {"instanceof", TK_INSTANCEOF},
-      {"true", TK_TRUE}, {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
-      {"__LINE__", TK___LINE__}, {"__FILE__", TK___FILE__}, {"rawcall", TK_RAWCALL}};
-  return k;
+namespace {
+struct Keyword {
+  const char *text;
+  SQInteger token;
+};
+// A plain table: looked up once per identifier, and no hashing code of the C++ library is
+// brought in (and into memory) for it.
+const Keyword kKeywords[] = {
+    {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
+    {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
+    {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
+    {"base", TK_BASE}, {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
+    {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
+    {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"class", TK_CLASS},
+    {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR}, {"instanceof", TK_INSTANCEOF},
+    {"true", TK_TRUE}, {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
+    {"__LINE__", TK___LINE__}, {"__FILE__", TK___FILE__}, {"rawcall", TK_RAWCALL}};
+
+SQInteger KeywordToken(const std::string &word) {
+  // Keywords are 2 to 11 characters long and start with a lower-case letter or '_'.
+  if (word.size() < 2 || word.size() > 11) return TK_IDENTIFIER;
+  for (const Keyword &k : kKeywords)
+    if (k.text[0] == word[0] && strcmp(k.text, word.c_str()) == 0) return k.token;
+  return TK_IDENTIFIER;
 }
+}  // namespace
 
 SQLexer::SQLexer(SQLEXREADFUNC rg, SQUserPointer up) : _readf(rg), _up(up) { Next(); }
 
@@ -66,8 +79,8 @@ const char *SQLexer::TokenText(SQInteger tok) const {
     case TK_ATTR_CLOSE: return "/>";
     default: break;
   }
-  for (auto &kv : Keywords())
-    if (kv.second == tok) return kv.first.c_str();
+  for (const Keyword &k : kKeywords)
+    if (k.token == tok) return k.text;
   return "?";
 }
 
@@ -247,8 +260,7 @@ SQInteger SQLexer::ReadIdentifier() {
     _svalue.push_back((char)_currdata);
     Next();
   }
-  auto it = Keywords().find(_svalue);
-  RETURN_TOKEN(it != Keywords().end() ? it->second : (SQInteger)TK_IDENTIFIER);
+  RETURN_TOKEN(KeywordToken(_svalue));
 }
 
 // Up to maxdigits hexadecimal digits of an escape; at least one is needed.

@@ -3,6 +3,7 @@
 #include "sqarray.h"
 #include "squserdata.h"
 #include <charconv>
+#include "sqnumtext.h"
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -409,15 +410,15 @@ bool SQVM::Clone(const SQObjectPtr &self, SQObjectPtr &target) {
   }
 }
 
-// Text of a number, boolean or null in buf; returns its length. Integers go through to_chars,
-// floats print as C's "%g" does (to_chars with the general format and precision 6 gives the
-// same text, without the printf machinery).
+// Text of a number, boolean or null in buf (at least 64 bytes); returns its length. Integers go
+// through to_chars, floats print as C's "%g" does (sqnum::Format gives the same text without
+// the printf machinery for all but the tiniest and hugest values).
 static SQInteger FormatScalar(const SQObject &o, char *buf, size_t size) {
   switch (sq_type(o)) {
     case OT_INTEGER: return std::to_chars(buf, buf + size, _integer(o)).ptr - buf;
     case OT_FLOAT: {
-      std::to_chars_result r = std::to_chars(buf, buf + size, (double)_float(o), std::chars_format::general, 6);
-      if (r.ec == std::errc()) return r.ptr - buf;
+      int len = sqnum::Format((double)_float(o), 'g', 6, buf);
+      if (len >= 0) return len;
       int n = snprintf(buf, size, "%g", (double)_float(o));
       return n < 0 ? 0 : (n < (int)size ? n : (SQInteger)size - 1);
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "squirrel/sqnumtext.h"
+
 namespace sqstd {
 namespace {
 
@@ -130,14 +132,11 @@ bool appendValue(std::string &out, const FormatItem &item, const FormatArguments
         if (!isNumber(type)) { error = "float expected for the specified format"; return false; }
         double v = type == FormatArgType::Float ? args.real(n) : static_cast<double>(args.integer(n));
         if (item.nflags == 0 && item.width < 0 && item.conversion != 'E' && item.conversion != 'G') {
-            // Plain conversions: to_chars gives printf's text for the same precision.
+            // Plain conversions: sqnum::Format gives printf's text for the same precision.
             char text[128];
-            std::chars_format f = item.conversion == 'f'   ? std::chars_format::fixed
-                                  : item.conversion == 'e' ? std::chars_format::scientific
-                                                           : std::chars_format::general;
-            std::to_chars_result r = std::to_chars(text, text + sizeof text, v, f, item.precision >= 0 ? item.precision : 6);
-            if (r.ec == std::errc()) {
-                out.append(text, static_cast<size_t>(r.ptr - text));
+            int len = sqnum::Format(v, item.conversion, item.precision, text);
+            if (len >= 0) {
+                out.append(text, static_cast<size_t>(len));
                 return true;
             }
         }
