@@ -45,8 +45,13 @@ struct SQClosure : SQCollectable {
   ~SQClosure();
 };
 
+// Built-in methods that the interpreter loop runs itself, without a native frame, when they are
+// called as such (see RunIntrinsic in sqvm.cpp).
+enum SQIntrinsic : uint8_t { SQI_NONE, SQI_APPEND, SQI_LEN };
+
 struct SQNativeClosure : SQCollectable {
   SQFUNCTION _function = nullptr;
+  SQIntrinsic _intrinsic = SQI_NONE;
   std::vector<SQObjectPtr> _outervalues;
   std::vector<SQInteger> _typecheck;
   SQInteger _nparamscheck = 0;

@@ -131,12 +131,21 @@ static SQInteger string_case(HSQUIRRELVM v, bool upper) {
   SQString *s = _string(SELF());
   SQInteger a, b;
   if (const SQChar *err = SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, err);
-  std::string r(s->_val, (size_t)s->_len);
+  // Short texts are changed on the stack, longer ones in a buffer of their own.
+  char small[256];
+  std::string big;
+  char *r = small;
+  if (s->_len > (SQInteger)sizeof(small)) {
+    big.assign(s->_val, (size_t)s->_len);
+    r = big.data();
+  } else {
+    memcpy(small, s->_val, (size_t)s->_len);
+  }
   for (SQInteger i = a; i < b; i++) {
-    char &c = r[(size_t)i];
+    char &c = r[i];
     c = (char)(upper ? toupper((unsigned char)c) : tolower((unsigned char)c));
   }
-  v->Push(MakeString(v, r.data(), (SQInteger)r.size()));
+  v->Push(MakeString(v, r, s->_len));
   return 1;
 }
 static SQInteger string_tolower(HSQUIRRELVM v) { return string_case(v, false); }
@@ -222,6 +231,13 @@ static SQInteger table_map(HSQUIRRELVM v) {
 static SQValueVector &Vals(HSQUIRRELVM v) { return _array(SELF())->_values; }
 
 static SQInteger array_append(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayappend(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
+// The methods the interpreter loop may run itself (their natives stay the reference: they
+// run whenever the loop's conditions do not hold).
+SQIntrinsic IntrinsicOf(SQFUNCTION f) {
+  if (f == array_append) return SQI_APPEND;
+  if (f == default_delegate_len) return SQI_LEN;
+  return SQI_NONE;
+}
 static SQInteger array_extend(HSQUIRRELVM v) {
   SQObjectPtr other = ARG(2);
   auto &src = _array(other)->_values;

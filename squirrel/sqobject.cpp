@@ -177,6 +177,7 @@ SQNativeClosure *SQNativeClosure::Clone() {
   c->_outervalues = _outervalues;
   c->_typecheck = _typecheck;
   c->_nparamscheck = _nparamscheck;
+  c->_intrinsic = _intrinsic;
   c->_name = _name;
   c->_env = _env;
   return c;

@@ -28,6 +28,8 @@ SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs) {
       extern bool CompileTypeMask(std::vector<SQInteger> &res, const SQChar *typemask);
       CompileTypeMask(nc->_typecheck, f->typemask);
     }
+    extern SQIntrinsic IntrinsicOf(SQFUNCTION f);
+    nc->_intrinsic = IntrinsicOf(f->f);
     t->NewSlot(SQObjectPtr(ss->NewString(f->name)), hold);
   }
   return t;

@@ -285,6 +285,31 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   return true;
 }
 
+// The built-in methods that the interpreter loop runs without a native frame: called with
+// their exact argument count on a receiver their type check accepts, and without a bound
+// environment, they do what their natives do (append gives the array back, len the size).
+// False leaves the call to CallNative, which also raises every error.
+static inline bool RunIntrinsic(SQVM *v, SQNativeClosure *nc, SQInteger base, SQInteger nargs, SQObjectPtr &ret) {
+  if (nargs != nc->_nparamscheck || sq_type(nc->_env) != OT_NULL || nc->_typecheck.empty()) return false;
+  const SQObjectPtr &self = v->_stack[base];
+  if (!(TypeMaskOf(self) & nc->_typecheck[0])) return false;
+  switch (nc->_intrinsic) {
+    case SQI_APPEND:
+      if (sq_type(self) != OT_ARRAY) return false;
+      _array(self)->Append(v->_stack[base + 1]);
+      ret = self;
+      return true;
+    case SQI_LEN:
+      switch (sq_type(self)) {
+        case OT_ARRAY: ret = SQObjectPtr(_array(self)->Size()); return true;
+        case OT_STRING: ret = SQObjectPtr(_string(self)->_len); return true;
+        case OT_TABLE: ret = SQObjectPtr(_table(self)->CountUsed()); return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
 // Frames of script closures: parameters, defaults, varargs, bound environment, generators.
 enum StartResult { START_ERROR, START_FRAME, START_IMMEDIATE };
 
@@ -1470,8 +1495,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 }
                 case OT_NATIVECLOSURE: {
                   SQObjectPtr ret;
-                  bool suspend;
-                  CHECK(CallNative(_nativeclosure(callee), n, fidx + 1, ret, suspend));
+                  bool suspend = false;
+                  SQNativeClosure *nc = _nativeclosure(callee);
+                  if (nc->_intrinsic == SQI_NONE || !RunIntrinsic(this, nc, fidx + 1, n, ret))
+                    CHECK(CallNative(nc, n, fidx + 1, ret, suspend));
                   if (suspend) {
                     if (_nnativecalls != 1) {
                       SetError("cannot suspend through native calls/metamethods");
