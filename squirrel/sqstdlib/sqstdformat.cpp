@@ -118,7 +118,9 @@ bool appendValue(std::string &out, const FormatItem &item, const FormatArguments
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c': {
         if (!isNumber(type) && type != FormatArgType::Bool) { error = "integer expected for the specified format"; return false; }
         int64_t v = type == FormatArgType::Float ? truncated(args.real(n)) : args.integer(n);
-        if (item.conversion == 'c') {
+        if (item.conversion == 'c' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
+            out.push_back(static_cast<char>(static_cast<unsigned char>(v)));  // printf's text, a zero byte too
+        } else if (item.conversion == 'c') {
             appendPrintf(out, item, "", static_cast<int>(static_cast<unsigned char>(v)));
         } else if (item.conversion == 'd' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
             char text[24];
