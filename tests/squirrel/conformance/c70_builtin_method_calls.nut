@@ -20,8 +20,8 @@ local tlen = {}.len;
 try { print(tlen.call([1, 2, 3]) + "\n"); } catch (e) print("tlen.call: " + e + "\n");
 a.append(a);
 print((a[a.len() - 1] == a) + " " + a.len() + "\n");
-class C { function len() { return 42; } }
-print(C().len() + "\n");
+class Sized { function len() { return 42; } }
+print(Sized().len() + "\n");
 local d = { len = @() 7 };
 print(d.len() + "\n");
 local s = "x";
