@@ -194,6 +194,13 @@ bool GameObj_SelectionManager::MouseUp(TVector2<float> point, int32_t button)
     Selectable* carried = GetCarried();
     if (carried == nullptr) {
         Selectable* target = PickTopmost();
+        // What is dragged in place and let go over itself takes its release, even where
+        // another object of its depth, found first, lies under the pointer too: a jigsaw
+        // piece dropped onto a loose piece still snaps to its neighbours.
+        Selectable* pressed = mState.pressed;
+        if (target != nullptr && target != pressed && pressed != nullptr &&
+            pressed->GetMouseKind() == Selectable::kDragInPlace && pressed->IsHit(mState))
+            target = pressed;
         mState.hovered = target;
         if (target != nullptr && target == mState.pressed)
             result = target->OnClick(*this, button);

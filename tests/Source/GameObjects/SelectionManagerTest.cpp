@@ -186,6 +186,26 @@ TEST_F(SelectionTest, ClickAndDragKinds)
     EXPECT_FALSE(Press(150, 50, 0));
 }
 
+// A piece dragged in place and let go where it lies under another object that the pick
+// prefers (one of its depth, registered first) still takes its release; a plain click so
+// released does not.
+TEST_F(SelectionTest, WhatIsDraggedInPlaceTakesItsReleaseOverItself)
+{
+    ItemPtr loose = Add("loose", 0.0f, Fendle::TRect<int32_t>(50, 0, 100, 100));
+    ItemPtr piece = Add("piece", 0.0f, kLeft, Selectable::kDragInPlace);
+    ItemPtr lamp = Add("lamp", 0.0f, kRight);
+    Press(20, 50, 0);
+    manager.MouseMove(TVector2<float>(70, 50), TVector2<float>(50, 0));
+    manager.MouseUp(TVector2<float>(70, 50), 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"piece begin 20,50", "piece drag 50", "piece click0"}));
+    Press(20, 50, 0);
+    manager.MouseUp(TVector2<float>(250, 50), 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"piece begin 20,50"})) << "let go beside itself: no release";
+    Press(220, 50, 0);
+    manager.MouseUp(TVector2<float>(120, 50), 0);
+    EXPECT_TRUE(Take().empty()) << "a click released over another object";
+}
+
 // A press can come with no move before it (the pointer jumped, as a scripted click does): the
 // object under the press is pressed, not the one under the last known position.
 TEST_F(SelectionTest, APressWithoutAMoveBeforeItPressesTheObjectUnderIt)
