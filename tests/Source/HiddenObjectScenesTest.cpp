@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -296,7 +297,7 @@ TEST_F(HiddenObjectScenesTest, TheCottageIsFoundThingByThingAndRandomClicksFreez
 }
 
 // Each scene hides some of its finds: part of a find lies under another thing (the split log
-// over the cottage's pipe, a fold of netting over the loft's crab, a loose chart over the lamp
+// over the cottage's pipe, the open book over one lens of its spectacles, a fold of netting over the loft's crab, a loose chart over the lamp
 // room's spyglass) while the rest of it shows, and corners lie in shadow. The scenes as a
 // player first meets them, each beside its golden picture.
 TEST_F(HiddenObjectScenesTest, EachSceneHidesSomeOfItsFindsPartlyUnderOtherThings)
@@ -321,8 +322,12 @@ TEST_F(HiddenObjectScenesTest, EachSceneHidesSomeOfItsFindsPartlyUnderOtherThing
     const auto dark = [](uint32_t rgb) { return (rgb >> 16) < 0x28; };  // the pipe bowl's rim in the shadow
     const auto red = [](uint32_t rgb) { return (rgb >> 16) > 0xB0 && int(rgb >> 16) > int(rgb >> 8 & 255) + 0x50; };
     const auto brass = [](uint32_t rgb) { return (rgb >> 16) > 0xC0 && int(rgb >> 16) > int(rgb & 255) + 0x40; };
+    const auto rim = [](uint32_t rgb) {  // the spectacles' dark brown wire
+        return (rgb >> 16) >= 0x48 && (rgb >> 16) < 0x70 && (rgb & 255) < 0x30;
+    };
     const Cover covers[] = {
         {"cottage", "cottage.png", "scene_cottage", {912, 621}, {909, 611}, +brown, +dark},
+        {"cottage", "cottage.png", "scene_cottage", {652, 412}, {636, 412}, +paper, +rim},
         {"loft", "start.png", "scene_loft", {410, 602}, {400, 596}, +cloth, +red},
         {"lamp_room", "start.png", "scene_lamp_room", {145, 474}, {110, 472}, +paper, +brass},
     };
@@ -333,6 +338,62 @@ TEST_F(HiddenObjectScenesTest, EachSceneHidesSomeOfItsFindsPartlyUnderOtherThing
         EXPECT_TRUE(cover.isCover(under)) << cover.run << ": the cover " << std::hex << under;
         EXPECT_TRUE(cover.isFind(shown)) << cover.run << ": the find beside it " << std::hex << shown;
         goldentest::ExpectGoldenFile(run.Frame(cover.frame), cover.golden, 0.02);
+    }
+}
+
+// The mean of each colour channel over a square of `size` pixels from (x, y).
+struct Rgb {
+    double r, g, b;
+};
+Rgb MeanRgb(const CapturedPicture& picture, int x, int y, int size = 8)
+{
+    Rgb sum{0, 0, 0};
+    for (int row = y; row < y + size; ++row)
+        for (int column = x; column < x + size; ++column) {
+            const uint32_t rgb = picture.At(column, row);
+            sum.r += rgb >> 16 & 255;
+            sum.g += rgb >> 8 & 255;
+            sum.b += rgb & 255;
+        }
+    const double n = size * size;
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+// The largest difference of a channel between two colours.
+double Apart(const Rgb& a, const Rgb& b)
+{
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+// Each scene sets look-alikes of its finds among its clutter, none of them on its list: a
+// brass bottle cap beside the cottage's thimble on the sill and a copper coat button on its
+// desk, of the pennies' copper and the desk's brown alike; plain amber beads in the loft's
+// net among the floats. Each is of its find's colour, and the cap and the bead stand out
+// from what lies beside them as their finds do.
+TEST_F(HiddenObjectScenesTest, EachSceneSetsLookAlikesOfItsFindsOffItsList)
+{
+    struct LookAlike {
+        const char* run;
+        const char* frame;
+        const char* name;
+        Point decoy, find, beside;
+        bool standsOut;
+    };
+    const LookAlike lookAlikes[] = {
+        {"cottage", "cottage.png", "the cap by the thimble", {712, 330}, {672, 326}, {740, 330}, true},
+        {"cottage", "cottage.png", "the button on the desk", {556, 414}, {119, 188}, {580, 426}, false},
+        {"loft", "start.png", "a bead among the floats", {146, 326}, {228, 296}, {170, 346}, true},
+    };
+    for (const LookAlike& look : lookAlikes) {
+        const CapturedPicture picture(Played(look.run).Frame(look.frame));
+        ASSERT_TRUE(picture.FullSize()) << look.run;
+        const Rgb decoy = MeanRgb(picture, look.decoy.x, look.decoy.y);
+        EXPECT_LT(Apart(decoy, MeanRgb(picture, look.find.x, look.find.y)), 40.0) << look.name;
+        const double beside = Apart(decoy, MeanRgb(picture, look.beside.x, look.beside.y));
+        if (look.standsOut)
+            EXPECT_GT(beside, 40.0) << look.name;
+        else
+            EXPECT_LT(beside, 40.0) << look.name << " matches what it lies on";
     }
 }
 
