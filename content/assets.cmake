@@ -305,6 +305,7 @@ content_paint(world locations/lamp_room/Clockwork/cog_small_m.png obj_cog_small.
 # shelf, its swinging lamp, the crab, bucket and key, the signal lamp's cage, its light and the
 # keeper's chart and letter; the lamp's close-up with its shutters and lit lens.
 content_paint(world locations/keepers_tale/Cave/back.jpg sea_cave.recipe)
+content_paint(world locations/keepers_tale/Cave/lantern.png obj_lit_lantern.recipe)
 content_paint(world locations/keepers_tale/Cave/dark.png sea_cave_dark.recipe)
 content_paint(world locations/keepers_tale/Cave/ripple.png cave_ripple.recipe)
 content_paint(world locations/keepers_tale/Cave/tide.png cave_tide.recipe)

@@ -137,8 +137,9 @@ const std::string kSecondVisitScript = kToTheMenu + "10000 click 512 524\n"
                                        "32800 capture letter_again.png\n"
                                        "33000 click 700 500\n"  // the letter
                                        "35500 capture letter_read.png\n"
-                                       "49000 click 512 400\n"  // on to the menu
-                                       "51500 close\n";
+                                       "52500 capture prompt.png\n"  // the cave darkened, "Click to continue"
+                                       "53000 click 512 400\n"       // on to the menu
+                                       "55500 close\n";
 
 class SampleExtraTest : public programtest::PlayedRunsTest<SampleExtraTest> {
 public:
@@ -382,8 +383,8 @@ TEST_F(SampleExtraTest, TheLensWaitsForItsShuttersAndTheTideTurnsForTheNextVisit
     EXPECT_LT(cave.Mean(876, 12, 64, 64) * 2, cave.Mean(804, 12, 64, 64)) << "no photo button beside the diary";
 }
 
-// The second visit finds the tide in; the player's lantern shows the keeper's chalk marks
-// while it is on; the chart now unbolts the lamp, which lights the cave while the display
+// The second visit finds the tide in; the player's lantern, held up where its beam starts,
+// shows the keeper's chalk marks while it is on; the chart now unbolts the lamp, which lights the cave while the display
 // steps aside, and the close-up is done with; the keeper's letter shows in the light, the
 // display comes back, and reading the letter ends the tale.
 TEST_F(SampleExtraTest, TheLanternShowsTheChalkAndTheLampUnboltedLightsTheCaveAndTheLetter)
@@ -400,6 +401,12 @@ TEST_F(SampleExtraTest, TheLanternShowsTheChalkAndTheLampUnboltedLightsTheCaveAn
     EXPECT_GT(PaleCount(chalk, 410, 305, 220, 150), 300) << "no chalk marks in the lantern's light";
     EXPECT_EQ(PaleCount(tide, 410, 305, 220, 150), 0);
     EXPECT_GT(lit.Mean(300, 380, 200, 100), 2 * cave.Mean(300, 380, 200, 100)) << "the cave out of the dark";
+    // The beam shines from the player's lantern, held up over the water where it starts: its
+    // red foot under its bright glass while the light is on, only dark water while it is off.
+    const uint32_t foot = chalk.At(512, 607);
+    EXPECT_TRUE((foot >> 16) > 0x80 && int(foot >> 16) > int(foot >> 8 & 255) + 0x40) << std::hex << foot;
+    EXPECT_GT(chalk.Mean(508, 586, 8, 8), 200.0) << "the lantern's glass";
+    EXPECT_LT(tide.Mean(504, 586, 16, 24), 40.0) << "no lantern with the light off";
     EXPECT_LT(lit.Mean(804, 12, 64, 64) * 1.5, letter.Mean(804, 12, 64, 64)) << "the display away, then back";
     EXPECT_GT(letter.Mean(675, 480, 50, 40), lit.Mean(675, 480, 50, 40) + 5) << "the letter in the light";
 }
@@ -430,7 +437,8 @@ std::string TaskDone(const std::string& profile, const std::string& id)
 
 // A new player is told where the tale begins (once, at the first visit), and what the locked
 // cage, the guarding crab and the chart (before the lamp is out of its cage) want; the lamp lit and the letter read close the tale's two tasks. The letter lies
-// open over the cave, its two paragraphs apart, before a click ends the tale.
+// open over the cave, its two paragraphs apart, and is still there, dimmed, under "Click to
+// continue" until a click ends the tale.
 TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLetterRead)
 {
     const SampleRun& run = Played("keepers_tale");
@@ -465,6 +473,18 @@ TEST_F(SampleExtraTest, TheTaleOpensWithAWordOnTheCaveAndEndsWithTheKeepersLette
         for (int x = 400; x < 624; x += 2)
             paperUnderPrompt += IsParchment(letter.At(x, y));
     EXPECT_EQ(paperUnderPrompt, 0);
+    // When "Click to continue" shows on the darkened cave, the letter still lies over it,
+    // dimmed with it: its paper paler than the cave's wall beside it, and the prompt's grey
+    // letters under it.
+    const CapturedPicture prompt(run.Frame("prompt.png"));
+    ASSERT_TRUE(prompt.FullSize());
+    EXPECT_GT(int(prompt.At(300, 250) >> 16), int(prompt.At(100, 250) >> 16) + 15)
+        << std::hex << prompt.At(300, 250) << " " << prompt.At(100, 250);
+    int promptLetters = 0;
+    for (int y = 440; y < 476; ++y)
+        for (int x = 430; x < 594; ++x)
+            promptLetters += (prompt.At(x, y) >> 16) > 0x60u;
+    EXPECT_GT(promptLetters, 150);
 }
 
 // Entering the cave writes the diary's page for it, once over the two visits; the diary opens
