@@ -70,7 +70,8 @@ function(tesk_test_folder folder)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${folder}")
-  add_executable(${name} ${sources})
+  # Each test starts with the engine's generator seeded as in a fresh process.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/EachTestSeeded.cpp)
   # The tests' own code is compiled without optimization, which takes the compiler half the
   # time of -O1 on these files; the code under test keeps the build's optimization.
   target_compile_options(${name} PRIVATE ${TESK_WARNINGS} -O0 ${TESK_TEST_FLAGS} ${TESK_TEST_PCH_OPTIONS})
@@ -78,7 +79,7 @@ function(tesk_test_folder folder)
   target_compile_definitions(${name} PRIVATE
       TESK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
       TESK_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tesk_core GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and the standard headers most tests include, parsed once per executable: they
   # are two fifths of the compiler's time on a test file.
   target_precompile_headers(${name} PRIVATE ${TESK_TEST_PCH_HEADERS})
@@ -90,8 +91,17 @@ function(tesk_test_folder folder)
   endif()
   set(entries "")
   set(all_patterns "")
+  set(program_patterns "")
   foreach(source IN LISTS sources)
     file(READ ${source} text)
+    # Suites whose tests run the program in processes of its own (played runs, and the suites
+    # named ...ProgramTest).
+    string(REGEX MATCHALL "class[ \t\r\n]+[A-Za-z0-9_]+[ \t\r\n]*:[ \t\r\n]*public[ \t\r\n]+programtest::PlayedRunsTest<"
+           played "${text}")
+    foreach(match IN LISTS played)
+      string(REGEX REPLACE "^class[ \t\r\n]+([A-Za-z0-9_]+).*" "\\1" suite "${match}")
+      list(APPEND program_patterns "${suite}.*")
+    endforeach()
     string(FIND "${text}" "SetUpTestSuite" shared)
     string(FIND "${text}" "SetUpTestCase" shared_old)
     file(STRINGS ${source} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
@@ -102,6 +112,9 @@ function(tesk_test_folder folder)
       set(macro ${CMAKE_MATCH_1})
       set(suite ${CMAKE_MATCH_2})
       set(test ${CMAKE_MATCH_3})
+      if(suite MATCHES "ProgramTest$" AND NOT "${suite}.*" IN_LIST program_patterns)
+        list(APPEND program_patterns "${suite}.*")
+      endif()
       set(alone OFF)
       if(shared EQUAL -1 AND shared_old EQUAL -1)
         if(macro STREQUAL "TEST")
@@ -132,4 +145,16 @@ function(tesk_test_folder folder)
   string(REPLACE ";" ":" filter "${all_patterns}")
   add_test(NAME ${name}.others COMMAND ${name} --gtest_brief=1 --gtest_filter=-${filter})
   set_tests_properties(${name}.others PROPERTIES ENVIRONMENT "${environment}")
+  # The executable once more as one process, so that a test that leans on what an earlier one
+  # left behind, or on their order, fails. The suites that run the program in processes of its
+  # own are left out: they share nothing in this process, and their runs are the longest part.
+  # Label "whole": `ctest -LE whole` leaves these out while iterating.
+  if(program_patterns)
+    string(REPLACE ";" ":" filter "${program_patterns}")
+    set(filter --gtest_filter=-${filter})
+  else()
+    set(filter "")
+  endif()
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_brief=1 ${filter})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" LABELS whole COST 20)
 endfunction()
