@@ -9,6 +9,8 @@ LocationLoadingThread::LocationLoadingThread(const nstd::string& location, Build
     // The name crosses to the worker as its own copy of the characters.
     : mLocation(location.c_str()), mBuilder(std::move(builder))
 {
+    // The location's board waits for it.
+    HoldClockWhileRunning();
 }
 
 // The owners join the worker before the last reference goes.

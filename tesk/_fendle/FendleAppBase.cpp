@@ -110,7 +110,8 @@ class FendleAppBase::MyImpl {
 public:
     class AppLoadingThread : public tesk::thread::Thread {
     public:
-        explicit AppLoadingThread(FendleAppBase& app) : mApp(app) {}
+        // The title waits for it.
+        explicit AppLoadingThread(FendleAppBase& app) : mApp(app) { HoldClockWhileRunning(); }
 
     protected:
         void Run() override { mApp.LoadingThreadProc(); }

@@ -3,6 +3,7 @@
 #include "tesk/_platform/HeadlessDriver.h"
 #include "tesk/core/TeskCommon.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,11 +11,13 @@
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/InputTranslate.h"
+#include "tesk/_platform/WIN_FendleAppBase.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/LogWatch.h"
 #include "tesk/sound/AudioMixer.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace Fendle {
 
@@ -30,8 +33,53 @@ constexpr uint32_t kMaxSoundPassesPerFeed = 200;
 // never writes the line still ends.
 constexpr uint32_t kMaxWaitMs = 600000;
 
+// A loading thread may hold the clock this long in real time (seconds; TESK_HOLD_LIMIT sets
+// another); one that runs longer (a script without end as it builds) lets the clock go on, so
+// the script's later steps (a close) still come.
+constexpr int kDefaultHoldLimitS = 120;
+
+int HoldLimitSeconds()
+{
+    const char* value = std::getenv("TESK_HOLD_LIMIT");
+    const int seconds = value != nullptr ? std::atoi(value) : 0;
+    return seconds > 0 ? seconds : kDefaultHoldLimitS;
+}
+// How often the frame loop looks whether the held clock is free again.
+constexpr uint32_t kHoldPollMs = 1;
+
+// Set once a hold has outlasted kMaxHold; cleared when nothing holds the clock any more.
+bool gHoldOutlasted = false;
+
+// While a worker the frames wait for runs, the clock stands: the frame loop waits here in
+// real time, handing the worker what it asks of the main thread, and the frames after
+// find it finished at the virtual time it started. A run's timeline is thereby the same
+// on a quiet and on a loaded machine.
+void WaitWhileHeld()
+{
+    if (!tesk::MsTimer::VirtualClockHeld()) {
+        gHoldOutlasted = false;
+        return;
+    }
+    if (gHoldOutlasted)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::seconds limit(HoldLimitSeconds());
+    while (tesk::MsTimer::VirtualClockHeld()) {
+        if (FendleAppBase* app = FendleAppBase::Instance())
+            WIN_FendleAppBase::RunMainThreadCalls(*app);
+        if (std::chrono::steady_clock::now() - start > limit) {
+            TESK_LOG << "Headless: a loading thread has run for " << limit.count()
+                     << " s; the virtual clock goes on without it\n";
+            gHoldOutlasted = true;
+            return;
+        }
+        tesk::thread::Sleep(kHoldPollMs);
+    }
+}
+
 void AdvanceClock(uint32_t ms)
 {
+    WaitWhileHeld();
     tesk::MsTimer::AdvanceVirtualClock(ms);
 }
 

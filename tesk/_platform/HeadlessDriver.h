@@ -18,8 +18,9 @@ class HeadlessBackend;
 // focus lost|gained; minimize; restore; resize w h; close; capture <file>;
 // wait <text>: the steps after it wait until a log line written since the previous wait
 // (or the start) holds the text, and keep their distance to it (the driver gives up after
-// ten minutes of the virtual clock). A run thereby does not depend on how fast a loading
-// thread is beside the virtual clock.
+// ten minutes of the virtual clock).
+// The clock stands while a loading thread the frames wait for runs (the frame loop waits for
+// it in real time), so a script's times mean the same however fast the machine is.
 // When the script has run out the driver closes the window: a headless run has nothing
 // else to wait for.
 class HeadlessDriver {

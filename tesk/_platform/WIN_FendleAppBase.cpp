@@ -83,6 +83,11 @@ void WIN_FendleAppBase::SetRenderFactory(RenderFactory factory)
     gRenderFactory = factory ? factory : MakeDeviceRender;
 }
 
+void WIN_FendleAppBase::RunMainThreadCalls(FendleAppBase& app)
+{
+    app.RunMainThreadCalls();
+}
+
 WIN_FendleAppBase::WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend)
     : mApp(app), mBackend(std::move(backend))
 {

@@ -30,6 +30,9 @@ public:
     // The renderer made with the first window; by default the renderer over the software
     // device, presenting into the back end.
     static void SetRenderFactory(RenderFactory factory);
+    // Runs the work other threads have handed to the application's main thread: a headless
+    // run that holds its clock for a loading thread does so while it waits. Main thread only.
+    static void RunMainThreadCalls(FendleAppBase& app);
 
     WIN_FendleAppBase(FendleAppBase& app, std::unique_ptr<WindowBackend> backend);
     ~WIN_FendleAppBase() override;

@@ -25,6 +25,7 @@ uint32_t StartMs()
 
 std::atomic<bool> gVirtual{false};
 std::atomic<uint32_t> gVirtualNow{0};
+std::atomic<int> gHolds{0};
 
 } // namespace
 
@@ -54,6 +55,21 @@ void MsTimer::UseRealClock()
 bool MsTimer::IsVirtual()
 {
     return gVirtual.load(std::memory_order_acquire);
+}
+
+void MsTimer::HoldVirtualClock()
+{
+    gHolds.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void MsTimer::ReleaseVirtualClock()
+{
+    gHolds.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+bool MsTimer::VirtualClockHeld()
+{
+    return gHolds.load(std::memory_order_acquire) > 0;
 }
 
 uint32_t TimeMs()

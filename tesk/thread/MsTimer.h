@@ -18,6 +18,14 @@ public:
     // Back to the real clock, counting from program start.
     static void UseRealClock();
     static bool IsVirtual();
+
+    // Work the frames wait for (a loading thread) holds a headless run's virtual clock from
+    // its start to its end, so that the run's timeline does not depend on how fast that work
+    // is beside the frames: the headless driver does not move the clock while it is held.
+    // Holds nest; each Hold is matched by one Release.
+    static void HoldVirtualClock();
+    static void ReleaseVirtualClock();
+    static bool VirtualClockHeld();
 };
 
 uint32_t TimeMs();

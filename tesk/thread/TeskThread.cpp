@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tesk/core/Debug.h"
+#include "tesk/thread/MsTimer.h"
 #include "tesk/thread/SignalStack.h"
 
 namespace tesk::thread {
@@ -35,9 +36,15 @@ bool Thread::Start()
     if (!mState.compare_exchange_strong(expected, kStarted, std::memory_order_acq_rel))
         return false;
     std::lock_guard<std::mutex> guard(mJoinLock);
+    // Held before the worker exists, so the frame that starts it is the last one before the
+    // clock stands.
+    if (mHoldsClock)
+        MsTimer::HoldVirtualClock();
     try {
         mHandle = std::thread(&Thread::ThreadProc, this);
     } catch (const std::system_error& error) {
+        if (mHoldsClock)
+            MsTimer::ReleaseVirtualClock();
         // The state stays started, so this object can never be started again.
         TESK_RTNEVER("thread creation failed: " << error.what());
         return false;
@@ -62,8 +69,14 @@ int Thread::ThreadProc(Thread* self)
     SignalStack signalStack;
     tCurrentWorker = self;
     self->mId.store(std::this_thread::get_id(), std::memory_order_release);
+    // Read now: once the state reads finished the owner may destroy the object.
+    const bool holdsClock = self->mHoldsClock;
     self->Run();
     self->mState.store(kFinished, std::memory_order_release);
+    // Released only after the state reads finished, so the first frame after the clock moves
+    // again finds the worker finished.
+    if (holdsClock)
+        MsTimer::ReleaseVirtualClock();
     return 0;
 }
 

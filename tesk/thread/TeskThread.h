@@ -32,6 +32,10 @@ public:
 
 protected:
     virtual void Run() = 0;
+    // Marks a worker whose end the frames wait for (a loading thread): from Start until its
+    // state reads finished it holds the virtual clock (MsTimer::HoldVirtualClock). Called
+    // before Start.
+    void HoldClockWhileRunning() { mHoldsClock = true; }
 
 private:
     static int ThreadProc(Thread* self);
@@ -41,6 +45,7 @@ private:
     // Stored by Start and by the worker itself, so the worker sees it from its first step.
     std::atomic<std::thread::id> mId;
     std::mutex mJoinLock;
+    bool mHoldsClock = false;
 };
 
 void Sleep(uint32_t milliseconds);

@@ -1,5 +1,5 @@
-// The headless driver plays its input script at the script's virtual times and closes
-// the window when the script has run out.
+// The headless driver plays its input script at the script's virtual times, holds its clock
+// while a loading thread runs, and closes the window when the script has run out.
 #include "AppFixture.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/HeadlessDriver.h"
@@ -9,6 +9,9 @@
 #include "tesk/sound/Sound.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace testapp;
 
@@ -143,4 +146,35 @@ TEST(HeadlessDriverInput, ADragBetweenFarPointsEndsWhereItWasTold)
     }
     EXPECT_GT(moves, 4);
     backend.DestroyMainWindow();
+
+// A loading thread holds the virtual clock: the frame loop waits for it in real time, showing
+// meanwhile what it asks the main thread for, and the frame after finds it finished. However
+// long the loading takes, the clock has moved by one frame's sleep only.
+TEST_F(AppTest, TheClockStandsWhileTheLoadingThreadRuns)
+{
+    Fendle::HeadlessDriver driver;
+    app->loadingStarted = true;
+    app->releaseLoading = false;
+    app->loadingPopup = "Missing: pics/none";
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Paced().SetFrameSettings(10, 1);
+    const uint32_t started = tesk::TimeMs();
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        app->releaseLoading = true;
+    });
+    int passes = 0;
+    while (!app->IsLoadingFinished() && passes < 1000) {
+        ASSERT_TRUE(app->UpdateAppStep());
+        ++passes;
+    }
+    release.join();
+    EXPECT_TRUE(app->IsLoadingFinished());
+    EXPECT_LE(tesk::TimeMs() - started, 40u) << "the clock stood while the loading thread ran";
+    EXPECT_EQ(app->Boxes().boxes, std::vector<std::string>{"Popup: Missing: pics/none"});
+    EXPECT_EQ(app->Boxes().onMainThread, std::vector<bool>{true});
+    // Nothing holds the clock any more: the frames move it again.
+    ASSERT_TRUE(app->UpdateAppStep());
+    EXPECT_GT(tesk::TimeMs() - started, 0u);
+    EXPECT_FALSE(tesk::MsTimer::VirtualClockHeld());
 }
