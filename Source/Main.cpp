@@ -6,9 +6,14 @@
 #include "tesk/_platform/StartupRegistrations.h"
 #include "tesk/core/Debug.h"
 
+// No display and no input script: the program did not start.
+constexpr int kNothingToShow = 2;
+
 int main(int argc, char** argv)
 {
     tesk::StartupRegistrations startup(argc, argv);
+    if (tesk::NothingToShow())
+        return kNothingToShow;
     static char text[CommandLine::kBufferSize * 2];
     JoinArguments(argc, argv, text, sizeof text);
     static CommandLine arguments(text);

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace Fendle {
@@ -136,9 +138,19 @@ uint32_t VirtualKeyOf(int sdlKey)
 
 bool SdlBackend::Available()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // Without a display the library falls back to drivers that show nothing ("offscreen",
+    // "dummy"): a window there would play on unseen. Only a run that names such a driver
+    // (SDL_VIDEODRIVER) gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool unseen = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (unseen && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
 }
 
 SdlBackend::SdlBackend()

@@ -27,7 +27,8 @@ struct SdlCommandModifiers {
 
 class SdlBackend : public WindowBackend {
 public:
-    // False when SDL's video cannot start (no display).
+    // False when SDL's video cannot start (no display), or starts only on a driver that
+    // shows nothing which the environment did not name.
     static bool Available();
 
     SdlBackend();

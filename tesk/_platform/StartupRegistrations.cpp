@@ -2,6 +2,7 @@
 #include "tesk/_platform/StartupRegistrations.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,8 @@ namespace {
 // when it makes its back end.
 std::unique_ptr<Fendle::HeadlessDriver> gDriver;
 bool gHeadless = false;
+// Set when there is neither a display nor an input script.
+bool gNothingToShow = false;
 
 Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
 {
@@ -111,15 +114,23 @@ const char* FindSwitchValue(int argc, char** argv, const char* prefix)
 
 } // namespace
 
-bool WantsHeadless(int argc, char** argv)
+bool HeadlessAsked(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-headless") == 0)
             return true;
     const char* env = std::getenv("TESK_HEADLESS");
-    if (env && std::strcmp(env, "1") == 0)
-        return true;
-    return !Fendle::SdlBackend::Available();
+    return env && std::strcmp(env, "1") == 0;
+}
+
+bool WantsHeadless(int argc, char** argv)
+{
+    return HeadlessAsked(argc, argv) || !Fendle::SdlBackend::Available();
+}
+
+bool NothingToShow()
+{
+    return gNothingToShow;
 }
 
 StartupRegistrations::StartupRegistrations(int argc, char** argv)
@@ -130,14 +141,27 @@ StartupRegistrations::StartupRegistrations(int argc, char** argv)
     InstallSoundHooks();
     InstallCrashHooks();
     mCrashReporter = std::make_unique<crash::FilterInstaller>();
-    gHeadless = WantsHeadless(argc, argv);
+    const bool asked = HeadlessAsked(argc, argv);
+    gHeadless = asked || !Fendle::SdlBackend::Available();
     if (gHeadless) {
         gDriver = std::make_unique<Fendle::HeadlessDriver>();
         const char* script = FindSwitchValue(argc, argv, "-script:");
         if (!script)
             script = std::getenv("TESK_INPUT_SCRIPT");
-        if (script)
+        if (script) {
             gDriver->LoadScriptFile(script);
+        } else if (!asked) {
+            // No display and nothing to play: the program says so and does not start.
+            gNothingToShow = true;
+            std::fputs("No display could be opened, and no input script was given: there is nothing to show or "
+                       "play.\nStart the game where a display is (DISPLAY or WAYLAND_DISPLAY set), or play it "
+                       "headless with an input script: -script:<file> (or TESK_INPUT_SCRIPT=<file>).\n",
+                       stderr);
+        } else {
+            std::fputs("Headless without an input script: the game starts and ends at its first frame "
+                       "(-script:<file> plays one).\n",
+                       stderr);
+        }
     }
     Fendle::WinPlatform::SetFactory(MakeWindowLayer);
     Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgetManager);

@@ -23,7 +23,12 @@ private:
 };
 
 // Headless when the switch "-headless" is given, TESK_HEADLESS is 1, or no display can
-// be opened.
+// be opened (a fallback driver that shows nothing counts as none).
 bool WantsHeadless(int argc, char** argv);
+
+// True when the registrations found no display, were not asked for a headless run and were
+// given no input script: the program has nothing to show or play, and ends without starting
+// (the registrations have told the user what would give it a window or a script).
+bool NothingToShow();
 
 } // namespace tesk
