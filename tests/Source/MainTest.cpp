@@ -604,4 +604,25 @@ TEST_F(ProgramTest, NoPropertiesFileIsAFailedStart)
     EXPECT_EQ(Run("/"), 3);
 }
 
+// Started where no display can be opened and without an input script, the program says what
+// would give it a window or a script and ends before it starts, instead of playing on unseen.
+TEST(NoDisplayProgramTest, WithoutADisplayOrAScriptTheProgramSaysSoAndEnds)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tesk-nodisplay-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u TESK_HEADLESS -u SDL_VIDEODRIVER -u TESK_INPUT_SCRIPT APPDATA='" +
+        (folder / "appdata").string() + "' timeout 120 '" + (fs::path(TESK_BUILD_DIR) / "game" / "vantrel").string() +
+        "' >'" + (folder / "output.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadFile(folder / "output.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
+    EXPECT_NE(output.find("No display could be opened, and no input script was given"), std::string::npos) << output;
+    EXPECT_NE(output.find("DISPLAY"), std::string::npos) << output;
+    EXPECT_NE(output.find("-script:<file>"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(folder / "appdata")) << "the program did not start";
+    fs::remove_all(folder);
+}
+
 } // namespace

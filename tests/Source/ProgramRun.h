@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -73,7 +74,9 @@ public:
     SampleRun& operator=(const SampleRun&) = delete;
 
     // Runs the game with the script, whose "capture" lines name files of Frames(); true when
-    // the program ended with exit code 0. Each run's log is kept.
+    // the program ended with exit code 0. Each run's log is kept. A program that did not start
+    // (no log written: the executable or its folder out of reach, a command that failed) is
+    // reported as that, with what the command printed, and not as a wrong result.
     bool Play(const std::string& script)
     {
         std::string lines;
@@ -96,14 +99,33 @@ public:
         // there.
         const std::string place = mPlace.empty() ? std::string() : "cd '" + mPlace.string() + "' && ";
         const std::string command = place + mPrefix + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
-                                    (sampletest::kGameFolder / "vantrel").string() +
-                                    "' -script:" + (mFolder / "input.txt").string() +
-                                    (mPlace.empty() ? "" : " -ard=cwd") + " >/dev/null 2>&1";
+                                    (mGame / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
+                                    (mPlace.empty() ? "" : " -ard=cwd") + " >'" + (mFolder / "output.txt").string() +
+                                    "' 2>&1";
+        // The log of an earlier run is emptied (not removed: a read-only folder keeps it
+        // writable), so that a run which writes none shows.
+        const fs::path log = Data() / "vantrel.log";
+        std::error_code ignored;
+        if (fs::exists(log))
+            fs::resize_file(log, 0, ignored);
         const int status = std::system(command.c_str());
-        mLastLog = ReadFile(Data() / "vantrel.log");
+        mLastLog = ReadFile(log);
+        mStarted = !mLastLog.empty();
+        const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!mStarted || !ended) {
+            // What the program printed (a sanitizer's report), and why it did not start.
+            std::string output = ReadFile(mFolder / "output.txt");
+            if (output.size() > 8000)
+                output = output.substr(output.size() - 8000);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (!mStarted)
+                ADD_FAILURE() << "the program did not start (exit status " << code << "): " << command << "\n" << output;
+            else
+                std::cerr << "the program ended with exit status " << code << ": " << command << "\n" << output;
+        }
         mLogs += mLastLog;
         mProfiles.push_back(Profile());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ended;
     }
 
     // From now on the runs read the sample game with these loose files laid over it (paths
@@ -130,6 +152,29 @@ public:
         mDataName = dataName;
     }
 
+    // From now on the runs play a copy of the game and its content in the run's folder, which
+    // every user may read, run and write in: for a run under another user (CommandPrefix),
+    // who may not enter the folders the game was built in.
+    void CopyGameForAll()
+    {
+        const fs::path copy = mFolder / "game";
+        fs::create_directories(copy);
+        fs::copy_file(sampletest::kGameFolder / "vantrel", copy / "vantrel");
+        for (const char* folder : {"_datapaks", "_datadirs"})
+            fs::copy(sampletest::kGameFolder / folder, copy / folder, fs::copy_options::recursive);
+        // The copies keep the modes of a build that may have been private to its owner.
+        fs::permissions(copy, fs::perms::all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(copy))
+            fs::permissions(entry.path(),
+                            entry.is_directory() || entry.path() == copy / "vantrel"
+                                ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec
+                                : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                            fs::perm_options::add);
+        mGame = copy;
+        mPlace = copy;
+    }
+
     // What stands before the program on the command line of the runs from now on: variables
     // ("NAME=value"), the shell's limits ("ulimit -f 128;"), or a program that runs it under
     // another user and ends with "env".
@@ -146,6 +191,8 @@ public:
     const std::string& Log() const { return mLogs; }
     // The log of the last run alone.
     const std::string& LastLog() const { return mLastLog; }
+    // Whether the last run's program started (wrote its log).
+    bool Started() const { return mStarted; }
     // The first player's saved game.
     std::string Profile() const { return ReadFile(Data() / "0" / "Profile.xml"); }
     // The first player's saved game as it was when run i (from 0) ended.
@@ -153,23 +200,21 @@ public:
 
 private:
     fs::path mFolder;
+    fs::path mGame = sampletest::kGameFolder;  // the executable's folder
     fs::path mPlace;  // where the program runs, when not in the game's own folder
     std::string mDataName = "GullrockLight";
     std::string mPrefix;
     std::string mLogs;
     std::string mLastLog;
+    bool mStarted = false;
     std::vector<std::string> mProfiles;
 };
 
-// Whether the runs of the real program are left out: under the thread sanitizer its program
-// would take minutes per run, and without the sample content there is nothing to play.
+// Whether the runs of the real program are left out: without the sample content there is
+// nothing to play.
 inline bool RunsLeftOut()
 {
-#if defined(__SANITIZE_THREAD__)
-    return true;
-#else
     return !sampletest::SampleGameBuilt();
-#endif
 }
 
 // The runs of one test suite, started together so that the suite waits for its longest run
@@ -249,10 +294,7 @@ protected:
     static void TearDownTestSuite() { sRuns.reset(); }
     void SetUp() override
     {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "the playthroughs run in the AddressSanitizer suite, not under the thread sanitizer";
-#endif
-        if (!sampletest::SampleGameBuilt())
+        if (!sRuns)
             GTEST_SKIP() << "the sample content is not built";
     }
     static const SampleRun& Played(const std::string& name) { return sRuns->Played(name); }

@@ -102,12 +102,14 @@ protected:
 // file changes. Writable again, the options are saved and a photo lands.
 TEST_F(SaveFailureProgramTest, ReadOnlyFoldersAreToldOnceHarmNothingAndTheNextSaveWrites)
 {
-    // Root may write anywhere: the run goes as "nobody", which owns the files.
+    // Root may write anywhere: the run goes as "nobody", which owns the files. The runs play a
+    // copy of the game that "nobody" may read, wherever the game was built.
     std::string asOther;
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "running as root without setpriv";
+            GTEST_SKIP() << "running as root without setpriv, which the run as another user needs";
         asOther = "setpriv --reuid=65534 --regid=65534 --clear-groups env";
+        mRun->CopyGameForAll();
     }
     std::string log = Play(std::string(kToTheMenu) + kNewPlayer +
                            "14000 cm cm:app.devmode\n14100 cm cm:location.start 1\n"

@@ -304,9 +304,6 @@ TEST_F(SampleHintsTest, TheBoatmanTellsOfTheRockPoolOnceAndTheHintLeavesHimForTh
 // screen.
 TEST(SampleHintsProgramTest, TheDeveloperInformationShowsTheHintStates)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the program runs in the AddressSanitizer suite";
-#endif
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     programtest::SampleRun run(std::filesystem::temp_directory_path() /
