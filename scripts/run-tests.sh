@@ -28,9 +28,10 @@ run_tsan() {
   cd "$ROOT/build/tsan-tests"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local pattern
-  # An executable that ctest runs in parts has entries <name>.<part>.
+  # An executable that ctest runs in parts has entries <name>.<part>; its whole-process entry
+  # runs in the sanitizer suite only.
   pattern="^($(IFS='|'; echo "${TSAN_TESTS[*]}"))(\\..+)?\$"
-  ctest --output-on-failure -j "$JOBS" -R "$pattern" "$@"
+  ctest --output-on-failure -j "$JOBS" -R "$pattern" -LE whole "$@"
 }
 
 if [ "${1:-}" = "--tsan" ]; then
