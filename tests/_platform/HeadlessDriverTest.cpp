@@ -146,6 +146,7 @@ TEST(HeadlessDriverInput, ADragBetweenFarPointsEndsWhereItWasTold)
     }
     EXPECT_GT(moves, 4);
     backend.DestroyMainWindow();
+}
 
 // A loading thread holds the virtual clock: the frame loop waits for it in real time, showing
 // meanwhile what it asks the main thread for, and the frame after finds it finished. However
