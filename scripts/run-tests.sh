@@ -14,18 +14,26 @@ JOBS="${TESK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # The test executables whose tests start threads: the thread library, the core (event bus
 # from several threads), images and resource loading, sound, the application's loading
 # thread and the crash reporter's fault on other threads, the level tests (a level built on
-# a loading thread) and the game's location loading thread (its program tests run the game
+# a loading thread) and the game's location loading thread (its program tests play the game
 # itself, so the game is built too), and the software device's band threads.
 TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test__platform_swdevice test_Source_GAME test_Source)
 TSAN_EXTRA_TARGETS=(vantrel)
+TSAN_DIR="$ROOT/build/tsan-tests"
 
 run_tsan() {
-  # No content generation and no other targets: the build stays small.
-  build_tree "$ROOT/build/tsan-tests" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
+  # No content generation and no other targets: the build stays small. The sample game comes
+  # from the sanitizer tree (built there first when missing), and the program tests play it
+  # beside this tree's game.
+  build_tree "$SANITIZE_DIR" --targets content -- "${SANITIZE_ARGS[@]}"
+  build_tree "$TSAN_DIR" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_TEST_FLAGS=-gline-tables-only \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
-  cd "$ROOT/build/tsan-tests"
+  for folder in _datapaks _datadirs; do
+    rm -rf "$TSAN_DIR/game/$folder"
+    cp -R "$SANITIZE_DIR/game/$folder" "$TSAN_DIR/game/$folder"
+  done
+  cd "$TSAN_DIR"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   local pattern
   # An executable that ctest runs in parts has entries <name>.<part>; its whole-process entry

@@ -1,7 +1,13 @@
 // The built sample game, for tests that read it: where it lies, whether it is built, its mount.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#ifdef TESK_TEST_DATA_DIR
+#include <gtest/gtest.h>
+#endif
 
 #include "tesk/core/Vfs.h"
 
@@ -9,10 +15,20 @@ namespace sampletest {
 
 inline const std::filesystem::path kGameFolder = std::filesystem::path(TESK_BUILD_DIR) / "game";
 
-// Whether the content build has made the package (the game's packages come as one set).
+// Whether the content build has made the package (the game's packages come as one set). In
+// CI (the variable CI set to "true") every test that plays the sample game runs: a missing
+// package fails the test that asked, which would otherwise pass as skipped.
 inline bool SampleGameBuilt(const char* requiredPak = "world.pak")
 {
-    return std::filesystem::exists(kGameFolder / "_datapaks" / requiredPak);
+    if (std::filesystem::exists(kGameFolder / "_datapaks" / requiredPak))
+        return true;
+#ifdef TESK_TEST_DATA_DIR
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+        ADD_FAILURE() << "the sample content is not built (" << (kGameFolder / "_datapaks" / requiredPak).string()
+                      << " is missing), and CI runs every test that plays it";
+#endif
+    return false;
 }
 
 // The packages and loose files of the game in `folder` over a fresh file system; false when
