@@ -1,6 +1,12 @@
 # Helpers that turn a source folder into a library and a test folder into a test executable.
 
 set(TESK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# The build scripts' trees (and so CI) turn every warning of the project's own code into an
+# error, with either compiler.
+option(TESK_WERROR "Treat the project's compiler warnings as errors" OFF)
+if(TESK_WERROR)
+  list(APPEND TESK_WARNINGS -Werror)
+endif()
 # Options for the test executables' own sources, after the build type's (the test command
 # gives them line tables only as debug information: the sanitizers' reports keep their files
 # and lines, and the compiler spends a third less time on the test files).

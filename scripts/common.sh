@@ -11,8 +11,10 @@ export CCACHE_NOHASHDIR=1
 # with the fuzzers' coverage as well, so that one build gives the game, its tests, the sample
 # content and the fuzz targets (scripts/run-tests.sh and scripts/run-fuzz.sh share it).
 SANITIZE_DIR="$ROOT/build/tests"
+# A compiler warning in the project's own code stops the build (in this tree and the
+# ThreadSanitizer tree, which GCC builds: CI thus builds with both compilers).
 SANITIZE_ARGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
-  -DTESK_SANITIZE=ON -DTESK_BUILD_FUZZ=ON -DTESK_TEST_FLAGS=-gline-tables-only
+  -DTESK_SANITIZE=ON -DTESK_BUILD_FUZZ=ON -DTESK_TEST_FLAGS=-gline-tables-only -DTESK_WERROR=ON
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1")
 
 build_tree() {

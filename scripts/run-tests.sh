@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the fuzz targets too, which scripts/run-fuzz.sh runs) and runs
 # every test; then builds the tests that start threads with ThreadSanitizer and runs them.
+# Any compiler warning of the project's code fails the build.
 #   run-tests.sh                 both suites
 #   run-tests.sh <ctest args>    the first suite only, with those ctest arguments (-R test_Source)
 #   run-tests.sh --tsan [args]   the ThreadSanitizer suite only
@@ -21,13 +22,13 @@ TSAN_EXTRA_TARGETS=(vantrel)
 TSAN_DIR="$ROOT/build/tsan-tests"
 
 run_tsan() {
-  # No content generation and no other targets: the build stays small. The sample game comes
-  # from the sanitizer tree (built there first when missing), and the program tests play it
-  # beside this tree's game.
+  # GCC builds this tree, so that CI compiles with both compilers. No content generation and
+  # no other targets: the build stays small. The sample game comes from the sanitizer tree
+  # (built there first when missing), and the program tests play it beside this tree's game.
   build_tree "$SANITIZE_DIR" --targets content -- "${SANITIZE_ARGS[@]}"
   build_tree "$TSAN_DIR" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_TEST_FLAGS=-gline-tables-only \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
+    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_TEST_FLAGS=-g1 -DTESK_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
   for folder in _datapaks _datadirs; do
     rm -rf "$TSAN_DIR/game/$folder"

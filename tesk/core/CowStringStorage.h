@@ -63,9 +63,11 @@ public:
 
     static void AddRef(Rep* rep) noexcept { tesk::AtomicIncrement(rep->references); }
 
+    // The empty representation is told by its address, which the compiler sees as well: a
+    // string it knows to hold the static block then has no path to the heap's free.
     static void Release(Rep* rep) noexcept
     {
-        if (tesk::AtomicDecrement(rep->references) == 0 && !rep->IsEmptyRep())
+        if (tesk::AtomicDecrement(rep->references) == 0 && rep != EmptyRep())
             Deallocate(rep);
     }
 
