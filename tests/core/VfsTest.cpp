@@ -195,8 +195,9 @@ TEST_F(VfsTest, NativePathsAndWrites)
     EXPECT_FALSE(tesk::vfs::OpenWrite(tesk::vfs::Path(""), std::ios::binary));
     EXPECT_FALSE(tesk::vfs::OpenWrite(tesk::vfs::Path((root / "no/such/folder/x").c_str()), std::ios::binary));
     fs::permissions(file, fs::perms::owner_read);
-    if (::access(file.c_str(), W_OK) != 0)  // root may write anyway
+    if (::access(file.c_str(), W_OK) != 0) {  // root may write anyway
         EXPECT_FALSE(tesk::vfs::OpenWrite(tesk::vfs::Path(file.c_str()), std::ios::binary));
+    }
 }
 
 TEST_F(VfsTest, LooseSymbolicLinksStayInsideTheMountedFolder)
