@@ -41,10 +41,12 @@ const std::vector<std::pair<std::string, uint32_t>>& KeyNameTable()
         std::vector<std::pair<std::string, uint32_t>> names;
         for (const KeyName& k : kFixedNames)
             names.emplace_back(k.name, k.code);
+        // The names are appended to, not made with operator+ on a literal, of which GCC 12's
+        // optimizer wrongly warns that it copies overlapping memory (-Wrestrict).
         for (uint32_t i = 0; i < 10; ++i)
-            names.emplace_back("NUMPAD" + std::to_string(i), 96 + i);
+            names.emplace_back(std::string("NUMPAD").append(std::to_string(i)), 96 + i);
         for (uint32_t i = 1; i <= 24; ++i)
-            names.emplace_back("F" + std::to_string(i), 111 + i);
+            names.emplace_back(std::string("F").append(std::to_string(i)), 111 + i);
         return names;
     }();
     return table;
