@@ -116,31 +116,36 @@ void SQOuter::Release() {
 
 void SQOuter::Mark(SQCollectable **worklist) { GCMarkValue(_value, worklist); }
 
+// The open outers of a thread are kept by stack slot, highest first: a returning frame closes
+// the ones at the front of the list and stops at the first that lies below its base.
+static void LinkOpenOuter(SQOuter **head, SQOuter *o) {
+  SQOuter **pp = head;
+  while (*pp && (*pp)->_stackidx > o->_stackidx) pp = &(*pp)->_nextopen;
+  o->_nextopen = *pp;
+  *pp = o;
+}
+
 SQOuter *SQVM::FindOuter(SQInteger stackidx) {
-  for (SQOuter *o = _openouters; o; o = o->_nextopen)
-    if (o->_stackidx == stackidx) return o;
+  SQOuter **pp = &_openouters;
+  while (*pp && (*pp)->_stackidx > stackidx) pp = &(*pp)->_nextopen;
+  if (*pp && (*pp)->_stackidx == stackidx) return *pp;
   SQOuter *o = SQOuter::Create(_ss);
   o->_vm = this;
   o->_stackidx = stackidx;
-  o->_nextopen = _openouters;
-  _openouters = o;
+  o->_nextopen = *pp;
+  *pp = o;
   o->_uiRef++;  // the list's reference, given up when the variable is closed
   return o;
 }
 
 void SQVM::CloseOuters(SQInteger fromidx) {
-  SQOuter **pp = &_openouters;
-  while (*pp) {
-    SQOuter *o = *pp;
-    if (o->_stackidx >= fromidx) {
-      o->_value = _stack[o->_stackidx];
-      o->_stackidx = -1;
-      *pp = o->_nextopen;
-      o->_nextopen = nullptr;
-      if (--o->_uiRef == 0) SQReleaseObject(o);
-    } else {
-      pp = &o->_nextopen;
-    }
+  while (_openouters && _openouters->_stackidx >= fromidx) {
+    SQOuter *o = _openouters;
+    o->_value = _stack[o->_stackidx];
+    o->_stackidx = -1;
+    _openouters = o->_nextopen;
+    o->_nextopen = nullptr;
+    if (--o->_uiRef == 0) SQReleaseObject(o);
   }
 }
 
@@ -2002,8 +2007,7 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
     out->_gen = nullptr;
     out->_vm = v;
     out->_stackidx += base;
-    out->_nextopen = v->_openouters;
-    v->_openouters = out;
+    LinkOpenOuter(&v->_openouters, out);
     out->_uiRef++;
   }
   g->_outers.clear();
