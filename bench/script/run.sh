@@ -61,3 +61,4 @@ if command -v lua5.4 >/dev/null; then
     printf '%-10s %10s %10s %8s %10s\n' "lua:$name" "$tl" "-" "-" "$ml"
   done
 fi
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
