@@ -164,7 +164,10 @@ ProfileManager::ProfileManager(const char* listFileName, const tesk::vfs::Path& 
     : mDefaultProfile(nstd::string(kDefaultProfileName)), mUserDataFolder(userDataFolder),
       mListPath(userDataFolder / listFileName), mMessageSink(std::move(messageSink))
 {
+    // A new player starts in full screen with the picture in its own shape (bars on a display
+    // of another shape); unticking "keep the shape" stretches it over the display.
     mDefaultProfile.options.FullScreen = true;
+    mDefaultProfile.options.AspectCorrected = true;
     if (const tesk::AppProps* props = tesk::AppProps::Instance()) {
         if (const float* music = props->GetIf<float>("MusicVolume"))
             mDefaultProfile.options.MusicVolume = VolumeHundredths(*music);

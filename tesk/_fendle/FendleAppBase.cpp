@@ -957,7 +957,7 @@ void FendleAppBase::CycleScreenMode()
 
 bool FendleAppBase::DisplayAspectDiffers() const
 {
-    return mRender && mRender->BackAspectDiffers();
+    return mRender && mRender->ShownAspectDiffers();
 }
 
 void FendleAppBase::HideWindow()

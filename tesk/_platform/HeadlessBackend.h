@@ -22,6 +22,13 @@ public:
     bool IsShownMinimized() const override { return mMinimized; }
     bool IsActiveWindow() const override { return mWindow && mFocused; }
     TRect<int> WorkArea() const override { return mWorkArea; }
+    // Unset (the default), the display's size is not known.
+    bool DesktopSize(int& width, int& height) const override
+    {
+        width = mDesktopWidth;
+        height = mDesktopHeight;
+        return width > 0 && height > 0;
+    }
     void ClientSize(int& width, int& height) const override;
     void MoveWindow(int x, int y) override { mWindowX = x, mWindowY = y; }
     void PumpEvents(const Emit& emit) override;
@@ -40,6 +47,8 @@ public:
     bool LastInputTime(uint32_t&) override { return false; }
     // Keeps the shown part of the frame, opaque.
     void PresentFrame(const Frame& frame) override;
+    // Kept for the checks: no frame is scaled here.
+    void SetFullScreenFill(bool fill) override { mFill = fill; }
     void* NativeWindow() override { return this; }
 
     // Input, delivered at the next pump in the order given.
@@ -65,6 +74,9 @@ public:
     // Runs before every pump: the headless driver feeds its script from here.
     void SetPumpHook(std::function<void(HeadlessBackend&)> hook) { mPumpHook = std::move(hook); }
     void SetWorkArea(const TRect<int>& area) { mWorkArea = area; }
+    void SetDesktopSize(int width, int height) { mDesktopWidth = width, mDesktopHeight = height; }
+    // Whether a full-screen frame would be stretched over the screen rather than fitted with bars.
+    bool FullScreenFills() const { return mFill; }
     int WindowX() const { return mWindowX; }
     int WindowY() const { return mWindowY; }
     bool IsCaptured() const { return mCaptured; }
@@ -94,6 +106,9 @@ private:
     std::deque<std::function<void(const Emit&)>> mPending;
     std::function<void(HeadlessBackend&)> mPumpHook;
     TRect<int> mWorkArea;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    bool mFill = false;
     int mWindowX = 0;
     int mWindowY = 0;
     bool mWindow = false;

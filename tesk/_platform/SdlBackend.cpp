@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -274,6 +275,17 @@ TRect<int> SdlBackend::WorkArea() const
     return TRect<int>(area.x, area.y, area.w, area.h);
 }
 
+bool SdlBackend::DesktopSize(int& width, int& height) const
+{
+    SDL_DisplayMode desktop{};
+    width = height = 0;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+        return false;
+    width = desktop.w;
+    height = desktop.h;
+    return true;
+}
+
 void SdlBackend::ClientSize(int& width, int& height) const
 {
     width = height = 0;
@@ -332,19 +344,29 @@ void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
         if (mModifiers.TypesText())
             input::EmitText(event.text.text, emit);
         break;
-    case SDL_MOUSEMOTION:
-        input::EmitMouseMove(event.motion.x, event.motion.y, emit);
+    case SDL_MOUSEMOTION: {
+        int x = event.motion.x;
+        int y = event.motion.y;
+        StretchedToFrame(x, y);
+        input::EmitMouseMove(x, y, emit);
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
-        input::EmitButtonDown(ButtonOf(event.button.button), event.button.clicks, event.button.x, event.button.y, emit);
+    case SDL_MOUSEBUTTONUP: {
+        int x = event.button.x;
+        int y = event.button.y;
+        StretchedToFrame(x, y);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            input::EmitButtonDown(ButtonOf(event.button.button), event.button.clicks, x, y, emit);
+        else
+            input::EmitButtonUp(ButtonOf(event.button.button), x, y, emit);
         break;
-    case SDL_MOUSEBUTTONUP:
-        input::EmitButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y, emit);
-        break;
+    }
     case SDL_MOUSEWHEEL: {
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
+        StretchedToFrame(x, y);
         int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         input::EmitWheel(notches * kWheelDelta, x, y, emit);
         break;
@@ -396,16 +418,32 @@ void SdlBackend::SetCapture(bool captured)
 
 // Full screen shows the frame scaled with bars (SDL's logical size, set at the first frame);
 // pointer positions of the frame and of the screen pass through the same mapping. SDL maps the
-// mouse events itself.
+// mouse events itself. A frame stretched over the screen has no logical size: its positions
+// are mapped here, by the screen's size against the frame's.
 bool SdlBackend::ScalesFrame() const
 {
     return mFullScreen && mRenderer && mTexture;
 }
 
+void SdlBackend::StretchedToFrame(int& x, int& y) const
+{
+    if (!Stretches())
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    x = int(int64_t(x) * mSourceWidth / width);
+    y = int(int64_t(y) * mSourceHeight / height);
+}
+
 bool SdlBackend::PointerInWindow(int& x, int& y) const
 {
     SDL_GetMouseState(&x, &y);
-    if (ScalesFrame()) {
+    if (Stretches()) {
+        StretchedToFrame(x, y);
+    } else if (ScalesFrame()) {
         float fx = 0;
         float fy = 0;
         SDL_RenderWindowToLogical(mRenderer, x, y, &fx, &fy);
@@ -419,7 +457,15 @@ void SdlBackend::WarpPointer(int x, int y)
 {
     if (DisplayLost() || !mWindow)
         return;
-    if (ScalesFrame()) {
+    int width = 0;
+    int height = 0;
+    if (Stretches()) {
+        SDL_GetWindowSize(mWindow, &width, &height);
+        if (mSourceWidth > 0 && mSourceHeight > 0) {
+            x = int(int64_t(x) * width / mSourceWidth);
+            y = int(int64_t(y) * height / mSourceHeight);
+        }
+    } else if (ScalesFrame()) {
         int wx = 0;
         int wy = 0;
         SDL_RenderLogicalToWindow(mRenderer, float(x), float(y), &wx, &wy);
@@ -520,8 +566,9 @@ void SdlBackend::PresentFrame(const Frame& frame)
         SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
         mTextureWidth = frame.width;
         mTextureHeight = frame.height;
-        if (mFullScreen)
-            SDL_RenderSetLogicalSize(mRenderer, frame.source.mWidth, frame.source.mHeight);
+        mSourceWidth = frame.source.mWidth;
+        mSourceHeight = frame.source.mHeight;
+        ApplyFullScreenFit();
     }
     if (mFullScreen && PresentScaled(frame))
         return;
@@ -533,6 +580,28 @@ void SdlBackend::PresentFrame(const Frame& frame)
     SDL_RenderClear(mRenderer);
     SDL_RenderCopy(mRenderer, mTexture, &source, mFullScreen ? nullptr : &destination);
     SDL_RenderPresent(mRenderer);
+}
+
+void SdlBackend::SetFullScreenFill(bool fill)
+{
+    if (fill == mFill)
+        return;
+    mFill = fill;
+    if (!DisplayLost())
+        ApplyFullScreenFit();
+}
+
+// Full screen: the frame fits the screen with bars through SDL's logical size, or without one
+// covers it all. The bars are cleared at the next frame.
+void SdlBackend::ApplyFullScreenFit()
+{
+    if (!mFullScreen || !mRenderer || !mTexture)
+        return;
+    if (mFill)
+        SDL_RenderSetLogicalSize(mRenderer, 0, 0);
+    else
+        SDL_RenderSetLogicalSize(mRenderer, mSourceWidth, mSourceHeight);
+    mClearedWidth = mClearedHeight = 0;
 }
 
 // Full screen: the frame's source is scaled here, straight into a texture of the size it takes

@@ -41,6 +41,7 @@ public:
     bool IsShownMinimized() const override;
     bool IsActiveWindow() const override;
     TRect<int> WorkArea() const override;
+    bool DesktopSize(int& width, int& height) const override;
     void ClientSize(int& width, int& height) const override;
     void MoveWindow(int x, int y) override;
     void PumpEvents(const Emit& emit) override;
@@ -58,8 +59,9 @@ public:
     ScreenSaver QueryScreenSaver() override;
     bool LastInputTime(uint32_t&) override { return false; }
     // Streams the frame into a texture and shows it: at its destination in a window,
-    // scaled to fit with bars in full screen.
+    // scaled to fit with bars in full screen, or stretched over the screen when asked.
     void PresentFrame(const Frame& frame) override;
+    void SetFullScreenFill(bool fill) override;
     void* NativeWindow() override { return mWindow; }
 
 private:
@@ -67,6 +69,9 @@ private:
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
     bool ScalesFrame() const;
+    bool Stretches() const { return mFill && ScalesFrame(); }
+    void StretchedToFrame(int& x, int& y) const;
+    void ApplyFullScreenFit();
     bool PresentScaled(const Frame& frame);
 
     std::unique_ptr<SdlPointers> mPointers = std::make_unique<SdlPointers>();
@@ -75,6 +80,9 @@ private:
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
+    // The part of the frame that is shown, as the texture was made for it.
+    int mSourceWidth = 0;
+    int mSourceHeight = 0;
     // Full screen: the frame scaled to its size on the screen.
     SDL_Texture* mScaled = nullptr;
     int mScaledWidth = 0;
@@ -85,6 +93,7 @@ private:
     int mClearedHeight = 0;
     unsigned mFramesSinceClear = 0;
     bool mFullScreen = false;
+    bool mFill = false;
     SdlCommandModifiers mModifiers;
 };
 

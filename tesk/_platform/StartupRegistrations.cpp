@@ -40,6 +40,12 @@ Fendle::WinPlatform* MakeWindowLayer(Fendle::FendleAppBase& app)
     if (!gHeadless)
         return new Fendle::WIN_FendleAppBase(app, std::make_unique<Fendle::SdlBackend>());
     auto backend = std::make_unique<Fendle::HeadlessBackend>();
+    // The display a headless run pretends to have, as "<width>x<height>"; unset, none.
+    int width = 0;
+    int height = 0;
+    const char* desktop = std::getenv("TESK_HEADLESS_DESKTOP");
+    if (desktop && std::sscanf(desktop, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+        backend->SetDesktopSize(width, height);
     if (gDriver)
         backend->SetPumpHook([](Fendle::HeadlessBackend& b) { gDriver->Feed(b); });
     return new Fendle::WIN_FendleAppBase(app, std::move(backend));

@@ -64,6 +64,13 @@ void PresentToBackend(const uint32_t* pixels, int32_t width, int32_t height, int
 tesk::Render* MakeDeviceRender(WindowBackend& backend)
 {
     tesk::gfx::SwConfig config;
+    // The display's real size: its shape decides whether full screen can keep the game's.
+    int width = 0;
+    int height = 0;
+    if (backend.DesktopSize(width, height)) {
+        config.desktop.width = width;
+        config.desktop.height = height;
+    }
     config.presentHook = PresentToBackend;
     config.presentContext = &backend;
     return D3DInterface::Create(tesk::gfx::CreateSoftwareSystem(config));
@@ -344,7 +351,7 @@ void WIN_FendleAppBase::CycleScreenMode()
 
 bool WIN_FendleAppBase::DisplayAspectDiffers() const
 {
-    return mApp.mRender && mApp.mRender->BackAspectDiffers();
+    return mApp.mRender && mApp.mRender->ShownAspectDiffers();
 }
 
 void WIN_FendleAppBase::RecalcViewport()
@@ -374,6 +381,9 @@ void WIN_FendleAppBase::RecalcViewport()
     } else {
         ClipMouseToRect(nullptr);
         render->FitViewport(mApp.mAspectCorrection && DisplayAspectDiffers());
+        // The back end scales the frame onto the display: with bars, or stretched over a
+        // display of another shape when the picture need not keep its own.
+        mBackend->SetFullScreenFill(!mApp.mAspectCorrection && DisplayAspectDiffers());
         const TRect<int>& view = render->WindowViewport();
         if (!(view == TRect<int>(0, 0, render->BackBufferWidth(), render->BackBufferHeight())))
             ClipMouseToRect(&view);
@@ -576,8 +586,8 @@ void WIN_FendleAppBase::OnSize(const Record& record)
     tesk::Render* render = mApp.mRender.get();
     if (!render || !mApp.mWidgetManager)
         return;
-    // A full-screen back buffer is the display mode's size, whatever the window's: the back
-    // end scales the frame to the screen. A window shrunk to nothing keeps its last aspect.
+    // A full-screen back buffer keeps the logical size, whatever the window's: the back end
+    // scales the frame to the screen. A window shrunk to nothing keeps its last aspect.
     if (render->Windowed())
         render->SetBackBufferSize(w, h);
     RecalcViewport();

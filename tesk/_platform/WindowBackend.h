@@ -32,6 +32,9 @@ public:
     // The system's active window is the main window.
     virtual bool IsActiveWindow() const = 0;
     virtual TRect<int> WorkArea() const = 0;
+    // The whole display's size as the system shows it now; false when it cannot tell (the
+    // renderer then takes the logical screen's size).
+    virtual bool DesktopSize(int& width, int& height) const = 0;
     // Client-area size of the main window.
     virtual void ClientSize(int& width, int& height) const = 0;
     // Places the main window's top-left corner on the desktop.
@@ -59,7 +62,8 @@ public:
 
     // A finished frame: 0xAARRGGBB pixels with the pitch in pixels, the part of them to
     // show (source) and where it goes (destination, window pixels; a full-screen window
-    // scales the source to fit instead, with bars where the shapes differ).
+    // scales the source to fit instead, with bars where the shapes differ, or stretches it
+    // over the screen when asked to fill).
     struct Frame {
         const uint32_t* pixels = nullptr;
         int width = 0;
@@ -69,6 +73,9 @@ public:
         TRect<int> destination;
     };
     virtual void PresentFrame(const Frame& frame) = 0;
+    // Full screen: whether the frame is stretched over the whole screen instead of scaled to
+    // fit with bars.
+    virtual void SetFullScreenFill(bool fill) = 0;
     virtual void* NativeWindow() = 0;
 };
 

@@ -190,6 +190,15 @@ public:
     int BackBufferHeight() const { return mBackHeight; }
     // Whether the back buffer's aspect ratio differs from the logical one in either term.
     bool BackAspectDiffers() const { return mBackAspectW != mLogicalAspectW || mBackAspectH != mLogicalAspectH; }
+    // Whether the picture is shown in a shape other than the logical one: in a window its
+    // client area's (the back buffer's); in full screen the display mode's, onto which the
+    // window's back end scales the frame (the back buffer's when no mode is known).
+    bool ShownAspectDiffers() const
+    {
+        if (mWindowed || mModeAspectW <= 0 || mModeAspectH <= 0)
+            return BackAspectDiffers();
+        return mModeAspectW != mLogicalAspectW || mModeAspectH != mLogicalAspectH;
+    }
     int LogicalAspectWidth() const { return mLogicalAspectW; }
     int LogicalAspectHeight() const { return mLogicalAspectH; }
     // Windowed mode: the logical screen fills the back buffer unscaled and is presented

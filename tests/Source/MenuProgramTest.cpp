@@ -46,6 +46,7 @@ public:
                                   "10100 key 13\n"
                                   "12000 click 512 356\n"          // Options
                                   "12500 drag 750 280 640 280\n"   // sound from full to half
+                                  "12800 click 640 364\n"          // keep the shape: not offered
                                   "13000 click 640 322\n"          // full screen off
                                   "13500 click 512 548\n"          // back
                                   "14000 click 512 300\n"          // Play
@@ -79,6 +80,18 @@ public:
                       "16000 capture films_second.png\n"
                       "16500 close\n"},
                  [](SampleRun& run) { run.Overlay({{"guis/videomenu/videomenu.xml", OneFilmAPage()}}); });
+        // On a display of another shape than the game's, full screen offers to let the
+        // picture lose its shape: unticked, the picture is stretched over the display.
+        runs.Add("wide_display",
+                 {std::string(kSkipTitle) +
+                  "10000 text Ida\n10100 key 13\n"
+                  "12000 click 512 356\n"          // Options
+                  "12500 capture options_kept.png\n"
+                  "13000 click 640 364\n"          // keep the picture's shape: off
+                  "13500 capture options_stretched.png\n"
+                  "14000 click 512 548\n"          // back
+                  "14500 close\n"},
+                 [](SampleRun& run) { run.CommandPrefix("TESK_HEADLESS_DESKTOP=1280x1024"); });
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
                              "10500 cm cm:location.hideObjects\n"   // refused
@@ -114,6 +127,28 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
     EXPECT_NE(profile.find("<Name>Mara Quill</Name>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<SoundVolume>50</SoundVolume>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<FullScreen>0</FullScreen>"), std::string::npos) << profile;
+    // The display has the game's shape: the picture keeps it, and the box that would let it go
+    // is not offered.
+    EXPECT_NE(profile.find("<AspectCorrected>1</AspectCorrected>"), std::string::npos) << profile;
+}
+
+// A new player's full screen on a 1280x1024 display keeps the picture's shape, and the
+// options offer to let it go: the box is ticked and answers; "Back" keeps the choice.
+TEST_F(MenuProgramTest, ADisplayOfAnotherShapeLetsThePictureLoseItsShape)
+{
+    const SampleRun& run = Played("wide_display");
+    const std::string& log = run.Log();
+    ExpectInOrder(log, {"\nDesktop 1280 x 1024 [5:4]\n", "\nMode Fullscreen=1 Resolution=1024x768 ",
+                        "\nFlow: main menu\n"});
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<FullScreen>1</FullScreen>"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<AspectCorrected>0</AspectCorrected>"), std::string::npos) << profile;
+    // The tick's lamp yellow in the box, then the dark empty box.
+    const uint32_t kept = programtest::CapturedPixel(run.Frame("options_kept.png"), 637, 373);
+    const uint32_t stretched = programtest::CapturedPixel(run.Frame("options_stretched.png"), 637, 373);
+    EXPECT_GT(kept >> 16 & 255, 200u) << std::hex << kept;
+    EXPECT_GT(kept >> 8 & 255, 150u) << std::hex << kept;
+    EXPECT_LT(stretched >> 16 & 255, 100u) << std::hex << stretched;
 }
 
 // A slider let go off its strip still takes the release: the sound slider plays its test

@@ -84,7 +84,7 @@ TEST_F(AppRenderTest, FramesReachTheWindowRenderIntoImagesAndAreCaptured)
     ExpectMark(captured.data(), 1024, "capture");
 }
 
-// Full screen keeps the display mode's back buffer whatever size the window reports: the
+// Full screen keeps the logical size's back buffer whatever size the window reports: the
 // back end scales the frame to the screen.
 TEST_F(AppRenderTest, FullScreenFramesKeepTheModeSizeWhenTheWindowResizes)
 {
@@ -99,4 +99,38 @@ TEST_F(AppRenderTest, FullScreenFramesKeepTheModeSizeWhenTheWindowResizes)
     EXPECT_EQ(app->Render()->WindowViewport(), Fendle::TRect<int>(0, 0, 1024, 768));
     ASSERT_EQ(backend.FrameWidth(), 1024);
     ExpectMark(backend.LastFrame().data(), 1024, "full screen");
+}
+
+// The display's real size decides, in full screen, whether its shape differs from the game's
+// (which lets the options offer "keep the picture's shape"). The frame keeps the logical size
+// whatever the display: the back end fits it with bars, or stretches it over a display of
+// another shape once the picture need not keep its own. A window shows the game's shape.
+TEST_F(AppRenderTest, TheDesktopsShapeDecidesWhetherFullScreenCanStretch)
+{
+    struct Case {
+        int width, height;
+        bool differs;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1280, 1024, true}, Case{1920, 1080, true}, Case{1024, 768, false},
+                          Case{1600, 1200, false}}) {
+        app.reset();
+        app = std::make_unique<DrawingApp>();
+        Fendle::FendleAppBase::LogicalScreen() = Fendle::TRect<int>(0, 0, 1024, 768);
+        Fendle::HeadlessBackend& backend = app->Backend();
+        backend.SetDesktopSize(c.width, c.height);
+        ASSERT_TRUE(app->Init(0, nullptr)) << c.width;
+        app->SwitchScreenMode(1, false, -1);
+        EXPECT_FALSE(app->DisplayAspectDiffers()) << c.width << ": a window shows the game's own shape";
+        app->SwitchScreenMode(0, true, -1);
+        EXPECT_EQ(app->DisplayAspectDiffers(), c.differs) << c.width << " x " << c.height;
+        EXPECT_FALSE(backend.FullScreenFills()) << c.width << ": the shape kept";
+        app->SwitchScreenMode(0, false, -1);
+        EXPECT_EQ(backend.FullScreenFills(), c.differs) << c.width << ": stretched where the shapes differ";
+        Pass(20);
+        EXPECT_EQ(app->Render()->BackBufferWidth(), 1024) << c.width;
+        ASSERT_EQ(backend.FrameWidth(), 1024) << c.width;
+        ExpectMark(backend.LastFrame().data(), 1024, "full screen");
+        app->SwitchScreenMode(0, true, -1);
+        EXPECT_FALSE(backend.FullScreenFills()) << c.width;
+    }
 }

@@ -208,8 +208,10 @@ void D3DInterface::FillPresentParams(bool windowed)
 {
     PresentParameters& pp = mPresentParams;
     pp = PresentParameters();
-    pp.backBufferWidth = windowed ? mLogicalWidth : mModeWidth;
-    pp.backBufferHeight = windowed ? mLogicalHeight : mModeHeight;
+    // The display mode never changes here: the window's back end scales the frame onto the
+    // desktop, so the back buffer keeps the logical size in full screen too.
+    pp.backBufferWidth = mLogicalWidth;
+    pp.backBufferHeight = mLogicalHeight;
     pp.backBufferFormat = mDesktopFormat;
     pp.backBufferCount = 1;
     pp.swapEffect = mVSync ? kSwapCopyVSync : kSwapCopy;

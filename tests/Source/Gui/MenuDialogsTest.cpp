@@ -34,6 +34,7 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
     // Nothing changed: "back" answers and writes no profile.
     tesk::sound::EffectsMasterVolume = 1.0f;
     SetFullScreen(app->Windowed() == 0);  // the profile as the window stands
+    SetAspectCorrected(app->AspectCorrection());
     SaveProfiles();
     const std::string profile = DataFolder() + "0/Profile.xml";
     std::filesystem::remove(profile);

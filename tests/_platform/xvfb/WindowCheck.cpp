@@ -5,7 +5,8 @@
 // game's log tells that the story has started. The sample game alone (no picture named) is
 // started for a player who chose the window. With "--fullscreen" first, the game starts as a
 // new player does, in full screen: on a display larger than the game it covers the whole
-// screen and shows the frame scaled to fit, with black bars; F11 then gives the window.
+// screen and shows the frame scaled to fit, with black bars; on this display of another shape
+// F11 then stretches the frame over the whole screen, and F11 again gives the window.
 // With "--display-lost" first, the display drops the program's connection once the menu is
 // up: the program closes as it does when asked to, and ends cleanly. With "--message" first,
 // the player list is damaged and the display (started without scalable fonts) cannot show
@@ -251,14 +252,37 @@ bool ShowsFullScreen(Display* display, Window& window)
     return false;
 }
 
-// F11 in the window; then, within the patience, a window of the logical size.
-bool SwitchesToWindow(Display* display, Window& window)
+void PressF11(Display* display, Window window)
 {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const KeyCode f11 = XKeysymToKeycode(display, XK_F11);
     XTestFakeKeyEvent(display, f11, True, CurrentTime);
     XTestFakeKeyEvent(display, f11, False, CurrentTime);
     XFlush(display);
+}
+
+// F11 in full screen with the picture's shape kept, on a screen of another shape; then, within
+// the patience, the frame stretched over the whole screen: no bars above or below.
+bool SwitchesToStretched(Display* display, Window window)
+{
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const int bar = (screenHeight - screenWidth * 768 / 1024) / 2;
+    PressF11(display, window);
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (PixelAt(display, window, screenWidth / 2, bar / 2) != 0 &&
+            PixelAt(display, window, screenWidth / 2, screenHeight - bar / 2) != 0)
+            return true;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+// F11 in the window; then, within the patience, a window of the logical size.
+bool SwitchesToWindow(Display* display, Window& window)
+{
+    PressF11(display, window);
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     int width = 0, height = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -455,6 +479,8 @@ int main(int argc, char** argv)
     if (fullScreen) {
         if (!ShowsFullScreen(display, window))
             return Fail("full screen does not show the whole frame scaled with bars", child);
+        if (!SwitchesToStretched(display, window))
+            return Fail("F11 does not stretch the frame over the screen", child);
         if (!SwitchesToWindow(display, window))
             return Fail("F11 does not give the window back", child);
         width = 1024;
