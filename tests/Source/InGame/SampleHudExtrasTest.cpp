@@ -112,10 +112,12 @@ protected:
         Click(hud->mX + button->mX + button->mWidth / 2, hud->mY + button->mY + button->mHeight / 2);
     }
     // The torn map opened over the Shore as a popup, shown and settled.
-    void OpenTheMap()
+    void OpenTheMap() { OpenPopup("Map"); }
+    // A popup level opened over the Shore, shown and settled.
+    void OpenPopup(const char* name)
     {
         GameEvent_JumpLevel open;
-        open.level_name = "Map";
+        open.level_name = name;
         open.popup = true;
         Ovek::GenerateEvent(open);
         Step(0.1f);
@@ -192,6 +194,42 @@ TEST_F(SampleHudExtrasTest, TheSkipButtonInTheHintsPlaceLaysAPuzzleOutOnceCharge
     EXPECT_FALSE(map->Puzzle().mode);
     location->ShowPopup(nstd::string("Map"), false);
     Step(1.0f);
+}
+
+// The cottage door's lock is a puzzle too: its help screen tells how the dials turn, and the
+// skip in the hint's place, charged and clicked, turns the geared dials to the anchor's
+// signs; the hasp drops, the door opens and the close-up closes with help and skip put away.
+TEST_F(SampleHudExtrasTest, TheLocksHelpAndSkipSetItsDialsAndOpenTheDoor)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPopup("Lock"));
+    Level_Board* lock = location->GetOpenPopupLevel();
+    ASSERT_EQ(lock->GetLevelName(), "Lock");
+    EXPECT_TRUE(lock->Puzzle().mode);
+    ClickButton("help");
+    HelpWidget* help = hud->GetHelpScreen();
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->Scene(), nullptr);
+    TextCollector texts;
+    help->Scene()->accept(texts);
+    ASSERT_EQ(texts.texts.size(), 5u);
+    EXPECT_EQ(texts.texts.front(), "The ring lock");
+    EXPECT_EQ(texts.texts.back(), "Click to go back to the lock");
+    Click(800, 600);
+    EXPECT_EQ(hud->GetHelpScreen(), nullptr);
+    auto* skip = dynamic_cast<FillingButton*>(hud->FindButton(nstd::string("skip_puzzle")));
+    ASSERT_NE(skip, nullptr);
+    board->FillSkipButton();
+    Step(0.5f);
+    ClickButton("skip_puzzle");
+    EXPECT_TRUE(lock->Puzzle().skipped);
+    for (int i = 0; i < 40 && location->GetOpenPopupLevel() != nullptr; ++i)
+        Step(0.1f);
+    EXPECT_EQ(location->GetOpenPopupLevel(), nullptr) << "the close-up closed once the hasp dropped";
+    GameObject* door = shore->FindObject(nstd::string("Shore.cottage_door"));
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->IsFinished()) << "the door unlocked";
+    EXPECT_TRUE(skip->IsHidden()) << "nothing left to skip";
+    EXPECT_TRUE(hud->FindButton("help")->IsHidden());
 }
 
 // The strategy guide (collector's edition): the "sg" button opens it over the display at the
