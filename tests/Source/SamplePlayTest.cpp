@@ -66,21 +66,6 @@ public:
             Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 30);
         return Wait(200).Line("up " + std::to_string(x2) + ' ' + std::to_string(y2), 600);
     }
-    // A press at the top of a dial of the given radius round (cx, cy), a drag clockwise round
-    // it by the given angle in steps of six degrees, and a release.
-    Route& Turn(int cx, int cy, int degrees, int radius = 45)
-    {
-        auto at = [&](double angle) {
-            const double a = angle * 3.14159265358979 / 180.0;
-            return std::to_string(int(std::lround(cx + radius * std::cos(a)))) + ' ' +
-                   std::to_string(int(std::lround(cy + radius * std::sin(a))));
-        };
-        Line("move " + at(-90), 100).Line("down " + at(-90), 150);
-        const int steps = std::max(1, degrees / 6);
-        for (int i = 1; i <= steps; ++i)
-            Line("move " + at(-90.0 + degrees * double(i) / steps), 30);
-        return Wait(200).Line("up " + at(-90.0 + degrees), 800);
-    }
     int Time() const { return mT; }
     std::string Close() { return Line("close").mScript; }
 
