@@ -267,13 +267,32 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   // A failure of this native is a new error even when an older one was already reported.
   _errorreported = false;
   _errorthrown = false;
-  SQInteger ret;
+  const size_t depth = _callstack.size();
+  SQInteger ret = 0;
+  _nativeoutofmemory = false;
   {
     SQNestingGuard nesting(this);
-    ret = nc->_function(this);
+    try {
+      ret = nc->_function(this);
+    } catch (const std::bad_alloc &) {
+      // The native ran out of memory (the state's bound or the system's): what it built was
+      // unwound with it, and frames it left above its own go now. Its caller gets the error.
+      _nativeoutofmemory = true;
+    }
+  }
+  if (_nativeoutofmemory) {
+    SQMemoryLift lift(_ss);
+    while (_callstack.size() > depth) {
+      CloseOuters(_callstack.back()._stackbase);
+      _callstack.pop_back();
+    }
   }
   _stackbase = oldbase;
   _callstack.pop_back();
+  if (_nativeoutofmemory) {
+    SQMemoryLift lift(_ss);
+    return SetError("not enough memory");
+  }
   if (ret == SQ_SUSPEND_FLAG) {
     suspend = true;
     // The value handed out is the native's top: its last argument, or its `this` without one.
@@ -493,8 +512,13 @@ bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase
         SetTop(this, stackbase);
         return true;
       }
-      // A failing native is reported by the script frame it fails into, not here.
+      // A failing native is reported by the script frame it fails into, not here; but one the
+      // host called itself that ran out of memory has no such frame.
       SetTop(this, stackbase);
+      if (!ok && _nativeoutofmemory && raiseerror && _nnativecalls == 0 && !_errorreported) {
+        SQMemoryLift lift(_ss);
+        CallErrorHandler(_lasterror);
+      }
       return ok;
     }
     case OT_CLASS: {

@@ -231,6 +231,7 @@ struct SQVM : SQCollectable {
   bool _inerrorhandler = false;
   bool _debughookactive = false;
   bool _pendingthrow = false;  // a wakeup that raises _lasterror where the thread was suspended
+  bool _nativeoutofmemory = false;  // the last native call failed for want of memory
   SQInteger _lastdebugline = -1;
   bool _running = false;
 

@@ -25,6 +25,7 @@ bool Function::PushCall()
     if (mClosure.IsNull() || mClosure.GetVM() == nullptr)
         return false;
     ScriptMutex().lock();
+    mLock.held = true;
     mClosure.Push();
     mEnvironment.PushTo(mClosure.GetVM());
     return true;
@@ -40,6 +41,7 @@ Object Function::Call(int n)
     VM* host = VM::FromHandle(vm);
     if (host != nullptr && host->IsStopped(mEnvironment)) {
         sq_settop(vm, base - 1);  // the arguments and the closure
+        mLock.held = false;
         ScriptMutex().unlock();
         return result;
     }
@@ -61,6 +63,7 @@ Object Function::Call(int n)
     }
     result.AttachTop(vm);
     sq_poptop(vm);
+    mLock.held = false;
     ScriptMutex().unlock();
     return result;
 }

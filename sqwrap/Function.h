@@ -4,6 +4,7 @@
 #include <squirrel.h>
 
 #include "sqwrap/Object.h"
+#include "sqwrap/ScriptLock.h"
 
 namespace Sqwrap {
 
@@ -28,8 +29,25 @@ public:
     void Release();
 
 private:
+    // The script lock from PushCall to Call. Should the arguments pushed in between fail (a
+    // script out of memory unwinds through the binding that pushes them), the destructor gives
+    // it back. A copy holds nothing.
+    struct HeldLock
+    {
+        bool held = false;
+        HeldLock() = default;
+        HeldLock(const HeldLock&) {}
+        HeldLock& operator=(const HeldLock&) { return *this; }
+        ~HeldLock()
+        {
+            if (held)
+                ScriptMutex().unlock();
+        }
+    };
+
     Object mClosure;
     Object mEnvironment;
+    HeldLock mLock;
 };
 
 // PushCall, four integers, Call(4).

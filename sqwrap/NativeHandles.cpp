@@ -50,12 +50,12 @@ bool PushNativeHandle(HSQUIRRELVM vm, void* object, TypeHead& head)
         handle = std::make_shared<Handle>(Handle{object});
         gHandleCount.fetch_add(1);
     }
-    auto* instanceHandle = new SharedHandle(handle);
-    if (!PushInstance(vm, instanceHandle, head)) {
-        delete instanceHandle;
+    // Owned here until the instance holds it: making the instance may run out of memory.
+    auto instanceHandle = std::make_unique<SharedHandle>(handle);
+    if (!PushInstance(vm, instanceHandle.get(), head))
         return false;
-    }
     sq_setreleasehook(vm, -1, &ReleaseInstanceHandle);
+    instanceHandle.release();
     return true;
 }
 

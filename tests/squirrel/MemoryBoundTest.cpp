@@ -99,3 +99,56 @@ TEST_F(MemoryBound, TheHostIsNeverRefusedAndNoBoundMeansNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A native that builds a value for its caller: an array of the size asked.
+SQInteger MakeArray(HSQUIRRELVM v) {
+  SQInteger n = 0;
+  sq_getinteger(v, 2, &n);
+  sq_newarray(v, n);
+  return 1;
+}
+
+// A native that runs out of memory unwinds to the VM, which gives its caller the script error
+// with the stack as it was; called straight from the host it fails the call and is reported.
+TEST_F(MemoryBound, ANativeThatRunsOutFailsItsCallAndLeavesTheStackWhole) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "makearray", -1);
+  sq_newclosure(v, MakeArray, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+
+  // From a script: the error reaches the script, and the host's view of the stack is as before.
+  const char *text = "::keep <- makearray(2000000);";
+  const SQInteger top = sq_gettop(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, text, (SQInteger)strlen(text), "memory", SQTrue)));
+  sq_pushroottable(v);
+  EXPECT_TRUE(SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue)));
+  EXPECT_EQ(sq_gettop(v), top + 1);  // the closure called
+  sq_settop(v, top);
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_lasthandled, "not enough memory");
+  EXPECT_TRUE(Run("::caught <- null; try { makearray(2000000); } catch (e) { ::caught = e; }"));
+  EXPECT_EQ(Int("::caught == \"not enough memory\" ? 1 : 0"), 1);
+  EXPECT_EQ(Int("makearray(3).len()"), 3);
+
+  // Straight from the host: the call fails with the error instead of throwing past it.
+  g_handled = 0;
+  sq_pushroottable(v);
+  sq_pushstring(v, "makearray", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  sq_pushroottable(v);
+  sq_pushinteger(v, 2000000);
+  SQRESULT result = SQ_OK;
+  EXPECT_NO_THROW(result = sq_call(v, 2, SQTrue, SQTrue));
+  EXPECT_TRUE(SQ_FAILED(result));
+  EXPECT_EQ(sq_gettop(v), top + 2);  // the root table and the closure
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_lasthandled, "not enough memory");
+  sq_settop(v, top);
+  EXPECT_LE(sq_getmemoryused(v), kBound);
+  EXPECT_EQ(Int("makearray(3).len()"), 3);
+}
+
+}  // namespace

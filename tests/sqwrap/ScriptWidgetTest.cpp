@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "_fendle/ImageFixtures.h"
 #include "core/VfsFixture.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/GuiWidgetWrapper.h"
+#include "sqwrap/ScriptLock.h"
+#include "sqwrap/sqwrap_stackcvs.h"
 #include "sqwrap/VM.h"
 #include "tesk/_ovek/GuiMyButton.h"
 #include "tesk/_ovek/GuiMyCheckbox.h"
@@ -221,4 +224,50 @@ TEST_F(ScriptWidgetTest, AnImageTextGivesAWidgetWithoutSizeTheImagesSize)
     EXPECT_EQ(bare->mHeight, 2);
     EXPECT_TRUE(bare->SetText("!img:", -3));
     EXPECT_FALSE(bare->mBackImage);
+}
+
+// A script at its memory bound calls a binding that calls back into a script (a child's command
+// heard by its group's script, which is handed the sender): the binding runs out of memory while
+// it builds the arguments. The script gets the error, the script lock is free for other threads,
+// nothing the binding made is left behind, and the widget's script goes on.
+TEST_F(ScriptWidgetTest, ABindingThatRunsOutOfMemoryLeavesTheLockFreeAndTheScriptGoesOn)
+{
+    boost::intrusive_ptr<ParentWidget> parent(new ParentWidget);
+    boost::intrusive_ptr<WidgetWrapper> panel = Make(Load("guis/panel.xml"));
+    parent->AddWidget(panel.get());
+    Sqwrap::VM* vm = Sqwrap::GetScriptVM();
+    std::istringstream code(R"(
+function commandWhenFull(child) {
+  local hoard = null, caught = null;
+  try { while (true) hoard = [hoard, array(1000)]; } catch (e) {}
+  try { while (true) hoard = [hoard]; } catch (e) {}
+  try { child.onCommand("full", child); caught = "went through"; } catch (e) { caught = e; }
+  hoard = null;
+  return caught;
+}
+)");
+    ASSERT_TRUE(vm->RunScript(code, "full.nut"));
+    vm->SetMemoryBound(size_t(4) << 20);
+    Sqwrap::Function command(vm->FindPath("commandWhenFull"));
+    ASSERT_TRUE(command.PushCall());
+    Sqwrap::StackCvs<Fendle::Widget*>::Push(vm->Handle(), panel->FindWidget(6));
+    const Sqwrap::Object caught = command.Call(1);
+    ASSERT_TRUE(sq_isstring(caught.Handle())) << int(sq_type(caught.Handle()));
+    EXPECT_STREQ(sq_objtostring(&caught.Handle()), "not enough memory");
+    EXPECT_EQ(parent->heard, "");
+
+    bool locked = false;
+    std::thread other([&locked] {
+        locked = Sqwrap::ScriptMutex().try_lock();
+        if (locked)
+            Sqwrap::ScriptMutex().unlock();
+    });
+    other.join();
+    EXPECT_TRUE(locked);
+
+    panel->UpdateF(50.0f);
+    EXPECT_EQ(Eval("\"\" + seconds.len()"), "1");
+    EXPECT_TRUE(panel->Command("mine", panel->FindWidget(6)));
+    EXPECT_EQ(Eval("heard"), "mine from 6");
+    parent->RemoveWidget(panel.get());
 }
