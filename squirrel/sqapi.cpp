@@ -44,7 +44,12 @@ HSQUIRRELVM sq_open(SQInteger initialstacksize) {
 
 HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
   SQVM *v = new SQVM(friendvm->_ss);
-  v->Init(friendvm, initialstacksize);
+  try {
+    v->Init(friendvm, initialstacksize);
+  } catch (...) {
+    delete v;  // a script's thread past the memory bound
+    throw;
+  }
   friendvm->Push(SQObjectPtr(v));
   return v;
 }
@@ -954,6 +959,21 @@ void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
 }
 
 void sq_setmemorylimit(HSQUIRRELVM v, SQUnsignedInteger bytes) { v->_ss->_memlimit = (size_t)bytes; }
+
+HSQMEMORYACCOUNT sq_getmemoryaccount(HSQUIRRELVM v) { return v->_ss; }
+
+SQBool sq_takememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
+  try {
+    static_cast<SQSharedState *>(account)->TakeMemory((size_t)bytes);
+  } catch (const std::bad_alloc &) {
+    return SQFalse;
+  }
+  return SQTrue;
+}
+
+void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
+  static_cast<SQSharedState *>(account)->GiveMemory((size_t)bytes);
+}
 
 SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v) { return (SQUnsignedInteger)v->_ss->_memused; }
 

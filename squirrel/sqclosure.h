@@ -83,15 +83,16 @@ struct SQExceptionTrap {
 struct SQGenerator : SQCollectable {
   enum State { eRunning, eSuspended, eDead };
   SQObjectPtr _closure;
-  std::vector<SQObjectPtr> _stack;
+  SQStackSlots _stack;  // counted against the memory bound
   std::vector<SQExceptionTrap> _etraps;
   std::vector<SQObjectPtr> _outers;  // free-variable cells parked in _stack while suspended
   // Until the first resume: the `this` of the script call that made the generator, strong.
   SQObjectPtr _callerthis;
   const SQInstr *_ip = nullptr;
   State _state = eSuspended;
+  explicit SQGenerator(SQSharedState *ss) : _stack(SQStateAllocator<SQObjectPtr>(ss)) {}
   static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
-    SQGenerator *g = SQNewObject<SQGenerator>(ss);
+    SQGenerator *g = new (SQStateAlloc(ss, sizeof(SQGenerator))) SQGenerator(ss);
     g->_closure = SQObjectPtr(c);
     g->AddToChain(ss);
     return g;

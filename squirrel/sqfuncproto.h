@@ -53,4 +53,10 @@ struct SQFunctionProto : SQRefCounted {
   MemberCache &Hint(const SQInstr *at) { return _hints.data()[at - _instructions.data()]; }
   void Release() override { delete this; }
   SQInteger GetLine(SQInteger op) const;
+  // Counts what the finished function takes against the state's memory bound (compiled by a
+  // script, it may not fit: std::bad_alloc, nothing counted); given back when it goes.
+  void Count(SQSharedState *ss);
+  ~SQFunctionProto() override;
+  SQSharedState *_countedin = nullptr;
+  size_t _counted = 0;
 };

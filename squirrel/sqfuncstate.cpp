@@ -110,6 +110,7 @@ SQFunctionProto *SQFuncState::Finish() {
   PopLocals(0);
   _proto->_stacksize = _maxdepth + 2;
   _proto->ResetHints();
+  _proto->Count(_ss);
   SQFunctionProto *p = _proto;
   _proto = nullptr;
   return p;  // carries the one reference the state held

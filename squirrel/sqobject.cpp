@@ -218,6 +218,24 @@ void SQUserData::Release() {
 // The line of the statement that the instruction at op belongs to; op is where execution
 // goes on (the instruction after the current one). Statements that emitted no code share
 // their position with the next, and the search settles on the earliest entry before op.
+template <class V>
+static size_t HeldBytes(const V &v) {
+  return v.capacity() * sizeof(typename V::value_type);
+}
+
+void SQFunctionProto::Count(SQSharedState *ss) {
+  size_t n = sizeof(*this) + HeldBytes(_instructions) + HeldBytes(_literals) + HeldBytes(_functions) +
+             HeldBytes(_outervalues) + HeldBytes(_parameters) + HeldBytes(_localvarinfos) +
+             HeldBytes(_lineinfos) + HeldBytes(_hints);
+  ss->TakeMemory(n);
+  _countedin = ss;
+  _counted = n;
+}
+
+SQFunctionProto::~SQFunctionProto() {
+  if (_countedin) _countedin->GiveMemory(_counted);
+}
+
 SQInteger SQFunctionProto::GetLine(SQInteger op) const {
   const SQInteger n = (SQInteger)_lineinfos.size();
   if (n == 0) return _firstline;

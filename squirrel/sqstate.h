@@ -134,6 +134,9 @@ struct SQStateAllocator {
   bool operator==(const SQStateAllocator &o) const { return _ss == o._ss; }
 };
 
+// Stack slots of a thread or a suspended generator, counted against the memory bound.
+using SQStackSlots = std::vector<SQObjectPtr, SQStateAllocator<SQObjectPtr>>;
+
 // The values of an array. Small buffers come from the state's pool; large ones from the system
 // heap, where growing moves the buffer with realloc (values are plain bits plus a reference, so
 // they may move bytewise), which keeps long appends from touching fresh pages at every doubling.

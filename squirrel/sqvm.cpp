@@ -11,6 +11,12 @@ static const SQInteger kNativeStackReserve = 20;
 // Largest stack a thread may grow to (in slots, 256 MB) before a script is stopped with
 // "stack overflow".
 static const SQInteger kMaxStackSlots = 1 << 24;
+// A thread back at its host with a stack grown larger than this (in slots, 256 KB) and far
+// larger than it holds gives the rest back (a deep recursion's stack counts against the
+// memory bound for as long as it is kept).
+static const SQInteger kTrimStackSlots = 1 << 14;
+// Chunks of call frames a thread back at its host keeps for its next calls (1024 frames).
+static const size_t kKeptFrameChunks = 16;
 // Room of the C stack that nested runs of the interpreter leave untouched: native functions
 // and metamethods that call back into scripts recurse in C, and a deep enough chain of them
 // stops with a script error before the thread's stack runs out.
@@ -34,7 +40,11 @@ static uintptr_t CStackFloor() {
   return floor;
 }
 
-SQVM::SQVM(SQSharedState *ss) : _ss(ss) {}
+// A thread counts against the memory bound: itself, its stack and its frames.
+SQVM::SQVM(SQSharedState *ss)
+    : _stack(SQStateAllocator<SQObjectPtr>(ss)), _callstack(ss), _ss(ss) {
+  _ss->TakeMemory(sizeof(SQVM));
+}
 
 void SQVM::Init(SQVM *friendvm, SQInteger stacksize) {
   if (stacksize < 64) stacksize = 64;
@@ -51,7 +61,10 @@ void SQVM::Init(SQVM *friendvm, SQInteger stacksize) {
   AddToChain(_ss);
 }
 
-SQVM::~SQVM() { Finalize(); }
+SQVM::~SQVM() {
+  Finalize();
+  _ss->GiveMemory(sizeof(SQVM));
+}
 
 void SQVM::Release() {
   RemoveFromChain();
@@ -74,7 +87,7 @@ void SQVM::Finalize() {
   CloseOuters(0);
   _callstack.clear();
   _etraps.clear();
-  std::vector<SQObjectPtr> old;
+  SQStackSlots old(_stack.get_allocator());
   old.swap(_stack);
   _top = 0;
   _roottable.Null();
@@ -87,6 +100,18 @@ void SQVM::GrowStack(SQInteger size) {
   SQInteger n = (SQInteger)_stack.size();
   while (n < size) n *= 2;
   _stack.resize(n);
+}
+
+void SQVM::TrimStack() {
+  _callstack.Trim(kKeptFrameChunks);
+  SQInteger keep = 2 * (_top + kNativeStackReserve);
+  if ((SQInteger)_stack.size() <= kTrimStackSlots || (SQInteger)_stack.size() <= 2 * keep) return;
+  if (keep < kTrimStackSlots) keep = kTrimStackSlots;
+  // Giving memory back may take a moment more of it.
+  SQMemoryLift lift(_ss);
+  SQStackSlots kept(std::make_move_iterator(_stack.begin()), std::make_move_iterator(_stack.begin() + keep),
+                    _stack.get_allocator());
+  kept.swap(_stack);
 }
 
 bool SQVM::EnsureStack(SQInteger size) {
@@ -495,7 +520,11 @@ bool SQVM::CreateClassInstance(SQClass *c, SQObjectPtr &inst, SQObjectPtr &const
 bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr &outres,
                 bool raiseerror) {
   switch (sq_type(closure)) {
-    case OT_CLOSURE: return Execute(closure, nargs, stackbase, outres, raiseerror, false);
+    case OT_CLOSURE: {
+      bool ok = Execute(closure, nargs, stackbase, outres, raiseerror, false);
+      if (_callstack.empty()) TrimStack();
+      return ok;
+    }
     case OT_NATIVECLOSURE: {
       bool suspend;
       SQObjectPtr keep = closure;
@@ -1670,9 +1699,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
         L_OP_NEWARRAY:
           do {
             {
-              SQArray *a = SQArray::Create(_ss, 0);
-              a->_values.reserve(inp->arg < (1 << 16) ? inp->arg : (1 << 16));
-              Push(SQObjectPtr(a));
+              // Held from the start: the room reserved may be past the memory bound.
+              SQObjectPtr a(SQArray::Create(_ss, 0));
+              _array(a)->_values.reserve(inp->arg < (1 << 16) ? inp->arg : (1 << 16));
+              Push(a);
               break;
             }
           } while (0);

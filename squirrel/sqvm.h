@@ -38,12 +38,14 @@ struct SQCallInfo {
 // dies, so a call costs no allocation once the stack has been that deep.
 class SQFrameStack {
  public:
-  SQFrameStack() = default;
+  // The chunks count against the state's memory bound.
+  explicit SQFrameStack(SQSharedState *ss) : _ss(ss) {}
   SQFrameStack(const SQFrameStack &) = delete;
   SQFrameStack &operator=(const SQFrameStack &) = delete;
   ~SQFrameStack() {
     clear();
     for (SQCallInfo *c : _chunks) delete[] c;
+    _ss->GiveMemory(_chunks.size() * kChunkBytes);
   }
   size_t size() const { return _size; }
   bool empty() const { return _size == 0; }
@@ -81,16 +83,34 @@ class SQFrameStack {
   void clear() {
     while (_size) pop_back();
   }
+  // Gives back the chunks above the frames in use, keeping at least keepchunks of them.
+  void Trim(size_t keepchunks) {
+    size_t need = (_size + kChunk - 1) / kChunk;
+    if (need < keepchunks) need = keepchunks;
+    while (_chunks.size() > need) {
+      delete[] _chunks.back();
+      _chunks.pop_back();
+      _ss->GiveMemory(kChunkBytes);
+    }
+  }
 
  private:
   static constexpr size_t kChunk = 64;
+  static constexpr size_t kChunkBytes = kChunk * sizeof(SQCallInfo);
   SQCallInfo *ChunkStart(size_t chunk) {
     if (chunk == _chunks.size()) {
       _chunks.reserve(_chunks.size() + 1);  // so that the push cannot fail after the new block
-      _chunks.push_back(new SQCallInfo[kChunk]);
+      _ss->TakeMemory(kChunkBytes);
+      try {
+        _chunks.push_back(new SQCallInfo[kChunk]);
+      } catch (...) {
+        _ss->GiveMemory(kChunkBytes);
+        throw;
+      }
     }
     return _chunks[chunk];
   }
+  SQSharedState *_ss;
   std::vector<SQCallInfo *> _chunks;
   SQCallInfo *_back = nullptr;
   size_t _size = 0;
@@ -197,6 +217,9 @@ struct SQVM : SQCollectable {
   SQObjectPtr &GetAt(SQInteger n) { return _stack[n]; }
   bool EnsureStack(SQInteger size);
   void GrowStack(SQInteger size);
+  // With no frame running: gives back the stack's slots far above its top and the frames
+  // beyond what the next calls likely need.
+  void TrimStack();
   void CloseOuters(SQInteger fromidx);
   SQOuter *FindOuter(SQInteger stackidx);
 
@@ -205,7 +228,7 @@ struct SQVM : SQCollectable {
   void Finalize() override;
   SQObjectType GetType() override { return OT_THREAD; }
 
-  std::vector<SQObjectPtr> _stack;
+  SQStackSlots _stack;
   SQInteger _top = 0;
   SQInteger _stackbase = 0;  // base of the frame the API sees (index 1 = this slot)
   SQFrameStack _callstack;

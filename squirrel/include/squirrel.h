@@ -319,6 +319,14 @@ SQUIRREL_API void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks);
    memory". 0 removes the bound. sq_getmemoryused gives the bytes they hold. */
 SQUIRREL_API void sq_setmemorylimit(HSQUIRRELVM v, SQUnsignedInteger bytes);
 SQUIRREL_API SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v);
+/* memory a library holds for the scripts outside the state's objects (a blob's bytes) counts
+   against the same bound: sq_takememory counts `bytes` for the state of `account` (from
+   sq_getmemoryaccount, valid while the state is open) and gives SQFalse, counting nothing,
+   where a script would be refused them; sq_givememory gives counted bytes back. */
+typedef void *HSQMEMORYACCOUNT;
+SQUIRREL_API HSQMEMORYACCOUNT sq_getmemoryaccount(HSQUIRRELVM v);
+SQUIRREL_API SQBool sq_takememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
+SQUIRREL_API void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (about 65536 ticks) and

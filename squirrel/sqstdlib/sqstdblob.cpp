@@ -75,13 +75,13 @@ SQInteger blob_release(SQUserPointer p, SQInteger) {
 
 SQRESULT attachBlob(HSQUIRRELVM v, SQInteger size) {
     if (size > SQBlob::kMaxSize) return sq_throwerror(v, _SC("blob too large"));
-    SQBlob *blob = new (std::nothrow) SQBlob(0);
-    if (!blob) return sq_throwerror(v, _SC("out of memory"));
+    SQBlob *blob = new (std::nothrow) SQBlob(0, sq_getmemoryaccount(v));
+    if (!blob) return sq_throwerror(v, _SC("not enough memory"));
     try {
         blob->Resize(size);
     } catch (const std::bad_alloc &) {
         delete blob;
-        return sq_throwerror(v, _SC("out of memory"));
+        return sq_throwerror(v, _SC("not enough memory"));
     }
     if (SQ_FAILED(sq_setinstanceup(v, 1, static_cast<SQStream *>(blob)))) {
         delete blob;
@@ -106,7 +106,7 @@ SQInteger blob_constructor(HSQUIRRELVM v) {
     try {
         static_cast<SQBlob *>(static_cast<SQStream *>(old))->Renew(size);
     } catch (const std::bad_alloc &) {
-        return sq_throwerror(v, _SC("out of memory"));
+        return sq_throwerror(v, _SC("not enough memory"));
     }
     return 0;
 }

@@ -70,7 +70,7 @@ SQInteger stream_readblob(HSQUIRRELVM v) {
     try {
         readUpTo(self, size, data);
     } catch (const std::bad_alloc &) {
-        return sq_throwerror(v, _SC("out of memory"));
+        return sq_throwerror(v, _SC("not enough memory"));
     }
     if (data.empty()) return sq_throwerror(v, _SC("no data left to read"));
     SQUserPointer dest = sqstd_createblob(v, static_cast<SQInteger>(data.size()));
@@ -136,7 +136,7 @@ SQInteger stream_writen(HSQUIRRELVM v) {
     try {
         self->Write(bytes, format->size);
     } catch (const std::bad_alloc &) {
-        return sq_throwerror(v, _SC("out of memory"));
+        return sq_throwerror(v, _SC("not enough memory"));
     }
     return 0;
 }
@@ -150,7 +150,7 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     try {
         if (self->Write(data, size) != size) return sq_throwerror(v, _SC("io error"));
     } catch (const std::bad_alloc &) {
-        return sq_throwerror(v, _SC("out of memory"));
+        return sq_throwerror(v, _SC("not enough memory"));
     }
     sq_pushinteger(v, size);
     return 1;

@@ -198,6 +198,55 @@ TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundIsToldOnceAndTheMachineGoesOn)
     EXPECT_TRUE(gBoxes.empty());
 }
 
+// Every kind of thing a script can grow counts against the bound: byte buffers, strings,
+// call frames and their stack, closures and compiled code, class instances, generators and
+// threads. Each case grows to several times the bound unless it is stopped; stopped, it is
+// told once over two frames, and the machine goes on once the script lets go.
+TEST_F(ScriptHostTest, EveryWayAScriptGrowsStopsAtTheMemoryBound)
+{
+    constexpr size_t kBound = size_t(8) << 20;
+    // A generator whose suspended frame keeps 200 locals.
+    std::string manyLocals = "function wide() { local v0 = 0";
+    for (int i = 1; i < 200; ++i)
+        manyLocals += ", v" + std::to_string(i) + " = " + std::to_string(i);
+    manyLocals += "; yield v199; }";
+    const std::string cases[] = {
+        "for (local i = 0; i < 64; ++i) ::keep.push(blob(1000000));",
+        "local b = blob(1000); for (local i = 0; i < 17; ++i) b.writeblob(b); ::keep.push(b);",
+        "local s = \"x\"; for (local i = 0; i < 27; ++i) s += s; ::keep.push(s);",
+        "function deep(n) { local a = n, b = n, c = n, d = n; return deep(n + 1) + a + b + c + d; } deep(0);",
+        "for (local i = 0; i < 1000000; ++i) { local x = i; ::keep.push(function() { return x; }); }",
+        "local src = \"local t = 0;\"; for (local i = 0; i < 4096; ++i) src += \" t += 1;\";"
+        " for (local i = 0; i < 1000; ++i) ::keep.push(compilestring(src));",
+        "class C { a = 1; b = 2; c = 3; d = 4; } for (local i = 0; i < 1000000; ++i) ::keep.push(C());",
+        manyLocals + " for (local i = 0; i < 20000; ++i) { local g = wide(); resume g; ::keep.push(g); }",
+        "local f = function() {}; for (local i = 0; i < 30000; ++i) ::keep.push(newthread(f));",
+        "function nest(n) { if (n % 1000 == 0) suspend(n); return nest(n + 1); }"
+        " for (local i = 0; i < 1000; ++i) { local t = newthread(nest); t.call(1); ::keep.push(t); }",
+    };
+    mVM.SetMemoryBound(kBound);
+    const size_t before = sq_getmemoryused(mVM.Handle());
+    for (const std::string& text : cases) {
+        Sqwrap::ForgetScriptErrors();
+        Run("::keep <- [];\nfunction grow() { " + text + " }");
+        Sqwrap::DeferScriptErrors(true);
+        for (int frame = 0; frame < 2; ++frame)
+            Run("grow();");
+        Sqwrap::DeferScriptErrors(false);
+        const std::vector<nstd::string> queued = Sqwrap::TakeScriptErrors();
+        EXPECT_EQ(queued.size(), 1u) << text;
+        for (const nstd::string& error : queued)
+            EXPECT_EQ(std::string(error.c_str()).rfind("Script Runtime Error: not enough memory", 0), 0u)
+                << text << "\n" << error.c_str();
+        EXPECT_LE(sq_getmemoryused(mVM.Handle()), kBound) << text;
+        Run("::keep = null;");
+        mVM.CollectCycles();
+        EXPECT_LT(sq_getmemoryused(mVM.Handle()), before + kBound / 4) << text;
+        EXPECT_EQ(Int("array(1000, 3)[999]"), 3) << text;
+    }
+    EXPECT_TRUE(gBoxes.empty());
+}
+
 TEST_F(ScriptHostTest, ArgumentsThatDoNotFitNameTheMethodTheTypesAndTheLine)
 {
     struct Case

@@ -236,25 +236,35 @@ TEST_F(ScriptWidgetTest, ABindingThatRunsOutOfMemoryLeavesTheLockFreeAndTheScrip
     boost::intrusive_ptr<WidgetWrapper> panel = Make(Load("guis/panel.xml"));
     parent->AddWidget(panel.get());
     Sqwrap::VM* vm = Sqwrap::GetScriptVM();
+    // Once a first command has grown the stack and the frames the call takes, the bound is set
+    // to what the script holds: the first thing the binding makes does not fit.
     std::istringstream code(R"(
 function commandWhenFull(child) {
-  local hoard = null, caught = null;
-  try { while (true) hoard = [hoard, array(1000)]; } catch (e) {}
-  try { while (true) hoard = [hoard]; } catch (e) {}
-  try { child.onCommand("full", child); caught = "went through"; } catch (e) { caught = e; }
-  hoard = null;
+  child.onCommand("first", child);
+  local caught = null;
+  boundToWhatIsHeld();
+  try { child.onCommand("full", child); } catch (e) { caught = e; }
   return caught;
 }
 )");
     ASSERT_TRUE(vm->RunScript(code, "full.nut"));
-    vm->SetMemoryBound(size_t(4) << 20);
+    HSQUIRRELVM handle = vm->Handle();
+    sq_pushroottable(handle);
+    sq_pushstring(handle, "boundToWhatIsHeld", -1);
+    sq_newclosure(handle, [](HSQUIRRELVM v) -> SQInteger {
+        sq_setmemorylimit(v, sq_getmemoryused(v) + 8);
+        return 0;
+    }, 0);
+    sq_newslot(handle, -3, SQFalse);
+    sq_poptop(handle);
     Sqwrap::Function command(vm->FindPath("commandWhenFull"));
     ASSERT_TRUE(command.PushCall());
-    Sqwrap::StackCvs<Fendle::Widget*>::Push(vm->Handle(), panel->FindWidget(6));
+    Sqwrap::StackCvs<Fendle::Widget*>::Push(handle, panel->FindWidget(6));
     const Sqwrap::Object caught = command.Call(1);
-    ASSERT_TRUE(sq_isstring(caught.Handle())) << int(sq_type(caught.Handle()));
+    vm->SetMemoryBound(Sqwrap::VM::kMemoryBound);
+    ASSERT_TRUE(sq_isstring(caught.Handle()));
     EXPECT_STREQ(sq_objtostring(&caught.Handle()), "not enough memory");
-    EXPECT_EQ(parent->heard, "");
+    EXPECT_EQ(parent->heard, "first");
 
     bool locked = false;
     std::thread other([&locked] {
@@ -267,7 +277,9 @@ function commandWhenFull(child) {
 
     panel->UpdateF(50.0f);
     EXPECT_EQ(Eval("\"\" + seconds.len()"), "1");
+    parent->heard.clear();
     EXPECT_TRUE(panel->Command("mine", panel->FindWidget(6)));
+    EXPECT_EQ(parent->heard, "");
     EXPECT_EQ(Eval("heard"), "mine from 6");
     parent->RemoveWidget(panel.get());
 }
