@@ -78,7 +78,12 @@ SQTable *SQTable::Create(SQSharedState *ss, SQInteger initialcapacity) {
   while (initialcapacity > size) size <<= 1;
   t->AddToChain(ss);
   // A new table has no nodes to give back: they are made in place.
-  t->_nodes.Allocate(ss, (size_t)size);
+  try {
+    t->_nodes.Allocate(ss, (size_t)size);
+  } catch (...) {
+    t->Release();  // past the memory bound: the empty table goes again
+    throw;
+  }
   t->_firstfree = size - 1;
   return t;
 }
@@ -219,7 +224,12 @@ SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) 
 SQTable *SQTable::Clone() {
   SQTable *t = SQNewObject<SQTable>(_sharedstate);
   t->AddToChain(_sharedstate);
-  t->_nodes.Allocate(_sharedstate, _nodes.size(), &_nodes);
+  try {
+    t->_nodes.Allocate(_sharedstate, _nodes.size(), &_nodes);
+  } catch (...) {
+    t->Release();
+    throw;
+  }
   t->_firstfree = _firstfree;
   t->_usednodes = _usednodes;
   t->SetDelegate(_delegate);

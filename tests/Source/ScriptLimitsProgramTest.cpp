@@ -69,6 +69,61 @@ TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlays
     EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
 }
 
+// A blob's bytes count: 16 MB more at every frame (for 40 frames at most, so that a bound that
+// misses them cannot take the machine's memory), past the bound within a second.
+TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-blobs"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null;\n"
+                  "  hoard = null;\n"
+                  "  constructor(board) { level = board; hoard = []; }\n"
+                  "  function onUpdate(dt) { if (hoard.len() < 40) hoard.push(blob(16000000)); }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
+    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
+    EXPECT_NE(errors.find("LampRoom.nut line 5"), std::string::npos) << errors;
+    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+}
+
+// The room's update is one of the scripts' native functions, which the game calls itself:
+// with the bound reached in the room's constructor, the table it makes does not fit. The game
+// is told once and plays on.
+TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoomPlaysOn)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-native"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null;\n"
+                  "  filler = null;\n"
+                  "  onUpdate = null;\n"
+                  "  constructor(board) {\n"
+                  "    level = board;\n"
+                  "    try { while (true) filler = [filler, array(100000)]; } catch (e) {}\n"
+                  "    try { while (true) filler = {next = filler}; } catch (e) {}\n"
+                  "    onUpdate = ::getstackinfos;\n"
+                  "  }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
+    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
+    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+}
+
 TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAndColumn)
 {
     if (!sampletest::SampleGameBuilt())
