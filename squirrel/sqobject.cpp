@@ -215,9 +215,6 @@ void SQUserData::Release() {
   SQStateFree(ss, this, sizeof(SQUserData) + (size_t)size);
 }
 
-// The line of the statement that the instruction at op belongs to; op is where execution
-// goes on (the instruction after the current one). Statements that emitted no code share
-// their position with the next, and the search settles on the earliest entry before op.
 template <class V>
 static size_t HeldBytes(const V &v) {
   return v.capacity() * sizeof(typename V::value_type);
@@ -236,6 +233,9 @@ SQFunctionProto::~SQFunctionProto() {
   if (_countedin) _countedin->GiveMemory(_counted);
 }
 
+// The line of the statement that the instruction at op belongs to; op is where execution
+// goes on (the instruction after the current one). Statements that emitted no code share
+// their position with the next, and the search settles on the earliest entry before op.
 SQInteger SQFunctionProto::GetLine(SQInteger op) const {
   const SQInteger n = (SQInteger)_lineinfos.size();
   if (n == 0) return _firstline;

@@ -543,8 +543,9 @@ bool SQVM::Call(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackbase
       }
       // A failing native is reported by the script frame it fails into, not here; but one the
       // host called itself that ran out of memory has no such frame.
+      const bool outofmemory = !ok && _nativeoutofmemory;
       SetTop(this, stackbase);
-      if (!ok && _nativeoutofmemory && raiseerror && _nnativecalls == 0 && !_errorreported) {
+      if (outofmemory && raiseerror && _nnativecalls == 0 && !_errorreported) {
         SQMemoryLift lift(_ss);
         CallErrorHandler(_lasterror);
       }
