@@ -116,7 +116,7 @@ const Fixture& Data()
 
 void BM_MountFlatPackage(benchmark::State& state)
 {
-    const Fixture& f = Data();
+    Data(); // writes the package the mount reads
     for (auto _ : state) {
         tesk::vfs::Init();
         tesk::vfs::MountPak("_datapaks\\flat.pak", "");

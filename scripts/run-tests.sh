@@ -18,18 +18,20 @@ JOBS="${TESK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # a loading thread) and the game's location loading thread (its program tests play the game
 # itself, so the game is built too), and the software device's band threads.
 TSAN_TESTS=(test_thread test_core test__fendle test_sound test__platform test__platform_swdevice test_Source_GAME test_Source)
-TSAN_EXTRA_TARGETS=(vantrel)
+TSAN_EXTRA_TARGETS=(vantrel benchmarks)
 TSAN_DIR="$ROOT/build/tsan-tests"
 
 run_tsan() {
-  # GCC builds this tree, so that CI compiles with both compilers. No content generation and
-  # no other targets: the build stays small. The sample game comes from the sanitizer tree
+  # GCC builds this tree, so that CI compiles with both compilers; at -O2, as a release build
+  # is, since some of GCC's warnings (-Wrestrict) need its inlining to show. It compiles the
+  # benchmarks too (never runs them here). No content generation and no other targets: the
+  # build stays small. The sample game comes from the sanitizer tree
   # (built there first when missing), and the program tests play it beside this tree's game.
   build_tree "$SANITIZE_DIR" --targets content -- "${SANITIZE_ARGS[@]}"
   build_tree "$TSAN_DIR" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
-    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_TEST_FLAGS=-g1 -DTESK_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
+    -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_BUILD_BENCH=ON -DTESK_TEST_FLAGS=-g1 -DTESK_WERROR=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" -DCMAKE_C_FLAGS_DEBUG="-g -O2"
   for folder in _datapaks _datadirs; do
     rm -rf "$TSAN_DIR/game/$folder"
     cp -R "$SANITIZE_DIR/game/$folder" "$TSAN_DIR/game/$folder"

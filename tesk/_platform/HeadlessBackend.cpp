@@ -110,11 +110,12 @@ uint32_t HeadlessBackend::CreatePointer(const tesk::CursorFrames& frames)
     std::string text = "picture";
     if (!frames.pictures.empty()) {
         const auto& p = frames.pictures[0];
-        text += " " + std::to_string(p.width) + "x" + std::to_string(p.height) + " hot " +
-                std::to_string(p.hotspotX) + "," + std::to_string(p.hotspotY);
+        // Appended piece by piece: GCC 12 takes `"literal" + std::string&&` for an overlapping copy.
+        text.append(" ").append(std::to_string(p.width)).append("x").append(std::to_string(p.height));
+        text.append(" hot ").append(std::to_string(p.hotspotX)).append(",").append(std::to_string(p.hotspotY));
     }
     if (!frames.steps.empty())
-        text += " steps " + std::to_string(frames.steps.size());
+        text.append(" steps ").append(std::to_string(frames.steps.size()));
     mPointers[mNextPointer] = text;
     return mNextPointer++;
 }

@@ -69,8 +69,9 @@ TEST(SGxContextVisitor, ColourAndOpacitySteps)
         intrusive_ptr_add_ref(&root);
         const auto context = CollectedContext(root, *probe);
         ASSERT_EQ(context.has_value(), c.expected.has_value()) << c.what;
-        if (context)
+        if (context) {
             EXPECT_EQ(context->mColor, *c.expected) << c.what;
+        }
     }
 }
 

@@ -60,8 +60,9 @@ protected:
         ProtoRef proto;
         auto stream = tesk::vfs::Open("guis/panel.xml", 20);
         EXPECT_TRUE(stream);
-        if (stream)
+        if (stream) {
             EXPECT_TRUE(Ovek::Gui::LoadProtoFile(*stream, tesk::vfs::Path("guis\\panel.xml"), proto, nullptr));
+        }
         return proto;
     }
 };

@@ -207,8 +207,9 @@ class ManifestWalker {
       if (!path.empty() && path[0] != '!') path = Join(base, path);
       std::string id = prefix + (e->Attribute("id") ? e->Attribute("id") : fs::path(path).stem().string());
       EXPECT_TRUE(groupIds.insert(id).second) << "two entries with the id " << id << " in one group";
-      if (!weak)
+      if (!weak) {
         EXPECT_EQ(kinds.count(id), 0u) << "two entries with the id " << id;
+      }
       kinds[id] = kind;
       entries.push_back({id, kind, path, groupId});
     }

@@ -49,8 +49,9 @@ TEST_F(SampleFontTest, EveryFontLoadsWithItsLayersAndMeasuresText)
         EXPECT_GT(font->StringWidth("Gullrock Light"), 7 * space) << name;
         // UTF-8 text: "é" is one character, which the text fonts have.
         EXPECT_EQ(font->StringWidth("\xC3\xA9"), font->CharWidth(0xE9, 0)) << name;
-        if (std::string(name) != "mono12")
+        if (std::string(name) != "mono12") {
             EXPECT_GT(font->CharWidth(0xE9, 0), 0) << name;
+        }
     }
 }
 

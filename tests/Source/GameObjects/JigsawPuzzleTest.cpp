@@ -134,8 +134,9 @@ TEST(JigsawPuzzleTest, SkippingAssemblesThePuzzleAndEachPuzzleCountsItsOwnArriva
     for (int i = 0; i < 800 && !(first.AllStatic() && second.AllStatic()); ++i) {
         hall.Tick(0.025f);
         cellar.Tick(0.025f);
-        if (!second.AllStatic())
+        if (!second.AllStatic()) {
             EXPECT_EQ(cellar.jigsawDone, 0) << "arrivals of another puzzle never complete this one";
+        }
     }
     ASSERT_TRUE(first.AllStatic());
     ASSERT_TRUE(second.AllStatic());

@@ -34,8 +34,9 @@ TEST(BeltItemText, CountsShowOnlyForStacksAndItemsMadeOfParts)
         NewBeltPackItemPtr item(new NewBeltPackItem(info.get(), nullptr, c.shown));
         nstd::string text;
         EXPECT_EQ(item->GetCountText(text), c.has) << c.parts << " " << c.shown;
-        if (c.has)
+        if (c.has) {
             EXPECT_EQ(text, nstd::string(c.text));
+        }
     }
 }
 

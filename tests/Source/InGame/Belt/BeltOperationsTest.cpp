@@ -127,8 +127,9 @@ TEST_F(BeltTest, QueuedOperationsRunOneAtATimeAsTheirDelaysRunOut)
         Raise(c.what, c.id);
         RunUntilIdle();
         EXPECT_EQ(Ids(), c.ids) << c.what << " " << c.id;
-        if (NewBeltPackItem* key = belt->FindItem(nstd::string("key")))
+        if (NewBeltPackItem* key = belt->FindItem(nstd::string("key"))) {
             EXPECT_EQ(key->count, c.keyCount) << c.what << " " << c.id;
+        }
     }
 }
 

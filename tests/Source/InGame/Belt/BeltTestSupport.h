@@ -133,8 +133,9 @@ protected:
     // A new belt for the location on the screen, as the in-game board adds it.
     NewBeltPackWidget& Build(const char* location = "shore")
     {
-        if (!mMounted)
+        if (!mMounted) {
             EXPECT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        }
         mMounted = true;
         if (belt)
             manager.RemoveWidget(belt.get());
