@@ -6,23 +6,26 @@
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/thread/MsTimer.h"
 
+#include <atomic>
+
 namespace Ovek {
 
 namespace {
 
-uint32_t gAnimaClock = 0;
+// Set by the frame loop, read by controls made on a location's loading thread as well.
+std::atomic<uint32_t> gAnimaClock{0};
 
 // Milliseconds to seconds for controls that follow real elapsed time.
 constexpr float kSecondsPerMs = 0.001f;
 
 } // namespace
 
-void UpdateAnimaClock() { gAnimaClock = static_cast<uint32_t>(GetTimeMs()); }
+void UpdateAnimaClock() { gAnimaClock.store(static_cast<uint32_t>(GetTimeMs()), std::memory_order_relaxed); }
 
-uint32_t AnimaClock() { return gAnimaClock; }
+uint32_t AnimaClock() { return gAnimaClock.load(std::memory_order_relaxed); }
 
 AnimaControl::AnimaControl(float start, float end, AnimaClampMode before, AnimaClampMode after)
-    : mClockStamp(gAnimaClock), mRange{start, end, before, after}, mTime(start), mShownTime(start)
+    : mClockStamp(AnimaClock()), mRange{start, end, before, after}, mTime(start), mShownTime(start)
 {
 }
 
@@ -39,7 +42,7 @@ void AnimaControl::play()
     if (mPlaying)
         return;
     mPlaying = true;
-    mClockStamp = gAnimaClock;
+    mClockStamp = AnimaClock();
     refresh();
     raise(AnimaEvent::kStarted);
 }
@@ -90,14 +93,15 @@ void AnimaControl::refresh()
 
 void AnimaControl::tick(float frameSeconds)
 {
-    if (mClockStamp == gAnimaClock)
+    const uint32_t now = AnimaClock();
+    if (mClockStamp == now)
         return;
     const uint32_t old = mClockStamp;
-    mClockStamp = gAnimaClock;
+    mClockStamp = now;
     if (!mPlaying || frameSeconds == 0)
         return;
     if (mAbsoluteTime)
-        frameSeconds = static_cast<float>(gAnimaClock - old) * kSecondsPerMs;
+        frameSeconds = static_cast<float>(now - old) * kSecondsPerMs;
     update(frameSeconds);
 }
 
