@@ -44,6 +44,24 @@ std::string RunFolder(const char* name)
         .string();
 }
 
+// The room is played with its script past the memory bound: the log and the error list tell it
+// once (at `where`, when given), and the room plays on to the end of the input script, its find
+// list's parchment out on the panel.
+void ExpectToldOnceAndTheRoomPlaysOn(SampleRun& run, const char* where)
+{
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
+    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
+    if (where) {
+        EXPECT_NE(errors.find(where), std::string::npos) << errors;
+    }
+    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+}
+
 TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlaysOn)
 {
     if (!sampletest::SampleGameBuilt())
@@ -57,16 +75,7 @@ TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlays
                   "  constructor(board) { level = board; hoard = []; }\n"
                   "  function onUpdate(dt) { hoard.push(array(1000000)); level.setAngle(\"beam\", hoard.len()); }\n"
                   "}\n"}});
-    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
-    const std::string& log = run.Log();
-    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
-    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
-    const std::string errors = run.ErrorList();
-    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
-    EXPECT_NE(errors.find("LampRoom.nut line 5"), std::string::npos) << errors;
-    // The room plays on to the end of the script: its find list's parchment out on the panel.
-    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
-    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+    ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 5");
 }
 
 // A blob's bytes count: 16 MB more at every frame (for 40 frames at most, so that a bound that
@@ -83,15 +92,7 @@ TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
                   "  constructor(board) { level = board; hoard = []; }\n"
                   "  function onUpdate(dt) { if (hoard.len() < 40) hoard.push(blob(16000000)); }\n"
                   "}\n"}});
-    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
-    const std::string& log = run.Log();
-    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
-    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
-    const std::string errors = run.ErrorList();
-    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
-    EXPECT_NE(errors.find("LampRoom.nut line 5"), std::string::npos) << errors;
-    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
-    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+    ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 5");
 }
 
 // The room's update is one of the scripts' native functions, which the game calls itself:
@@ -114,14 +115,7 @@ TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoo
                   "    onUpdate = ::getstackinfos;\n"
                   "  }\n"
                   "}\n"}});
-    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
-    const std::string& log = run.Log();
-    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "[SCRIPT-ERR] : not enough memory"});
-    EXPECT_EQ(Count(log, "[SCRIPT-ERR] : not enough memory"), 1u) << log;
-    const std::string errors = run.ErrorList();
-    EXPECT_EQ(Count(errors, "Script Runtime Error: not enough memory"), 1u) << errors;
-    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
-    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+    ExpectToldOnceAndTheRoomPlaysOn(run, nullptr);
 }
 
 TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAndColumn)
