@@ -59,9 +59,10 @@ void GuiMenu::DisableButton(const char* id, bool disabled)
 
 void GuiMenu::DisableAspectWhenSame()
 {
+    // Offered again when the display's shape differs once more (full screen ticked back on).
     GameHost* app = GetGameHost();
-    if (app != nullptr && !app->DisplayAspectDiffers())
-        DisableButton(kAspectBox, true);
+    if (app != nullptr)
+        DisableButton(kAspectBox, !app->DisplayAspectDiffers());
 }
 
 void GuiMenu::AddedToManager(Fendle::WidgetManager* manager)

@@ -87,8 +87,10 @@ public:
                   "10000 text Ida\n10100 key 13\n"
                   "12000 click 512 356\n"          // Options
                   "12500 capture options_kept.png\n"
-                  "13000 click 640 364\n"          // keep the picture's shape: off
-                  "13500 capture options_stretched.png\n"
+                  "12800 click 640 322\n"          // full screen off: a window keeps the shape
+                  "13100 click 640 322\n"          // and on again: the shape box is offered again
+                  "13400 click 640 364\n"          // keep the picture's shape: off
+                  "13700 capture options_stretched.png\n"
                   "14000 click 512 548\n"          // back
                   "14500 close\n"},
                  [](SampleRun& run) { run.CommandPrefix("TESK_HEADLESS_DESKTOP=1280x1024"); });
@@ -133,13 +135,14 @@ TEST_F(MenuProgramTest, FirstStartCreatesThePlayerSetsOptionsAndStartsTheStory)
 }
 
 // A new player's full screen on a 1280x1024 display keeps the picture's shape, and the
-// options offer to let it go: the box is ticked and answers; "Back" keeps the choice.
+// options offer to let it go: the box is ticked and answers, also after full screen was
+// switched off (a window keeps the shape) and on again in the same visit; "Back" keeps the choice.
 TEST_F(MenuProgramTest, ADisplayOfAnotherShapeLetsThePictureLoseItsShape)
 {
     const SampleRun& run = Played("wide_display");
     const std::string& log = run.Log();
     ExpectInOrder(log, {"\nDesktop 1280 x 1024 [5:4]\n", "\nMode Fullscreen=1 Resolution=1024x768 ",
-                        "\nFlow: main menu\n"});
+                        "\nFlow: main menu\n", "\nMode Fullscreen=0 ", "\nMode Fullscreen=1 "});
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<FullScreen>1</FullScreen>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<AspectCorrected>0</AspectCorrected>"), std::string::npos) << profile;
