@@ -130,6 +130,29 @@ std::string HeadlessBackend::ShownPointer() const
     return found == mPointers.end() ? "unknown" : found->second;
 }
 
+namespace {
+
+// Under ThreadSanitizer the copy of each presented frame is left out of the checks, as the
+// software device's pixels are (its rasteriser is built without them): checking three
+// megabytes on every frame made a game played under it twice as slow.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+struct IgnoredByThreadChecks
+{
+    IgnoredByThreadChecks() { AnnotateIgnoreReadsBegin(__FILE__, __LINE__); AnnotateIgnoreWritesBegin(__FILE__, __LINE__); }
+    ~IgnoredByThreadChecks() { AnnotateIgnoreWritesEnd(__FILE__, __LINE__); AnnotateIgnoreReadsEnd(__FILE__, __LINE__); }
+};
+#else
+struct IgnoredByThreadChecks
+{
+};
+#endif
+
+} // namespace
+
 void HeadlessBackend::PresentFrame(const Frame& frame)
 {
     ++mPresents;
@@ -141,6 +164,7 @@ void HeadlessBackend::PresentFrame(const Frame& frame)
     mFrameWidth = std::max(x1 - x0, 0);
     mFrameHeight = std::max(y1 - y0, 0);
     mFrame.resize(size_t(mFrameWidth) * size_t(mFrameHeight));
+    [[maybe_unused]] IgnoredByThreadChecks ignored;
     for (int y = 0; mFrameWidth > 0 && y < mFrameHeight; ++y) {
         const uint32_t* from = frame.pixels + size_t(y0 + y) * size_t(frame.pitch) + size_t(x0);
         std::memcpy(mFrame.data() + size_t(y) * size_t(mFrameWidth), from, size_t(mFrameWidth) * sizeof(uint32_t));
