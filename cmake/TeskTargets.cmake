@@ -145,7 +145,15 @@ function(tesk_test_folder folder)
       list(APPEND all_patterns ${patterns})
       string(REPLACE ";" ":" filter "${patterns}")
       add_test(NAME ${name}.${entry} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
-      set_tests_properties(${name}.${entry} PROPERTIES ENVIRONMENT "${environment}" COST 10)
+      # A fresh tree has no timings yet: the entries that play the game start first, the
+      # longer files (more played runs) before the shorter, so that on two cores the longest
+      # run does not start last.
+      set(cost 10)
+      if("${suite}.*" IN_LIST program_patterns)
+        string(LENGTH "${text}" length)
+        math(EXPR cost "30 + ${length} / 1000")
+      endif()
+      set_tests_properties(${name}.${entry} PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
     endforeach()
   endforeach()
   string(REPLACE ";" ":" filter "${all_patterns}")
