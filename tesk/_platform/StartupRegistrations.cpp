@@ -109,6 +109,8 @@ void OnTerminationSignal(int)
     Fendle::gShutdownRequested = true;
 }
 
+void OnBrokenPipe(int) {}
+
 const char* FindSwitchValue(int argc, char** argv, const char* prefix)
 {
     size_t length = std::strlen(prefix);
@@ -176,10 +178,16 @@ StartupRegistrations::StartupRegistrations(int argc, char** argv)
     // A write past the file-size limit fails with "File too large" and is told like a full
     // disk; by default the signal would end the game at its first save.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A write to a display connection that the server has dropped fails with EPIPE, and the X
+    // library then tells the lost display, which closes the game in order; by default the
+    // signal would end it silently, unsaved. A handler, not SIG_IGN, so that a program the game
+    // starts (the desktop's opener) gets the signal's default back.
+    std::signal(SIGPIPE, OnBrokenPipe);
 }
 
 StartupRegistrations::~StartupRegistrations()
 {
+    std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);

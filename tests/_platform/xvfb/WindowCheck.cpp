@@ -510,8 +510,13 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(kPoll);
     }
     XCloseDisplay(display);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "the program ended by signal %d\n", WTERMSIG(status));
+        else
+            std::fprintf(stderr, "the program ended with exit status %d\n", WEXITSTATUS(status));
         return Fail("the program did not end cleanly", 0);
+    }
     // The log is complete once the program has ended.
     if (message && !LogHolds(appData, {"\nMessage box \"Popup\" answered 1\n"}))
         return Fail("the log does not show the message box answered", 0);
