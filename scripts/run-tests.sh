@@ -32,7 +32,9 @@ run_tsan() {
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
     -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_BUILD_BENCH=ON -DTESK_TEST_FLAGS=-g1 -DTESK_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" -DCMAKE_C_FLAGS_DEBUG="-g -O2"
-  for folder in _datapaks _datadirs; do
+  # The collector's edition ("ce": its own loose files, its packages a link to "../_datapaks")
+  # comes along, so that its program tests play here too.
+  for folder in _datapaks _datadirs ce; do
     rm -rf "$TSAN_DIR/game/$folder"
     cp -R "$SANITIZE_DIR/game/$folder" "$TSAN_DIR/game/$folder"
   done

@@ -31,6 +31,24 @@ inline bool SampleGameBuilt(const char* requiredPak = "world.pak")
     return false;
 }
 
+// Whether the collector's edition folder ("ce" beside the game, its own properties over the
+// same content) is made; in CI a missing edition fails the test that asked, as the packages do.
+inline bool EditionBuilt()
+{
+    if (!SampleGameBuilt())
+        return false;
+    const std::filesystem::path switchFile = kGameFolder / "ce" / "_datadirs" / "properties" / "build.xml";
+    if (std::filesystem::exists(switchFile) && std::filesystem::exists(kGameFolder / "ce" / "_datapaks"))
+        return true;
+#ifdef TESK_TEST_DATA_DIR
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+        ADD_FAILURE() << "the collector's edition is not made (" << switchFile.string()
+                      << " or its packages are missing), and CI runs every test that plays it";
+#endif
+    return false;
+}
+
 // The packages and loose files of the game in `folder` over a fresh file system; false when
 // the packages do not mount.
 inline bool MountGame(const std::filesystem::path& folder)

@@ -21,11 +21,6 @@ using goldentest::CapturedPicture;
 using programtest::CapturedPixel;
 using programtest::SampleRun;
 
-bool EditionBuilt()
-{
-    return sampletest::SampleGameBuilt() && fs::exists(sampletest::kGameFolder / "ce" / "_datadirs" / "properties");
-}
-
 // The runs play the edition, whose players' data lie under "GullrockLight_CE".
 void PlayTheEdition(SampleRun& run)
 {
@@ -146,7 +141,7 @@ public:
     static constexpr const char* kRunFolder = "tesk-edition";
     static void AddRuns(programtest::RunSet& runs)
     {
-        if (!EditionBuilt())
+        if (!sampletest::EditionBuilt())
             return;
         runs.Add("extras", {kExtrasScript}, PlayTheEdition);
         runs.Add("guide", {GuidePagesScript()}, PlayTheEdition);
@@ -160,7 +155,7 @@ protected:
     void SetUp() override
     {
         PlayedRunsTest::SetUp();
-        if (!IsSkipped() && !EditionBuilt())
+        if (!IsSkipped() && !sampletest::EditionBuilt())
             GTEST_SKIP() << "the sample content is not built";
     }
 };
