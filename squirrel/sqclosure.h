@@ -112,11 +112,12 @@ struct SQGenerator : SQCollectable {
   }
   // Gives parked cells their own copy of the value: the saved frame is going away.
   void CloseOuters();
+  // The closure stays until the generator itself goes: the collector counts it as an object
+  // of its own when nothing else frees it first.
   void Finalize() override {
     CloseOuters();
     _stack.clear();
     _callerthis.Null();
-    _closure.Null();
     _state = eDead;
   }
   ~SQGenerator() { CloseOuters(); }

@@ -61,45 +61,41 @@ static void Propagate() {
   }
 }
 
+// The first object from c on that the collection frees: unreachable, not waiting in the
+// release queue (a count of zero) and not left uncounted. Reachable ones passed on the way
+// are unmarked.
+static SQCollectable *NextVictim(SQCollectable *c) {
+  for (; c; c = c->_next) {
+    if (c->_marked) {
+      c->_marked = false;
+      c->_gcuncounted = false;  // reached again: counted again once unreachable
+      continue;
+    }
+    if (c->_uiRef > 0 && !c->_gcuncounted) return c;
+  }
+  return nullptr;
+}
+
 // With all, every unmarked object goes, those no longer counted included (the VM closes).
 static SQInteger FreeUnmarked(SQSharedState *ss, bool all = false) {
   if (!all) {
-    // The unreachable objects are finalized one after another in chain order. One that an
-    // earlier one's release already freed leaves the chain before its turn and is not counted
-    // (a cycle of two tables counts one).
+    // The unreachable objects are finalized one after another in chain order, each held
+    // while it is, and the next one held before this one is released, as 3.2 does. One that
+    // an earlier one's finalization freed leaves the chain before its turn and is not counted
+    // (a cycle of two tables counts one); the next one, once held, is counted even when the
+    // release of this one leaves the hold all that keeps it.
     SQInteger n = 0;
-    SQCollectable *c = ss->_gc_chain;
+    SQCollectable *c = NextVictim(ss->_gc_chain);
+    if (c) c->_uiRef++;
     while (c) {
-      if (c->_marked) {
-        c->_marked = false;
-        c->_gcuncounted = false;  // reached again: counted again once unreachable
-        c = c->_next;
-        continue;
-      }
-      // A count of zero means the object waits in the release queue; it is not ours to free.
-      if (c->_uiRef == 0 || c->_gcuncounted) {
-        c = c->_next;
-        continue;
-      }
-      c->_uiRef++;
       c->Finalize();
       // An open captured variable that no closure uses lives on in its function's frame; it
       // is counted this once.
       if (c->_uiRef > 1 && c->GetType() == OT_OUTER) c->_gcuncounted = true;
       n++;
-      // The next one is held while this one goes; when the hold is all that keeps it, it is
-      // one the releases freed, and it goes too.
-      SQCollectable *nx = c->_next;
+      SQCollectable *nx = NextVictim(c->_next);
       if (nx) nx->_uiRef++;
       if (--c->_uiRef == 0) SQReleaseObject(c);
-      while (nx && nx->_uiRef == 1 && !nx->_marked) {
-        SQCollectable *after = nx->_next;
-        if (after) after->_uiRef++;
-        nx->_uiRef = 0;
-        SQReleaseObject(nx);
-        nx = after;
-      }
-      if (nx) nx->_uiRef--;
       c = nx;
     }
     return n;
