@@ -369,6 +369,8 @@ static bool SortIntegers(SQValueVector &vals) {
 }
 
 static SQInteger array_sort(HSQUIRRELVM v) {
+  // Fewer than two elements are sorted already: the comparator is not called.
+  if (Vals(v).size() < 2) return ReturnSelf(v);
   SQObjectPtr f;
   if (sq_gettop(v) > 1) f = ARG(2);
   if (sq_type(f) == OT_NULL && SortIntegers(Vals(v))) return ReturnSelf(v);
