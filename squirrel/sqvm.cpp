@@ -1870,9 +1870,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   SetError("cannot iterate %s", GetTypeName(container));
                   RAISE();
                 }
-                SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) : 0;
+                // The iterator slot holds the index of the value last yielded, as the key does.
+                SQInteger n = sq_type(L(s + 1)) == OT_INTEGER ? _integer(L(s + 1)) + 1 : 0;
                 L(s + 2) = n;
-                L(s + 1) = n + 1;
+                L(s + 1) = n;
                 // The generator's frame runs in this loop (so it can suspend the thread): its
                 // yield lands in the value slot and continues the body; its return leaves the loop.
                 CHECK(SQExec::PushGenFrame(this, g, false, base + s + 3, ip + inp->arg));
@@ -1881,7 +1882,15 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
               }
               SQObjectPtr key, val, next;
               bool done;
-              CHECK(NextSlot(container, L(s + 1), key, val, next, done));
+              if (!NextSlot(container, L(s + 1), key, val, next, done)) {
+                // The index that _nexti handed out stays in the loop's slots even when its
+                // value cannot be read.
+                if (sq_type(next) != OT_NULL) {
+                  L(s + 1) = next;
+                  L(s + 2) = key;
+                }
+                RAISE();
+              }
               if (done) {
                 ip += inp->arg;
                 if (inp->arg < 0) BUDGET_TICK_JUMP();
