@@ -94,11 +94,6 @@ nstd::string CommonString(const char* key)
 
 } // namespace
 
-GameApp* GetGameApp()
-{
-    return static_cast<GameApp*>(GetGameHost());
-}
-
 GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(std::make_unique<GameStructure>())
 {
     Attach();

@@ -211,7 +211,3 @@ private:
     std::atomic<bool> mQuitting{false};
     std::atomic<int> mExitCode{0};
 };
-
-// The one application object while the program runs, as the top folder sees it; null before
-// and after. The folders below reach it through GetGameHost().
-GameApp* GetGameApp();
