@@ -25,13 +25,14 @@ run_tsan() {
   # GCC builds this tree, so that CI compiles with both compilers; at -O2, as a release build
   # is, since some of GCC's warnings (-Wrestrict) need its inlining to show. It compiles the
   # benchmarks too (never runs them here). No content generation and no other targets: the
-  # build stays small. The sample game comes from the sanitizer tree
+  # build stays small. Line tables are all the debug information its reports need (full
+  # debug information costs a fifth more compile time). The sample game comes from the sanitizer tree
   # (built there first when missing), and the program tests play it beside this tree's game.
   build_tree "$SANITIZE_DIR" --targets content -- "${SANITIZE_ARGS[@]}"
   build_tree "$TSAN_DIR" --targets "${TSAN_TESTS[@]}" "${TSAN_EXTRA_TARGETS[@]}" -- \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
     -DTESK_TSAN=ON -DTESK_BUILD_CONTENT=OFF -DTESK_BUILD_BENCH=ON -DTESK_TEST_FLAGS=-g1 -DTESK_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" -DCMAKE_C_FLAGS_DEBUG="-g -O2"
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O2" -DCMAKE_C_FLAGS_DEBUG="-g1 -O2"
   # The collector's edition ("ce": its own loose files, its packages a link to "../_datapaks")
   # comes along, so that its program tests play here too.
   for folder in _datapaks _datadirs ce; do
