@@ -66,6 +66,8 @@ TEST(TextLayout, MeasuresOneLineWithCodesAndLineEnds)
         {"aaa bbb", 44, 30, 3},               // wraps before the space
         {"aaa bbb", 43, 30, 3},
         {"aaa bbb", 100, 64, 7},
+        {"aaa bbb", 64, 64, 7},               // exactly as wide as the wrap width: one line
+        {"aaa bbb", 63, 30, 3},
         {" aaa", 15, 34, 4},                  // leading spaces are no break
         {"aaaaa", 15, 50, 5},                 // one long word is not broken
         {std::string("a\0b", 3), -1, 10, 1},
