@@ -44,6 +44,13 @@ TEST(InfoWindowTest, BordersDefaultToThirdsAndSizesRoundUpToEvenNumbers)
     window.SetContentSize(100, 51, true);
     EXPECT_EQ(window.Width(), 130);
     EXPECT_EQ(window.Height(), 72);
+    // The width rounds up as the height does: 161 and 131 wide become 162 and 132.
+    window.SetContentSize(101, 50, false);
+    EXPECT_EQ(window.Width(), 162);
+    EXPECT_EQ(window.Height(), 90);
+    window.SetContentSize(101, 50, true);
+    EXPECT_EQ(window.Width(), 132);
+    EXPECT_EQ(window.Height(), 70);
 }
 
 TEST(InfoWindowTest, MiddleTilesAreCutByTheClipAndCornersCoverTheHalfInsets)
