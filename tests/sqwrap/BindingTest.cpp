@@ -68,6 +68,9 @@ Point2* SharedPoint()
 }
 int Scale1(Point2* self, int f) { return self->x * f; }
 int Scale2(Point2* self, int f, int g) { return self->x * f + g; }
+// Two overloads that differ only by the class of their instance argument.
+int JoinOther(Point2* self, Other* other) { return self->x * 100 + (other != nullptr ? other->v : -1); }
+int JoinPoint(Point2* self, Point2* other) { return self->x * 10 + (other != nullptr ? other->x : -1); }
 
 void BindAll(VM& vm)
 {
@@ -80,7 +83,9 @@ void BindAll(VM& vm)
         .Member("y", &Point2::y)
         .Member("id", &Point2::id, true)
         .Overload("scale", NewReceiverFunInvoker(&Scale1))
-        .Overload("scale", NewReceiverFunInvoker(&Scale2));
+        .Overload("scale", NewReceiverFunInvoker(&Scale2))
+        .Overload("join", NewReceiverFunInvoker(&JoinOther))
+        .Overload("join", NewReceiverFunInvoker(&JoinPoint));
     point.Commit();
     ClassDef<Point3, Point2> point3(root, "Point3");
     point3.Member("z", &Point3::z).Member("x", &Point3::x);
@@ -164,6 +169,12 @@ TEST_F(BindingTest, MethodsAndOverloadSets)
     EXPECT_EQ(script.Int("Point2(3, 0).scale(2)"), 6);
     EXPECT_EQ(script.Int("Point2(3, 0).scale(2, 1)"), 7);
     script.Error("Point2(3, 0).scale();");
+    // Overloads told apart only by the class of an instance: each call takes the one of its
+    // argument's class, a derived class that of its base; a number fits neither.
+    EXPECT_EQ(script.Int("Point2(3, 0).join(Other())"), 300);
+    EXPECT_EQ(script.Int("Point2(3, 0).join(Point2(4, 0))"), 34);
+    EXPECT_EQ(script.Int("(function() { local p = Point3(); p.x = 5; return Point2(3, 0).join(p); })()"), 35);
+    script.Error("Point2(3, 0).join(5);");
     // A method called on an instance without native object touches nothing. (pcall: call
     // would report the error once inside and once more where it was made.)
     script.Error("Point2.sum.pcall(Other());");
