@@ -126,6 +126,62 @@ TEST(RenderPredraw, LongFanContinuesFromItsCentre)
         ASSERT_EQ(fan[size_t(i)].color, original[size_t(i)].color) << i;
 }
 
+// A strip longer than the buffer goes on in a new batch from its last written vertex, so the
+// segment across the cut is drawn too.
+TEST(RenderPredraw, LongLineStripRepeatsItsLastVertexInTheNextBatch)
+{
+    RecordingRender render;
+    render.OpenFrame();
+    const int count = 1500;
+    std::vector<TriVertex> strip(count);
+    for (int i = 0; i < count; ++i)
+        strip[size_t(i)] = TriVertex(float(i), 0, 0, 0, 0xFF000000u | uint32_t(i));
+    render.DrawPrimitives(nullptr, tesk::kPrimLineStrip | tesk::kPrimUntextured, count, strip.data());
+    render.Present(false, nullptr);
+    ASSERT_EQ(render.drawn.size(), 2u);
+    const auto& first = render.drawn[0];
+    const auto& second = render.drawn[1];
+    ASSERT_EQ(first.vertices.size(), 1024u);
+    EXPECT_EQ(first.vertices.back().color, strip[1023].color);
+    EXPECT_EQ(second.vertices.front().color, strip[1023].color) << "the cut's vertex again";
+    EXPECT_EQ(second.vertices.back().color, strip[count - 1].color);
+    EXPECT_EQ(first.vertices.size() + second.vertices.size(), size_t(count) + 1);
+    EXPECT_EQ(first.batch.mPrimitives + second.batch.mPrimitives, count - 1);
+}
+
+// Crossfades of the same two images join into one batch only at the same weight (the
+// constant colour): at another weight the second quad needs a batch of its own.
+TEST(RenderPredraw, CrossfadesJoinOnlyAtTheSameWeight)
+{
+    auto from = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    auto to = Fendle::MemoryImage::Create(8, 8, Fendle::Image::PFxRGBA);
+    const struct {
+        uint32_t first, second;
+        int batches;
+    } cases[] = {{0x80808080u, 0x80808080u, 1}, {0x80808080u, 0x40404040u, 2}, {0xFFFFFFFFu, 0x00000000u, 2}};
+    for (const auto& c : cases) {
+        RecordingRender render;
+        render.OpenFrame();
+        for (uint32_t weight : {c.first, c.second}) {
+            tesk::Render::DrawCall call(from.get(), render.CrossfadeMaterial());
+            call.SetCrossfade(to.get());
+            call.SetColor(weight);
+            TriVertex quad[4];
+            tesk::Render::BuildQuad(TRect<int>(0, 0, 8, 8), false, 0, 0, quad);
+            for (TriVertex& v : quad) {
+                v.pix[2] = v.pix[0];
+                v.pix[3] = v.pix[1];
+            }
+            render.SubmitPrimitives(call, tesk::kCodeCrossfadeQuad, 4, quad);
+        }
+        EXPECT_EQ(render.PendingBatches(), c.batches) << std::hex << c.first << " then " << c.second;
+        render.Present(false, nullptr);
+        ASSERT_EQ(render.drawn.size(), size_t(c.batches));
+        EXPECT_EQ(render.drawn.front().batch.mCall.mColor, c.first);
+        EXPECT_EQ(render.drawn.back().batch.mCall.mColor, c.second);
+    }
+}
+
 TEST(RenderPredraw, NewBatchFlushesWhenTheBufferWouldRunFull)
 {
     RecordingRender render;
