@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -108,6 +110,23 @@ protected:
         cottage->SetActive(true, true);
         EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
         return *cottage->GetFindList();
+    }
+    // The trail's particles (the other tests here draw without particles).
+    void LoadTrailParticles()
+    {
+        Ovek::InstallParticleResources();
+        resources->ReleaseGroup("Game");
+        Fendle::ResourceManager::LoadContext load;
+        ASSERT_TRUE(resources->LoadGroup("Game", load)) << load.error;
+        ASSERT_NE(resources->GetPSystem("PS_ISPY_TRACK"), nullptr);
+    }
+    // The label of the three candles (one past the slots when it is not shown).
+    static size_t CandleSlot(const CISpyObjList& list)
+    {
+        for (size_t i = 0; i < list.Slots().size(); ++i)
+            if (list.Slots()[i].name == "ISPY_CANDLE")
+                return i;
+        return list.Slots().size();
     }
     void Frame()
     {
@@ -198,18 +217,10 @@ TEST_F(CottageLevelTest, TheFindListComesUpInPriorityOrderBesideTheDrawersCloseU
 // three alike under one label, each moved before it is found.
 TEST_F(CottageLevelTest, AFindsTrailTakesLongerTheFartherItsLabel)
 {
-    // The trail's particles (the other tests here draw without particles).
-    Ovek::InstallParticleResources();
-    resources->ReleaseGroup("Game");
-    Fendle::ResourceManager::LoadContext load;
-    ASSERT_TRUE(resources->LoadGroup("Game", load)) << load.error;
-    ASSERT_NE(resources->GetPSystem("PS_ISPY_TRACK"), nullptr);
+    LoadTrailParticles();
     CISpyObjList& list = ShowCottage();
     Frames(0.1f);
-    size_t index = list.Slots().size();
-    for (size_t i = 0; i < list.Slots().size(); ++i)
-        if (list.Slots()[i].name == "ISPY_CANDLE")
-            index = i;
+    const size_t index = CandleSlot(list);
     ASSERT_LT(index, list.Slots().size());
     const CISpyObjList::Slot& slot = list.Slots()[index];
     ASSERT_EQ(slot.items.size(), 3u);
@@ -229,6 +240,50 @@ TEST_F(CottageLevelTest, AFindsTrailTakesLongerTheFartherItsLabel)
         ASSERT_TRUE(flight.trail) << "the trail starts at the next frame";
         EXPECT_NEAR(flight.duration, cases[i].duration, 1e-4f) << cases[i].dx << ", " << cases[i].dy;
     }
+}
+
+// The trail eases along its curve: it leaves the object sideways towards its label's side,
+// comes down onto the label from above, starts and ends slowly, and rests on the label once
+// its time is over. The candle lies 300 to the right of its label and 400 above it.
+TEST_F(CottageLevelTest, AFindsTrailEasesAlongItsCurve)
+{
+    LoadTrailParticles();
+    CISpyObjList& list = ShowCottage();
+    Frames(0.1f);
+    const size_t index = CandleSlot(list);
+    ASSERT_LT(index, list.Slots().size());
+    const CISpyObjList::Slot& slot = list.Slots()[index];
+    const Fendle::TPoint<int> label = list.SlotCentre(index);
+    GameObject* candle = slot.items[0].object;
+    ASSERT_NE(candle, nullptr);
+    candle->SetPos(Vector3(float(label.x) + 300.0f, float(label.y) - 400.0f, candle->GetPos().z));
+    Ovek::GenerateEvent(GameEvent_setDone{candle->GetName(), 0.0f});
+
+    using Point = TVector2<float>;
+    auto lerp = [](Point a, Point b, float s) { return Point(a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s); };
+    for (int frame = 1; frame <= 24; ++frame) {
+        Frame();
+        ASSERT_FALSE(slot.flights.empty());
+        const CISpyObjList::Flight& flight = slot.flights[0];
+        ASSERT_TRUE(flight.trail);
+        const Point p0 = flight.p0, p3 = flight.p3;
+        ASSERT_EQ(p3, Point(float(label.x), float(label.y)));
+        // 300 to the left and 400 down: 500 away, 0.43 s (500 x 1.1 / 1280) of flight.
+        ASSERT_NEAR(std::hypot(p0.x - p3.x, p0.y - p3.y), 500.0f, 1.0f);
+        const float duration = 500.0f * 1.1f / 1280.0f;
+        // Sideways by 0.3 of the distance towards the label, down by 0.4 of it onto the label.
+        const Point p1(p0.x - 150.0f, p0.y), p2(p3.x, p3.y - 200.0f);
+        const float t = std::min(0.02f * float(frame), duration) / duration;
+        const float s = t * t * (3.0f - 2.0f * t);
+        // The cubic curve through its control points, by repeated division.
+        const Point a = lerp(p0, p1, s), b = lerp(p1, p2, s), c = lerp(p2, p3, s);
+        const Point expected = lerp(lerp(a, b, s), lerp(b, c, s), s);
+        const Point at = flight.trail->position();
+        EXPECT_NEAR(at.x, expected.x, 0.5f) << "frame " << frame;
+        EXPECT_NEAR(at.y, expected.y, 0.5f) << "frame " << frame;
+    }
+    EXPECT_EQ(slot.flights[0].trail->position(), TVector2<float>(float(label.x), float(label.y)))
+        << "the trail rests on its label";
 }
 
 TEST_F(CottageLevelTest, TheDrawersKeyGoesToTheBeltAndTheJournalReadiesTheBoatman)
