@@ -2,9 +2,12 @@
 // the per-frame road, the mouse road with its veto, popups and the cursor choice.
 #include "LevelTestSupport.h"
 
+#include "Gui/GuiNodeButton.h"
 #include "Misc/ObjectContainers.h"
+#include "Profile/LevelState.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "tesk/misc/AppProps.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,10 @@ TEST(LevelBoardTest, APopupIsPlacedByItsRectangleAndClosesByAPressOutside)
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{"box entered"});
     ClickAt(location, *box, 462, 384);
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{"wick clicked"}) << "popup points are shifted to the level";
+    box->MouseLeave();
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"box left"});
+    box->MouseEnter();
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"box entered"});
 
     box->MouseDown(10, 10, 0, 1);
     ASSERT_EQ(location.jumps.size(), 1u);
@@ -212,6 +219,33 @@ TEST(LevelBoardTest, APopupIsPlacedByItsRectangleAndClosesByAPressOutside)
     box->PassSkipPoint(false);
     box->MouseDown(10, 10, 0, 1);
     EXPECT_EQ(location.jumps.size(), 1u) << "after its skip point the popup stays open";
+}
+
+// A popup whose puzzle was skipped comes back from the saved game as it was left: open, it
+// takes no click, neither on its objects nor outside to close it, and its close button is off.
+TEST(LevelBoardTest, ASkippedPopupRestoredFromASaveTakesNoClicks)
+{
+    TestLocation location;
+    Level_BoardPtr box = FinishedLevel(location, Desc("box", true));
+    LevelState saved(nstd::string("box"));
+    saved.PuzzleSkiped = true;
+    box->RestoreState(saved);
+    Fendle::WidgetManager manager;
+    manager.AddWidget(box.get());
+    ASSERT_NE(box->PopupFader(), nullptr);
+    box->PopupFader()->Update(1.0f);
+    ASSERT_TRUE(box->IsPointVisible(500, 400));
+    Recorder recorder;
+    box->MouseEnter();
+    recorder.Take();
+    EXPECT_FALSE(box->IsClickable());
+    ClickAt(location, *box, 462, 384);
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{}) << "the wick takes no click";
+    box->MouseDown(10, 10, 0, 1);
+    EXPECT_TRUE(location.jumps.empty()) << "a press outside does not close it";
+    if (box->PopupCloseButton() != nullptr)
+        EXPECT_TRUE(box->PopupCloseButton()->mDisabled);
+    manager.RemoveWidget(box.get());
 }
 
 TEST(LevelBoardTest, TheCursorComesFromTheLevelCursorAndTheLevel)
@@ -258,6 +292,36 @@ TEST(LevelBoardTest, BindingPlacesAnimationsAndGivesObjectsTheirVisuals)
     manager.RemoveWidget(hall.get());
     manager.AddWidget(hall.get());
     EXPECT_EQ(hall->BoardAnimas().size(), 3u) << "without LevelResourcesRelease visuals are bound once";
+    manager.RemoveWidget(hall.get());
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
+}
+
+// With "LevelResourcesRelease" a level that leaves the screen lets its visuals go and binds
+// them again when it comes back: the animations are placed anew and the objects answer clicks.
+TEST(LevelBoardTest, WithLevelResourcesReleaseALevelBindsItsVisualsAgainWhenItComesBack)
+{
+    ErrorWatch watch;
+    tesk::AppProps props;
+    props["LevelResourcesRelease"] = nstd::string("1");
+    TestLocation location;
+    Level_BoardPtr hall = FinishedLevel(location, Desc("hall"));
+    Errors().clear();
+    Fendle::WidgetManager manager;
+    manager.AddWidget(hall.get());
+    ASSERT_EQ(hall->BoardAnimas().size(), 3u);
+    GameObject* door = hall->FindObject("hall.door");
+    manager.RemoveWidget(hall.get());
+    EXPECT_FALSE(hall->IsVisualsPrepared());
+    EXPECT_TRUE(hall->BoardAnimas().empty());
+    EXPECT_EQ(door->Visual(), nullptr);
+
+    manager.AddWidget(hall.get());
+    EXPECT_TRUE(hall->IsVisualsPrepared());
+    ASSERT_EQ(hall->BoardAnimas().size(), 3u);
+    EXPECT_TRUE(hall->SceneGroup()->hasChild(hall->BoardAnimas()[0]->TopNode()));
+    auto* visual = dynamic_cast<BoardAnimaContainer*>(door->Visual());
+    ASSERT_NE(visual, nullptr) << "the door has its animation again";
+    EXPECT_TRUE(visual->HitTest(700.0f, 400.0f));
     manager.RemoveWidget(hall.get());
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
 }
