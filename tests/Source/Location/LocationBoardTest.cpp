@@ -21,6 +21,7 @@
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
 #include "core/TempFolder.h"
+#include "gamelib/GameUpdate.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/Generator.h"
 #include "tesk/misc/AppPaths.h"
@@ -198,6 +199,42 @@ TEST_F(LocationBoardTest, ARestoreOnTheLoadingThreadRaisesItsEventsOnTheMainThre
     board->UpdateF(2.0f);
     EXPECT_EQ(trail.said, (std::vector<std::string>{"enter_A"}));
     EXPECT_TRUE(board->HasWidget(board->GetActiveLevel()));
+}
+
+// The tutorial question is asked only on the casual difficulty: after 1.5 s of play there,
+// never on the advanced one, whose levels hear at once that the tutorial is off.
+TEST_F(LocationBoardTest, OnlyTheCasualDifficultyAsksTheTutorialQuestion)
+{
+    struct Switches : Ovek::Subscriber<GameEvent_SwitchTutorial> {
+        Switches() { Ovek::Generator<GameEvent_SwitchTutorial>::Instance().Subscribe(this, 0); }
+        void OnEvent(GameEvent_SwitchTutorial& record) override { seen.push_back(record.on); }
+        std::vector<bool> seen;
+    };
+    const struct {
+        int difficulty;
+        bool asked;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        GetProfileManager()->GetCurrentProfileForWrite().gameState.Difficulty = c.difficulty;
+        Switches switches;
+        LocationBoardPtr board = Build();
+        board->UpdateF(2.0f);
+        EXPECT_EQ(board->IsTutorialDone(), !c.asked);
+        EXPECT_EQ(switches.seen, c.asked ? std::vector<bool>{} : std::vector<bool>{false});
+        // The question counts the game's updates of the current level.
+        auto play = [&board](float seconds) {
+            for (int i = 0; i < int(seconds * 50 + 0.5f); ++i) {
+                board->UpdateF(2.0f);
+                Ovek::GenerateEvent(gamelib::event::GameUpdate{0.02f});
+            }
+        };
+        play(1.0f);
+        EXPECT_FALSE(board->IsTutorialOpen()) << "not before 1.5 s";
+        play(1.0f);
+        EXPECT_EQ(board->IsTutorialOpen(), c.asked);
+        EXPECT_EQ(switches.seen.size(), c.asked ? 0u : 1u);
+    }
 }
 
 // A paused play (a menu, the diary) stops the levels, not the hint pointer nor the tip timer.
