@@ -266,6 +266,40 @@ TEST_F(BeltTest, ASaveInTheMiddleOfAMergeKeepsTheResult)
     EXPECT_EQ(Ids(), std::vector<std::string>{"lit_lantern"});
 }
 
+// Another part of an item already in the belt: a save at any moment of its appearance (the
+// zoom, the hold, the flight) stores the count it will have, one more than before, and once
+// it has landed the count has grown by exactly one.
+TEST_F(BeltTest, ASaveDuringTheAppearanceOfAnotherPartStoresTheCountPlusOne)
+{
+    Build();
+    Raise(Ops::kBornNoPerformance, "shell");
+    Run(0.04f);
+    NewBeltPackItemPtr shell = belt->FindItem(nstd::string("shell"));
+    ASSERT_NE(shell, nullptr);
+    ASSERT_EQ(shell->count, 1);
+    const int index = belt->IndexOfInfo(nstd::string("shell"));
+    auto savedCount = [&] {
+        belt->Save();
+        for (const BeltItemPair& pair : Saved().BeltPackItems)
+            if (pair.first == index)
+                return pair.second;
+        return 0;
+    };
+    Raise(Ops::kBorn, "shell");
+    belt->UpdateF(2.0f);
+    ASSERT_NE(dynamic_cast<Appear*>(belt->GetRunningAction()), nullptr);
+    int frames = 0;
+    for (; frames < 500 && belt->GetRunningAction() != nullptr; ++frames) {
+        ASSERT_EQ(savedCount(), 2) << "after " << frames << " frames, live count " << shell->count;
+        belt->UpdateF(2.0f);
+    }
+    EXPECT_GT(frames, 20) << "the zoom, the hold and the flight";
+    RunUntilIdle();
+    EXPECT_EQ(shell->count, 2);
+    EXPECT_EQ(shell->shownCount, 2);
+    EXPECT_EQ(savedCount(), 2);
+}
+
 TEST_F(BeltTest, AnAppearanceCutByASaveRunsItsReactionsWhenTheBeltIsBackOnScreen)
 {
     Build();
