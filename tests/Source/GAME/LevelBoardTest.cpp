@@ -243,8 +243,9 @@ TEST(LevelBoardTest, ASkippedPopupRestoredFromASaveTakesNoClicks)
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{}) << "the wick takes no click";
     box->MouseDown(10, 10, 0, 1);
     EXPECT_TRUE(location.jumps.empty()) << "a press outside does not close it";
-    if (box->PopupCloseButton() != nullptr)
+    if (box->PopupCloseButton() != nullptr) {
         EXPECT_TRUE(box->PopupCloseButton()->mDisabled);
+    }
     manager.RemoveWidget(box.get());
 }
 
