@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <istream>
 #include <vector>
 
@@ -18,16 +19,21 @@ namespace {
 // Pointer files are read like any content file, so they may lie in a package.
 constexpr uint32_t kReadFlags = vfs::kOpenRead | vfs::kOpenPakEntries;
 
-// The whole file, or up to one byte more than the reader accepts (it then refuses it).
+// The whole file, or up to one byte more than the reader accepts (it then refuses it). Read
+// in blocks: a pointer file is small, and the limit is no reason to allocate it whole.
 std::vector<uint8_t> ReadFile(const vfs::Path& file)
 {
     std::vector<uint8_t> bytes;
     std::shared_ptr<std::istream> in = vfs::Open(file, kReadFlags);
     if (!in)
         return bytes;
-    bytes.resize(CursorFileReader::kMaxFileBytes + 1);
-    in->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in->gcount()));
+    constexpr size_t kBlock = 4096;
+    while (*in && bytes.size() <= CursorFileReader::kMaxFileBytes) {
+        const size_t start = bytes.size();
+        bytes.resize(start + std::min(kBlock, CursorFileReader::kMaxFileBytes + 1 - start));
+        in->read(reinterpret_cast<char*>(bytes.data() + start), static_cast<std::streamsize>(bytes.size() - start));
+        bytes.resize(start + static_cast<size_t>(in->gcount()));
+    }
     return bytes;
 }
 

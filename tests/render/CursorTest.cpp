@@ -52,6 +52,11 @@ protected:
         WritePointerFile("cursors/spin.ani", cursortest::AniFile(cursortest::TwoFrames()));
         WritePointerFile("cursors/spin.ANI.cur", cursortest::SolidCursor(0xFF00FF00));
         WritePointerFile("cursors/broken.cur", cursortest::Bytes{'n', 'o', 't', ' ', 'a', ' ', 'c', 'u', 'r'});
+        // 16 KB and more: a file read in several blocks.
+        std::vector<uint32_t> shades(64 * 64, 0xFF102030u);
+        shades.back() = 0xFF405060u;
+        WritePointerFile("cursors/big.cur", cursortest::CursorFile({{64, 64, 0, 0,
+            cursortest::Bitmap(64, 64, 32, shades, std::vector<int>(64 * 64, 0))}}));
         vfstest::WriteFile(Dirs() / "m.xml", R"(<?xml version="1.0"?>
 <ResourceManifest>
 <Resources id="Cursors">
@@ -140,6 +145,11 @@ TEST_F(CursorResTest, PointerFilesAreFoundByTheirExtensions)
     ASSERT_NE(broken, nullptr);
     EXPECT_TRUE(broken->Frames().pictures.empty());
     FileCursor("");
+    // A file read in several blocks arrives whole: its last pixel (the first row stored) is there.
+    const tesk::WinCursor* big = FileCursor("cursors/big");
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(big->Frames().pictures.size(), 1u);
+    EXPECT_EQ(big->Frames().pictures[0].pixels.back(), 0xFF405060u);
 
     ResourceManager::LoadContext context;
     ASSERT_TRUE(manager.LoadGroup("Files", context)) << context.error;
