@@ -26,7 +26,7 @@ declare -A SEEDS=(
   [fuzz_game_structure]="content/world/locations/GameStructure.xml content/world/locations/Settings.xml content/world/images/gui/boxes/boxes.xml"
   [fuzz_location_desc]="content/world/locations/*/Location.xml"
   [fuzz_hint_states]="content/world/locations/*/Hint.xml"
-  [fuzz_dialog_file]="content/world/locations/*/*/Dialogs/*.xml content/world/locations/!CommonDialogs/*.xml"
+  [fuzz_dialog_file]="fuzz/seeds/*.dialog.xml content/world/locations/!CommonDialogs/*.xml content/world/locations/*/*/Dialogs/*.xml"
   [fuzz_task_list]="content/world/locations/*/TaskList.xml"
   [fuzz_diary]="content/world/locations/!Diary/Diary.xml"
   [fuzz_photo_settings]="content/world/locations/!Photo/Photo.xml"
@@ -111,17 +111,18 @@ for target in "${targets[@]}"; do
   run_target "$target" &
 done
 wait
-# A target must reach its reader: the code it covered may not fall below the floor that
-# fuzz/coverage-floors.txt gives it (between what an empty input and its seeds cover), or it
-# has stopped reading its input.
+# A target must reach its reader: the code its seeds alone cover (libFuzzer's "INITED cov:",
+# counted before any mutation) may not fall below the floor that fuzz/coverage-floors.txt
+# gives it, or it has stopped reading its input. The coverage at the end is shown beside it.
 check_coverage() {
-  local target="$1" floor cov
+  local target="$1" floor seeds cov
   floor="$(awk -v t="$target" '$1 == t { print $2 }' "$ROOT/fuzz/coverage-floors.txt")"
   [ -n "$floor" ] || return 0
+  seeds="$(grep -oE 'INITED cov: [0-9]+' "$work/$target.log" | head -1 | cut -d' ' -f3)"
   cov="$(grep -oE 'cov: [0-9]+' "$work/$target.log" | tail -1 | cut -d' ' -f2)"
-  echo "fuzz: $target covered ${cov:-0} edges (floor $floor)"
-  if [ "${cov:-0}" -lt "$floor" ]; then
-    echo "fuzz: $target FAILED: it covers less than its floor; does it still read its input?"
+  echo "fuzz: $target covered ${seeds:-0} edges from its seeds, ${cov:-0} at the end (floor $floor)"
+  if [ "${seeds:-0}" -lt "$floor" ]; then
+    echo "fuzz: $target FAILED: its seeds cover less than its floor; does it still read its input?"
     return 1
   fi
 }
