@@ -1,7 +1,10 @@
 // libFuzzer target: the game's GUI layouts. The input is given to each reader as its file: a
-// menu or dialog layout (main menu, game menu, options, credits, the gallery's video menu:
-// one format), the in-game board's buttons, the help screen's scene and the loading screen's
-// bar scene. Each widget is made, added to a widget manager, updated and clicked.
+// menu or dialog layout (game menu, options, credits, the gallery's video menu: one format),
+// the main menu's layout, the catalogue of common buttons, the in-game board's buttons, the
+// help screen's scene and the loading screen's bar scene. Each widget is made, added to a
+// widget manager, updated and clicked.
+#include "Gui/CommonButtons.h"
+#include "Gui/MainScreen.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/HelpWidget.h"
 #include "LocationLoadingScreen.h"
@@ -23,10 +26,18 @@ constexpr const char* kMenu = "guis/game_menu/game_menu.xml";
 constexpr const char* kBoard = "guis/game_gui/game_gui.xml";
 constexpr const char* kHelp = "guis/help/help.xml";
 constexpr const char* kLoadingBar = "objs/loading/bar.xml";
-constexpr const char* kFiles[] = {kMenu, kBoard, kHelp, kLoadingBar};
+constexpr const char* kMainMenu = "mainmenu/mainmenu.xml";
+constexpr const char* kCommonButtons = "guis/common_buttons/common_buttons.xml";
+constexpr const char* kFiles[] = {kMenu, kBoard, kHelp, kLoadingBar, kMainMenu, kCommonButtons};
 
-struct Owner : Gui_MenuParent {
+// The ids the game asks the catalogue for, with the rectangles they are aligned in (a
+// screen, a popup level, none).
+constexpr const char* kCommonIds[] = {"back", "close", "menu", "cont_close", "sg_close", "popup_close"};
+const Fendle::TRect<int> kCommonAreas[] = {{0, 0, 1024, 768}, {212, 134, 600, 500}, {0, 0, 0, 0}};
+
+struct Owner : Gui_MenuParent, Gui_ButtonParent {
     void OnMenuAnswer(const nstd::string&) override {}
+    void OnButton(const nstd::string&) override {}
 };
 
 // A player to play as (the in-game board reads and keeps her record), and the loading
@@ -60,11 +71,31 @@ void Play(Fendle::Widget& widget)
     manager.RemoveWidget(&widget);
 }
 
+// The main menu once its fade-in has ended (it takes no clicks before), each of its buttons
+// clicked where it stands.
+void PlayMainMenu(MainScreen& screen)
+{
+    Fendle::WidgetManager manager;
+    manager.AddWidget(&screen);
+    for (int i = 0; i < 3; ++i)
+        manager.UpdateFrameF(60.0f);
+    const auto buttons = screen.Buttons();
+    for (const auto& button : buttons) {
+        const int x = button->mX + button->mWidth / 2;
+        const int y = button->mY + button->mHeight / 2;
+        manager.MouseMove(x, y);
+        manager.MouseDown(x, y, 1);
+        manager.MouseUp(x, y, 1);
+        manager.UpdateFrameF(10.0f);
+    }
+    manager.RemoveWidget(&screen);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const fuzzinput::DataFolder folder("gui-layout", {kMenu, kBoard, kHelp, kLoadingBar});
+    static const fuzzinput::DataFolder folder("gui-layout", {kMenu, kBoard, kHelp, kLoadingBar, kMainMenu, kCommonButtons});
     static const bool ready = SetUpGame(folder);
     if (!ready)
         return 0;
@@ -81,5 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Play(*help);
     boost::intrusive_ptr<LocationLoadingScreen> loading(new LocationLoadingScreen(nullptr));
     Play(*loading);
+    boost::intrusive_ptr<MainScreen> mainMenu(new MainScreen);
+    PlayMainMenu(*mainMenu);
+    for (const Fendle::TRect<int>& area : kCommonAreas)
+        for (const char* id : kCommonIds)
+            if (boost::intrusive_ptr<GuiNodeButton> button = CreateCommonButton(nstd::string(id), &owner, area))
+                Play(*button);
     return 0;
 }
