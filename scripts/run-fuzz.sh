@@ -41,7 +41,8 @@ declare -A SEEDS=(
   [fuzz_video]="fuzz/seeds/*.ogv"
   [fuzz_level_content]="content/world/locations/*/*/gameobjects.xml tests/Source/GAME/data/_datadirs/locations/*/*/gameobjects.xml"
   [fuzz_image_decoders]="tests/_fendle/data/golden/*.png"
-  [fuzz_sound_decoders]="@wav"
+  [fuzz_sound_decoders]="fuzz/seeds/*.ogg fuzz/seeds/*.wav"
+  [fuzz_sound_loading]="fuzz/seeds/*.ogg fuzz/seeds/*.wav"
   [fuzz_cursor_file]="@none"
   [fuzz_script_compiler]="content/*/*/*.nut tests/squirrel/conformance/*.nut"
   [fuzz_script_bytecode]="@none"
@@ -66,10 +67,6 @@ gather() {
   case "${SEEDS[$target]:-@none}" in
     @zip)
       (cd "$ROOT" && zip -q -X "$corpus/seed.zip" README.md scripts/common.sh) || true ;;
-    @wav)
-      # A 16-bit mono WAV of four samples.
-      printf 'RIFF,\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x08\0\0\0\0\0\xff\x7f\0\x80\0\0' \
-        > "$corpus/seed.wav" ;;
     @none) ;;
     *)
       local n=0
