@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!proto || !folder.Write(kScript, reinterpret_cast<const uint8_t*>(script.data()), script.size()))
         return 0;
     StartScript(*Sqwrap::GetScriptVM());
-    // A tenth of the game's budget per call: a script without end stops sooner.
-    Sqwrap::GetScriptVM()->SetCallBudget(Sqwrap::VM::kCallBudget / 10);
+    // A hundredth of the game's budget per call: a script without end, or one that recurses
+    // as deep as the machine allows, stops sooner (a widget's handlers do little each).
+    Sqwrap::GetScriptVM()->SetCallBudget(Sqwrap::VM::kCallBudget / 100);
     Sqwrap::DeferScriptErrors(true);
     {
         Ovek::Gui::ProtoRef root;
