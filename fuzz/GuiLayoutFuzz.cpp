@@ -79,6 +79,8 @@ void PlayMainMenu(MainScreen& screen)
     manager.AddWidget(&screen);
     for (int i = 0; i < 3; ++i)
         manager.UpdateFrameF(60.0f);
+    // The first frame drawn after the fade-in enables the screen; nothing is drawn here.
+    screen.Fendle::Widget::SetDisabled(false);
     const auto buttons = screen.Buttons();
     for (const auto& button : buttons) {
         const int x = button->mX + button->mWidth / 2;
@@ -87,6 +89,9 @@ void PlayMainMenu(MainScreen& screen)
         manager.MouseDown(x, y, 1);
         manager.MouseUp(x, y, 1);
         manager.UpdateFrameF(10.0f);
+        // The dialog a button opened is closed as the player would, so the next is free.
+        for (const char* answer : {"choose_difficulty_cancel", "quit_game_cancel", "video_back", "back"})
+            screen.OnMenuAnswer(nstd::string(answer));
     }
     manager.RemoveWidget(&screen);
 }
