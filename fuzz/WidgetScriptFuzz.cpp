@@ -3,16 +3,13 @@
 // game's script API, so the script class is run and made with the widget and its
 // prototype, and the panel is shown, updated, given texts and clicked on each of its
 // controls, so the script's handlers run. Each input runs in a fresh machine.
-#include "StartScript.h"
-#include "sqwrap/ScriptOutput.h"
-#include "sqwrap/VM.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/GuiProto.h"
 
 #include "DataFolderFuzz.h"
+#include "ScriptClassFuzz.h"
 
-#include <cctype>
 #include <fstream>
 #include <string>
 
@@ -43,25 +40,6 @@ bool WriteProto(const fuzzinput::DataFolder& folder)
     return true;
 }
 
-// The script as the widget reads it: the input, and when it makes a class of another name
-// (the sample's scripts name theirs after their panel), that class under the name the
-// prototype asks for.
-std::string Script(const uint8_t* data, size_t size)
-{
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const size_t at = text.find("class ");
-    if (at == std::string::npos)
-        return text;
-    size_t end = at + 6;
-    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
-        ++end;
-    const std::string name = text.substr(at + 6, end - at - 6);
-    if (!name.empty() && name != "FuzzPanel")
-        text += "\nif (!(\"FuzzPanel\" in getroottable()) && (\"" + name + "\" in getroottable())) ::FuzzPanel <- ::" +
-                name + ";\n";
-    return text;
-}
-
 void Click(Fendle::WidgetManager& manager, int x, int y)
 {
     manager.MouseMove(x, y);
@@ -75,15 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fuzzinput::DataFolder folder("widget-script", {kScript, kProto});
     static const bool proto = WriteProto(folder);
-    const std::string script = Script(data, size);
+    const std::string script = fuzzinput::ClassScript(data, size, "FuzzPanel");
     if (!proto || !folder.Write(kScript, reinterpret_cast<const uint8_t*>(script.data()), script.size()))
         return 0;
-    StartScript(*Sqwrap::GetScriptVM());
-    // A hundredth of the game's budget per call: a script without end, or one that recurses
-    // as deep as the machine allows, stops sooner (a widget's handlers do little each).
-    Sqwrap::GetScriptVM()->SetCallBudget(Sqwrap::VM::kCallBudget / 100);
-    Sqwrap::DeferScriptErrors(true);
     {
+        // A hundredth of the game's budget per call: a script without end, or one that
+        // recurses as deep as the machine allows, stops sooner (a widget's handlers do little).
+        const fuzzinput::FreshScriptMachine machine(Sqwrap::VM::kCallBudget / 100);
         Ovek::Gui::ProtoRef root;
         std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(kProto), 20);
         if (stream && Ovek::Gui::LoadProtoFile(*stream, tesk::vfs::Path(kProto), root, nullptr) && root) {
@@ -106,8 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    Sqwrap::TakeScriptErrors();
-    Sqwrap::ForgetScriptErrors();
-    Sqwrap::DeleteScriptVM();
     return 0;
 }
