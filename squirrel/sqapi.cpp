@@ -379,7 +379,7 @@ SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *
   if (typemask) {
     std::vector<SQInteger> res;
     if (!CompileTypeMask(res, typemask)) return sq_throwerror(v, "invalid typemask");
-    nc->_typecheck = res;
+    nc->_typecheck.assign(res.begin(), res.end());
   } else {
     nc->_typecheck.clear();
   }

@@ -6,6 +6,23 @@
 
 SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
   SQClass *c = SQNewObject<SQClass>(ss);
+  try {
+    Inherit(ss, c, base);
+  } catch (...) {
+    // Out of memory: what the class took so far goes with it.
+    c->~SQClass();
+    SQStateFree(ss, c, sizeof(SQClass));
+    throw;
+  }
+  // The class joins the chain after its member table: the collector meets the class first, and
+  // the table goes with it uncounted.
+  c->AddToChain(ss);
+  c->_layout = ++ss->_lastclasslayout;
+  return c;
+}
+
+// The base's members, or an empty member table.
+void SQClass::Inherit(SQSharedState *ss, SQClass *c, SQClass *base) {
   if (base) {
     c->_base = base;
     base->_uiRef++;
@@ -23,11 +40,6 @@ SQClass *SQClass::Create(SQSharedState *ss, SQClass *base) {
     c->_members = SQTable::Create(ss, 0);
   }
   c->_members->_uiRef++;
-  // The class joins the chain after its member table: the collector meets the class first, and
-  // the table goes with it uncounted.
-  c->AddToChain(ss);
-  c->_layout = ++ss->_lastclasslayout;
-  return c;
 }
 
 SQClass::~SQClass() { Finalize(); }
@@ -52,7 +64,7 @@ void SQClass::Mark(SQCollectable **worklist) {
 
 void SQClass::Finalize() {
   _layout = ~(uint64_t)0;  // matches no cached layout
-  std::vector<SQClassMember> a, b;
+  decltype(_defaultvalues) a(_defaultvalues.get_allocator()), b(_methods.get_allocator());
   a.swap(_defaultvalues);
   b.swap(_methods);
   for (auto &m : _metamethods) m.Null();

@@ -1,5 +1,6 @@
 // Classes and instances: members, methods, statics, attributes, metamethods, type tags.
 #pragma once
+#include "sqalloc.h"
 #include "sqtable.h"
 #include <vector>
 
@@ -25,8 +26,8 @@ struct SQInstance;
 struct SQClass : SQCollectable {
   SQClass *_base = nullptr;
   SQTable *_members = nullptr;
-  std::vector<SQClassMember> _defaultvalues;  // instance fields
-  std::vector<SQClassMember> _methods;        // methods and statics
+  SQCountedVector<SQClassMember> _defaultvalues;  // instance fields
+  SQCountedVector<SQClassMember> _methods;        // methods and statics
   SQObjectPtr _metamethods[MT_LAST];
   SQObjectPtr _attributes;
   SQObjectPtr _constructor;
@@ -37,7 +38,10 @@ struct SQClass : SQCollectable {
   // name gains or changes its encoding, so that code may cache a name's encoding per layout.
   uint64_t _layout = 0;
   bool _locked = false;  // an instance exists: fields can no longer be added
+  explicit SQClass(SQSharedState *ss)
+      : _defaultvalues(SQStateAllocator<SQClassMember>(ss)), _methods(SQStateAllocator<SQClassMember>(ss)) {}
   static SQClass *Create(SQSharedState *ss, SQClass *base);
+  static void Inherit(SQSharedState *ss, SQClass *c, SQClass *base);
   bool NewSlot(SQSharedState *ss, const SQObject &key, const SQObject &val, bool isstatic);
   bool Get(const SQObject &key, SQObjectPtr &val);
   bool SetAttributes(const SQObject &key, const SQObject &val);

@@ -33,8 +33,10 @@ struct SQClosure : SQCollectable {
   SQObjectPtr _env;                // weak reference to the bound environment, or null
   SQObjectPtr _root;               // weak reference to the root table the closure resolves globals in
   SQClass *_base = nullptr;        // of a method: the base class of its class (what `base` reads)
-  std::vector<SQObjectPtr> _outervalues;
-  std::vector<SQObjectPtr> _defaultparams;
+  SQCountedVector<SQObjectPtr> _outervalues;
+  SQCountedVector<SQObjectPtr> _defaultparams;
+  explicit SQClosure(SQSharedState *ss)
+      : _outervalues(SQStateAllocator<SQObjectPtr>(ss)), _defaultparams(SQStateAllocator<SQObjectPtr>(ss)) {}
   static SQClosure *Create(SQSharedState *ss, SQFunctionProto *fp);
   SQFunctionProto *Proto() const { return _funcproto(_function); }
   SQClosure *Clone();
@@ -52,15 +54,23 @@ enum SQIntrinsic : uint8_t { SQI_NONE, SQI_APPEND, SQI_LEN };
 struct SQNativeClosure : SQCollectable {
   SQFUNCTION _function = nullptr;
   SQIntrinsic _intrinsic = SQI_NONE;
-  std::vector<SQObjectPtr> _outervalues;
-  std::vector<SQInteger> _typecheck;
+  SQCountedVector<SQObjectPtr> _outervalues;
+  SQCountedVector<SQInteger> _typecheck;
   SQInteger _nparamscheck = 0;
   SQObjectPtr _name;
   SQObjectPtr _env;
+  explicit SQNativeClosure(SQSharedState *ss)
+      : _outervalues(SQStateAllocator<SQObjectPtr>(ss)), _typecheck(SQStateAllocator<SQInteger>(ss)) {}
   static SQNativeClosure *Create(SQSharedState *ss, SQFUNCTION f, SQInteger nouters) {
     SQNativeClosure *c = SQNewObject<SQNativeClosure>(ss);
     c->_function = f;
-    c->_outervalues.resize(nouters);
+    try {
+      c->_outervalues.resize(nouters);
+    } catch (...) {
+      c->~SQNativeClosure();
+      SQStateFree(ss, c, sizeof(SQNativeClosure));
+      throw;
+    }
     c->AddToChain(ss);
     return c;
   }
@@ -83,14 +93,17 @@ struct SQExceptionTrap {
 struct SQGenerator : SQCollectable {
   enum State { eRunning, eSuspended, eDead };
   SQObjectPtr _closure;
-  SQStackSlots _stack;  // counted against the memory bound
-  std::vector<SQExceptionTrap> _etraps;
-  std::vector<SQObjectPtr> _outers;  // free-variable cells parked in _stack while suspended
+  SQStackSlots _stack;  // counted against the memory bound, as are the traps and cells
+  SQCountedVector<SQExceptionTrap> _etraps;
+  SQCountedVector<SQObjectPtr> _outers;  // free-variable cells parked in _stack while suspended
   // Until the first resume: the `this` of the script call that made the generator, strong.
   SQObjectPtr _callerthis;
   const SQInstr *_ip = nullptr;
   State _state = eSuspended;
-  explicit SQGenerator(SQSharedState *ss) : _stack(SQStateAllocator<SQObjectPtr>(ss)) {}
+  explicit SQGenerator(SQSharedState *ss)
+      : _stack(SQStateAllocator<SQObjectPtr>(ss)),
+        _etraps(SQStateAllocator<SQExceptionTrap>(ss)),
+        _outers(SQStateAllocator<SQObjectPtr>(ss)) {}
   static SQGenerator *Create(SQSharedState *ss, SQClosure *c) {
     SQGenerator *g = new (SQStateAlloc(ss, sizeof(SQGenerator))) SQGenerator(ss);
     g->_closure = SQObjectPtr(c);

@@ -131,9 +131,10 @@ static SQInteger string_case(HSQUIRRELVM v, bool upper) {
   SQString *s = _string(SELF());
   SQInteger a, b;
   if (const SQChar *err = SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, err);
-  // Short texts are changed on the stack, longer ones in a buffer of their own.
+  // Short texts are changed on the stack, longer ones in a buffer of their own (counted
+  // against the memory bound).
   char small[256];
-  std::string big;
+  std::basic_string<char, std::char_traits<char>, SQStateAllocator<char>> big{SQStateAllocator<char>(v->_ss)};
   char *r = small;
   if (s->_len > (SQInteger)sizeof(small)) {
     big.assign(s->_val, (size_t)s->_len);
@@ -241,7 +242,7 @@ SQIntrinsic IntrinsicOf(SQFUNCTION f) {
 static SQInteger array_extend(HSQUIRRELVM v) {
   SQObjectPtr other = ARG(2);
   auto &src = _array(other)->_values;
-  std::vector<SQObjectPtr> copy(src.begin(), src.end());
+  SQCountedVector<SQObjectPtr> copy(src.begin(), src.end(), SQStateAllocator<SQObjectPtr>(v->_ss));
   for (auto &o : copy) Vals(v).push_back(o);
   sq_pop(v, 1);
   return ReturnSelf(v);
@@ -357,7 +358,7 @@ static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
 
 // Integers alone, without a comparator, come out the same whatever the algorithm.
 static bool SortIntegers(SQValueVector &vals) {
-  std::vector<SQInteger> ints;
+  SQCountedVector<SQInteger> ints{SQStateAllocator<SQInteger>(vals.get_allocator())};
   ints.reserve(vals.size());
   for (auto &o : vals) {
     if (sq_type(o) != OT_INTEGER) return false;

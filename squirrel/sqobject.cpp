@@ -129,19 +129,28 @@ void sq_vm_free(void *p, SQUnsignedInteger) { free(p); }
 SQClosure *SQClosure::Create(SQSharedState *ss, SQFunctionProto *fp) {
   SQClosure *c = SQNewObject<SQClosure>(ss);
   c->_function = SQObjectPtr(fp);
-  c->_outervalues.resize(fp->_outervalues.size());
+  try {
+    c->_outervalues.resize(fp->_outervalues.size());
+  } catch (...) {
+    c->~SQClosure();
+    SQStateFree(ss, c, sizeof(SQClosure));
+    throw;
+  }
   c->AddToChain(ss);
   return c;
 }
 
 SQClosure *SQClosure::Clone() {
+  // The copies are made first: running out of memory leaves nothing half made.
+  decltype(_outervalues) outers(_outervalues);
+  decltype(_defaultparams) defaults(_defaultparams);
   SQClosure *c = Create(_sharedstate, Proto());
   c->_env = _env;
   c->_root = _root;
   c->_base = _base;
   if (_base) _base->_uiRef++;
-  c->_outervalues = _outervalues;
-  c->_defaultparams = _defaultparams;
+  c->_outervalues.swap(outers);
+  c->_defaultparams.swap(defaults);
   return c;
 }
 
@@ -162,7 +171,7 @@ void SQClosure::Mark(SQCollectable **worklist) {
 }
 
 void SQClosure::Finalize() {
-  std::vector<SQObjectPtr> a, b;
+  decltype(_outervalues) a(_outervalues.get_allocator()), b(_defaultparams.get_allocator());
   a.swap(_outervalues);
   b.swap(_defaultparams);
   if (_base) {
@@ -173,9 +182,12 @@ void SQClosure::Finalize() {
 }
 
 SQNativeClosure *SQNativeClosure::Clone() {
+  // The copies are made first: running out of memory leaves nothing half made.
+  decltype(_outervalues) outers(_outervalues);
+  decltype(_typecheck) typecheck(_typecheck);
   SQNativeClosure *c = Create(_sharedstate, _function, 0);
-  c->_outervalues = _outervalues;
-  c->_typecheck = _typecheck;
+  c->_outervalues.swap(outers);
+  c->_typecheck.swap(typecheck);
   c->_nparamscheck = _nparamscheck;
   c->_intrinsic = _intrinsic;
   c->_name = _name;
@@ -188,7 +200,7 @@ void SQNativeClosure::Mark(SQCollectable **worklist) {
 }
 
 void SQNativeClosure::Finalize() {
-  std::vector<SQObjectPtr> a;
+  decltype(_outervalues) a(_outervalues.get_allocator());
   a.swap(_outervalues);
 }
 

@@ -26,7 +26,9 @@ SQTable *CreateDefaultDelegate(SQSharedState *ss, const SQRegFunction *funcs) {
     nc->_name = SQObjectPtr(ss->NewString(f->name));
     if (f->typemask) {
       extern bool CompileTypeMask(std::vector<SQInteger> &res, const SQChar *typemask);
-      CompileTypeMask(nc->_typecheck, f->typemask);
+      std::vector<SQInteger> mask;
+      CompileTypeMask(mask, f->typemask);
+      nc->_typecheck.assign(mask.begin(), mask.end());
     }
     extern SQIntrinsic IntrinsicOf(SQFUNCTION f);
     nc->_intrinsic = IntrinsicOf(f->f);
@@ -67,6 +69,16 @@ SQInteger SQSharedState::GetMetaMethodIdxByName(const SQObject &name) const {
 
 SQChar *SQSharedState::GetScratchPad(SQInteger size) {
   if (size < 0) size = 0;
-  if ((SQInteger)_scratchpad.size() < size + 1) _scratchpad.resize((size_t)size + 1 + size / 2);
+  // The pad stays with the state: its growth counts against the memory bound.
+  if ((SQInteger)_scratchpad.size() < size + 1) {
+    const size_t grown = (size_t)size + 1 + (size_t)size / 2, before = _scratchpad.size();
+    TakeMemory(grown - before);
+    try {
+      _scratchpad.resize(grown);
+    } catch (...) {
+      GiveMemory(grown - before);
+      throw;
+    }
+  }
   return _scratchpad.data();
 }

@@ -1,12 +1,14 @@
 // State shared by a VM and all its threads: strings, registry, constants, delegates, GC chain.
 #pragma once
 #include "sqobject.h"
+#include "sqalloc.h"
 #include "sqstring.h"
 #include "sqclass.h"
 #include "sqpool.h"
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -102,9 +104,12 @@ inline void SQStateFree(SQSharedState *ss, void *p, size_t n) {
   ss->GiveMemory(n);
   ss->_pool.Free(p, n);
 }
+// Objects whose members hold counted storage take the state at construction.
 template <class T>
 T *SQNewObject(SQSharedState *ss) {
-  return new (SQStateAlloc(ss, sizeof(T))) T();
+  void *mem = SQStateAlloc(ss, sizeof(T));
+  if constexpr (std::is_constructible_v<T, SQSharedState *>) return new (mem) T(ss);
+  else return new (mem) T();
 }
 // Unlinks a collectable from its state's chain, destroys it and returns its storage.
 template <class T>
@@ -115,27 +120,8 @@ void SQDeleteCollectable(T *o) {
   SQStateFree(ss, o, sizeof(T));
 }
 
-// Element storage from a state's pool (the values of arrays).
-template <class T>
-struct SQStateAllocator {
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::true_type;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
-  SQSharedState *_ss;
-  explicit SQStateAllocator(SQSharedState *ss) : _ss(ss) {}
-  template <class U>
-  SQStateAllocator(const SQStateAllocator<U> &o) : _ss(o._ss) {}
-  T *allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T *>(SQStateAlloc(_ss, n * sizeof(T)));
-  }
-  void deallocate(T *p, size_t n) { SQStateFree(_ss, p, n * sizeof(T)); }
-  bool operator==(const SQStateAllocator &o) const { return _ss == o._ss; }
-};
-
 // Stack slots of a thread or a suspended generator, counted against the memory bound.
-using SQStackSlots = std::vector<SQObjectPtr, SQStateAllocator<SQObjectPtr>>;
+using SQStackSlots = SQCountedVector<SQObjectPtr>;
 
 // The values of an array. Small buffers come from the state's pool; large ones from the system
 // heap, where growing moves the buffer with realloc (values are plain bits plus a reference, so

@@ -40,9 +40,9 @@ static uintptr_t CStackFloor() {
   return floor;
 }
 
-// A thread counts against the memory bound: itself, its stack and its frames.
+// A thread counts against the memory bound: itself, its stack, its frames and its traps.
 SQVM::SQVM(SQSharedState *ss)
-    : _stack(SQStateAllocator<SQObjectPtr>(ss)), _callstack(ss), _ss(ss) {
+    : _stack(SQStateAllocator<SQObjectPtr>(ss)), _callstack(ss), _etraps(SQStateAllocator<SQExceptionTrap>(ss)), _ss(ss) {
   _ss->TakeMemory(sizeof(SQVM));
 }
 
@@ -403,10 +403,11 @@ static StartResult StartScriptCall(SQVM *v, SQClosure *c, SQInteger base, SQInte
   if (sq_type(c->_env) == OT_WEAKREF) v->_stack[base] = _weakref(c->_env)->_obj;
   if (p->_bgenerator) {
     SQGenerator *g = SQGenerator::Create(v->_ss, c);
-    for (SQInteger i = base; i < v->_top; i++) g->_stack.push_back(v->_stack[i]);
+    SQObjectPtr hold(g);  // released should its frame run out of memory
+    g->_stack.assign(v->_stack.begin() + base, v->_stack.begin() + v->_top);
     g->HoldThisWeakly();
     g->_ip = p->_instructions.data();
-    immediate = SQObjectPtr(g);
+    immediate = hold;
     // Making the generator is a call of its function that returns at once.
     if (v->DebugHookActive()) {
       v->CallDebugHookFor('c', p, p->GetLine(0));
@@ -1917,6 +1918,13 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 ret = TOP(1);
                 Pop();
               }
+              // The saved traps take their room first: running out of memory here leaves the
+              // frame as it was.
+              size_t ntraps = 0;
+              for (size_t i = _etraps.size(); i > 0 && _etraps[i - 1]._callsize == (SQInteger)_callstack.size(); i--)
+                ntraps++;
+              g->_etraps.clear();
+              g->_etraps.reserve(ntraps);
               // Closures that captured this frame's locals keep their own copy from here on.
               if (_openouters) CloseOuters(base);
               g->_stack.assign(std::make_move_iterator(_stack.begin() + base), std::make_move_iterator(_stack.begin() + _top));
@@ -2060,6 +2068,11 @@ bool SQExec::PushGenFrame(SQVM *v, SQGenerator *g, bool root, SQInteger target, 
   SQInteger base = v->_top;
   SQInteger need = base + c->Proto()->_stacksize + (SQInteger)g->_stack.size() + 4;
   if (need > (SQInteger)v->_stack.size() && !v->EnsureStack(need)) return false;
+  // The traps and the frame take their room first: running out of memory here leaves the
+  // generator as it was.
+  v->_etraps.reserve(v->_etraps.size() + g->_etraps.size());
+  v->_callstack.emplace_back();
+  v->_callstack.pop_back();
   // The saved frame moves back onto the stack (EnsureStack made room).
   for (auto &o : g->_stack) v->_stack[v->_top++] = std::move(o);
   if (base < v->_top && sq_type(v->_stack[base]) == OT_WEAKREF) {

@@ -232,7 +232,7 @@ struct SQVM : SQCollectable {
   SQInteger _top = 0;
   SQInteger _stackbase = 0;  // base of the frame the API sees (index 1 = this slot)
   SQFrameStack _callstack;
-  std::vector<SQExceptionTrap> _etraps;
+  SQCountedVector<SQExceptionTrap> _etraps;
   SQOuter *_openouters = nullptr;
   SQObjectPtr _roottable;
   SQObjectPtr _lasterror;

@@ -6,34 +6,13 @@
 #include <new>
 #include <vector>
 
+#include "sqstdaccount.h"
 #include "sqstdstream.h"
 
 // The blob's bytes count against the memory bound of the VM state that made it; past the
 // bound growing throws std::bad_alloc.
 template <class T>
-struct SQBlobAllocator {
-    using value_type = T;
-    HSQMEMORYACCOUNT account = nullptr;
-    SQBlobAllocator() = default;
-    explicit SQBlobAllocator(HSQMEMORYACCOUNT a) : account(a) {}
-    template <class U>
-    SQBlobAllocator(const SQBlobAllocator<U> &o) : account(o.account) {}
-    T *allocate(size_t n) {
-        if (account && !sq_takememory(account, n * sizeof(T))) throw std::bad_alloc();
-        try {
-            return std::allocator<T>().allocate(n);
-        } catch (...) {
-            if (account) sq_givememory(account, n * sizeof(T));
-            throw;
-        }
-    }
-    void deallocate(T *p, size_t n) {
-        std::allocator<T>().deallocate(p, n);
-        if (account) sq_givememory(account, n * sizeof(T));
-    }
-    bool operator==(const SQBlobAllocator &o) const { return account == o.account; }
-    bool operator!=(const SQBlobAllocator &o) const { return account != o.account; }
-};
+using SQBlobAllocator = SQAccountAllocator<T>;
 
 // Writes past the end grow the buffer; reads stop at the end. Growing may throw
 // std::bad_alloc, which the script bindings turn into script errors.

@@ -72,8 +72,8 @@ void cFormat(const FormatItem &item, const char *lengthModifier, char *out) {
     *p = 0;
 }
 
-template <typename T>
-void appendPrintf(std::string &out, const FormatItem &item, const char *lengthModifier, T value) {
+template <class S, typename T>
+void appendPrintf(S &out, const FormatItem &item, const char *lengthModifier, T value) {
     char cformat[32];
     cFormat(item, lengthModifier, cformat);
     char text[256];
@@ -90,7 +90,8 @@ void appendPrintf(std::string &out, const FormatItem &item, const char *lengthMo
 }
 
 // Strings are padded by hand so that embedded zero bytes survive.
-void appendString(std::string &out, const FormatItem &item, std::string_view s) {
+template <class S>
+void appendString(S &out, const FormatItem &item, std::string_view s) {
     if (item.precision >= 0 && s.size() > static_cast<size_t>(item.precision)) s = s.substr(0, item.precision);
     size_t pad = item.width > 0 && s.size() < static_cast<size_t>(item.width) ? item.width - s.size() : 0;
     bool left = std::memchr(item.flags, '-', static_cast<size_t>(item.nflags)) != nullptr;
@@ -111,7 +112,8 @@ int64_t truncated(double f) {
     return static_cast<int64_t>(f);
 }
 
-bool appendValue(std::string &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
+template <class S>
+bool appendValue(S &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
     FormatArgType type = args.type(n);
     if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
     switch (item.conversion) {
@@ -155,9 +157,8 @@ bool appendValue(std::string &out, const FormatItem &item, const FormatArguments
     }
 }
 
-}  // namespace
-
-bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error) {
+template <class S>
+bool formatInto(std::string_view format, const FormatArguments &args, S &out, const char *&error) {
     int64_t next = 0;
     for (size_t i = 0; i < format.size();) {
         char c = format[i++];
@@ -169,6 +170,16 @@ bool FormatText(std::string_view format, const FormatArguments &args, std::strin
         if (!appendValue(out, item, args, next++, error)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error) {
+    return formatInto(format, args, out, error);
+}
+
+bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error) {
+    return formatInto(format, args, out, error);
 }
 
 }  // namespace sqstd

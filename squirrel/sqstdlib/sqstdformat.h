@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "sqstdaccount.h"
+
 namespace sqstd {
 
 // Bools format as the integers 0 and 1 but are no numbers for the float conversions.
@@ -24,6 +26,8 @@ public:
 // Appends the formatted text to out. On a bad format or argument, returns false and
 // points error at a message; out then holds a partial result.
 bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error);
+// The same into a text counted against a state's memory bound.
+bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error);
 
 }  // namespace sqstd
 

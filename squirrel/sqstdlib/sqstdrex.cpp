@@ -86,9 +86,14 @@ struct PatternError {
 
 }  // namespace
 
+// The nodes and the matches count against the memory bound of the state that compiled the
+// expression (none through the C functions).
 struct SQRex {
-    std::vector<RexNode> nodes;
-    std::vector<SQRexMatch> matches;
+    explicit SQRex(HSQMEMORYACCOUNT a)
+        : account(a), nodes(SQAccountAllocator<RexNode>(a)), matches(SQAccountAllocator<SQRexMatch>(a)) {}
+    HSQMEMORYACCOUNT account;
+    std::vector<RexNode, SQAccountAllocator<RexNode>> nodes;
+    std::vector<SQRexMatch, SQAccountAllocator<SQRexMatch>> matches;
     SQInteger first = 0;
     SQInteger subexpressions = 0;
     // Parsing.
@@ -483,13 +488,12 @@ bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) {
     return res != nullptr && res == end;
 }
 
-extern "C" {
-
-SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
-    SQRex *exp = new (std::nothrow) SQRex;
+SQRex *sqstd::RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account) {
+    if (account && !sq_takememory(account, sizeof(SQRex))) throw std::bad_alloc();
+    SQRex *exp = new (std::nothrow) SQRex(account);
     if (!exp) {
-        if (error) *error = "out of memory";
-        return nullptr;
+        if (account) sq_givememory(account, sizeof(SQRex));
+        throw std::bad_alloc();
     }
     try {
         exp->p = pattern;
@@ -500,17 +504,32 @@ SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
         exp->matches.assign(static_cast<size_t>(exp->subexpressions), SQRexMatch{nullptr, 0});
     } catch (const PatternError &e) {
         if (error) *error = e.text;
-        delete exp;
+        sqstd_rex_free(exp);
         return nullptr;
-    } catch (const std::bad_alloc &) {
-        if (error) *error = "out of memory";
-        delete exp;
-        return nullptr;
+    } catch (...) {
+        sqstd_rex_free(exp);
+        throw;
     }
     return exp;
 }
 
-void sqstd_rex_free(SQRex *exp) { delete exp; }
+extern "C" {
+
+SQRex *sqstd_rex_compile(const SQChar *pattern, const SQChar **error) {
+    try {
+        return sqstd::RexCompile(pattern, error, nullptr);
+    } catch (const std::bad_alloc &) {
+        if (error) *error = "out of memory";
+        return nullptr;
+    }
+}
+
+void sqstd_rex_free(SQRex *exp) {
+    if (!exp) return;
+    HSQMEMORYACCOUNT account = exp->account;
+    delete exp;
+    if (account) sq_givememory(account, sizeof(SQRex));
+}
 
 SQBool sqstd_rex_match(SQRex *exp, const SQChar *text) {
     return sqstd::RexMatchRange(exp, text, text + std::char_traits<char>::length(text)) ? SQTrue : SQFalse;

@@ -2,9 +2,14 @@
 #ifndef SQSTDREX_H
 #define SQSTDREX_H
 
+#include "sqstdaccount.h"
 #include "sqstdstring.h"
 
 namespace sqstd {
+
+// Compiles the pattern with its storage counted against the account's bound (none without
+// one): past it std::bad_alloc is thrown; a bad pattern gives null and the error text.
+SQRex *RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account);
 
 // True when the whole of [begin, end) matches; the text may hold zero bytes.
 bool RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end);

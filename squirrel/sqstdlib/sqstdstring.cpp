@@ -86,7 +86,7 @@ SQInteger string_printf(HSQUIRRELVM v) {
 // value as a signed char.
 SQInteger string_escape(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
-    std::string out;
+    sqstd::CountedString out = sqstd::NewCountedString(v);
     out.reserve(text.size());
     char hex[16];
     for (char c : text) {
@@ -212,7 +212,7 @@ SQInteger regexp_constructor(HSQUIRRELVM v) {
     const SQChar *pattern;
     sq_getstring(v, 2, &pattern);
     const SQChar *error = nullptr;
-    SQRex *rex = sqstd_rex_compile(pattern, &error);
+    SQRex *rex = sqstd::RexCompile(pattern, &error, sq_getmemoryaccount(v));
     if (!rex) return sq_throwerror(v, error ? error : _SC("invalid pattern"));
     sq_setinstanceup(v, 1, rex);
     sq_setreleasehook(v, 1, regexp_release);
@@ -317,7 +317,7 @@ const SQRegFunction kRegexpMembers[] = {
 extern "C" {
 
 SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outlen, SQChar **output) {
-    std::string out;
+    sqstd::CountedString out = sqstd::NewCountedString(v);
     const char *error = nullptr;
     if (!sqstd::FormatText(stringArg(v, nformatstringidx), StackArguments(v, nformatstringidx + 1), out, error))
         return sq_throwerror(v, error);

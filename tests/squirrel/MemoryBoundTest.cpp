@@ -152,3 +152,41 @@ TEST_F(MemoryBound, ANativeThatRunsOutFailsItsCallAndLeavesTheStackWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Repeat(const std::string &piece, int n, const std::string &separator) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += (i ? separator : "") + piece + std::to_string(i);
+  return out;
+}
+
+// What objects hold besides themselves counts too: a closure's default parameters and outer
+// values, the traps of a generator suspended inside try blocks. Each script stops after taking
+// some four times the bound that way (a bound that missed them would let it end without
+// error), or earlier with the error.
+TEST_F(MemoryBound, WhatObjectsHoldBesidesThemselvesCounts) {
+  const std::string defaults = "function(" + Repeat("a", 200, "=0, ") + "=0) {}";
+  const std::string outers = "local " + Repeat("v", 200, "=0, ") + "=0;";
+  const std::string sum = Repeat("v", 200, "+");
+  std::string traps = "function gen() { ";
+  for (int i = 0; i < 70; i++) traps += "try { ";
+  traps += "yield 1;";
+  for (int i = 0; i < 70; i++) traps += " } catch (e) {}";
+  traps += " }";
+  const std::string cases[] = {
+      "::keep <- []; for (local i = 0; i < 10000; ++i) ::keep.push(" + defaults + ");",
+      outers + "::keep <- []; for (local i = 0; i < 10000; ++i) ::keep.push(function() { return " + sum + "; });",
+      traps + "::keep <- []; for (local i = 0; i < 15000; ++i) { local g = gen(); resume g; ::keep.push(g); }",
+  };
+  for (const std::string &text : cases) {
+    g_handled = 0;
+    EXPECT_FALSE(Run(text.c_str())) << text.substr(0, 80);
+    EXPECT_EQ(g_lasthandled, "not enough memory") << text.substr(0, 80);
+    EXPECT_LE(sq_getmemoryused(v), kBound);
+    EXPECT_TRUE(Run("::keep <- null;"));
+    EXPECT_LT(sq_getmemoryused(v), kBound / 4) << text.substr(0, 80);
+  }
+}
+
+}  // namespace

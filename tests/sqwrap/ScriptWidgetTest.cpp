@@ -236,11 +236,11 @@ TEST_F(ScriptWidgetTest, ABindingThatRunsOutOfMemoryLeavesTheLockFreeAndTheScrip
     boost::intrusive_ptr<WidgetWrapper> panel = Make(Load("guis/panel.xml"));
     parent->AddWidget(panel.get());
     Sqwrap::VM* vm = Sqwrap::GetScriptVM();
-    // Once a first command has grown the stack and the frames the call takes, the bound is set
-    // to what the script holds: the first thing the binding makes does not fit.
+    // Once a first command has grown the stack, the frames and the traps the call takes, the
+    // bound is set to what the script holds: the first thing the binding makes does not fit.
     std::istringstream code(R"(
 function commandWhenFull(child) {
-  child.onCommand("first", child);
+  try { child.onCommand("first", child); } catch (e) {}
   local caught = null;
   boundToWhatIsHeld();
   try { child.onCommand("full", child); } catch (e) { caught = e; }

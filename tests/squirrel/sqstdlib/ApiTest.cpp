@@ -205,6 +205,20 @@ TEST_F(StdlibApi, DofileRunsWithTheTableOnTopAsThis) {
     EXPECT_EQ(sq_gettop(v_), top);
 }
 
+// A compiled expression's nodes count against the memory bound: 100 patterns of 14 KB kept
+// take some 45 MB, which a bound of 8 MB stops with the script error; dropped, they are given
+// back.
+TEST_F(StdlibApi, CompiledExpressionsCountAgainstTheMemoryBound) {
+    const SQUnsignedInteger bound = 8u << 20;
+    sq_setmemorylimit(v_, bound);
+    EXPECT_FALSE(run("local p = \"\"; for (local i = 0; i < 14000; ++i) p += \"a\";"
+                     "::keep <- []; for (local i = 0; i < 100; ++i) ::keep.push(regexp(p));"));
+    EXPECT_NE(g_output.find("not enough memory"), std::string::npos) << g_output;
+    EXPECT_LE(sq_getmemoryused(v_), bound);
+    EXPECT_TRUE(run("::keep = null; ::keep = regexp(\"a+b\").match(\"aab\");"));
+    EXPECT_LT(sq_getmemoryused(v_), bound / 4);
+}
+
 SQUnsignedInteger g_hostSeed = 0;
 SQInteger g_hostDraws = 0;
 SQInteger hostRand() { return 100 + g_hostDraws++; }
