@@ -24,6 +24,30 @@ int PushResult(HSQUIRRELVM vm, R&& result)
     return 1;
 }
 
+// The result of a function that may refuse what a script asks: with a text, the call fails
+// with that script error; without one it returns nothing.
+struct ScriptError
+{
+    const char* text = nullptr;
+};
+
+// A value, or the script error that the call fails with instead.
+template <class T>
+struct OrScriptError
+{
+    T value{};
+    const char* error = nullptr;
+};
+
+template <class R>
+struct IsOrScriptError : std::false_type
+{
+};
+template <class T>
+struct IsOrScriptError<OrScriptError<T>> : std::true_type
+{
+};
+
 // Calls and pushes the result: 0 values for a function without result, else 1.
 template <class R, class Call>
 int CallAndPush(HSQUIRRELVM vm, Call&& call)
@@ -31,6 +55,13 @@ int CallAndPush(HSQUIRRELVM vm, Call&& call)
     if constexpr (std::is_void_v<R>) {
         call();
         return 0;
+    } else if constexpr (std::is_same_v<R, ScriptError>) {
+        const ScriptError error = call();
+        return error.text == nullptr ? 0 : int(sq_throwerror(vm, error.text));
+    } else if constexpr (IsOrScriptError<R>::value) {
+        R result = call();
+        return result.error == nullptr ? PushResult<decltype(result.value)>(vm, std::move(result.value))
+                                       : int(sq_throwerror(vm, result.error));
     } else {
         return PushResult<R>(vm, call());
     }

@@ -187,8 +187,8 @@ public:
     // The remembered mouse position of the location's current level, z -100.
     Vector3 getMousePos() const;
     // Adds a place where the image of the path is drawn over the level, every frame, until
-    // clearImages.
-    void drawImage(const nstd::string& path, const Vector3& position) { mScriptImages.Add(path, position); }
+    // clearImages; false, with nothing added, when the list is full.
+    bool drawImage(const nstd::string& path, const Vector3& position) { return mScriptImages.Add(path, position); }
     void clearImages() { mScriptImages.Clear(); }
     const ScriptImageList& ScriptImages() const { return mScriptImages; }
 

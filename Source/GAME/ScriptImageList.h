@@ -22,11 +22,21 @@ public:
         boost::intrusive_ptr<Fendle::Image> image;
     };
 
+    // The places drawn every frame, over all entries: a script that keeps adding them without
+    // clearing the list is refused past this many.
+    static constexpr size_t kMaxPositions = 1024;
+
     // Appends the position to the entry of the path; the first call for a path loads the
     // image through the image cache. A path that leaves the data folders or whose image
-    // does not load is not kept.
-    void Add(const nstd::string& path, const Vector3& position);
-    void Clear() { mEntries.clear(); }
+    // does not load is not kept. False, with nothing added, when the list holds
+    // kMaxPositions places already.
+    bool Add(const nstd::string& path, const Vector3& position);
+    void Clear()
+    {
+        mEntries.clear();
+        mPositions = 0;
+    }
+    size_t Positions() const { return mPositions; }
     // Every entry in order, every position in order: the image's current cel centred at
     // the position (truncated to whole pixels).
     void Draw(Fendle::Graphics& g) const;
@@ -34,4 +44,5 @@ public:
 
 private:
     tesk::vector<Entry> mEntries;
+    size_t mPositions = 0;
 };

@@ -27,7 +27,15 @@ void* ResolveLevelBoard(void* handle)
     return static_cast<Level_Board*>(Sqwrap::ResolveWidgetHandle(handle));
 }
 
-void DrawImage(Level_Board* self, const char* path, Vector3 position) { self->drawImage(nstd::string(path), position); }
+// A script that adds places without clearing them is stopped at the list's bound; the places
+// it holds are still drawn.
+Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 position)
+{
+    static_assert(ScriptImageList::kMaxPositions == 1024, "the refusal names the bound");
+    if (self->drawImage(nstd::string(path), position))
+        return {};
+    return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};
+}
 
 } // namespace
 

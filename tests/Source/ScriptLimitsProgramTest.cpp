@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -116,6 +118,33 @@ TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoo
                   "  }\n"
                   "}\n"}});
     ExpectToldOnceAndTheRoomPlaysOn(run, nullptr);
+}
+
+// A script that draws 2000 more places of an image every frame without clearing them (for five
+// frames) is stopped at the list's bound of 1024, told once; the places kept are drawn, the
+// room plays on.
+TEST(ScriptLimitsProgramTest, ImagesDrawnWithoutClearingStopAtTheListsBound)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-images"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; frames = 0;\n"
+                  "  constructor(board) { level = board; }\n"
+                  "  function onUpdate(dt) { if (frames++ < 5) for (local i = 0; i < 2000; ++i)\n"
+                  "    level.drawImage(\"locations/lamp_room/LampRoom/spark.png\", Vec3(100 + i % 40 * 20, 60 + i / 40 * 8, 0)); }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "drawImage: the level draws at most 1024 images"), 1u) << errors;
+    EXPECT_NE(errors.find("LampRoom.nut line 5"), std::string::npos) << errors;
+    const goldentest::CapturedPicture lamp(run.Frame("lamp.png"));
+    EXPECT_GT(lamp.At(300, 650) >> 16, 0xD0u) << "the find list's parchment";
+    // The first 1024 places (rows 0 to 25 of the grid) are drawn; the 1602nd (row 40, over the
+    // night in the window) is not.
+    EXPECT_GT(lamp.At(120, 100) >> 16, 0xC0u) << std::hex << lamp.At(120, 100);
+    EXPECT_LT(lamp.At(140, 380) >> 16, 0x80u) << std::hex << lamp.At(140, 380);
 }
 
 TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAndColumn)

@@ -157,6 +157,20 @@ TEST_F(ScriptLevelTest, ImagesAreDrawnAtEveryPositionUntilCleared)
     EXPECT_FALSE(script->Error("reef.level.drawImage(5, Vec3(1, 1, 1));").empty()) << "the path must be text";
 }
 
+// A script that keeps adding places without clearing them is stopped at the list's bound with
+// a script error; the places kept are drawn, and clearing makes room again.
+TEST_F(ScriptLevelTest, PlacesPastTheImageListsBoundAreAScriptErrorUntilCleared)
+{
+    const std::string error = script->Error(
+        "for (local i = 0; i < 5000; ++i) reef.level.drawImage(\"locations/bay/reef/star.png\", Vec3(i, 1, 0));");
+    EXPECT_NE(error.find("at most 1024 images"), std::string::npos) << error;
+    EXPECT_EQ(reef->ScriptImages().Positions(), ScriptImageList::kMaxPositions);
+    ASSERT_EQ(reef->ScriptImages().Entries().size(), 1u);
+    EXPECT_EQ(reef->ScriptImages().Entries()[0].positions.size(), ScriptImageList::kMaxPositions);
+    script->Run("reef.level.clearImages(); reef.level.drawImage(\"locations/bay/reef/buoy.png\", Vec3(1, 1, 0));");
+    EXPECT_EQ(reef->ScriptImages().Positions(), 1u);
+}
+
 TEST_F(ScriptLevelTest, ALevelOrObjectThatHasEndedIsAScriptError)
 {
     // The object's own class, as native code hands it over.
