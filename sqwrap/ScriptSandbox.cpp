@@ -2,12 +2,18 @@
 // the scripts' own folder of the user-data folder, and start no programs.
 #include "sqwrap/ScriptSandbox.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
+#include <sqstdblob.h>
 #include <sqstdio.h>
 
 #include "tesk/core/ContainedJoin.h"
@@ -24,6 +30,194 @@ namespace {
 constexpr uint32_t kContentOpenFlags = 20;
 constexpr const char* kOutsideUserData = "files are written only inside the scripts' folder of the user data";
 constexpr const char* kNotFound = "cannot open the file";
+constexpr const char* kFolderFull = "the scripts' folder is full (16 MB and 512 files at most)";
+static_assert(kScriptFolderBytes == 16u << 20 && kScriptFolderEntries == 512, "the refusal names the bounds");
+
+namespace fs = std::filesystem;
+
+// A file of the host, whatever the path it is reached by.
+using FileKey = std::pair<dev_t, ino_t>;
+
+struct OpenForWriting
+{
+    FileKey key;
+    bool append = false;
+};
+
+// What the scripts' folder holds, counted once when scripts first change it and kept up to date
+// by every change they make: the bytes of its files (as far as scripts have written them) and its
+// entries (files and folders).
+struct FolderQuota
+{
+    std::mutex mutex;
+    bool counted = false;
+    fs::path countedFolder;
+    uint64_t bytes = 0;
+    uint64_t entries = 0;
+    // The length of each file written in this run, which may run ahead of what the host has
+    // been handed yet (buffered writes).
+    std::map<FileKey, uint64_t> lengths;
+    // The files that scripts hold open for writing.
+    std::map<std::FILE*, OpenForWriting> open;
+
+    // The folder's count is taken at the first change; another folder (the application's
+    // paths set anew) is counted afresh.
+    void CountOnce(const fs::path& folder)
+    {
+        if (counted && folder == countedFolder)
+            return;
+        counted = true;
+        countedFolder = folder;
+        bytes = 0;
+        entries = 0;
+        lengths.clear();
+        open.clear();
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            ++entries;
+            std::error_code sizeError;
+            if (it->is_regular_file(sizeError)) {
+                const uintmax_t size = it->file_size(sizeError);
+                if (!sizeError)
+                    bytes += size;
+            }
+        }
+    }
+
+    uint64_t Length(const FileKey& key, uint64_t onDisk) const
+    {
+        const auto found = lengths.find(key);
+        return found == lengths.end() || found->second < onDisk ? onDisk : found->second;
+    }
+};
+
+FolderQuota& Quota()
+{
+    static FolderQuota quota;
+    return quota;
+}
+
+// What a path of the host is now: nothing, a file (with its key and length) or something else.
+struct HostEntry
+{
+    bool exists = false;
+    bool regular = false;
+    FileKey key{};
+    uint64_t size = 0;
+};
+
+HostEntry Inspect(const char* hostPath)
+{
+    HostEntry entry;
+    struct stat info{};
+    if (::stat(hostPath, &info) != 0)
+        return entry;
+    entry.exists = true;
+    entry.regular = S_ISREG(info.st_mode);
+    entry.key = {info.st_dev, info.st_ino};
+    entry.size = uint64_t(info.st_size);
+    return entry;
+}
+
+// The folders between the scripts' folder and the file that do not exist yet.
+uint64_t MissingFolders(const fs::path& folder, const fs::path& file)
+{
+    uint64_t missing = 0;
+    std::error_code error;
+    for (fs::path at = file.parent_path(); !at.empty() && at != folder && at.native().size() > folder.native().size();
+         at = at.parent_path()) {
+        if (!fs::exists(at, error))
+            ++missing;
+    }
+    return missing;
+}
+
+// Makes the folders that lead to the file when the folder's entries leave room for them and
+// for the file itself when it is new; false when they do not.
+bool MakeRoomForEntries(const nstd::string& hostPath, bool newFile)
+{
+    const fs::path folder(ScriptFolder().c_str());
+    const fs::path file(hostPath.c_str());
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    quota.CountOnce(folder);
+    const uint64_t folders = MissingFolders(folder, file);
+    if (quota.entries + folders + (newFile ? 1 : 0) > kScriptFolderEntries)
+        return false;
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    quota.entries += folders;
+    return true;
+}
+
+// After a file was opened for writing: a new file is one more entry, a truncated one gives its
+// bytes back, and its writes are counted from here on.
+void OpenedForWriting(std::FILE* file, const HostEntry& before, const char* mode)
+{
+    struct stat info{};
+    if (file == nullptr || ::fstat(fileno(file), &info) != 0)
+        return;
+    const FileKey key{info.st_dev, info.st_ino};
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    if (!before.exists)
+        ++quota.entries;
+    const uint64_t was = before.exists && before.regular ? quota.Length(key, before.size) : 0;
+    const uint64_t now = uint64_t(info.st_size);
+    quota.bytes -= std::min(quota.bytes, was);
+    quota.bytes += now;
+    quota.lengths[key] = now;
+    quota.open[file] = {key, std::strchr(mode, 'a') != nullptr};
+}
+
+// Whether `size` more bytes written at the file's position keep the folder within its bound;
+// the bytes past the file's length are counted when they do.
+bool TakeWrite(std::FILE* file, uint64_t size)
+{
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    const auto found = quota.open.find(file);
+    if (found == quota.open.end())
+        return true;
+    const long position = std::ftell(file);
+    uint64_t& length = quota.lengths[found->second.key];
+    const uint64_t at = found->second.append || position < 0 ? std::max<uint64_t>(length, position < 0 ? 0 : uint64_t(position))
+                                                               : uint64_t(position);
+    const uint64_t end = at + size;
+    if (end <= length)
+        return true;
+    if (quota.bytes + (end - length) > kScriptFolderBytes)
+        return false;
+    quota.bytes += end - length;
+    length = end;
+    return true;
+}
+
+// A file removed, or replaced by a rename: its bytes and its entry are given back.
+void Removed(const HostEntry& gone)
+{
+    if (!gone.exists)
+        return;
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    // Before the first count there is nothing to give back: the count sees the folder as it is.
+    if (!quota.counted)
+        return;
+    if (gone.regular) {
+        const uint64_t length = quota.Length(gone.key, gone.size);
+        quota.bytes -= std::min(quota.bytes, length);
+        quota.lengths.erase(gone.key);
+    }
+    if (quota.entries > 0)
+        --quota.entries;
+}
+
+void Closed(std::FILE* file)
+{
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    quota.open.erase(file);
+}
 
 
 // The whole file through the virtual file system; false when it does not open.
@@ -95,6 +289,22 @@ SQInteger DoFile(HSQUIRRELVM vm)
     return SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQTrue)) ? 1 : SQ_ERROR;
 }
 
+struct ClosureWriter
+{
+    std::FILE* file;
+    bool refused = false;
+};
+
+SQInteger WriteClosureBytes(SQUserPointer writer, SQUserPointer data, SQInteger size)
+{
+    auto& to = *static_cast<ClosureWriter*>(writer);
+    if (size > 0 && !TakeWrite(to.file, uint64_t(size))) {
+        to.refused = true;
+        return -1;
+    }
+    return SQInteger(std::fwrite(data, 1, size_t(size), to.file));
+}
+
 SQInteger WriteClosureToFile(HSQUIRRELVM vm)
 {
     const SQChar* path = nullptr;
@@ -102,7 +312,19 @@ SQInteger WriteClosureToFile(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
-    return SQ_SUCCEEDED(sqstd_writeclosuretofile(vm, host.c_str())) ? 0 : SQ_ERROR;
+    const HostEntry before = Inspect(host.c_str());
+    if (!MakeRoomForEntries(host, !before.exists))
+        return sq_throwerror(vm, kFolderFull);
+    ClosureWriter writer{std::fopen(host.c_str(), "wb+")};
+    if (writer.file == nullptr)
+        return sq_throwerror(vm, "cannot open the file");
+    OpenedForWriting(writer.file, before, "wb+");
+    const SQRESULT written = sq_writeclosure(vm, &WriteClosureBytes, &writer);
+    Closed(writer.file);
+    std::fclose(writer.file);
+    if (writer.refused)
+        return sq_throwerror(vm, kFolderFull);
+    return SQ_SUCCEEDED(written) ? 0 : SQ_ERROR;
 }
 
 SQInteger Remove(HSQUIRRELVM vm)
@@ -112,7 +334,11 @@ SQInteger Remove(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
-    return std::remove(host.c_str()) == 0 ? 0 : sq_throwerror(vm, "remove() failed");
+    const HostEntry gone = Inspect(host.c_str());
+    if (std::remove(host.c_str()) != 0)
+        return sq_throwerror(vm, "remove() failed");
+    Removed(gone);
+    return 0;
 }
 
 SQInteger Rename(HSQUIRRELVM vm)
@@ -125,7 +351,15 @@ SQInteger Rename(HSQUIRRELVM vm)
     nstd::string hostTo;
     if (!ScriptFolderHostPath(from, hostFrom) || !ScriptFolderHostPath(to, hostTo))
         return sq_throwerror(vm, kOutsideUserData);
-    return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : sq_throwerror(vm, "rename() failed");
+    const HostEntry source = Inspect(hostFrom.c_str());
+    const HostEntry replaced = Inspect(hostTo.c_str());
+    if (!MakeRoomForEntries(hostTo, false))
+        return sq_throwerror(vm, kFolderFull);
+    if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
+        return sq_throwerror(vm, "rename() failed");
+    if (source.exists && replaced.exists && replaced.key != source.key)
+        Removed(replaced);
+    return 0;
 }
 
 // file(path, mode) in front of the library's constructor (the free variable): reading
@@ -154,7 +388,15 @@ SQInteger FileConstructor(HSQUIRRELVM vm)
                 std::fclose(copy);
             return sq_throwerror(vm, kNotFound);
         }
-        std::rewind(copy);
+        // The script gets the copy for reading only: writing to it would take disk space
+        // outside every bound.
+        std::fflush(copy);
+        std::FILE* readOnly = std::fopen(("/proc/self/fd/" + std::to_string(fileno(copy))).c_str(), "rb");
+        std::fclose(copy);
+        if (readOnly == nullptr)
+            return sq_throwerror(vm, kNotFound);
+        copy = readOnly;
+        Closed(copy);
         sq_pushuserpointer(vm, copy);
         sq_pushbool(vm, SQTrue);
         if (SQ_SUCCEEDED(sq_call(vm, 3, SQFalse, SQTrue)))
@@ -165,9 +407,65 @@ SQInteger FileConstructor(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
+    const HostEntry before = Inspect(host.c_str());
+    if (!MakeRoomForEntries(host, !before.exists))
+        return sq_throwerror(vm, kFolderFull);
     sq_pushstring(vm, host.c_str(), -1);
     sq_pushstring(vm, mode, -1);
-    return SQ_SUCCEEDED(sq_call(vm, 3, SQFalse, SQTrue)) ? 0 : SQ_ERROR;
+    if (SQ_FAILED(sq_call(vm, 3, SQFalse, SQTrue)))
+        return SQ_ERROR;
+    SQFILE file = nullptr;
+    if (SQ_SUCCEEDED(sqstd_getfile(vm, 1, &file)))
+        OpenedForWriting(static_cast<std::FILE*>(file), before, mode);
+    return 0;
+}
+
+// The bytes that a stream method about to write would write: writeblob(blob) its blob's size,
+// writen(value, format) at most 8; 0 when the arguments are not of that kind (the library's
+// method refuses them then).
+uint64_t BytesToWrite(HSQUIRRELVM vm, bool blob)
+{
+    if (blob) {
+        const SQInteger size = sqstd_getblobsize(vm, 2);
+        return size > 0 ? uint64_t(size) : 0;
+    }
+    return 8;
+}
+
+// writen and writeblob of a file in front of the library's (the free variable): a write that
+// would take the scripts' folder past its bound is refused with a script error, before
+// anything is written.
+template <bool Blob>
+SQInteger QuotaWrite(HSQUIRRELVM vm)
+{
+    const SQInteger original = sq_gettop(vm);
+    SQFILE file = nullptr;
+    if (SQ_SUCCEEDED(sqstd_getfile(vm, 1, &file))) {
+        if (!TakeWrite(static_cast<std::FILE*>(file), BytesToWrite(vm, Blob)))
+            return sq_throwerror(vm, kFolderFull);
+    } else {
+        sq_reseterror(vm);
+    }
+    sq_push(vm, original);
+    for (SQInteger i = 1; i < original; ++i)
+        sq_push(vm, i);
+    if (SQ_FAILED(sq_call(vm, original - 1, SQTrue, SQTrue)))
+        return SQ_ERROR;
+    return 1;
+}
+
+// close() forgets the file it closes.
+SQInteger QuotaClose(HSQUIRRELVM vm)
+{
+    const SQInteger original = sq_gettop(vm);
+    SQFILE file = nullptr;
+    if (SQ_SUCCEEDED(sqstd_getfile(vm, 1, &file)))
+        Closed(static_cast<std::FILE*>(file));
+    else
+        sq_reseterror(vm);
+    sq_push(vm, original);
+    sq_push(vm, 1);
+    return SQ_SUCCEEDED(sq_call(vm, 1, SQFalse, SQTrue)) ? 0 : SQ_ERROR;
 }
 
 void SetFunction(HSQUIRRELVM vm, const char* name, SQFUNCTION function, SQInteger params, const char* mask)
@@ -179,21 +477,31 @@ void SetFunction(HSQUIRRELVM vm, const char* name, SQFUNCTION function, SQIntege
     sq_newslot(vm, -3, SQFalse);
 }
 
-void WrapFileConstructor(HSQUIRRELVM vm)
+// Puts `function` in front of the method `name` of the class on top of the stack, which
+// becomes its free variable.
+void WrapMethod(HSQUIRRELVM vm, const char* name, SQFUNCTION function, SQInteger params, const char* mask)
 {
-    sq_pushstring(vm, "file", -1);
-    if (SQ_FAILED(sq_rawget(vm, -2)))
-        return;
-    sq_pushstring(vm, "constructor", -1);
-    sq_pushstring(vm, "constructor", -1);
+    sq_pushstring(vm, name, -1);
+    sq_pushstring(vm, name, -1);
     if (SQ_SUCCEEDED(sq_rawget(vm, -3))) {
-        sq_newclosure(vm, &FileConstructor, 1);
-        sq_setparamscheck(vm, 3, "xs|ps|b");
-        sq_setnativeclosurename(vm, -1, "constructor");
+        sq_newclosure(vm, function, 1);
+        sq_setparamscheck(vm, params, mask);
+        sq_setnativeclosurename(vm, -1, name);
         sq_newslot(vm, -3, SQFalse);
     } else {
         sq_poptop(vm);
     }
+}
+
+void WrapFileClass(HSQUIRRELVM vm)
+{
+    sq_pushstring(vm, "file", -1);
+    if (SQ_FAILED(sq_rawget(vm, -2)))
+        return;
+    WrapMethod(vm, "constructor", &FileConstructor, 3, "xs|ps|b");
+    WrapMethod(vm, "writen", &QuotaWrite<false>, 3, "xnn");
+    WrapMethod(vm, "writeblob", &QuotaWrite<true>, -2, "xx");
+    WrapMethod(vm, "close", &QuotaClose, 1, "x");
     sq_poptop(vm);
 }
 
@@ -233,9 +541,32 @@ bool ScriptFolderHostPath(const nstd::string& path, nstd::string& hostPath)
             return false;
         hostPath = nstd::string(tesk::ToHostPath(joined.c_str()).c_str());
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(hostPath.c_str()).parent_path(), ignored);
     return true;
+}
+
+FolderWrite CopyIntoScriptFolder(const nstd::string& hostFrom, const nstd::string& hostTo)
+{
+    std::error_code error;
+    const uintmax_t size = fs::file_size(hostFrom.c_str(), error);
+    if (error)
+        return FolderWrite::Failed;
+    const HostEntry before = Inspect(hostTo.c_str());
+    if (!MakeRoomForEntries(hostTo, !before.exists))
+        return FolderWrite::Full;
+    FolderQuota& quota = Quota();
+    std::lock_guard lock(quota.mutex);
+    const uint64_t was = before.exists && before.regular ? quota.Length(before.key, before.size) : 0;
+    if (quota.bytes - std::min(quota.bytes, was) + size > kScriptFolderBytes)
+        return FolderWrite::Full;
+    fs::copy_file(hostFrom.c_str(), hostTo.c_str(), fs::copy_options::overwrite_existing, error);
+    const HostEntry after = Inspect(hostTo.c_str());
+    if (!after.exists)
+        return FolderWrite::Failed;
+    if (!before.exists)
+        ++quota.entries;
+    quota.bytes = quota.bytes - std::min(quota.bytes, was) + after.size;
+    quota.lengths[after.key] = after.size;
+    return error ? FolderWrite::Failed : FolderWrite::Done;
 }
 
 void SandboxStandardLibraries(HSQUIRRELVM vm)
@@ -248,7 +579,7 @@ void SandboxStandardLibraries(HSQUIRRELVM vm)
     SetFunction(vm, "dofile", &DoFile, -2, ".sb");
     SetFunction(vm, "loadfile", &LoadFile, -2, ".sb");
     SetFunction(vm, "writeclosuretofile", &WriteClosureToFile, 3, ".sc");
-    WrapFileConstructor(vm);
+    WrapFileClass(vm);
     sq_poptop(vm);
 }
 

@@ -33,7 +33,15 @@ nstd::string GetResourcesRoot()
     const tesk::AppPaths* paths = tesk::AppPaths::Instance();
     return paths != nullptr ? paths->ResourceFolder().Text() : nstd::string();
 }
-bool ScriptFileCopy(nstd::string destination, nstd::string source) { return DoSysFileCopy(destination, source); }
+// A copy past the bounds of the scripts' folder is a script error.
+OrScriptError<bool> ScriptFileCopy(nstd::string destination, nstd::string source)
+{
+    bool full = false;
+    const bool copied = DoSysFileCopy(destination, source, &full);
+    if (full)
+        return {false, "DoSysFileCopy: the scripts' folder is full (16 MB and 512 files at most)"};
+    return {copied};
+}
 nstd::string ScriptDesktopPath() { return GetSysDesktopPath(); }
 
 // The scripts' folder of the user data: the only place a script copies files to.
@@ -58,7 +66,7 @@ nstd::string GetSysDesktopPath()
     return nstd::string(folder.string().c_str());
 }
 
-bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source)
+bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source, bool* full)
 {
     nstd::string real;
     if (!tesk::vfs::Resolve(source.c_str(), kRealFileOpenFlags, &real))
@@ -66,10 +74,10 @@ bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source)
     nstd::string target;
     if (!CheckedDestination(destination, target))
         return false;
-    std::error_code error;
-    std::filesystem::copy_file(tesk::ToHostPath(real.c_str()), target.c_str(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
+    const FolderWrite copied = CopyIntoScriptFolder(nstd::string(tesk::ToHostPath(real.c_str()).c_str()), target);
+    if (full != nullptr)
+        *full = copied == FolderWrite::Full;
+    return copied == FolderWrite::Done;
 }
 
 void RegisterVfsScriptApi(const Object& vfsTable)

@@ -14,6 +14,7 @@ nstd::string GetSysDesktopPath();
 // Copies the file-system file source to destination, replacing it. The destination must
 // lie inside the scripts' folder of the user data (a relative destination is taken inside
 // it); anything else is refused, the players' own files and the desktop among them.
-bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source);
+// `full` (when given) tells whether the scripts' folder had no room for the copy.
+bool DoSysFileCopy(const nstd::string& destination, const nstd::string& source, bool* full = nullptr);
 
 } // namespace Sqwrap

@@ -147,6 +147,53 @@ TEST(ScriptLimitsProgramTest, ImagesDrawnWithoutClearingStopAtTheListsBound)
     EXPECT_LT(lamp.At(140, 380) >> 16, 0x80u) << std::hex << lamp.At(140, 380);
 }
 
+// The scripts' own folder holds 16 MB and 512 files and folders at most, what an earlier run
+// left there included: the writes, the files and the copy past them are each told once, the
+// folder stays within its bounds and the player's game is saved beside it.
+TEST(ScriptLimitsProgramTest, TheScriptsFolderStaysWithinItsBoundsAndTheSaveKeepsItsRoom)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-folder"));
+    constexpr uint64_t kBound = 16u << 20;
+    const programtest::fs::path folder = run.Data() / "scripts";
+    programtest::fs::create_directories(folder / "earlier");
+    // All but 4,001,000 bytes of the bound: four more files of a million bytes fit, a fifth not.
+    const uint64_t earlier = kBound - 4'001'000;
+    for (int i = 0; i < 4; ++i)
+        std::ofstream(folder / "earlier" / ("part" + std::to_string(i)), std::ios::binary)
+            << std::string(earlier / 4 + (i == 0 ? earlier % 4 : 0), 'e');
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; frames = 0;\n"
+                  "  constructor(board) { level = board; }\n"
+                  "  function onUpdate(dt) { frames++;\n"
+                  "    if (frames <= 10) { local f = file(\"fill\" + frames + \".bin\", \"wb\"); f.writeblob(blob(1000000)); f.close(); }\n"
+                  "    else if (frames <= 50) for (local i = 0; i < 20; ++i) file(\"empty/\" + frames + \"_\" + i, \"w\").close();\n"
+                  "    else if (frames <= 60) VFS.DoSysFileCopy(\"copy\" + frames, \"locations/lamp_room/LampRoom/big.bin\");\n"
+                  "  }\n"
+                  "}\n"},
+                 {"locations/lamp_room/LampRoom/big.bin", std::string(100000, 'b')}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "the scripts' folder is full"), 3u) << errors;
+    for (const char* line : {"LampRoom.nut line 5", "LampRoom.nut line 6", "LampRoom.nut line 7"})
+        EXPECT_NE(errors.find(line), std::string::npos) << line << "\n" << errors;
+    uint64_t bytes = 0;
+    uint64_t entries = 0;
+    for (const auto& entry : programtest::fs::recursive_directory_iterator(folder)) {
+        ++entries;
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    }
+    EXPECT_LE(bytes, kBound);
+    EXPECT_GE(bytes, kBound - 1000) << "four files of a million bytes were written";
+    EXPECT_LE(entries, 512u);
+    EXPECT_GE(entries, 500u);
+    EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
+    EXPECT_GT(programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650) >> 16, 0xD0u);
+}
+
 TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAndColumn)
 {
     if (!sampletest::SampleGameBuilt())

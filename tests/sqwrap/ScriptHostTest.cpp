@@ -16,6 +16,7 @@
 #include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
+#include "sqwrap/ScriptSandbox.h"
 #include "tesk/misc/AppPaths.h"
 
 namespace {
@@ -442,6 +443,42 @@ TEST_F(ScriptHostTest, ScriptFilesStayInTheFileSystemAndTheScriptsFolder)
     EXPECT_FALSE(std::filesystem::exists(mHome / "escape.txt"));
     Run("remove(\"moved.txt\");");
     EXPECT_FALSE(std::filesystem::exists(Scripts() + "/moved.txt"));
+}
+
+// The scripts' folder holds 16 MB and 512 files and folders at most, what lies there at the
+// first change included: a write, a new file or a copy past that is a script error and
+// changes nothing; removing a file, or writing it anew, gives its room back.
+TEST_F(ScriptHostTest, TheScriptsFolderStaysWithinItsBounds)
+{
+    vfstest::WriteFile(Dirs() / "docs/guide.txt", std::string(200, 'g'));
+    vfstest::WriteFile(Dirs() / "docs/small.txt", std::string(50, 's'));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    std::filesystem::create_directories(Scripts());
+    WriteWholeFile(Scripts() + "/earlier.bin", std::string(Sqwrap::kScriptFolderBytes - 100, 'e'));
+    const auto error = [this](const std::string& code) {
+        gBoxes.clear();
+        Sqwrap::ForgetScriptErrors();
+        Run(code);
+        return gBoxes.empty() ? std::string() : gBoxes.back().text;
+    };
+    const std::string full = "the scripts' folder is full";
+    EXPECT_NE(error("local f = file(\"a.bin\", \"wb\"); f.writeblob(blob(60)); f.writeblob(blob(60)); f.close();").find(full),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(Scripts() + "/a.bin"), 60u) << "the write past the bound wrote nothing";
+    EXPECT_NE(error("VFS.DoSysFileCopy(\"copy.txt\", \"docs/guide.txt\");").find(full), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Scripts() + "/copy.txt"));
+    // Written anew, the file's old bytes are given back; removed, all of them.
+    EXPECT_EQ(error("local f = file(\"a.bin\", \"wb\"); f.writeblob(blob(100)); f.close();"), "");
+    EXPECT_EQ(error("remove(\"a.bin\"); local f = file(\"b.bin\", \"ab\"); for (local i = 0; i < 12; ++i) f.writen(i, 'l'); f.close();"),
+              "");
+    EXPECT_EQ(error("VFS.DoSysFileCopy(\"b.bin\", \"docs/small.txt\");"), "") << "the copy takes the room of what it replaces";
+    // Files and folders: with the two files there and the folder "many", 509 files fit.
+    EXPECT_NE(error("for (local i = 0; i < 600; ++i) file(\"many/\" + i, \"w\").close();").find(full), std::string::npos);
+    size_t entries = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(Scripts()); it != std::filesystem::recursive_directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, Sqwrap::kScriptFolderEntries);
+    EXPECT_EQ(error("remove(\"many/0\"); file(\"many/last\", \"w\").close();"), "");
 }
 
 TEST_F(ScriptHostTest, PathFunctions)
