@@ -22,6 +22,9 @@ void StartScript(Sqwrap::VM& vm)
     // Headless test runs may give script calls another budget (0: none).
     if (const char* budget = std::getenv("TESK_SCRIPT_BUDGET"))
         vm.SetCallBudget(std::strtoll(budget, nullptr, 10));
+    // ... and another memory bound (bytes; 0: none), so that a test passes it quickly.
+    if (const char* bound = std::getenv("TESK_SCRIPT_MEMORY"))
+        vm.SetMemoryBound(size_t(std::strtoull(bound, nullptr, 10)));
     // The game's script classes are bound into this table, its math functions into the
     // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");

@@ -97,6 +97,38 @@ TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
     ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 5");
 }
 
+// What a script's objects hold besides themselves counts: closures with 200 default
+// parameters, generators suspended inside 70 try blocks and regular expressions of 14 KB, kept
+// at some 10 MB a frame for 20 frames at most (so that a bound that misses them cannot take the
+// machine's memory), pass a bound of 32 MB within a few frames.
+TEST(ScriptLimitsProgramTest, WhatScriptObjectsHoldCountsAgainstTheMemoryBound)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    std::string defaults = "function(";
+    for (int i = 0; i < 200; ++i)
+        defaults += (i ? ", a" : "a") + std::to_string(i) + " = " + std::to_string(i);
+    defaults += ") {}";
+    std::string traps = "function gen() { ";
+    for (int i = 0; i < 70; ++i)
+        traps += "try { ";
+    traps += "yield 1;";
+    for (int i = 0; i < 70; ++i)
+        traps += " } catch (e) {}";
+    traps += " }";
+    SampleRun run(RunFolder("script-held"));
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; hoard = null; frames = 0; pattern = null;\n"
+                  "  " + traps + "\n"
+                  "  constructor(board) { level = board; hoard = []; pattern = \"\"; for (local i = 0; i < 14000; ++i) pattern += \"a\"; }\n"
+                  "  function onUpdate(dt) { if (frames++ < 20) for (local i = 0; i < 1000; ++i) { hoard.push(" + defaults +
+                      "); local g = gen(); resume g; hoard.push(g); if (i % 160 == 0) hoard.push(regexp(pattern)); } }\n"
+                      "}\n"}});
+    ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 5");
+}
+
 // The room's update is one of the scripts' native functions, which the game calls itself:
 // with the bound reached in the room's constructor, the table it makes does not fit. The game
 // is told once and plays on.
