@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Events/GameHost.h"
+#include "Gui/CheckBoxButton.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -63,6 +64,31 @@ void GuiMenu::DisableAspectWhenSame()
     GameHost* app = GetGameHost();
     if (app != nullptr)
         DisableButton(kAspectBox, !app->DisplayAspectDiffers());
+}
+
+// Only a box that shows another state than the mode's is set: a box set again would play
+// its state's animation once more.
+void GuiMenu::FollowScreenMode()
+{
+    GameHost* app = GetGameHost();
+    if (app == nullptr)
+        return;
+    const auto follow = [this](const char* id, bool ticked) {
+        auto* box = dynamic_cast<CheckBoxButton*>(FindButton(id));
+        if (box != nullptr && box->IsChecked() != ticked)
+            SetCheckBox(id, ticked);
+    };
+    follow(kFullScreenBox, app->Windowed() == 0);
+    follow(kAspectBox, app->AspectCorrection());
+    GuiNodeButton* aspect = FindButton(kAspectBox);
+    if (aspect != nullptr && aspect->mDisabled == app->DisplayAspectDiffers())
+        DisableAspectWhenSame();
+}
+
+void GuiMenu::UpdateF(float hundredths)
+{
+    GuiWidget::UpdateF(hundredths);
+    FollowScreenMode();
 }
 
 void GuiMenu::AddedToManager(Fendle::WidgetManager* manager)

@@ -15,6 +15,9 @@ public:
     ~GuiMenu() override;
 
     void AddedToManager(Fendle::WidgetManager* manager) override;
+    // The screen-mode boxes follow the mode however it changes while the dialog is open
+    // (the keys that switch it, the console).
+    void UpdateF(float hundredths) override;
     void OnButton(const nstd::string& id) override;
     void OnCheckBox(const nstd::string& id, bool checked) override;
     void OnSliderMove(const nstd::string& id, float value) override;
@@ -25,5 +28,6 @@ private:
     void SetCheckBox(const char* id, bool ticked);
     void DisableButton(const char* id, bool disabled);
     void DisableAspectWhenSame();
+    void FollowScreenMode();
     void StoreSettings();
 };

@@ -94,6 +94,23 @@ public:
                   "14000 click 512 548\n"          // back
                   "14500 close\n"},
                  [](SampleRun& run) { run.CommandPrefix("TESK_HEADLESS_DESKTOP=1280x1024"); });
+        // Options opened on a 1280x1024 display; the keys that switch the screen mode go
+        // through its three modes while the dialog stays open: F11 lets the picture lose its
+        // shape, Alt+Enter puts it in a window, F11 brings full screen with the shape back.
+        runs.Add("mode_keys",
+                 {std::string(kSkipTitle) +
+                  "10000 text Ida\n10100 key 13\n"
+                  "12000 click 512 356\n"          // Options
+                  "12500 capture mode_kept.png\n"
+                  "12800 key 122\n"
+                  "13300 capture mode_stretched.png\n"
+                  "13600 keydown 18\n13650 key 13\n13700 keyup 18\n"
+                  "14100 capture mode_window.png\n"
+                  "14400 key 122\n"
+                  "14900 capture mode_full.png\n"
+                  "15200 click 512 548\n"          // back
+                  "15700 close\n"},
+                 [](SampleRun& run) { run.CommandPrefix("TESK_HEADLESS_DESKTOP=1280x1024"); });
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
                              "10500 cm cm:location.hideObjects\n"   // refused
@@ -152,6 +169,37 @@ TEST_F(MenuProgramTest, ADisplayOfAnotherShapeLetsThePictureLoseItsShape)
     EXPECT_GT(kept >> 16 & 255, 200u) << std::hex << kept;
     EXPECT_GT(kept >> 8 & 255, 150u) << std::hex << kept;
     EXPECT_LT(stretched >> 16 & 255, 100u) << std::hex << stretched;
+}
+
+// The full-screen and shape boxes of open options show the mode the keys switch to, frame by
+// frame; "Back" keeps the last one.
+TEST_F(MenuProgramTest, TheOptionsBoxesFollowTheScreenModeWhileOpen)
+{
+    const SampleRun& run = Played("mode_keys");
+    ExpectInOrder(run.Log(), {"\nFlow: main menu\n", "\nMode Fullscreen=0 ", "\nMode Fullscreen=1 "});
+    // The tick's lamp yellow in a box; an empty box is dark, also when greyed over.
+    const auto ticked = [](uint32_t rgb) { return (rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 150; };
+    const auto empty = [](uint32_t rgb) { return (rgb >> 16 & 255) < 100; };
+    const struct {
+        const char* frame;
+        bool fullScreen;
+        bool keepShape;
+    } kModes[] = {
+        {"mode_kept.png", true, true},
+        {"mode_stretched.png", true, false},
+        {"mode_window.png", false, false},
+        {"mode_full.png", true, true},
+    };
+    for (const auto& mode : kModes) {
+        const goldentest::CapturedPicture picture(run.Frame(mode.frame));
+        const uint32_t fullScreen = picture.At(637, 331);
+        const uint32_t keepShape = picture.At(637, 373);
+        EXPECT_TRUE(mode.fullScreen ? ticked(fullScreen) : empty(fullScreen)) << mode.frame << std::hex << " " << fullScreen;
+        EXPECT_TRUE(mode.keepShape ? ticked(keepShape) : empty(keepShape)) << mode.frame << std::hex << " " << keepShape;
+    }
+    const std::string profile = run.Profile();
+    EXPECT_NE(profile.find("<FullScreen>1</FullScreen>"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("<AspectCorrected>1</AspectCorrected>"), std::string::npos) << profile;
 }
 
 // A slider let go off its strip still takes the release: the sound slider plays its test
