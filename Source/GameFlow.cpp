@@ -182,7 +182,8 @@ bool GameApp::IsGameListFinished(bool story)
     ProfileManager* profiles = GetProfileManager();
     if (profiles == nullptr)
         return true;
-    int& mode = profiles->GetCurrentProfileForWrite().gameState.GameMode;
+    // Only looked at: the mode is put back, so the profile does not count as changed.
+    int& mode = profiles->GetCurrentProfileForWrite(false).gameState.GameMode;
     const int kept = mode;
     mode = story ? ProfileGameState::kModeStory : ProfileGameState::kModeExtra;
     const int index = profiles->GetCurrentLocationIndex();

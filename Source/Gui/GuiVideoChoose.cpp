@@ -68,7 +68,7 @@ bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
             break;
     }
     if (ProfileManager* profiles = GetProfileManager())
-        mVideos = profiles->GetCurrentProfileForWrite().gameState.PlayedParallaxes;
+        mVideos = profiles->GetCurrentProfile().gameState.PlayedParallaxes;
     // Without a single video button no page can be counted: the gallery stays empty.
     const size_t perPage = mFirstSet.size();
     mPageCount = perPage == 0 ? 0 : unsigned((mVideos.size() + perPage - 1) / perPage);

@@ -262,9 +262,10 @@ void MainScreen::RefreshButtons()
     bool enabled = false;
     if (ProfileManager* profiles = GetProfileManager()) {
         enabled = profiles->GetCurrentProfile().gameState.ExtraPlayIsEnabled;
-        if (!enabled) {
-            profiles->GetCurrentProfileForWrite().gameState.ExtraPlayIsEnabled = mStoryListFinished;
-            enabled = mStoryListFinished;
+        // Written only when it changes: a menu shown again leaves the profile unchanged.
+        if (!enabled && mStoryListFinished) {
+            profiles->GetCurrentProfileForWrite().gameState.ExtraPlayIsEnabled = true;
+            enabled = true;
         }
     }
     for (const auto& button : mButtons) {

@@ -629,8 +629,10 @@ tesk::SaveResult ProfileManager::WriteProfileFile(UserProfile& profile)
         profile.Serialize(ar);
         ar.leaveSection();
     });
-    if (result.Saved())
+    if (result.Saved()) {
         profile.written = true;
+        TESK_LOG << "Profile of " << profile.options.Name << " written\n";
+    }
     return result;
 }
 
@@ -745,7 +747,7 @@ bool ProfileManager::IsProfileNameTaken(const nstd::string& candidate) const
 
 void ProfileManager::SetCurrentLocationIndex(int index) { GetCurrentProfileForWrite().gameState.SetLocationIndex(index); }
 
-int ProfileManager::GetCurrentLocationIndex() { return GetCurrentProfileForWrite().gameState.GetLocationIndex(); }
+int ProfileManager::GetCurrentLocationIndex() const { return GetCurrentProfile().gameState.GetLocationIndex(); }
 
 bool ProfileManager::IsLevelCompleted(const nstd::string& locationName, const nstd::string& levelName)
 {

@@ -83,7 +83,7 @@ public:
     nstd::string ComputeListSignature() const;
 
     void SetCurrentLocationIndex(int index);
-    int GetCurrentLocationIndex();
+    int GetCurrentLocationIndex() const;
     bool IsLevelCompleted(const nstd::string& locationName, const nstd::string& levelName);
     void RestartLocationState(const nstd::string& locationName);
 

@@ -111,6 +111,13 @@ public:
                   "15200 click 512 548\n"          // back
                   "15700 close\n"},
                  [](SampleRun& run) { run.CommandPrefix("TESK_HEADLESS_DESKTOP=1280x1024"); });
+        // A player comes back, opens the options and leaves them by "Back" without a change.
+        runs.Add("options_unchanged", {std::string(kSkipTitle) + "10000 text Ida\n10100 key 13\n11000 close\n",
+                                       std::string(kSkipTitle) +
+                                           "9000 click 512 356\n"   // Options
+                                           "9500 capture options_unchanged.png\n"
+                                           "10000 click 512 548\n"  // back
+                                           "10500 close\n"});
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
                              "10500 cm cm:location.hideObjects\n"   // refused
@@ -200,6 +207,19 @@ TEST_F(MenuProgramTest, TheOptionsBoxesFollowTheScreenModeWhileOpen)
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<FullScreen>1</FullScreen>"), std::string::npos) << profile;
     EXPECT_NE(profile.find("<AspectCorrected>1</AspectCorrected>"), std::string::npos) << profile;
+}
+
+// Showing the menu changes nothing in the profile: options left by "Back" without a change
+// write no file.
+TEST_F(MenuProgramTest, OptionsLeftUnchangedWriteNoProfile)
+{
+    const SampleRun& run = Played("options_unchanged");
+    EXPECT_NE(run.Log().find("\nProfile of Ida written\n"), std::string::npos) << "the new player is written";
+    const std::string& log = run.LastLog();
+    const size_t menu = ExpectInOrder(log, {"\nFlow: main menu\n"});
+    EXPECT_EQ(log.find("Profile of Ida written", menu), std::string::npos) << log;
+    const uint32_t fullScreen = programtest::CapturedPixel(run.Frame("options_unchanged.png"), 637, 331);
+    EXPECT_GT(fullScreen >> 16 & 255, 200u) << "the options were open: full screen ticked " << std::hex << fullScreen;
 }
 
 // A slider let go off its strip still takes the release: the sound slider plays its test

@@ -5,6 +5,7 @@
 #include "Gui/SliderButton.h"
 #include "Gui/GuiMenu.h"
 #include "Gui/GuiVideoChoose.h"
+#include "Gui/MainScreen.h"
 #include "Gui/SG_Widget.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/VM.h"
@@ -16,11 +17,22 @@ class MenuDialogsTest : public menutest::MenuTest {};
 
 TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
 {
+    // The player as last saved: a volume left at 53 (read back as a float it lies a little
+    // below 0.53), the screen mode as the window stands.
     ChooseProfile(nstd::string("Ann"));
-    // A volume a player left at 53: read back as a float it lies a little below 0.53.
     GetProfileManager()->GetCurrentProfileForWrite().options.MusicVolume = 53;
+    SetFullScreen(app->Windowed() == 0);
+    SetAspectCorrected(app->AspectCorrection());
+    SaveProfiles();
+    const std::string profile = DataFolder() + "0/Profile.xml";
+    std::filesystem::remove(profile);
     tesk::sound::MusicMasterVolume = GetMusicVolume();
     tesk::sound::EffectsMasterVolume = 1.5f;  // shown clamped
+
+    // The main menu is built as the game shows it, the options over it.
+    boost::intrusive_ptr<MainScreen> menu(new MainScreen);
+    manager.AddWidget(menu.get());
+    RunFrames(1);
     boost::intrusive_ptr<GuiMenu> options(new GuiMenu(&owner));
     manager.AddWidget(options.get());
     auto* music = dynamic_cast<SliderButton*>(options->FindButton("slider_m"));
@@ -33,14 +45,9 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
 
     // Nothing changed: "back" answers and writes no profile.
     tesk::sound::EffectsMasterVolume = 1.0f;
-    SetFullScreen(app->Windowed() == 0);  // the profile as the window stands
-    SetAspectCorrected(app->AspectCorrection());
-    SaveProfiles();
-    const std::string profile = DataFolder() + "0/Profile.xml";
-    std::filesystem::remove(profile);
     Click(512, 548);  // "back"
     EXPECT_EQ(owner.said.back(), "answer back");
-    EXPECT_FALSE(std::filesystem::exists(profile));
+    EXPECT_FALSE(std::filesystem::exists(profile)) << "nothing changed, nothing written";
     EXPECT_EQ(GetProfileManager()->GetCurrentProfile().options.MusicVolume, 53);
 
     // A move is heard at once and kept by "back"; the cursor box swaps the cursor set.
