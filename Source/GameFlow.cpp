@@ -47,6 +47,10 @@ void GameApp::PlayParallax(const nstd::string& name, bool autoNext, float timeTo
         mParallax->Resize(0, 0, kScreenWidth, kScreenHeight);
     }
     TESK_LOG << "Flow: cut-scene " << mParallax->Name() << '\n';
+    // With no location loading behind it, it may end from its first frame: a click on its skip
+    // object before the next update counts.
+    if (!mLocationLoadingScreen)
+        mParallax->AllowEnd();
     if (Fendle::WidgetManager* manager = Widgets())
         manager->AddWidget(mParallax.get());
 }

@@ -243,8 +243,7 @@ void ParallaxBoard::UpdateF(float hundredths)
         StartFadeOut();
     if (mTimeToSkip >= 0)
         mSkipTimer = std::max(0.0f, mSkipTimer + dt);
-    if (mSkipObject)
-        mSkipObject->setAlpha(mMayEnd && mTimeToSkip <= mSkipTimer ? 1.0f : 0.0f);
+    ShowSkipObject();
     mPlaying = !mSkipped && mElapsed < mPlayTime;
     // The list goes on once: the application takes this screen away as it does.
     if (!mPlaying && mMayEnd && mAutoNext && !mListAdvanced) {
@@ -288,10 +287,19 @@ bool ParallaxBoard::CanSkipNow() const
     return !IsPaused() && mMayEnd && mTimeToSkip <= mSkipTimer;
 }
 
+void ParallaxBoard::ShowSkipObject()
+{
+    if (mSkipObject)
+        mSkipObject->setAlpha(mMayEnd && mTimeToSkip <= mSkipTimer ? 1.0f : 0.0f);
+}
+
 void ParallaxBoard::MouseUp(int x, int y, int /*button*/, int /*clicks*/)
 {
     if (!CanSkipNow())
         return;
+    // A click that comes before the first update of the scene (the scene's first frame) hits
+    // the skip object where it shows from now on.
+    ShowSkipObject();
     if (mSkipObject) {
         Ovek::SGxPointTestVisitor hit(TVector2<float>(static_cast<float>(x), static_cast<float>(y)));
         mSkipObject->accept(hit);

@@ -91,6 +91,8 @@ private:
     void StartFadeIn();
     void StartFadeOut();
     bool CanSkipNow() const;
+    // The skip object shows once the end is allowed and the skip delay has run.
+    void ShowSkipObject();
 
     boost::intrusive_ptr<Fendle::MemoryImage> mBackground;
     boost::intrusive_ptr<Ovek::SGxVisibility> mSkipObject;

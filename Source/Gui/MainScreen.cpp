@@ -12,6 +12,7 @@
 #include "Gui/SG_Widget.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
+#include "tesk/_fendle/ModalFlags.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
@@ -77,7 +78,7 @@ MainScreen::MainScreen() : mSceneGroup(new Ovek::SGxVecGroup)
 {
     Resize(0, 0, kScreenWidth, kScreenHeight);
     // No input until the fade-in is complete.
-    Fendle::Widget::SetDisabled(true);
+    TakeInput(false);
     // The blocker is a member: the extra count keeps its removal from destroying it.
     intrusive_ptr_add_ref(&mBlocker);
     LoadLayout(tesk::vfs::Path(kLayout));
@@ -216,8 +217,21 @@ void MainScreen::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
         veil.SetColor(Ovek::Color(0, 0, 0, alpha));
         veil.FillRect(0, 0, kScreenWidth, kScreenHeight);
     } else if (mDisabled) {
-        Fendle::Widget::SetDisabled(false);
+        TakeInput(true);
     }
+}
+
+// The buttons are the screen's children and would take a press of their own while the screen
+// is disabled: a press on the still dark screen (on the place of the cut-scene's skip object
+// that was just clicked, say) would count once released after the fade-in. Taking the mouse
+// from the whole screen leaves such a press to nothing.
+void MainScreen::TakeInput(bool on)
+{
+    if (on)
+        mFlagsRemove &= ~Fendle::kWidgetMouse;
+    else
+        mFlagsRemove |= Fendle::kWidgetMouse;
+    Fendle::Widget::SetDisabled(!on);
 }
 
 void MainScreen::SetFadeState(int state)
@@ -366,6 +380,7 @@ void MainScreen::OpenMessageDialog(const char* layout)
     mMessageDialog = new GuiWidget(this);
     mMessageDialog->Load(tesk::vfs::Path(layout));
     AddWidget(mMessageDialog.get());
+    TESK_LOG << "Menu: " << layout << " opened\n";
 }
 
 void MainScreen::CloseMessageDialog()

@@ -78,6 +78,8 @@ private:
     void CloseDifficultyDialog();
     void OpenStrategyGuide();
     void FadeStep(float seconds);
+    // Until its fade-in is complete neither the screen nor anything on it takes the mouse.
+    void TakeInput(bool on);
     void LeaveForPlay();
 
     int mFadeState = kStart;

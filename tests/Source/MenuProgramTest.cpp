@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,30 @@ std::string OneFilmAPage()
                     "<Button id=\"video_back\" obj_path=\"parts/back\" rect=\"512 640 200 48\"/>"
                     "<Videos period=\"1.8\"><Button id=\"video1\" type=\"video_button\" obj_path=\"parts/frame\" "
                     "rect=\"212 380 176 136\"/></Videos></Widget>";
+}
+
+// Clicks on the title card's skip object at moments of the card: its first frame, the middle,
+// a moment before its end, and a second press on the same place held until the menu is in.
+// The title ends by itself, after the line that waits for it: the lines after it count from
+// the card's first frame.
+struct SkipMoment {
+    const char* name;
+    const char* input;
+};
+constexpr SkipMoment kSkipMoments[] = {
+    {"first_frame", "2000 click 912 724\n"},
+    {"middle", "5000 click 912 724\n"},
+    {"before_the_end", "7900 click 912 724\n"},
+    {"pressed_again", "5000 click 912 724\n5150 down 912 724\n6500 up 912 724\n"},
+};
+
+std::vector<std::string> SkipScripts()
+{
+    std::vector<std::string> scripts = {std::string(kSkipTitle) + "10000 text Ida\n10100 key 13\n11000 close\n"};
+    for (const SkipMoment& moment : kSkipMoments)
+        scripts.push_back(std::string("1000 click 500 400\n2000 wait Start-up: the title screen has ended\n") +
+                          moment.input + "11000 capture skip_" + moment.name + ".png\n11500 close\n");
+    return scripts;
 }
 
 class MenuProgramTest : public programtest::PlayedRunsTest<MenuProgramTest> {
@@ -118,6 +144,7 @@ public:
                                            "9500 capture options_unchanged.png\n"
                                            "10000 click 512 548\n"  // back
                                            "10500 close\n"});
+        runs.Add("title_card_skip", SkipScripts());
         runs.Add("console", {std::string(kSkipTitle) +
                              "10000 text Ida\n10100 key 13\n"
                              "10500 cm cm:location.hideObjects\n"   // refused
@@ -201,8 +228,10 @@ TEST_F(MenuProgramTest, TheOptionsBoxesFollowTheScreenModeWhileOpen)
         const goldentest::CapturedPicture picture(run.Frame(mode.frame));
         const uint32_t fullScreen = picture.At(637, 331);
         const uint32_t keepShape = picture.At(637, 373);
-        EXPECT_TRUE(mode.fullScreen ? ticked(fullScreen) : empty(fullScreen)) << mode.frame << std::hex << " " << fullScreen;
-        EXPECT_TRUE(mode.keepShape ? ticked(keepShape) : empty(keepShape)) << mode.frame << std::hex << " " << keepShape;
+        EXPECT_TRUE(mode.fullScreen ? ticked(fullScreen) : empty(fullScreen))
+            << mode.frame << std::hex << " " << fullScreen;
+        EXPECT_TRUE(mode.keepShape ? ticked(keepShape) : empty(keepShape))
+            << mode.frame << std::hex << " " << keepShape;
     }
     const std::string profile = run.Profile();
     EXPECT_NE(profile.find("<FullScreen>1</FullScreen>"), std::string::npos) << profile;
@@ -220,6 +249,30 @@ TEST_F(MenuProgramTest, OptionsLeftUnchangedWriteNoProfile)
     EXPECT_EQ(log.find("Profile of Ida written", menu), std::string::npos) << log;
     const uint32_t fullScreen = programtest::CapturedPixel(run.Frame("options_unchanged.png"), 637, 331);
     EXPECT_GT(fullScreen >> 16 & 255, 200u) << "the options were open: full screen ticked " << std::hex << fullScreen;
+}
+
+// A click on the title card's skip object ends the card at once, at any moment of it, and
+// reaches nothing else: the menu follows without a question, also when the place is pressed
+// again as the menu fades in and let go once it is in.
+TEST_F(MenuProgramTest, AClickOnTheTitleCardsSkipSkipsItAndNothingElse)
+{
+    const SampleRun& run = Played("title_card_skip");
+    // One log a start, each ending with the program.
+    std::vector<std::string> logs;
+    const std::string& all = run.Log();
+    for (size_t at = 0, end; (end = all.find("\nShutdown complete", at)) != std::string::npos; at = end + 1)
+        logs.push_back(all.substr(at, end - at));
+    ASSERT_EQ(logs.size(), std::size(kSkipMoments) + 1) << all;
+    for (size_t i = 0; i < std::size(kSkipMoments); ++i) {
+        const SkipMoment& moment = kSkipMoments[i];
+        const std::string& log = logs[i + 1];
+        ExpectInOrder(log, {"\nFlow: cut-scene PX_intro\n", "\nCut-scene PX_intro skipped\n", "\nFlow: main menu\n"});
+        EXPECT_EQ(log.find("Menu: "), std::string::npos) << moment.name << "\n" << log;
+        // The game's name in the menu's lamp yellow, not dimmed under a question.
+        const uint32_t name =
+            programtest::CapturedPixel(run.Frame(std::string("skip_") + moment.name + ".png"), 335, 80);
+        EXPECT_GT(name >> 16 & 255, 200u) << moment.name << std::hex << " " << name;
+    }
 }
 
 // A slider let go off its strip still takes the release: the sound slider plays its test
