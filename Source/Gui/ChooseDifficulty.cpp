@@ -57,7 +57,9 @@ void ChooseDifficulty::OnCheckBox(const nstd::string& id, bool)
 void ChooseDifficulty::OnButton(const nstd::string& id)
 {
     if (id == kOk) {
-        if (ProfileManager* profiles = GetProfileManager())
+        // The difficulty the profile has already changes nothing in it.
+        ProfileManager* profiles = GetProfileManager();
+        if (profiles != nullptr && profiles->GetCurrentProfile().gameState.Difficulty != mChosen)
             profiles->GetCurrentProfileForWrite().gameState.Difficulty = mChosen;
         Ovek::Generator<GameEvent_ChangeDifficulty>::Raise(GameEvent_ChangeDifficulty{mChosen});
         GuiWidget::OnButton(id);

@@ -745,7 +745,15 @@ bool ProfileManager::IsProfileNameTaken(const nstd::string& candidate) const
                        [&](const UserProfile& profile) { return ToUpper(profile.options.Name) == wanted; });
 }
 
-void ProfileManager::SetCurrentLocationIndex(int index) { GetCurrentProfileForWrite().gameState.SetLocationIndex(index); }
+// An index written back as it stands leaves the profile unchanged.
+void ProfileManager::SetCurrentLocationIndex(int index)
+{
+    ProfileGameState& state = GetCurrentProfileForWrite(false).gameState;
+    const int before = state.GetLocationIndex();
+    state.SetLocationIndex(index);
+    if (state.GetLocationIndex() != before)
+        GetCurrentProfileForWrite();
+}
 
 int ProfileManager::GetCurrentLocationIndex() const { return GetCurrentProfile().gameState.GetLocationIndex(); }
 

@@ -1,6 +1,7 @@
 // The sample game's options, in-game menu, video gallery and strategy guide.
 #include "MenuTestSupport.h"
 
+#include "Gui/ChooseDifficulty.h"
 #include "Gui/GuiGameMenu.h"
 #include "Gui/SliderButton.h"
 #include "Gui/GuiMenu.h"
@@ -21,6 +22,7 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
     // below 0.53), the screen mode as the window stands.
     ChooseProfile(nstd::string("Ann"));
     GetProfileManager()->GetCurrentProfileForWrite().options.MusicVolume = 53;
+    GetProfileManager()->GetCurrentProfileForWrite().gameState.Difficulty = 1;
     SetFullScreen(app->Windowed() == 0);
     SetAspectCorrected(app->AspectCorrection());
     SaveProfiles();
@@ -43,8 +45,14 @@ TEST_F(MenuDialogsTest, OptionsShowTheLiveVolumesApplyMovesAndSaveOnlyChanges)
     EXPECT_FLOAT_EQ(sound->GetValue(), 1.0f);
     EXPECT_TRUE(music->mDisabled) << "no sound device in tests";
 
-    // Nothing changed: "back" answers and writes no profile.
+    // Nothing changed (the difficulty confirmed as it stands): "back" answers and writes no
+    // profile.
     tesk::sound::EffectsMasterVolume = 1.0f;
+    options->OnButton("difficulty");
+    auto* difficulty = dynamic_cast<ChooseDifficulty*>(options->Child());
+    ASSERT_NE(difficulty, nullptr);
+    difficulty->OnButton("choose_difficulty_ok");
+    EXPECT_EQ(options->Child(), nullptr);
     Click(512, 548);  // "back"
     EXPECT_EQ(owner.said.back(), "answer back");
     EXPECT_FALSE(std::filesystem::exists(profile)) << "nothing changed, nothing written";

@@ -347,6 +347,17 @@ TEST_F(ProfileManagerTest, TheProgramsManagerChoosesSavesAndDeletes)
     std::filesystem::remove(data + "1/Profile.xml");
     SaveProfiles();
     EXPECT_FALSE(std::filesystem::exists(data + "1/Profile.xml"));
+    // Values written back as they stand change nothing, and the next save writes nothing.
+    GetProfileManager()->GetCurrentProfileForWrite(false).gameState.GameMode = ProfileGameState::kModeStory;
+    GetProfileManager()->SetCurrentLocationIndex(GetCurrentLocationIndex());
+    SetMusicVolume(GetMusicVolume());
+    SetFullScreen(GetFullScreen());
+    SaveProfiles();
+    EXPECT_FALSE(std::filesystem::exists(data + "1/Profile.xml"));
+    GetProfileManager()->SetCurrentLocationIndex(GetCurrentLocationIndex() + 1);
+    EXPECT_TRUE(GetProfileManager()->GetCurrentProfile().modified);
+    SaveProfiles();
+    std::filesystem::remove(data + "1/Profile.xml");
     SetMusicVolume(0.25f);
     SaveProfiles();
     EXPECT_NE(ReadWholeFile(data + "1/Profile.xml").find("<MusicVolume>25</MusicVolume>"), std::string::npos);
