@@ -23,56 +23,8 @@ namespace fs = std::filesystem;
 using goldentest::CapturedPicture;
 using programtest::CapturedPixel;
 using programtest::ExpectInOrder;
+using programtest::Route;
 using programtest::SampleRun;
-
-// An input script written step by step on the virtual clock.
-class Route {
-public:
-    Route(std::string start, int t) : mScript(std::move(start)), mT(t) {}
-    // A line at the current time; the clock then moves on by dt.
-    Route& Line(const std::string& text, int dt = 0)
-    {
-        mScript += std::to_string(mT) + ' ' + text + '\n';
-        mT += dt;
-        return *this;
-    }
-    // The pointer brought over (x, y), then a click; the next step comes dt later.
-    Route& Click(int x, int y, int dt = 1500)
-    {
-        const std::string at = std::to_string(x) + ' ' + std::to_string(y);
-        return Line("move " + at, 200).Line("click " + at, dt);
-    }
-    Route& Move(int x, int y, int dt = 1000) { return Line("move " + std::to_string(x) + ' ' + std::to_string(y), dt); }
-    Route& Capture(const std::string& file, int dt = 200) { return Line("capture " + file, dt); }
-    // A click on each of the points in turn, dt apart.
-    template <size_t N>
-    Route& ClickEach(const int (&points)[N][2], int dt)
-    {
-        for (const auto& at : points)
-            Click(at[0], at[1], dt);
-        return *this;
-    }
-    Route& Wait(int dt)
-    {
-        mT += dt;
-        return *this;
-    }
-    // A press, a slow move in steps of ten pixels and a release: a piece follows the pointer.
-    Route& Drag(int x1, int y1, int x2, int y2)
-    {
-        Move(x1, y1, 100).Line("down " + std::to_string(x1) + ' ' + std::to_string(y1), 150);
-        const int steps = std::max(1, std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10);
-        for (int i = 1; i <= steps; ++i)
-            Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 30);
-        return Wait(200).Line("up " + std::to_string(x2) + ' ' + std::to_string(y2), 600);
-    }
-    int Time() const { return mT; }
-    std::string Close() { return Line("close").mScript; }
-
-private:
-    std::string mScript;
-    int mT;
-};
 
 // The Shore's story along its intended route, from a new game up to the torn map:
 // - the boatman lights up under the pointer; his greeting (four clicks on him in his boat)
