@@ -526,6 +526,12 @@ void CISpyObjList::StepState(size_t index, bool complete)
     }
 }
 
+bool CISpyObjList::IsDone() const
+{
+    return mPending.empty() &&
+           std::all_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.state == SlotState::Empty; });
+}
+
 void CISpyObjList::Update(float dt)
 {
     for (size_t i = 0; i < mSlots.size(); ++i) {

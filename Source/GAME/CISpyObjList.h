@@ -90,6 +90,8 @@ public:
     void Save(LevelState& record) const;
 
     const nstd::string& GetBackToLevel() const { return mBackToLevel; }
+    // Nothing is left to find: no group waits and every label has faded out.
+    bool IsDone() const;
     const tesk::vector<Group>& PendingGroups() const { return mPending; }
     const tesk::vector<Slot>& Slots() const { return mSlots; }
     Fendle::TPoint<int> SlotCentre(size_t index) const;

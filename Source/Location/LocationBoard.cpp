@@ -225,6 +225,7 @@ void LocationBoard::UpdateF(float hundredths)
         mPhoto->Update(seconds);
     mMusic.Update(seconds);
     UpdatePenalty(seconds);
+    WithdrawDonePanel();
     UpdatePendingJumps(seconds);
     // The hint and tip timers keep counting while the play is paused (a menu, the diary).
     mHints->Update(seconds, GetGameMousePos(), IsPaused());

@@ -89,6 +89,7 @@ public:
     void ShowLevel(Level_Board* level, Level_Board* previous, bool runTrigger);
     void HideLevel(Level_Board* level, bool runTrigger);
     void UpdatePanelForLevel(const nstd::string& previousName);
+    void WithdrawDonePanel();
     void StepLevel(bool forward);
     void ShowLevelByName(const nstd::string& name);
 
@@ -190,6 +191,8 @@ private:
     // The developer's levels list, kept once made (dropped when a level is removed).
     boost::intrusive_ptr<Fendle::Widget> mLevelsList;
     bool mAutoHint = false;
+    // The sliding panel is out for the current level's find list.
+    bool mPanelListed = false;
     float mAutoHintTimer = 0.0f;
     bool mTutorialDone = false;
     float mTutorialDelay = kTutorialDelay;

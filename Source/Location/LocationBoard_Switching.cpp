@@ -199,12 +199,27 @@ void LocationBoard::UpdatePanelForLevel(const nstd::string& previousName)
         return;
     mOwner->SetHudISpyLevel(level->Desc().i_spy);
     // The sliding panel: out with the find list's way back, else back in with the level left.
+    // A list with nothing left to find keeps it in, so that it does not cover the belt.
     const CISpyObjList* list = level->GetFindList();
     nstd::string name = list != nullptr ? list->GetBackToLevel() : nstd::string();
     if (name.empty())
         name = previousName;
-    if (!name.empty())
-        mOwner->SetSlidingPanelContent(list != nullptr, name);
+    if (name.empty())
+        return;
+    mPanelListed = list != nullptr && !list->IsDone();
+    mOwner->SetSlidingPanelContent(mPanelListed, name);
+}
+
+void LocationBoard::WithdrawDonePanel()
+{
+    if (!mPanelListed || mOwner == nullptr)
+        return;
+    const Level_Board* level = GetCurrentLevel();
+    const CISpyObjList* list = level != nullptr ? level->GetFindList() : nullptr;
+    if (list == nullptr || !list->IsDone())
+        return;
+    mPanelListed = false;
+    mOwner->SetSlidingPanelContent(false, nstd::string());
 }
 
 void LocationBoard::StepLevel(bool forward)

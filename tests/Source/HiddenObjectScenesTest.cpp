@@ -159,6 +159,18 @@ int InkedFirstLabel(const fs::path& frame)
     return inked;
 }
 
+// Pixels of the panel's light parchment along a row below the list's labels.
+int PanelParchment(const fs::path& frame)
+{
+    const CapturedPicture picture(frame);
+    int light = 0;
+    for (int x = 260; x <= 760; x += 2) {
+        const uint32_t p = picture.At(x, 740);
+        light += (p >> 16 & 255) > 200 && (p >> 8 & 255) > 190 && (p & 255) > 150 ? 1 : 0;
+    }
+    return light;
+}
+
 // Pixels of the great lamp's warm beam on a circle round the lamp, clear of the lens and of
 // the brass railing: the turning beam crosses it twice, the room alone is dark glass, wall and
 // shelves there.
@@ -404,7 +416,9 @@ TEST_F(HiddenObjectScenesTest, TheLampRoomsTwelveThingsAreFoundAmongItsStores)
     const SampleRun& run = Played("lamp_room");
     programtest::ExpectInOrder(run.Log(), {"Flow: loading location lamp_room", "Flow: in-game board of lamp_room"});
     EXPECT_GE(InkedFirstLabel(run.Frame("start.png")), 4);
-    EXPECT_LT(InkedFirstLabel(run.Frame("done.png")), 2) << "nothing left to find";
+    // Nothing left to find: the panel has slid away.
+    EXPECT_GT(PanelParchment(run.Frame("start.png")), 200);
+    EXPECT_LT(PanelParchment(run.Frame("done.png")), 20) << "the panel is still out";
     // The list done, the keeper's note lies under the desk.
     const uint32_t note = CapturedPixel(run.Frame("done.png"), 150, 650);
     EXPECT_GT(note & 255, 0xA0u) << std::hex << note;

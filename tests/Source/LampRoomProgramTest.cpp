@@ -123,10 +123,10 @@ TEST(LampRoomProgramTest, TheStairsLeadUpToTheFindListAndFindingTheNoteEndsTheSt
     EXPECT_GT(light >> 16, 0xE0u) << std::hex << light;
     EXPECT_GT((light >> 8) & 255, 0xC0u) << std::hex << light;
 
-    // The location ends completed past the story list's last entry; the panel keeps its way
-    // back down.
+    // The location ends completed past the story list's last entry; the panel, its list done,
+    // has slid away and keeps no way back down.
     const std::string profile = run.Profile();
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<StandartScene>4</StandartScene>"), std::string::npos) << "past the last entry\n"

@@ -707,8 +707,7 @@ TEST_F(SamplePlayTest, TheLighthouseDoorEndsTheShoreAndTheNoteEndsTheStory)
     // The shore's record gives way to the lamp room's, which ends completed, past the list's end.
     const std::string profile = run.Profile();
     EXPECT_EQ(profile.find("<StandartLocation name=\"shore\""), std::string::npos) << profile;
-    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" LevelToGo=\"WatchRoom\" HintState=\"note\" "
-                           "PreCompleted=\"1\""),
+    EXPECT_NE(profile.find("<StandartLocation name=\"lamp_room\" HintState=\"note\" PreCompleted=\"1\""),
               std::string::npos)
         << profile;
     EXPECT_NE(profile.find("<Obj id=\"note\" state=\"-1\""), std::string::npos) << "the note is taken";
