@@ -33,6 +33,18 @@ int Changed(const CapturedPicture& a, const CapturedPicture& b, int x0, int y0, 
     return count;
 }
 
+// The pixels of a rectangle of near-white text.
+int White(const CapturedPicture& frame, int x0, int y0, int width, int height)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) {
+            const uint32_t p = frame.At(x, y);
+            count += (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200 && (p & 255) > 200 ? 1 : 0;
+        }
+    return count;
+}
+
 // The net on the jetty carried to the rock pool before the boatman has told of it; the remark
 // is passed with a click beside it.
 std::string NetScript()
@@ -138,6 +150,15 @@ TEST_F(SampleFaultsProgramTest, ADoneFindListLeavesTheBeltInSight)
         EXPECT_LT(frame->Mean(300, 690, 420, 40), 150.0) << "the panel covers the belt";
     const uint32_t key = cottage.At(246, 722);
     EXPECT_TRUE((key >> 16 & 255) > 180 && int(key >> 16 & 255) - int(key & 255) > 100) << std::hex << key;
+}
+
+// Taken out of the belt, the lighthouse key carries no name by the belt.
+TEST_F(SampleFaultsProgramTest, AnItemInHandLeavesItsNameOffTheBelt)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture held(run.Frame("key_held.png"));
+    ASSERT_TRUE(held.FullSize()) << run.Log();
+    EXPECT_LT(White(held, 200, 726, 260, 30), 10) << "\"Lighthouse key\" by the belt";
 }
 
 } // namespace

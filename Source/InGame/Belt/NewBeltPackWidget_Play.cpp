@@ -439,7 +439,9 @@ void NewBeltPackWidget::CollectTooltips(tesk::vector<nstd::string>& texts, tesk:
                                         bool all) const
 {
     for (const NewBeltPackItemPtr& item : mItems) {
-        if (!all && item != mPointedItem)
+        // An item taken in hand has lost its pointed flag: its name stays off the belt while
+        // the hand carries it about the scene.
+        if (!all && (item != mPointedItem || !item->IsPointed()))
             continue;
         const nstd::string& tooltip = item->GetInfo()->tooltip;
         if (tooltip.empty())
