@@ -161,4 +161,15 @@ TEST_F(SampleFaultsProgramTest, AnItemInHandLeavesItsNameOffTheBelt)
     EXPECT_LT(White(held, 200, 726, 260, 30), 10) << "\"Lighthouse key\" by the belt";
 }
 
+// The lantern hangs by its handle from the boathouse hook: its red top just under the hook's
+// bend, where the dark shed showed before.
+TEST_F(SampleFaultsProgramTest, TheLanternHangsOnItsHook)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture frame(run.Frame("hung.png"));
+    ASSERT_TRUE(frame.FullSize()) << run.Log();
+    const uint32_t top = frame.At(509, 563);
+    EXPECT_TRUE(int(top >> 16 & 255) > 150 && int(top >> 16 & 255) - int(top >> 8 & 255) > 60) << std::hex << top;
+}
+
 } // namespace
