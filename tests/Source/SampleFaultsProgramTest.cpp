@@ -45,6 +45,12 @@ int White(const CapturedPicture& frame, int x0, int y0, int width, int height)
     return count;
 }
 
+// The light fill of the go-there arrow in the pointer.
+bool ArrowFill(uint32_t p)
+{
+    return (p >> 16 & 255) > 200 && (p >> 8 & 255) > 170 && (p & 255) > 110;
+}
+
 // The net on the jetty carried to the rock pool before the boatman has told of it; the remark
 // is passed with a click beside it.
 std::string NetScript()
@@ -159,6 +165,17 @@ TEST_F(SampleFaultsProgramTest, AnItemInHandLeavesItsNameOffTheBelt)
     const CapturedPicture held(run.Frame("key_held.png"));
     ASSERT_TRUE(held.FullSize()) << run.Log();
     EXPECT_LT(White(held, 200, 726, 260, 30), 10) << "\"Lighthouse key\" by the belt";
+}
+
+// The open hatch in the loft's floor shows the pointer's arrow turned down: its fill below
+// the hot spot, none above it beside the shaft.
+TEST_F(SampleFaultsProgramTest, TheLoftsWayDownPointsDown)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture frame(run.Frame("loft_down.png"));
+    ASSERT_TRUE(frame.FullSize()) << run.Log();
+    EXPECT_TRUE(ArrowFill(frame.At(944, 665))) << std::hex << frame.At(944, 665);
+    EXPECT_FALSE(ArrowFill(frame.At(944, 659))) << std::hex << frame.At(944, 659);
 }
 
 // The lantern hangs by its handle from the boathouse hook: its red top just under the hook's
