@@ -189,4 +189,18 @@ TEST_F(SampleFaultsProgramTest, TheLanternHangsOnItsHook)
     EXPECT_TRUE(int(top >> 16 & 255) > 150 && int(top >> 16 & 255) - int(top >> 8 & 255) > 60) << std::hex << top;
 }
 
+// With the drawer emptied and the loft done, a minute on the shore brings tips, but none at
+// the cottage's doorway: its windows' light is all that shines there.
+TEST_F(SampleFaultsProgramTest, TipsLeaveTheFinishedCottageAlone)
+{
+    const SampleRun& run = Played("story");
+    const CapturedPicture first(run.Frame("idle_0.png"));
+    ASSERT_TRUE(first.FullSize()) << run.Log();
+    const int windows = White(first, 650, 236, 80, 80);
+    for (int i = 1; i < 30; ++i) {
+        const CapturedPicture frame(run.Frame("idle_" + std::to_string(i) + ".png"));
+        EXPECT_LE(White(frame, 650, 236, 80, 80), windows + 5) << "a tip at the cottage in frame " << i;
+    }
+}
+
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(ShoreLevelTest, TheBeachShowsItsObjectsAndAnimations)
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     ShowShore();
-    ASSERT_EQ(shore->Objects().size(), 29u);
+    ASSERT_EQ(shore->Objects().size(), 30u);
     EXPECT_EQ(location.pending, 1) << "shown, not drawn yet";
     for (int i = 0; i < 3; ++i)
         Frame();
