@@ -607,14 +607,15 @@ bool FendleAppBase::RunOnMainThread(const std::function<void()>& work)
         return true;
     }
     // The main thread looks at the queue once a pass; quitting is set without a signal, so
-    // the wait wakes now and then to see it.
+    // the wait wakes now and then to see it. A main thread that waits for this thread to end
+    // (a close while a location loads) will not look again either.
     constexpr auto kQuitCheck = std::chrono::milliseconds(20);
     MyImpl::MainThreadCall call;
     call.work = &work;
     std::unique_lock<std::mutex> lock(mImpl->callLock);
     mImpl->calls.push_back(&call);
     while (!call.done) {
-        if (IsQuitting() && !call.taken) {
+        if ((IsQuitting() || tesk::thread::Thread::CurrentIsAwaited()) && !call.taken) {
             // The loop has ended or is ending: nobody will run it.
             mImpl->calls.erase(std::find(mImpl->calls.begin(), mImpl->calls.end(), &call));
             return false;

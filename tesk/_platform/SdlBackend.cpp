@@ -3,7 +3,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
+#include <X11/Xlib.h>
+#include <setjmp.h>
 
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_platform/FrameScale.h"
@@ -84,40 +85,70 @@ int OnDisplayError(Display*)
 }
 
 std::atomic<bool> gDisplayLost{false};
+Display* gWatchedDisplay = nullptr;
 
-void OnDisplayLost(Display*, void*)
+// Set while this thread is inside an SDL call that waits for the server's answer (a window
+// shown, hidden or destroyed waits for the server to say it is done): the X library, once the
+// display is lost, would wait there for ever, so the call is left through here instead.
+thread_local sigjmp_buf* tLeaveWaitingCall = nullptr;
+
+void OnDisplayLost(Display* display, void*)
 {
-    if (!gDisplayLost.exchange(true))
+    if (!gDisplayLost.exchange(true)) {
         TESK_LOG << "The display was lost: the game closes.\n";
+        // Told at once: the rest of the way out may still be held up.
+        tesk::FlushLog();
+    }
     gShutdownRequested = true;
+    // The library keeps the display locked for the exit it expects; another thread's call on
+    // it would wait for ever.
+    XUnlockDisplay(display);
+    if (sigjmp_buf* leave = tLeaveWaitingCall) {
+        tLeaveWaitingCall = nullptr;
+        siglongjmp(*leave, 1);
+    }
 }
 
-// The X library that SDL loaded decides what a lost display does; a library older than
-// the exit handler keeps its own way.
+// The lost display is noticed in whichever call meets it first, from the video's start on.
 void WatchDisplay(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display ||
+        info.info.x11.display == gWatchedDisplay)
         return;
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
-        return;
-    using ErrorHandler = int (*)(Display*);
-    using ExitHandler = void (*)(Display*, void*);
-    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-    using SetExitHandler = void (*)(Display*, ExitHandler, void*);
-    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(library, "XSetIOErrorExitHandler"));
-    auto setError = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
-    if (setExit && setError) {
-        // The library's own error handler ends the process before the exit handler is asked.
-        setError(OnDisplayError);
-        setExit(info.info.x11.display, OnDisplayLost, nullptr);
+    gWatchedDisplay = info.info.x11.display;
+    // The library's own error handler ends the process before the exit handler is asked.
+    XSetIOErrorHandler(OnDisplayError);
+    XSetIOErrorExitHandler(gWatchedDisplay, OnDisplayLost, nullptr);
+}
+
+// SDL names its display only through a window: a hidden one is made for that and dropped.
+void WatchVideoDisplay()
+{
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+        WatchDisplay(probe);
+        SDL_DestroyWindow(probe);
     }
-    dlclose(library);
 }
 
 } // namespace
+
+// Runs call(data) unless the display is lost; false when it is, or is lost during the call.
+// Nothing that needs destroying may live in this frame or in the call's: a display lost
+// inside the call leaves it by a jump back here.
+bool SdlBackend::CallWaitingOnServer(void (*call)(void*), void* data)
+{
+    if (gDisplayLost.load())
+        return false;
+    sigjmp_buf leave;
+    if (sigsetjmp(leave, 0) != 0)
+        return false;
+    tLeaveWaitingCall = &leave;
+    call(data);
+    tLeaveWaitingCall = nullptr;
+    return true;
+}
 
 uint32_t VirtualKeyOf(int sdlKey)
 {
@@ -151,6 +182,7 @@ bool SdlBackend::Available()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    WatchVideoDisplay();
     return true;
 }
 
@@ -158,6 +190,8 @@ SdlBackend::SdlBackend()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         TESK_LOG << "SDL video: " << SDL_GetError() << '\n';
+    else
+        WatchVideoDisplay();
     // The game pauses on focus loss itself; the system must not minimise a full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     gPreviousOpenHandler = tesk::SetShellOpenHandler(&OpenWithDesktop);
@@ -171,6 +205,7 @@ SdlBackend::~SdlBackend()
     if (DisplayLost())
         return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gWatchedDisplay = nullptr;
 }
 
 // Once the display is lost, SDL must not be asked to change the window: hiding it (also on
@@ -239,8 +274,9 @@ void SdlBackend::DestroyMainWindow()
     if (mRenderer)
         SDL_DestroyRenderer(mRenderer);
     mRenderer = nullptr;
+    // Destroying a shown window waits for the server to hide it.
     if (mWindow)
-        SDL_DestroyWindow(mWindow);
+        CallWaitingOnServer([](void* window) { SDL_DestroyWindow(static_cast<SDL_Window*>(window)); }, mWindow);
     mWindow = nullptr;
 }
 
@@ -248,13 +284,24 @@ void SdlBackend::ShowWindow(Show how)
 {
     if (DisplayLost() || !mWindow)
         return;
-    switch (how) {
-    case Show::Hidden: SDL_HideWindow(mWindow); break;
-    case Show::Minimized: SDL_MinimizeWindow(mWindow); break;
-    case Show::Maximized: SDL_ShowWindow(mWindow); SDL_MaximizeWindow(mWindow); break;
-    case Show::Restore: SDL_RestoreWindow(mWindow); break;
-    case Show::Normal: SDL_ShowWindow(mWindow); SDL_RaiseWindow(mWindow); break;
-    }
+    // Showing and hiding wait for the server to say it is done.
+    struct Change {
+        SDL_Window* window;
+        Show how;
+    } change{mWindow, how};
+    CallWaitingOnServer(
+        [](void* data) {
+            const auto& c = *static_cast<Change*>(data);
+            switch (c.how) {
+            case Show::Hidden: SDL_HideWindow(c.window); break;
+            case Show::Minimized: SDL_MinimizeWindow(c.window); break;
+            case Show::Maximized: SDL_ShowWindow(c.window); SDL_MaximizeWindow(c.window); break;
+            case Show::Restore: SDL_RestoreWindow(c.window); break;
+            case Show::Normal: SDL_ShowWindow(c.window); SDL_RaiseWindow(c.window); break;
+            }
+        },
+        &change);
+    DisplayLost();
 }
 
 bool SdlBackend::IsShownMinimized() const
@@ -499,12 +546,32 @@ std::string SdlBackend::GetClipboard()
     return result;
 }
 
-// One OK button, or Abort, Retry and Ignore; answers in the engine's numbering.
+// One OK button, or Abort, Retry and Ignore; answers in the engine's numbering. The box is
+// the program's own on an X display: it gives the default answer when the game is asked to
+// close and gives up when the display is lost, where SDL's waits for its answer whatever
+// comes. SDL's shows where there is no X display.
 int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags)
 {
     if (DisplayLost())
         return tesk::ShowMessageBox(text, caption, flags, nullptr);
     const bool threeButtons = (flags & 0xF) == tesk::kMbAbortRetryIgnore;
+    std::vector<XMessageBoxButton> buttons;
+    if (threeButtons)
+        buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
+    else
+        buttons = {{tesk::kIdOk, "OK"}};
+    unsigned long gameWindow = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        gameWindow = info.info.x11.window;
+    int answer = 0;
+    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, gameWindow, answer)) {
+        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
+        return answer;
+    }
+    if (DisplayLost() || gShutdownRequested.load())
+        return tesk::ShowMessageBox(text, caption, flags, nullptr);
     SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdOk, "OK"}};
     SDL_MessageBoxButtonData ari[] = {{0, tesk::kIdAbort, "Abort"},
                                       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdRetry, "Retry"},
@@ -516,25 +583,9 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
     data.message = text;
     data.numbuttons = threeButtons ? 3 : 1;
     data.buttons = threeButtons ? ari : ok;
-    int answer = 0;
     if (SDL_ShowMessageBox(&data, &answer) == 0)
         return answer;
-    // SDL's box needs a scalable core font; the server's own "fixed" font is always there.
     TESK_LOG << "SDL message box: " << SDL_GetError() << '\n';
-    std::vector<XMessageBoxButton> buttons;
-    if (threeButtons)
-        buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
-    else
-        buttons = {{tesk::kIdOk, "OK"}};
-    unsigned long gameWindow = 0;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
-        gameWindow = info.info.x11.window;
-    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, gameWindow, answer)) {
-        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
-        return answer;
-    }
     return tesk::ShowMessageBox(text, caption, flags, nullptr);
 }
 

@@ -66,6 +66,7 @@ public:
 
 private:
     bool DisplayLost();
+    static bool CallWaitingOnServer(void (*call)(void*), void* data);
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);
     bool ScalesFrame() const;

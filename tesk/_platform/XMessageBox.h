@@ -1,5 +1,5 @@
-// A message box drawn with the X server's own "fixed" font, for desktops where SDL's box
-// cannot show (it needs a scalable core font that a server may not have).
+// The message box on an X display, drawn with the server's own "fixed" font, which every X
+// server has (SDL's box needs a scalable core font that a server may not have).
 #pragma once
 
 #include <string>

@@ -58,9 +58,15 @@ void Thread::Join()
     // A worker waiting for itself would wait forever; it returns at once instead.
     if (tCurrentWorker == this)
         return;
+    mAwaited.store(true, std::memory_order_release);
     std::lock_guard<std::mutex> guard(mJoinLock);
     if (mHandle.joinable())
         mHandle.join();
+}
+
+bool Thread::CurrentIsAwaited()
+{
+    return tCurrentWorker != nullptr && tCurrentWorker->mAwaited.load(std::memory_order_acquire);
 }
 
 int Thread::ThreadProc(Thread* self)

@@ -25,6 +25,9 @@ public:
     bool Start();
     // Waits without time-out until the thread has ended; returns at once without a thread.
     void Join();
+    // True on a worker's thread once another thread waits in Join for it to end: whatever
+    // the worker waits for from that thread will not come.
+    static bool CurrentIsAwaited();
 
     int32_t GetState() const { return mState.load(std::memory_order_acquire); }
     // The id of the worker's thread; the "no thread" id until started.
@@ -45,6 +48,7 @@ private:
     // Stored by Start and by the worker itself, so the worker sees it from its first step.
     std::atomic<std::thread::id> mId;
     std::mutex mJoinLock;
+    std::atomic<bool> mAwaited{false};
     bool mHoldsClock = false;
 };
 
