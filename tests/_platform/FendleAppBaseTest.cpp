@@ -7,6 +7,7 @@
 #include "tesk/core/AppLoopN.h"
 #include "tesk/core/Generator.h"
 #include "tesk/thread/MsTimer.h"
+#include "tesk/thread/TeskThread.h"
 
 using namespace testapp;
 
@@ -174,6 +175,28 @@ TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
     app->Shutdown();
     EXPECT_FALSE(app->UpdateAppStep());  // joins the loading thread
     EXPECT_TRUE(app->popupReturned);
+    EXPECT_TRUE(app->Boxes().boxes.empty());
+}
+
+// A close while a location loads: the main thread waits for the worker to end, so a pop-up
+// the worker asks it to show would never be shown; the worker goes on without it.
+TEST_F(AppTest, PopupOfAWorkerTheMainThreadWaitsForIsDropped)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    struct Worker : tesk::thread::Thread {
+        TestApp* app = nullptr;
+        std::atomic<bool> asking{false};
+        void Run() override
+        {
+            asking = true;
+            app->Popup("Missing: pics/none", "Popup");
+        }
+    } worker;
+    worker.app = app.get();
+    ASSERT_TRUE(worker.Start());
+    while (!worker.asking.load())
+        std::this_thread::yield();
+    worker.Join();
     EXPECT_TRUE(app->Boxes().boxes.empty());
 }
 

@@ -9,9 +9,12 @@
 // F11 then stretches the frame over the whole screen, and F11 again gives the window.
 // With "--display-lost" first, the display drops the program's connection once the menu is
 // up: the program closes as it does when asked to, and ends cleanly. With "--message" first,
-// the player list is damaged and the display (started without scalable fonts) cannot show
-// SDL's message box: the program's own box shows the message, readable, and its "OK" lets
-// the game go on into its window.
+// the player list is damaged and the display (started without scalable fonts): the program's
+// own box shows the message, readable, and its "OK" lets the game go on into its window.
+// With "--end <moment> <ending>" first, the game runs on an X server of its own, which this
+// check starts, and is ended at a moment of the table below (the menu, a location's loading,
+// play, a message box over the loading) by the ending named (the server killed, or SIGTERM):
+// it must end in order, with exit code 0 and its log's closing lines, within a bounded time.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -19,15 +22,18 @@
 #include <X11/extensions/XTest.h>
 #include <sys/wait.h>
 #include <png.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,14 +303,33 @@ bool SwitchesToWindow(Display* display, Window& window)
     return false;
 }
 
+// Where a windowed run shows and reads its data: the display (empty: this process's) and a
+// folder that holds the data instead of the program's own (empty: the program's).
+struct Place {
+    std::string display;
+    std::filesystem::path data;
+};
+
 // Starts the program with its user data in `appData`: headless, played by the input script
 // `script`, or, without a script, in a window of the display with silent sound.
-pid_t Launch(const char* program, const std::filesystem::path& appData, const std::filesystem::path& script = {})
+pid_t Launch(const char* program, const std::filesystem::path& appData, const std::filesystem::path& script = {},
+             const Place& place = {})
 {
     pid_t child = fork();
     if (child != 0)
         return child;
     setenv("APPDATA", appData.c_str(), 1);
+    if (!place.display.empty())
+        setenv("DISPLAY", place.display.c_str(), 1);
+    if (!place.data.empty()) {
+        if (chdir(place.data.c_str()) != 0)
+            _exit(127);
+        unsetenv("TESK_HEADLESS");
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(program, program, "-ard=cwd", static_cast<char*>(nullptr));
+        _exit(127);
+    }
     if (!script.empty()) {
         setenv("TESK_HEADLESS", "1", 1);
         const std::string argument = "-script:" + script.string();
@@ -438,10 +463,234 @@ int Fail(const char* what, pid_t child)
     return 1;
 }
 
+// An X server of this check's own, which a case may kill.
+struct Server {
+    pid_t pid = 0;
+    std::string display;
+};
+
+std::optional<Server> StartServer()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        // The server picks a free display and writes its number there once it listens.
+        const std::string fd = std::to_string(pipeEnds[1]);
+        if (FILE* quiet = std::fopen("/dev/null", "w"))
+            dup2(fileno(quiet), 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeEnds[0]);
+    if (pid > 0 && number.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (pid <= 0 || number.empty())
+        return std::nullopt;
+    return Server{pid, ":" + number};
+}
+
+// Waits until the log of the running program holds `text`; false, and says so, when the
+// program ends or the patience runs out first.
+bool WaitForLog(const std::filesystem::path& appData, const char* text, pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ReadText(LogOf(appData)).find(text) == std::string::npos) {
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the log did not come to \"%s\"\n", text);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// From the menu, "Set Sail", casual and "OK" until the story starts; the clicks come again
+// until it has (the dialog may open after the first round), and none of them lies on a button
+// of the menu but "Set Sail".
+bool SetSail(Display* display, Window window, const std::filesystem::path& appData, pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const int clicks[][2] = {{512, 300}, {620, 324}, {400, 520}};
+    while (ReadText(LogOf(appData)).find("\nFlow: story entry 0\n") == std::string::npos) {
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the story did not start\n");
+            return false;
+        }
+        for (const auto& click : clicks) {
+            ClickAt(display, window, click[0], click[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    return true;
+}
+
+// The moments a case ends the game at, each reached from the start of a player who chose the
+// window: the title and the intro end by themselves on the menu; "Set Sail" starts the story,
+// whose cut-scene leads to the Shore's loading and play. The box is a content error of the
+// Shore's, told while it loads (the loading thread waits for the box's answer).
+enum class Moment { kMenu, kLoading, kPlay, kBox };
+
+struct MomentRow {
+    const char* name;
+    Moment moment;
+    // The log's line once the moment is reached.
+    const char* reached;
+};
+
+constexpr MomentRow kMoments[] = {
+    {"menu", Moment::kMenu, "\nFlow: main menu\n"},
+    {"loading", Moment::kLoading, "\nFlow: loading location shore\n"},
+    {"play", Moment::kPlay, "\nFlow: in-game board of shore\n"},
+    {"box", Moment::kBox, "\nFlow: loading location shore\n"},
+};
+
+// The box's caption: the application's title.
+constexpr const char* kBoxCaption = "GullrockLight";
+
+bool ReachMoment(const MomentRow& row, Display* display, Window window, const std::filesystem::path& appData,
+                 pid_t child)
+{
+    if (!WaitForLog(appData, "\nFlow: main menu\n", child))
+        return false;
+    if (row.moment != Moment::kMenu && !SetSail(display, window, appData, child))
+        return false;
+    if (!WaitForLog(appData, row.reached, child))
+        return false;
+    if (row.moment != Moment::kBox)
+        return true;
+    int width = 0;
+    int height = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!FindWindowNamed(display, kBoxCaption, width, height)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "no message box came\n");
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+// The sample game's data with the Shore's hint file damaged, in `place`.
+bool MakeDamagedData(const char* program, const std::filesystem::path& place)
+{
+    std::error_code error;
+    const std::filesystem::path game = std::filesystem::path(program).parent_path();
+    for (const char* folder : {"_datapaks", "_datadirs"}) {
+        std::filesystem::create_directories(place, error);
+        if (!error)
+            std::filesystem::copy(game / folder, place / folder, std::filesystem::copy_options::recursive, error);
+        if (error)
+            return false;
+    }
+    std::filesystem::create_directories(place / "_datadirs" / "locations" / "shore", error);
+    std::ofstream(place / "_datadirs" / "locations" / "shore" / "Hint.xml") << "<damaged";
+    return !error;
+}
+
+// One case of the table: the game ended at the moment by the ending; 0 when it ended in order.
+int EndCase(const char* program, const char* momentName, const char* ending)
+{
+    const MomentRow* row = nullptr;
+    for (const MomentRow& candidate : kMoments)
+        if (std::strcmp(candidate.name, momentName) == 0)
+            row = &candidate;
+    const bool killServer = std::strcmp(ending, "server") == 0;
+    if (!row || (!killServer && std::strcmp(ending, "term") != 0))
+        return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term> <program>", 0);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-end-" + std::to_string(getpid()));
+    const std::filesystem::path appData = folder / "appdata";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(appData);
+    if (!MakePlayer(program, appData))
+        return Fail("the headless run that makes the player failed", 0);
+    std::filesystem::remove(LogOf(appData));
+    Place place;
+    if (row->moment == Moment::kBox && !MakeDamagedData(program, place.data = folder / "data"))
+        return Fail("the damaged data could not be made", 0);
+    const std::optional<Server> server = StartServer();
+    if (!server)
+        return Fail("no X server started", 0);
+    place.display = server->display;
+    auto endServer = [&] {
+        kill(server->pid, SIGKILL);
+        waitpid(server->pid, nullptr, 0);
+    };
+    const pid_t child = Launch(program, appData, {}, place);
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display) {
+        endServer();
+        return Fail("no X display", child);
+    }
+    XSetErrorHandler(IgnoreXError);
+    int width = 0;
+    int height = 0;
+    Window window = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    const bool reached = window && ReachMoment(*row, display, window, appData, child);
+    // This check's own connection goes before the server may.
+    XCloseDisplay(display);
+    if (!reached) {
+        endServer();
+        return Fail(window ? "the moment was not reached" : "the program opened no window", child);
+    }
+    if (killServer)
+        endServer();
+    else
+        kill(child, SIGTERM);
+    int status = 0;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            if (!killServer)
+                endServer();
+            return Fail("the program did not end", child);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!killServer)
+        endServer();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "the program ended by signal %d\n", WTERMSIG(status));
+        else
+            std::fprintf(stderr, "the program ended with exit status %d\n", WEXITSTATUS(status));
+        return Fail("the program did not end cleanly", 0);
+    }
+    if (!LogHolds(appData, {"\n1.Shutdown()", "\nended with exit code 0\n", "\nShutdown complete\n"}))
+        return Fail("the log does not close as the game's end does", 0);
+    if (killServer && !LogHolds(appData, {"\nThe display was lost: the game closes.\n"}))
+        return Fail("the log does not tell the lost display", 0);
+    if (row->moment == Moment::kBox && !LogHolds(appData, {"\nMessage box \"GullrockLight\" answered "}))
+        return Fail("the message box was not answered", 0);
+    // Ended while the location still loaded: its board never came.
+    if ((row->moment == Moment::kLoading || row->moment == Moment::kBox) &&
+        ReadText(LogOf(appData)).find("\nFlow: in-game board of shore\n") != std::string::npos)
+        return Fail("the location had loaded before the end came", 0);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--end")
+        return EndCase(argv[4], argv[2], argv[3]);
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
     const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
     const bool displayLost = argc > 1 && std::string(argv[1]) == "--display-lost";
