@@ -370,12 +370,20 @@ bool LogHolds(const std::filesystem::path& appData, std::initializer_list<const 
 
 // The player of the sample game made by a headless run of the program (the name entry and the
 // options' window mode, so that the windowed run opens a window, not the full screen).
-bool MakePlayer(const char* program, const std::filesystem::path& appData)
+constexpr const char* kMakePlayer = "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
+                                    "10000 text Ann\n10100 key 13\n"
+                                    "12000 click 512 356\n13000 click 640 322\n13500 click 512 546\n14000 close\n";
+// The same, on through the title and the intro as soon as the log shows them.
+constexpr const char* kMakePlayerQuickly = "500 click 500 400\n1000 click 500 400\n1500 click 500 400\n"
+                                           "2000 click 500 400\n2100 wait Flow: cut-scene PX_intro\n"
+                                           "2600 click 912 724\n2700 wait Flow: main menu\n"
+                                           "3700 text Ann\n3800 key 13\n"
+                                           "5000 click 512 356\n5800 click 640 322\n6300 click 512 546\n6800 close\n";
+
+bool MakePlayer(const char* program, const std::filesystem::path& appData, const char* steps = kMakePlayer)
 {
     const std::filesystem::path script = appData / "player.txt";
-    std::ofstream(script) << "1000 click 500 400\n5000 click 500 400\n6500 click 912 724\n"
-                             "10000 text Ann\n10100 key 13\n"
-                             "12000 click 512 356\n13000 click 640 322\n13500 click 512 546\n14000 close\n";
+    std::ofstream(script) << steps;
     const pid_t child = Launch(program, appData, script);
     int status = 0;
     waitpid(child, &status, 0);
@@ -463,6 +471,13 @@ int Fail(const char* what, pid_t child)
     return 1;
 }
 
+// Seconds since this check started, for the notes that tell how long each step took.
+double Elapsed()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // An X server of this check's own, which a case may kill.
 struct Server {
     pid_t pid = 0;
@@ -512,6 +527,7 @@ bool WaitForLog(const std::filesystem::path& appData, const char* text, pid_t ch
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    std::fprintf(stderr, "%.1f s: the log came to \"%s\"\n", Elapsed(), text + 1);
     return true;
 }
 
@@ -558,13 +574,41 @@ constexpr MomentRow kMoments[] = {
 // The box's caption: the application's title.
 constexpr const char* kBoxCaption = "GullrockLight";
 
+// Whether the log of the running program holds `text`.
+bool LogShows(const std::filesystem::path& appData, const char* text)
+{
+    return ReadText(LogOf(appData)).find(text) != std::string::npos;
+}
+
+// Clicks on the title (where the menu has no button) until the intro starts, then once on the
+// intro's skip plate, which the menu's "Quit" takes the place of.
+bool SkipToMenu(Display* display, Window window, const std::filesystem::path& appData, pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!LogShows(appData, "\nFlow: cut-scene PX_intro\n") && !LogShows(appData, "\nFlow: main menu\n")) {
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the intro did not start\n");
+            return false;
+        }
+        ClickAt(display, window, 500, 620);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    if (!LogShows(appData, "\nFlow: main menu\n"))
+        ClickAt(display, window, 912, 724);
+    return WaitForLog(appData, "\nFlow: main menu\n", child);
+}
+
 bool ReachMoment(const MomentRow& row, Display* display, Window window, const std::filesystem::path& appData,
                  pid_t child)
 {
-    if (!WaitForLog(appData, "\nFlow: main menu\n", child))
+    if (!SkipToMenu(display, window, appData, child))
         return false;
-    if (row.moment != Moment::kMenu && !SetSail(display, window, appData, child))
-        return false;
+    if (row.moment != Moment::kMenu) {
+        if (!SetSail(display, window, appData, child) || !WaitForLog(appData, "\nFlow: cut-scene PX_arrival\n", child))
+            return false;
+        // The arrival's skip plate, once.
+        ClickAt(display, window, 912, 724);
+    }
     if (!WaitForLog(appData, row.reached, child))
         return false;
     if (row.moment != Moment::kBox)
@@ -600,8 +644,11 @@ bool MakeDamagedData(const char* program, const std::filesystem::path& place)
 }
 
 // One case of the table: the game ended at the moment by the ending; 0 when it ended in order.
-int EndCase(const char* program, const char* momentName, const char* ending)
+int EndCase(const char* programPath, const char* momentName, const char* ending)
 {
+    // The program may be started in the folder of its damaged data.
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
     const MomentRow* row = nullptr;
     for (const MomentRow& candidate : kMoments)
         if (std::strcmp(candidate.name, momentName) == 0)
@@ -614,8 +661,10 @@ int EndCase(const char* program, const char* momentName, const char* ending)
     const std::filesystem::path appData = folder / "appdata";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(appData);
-    if (!MakePlayer(program, appData))
+    Elapsed();
+    if (!MakePlayer(program, appData, kMakePlayerQuickly))
         return Fail("the headless run that makes the player failed", 0);
+    std::fprintf(stderr, "%.1f s: the player is made\n", Elapsed());
     std::filesystem::remove(LogOf(appData));
     Place place;
     if (row->moment == Moment::kBox && !MakeDamagedData(program, place.data = folder / "data"))
@@ -652,6 +701,7 @@ int EndCase(const char* program, const char* momentName, const char* ending)
         endServer();
     else
         kill(child, SIGTERM);
+    std::fprintf(stderr, "%.1f s: %s\n", Elapsed(), killServer ? "the server is killed" : "SIGTERM is sent");
     int status = 0;
     deadline = std::chrono::steady_clock::now() + kPatience;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -662,6 +712,7 @@ int EndCase(const char* program, const char* momentName, const char* ending)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    std::fprintf(stderr, "%.1f s: the program has ended\n", Elapsed());
     if (!killServer)
         endServer();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
