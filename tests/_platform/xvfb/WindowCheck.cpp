@@ -51,8 +51,8 @@ int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// A mapped top-level window of the program, or 0.
-Window FindProgramWindow(Display* display, int& width, int& height)
+// A mapped top-level window of the program (other than `besides`), or 0.
+Window FindProgramWindow(Display* display, int& width, int& height, Window besides = 0)
 {
     Window root = DefaultRootWindow(display);
     Window parent = 0;
@@ -63,8 +63,8 @@ Window FindProgramWindow(Display* display, int& width, int& height)
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.width > 1 && attributes.height > 1) {
+        if (children[i] != besides && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1) {
             found = children[i];
             width = attributes.width;
             height = attributes.height;
@@ -571,9 +571,6 @@ constexpr MomentRow kMoments[] = {
     {"box", Moment::kBox, "\nFlow: loading location shore\n"},
 };
 
-// The box's caption: the application's title.
-constexpr const char* kBoxCaption = "GullrockLight";
-
 // Whether the log of the running program holds `text`.
 bool LogShows(const std::filesystem::path& appData, const char* text)
 {
@@ -616,7 +613,7 @@ bool ReachMoment(const MomentRow& row, Display* display, Window window, const st
     int width = 0;
     int height = 0;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!FindWindowNamed(display, kBoxCaption, width, height)) {
+    while (!FindProgramWindow(display, width, height, window)) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "no message box came\n");
             return false;
