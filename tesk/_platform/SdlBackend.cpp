@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <setjmp.h>
 
 #include "tesk/_fendle/FendleAppBase.h"
@@ -107,6 +108,9 @@ void OnDisplayLost(Display* display, void*)
         tLeaveWaitingCall = nullptr;
         siglongjmp(*leave, 1);
     }
+    // The library has let the display's own lock go, and the call that met the loss lets it go
+    // once more on its way out: it is taken again for that.
+    LockDisplay(display);
 }
 
 // The lost display is noticed in whichever call meets it first, from the video's start on.
