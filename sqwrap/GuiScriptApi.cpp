@@ -10,6 +10,8 @@
 #include "tesk/_ovek/GuiProps.h"
 #include "tesk/core/TRect.h"
 
+#include <cstdio>
+
 namespace Sqwrap {
 
 using Ovek::Gui::GroupFactory;
@@ -53,6 +55,30 @@ void ResizeFour(Widget* self, int x, int y, int width, int height) { self->Resiz
 void ResizeRect(Widget* self, Fendle::TRect<int> rect) { self->ResizeRect(rect); }
 bool SetWholeText(Widget* self, nstd::string text) { return self->SetText(text, kWholeText); }
 bool SetTextPart(Widget* self, nstd::string text, int which) { return self->SetText(text, which); }
+
+// (receiver, index, colour): an index past the widget's colour table is a script error, so
+// that no script can grow the table without bound.
+SQInteger SetColor(HSQUIRRELVM vm)
+{
+    int index = 0;
+    Ovek::Color colour;
+    if (sq_gettop(vm) != 3 || !GetInt(vm, 2, &index) || !GetNativeCopy<Ovek::Color>(vm, 3, &colour))
+        return sq_throwerror(vm, "setColor(index, colour) takes an integer and a Color");
+    if (!GetNative<Widget>(vm, 1, nullptr))
+        return sq_throwerror(vm, "setColor needs a Widget");
+    Widget* self = nullptr;
+    if (!GetNative<Widget>(vm, 1, &self))
+        return -1;  // its widget is gone: the error is raised
+    if (self == nullptr)
+        return sq_throwerror(vm, kNoNativeObject);
+    if (index < 0 || index >= Widget::kMaxColors) {
+        char text[96];
+        std::snprintf(text, sizeof text, "setColor: colour index %d is outside 0..%d", index, Widget::kMaxColors - 1);
+        return sq_throwerror(vm, text);
+    }
+    self->SetColor(index, colour);
+    return 0;
+}
 
 SQInteger ReleaseProps(SQUserPointer pointer, SQInteger)
 {
@@ -120,7 +146,7 @@ void RegisterWidget(const Object& gui)
         .Member("mParent", &Widget::mParent, true);
     AddRectangleMembers(widget);
     widget.Method("move", &Widget::Move)
-        .Method("setColor", &Widget::SetColor)
+        .Raw("setColor", &SetColor)
         .Overload("resize", NewReceiverFunInvoker(&ResizeFour))
         .Overload("resize", NewReceiverFunInvoker(&ResizeRect))
         .Overload("setText", NewReceiverFunInvoker(&SetWholeText))

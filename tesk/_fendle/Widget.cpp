@@ -84,7 +84,7 @@ void Widget::SetColorsRGB(const uint8_t* bytes, int count)
 
 void Widget::SetColor(int index, const Ovek::Color& color)
 {
-    if (index < 0)
+    if (index < 0 || index >= kMaxColors)
         return;
     while (mColors.size() <= static_cast<size_t>(index))
         mColors.push_back(Ovek::kOpaqueBlack);

@@ -25,6 +25,9 @@ public:
     virtual void SetVisible(bool visible);
     virtual void SetColorsRGBA(const uint8_t* bytes, int count);
     virtual void SetColorsRGB(const uint8_t* bytes, int count);
+    // The colour table's size limit: more roles than any widget reads (a button's nine).
+    static constexpr int kMaxColors = 16;
+    // Indices outside 0..kMaxColors - 1 are ignored.
     virtual void SetColor(int index, const Ovek::Color& color);
     virtual Ovek::Color GetColorOr(int index, const Ovek::Color& fallback) const;
     virtual const Ovek::Color& GetColor(int index) const;

@@ -118,6 +118,22 @@ TEST_F(GuiScriptTest, CommandsGoUpToTheParent)
     EXPECT_EQ(widget->mColors[0], Ovek::Color(1, 2, 3, 255));
 }
 
+// The colour table grows only as far as a widget reads it: an index past it is a script
+// error, and the table stays as it was.
+TEST_F(GuiScriptTest, AColourIndexPastTheTableIsAScriptError)
+{
+    script.Run("w.setColor(15, Color(1, 2, 3));");
+    ASSERT_EQ(widget->mColors.size(), 16u);
+    EXPECT_EQ(widget->mColors[15], Ovek::Color(1, 2, 3, 255));
+    for (const char* use : {"w.setColor(16, Color(1, 2, 3));", "w.setColor(200000000, Color(1, 2, 3));",
+                            "w.setColor(-1, Color(1, 2, 3));"})
+        EXPECT_NE(script.Error(use).find("colour index"), std::string::npos) << use;
+    EXPECT_EQ(widget->mColors.size(), 16u);
+    EXPECT_NE(script.Error("w.setColor(\"x\", Color(1, 2, 3));").find("takes an integer and a Color"),
+              std::string::npos);
+    EXPECT_NE(script.Error("Gui.Widget().setColor(0, Color(1, 2, 3));").find("no native object"), std::string::npos);
+}
+
 TEST_F(GuiScriptTest, ADestroyedWidgetIsAScriptErrorNotADanglingPointer)
 {
     boost::intrusive_ptr<RecordingWidget> doomed(new RecordingWidget(7));
@@ -125,7 +141,8 @@ TEST_F(GuiScriptTest, ADestroyedWidgetIsAScriptErrorNotADanglingPointer)
     script.Run("kept <- doomed;");
     EXPECT_EQ(script.Int("kept.mId"), 7);
     doomed.reset();
-    for (const char* use : {"kept.move(1, 2);", "kept.mX;", "kept.mX = 3;", "w.moveFront(kept);"})
+    for (const char* use :
+         {"kept.move(1, 2);", "kept.mX;", "kept.mX = 3;", "w.moveFront(kept);", "kept.setColor(0, Color());"})
         EXPECT_NE(script.Error(use).find("no longer exists"), std::string::npos) << use;
     // An instance made by a script has no widget behind it: every function that takes it as
     // receiver refuses it, the free functions bound as methods as much as the methods.
