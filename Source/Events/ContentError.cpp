@@ -2,13 +2,21 @@
 #include "Events/ContentError.h"
 
 #include "Events/GameHost.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 
 #include <atomic>
 
 namespace {
 std::atomic<ContentErrorListener> gListener{nullptr};
+
+// What the engine's readers find on their own takes the same road.
+void FromEngine(const char* text)
+{
+    ReportContentError(nstd::string(text));
 }
+[[maybe_unused]] const tesk::ContentErrorHook gEngineRoad = tesk::SetContentErrorHook(&FromEngine);
+} // namespace
 
 void ReportContentError(const nstd::string& text)
 {

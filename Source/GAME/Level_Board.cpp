@@ -148,13 +148,8 @@ void Level_Board::LoadGameObjects()
         char position[64];
         std::snprintf(position, sizeof(position), ": Row[%d] Col[%d]", ar.ErrorRow(), ar.ErrorColumn());
         ReportContentError(path + "\n" + ar.ErrorText() + position);
-    } else if (ar.MalformedRow() != 0) {
-        // The reader skips the stray markup, and with it whatever element it swallowed.
-        char position[64];
-        std::snprintf(position, sizeof(position), ": Row[%d] Col[%d]", ar.MalformedRow(), ar.MalformedColumn());
-        ReportContentError(path + "\na '<' that opens no element; the markup up to the next '>' is skipped" +
-                           position);
     }
+    // Stray markup that the reader skipped has been reported by the reader itself.
     if (!ar.enterNextSection() || !ar.isTag("Scene"))
         return;
     tesk::vector<GameObject*> keyObjects;

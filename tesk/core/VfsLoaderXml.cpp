@@ -1,6 +1,7 @@
 // The XML reader archive over a parsed document.
 #include "tesk/core/VfsLoaderXml.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/XmlTree.h"
 
@@ -88,9 +89,14 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     if (document.HasError())
         TESK_LOG << "Content error: " << path.c_str() << ", line " << document.ErrorRow() << ", column "
                  << document.ErrorColumn() << ": " << document.ErrorText() << '\n';
-    else if (document.MalformedRow())
-        TESK_LOG << "Content error: " << path.c_str() << ", line " << document.MalformedRow() << ", column "
-                 << document.MalformedColumn() << ": a '<' that opens no element (skipped to the next '>')\n";
+    else if (document.MalformedRow()) {
+        // Read on, as every XML reader would, but whatever the markup swallowed is lost: the
+        // author is told through the content-error road whichever reader opened the file.
+        const std::string text = std::string(path.c_str()) + ", line " + std::to_string(document.MalformedRow()) +
+                                 ", column " + std::to_string(document.MalformedColumn()) +
+                                 ": a '<' that opens no element; the markup up to the next '>' is skipped";
+        tesk::ReportContentError(text.c_str());
+    }
     Cursor& root = mImpl->Push(kRoot, nullptr, {});
     root.nextChild = mImpl->document.Root();
 }

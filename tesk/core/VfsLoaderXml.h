@@ -22,7 +22,8 @@ public:
     int ErrorColumn() const;
     const char* ErrorText() const;
     // 1-based position of the first markup that is not XML and was skipped (a stray "<");
-    // 0 when there is none. Opening such a file logs it as a content error.
+    // 0 when there is none. Opening such a file reports it as a content error
+    // (tesk::ReportContentError) with the file's path, line and column.
     int MalformedRow() const;
     int MalformedColumn() const;
 

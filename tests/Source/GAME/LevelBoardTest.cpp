@@ -114,7 +114,7 @@ TEST(LevelLoadingTest, AStrayAngleBracketIsAContentErrorWithItsLine)
     EXPECT_EQ(Names(*level), (std::vector<std::string>{"stray.lamp"}));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("locations\\bay\\stray\\gameobjects.xml"), std::string::npos) << Errors()[0];
-    EXPECT_NE(Errors()[0].find("Row[5] Col[5]"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("line 5, column 5"), std::string::npos) << Errors()[0];
 }
 
 TEST(LevelBoardTest, ClicksTakeTheVetoableRoadToTheObjects)
