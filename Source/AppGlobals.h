@@ -3,7 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Widget.h"
@@ -21,10 +25,25 @@ struct AppGlobals {
         ~AmbientTrackListHolder();
     };
 
+    // The error list's bound, in memory and on disk: past it, a last line says that the list
+    // is full, and later reports go to the log only.
+    static constexpr std::size_t kMaxErrorListBytes = std::size_t(1) << 20;
+
+    AppGlobals() = default;
+    AppGlobals(const AppGlobals&) = delete;
+    AppGlobals& operator=(const AppGlobals&) = delete;
+    // Writes the counts that changed since the list was last written.
+    ~AppGlobals();
+
     // Appends one report to the error list; the first report of a run starts the file
-    // afresh. Reports are separated by a line feed; none follows the last. A file that
-    // cannot be opened is skipped. Safe from any thread.
+    // afresh. Reports are separated by a line feed; none follows the last. A text longer
+    // than tesk::kMaxErrorTextBytes is cut (marked "..."). A file that cannot be opened is
+    // skipped. Safe from any thread.
     void WriteErrorList(const char* text);
+    // The report written before as text has happened count times in all: its line ends in
+    // " (<count> times)". The file is written anew when the count reaches 2 to 10, then 20,
+    // 30 ... 100, 200 ..., and when the record goes.
+    void CountErrorRecurrence(const char* text, unsigned count);
 
     // Content errors are shown in a box while set; the player can only switch it off.
     std::atomic<bool> errorPopups{true};
@@ -40,5 +59,18 @@ struct AppGlobals {
     boost::intrusive_ptr<Fendle::Widget> locationList;
 
 private:
+    struct ErrorLine {
+        std::string text;
+        unsigned count = 1;
+    };
+    // The list as written; each line's length with its count is reserved in the bound.
+    void RewriteErrorList();
+    static std::size_t LineBytes(const std::string& text);
+
     std::mutex mErrorListMutex;
+    std::vector<ErrorLine> mErrorLines;
+    std::unordered_map<std::string, std::size_t> mErrorLineAt;
+    std::size_t mErrorListBytes = 0;
+    bool mErrorListFull = false;
+    bool mCountsPending = false;
 };

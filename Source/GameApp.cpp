@@ -27,6 +27,7 @@
 #include "sqwrap/VM.h"
 #include "tesk/_ovek/AnimaControl.h"
 #include "tesk/_ovek/SGxVecGroup.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileOpenMe.h"
 #include "tesk/misc/AppPaths.h"
@@ -517,6 +518,8 @@ void GameApp::ReportScriptErrors()
         return;
     for (const nstd::string& text : Sqwrap::TakeScriptErrors())
         ReportError(text.c_str());
+    for (const Sqwrap::ScriptErrorCount& recurred : Sqwrap::TakeScriptErrorCounts())
+        mGlobals->CountErrorRecurrence(recurred.report.c_str(), recurred.count);
 }
 
 // With a location loading, the builder is stopped first; only another thread waits for
@@ -559,11 +562,13 @@ void GameApp::OnRenderInitFailed(int code)
 // declines to see more.
 void GameApp::ReportError(const char* text)
 {
-    mGlobals->WriteErrorList(text);
-    TESK_LOG << "Content error: " << text << '\n';
+    // Cut where it is kept, shown and written alike.
+    const std::string cut = tesk::CutErrorText(text != nullptr ? text : "");
+    mGlobals->WriteErrorList(cut.c_str());
+    TESK_LOG << "Content error: " << cut << '\n';
     if (!mGlobals->errorPopups.load())
         return;
-    const nstd::string message = nstd::string(text) + kErrorBoxQuestion;
+    const nstd::string message = nstd::string(cut.c_str()) + kErrorBoxQuestion;
     if (MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags) != tesk::kIdOk)
         mGlobals->errorPopups = false;
 }

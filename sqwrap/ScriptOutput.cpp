@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 
 namespace Sqwrap {
@@ -18,15 +20,48 @@ constexpr const char* kNotEnoughMemory = "not enough memory";
 
 // Distinct errors remembered; past this many, new ones are no longer reported.
 constexpr std::size_t kMaxDistinctErrors = 1000;
+// A script's error text is cut to this many bytes, so that the report with its prefix and
+// place still fits the error list's length.
+constexpr std::size_t kMaxScriptErrorText = tesk::kMaxErrorTextBytes / 2;
 
 VM::PrintCallback gPreviousPrint = nullptr;
+
+// One error told: the report queued for the host, and how often it has happened since.
+struct Told
+{
+    nstd::string report;
+    unsigned count = 1;
+    bool countTaken = true;
+};
 
 struct ErrorState
 {
     std::mutex mutex;
-    std::set<std::string> seen;
+    // By place (source and line), or by text for errors that have no place.
+    std::map<std::string, Told> told;
     std::vector<nstd::string> queue;
+    std::vector<std::string> recurred;
     bool defer = false;
+
+    // The error's entry when it is new (null when it was told before or no more are kept);
+    // a recurrence is counted.
+    Told* Tell(const std::string& key)
+    {
+        auto found = told.find(key);
+        if (found != told.end()) {
+            Told& entry = found->second;
+            if (entry.count < std::numeric_limits<unsigned>::max())
+                ++entry.count;
+            if (entry.countTaken && defer && !entry.report.empty()) {
+                entry.countTaken = false;
+                recurred.push_back(key);
+            }
+            return nullptr;
+        }
+        if (told.size() >= kMaxDistinctErrors)
+            return nullptr;
+        return &told[key];
+    }
 };
 
 ErrorState& Errors()
@@ -63,33 +98,35 @@ void ScriptErrorHook(const char* text)
     if (ScriptsCancelled())
         return;
     const nstd::string& where = ScriptErrorLocation();
-    std::string key = text;
+    // An error is told once per place in the script, whatever its text (a text that changes
+    // at every frame is still one error, counted); one without a place, once per text.
     // Memory runs out wherever the script happens to be: that is one error, told once.
-    if (std::strcmp(text, kNotEnoughMemory) != 0) {
-        key += '\n';
-        key += where.c_str();
-    }
+    const std::string cut = tesk::CutErrorText(text, kMaxScriptErrorText);
+    const bool outOfMemory = std::strcmp(text, kNotEnoughMemory) == 0;
+    const std::string key = outOfMemory || where.empty() ? cut : std::string("@") + where.c_str();
     ErrorState& errors = Errors();
     bool defer = false;
     {
         std::lock_guard lock(errors.mutex);
-        if (errors.seen.size() >= kMaxDistinctErrors || !errors.seen.insert(key).second)
+        Told* told = errors.Tell(key);
+        if (told == nullptr)
             return;
         defer = errors.defer;
         if (defer) {
             nstd::string report("Script Runtime Error: ");
-            report += text;
+            report += cut.c_str();
             // Texts that name their place themselves (argument errors) keep theirs.
-            if (!where.empty() && std::strstr(text, where.c_str()) == nullptr)
+            if (!where.empty() && std::strstr(cut.c_str(), where.c_str()) == nullptr)
                 report += nstd::string(" (") + where + ")";
+            told->report = report;
             errors.queue.push_back(report);
         }
     }
-    TESK_LOG << "[SCRIPT-ERR] : " << text << '\n';
+    TESK_LOG << "[SCRIPT-ERR] : " << cut << '\n';
     if (gPreviousPrint != nullptr)
-        gPreviousPrint(text);
+        gPreviousPrint(cut.c_str());
     if (!defer)
-        tesk::ShowReport("Script Runtime Error", text, false);
+        tesk::ShowReport("Script Runtime Error", cut.c_str(), false);
 }
 
 void ScriptCompileErrorHook(const char* source, int line, int column, const char* message)
@@ -100,9 +137,13 @@ void ScriptCompileErrorHook(const char* source, int line, int column, const char
     ScriptOutputHook(text);
     ErrorState& errors = Errors();
     std::lock_guard lock(errors.mutex);
-    if (!errors.defer || errors.seen.size() >= kMaxDistinctErrors || !errors.seen.insert(text).second)
+    if (!errors.defer)
         return;
-    errors.queue.push_back(nstd::string("Script Compile Error: ") + text);
+    Told* told = errors.Tell(text);
+    if (told == nullptr)
+        return;
+    told->report = nstd::string("Script Compile Error: ") + text;
+    errors.queue.push_back(told->report);
 }
 
 void DeferScriptErrors(bool defer)
@@ -119,11 +160,28 @@ std::vector<nstd::string> TakeScriptErrors()
     return taken;
 }
 
+std::vector<ScriptErrorCount> TakeScriptErrorCounts()
+{
+    ErrorState& errors = Errors();
+    std::lock_guard lock(errors.mutex);
+    std::vector<ScriptErrorCount> taken;
+    for (const std::string& key : errors.recurred) {
+        auto found = errors.told.find(key);
+        if (found == errors.told.end())
+            continue;
+        found->second.countTaken = true;
+        taken.push_back({found->second.report, found->second.count});
+    }
+    errors.recurred.clear();
+    return taken;
+}
+
 void ForgetScriptErrors()
 {
     std::lock_guard lock(Errors().mutex);
-    Errors().seen.clear();
+    Errors().told.clear();
     Errors().queue.clear();
+    Errors().recurred.clear();
 }
 
 } // namespace Sqwrap

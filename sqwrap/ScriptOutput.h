@@ -12,10 +12,13 @@ namespace Sqwrap {
 
 // Logs "[SCRIPT-OUT] : " and the text; nothing for no text.
 void ScriptOutputHook(const char* text);
-// Once per distinct error (its text and where it happened): logs "[SCRIPT-ERR] : " and the
-// text, then shows it in the "Script Runtime Error" box, or queues it for TakeScriptErrors
-// when errors are deferred. An error that repeats (every frame, say) is reported once.
-// Errors of cancelled scripts are not reported.
+// Once per place in a script (its source and line; per text for an error without a place,
+// and "not enough memory" once wherever it happens): logs "[SCRIPT-ERR] : " and the text,
+// then shows it in the "Script Runtime Error" box, or queues it for TakeScriptErrors when
+// errors are deferred. An error that recurs there (every frame, say, with another text each
+// time) is reported once and counted (TakeScriptErrorCounts). A text is cut to 1024 bytes,
+// marked "..."; at most 1000 distinct errors are kept. Errors of cancelled scripts are not
+// reported.
 void ScriptErrorHook(const char* text);
 // A script that does not compile: logged as output ("[SCRIPT-OUT] : <source> line = (<n>)
 // column = (<m>) : error <message>"), and, when errors are deferred, queued once for
@@ -32,6 +35,15 @@ void DeferScriptErrors(bool defer);
 // The errors queued since the last call, each "Script Runtime Error: " with its text and
 // where it happened, or "Script Compile Error: " with the compiler's line; any thread.
 std::vector<nstd::string> TakeScriptErrors();
+// An error told before has recurred: its report as TakeScriptErrors gave it, and how often it
+// has happened in all.
+struct ScriptErrorCount
+{
+    nstd::string report;
+    unsigned count = 0;
+};
+// The errors queued before whose count has grown since the last call; any thread.
+std::vector<ScriptErrorCount> TakeScriptErrorCounts();
 // Forgets which errors were reported (tests).
 void ForgetScriptErrors();
 

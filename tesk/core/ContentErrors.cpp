@@ -25,3 +25,21 @@ void ReportContentError(const char* text)
 }
 
 } // namespace tesk
+
+namespace tesk {
+
+std::string CutErrorText(std::string_view text, std::size_t max)
+{
+    static constexpr std::string_view kCutMark = "...";
+    if (text.size() <= max)
+        return std::string(text);
+    std::size_t keep = max > kCutMark.size() ? max - kCutMark.size() : 0;
+    // Back to the start of a sequence: continuation bytes are 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    std::string cut(text.substr(0, keep));
+    cut += kCutMark;
+    return cut;
+}
+
+} // namespace tesk

@@ -3,6 +3,10 @@
 // list and box as the errors the game finds. Without a hook they go to the log.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace tesk {
 
 using ContentErrorHook = void (*)(const char* text);
@@ -10,5 +14,11 @@ using ContentErrorHook = void (*)(const char* text);
 ContentErrorHook SetContentErrorHook(ContentErrorHook hook);
 // Any thread.
 void ReportContentError(const char* text);
+
+// The longest error text that is kept, shown and written whole; content and scripts make
+// texts of any length.
+inline constexpr std::size_t kMaxErrorTextBytes = 2048;
+// The text, or its first bytes up to max (never inside a UTF-8 sequence) followed by "...".
+std::string CutErrorText(std::string_view text, std::size_t max = kMaxErrorTextBytes);
 
 } // namespace tesk

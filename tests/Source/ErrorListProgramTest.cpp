@@ -1,5 +1,7 @@
 // Content errors in the real program, played headless: a stray "<" in a scene laid over the
-// sample as a loose file reaches the error list once, with its place.
+// sample as a loose file, and level scripts that fail at every frame with a new text each
+// time (a huge one, or one that counts). Each reaches the error list once, with its place; the
+// list stays small and the game plays on.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,70 @@ TEST(ErrorListProgramTest, AStrayAngleBracketInASceneReachesTheErrorListWithItsP
     EXPECT_EQ(Count(errors, "title.xml"), 1u) << errors;
     EXPECT_NE(errors.find("pxs\\title\\title.xml, line 11, column 5: a '<' that opens no element"), std::string::npos)
         << errors;
+}
+
+// The Lamp Room from the console, its level script replaced; one thing of its find list is
+// clicked while the script fails, and the room is captured a while later.
+const std::string kLampRoomWithItsScript = std::string(programtest::kTitleAndIntroSkipped) +
+                                           "10000 text Ida\n10100 key 13\n"
+                                           "10600 cm cm:app.devmode\n"
+                                           "11000 cm cm:location.start 2\n"
+                                           "16500 wait Flow: in-game board of lamp_room\n"
+                                           "17000 cm cm:level.jump 2\n"
+                                           "22000 click 296 500\n"
+                                           "30000 capture lamp.png\n"
+                                           "31000 close\n";
+
+// The room played with a script that fails at every frame: one report in the error list,
+// counted, a small list and log, and the room drawn on with its find list out.
+void ExpectOneCountedReportAndTheRoomPlaysOn(SampleRun& run, const std::string& report)
+{
+    ASSERT_TRUE(run.Play(kLampRoomWithItsScript)) << run.LastLog().substr(0, 20000);
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: "), 1u) << errors.substr(0, 4000);
+    EXPECT_EQ(errors.rfind(report, 0), 0u) << errors.substr(0, 4000);
+    const size_t times = errors.rfind(" times)");
+    ASSERT_NE(times, std::string::npos) << errors.substr(0, 4000);
+    const size_t count = std::stoul(errors.substr(errors.rfind('(', times) + 1));
+    EXPECT_GT(count, 100u) << "about one a frame";
+    EXPECT_LT(errors.size(), size_t(8192));
+    EXPECT_LT(run.Log().size(), size_t(4) << 20);
+    EXPECT_EQ(Count(run.Log(), "[SCRIPT-ERR] : "), 1u);
+    const uint32_t parchment = programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650);
+    EXPECT_GT(parchment >> 16, 0xD0u) << std::hex << parchment;
+}
+
+TEST(ErrorListProgramTest, AScriptThrowingAHugeNewTextEveryFrameIsToldOnceAndCut)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("huge"));
+    // A new 4 MB text at every frame.
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  big = null; n = 0;\n"
+                  "  constructor(board) { big = \"x\"; for (local i = 0; i < 22; ++i) big += big; }\n"
+                  "  function onUpdate(dt) { ++n; throw big + n; }\n"
+                  "}\n"}});
+    ExpectOneCountedReportAndTheRoomPlaysOn(run, "Script Runtime Error: xxxx");
+    const std::string errors = run.ErrorList();
+    const size_t cut = errors.find("x... (");
+    ASSERT_NE(cut, std::string::npos) << errors.substr(errors.size() > 200 ? errors.size() - 200 : 0);
+    EXPECT_NE(errors.find("LampRoom.nut line 4) (", cut), std::string::npos) << errors.substr(cut);
+}
+
+TEST(ErrorListProgramTest, AScriptErrorWhoseTextChangesEveryFrameIsToldOnceWithItsCount)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("counting"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  n = 0;\n"
+                  "  constructor(board) {}\n"
+                  "  function onUpdate(dt) { ++n; throw \"frame \" + n; }\n"
+                  "}\n"}});
+    ExpectOneCountedReportAndTheRoomPlaysOn(run, "Script Runtime Error: frame 1 (");
 }
 
 } // namespace

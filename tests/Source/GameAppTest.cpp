@@ -13,6 +13,7 @@
 #include "sound/RecordingDevice.h"
 #include "sound/SoundTestSupport.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Vfs.h"
 
@@ -56,6 +57,34 @@ TEST_F(GameAppTest, ErrorListHoldsOneReportALineAndStartsAfreshEachRun)
         nextRun.WriteErrorList("again");
     }
     EXPECT_EQ(ErrorList(), "again");
+}
+
+// Texts of any length and any number of reports: each line is cut (marked "..."), the list
+// stops at its bound with a last line saying so, and a recurring error's line shows its count.
+TEST_F(GameAppTest, ErrorListIsBoundedAndShowsHowOftenAnErrorRecurred)
+{
+    {
+        AppGlobals run;
+        run.WriteErrorList(("long " + std::string(4 << 20, 'x')).c_str());
+        run.WriteErrorList("recurring");
+        for (unsigned count = 2; count <= 12; ++count)
+            run.CountErrorRecurrence("recurring", count);
+        const std::string list = ErrorList();
+        EXPECT_EQ(list.size(), tesk::kMaxErrorTextBytes + std::string("\nrecurring (10 times)").size());
+        EXPECT_EQ(list.substr(tesk::kMaxErrorTextBytes - 4, 4), "x...");
+        EXPECT_EQ(list.substr(tesk::kMaxErrorTextBytes), "\nrecurring (10 times)") << "the file follows 2..10, 20, ...";
+    }
+    EXPECT_EQ(ErrorList().substr(tesk::kMaxErrorTextBytes), "\nrecurring (12 times)") << "and the last count at the end";
+    {
+        AppGlobals run;
+        const std::string text(1000, 'e');
+        for (int i = 0; i < 3000; ++i)
+            run.WriteErrorList((std::to_string(i) + text).c_str());
+    }
+    const std::string list = ErrorList();
+    EXPECT_LE(list.size(), AppGlobals::kMaxErrorListBytes);
+    EXPECT_GT(list.size(), AppGlobals::kMaxErrorListBytes * 9 / 10);
+    EXPECT_EQ(list.substr(list.rfind('\n') + 1), "... (the error list is full: later errors are in the log only)");
 }
 
 TEST_F(GameAppTest, DecliningTheBoxSilencesLaterBoxesButNotTheFile)

@@ -14,6 +14,7 @@
 #include "sqwrap/Function.h"
 #include "sqwrap/ScriptOutput.h"
 #include "sqwrap/VM.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
 #include "sqwrap/ScriptSandbox.h"
@@ -177,6 +178,40 @@ TEST_F(ScriptHostTest, EachDistinctRuntimeErrorIsReportedOnce)
     EXPECT_TRUE(Sqwrap::TakeScriptErrors().empty());
 }
 
+// An error whose text changes at every frame is told once per place, with a count, and a
+// text of any length is cut where it is kept and queued.
+TEST_F(ScriptHostTest, AnErrorIsToldOncePerPlaceAndCountedWhateverItsText)
+{
+    Run("::frame <- 0;\n"
+        "function update() { ++::frame; if (::frame % 2) throw \"frame \" + ::frame;\n"
+        "  local big = \"x\"; for (local i = 0; i < 20; ++i) big += big; throw big + ::frame; }");
+    Sqwrap::DeferScriptErrors(true);
+    for (int frame = 0; frame < 6; ++frame)
+        Run("update();");
+    std::vector<nstd::string> queued = Sqwrap::TakeScriptErrors();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(std::string(queued[0].c_str()), "Script Runtime Error: frame 1 (host.nut line 2)");
+    const std::string big = queued[1].c_str();
+    EXPECT_LE(big.size(), tesk::kMaxErrorTextBytes) << "a 1 MB text is cut";
+    EXPECT_EQ(big.rfind("Script Runtime Error: xxxx", 0), 0u);
+    EXPECT_NE(big.find("x... (host.nut line 3)"), std::string::npos) << big.substr(big.size() - 40);
+    std::vector<Sqwrap::ScriptErrorCount> counts = Sqwrap::TakeScriptErrorCounts();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].report, queued[0]);
+    EXPECT_EQ(counts[0].count, 3u);
+    EXPECT_EQ(counts[1].count, 3u);
+    EXPECT_TRUE(Sqwrap::TakeScriptErrorCounts().empty()) << "nothing recurred since";
+    Run("update();");
+    Sqwrap::DeferScriptErrors(false);
+    EXPECT_TRUE(Sqwrap::TakeScriptErrors().empty());
+    counts = Sqwrap::TakeScriptErrorCounts();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].count, 4u);
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("[SCRIPT-ERR] : frame 3"), std::string::npos) << "told once";
+    EXPECT_TRUE(gBoxes.empty());
+}
+
 // A script that takes more memory than its machine's bound gets a script error, told once
 // wherever it happens to run out, and the machine goes on.
 TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundIsToldOnceAndTheMachineGoesOn)
@@ -262,6 +297,7 @@ TEST_F(ScriptHostTest, ArgumentsThatDoNotFitNameTheMethodTheTypesAndTheLine)
     };
     for (const Case& c : cases) {
         gBoxes.clear();
+        Sqwrap::ForgetScriptErrors();  // each case fails at the same place, which is told once
         Run(std::string("local r = VFS.Reader();\n") + c.call + ";");
         ASSERT_EQ(gBoxes.size(), 1u) << c.call;
         EXPECT_NE(gBoxes[0].text.find(c.error), std::string::npos) << gBoxes[0].text;
@@ -296,6 +332,7 @@ TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
     // Deep recursion is the language's own error (under the usual budget, which lets the
     // script reach the stack's limit before it runs out).
     mVM.SetCallBudget(Sqwrap::VM::kCallBudget);
+    Sqwrap::ForgetScriptErrors();  // the same place as the loop above
     Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
     ASSERT_EQ(gBoxes.size(), 2u);
     EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos);
@@ -308,6 +345,7 @@ TEST_F(ScriptHostTest, MsgBoxTakesExactlyTwoStrings)
     EXPECT_EQ(gBoxes[0].caption, "Title");
     for (const char* call : {"MsgBox(\"Title\");", "MsgBox(\"Title\", 5);"}) {
         gBoxes.clear();
+        Sqwrap::ForgetScriptErrors();  // both fail at the same place, which is told once
         Run(call);
         ASSERT_EQ(gBoxes.size(), 1u) << call;
         EXPECT_EQ(gBoxes[0].caption, "Script Runtime Error") << call;
