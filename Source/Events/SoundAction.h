@@ -11,5 +11,6 @@ struct SoundAction : gamelib::SoundParams {
     SoundAction() : gamelib::SoundParams(nstd::string()) {}
 
     bool taken = false;                  // continued by a hand-over; not started again
+    bool optional = false;               // an object kind's default: absent from the content, it is left out unreported
     ObjectSoundPlayer* owner = nullptr;  // the player remembering it during a hand-over
 };

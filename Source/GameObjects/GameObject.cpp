@@ -92,6 +92,7 @@ void GameObject::AddDefaultSound(const char* blockName, const char* path, bool c
         sound.mPath = path;
         sound.mState = 1;
         sound.mUseCursorPan = cursorPan;
+        sound.optional = true;
     }
 }
 

@@ -2,7 +2,9 @@
 #include "GameObjects/ObjectSoundPlayer.h"
 
 #include "Events/GameHost.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/sound/Sound.h"
 
 #include <strings.h>
@@ -40,6 +42,12 @@ ObjectSoundPlayer::~ObjectSoundPlayer()
 void ObjectSoundPlayer::Register(const SoundAction& sound)
 {
     if (sound.mPath.empty() || mSounds.count(sound.mPath.c_str()) != 0)
+        return;
+    // A default that the content does not provide stays silent without a report; a sound the
+    // content names and lacks is a content error (told when it is loaded).
+    constexpr uint32_t kContentOpenFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+    if (sound.optional && !tesk::vfs::Resolve((sound.mPath + ".ogg").c_str(), kContentOpenFlags) &&
+        !tesk::vfs::Resolve((sound.mPath + ".wav").c_str(), kContentOpenFlags))
         return;
     if (tesk::sound::SoundRef found = tesk::sound::Sound::Get(sound.mPath, tesk::sound::kEffect))
         mSounds[sound.mPath.c_str()] = found;

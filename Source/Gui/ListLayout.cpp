@@ -1,6 +1,7 @@
 // A developer list's widget from its GUI resource.
 #include "Gui/ListLayout.h"
 
+#include "Events/ContentError.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "sqwrap/GuiGroupFactory.h"
 #include "tesk/_ovek/GuiRes.h"
@@ -22,10 +23,15 @@ boost::intrusive_ptr<Fendle::Widget> CreateListLayout(const char* resourceId, Fe
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     Ovek::Gui::Proto* proto =
         resources != nullptr ? Ovek::Gui::FindResource(resources->FindRes(resourceId, Ovek::Gui::Res::Kind())) : nullptr;
-    if (proto == nullptr)
+    if (proto == nullptr) {
+        ReportContentError(nstd::string("List layout ") + resourceId +
+                           ": no such Gui.Widget entry in the resource manifest, or it did not load");
         return widget;
+    }
     widget = Ovek::Gui::Proto::CreateWidget(*proto);
     if (widget)
         list = dynamic_cast<Fendle::ListWidget*>(widget->FindWidget(kListControl));
+    if (list == nullptr)
+        ReportContentError(nstd::string("List layout ") + resourceId + ": no List widget with idx 0 in it");
     return widget;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tesk/_fendle/PakInterface.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/MP.h"
@@ -92,12 +93,20 @@ void BassSound::LoadSample()
         return;
     std::vector<uint8_t> bytes;
     bool found = false;
-    bool read = ReadWholeFile(GetName() + ".ogg", bytes, found);
-    if (!found)
-        read = ReadWholeFile(GetName() + ".wav", bytes, found);
+    nstd::string file = GetName() + ".ogg";
+    bool read = ReadWholeFile(file, bytes, found);
+    if (!found) {
+        file = GetName() + ".wav";
+        read = ReadWholeFile(file, bytes, found);
+    }
     const uint32_t sample = read ? BassLoader::SampleLoad(bytes.data(), uint32_t(bytes.size()), kMaxPlays) : 0;
     if (sample == 0) {
-        mLoadFailed.store(true);
+        // Told once, by the thread that found it; the sound stays silent.
+        if (!mLoadFailed.exchange(true)) {
+            const nstd::string text = found ? "Failed to load sound: " + file
+                                            : "Sound not found: " + GetName() + " (.ogg or .wav)";
+            tesk::ReportContentError(text.c_str());
+        }
         return;
     }
     uint32_t expected = 0;

@@ -4,6 +4,7 @@
 
 #include <minizip/zip.h>
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 
 #include "tesk/sound/BassLoader.h"
@@ -79,16 +80,28 @@ TEST_F(DeviceBassTest, EffectsPlayByNameAtTheirInstanceValues)
     EXPECT_EQ(AudioMixer::Instance().ChannelCount(), 0u);
 }
 
-TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilent)
+std::vector<std::string> gContentErrors;
+
+// Damaged or missing, an effect stays silent and is a content error naming its file, told once.
+TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilentAndAreToldOnce)
 {
     WriteFile(Dirs() / "sounds/bad.wav", Wav(Level(0.5, 0.2)).substr(0, 50));
     WriteFile(Dirs() / "sounds/noise.ogg", "OggS" + std::string(300, '\x05'));
     StartBass();
-    for (const char* name : {"sounds/bad", "sounds/noise", "sounds/absent"}) {
-        SoundRef sound = Sound::Get(name, tesk::sound::kEffect);
-        EXPECT_EQ(sound->Play(false), nullptr) << name;
-        EXPECT_TRUE(static_cast<tesk::sound::BassSound*>(sound.get())->LoadFailed()) << name;
+    gContentErrors.clear();
+    const tesk::ContentErrorHook previous =
+        tesk::SetContentErrorHook([](const char* text) { gContentErrors.emplace_back(text); });
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : {"sounds/bad", "sounds/noise", "sounds/absent"}) {
+            SoundRef sound = Sound::Get(name, tesk::sound::kEffect);
+            EXPECT_EQ(sound->Play(false), nullptr) << name;
+            EXPECT_TRUE(static_cast<tesk::sound::BassSound*>(sound.get())->LoadFailed()) << name;
+        }
     }
+    tesk::SetContentErrorHook(previous);
+    EXPECT_EQ(gContentErrors,
+              (std::vector<std::string>{"Failed to load sound: sounds\\bad.wav", "Failed to load sound: sounds\\noise.ogg",
+                                        "Sound not found: sounds\\absent (.ogg or .wav)"}));
     EXPECT_EQ(Music::Get("music/absent"), nullptr);
 }
 

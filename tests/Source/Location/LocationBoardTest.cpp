@@ -17,6 +17,7 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "GAME/LocationLoadProgress.h"
+#include "Source/GameObjects/ObjectTestSupport.h"
 #include "LocationTestSupport.h"
 #include "Profile/LocationState.h"
 #include "Profile/ProfileManager.h"
@@ -432,6 +433,44 @@ TEST_F(LocationBoardTest, TheLevelsListNumbersLevelsThenPopupsAndASecondShowingH
     manager.RemoveWidget(board.get());
     board.reset();
     EXPECT_FALSE(LocationBoard::levelsListShown) << "the list leaves with its location";
+}
+
+// A levels list whose layout the manifest lacks, or whose layout has no list, is a content
+// error naming the entry; the list is then not shown.
+TEST_F(LocationBoardTest, AMissingLevelsListLayoutIsAContentErrorNamingItsEntry)
+{
+    Put("properties/resources.xml", "<ResourceManifest><Resources id=\"Dev\">"
+                                    "<Gui.Widget id=\"GUI_OTHER\" path=\"guis/levels\"/>"
+                                    "</Resources></ResourceManifest>");
+    Put("guis/levels.xml", "<Widget><Widget type=\"Group\" idx=\"1\" size=\"200 200\"/></Widget>");
+    Fendle::ResourceManager resources;
+    Fendle::ResourceManager::ParseContext parse;
+    ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
+    Fendle::ResourceManager::LoadContext load;
+    ASSERT_TRUE(resources.LoadGroup("Dev", load)) << load.error;
+    Fendle::WidgetManager manager;
+    LocationBoardPtr board = Build();
+    manager.AddWidget(board.get());
+    objtest::ErrorWatch watch;
+    board->ShowLevelsList(true);
+    EXPECT_EQ(board->GetLevelsList(), nullptr);
+    EXPECT_FALSE(LocationBoard::levelsListShown);
+    ASSERT_EQ(objtest::Errors().size(), 1u);
+    EXPECT_NE(objtest::Errors()[0].find("GUI_LEVELS_LIST"), std::string::npos) << objtest::Errors()[0];
+
+    // Its layout without a list control: shown empty, and told.
+    Put("properties/lists.xml", "<ResourceManifest><Resources id=\"Lists\">"
+                                "<Gui.Widget id=\"GUI_LEVELS_LIST\" path=\"guis/levels\"/>"
+                                "</Resources></ResourceManifest>");
+    ASSERT_TRUE(resources.LoadManifest(tesk::vfs::Path("properties/lists.xml"), parse)) << parse.error;
+    ASSERT_TRUE(resources.LoadGroup("Lists", load)) << load.error;
+    objtest::Errors().clear();
+    board->ShowLevelsList(true);
+    ASSERT_EQ(objtest::Errors().size(), 1u);
+    EXPECT_NE(objtest::Errors()[0].find("GUI_LEVELS_LIST: no List widget"), std::string::npos)
+        << objtest::Errors()[0];
+    board->ShowLevelsList(true);
+    manager.RemoveWidget(board.get());
 }
 
 // A jump between two dark levels: the level left keeps its lens while the transition shows
