@@ -72,9 +72,9 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager->LoadManifest(tesk::vfs::Path("properties/resources.xml"), parse)) << parse.error;
     EXPECT_EQ(manager->GetGroupSize("Init"), 9);
-    EXPECT_EQ(manager->GetGroupSize("Cursors"), 7);
-    EXPECT_EQ(manager->GetGroupSize("Cursors-Std"), 10);
-    EXPECT_EQ(manager->GetGroupSize("Cursors-Big"), 10);
+    EXPECT_EQ(manager->GetGroupSize("Cursors"), 8);
+    EXPECT_EQ(manager->GetGroupSize("Cursors-Std"), 12);
+    EXPECT_EQ(manager->GetGroupSize("Cursors-Big"), 12);
     const int gameSize = manager->GetGroupSize("Game");
     EXPECT_GT(gameSize, 30);
 
@@ -93,7 +93,7 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     // The big cursor set, chosen: its weak ids are linked, then it loads.
     EXPECT_FALSE(manager->FindRes("IMAGE_CURSOR_POINTER", ResourceManager::kAny));
     manager->FindGroup("Cursors-Big")->LinkIds();
-    EXPECT_EQ(Steps("Cursors-Big", context), 10) << context.error;
+    EXPECT_EQ(Steps("Cursors-Big", context), 12) << context.error;
     boost::intrusive_ptr<Fendle::Image> pointer = manager->GetImageIfLoaded("IMAGE_CURSOR_POINTER");
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->GetCols(), 4);
@@ -117,8 +117,9 @@ TEST_F(SampleManifestTest, EveryKindLoadsGroupByGroupWithProgress)
     EXPECT_TRUE(manager->FindRes("GUI_LOGBOOK", PrototypeStandIn::sKind)->mLoaded);
     EXPECT_FALSE(manager->get("SOUND_CHIME").empty());
 
-    EXPECT_EQ(Steps("Cursors", context), 7) << context.error;
+    EXPECT_EQ(Steps("Cursors", context), 8) << context.error;
     EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_CONTAINER", CursorRes::Kind())), nullptr);
+    EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_JUMP_DOWN", CursorRes::Kind())), nullptr);
     EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_JUMP_ISPY", CursorRes::Kind())), nullptr);
     EXPECT_NE(CursorRes::CursorOf(manager->FindRes("CURSOR_DIARY_OBJ_OVER", CursorRes::Kind())), nullptr);
     manager->ReleaseGroup("");
