@@ -10,6 +10,7 @@
 #include "LocationLoadingScreen.h"
 #include "Gui/GuiWidget.h"
 #include "Profile/ProfileManager.h"
+#include "tesk/_fendle/ModalFlags.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/FileOpenMe.h"
 #include "tesk/core/FileSystem.h"
@@ -79,7 +80,9 @@ void PlayMainMenu(MainScreen& screen)
     manager.AddWidget(&screen);
     for (int i = 0; i < 3; ++i)
         manager.UpdateFrameF(60.0f);
-    // The first frame drawn after the fade-in enables the screen; nothing is drawn here.
+    // The first frame drawn after the fade-in gives the screen and its buttons the mouse;
+    // nothing is drawn here, so that is done as the frame does it.
+    screen.mFlagsRemove &= ~Fendle::kWidgetMouse;
     screen.Fendle::Widget::SetDisabled(false);
     const auto buttons = screen.Buttons();
     for (const auto& button : buttons) {
