@@ -96,11 +96,11 @@ TEST(ErrorListProgramTest, AScriptThrowingAHugeNewTextEveryFrameIsToldOnceAndCut
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(RunFolder("huge"));
-    // A new 4 MB text at every frame.
+    // A new 1 MB text at every frame: five hundred times what a report keeps.
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  big = null; n = 0;\n"
-                  "  constructor(board) { big = \"x\"; for (local i = 0; i < 22; ++i) big += big; }\n"
+                  "  constructor(board) { big = \"x\"; for (local i = 0; i < 20; ++i) big += big; }\n"
                   "  function onUpdate(dt) { ++n; throw big + n; }\n"
                   "}\n"}});
     ExpectOneCountedReportAndTheRoomPlaysOn(run, "Script Runtime Error: xxxx");

@@ -81,12 +81,13 @@ TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlays
 }
 
 // A blob's bytes count: 16 MB more at every frame (for 40 frames at most, so that a bound that
-// misses them cannot take the machine's memory), past the bound within a second.
+// misses them cannot take the machine's memory), past a bound of 32 MB within a few frames.
 TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(RunFolder("script-blobs"));
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null;\n"
@@ -130,13 +131,14 @@ TEST(ScriptLimitsProgramTest, WhatScriptObjectsHoldCountsAgainstTheMemoryBound)
 }
 
 // The room's update is one of the scripts' native functions, which the game calls itself:
-// with the bound reached in the room's constructor, the table it makes does not fit. The game
-// is told once and plays on.
+// with the bound (32 MB here) reached in the room's constructor, the table it makes does not
+// fit. The game is told once and plays on.
 TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoomPlaysOn)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(RunFolder("script-native"));
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null;\n"
