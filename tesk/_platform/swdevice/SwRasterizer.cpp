@@ -58,7 +58,7 @@ uint32_t MaskBits(uint32_t writeMask)
 
 uint32_t AddPacked(uint32_t x, uint32_t y)
 {
-    auto add = [](uint32_t p, uint32_t q) { return std::min<uint32_t>(255, p + q); };
+    auto add = [](uint32_t p, uint32_t q) { return Min255(p + q); };
     return Pack(add(x >> 24, y >> 24), add(Channel(x, 16), Channel(y, 16)),
                 add(Channel(x, 8), Channel(y, 8)), add(x & 0xFF, y & 0xFF));
 }
@@ -69,7 +69,7 @@ int32_t Address(int32_t i, int32_t size, uint32_t mode)
         i %= size;
         return i < 0 ? i + size : i;
     }
-    return std::clamp(i, 0, size - 1);
+    return ClampInt(i, 0, size - 1);
 }
 
 // s, t in 16.16 texels.
@@ -112,7 +112,7 @@ uint32_t Operate(uint32_t op, uint32_t a1, uint32_t a2, uint32_t factor)
     case kTopModulate: return ModulatePixel(a1, a2);
     case kTopAdd: return AddPacked(a1, a2);
     case kTopLerpFactor: {
-        auto lerp = [](uint32_t f, uint32_t p, uint32_t q) { return std::min<uint32_t>(255, Mul255(f, p) + Mul255(255 - f, q)); };
+        auto lerp = [](uint32_t f, uint32_t p, uint32_t q) { return Min255(Mul255(f, p) + Mul255(255 - f, q)); };
         return Pack(lerp(factor >> 24, a1 >> 24, a2 >> 24), lerp(Channel(factor, 16), Channel(a1, 16), Channel(a2, 16)),
                     lerp(Channel(factor, 8), Channel(a1, 8), Channel(a2, 8)), lerp(factor & 0xFF, a1 & 0xFF, a2 & 0xFF));
     }
@@ -162,7 +162,7 @@ uint32_t BlendGeneric(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBl
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         uint32_t v = Channel(s, shift) * Factor(srcBlend, s, d, shift) + Channel(d, shift) * Factor(destBlend, s, d, shift);
-        out |= std::min<uint32_t>(255, Div255(v)) << shift;
+        out |= Min255(Div255(v)) << shift;
     }
     return out;
 }
@@ -216,7 +216,7 @@ struct Walker
     }
     uint32_t Color() const
     {
-        auto c = [](int32_t x) { return uint32_t(std::clamp((x + 0x8000) >> 16, 0, 255)); };
+        auto c = [](int32_t x) { return uint32_t(ClampInt((x + 0x8000) >> 16, 0, 255)); };
         return Pack(c(v[kA]), c(v[kR]), c(v[kG]), c(v[kB]));
     }
     void Step()
@@ -248,7 +248,7 @@ const uint32_t* SampleSpan(const SwStage& st, Walker& w, int n, uint32_t* out, c
         return out;
     }
     for (int i = 0; i < n; ++i, s += ds, t += dt) {
-        const int32_t x = std::clamp(s >> 16, 0, width - 1), y = std::clamp(t >> 16, 0, height - 1);
+        const int32_t x = ClampInt(s >> 16, 0, width - 1), y = ClampInt(t >> 16, 0, height - 1);
         out[i] = st.texels[size_t(y) * size_t(width) + size_t(x)];
     }
     return out;
@@ -896,7 +896,7 @@ void PlotLinePixel(const SwLine& line, const SwDrawState& st, float t, int32_t i
     const Vertex &p = line.v[0], &q = line.v[1];
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
     auto chan = [&](int shift) {
-        return uint32_t(std::clamp(int(std::floor(mix(float(Channel(p.color, shift)), float(Channel(q.color, shift))) + 0.5f)), 0, 255));
+        return uint32_t(ClampInt(int(std::floor(mix(float(Channel(p.color, shift)), float(Channel(q.color, shift))) + 0.5f)), 0, 255));
     };
     const uint32_t diffuse = Pack(chan(24), chan(16), chan(8), chan(0));
     int32_t coords[4];
@@ -936,9 +936,21 @@ void RasterLine(const SwLine& line, const SwDrawState& st, uint32_t* target, int
 void RasterClear(const SwCommand& cmd, uint32_t* target, int32_t pitch, int32_t rowBegin, int32_t rowEnd)
 {
     const int32_t y0 = std::max(cmd.rect.y, rowBegin), y1 = std::min(cmd.rect.y + cmd.rect.height, rowEnd);
+    const int32_t width = cmd.rect.width;
+    // Four pixels a store: where every store is checked (the sanitizer builds), the clear
+    // costs a quarter of the checks that a store a pixel did.
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int32_t(cmd.color));
+#endif
     for (int32_t j = y0; j < y1; ++j) {
         uint32_t* row = target + size_t(j) * size_t(pitch) + size_t(cmd.rect.x);
-        std::fill(row, row + cmd.rect.width, cmd.color);
+        int32_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= width; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+#endif
+        for (; i < width; ++i)
+            row[i] = cmd.color;
     }
 }
 

@@ -217,8 +217,8 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
     // (clamped) and weight.
     const int32_t row = int32_t(at) >> 16;
     const bool alongRow = adt == 0 && bdt == 0 && at == bt && width >= 8;
-    const uint32_t* row0 = texels + size_t(std::clamp(row, 0, height - 1)) * size_t(width);
-    const uint32_t* row1 = texels + size_t(std::clamp(row, -1, height - 2) + 1) * size_t(width);
+    const uint32_t* row0 = texels + size_t(ClampInt(row, 0, height - 1)) * size_t(width);
+    const uint32_t* row1 = texels + size_t(ClampInt(row, -1, height - 2) + 1) * size_t(width);
     const __m256i rowWeight = _mm256_set1_epi16(short(((at >> 8) & 0xFF) << 7));
     const __m256i zero = _mm256_setzero_si256();
     // A last block of fewer than eight pixels is sampled whole into tail (its extra positions
@@ -246,7 +246,7 @@ void Bilinear(uint32_t* dst, int n, const uint32_t* texels, int32_t width, int32
                 last = std::max({last, xAt(split - 1), xAt(split)});
             }
             // The eight texels from `start` hold every corner, clamped, of the block.
-            const int32_t lo = std::clamp(first, 0, width - 1), hi = std::clamp(last + 1, 0, width - 1);
+            const int32_t lo = ClampInt(first, 0, width - 1), hi = ClampInt(last + 1, 0, width - 1);
             const int32_t start = std::min(lo, width - 8);
             if (hi - start <= 7) {
                 const __m256i run0 = Load(row0 + start), run1 = Load(row1 + start), from = _mm256_set1_epi32(start);

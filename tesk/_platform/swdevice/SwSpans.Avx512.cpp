@@ -264,8 +264,8 @@ void BilinearAlongRow(int n, const uint32_t* texels, int32_t width, int32_t heig
     auto xAt = [&](int k) { return int32_t(k < split ? as + uint32_t(k) * ads : bs + uint32_t(k) * bds) >> 16; };
     // Every sample has the same vertical position: the same two rows (clamped) and weight.
     const int32_t row = int32_t(at) >> 16;
-    const uint32_t* row0 = texels + size_t(std::clamp(row, 0, height - 1)) * size_t(width);
-    const uint32_t* row1 = texels + size_t(std::clamp(row, -1, height - 2) + 1) * size_t(width);
+    const uint32_t* row0 = texels + size_t(ClampInt(row, 0, height - 1)) * size_t(width);
+    const uint32_t* row1 = texels + size_t(ClampInt(row, -1, height - 2) + 1) * size_t(width);
     const __m512i rowWeight = _mm512_set1_epi16(short(((at >> 8) & 0xFF) << 7));
     for (int i = 0; i < n; i += 16, sa = _mm512_add_epi32(sa, saStep), sb = _mm512_add_epi32(sb, sbStep)) {
         const int count = std::min(16, n - i);
@@ -276,7 +276,7 @@ void BilinearAlongRow(int n, const uint32_t* texels, int32_t width, int32_t heig
             first = std::min({first, xAt(split - 1), xAt(split)});
             last = std::max({last, xAt(split - 1), xAt(split)});
         }
-        const int32_t lo = std::clamp(first, 0, width - 1), hi = std::clamp(last + 1, 0, width - 1);
+        const int32_t lo = ClampInt(first, 0, width - 1), hi = ClampInt(last + 1, 0, width - 1);
         const int32_t start = std::min(lo, width - 16);
         if (hi - start > 31) {
             // Too wide a step for two loads: this block alone through the AVX2 sampler.

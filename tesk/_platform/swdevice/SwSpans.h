@@ -8,6 +8,13 @@
 
 namespace tesk::gfx {
 
+// Clamps for per-pixel code, their arguments taken by value: std::clamp and std::min take
+// references, and where the compiler leaves them out of line (the sanitizer builds, at -O1)
+// each pixel paid for a call and for its arguments' checked stack slots, most of a played
+// frame's time there. Optimized builds make the same code of both.
+constexpr int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+constexpr uint32_t Min255(uint32_t v) { return v < 255u ? v : 255u; }
+
 // A run of texel positions: (s, t) in 16.16 texels at its first pixel, (ds, dt) from one pixel
 // to the next.
 struct TexelRun
