@@ -12,15 +12,8 @@
 
 namespace {
 
+using programtest::Count;
 using programtest::SampleRun;
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 programtest::fs::path RunFolder(const char* name)
 {

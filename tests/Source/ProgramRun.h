@@ -45,6 +45,15 @@ inline uint32_t CapturedPixel(const fs::path& path, int x, int y)
     return goldentest::CapturedPicture(path).At(x, y);
 }
 
+// How often `what` stands in `text` (a log, an error list), overlapping ones counted.
+inline size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // Every step is in the log from `at` on, in this order; where the last step found begins.
 inline size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps, size_t at = 0)
 {

@@ -21,15 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using programtest::Count;
 using programtest::ReadFile;
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 
 // The title and the intro skipped; the main menu is up by 9 s.
 constexpr const char* kToTheMenu = programtest::kTitleAndIntroSkipped;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using programtest::Count;
 using programtest::SampleRun;
 
 // The story's third entry (the Lamp Room) from the console: the matches light the lamps on
@@ -31,14 +32,6 @@ const std::string kToTheLampRoom = std::string(programtest::kTitleAndIntroSkippe
                                    "40000 click 296 500\n"
                                    "42000 capture lamp.png\n"
                                    "43000 close\n";
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 std::string RunFolder(const char* name)
 {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using programtest::Count;
 using programtest::SampleRun;
 
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
@@ -48,14 +49,6 @@ constexpr const char* kToTheNote = "1000 click 500 400\n5000 click 500 400\n"
                                    "76500 click 912 724\n"
                                    "76600 wait Flow: main menu\n"
                                    "77500 close\n";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 std::string Folder(const char* name)
 {
