@@ -2,6 +2,7 @@
 #include "tesk/_fendle/DescParser.h"
 
 #include "tesk/_fendle/PakInterface.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/TeskCommon.h"
 
 namespace Fendle {
@@ -62,12 +63,42 @@ bool DescParser::LoadDescriptor(const tesk::vfs::Path& path)
     std::string text;
     if (!ReadWholeFile(path, text))
         return false;
-    return RunDescriptorText(text);
+    mFault = false;
+    mCommandLine = mCommandColumn = 0;
+    const bool loaded = RunDescriptorText(text);
+    if (!loaded && !mFault)
+        NoteFault("the command fails", mCommandLine, mCommandColumn);
+    if (mFault) {
+        std::string what = mFaultText;
+        if (!loaded)
+            what += "; reading stops at this command";
+        tesk::ReportContentError(tesk::ContentErrorAt(path.c_str(), mFaultLine, mFaultColumn, what).c_str());
+    }
+    return loaded;
+}
+
+void DescParser::Error(const std::string& text)
+{
+    mError = text;
+    NoteFault(text, mCommandLine, mCommandColumn);
+}
+
+void DescParser::NoteFault(const std::string& text, int line, int column)
+{
+    if (mFault)
+        return;
+    mFault = true;
+    mFaultText = text;
+    mFaultLine = line;
+    mFaultColumn = column;
 }
 
 bool DescParser::RunDescriptorText(const std::string& text)
 {
     int line = 1;
+    // Columns are counted as the XML readers count them: tabs reach every fourth column,
+    // a UTF-8 sequence takes one.
+    int column = 0;
     bool lineStart = true;
     bool commandStart = true;
     bool comment = false;
@@ -78,6 +109,14 @@ bool DescParser::RunDescriptorText(const std::string& text)
     for (char c : text) {
         if (c == '\r')
             continue;
+        if (c == '\n')
+            column = 0;
+        else if (c == '\t')
+            column = (column / 4 + 1) * 4;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++column;
+        if (c == '\0')
+            NoteFault("a NUL byte, which is no text", line, column);
         if (comment) {
             if (c == '\n') {
                 comment = false;
@@ -100,8 +139,10 @@ bool DescParser::RunDescriptorText(const std::string& text)
             comment = true;
             continue;
         }
-        if (commandStart)
+        if (commandStart) {
             mCommandLine = line;
+            mCommandColumn = column;
+        }
         lineStart = commandStart = false;
         if (c == '\n') {
             lineStart = !quoted;

@@ -32,6 +32,10 @@ public:
     virtual ~DescParser() = default;
 
     // False when the file does not open or a command failed; reading stops at that command.
+    // A file that opens but holds a fault (a command that fails, a text a command reports
+    // and reads on from, a NUL byte) is reported once as a content error
+    // (tesk::ReportContentError) naming the file and the line and column of the command
+    // with the first fault. A missing file is left to the caller.
     bool LoadDescriptor(const tesk::vfs::Path& path);
     int ParseCommand(const std::string& text);
     // Parses from position onwards; a nested parse returns after its closing ")".
@@ -48,7 +52,8 @@ public:
 
 protected:
     virtual int HandleCommand(ListDataElement& command) = 0;
-    virtual void Error(const std::string& text) { mError = text; }
+    // Keeps the text; the first of a file's texts is what its report says.
+    virtual void Error(const std::string& text);
 
 private:
     bool RunDescriptorText(const std::string& text);
@@ -57,9 +62,17 @@ private:
     static size_t ElementCount(const DataElement& element, size_t limit);
     bool ParseNestedList(const std::string& text, ListDataElement& list, size_t& position);
 
+    void NoteFault(const std::string& text, int line, int column);
+
     int mFlags;
     std::string mError;
     int mCommandLine = 0;
+    int mCommandColumn = 0;
+    // The first fault of the file being read: its text and place.
+    bool mFault = false;
+    std::string mFaultText;
+    int mFaultLine = 0;
+    int mFaultColumn = 0;
     std::string mCommand;
     int mListDepth = 0;
     // Elements copied from definitions into the command being read.

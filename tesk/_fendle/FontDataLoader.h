@@ -17,8 +17,6 @@ public:
 
 protected:
     int HandleCommand(ListDataElement& command) override;
-    // Texts are dropped: a failure shows only as the failed load.
-    void Error(const std::string&) override {}
 
 private:
     using Arguments = std::vector<std::unique_ptr<DataElement>>;

@@ -1,6 +1,7 @@
 // The framework's small XML pull parser: tags, attributes, text, comments and instructions.
 #include "tesk/_fendle/XMLParser.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 
 #include <cstring>
@@ -80,17 +81,56 @@ XMLParser::~XMLParser() { CloseFile(); }
 
 void XMLParser::CloseFile()
 {
-    if (mFile)
+    if (mFile) {
         PakFClose(mFile);
+        ReportPending();
+    }
     mFile = nullptr;
 }
 
 bool XMLParser::Fail(const nstd::string& text)
 {
-    if (!mFailed)
+    if (!mFailed) {
         mError = text;
+        // A file that does not open is its caller's to tell; a damaged one is ours.
+        if (mLine > 0)
+            Report(text, mLine, mColumn);
+    }
     mFailed = true;
     return false;
+}
+
+void XMLParser::ReportFault(const nstd::string& what)
+{
+    Report(what, mLine, mColumn);
+}
+
+void XMLParser::Report(const nstd::string& what, int line, int column)
+{
+    if (mReported)
+        return;
+    mReported = true;
+    std::string text;
+    if (mSuspect) {
+        text = tesk::ContentErrorAt(mFileName.c_str(), mSuspectLine, mSuspectColumn, mSuspect);
+        text += "; then ";
+        if (line != mSuspectLine || column != mSuspectColumn)
+            text += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+        text += what.str();
+    } else {
+        text = tesk::ContentErrorAt(mFileName.c_str(), line, column, what.str());
+    }
+    tesk::ReportContentError(text.c_str());
+}
+
+// A place read past: told when nothing else is told of the file.
+void XMLParser::ReportPending()
+{
+    if (!mSuspect || mReported)
+        return;
+    mReported = true;
+    const std::string text = tesk::ContentErrorAt(mFileName.c_str(), mSuspectLine, mSuspectColumn, mSuspect);
+    tesk::ReportContentError(text.c_str());
 }
 
 bool XMLParser::OpenFile(const tesk::vfs::Path& path)
@@ -102,11 +142,17 @@ bool XMLParser::OpenFile(const tesk::vfs::Path& path)
     mDepth = 0;
     mError.clear();
     mFailed = false;
+    mFileName = path;
+    mLine = 0;
+    mColumn = mColumnsUsed = 0;
+    mUtf8Due = 0;
+    mSuspect = nullptr;
+    mReported = false;
     mFile = PakFOpen(path, "r");
-    if (!mFile) {
-        mLine = 0;
+    if (!mFile)
         return Fail(nstd::string("Unable to open file ") + path.c_str());
-    }
+    // From here on the file is there: what is wrong with it is reported.
+    mLine = mColumn = 1;
     mFill = static_cast<int>(PakFRead(mBuffer, 1, kBlockSize, mFile));
     if (mFill <= 4) {
         mFill = 0;
@@ -123,8 +169,8 @@ bool XMLParser::OpenFile(const tesk::vfs::Path& path)
     } else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         mReadPos = 3;
     }
-    mFileName = path;
     mLine = 1;
+    mColumn = 0;
     mFailed = false;
     mPendingEnd = false;
     return true;
@@ -142,9 +188,61 @@ int XMLParser::ReadChar()
         mFill = static_cast<int>(got);
     }
     const unsigned char c = static_cast<unsigned char>(mBuffer[mReadPos++]);
-    if (c == '\n')
+    if (c == '\n') {
         ++mLine;
+        mColumn = mColumnsUsed = 0;
+    } else if (c == '\t') {
+        mColumn = mColumnsUsed + 1;
+        mColumnsUsed = (mColumnsUsed / 4 + 1) * 4;
+    } else if (c != '\r' && (c & 0xC0) != 0x80) {
+        mColumn = ++mColumnsUsed;
+    }
+    CheckText(c);
     return c;
+}
+
+// Notes the first NUL byte or byte that breaks UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included).
+void XMLParser::CheckText(unsigned char c)
+{
+    bool bad = false;
+    if (mUtf8Due > 0) {
+        if (c >= mUtf8Low && c <= mUtf8High) {
+            --mUtf8Due;
+            mUtf8Low = 0x80;
+            mUtf8High = 0xBF;
+            return;
+        }
+        // The sequence broke off: the byte that broke it is read as a new one.
+        mUtf8Due = 0;
+        bad = true;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        mUtf8Due = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        mUtf8Due = 2;
+        mUtf8Low = c == 0xE0 ? 0xA0 : 0x80;
+        mUtf8High = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        mUtf8Due = 3;
+        mUtf8Low = c == 0xF0 ? 0x90 : 0x80;
+        mUtf8High = c == 0xF4 ? 0x8F : 0xBF;
+    } else if (c == 0 || c >= 0x80) {
+        bad = true;
+    }
+    if (c == 0)
+        NoteSuspect("a NUL byte, which is no text");
+    else if (bad)
+        NoteSuspect("bytes that are not UTF-8 text");
+}
+
+void XMLParser::NoteSuspect(const char* what)
+{
+    if (mSuspect)
+        return;
+    mSuspect = what;
+    mSuspectLine = mLine;
+    mSuspectColumn = mColumn;
 }
 
 nstd::string XMLParser::LastSection() const
@@ -190,9 +288,13 @@ XMLParser::Outcome XMLParser::ReadNode(XMLElement& element)
     for (;;) {
         const int c = ReadChar();
         if (c < 0) {
+            // The end stands after the last character read.
+            mColumn = mColumnsUsed + 1;
             // A file that stops inside an open element was cut short: not a clean end.
-            if (state.type == XMLElement::kNone && mSection.empty())
+            if (state.type == XMLElement::kNone && mSection.empty()) {
+                ReportPending();
                 return Outcome::kCleanEnd;
+            }
             Fail("Unexpected End of File");
             return Outcome::kError;
         }
@@ -213,6 +315,9 @@ XMLParser::Outcome XMLParser::ReadCharInNode(XMLElement& element, NodeState& sta
         return ReadQuote(state);
     }
     if (state.inQuotes) {
+        // Taken as it stands; but markup never holds it, so the author is told.
+        if (c == '<' && inTag)
+            NoteSuspect("a '<' inside a quoted value (is a closing quote missing?)");
         if (inTag)
             AppendInTag(state, static_cast<char>(c), true);
         else

@@ -17,14 +17,27 @@ public:
 
     // Opens the file through the pak interface; false with an error text when it is
     // missing or too small to hold a document.
+    //
+    // A file that opens but is not sound XML is reported once per opening as a content
+    // error (tesk::ReportContentError) naming the file, the line and the column: an error
+    // that stops the parse as it is met, and bytes that are not text (NUL, not UTF-8), which
+    // are read on, when the parse ends or stops or the file is closed. A missing file is left
+    // to the caller.
     bool OpenFile(const tesk::vfs::Path& path);
 
     // The next node; false at the clean end of the file or on an error (see HasFailed).
     bool NextElement(XMLElement& element);
 
+    // For the reader of the nodes: a fault it finds in the file's content at the node just
+    // read ("a comment inside StringTable"), reported like the parser's own, unless this
+    // opening has been reported already.
+    void ReportFault(const nstd::string& what);
+
     const nstd::string& GetErrorText() const { return mError; }
     bool HasFailed() const { return mFailed; }
     int GetCurrentLineNum() const { return mLine; }
+    // The column of the last character read (1-based; tabs reach every fourth column).
+    int GetCurrentColumn() const { return mColumn; }
     const tesk::vfs::Path& GetFileName() const { return mFileName; }
 
     // Both off unless a caller turns them on: comments and instructions are skipped.
@@ -53,8 +66,18 @@ private:
 
     void CloseFile();
     int ReadChar();
-    void UnreadChar() { --mReadPos; }
+    // Only the "<" that opens the next node is read again.
+    void UnreadChar()
+    {
+        --mReadPos;
+        --mColumnsUsed;
+    }
+    void CheckText(unsigned char c);
+    void NoteSuspect(const char* what);
     bool Fail(const nstd::string& text);
+    // Once per opening: a place read on before (if any), then this fault at line, column.
+    void Report(const nstd::string& what, int line, int column);
+    void ReportPending();
 
     Outcome ReadNode(XMLElement& element);
     Outcome ReadCharInNode(XMLElement& element, NodeState& state, int c);
@@ -78,6 +101,17 @@ private:
     tesk::vfs::Path mFileName;
     PakFile* mFile = nullptr;
     int mLine = 0;
+    int mColumn = 0;
+    int mColumnsUsed = 0;
+
+    // The UTF-8 sequence being read: continuation bytes still due and the range of the next.
+    int mUtf8Due = 0;
+    unsigned char mUtf8Low = 0x80, mUtf8High = 0xBF;
+    // The first place read on that is not sound XML (bytes that are not text, a "<" in a
+    // quoted value); reported once with the opening's report.
+    const char* mSuspect = nullptr;
+    int mSuspectLine = 0, mSuspectColumn = 0;
+    bool mReported = false;
 
     char mBuffer[kBlockSize];
     int mReadPos = 0;

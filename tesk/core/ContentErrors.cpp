@@ -28,6 +28,14 @@ void ReportContentError(const char* text)
 
 namespace tesk {
 
+std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what)
+{
+    std::string text(file);
+    text += ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    text += what;
+    return text;
+}
+
 std::string CutErrorText(std::string_view text, std::size_t max)
 {
     static constexpr std::string_view kCutMark = "...";

@@ -15,6 +15,10 @@ ContentErrorHook SetContentErrorHook(ContentErrorHook hook);
 // Any thread.
 void ReportContentError(const char* text);
 
+// "<file>, line <L>, column <C>: <what>": how a reader names the place of a fault in a file,
+// the file as the content names it.
+std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what);
+
 // The longest error text that is kept, shown and written whole; content and scripts make
 // texts of any length.
 inline constexpr std::size_t kMaxErrorTextBytes = 2048;

@@ -20,6 +20,14 @@ enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
 
 using Element = XmlTree::Element;
 
+// The parser's error text without its closing full stop, for a report that goes on.
+std::string Unstopped(std::string_view text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 struct Cursor {
     int kind = kRoot;
     const Element* element = nullptr;
@@ -85,20 +93,35 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     SetPath(path, true);
     SetValueText({});
     mImpl->document.Read(stream);
-    const XmlTree& document = mImpl->document;
-    if (document.HasError())
-        TESK_LOG << "Content error: " << path.c_str() << ", line " << document.ErrorRow() << ", column "
-                 << document.ErrorColumn() << ": " << document.ErrorText() << '\n';
-    else if (document.MalformedRow()) {
-        // Read on, as every XML reader would, but whatever the markup swallowed is lost: the
-        // author is told through the content-error road whichever reader opened the file.
-        const std::string text = std::string(path.c_str()) + ", line " + std::to_string(document.MalformedRow()) +
-                                 ", column " + std::to_string(document.MalformedColumn()) +
-                                 ": a '<' that opens no element; the markup up to the next '>' is skipped";
-        tesk::ReportContentError(text.c_str());
-    }
+    ReportFaults(path);
     Cursor& root = mImpl->Push(kRoot, nullptr, {});
     root.nextChild = mImpl->document.Root();
+}
+
+// One report for the file, at its first fault: a place that was read on (whatever it
+// swallowed is lost) and, when reading then stopped, the error too. The author is told
+// whichever reader opened the file; the reader only learns that it did not read.
+void LoaderXml::ReportFaults(const tesk::vfs::Path& path) const
+{
+    const XmlTree& document = mImpl->document;
+    std::string text;
+    if (document.MalformedRow()) {
+        text = tesk::ContentErrorAt(path.c_str(), document.MalformedRow(), document.MalformedColumn(),
+                                    document.MalformedText());
+        if (document.HasError()) {
+            text += "; then";
+            if (document.StopRow() != document.MalformedRow() || document.StopColumn() != document.MalformedColumn())
+                text += " line " + std::to_string(document.StopRow()) + ", column " +
+                        std::to_string(document.StopColumn()) + ":";
+            text += " " + Unstopped(document.ErrorText()) + "; the file is not read";
+        }
+    } else if (document.HasError()) {
+        text = tesk::ContentErrorAt(path.c_str(), document.StopRow(), document.StopColumn(),
+                                    Unstopped(document.ErrorText()) + "; the file is not read");
+    } else {
+        return;
+    }
+    tesk::ReportContentError(text.c_str());
 }
 
 bool LoaderXml::HasError() const { return !mImpl || mImpl->document.HasError(); }

@@ -16,14 +16,17 @@ public:
     // Parses the whole stream; the folder of path becomes the archive's folder.
     void Open(std::istream& stream, const tesk::vfs::Path& path);
 
+    // A file that does not read, or reads on past places that are not sound XML (a stray
+    // "<", bytes that are not text), is reported once as it is opened, as a content error
+    // (tesk::ReportContentError) naming the file's path, the line and the column of its
+    // first fault. Callers learn of a parse error here and report it no second time.
     bool HasError() const;
     // 1-based position of a parse error.
     int ErrorRow() const;
     int ErrorColumn() const;
     const char* ErrorText() const;
-    // 1-based position of the first markup that is not XML and was skipped (a stray "<");
-    // 0 when there is none. Opening such a file reports it as a content error
-    // (tesk::ReportContentError) with the file's path, line and column.
+    // 1-based position of the first place that was read past (XmlTree::MalformedRow); 0
+    // when there is none.
     int MalformedRow() const;
     int MalformedColumn() const;
 
@@ -40,6 +43,8 @@ public:
     bool enterTag(const char* name) override;
 
 private:
+    void ReportFaults(const tesk::vfs::Path& path) const;
+
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };

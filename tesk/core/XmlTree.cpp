@@ -29,6 +29,13 @@ const char* const kDocumentEmpty = "Error document empty.";
 const char* const kTooDeep = "Elements nested too deeply";
 const char* const kTooWide = "Too many attributes on one element";
 
+// Places that are read on but are not sound XML.
+const char* const kStrayMarkup = "a '<' that opens no element; the markup up to the next '>' is skipped";
+const char* const kNotUtf8 = "bytes that are not UTF-8 text";
+const char* const kNulByte = "a NUL byte, which is no text; the document ends there";
+const char* const kTextAfterDocument = "text after the last element; the rest of the file is not read";
+const char* const kAngleInValue = "a '<' inside a quoted value (is a closing quote missing?)";
+
 // The text's classes are ASCII's whatever the process locale; every byte from 127 up
 // counts as a letter.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -105,6 +112,43 @@ int EncodeUtf8(uint64_t code, char* out)
     if (length)
         out[0] = char(code | kFirstMark[length]);
     return length;
+}
+
+// The first byte in [p, end) that does not belong to a well-formed UTF-8 sequence (overlong
+// forms, surrogates and code points past U+10FFFF included); null when there is none.
+const char* FirstNotUtf8(const char* p, const char* end)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto* stop = reinterpret_cast<const unsigned char*>(end);
+    while (u < stop) {
+        const unsigned char b = *u;
+        if (b < 0x80) {
+            ++u;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF)
+            length = 2;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return reinterpret_cast<const char*>(u);
+        }
+        if (stop - u < length || u[1] < low || u[1] > high)
+            return reinterpret_cast<const char*>(u);
+        for (int i = 2; i < length; ++i)
+            if ((u[i] & 0xC0) != 0x80)
+                return reinterpret_cast<const char*>(u);
+        u += length;
+    }
+    return nullptr;
 }
 
 // One entity at p ('&'): where it ends (null for a malformed numeric one) and its bytes. An
@@ -227,13 +271,33 @@ const char* ReadName(const char* p)
 
 class XmlTree::Parser {
 public:
-    Parser(XmlTree& tree, const char* text) : mTree(tree), mText(text) {}
+    // The text ends at end; nul is the NUL byte that ended it early, or null.
+    Parser(XmlTree& tree, const char* text, const char* end, const char* nul)
+        : mTree(tree), mText(text), mEnd(end), mNul(nul)
+    {
+    }
 
+    // Parses, then keeps the first place that was read on, up to the error's place.
     void Run()
     {
-        const char* p = mText;
-        if (!*p || !(p = SkipSpace(p)))
+        Document();
+        if (mNul)
+            Malformed(mNul, kNulByte);
+        if (const char* bad = FirstNotUtf8(mText, mErrorAt ? mErrorAt : mEnd))
+            Malformed(bad, kNotUtf8);
+        if (mMalformedAt && (!mErrorAt || mMalformedAt <= mErrorAt)) {
+            Place(mMalformedAt, mTree.mMalformedRow, mTree.mMalformedColumn);
+            mTree.mMalformedText = mMalformedWhat;
+        }
+    }
+
+private:
+    void Document()
+    {
+        const char* p = SkipSpace(mText);
+        if (!p)
             return Fail(kDocumentEmpty, nullptr);
+        const char* first = p;
         bool anyNode = false;
         while (p && *p == '<') {
             anyNode = true;
@@ -243,10 +307,20 @@ public:
             p = SkipSpace(p);
         }
         if (!anyNode)
-            Fail(kDocumentEmpty, nullptr);
+            return Fail(kDocumentEmpty, nullptr, first);
+        if (p && *p)
+            Malformed(p, kTextAfterDocument);
     }
 
-private:
+    // Keeps the earliest place that is read on.
+    void Malformed(const char* at, const char* what)
+    {
+        if (!mMalformedAt || at < mMalformedAt) {
+            mMalformedAt = at;
+            mMalformedWhat = what;
+        }
+    }
+
     enum Kind { kDeclaration, kComment, kCData, kUnknown, kElement };
 
     static Kind Identify(const char* p)
@@ -272,8 +346,8 @@ private:
             return end ? end + 3 : p + std::strlen(p);
         }
         case kUnknown: {
-            if (p[1] != '!' && p[1] != '?' && !mTree.mMalformedRow)
-                Place(p, mTree.mMalformedRow, mTree.mMalformedColumn);
+            if (p[1] != '!' && p[1] != '?')
+                Malformed(p, kStrayMarkup);
             const char* end = std::strchr(p + 1, '>');
             return end ? end + 1 : p + std::strlen(p);
         }
@@ -353,6 +427,8 @@ private:
             TextScan scan;
             const char* end = ReadText(p, quote, false, scan, nullptr);
             attribute.value = {p, uint32_t((end ? end : p) - p), scan.plain ? Text::kRaw : Text::kEntities};
+            if (const void* angle = std::memchr(p, '<', attribute.value.size))
+                Malformed(static_cast<const char*>(angle), kAngleInValue);
             return end && end[1] ? end + 1 : nullptr;
         }
         // A value without quotes runs to white space or the tag's end.
@@ -407,7 +483,7 @@ private:
             }
             Element& element = mTree.mElements[index];
             if (element.attributeCount == kMaxAttributes) {
-                Fail(kTooWide, nullptr);
+                Fail(kTooWide, p);
                 return nullptr;
             }
             const char* start = p;
@@ -508,7 +584,7 @@ private:
     void Open(uint32_t element)
     {
         if (mOpen.size() >= size_t(kMaxNesting)) {
-            Fail(kTooDeep, nullptr);
+            Fail(kTooDeep, mTree.mElements[element].name);
             return;
         }
         mOpen.push_back(element);
@@ -523,14 +599,18 @@ private:
         mHasChildNode.pop_back();
     }
 
-    // The first error counts; its place is found by walking the text from its start.
-    void Fail(const char* text, const char* at)
+    // The first error counts; its place is found by walking the text from its start. An
+    // error without a place of its own (as the reference parser gives it) is told where
+    // reading stopped: at `stopped`, else at the text's end.
+    void Fail(const char* text, const char* at, const char* stopped = nullptr)
     {
         if (mTree.mErrorText)
             return;
         mTree.mErrorText = text;
         if (at)
             Place(at, mTree.mErrorRow, mTree.mErrorColumn);
+        mErrorAt = at ? at : stopped ? stopped : mEnd;
+        Place(mErrorAt, mTree.mStopRow, mTree.mStopColumn);
     }
 
     // The 1-based row and column of a place, found by walking the text from its start.
@@ -562,6 +642,11 @@ private:
 
     XmlTree& mTree;
     const char* mText;
+    const char* mEnd;
+    const char* mNul;
+    const char* mErrorAt = nullptr;
+    const char* mMalformedAt = nullptr;
+    const char* mMalformedWhat = nullptr;
     // The open elements, the last child linked into each and whether each has a child node
     // yet; the bottom entries stand for the document.
     std::vector<uint32_t> mOpen;
@@ -618,16 +703,19 @@ void XmlTree::ParseBuffer(size_t size)
     mAttributes.clear();
     mErrorText = nullptr;
     mErrorRow = mErrorColumn = 0;
+    mStopRow = mStopColumn = 0;
     mMalformedRow = mMalformedColumn = 0;
+    mMalformedText = nullptr;
     // The document ends at its first NUL byte, and padding follows that end.
     char* text = mBuffer.get();
-    if (const void* nul = std::memchr(text, 0, size))
-        size = size_t(static_cast<const char*>(nul) - text);
+    const char* nul = static_cast<const char*>(std::memchr(text, 0, size));
+    if (nul)
+        size = size_t(nul - text);
     std::memset(text + size, 0, kPadding);
     // About one element per 64 bytes of a content file.
     mElements.reserve(size / 64 + 1);
     mAttributes.reserve(size / 32 + 1);
-    Parser(*this, text).Run();
+    Parser(*this, text, text + size, nul).Run();
 }
 
 const XmlTree::Attribute* XmlTree::FindAttribute(const Element& element, const char* name) const

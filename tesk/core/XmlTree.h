@@ -72,13 +72,21 @@ public:
     // 1-based; 0 when the error has no place in the text.
     int ErrorRow() const { return mErrorRow; }
     int ErrorColumn() const { return mErrorColumn; }
+    // Where reading stopped on the error: its place, or for an error without one the end
+    // of what was read (1-based; 0 without an error). What an author is told.
+    int StopRow() const { return mStopRow; }
+    int StopColumn() const { return mStopColumn; }
 
-    // Markup that is read on but is not XML: a "<" that opens no element, comment,
-    // declaration or instruction ("< <Image/>"). What follows it up to the next ">" is
-    // skipped, as the reference parser does, and the first such place is kept (1-based;
-    // 0 when there is none).
+    // The first place that is read on but is not sound XML (1-based; 0 when there is none):
+    // a "<" that opens no element, comment, declaration or instruction ("< <Image/>"; what
+    // follows it up to the next ">" is skipped, as the reference parser does), bytes that are
+    // not UTF-8 text, a NUL byte (the document ends there) or text after the last element
+    // (it is not read). Only places up to a parse error's are kept: the first fault of the
+    // file is either this place or the error.
     int MalformedRow() const { return mMalformedRow; }
     int MalformedColumn() const { return mMalformedColumn; }
+    // What is wrong at that place; empty when nothing is.
+    const char* MalformedText() const { return mMalformedText ? mMalformedText : ""; }
 
     // The document's first top-level element; null when there is none or on an error.
     const Element* Root() const { return HasError() ? nullptr : Get(mElements[0].firstChild); }
@@ -108,8 +116,11 @@ private:
     const char* mErrorText = nullptr;
     int mErrorRow = 0;
     int mErrorColumn = 0;
+    int mStopRow = 0;
+    int mStopColumn = 0;
     int mMalformedRow = 0;
     int mMalformedColumn = 0;
+    const char* mMalformedText = nullptr;
 };
 
 } // namespace VFS
