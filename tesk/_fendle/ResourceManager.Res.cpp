@@ -240,7 +240,9 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
         if (!parser.OpenFile(tesk::vfs::Path(mPath)))
             return context.Fail(nstd::string("String Table file not found: ") + mPath);
         mTable = new StringTable();
-        mTable->Load(parser);
+        // The texts read before a fault are kept; the file's fault has been told.
+        if (!mTable->Load(parser))
+            TESK_LOG << "String table " << mPath << " read in part" << Declaration(*this) << '\n';
     }
     mLoaded = true;
     return true;
@@ -282,29 +284,35 @@ bool ResourceManager::PSystemRes::Load(LoadContext& context)
 }
 
 // Failures are recorded and the entry counts as loaded all the same, so the group load
-// stops at its next step with the first of them.
+// stops at its next step with the first of them. A file that is not XML is no such failure:
+// its reader has told the file, line and column, and the entry goes on with the defaults.
 bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
 {
     const tesk::vfs::Path file(mPath + ".xml");
+    PSystemMaker* maker = GetPSystemMaker();
+    if (maker) {
+        // The maker opens the file, once.
+        nstd::string error;
+        mDefinition = maker->Build(file.Text(), mImageId, *context.manager, error);
+        if (!error.empty())
+            return context.Fail(error + mPath);
+        if (!mDefinition)
+            return context.Fail(nstd::string("Particle System load failed : ") + mPath);
+        return true;
+    }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream || !*stream)
         return context.Fail(nstd::string("Particle System file not found: ") + mPath);
     VFS::LoaderXml loader(*stream, file);
-    if (loader.HasError())
-        return context.Fail(nstd::string("Particle System file xml parsing error: ") + mPath);
+    if (loader.HasError()) {
+        TESK_LOG << "Particle System file xml parsing error: " << mPath << Declaration(*this) << '\n';
+        return true;
+    }
     if (!loader.enterSection("ParticleSystem")) {
         loader.leaveSection();
         return context.Fail(nstd::string("Particle System load failed : ") + mPath);
     }
     loader.leaveSection();
-    PSystemMaker* maker = GetPSystemMaker();
-    if (!maker)
-        return true;
-    nstd::string error;
-    // A description that does not read whole still gives a definition; the failure is kept.
-    mDefinition = maker->Build(file.Text(), mImageId, *context.manager, error);
-    if (!mDefinition || !error.empty())
-        return context.Fail(nstd::string("Particle System load failed : ") + mPath);
     return true;
 }
 

@@ -59,6 +59,13 @@ bool ResourceManager::LoadContext::Fail(const nstd::string& text)
     return false;
 }
 
+bool ResourceManager::LoadContext::FailTold(const nstd::string& text)
+{
+    if (!failed)
+        told = true;
+    return Fail(text);
+}
+
 // A package that could not be opened is the likely reason a resource is missing: the
 // error the player sees names it.
 nstd::string ResourceManager::WithRefusedPackages(const nstd::string& text)
@@ -143,6 +150,7 @@ void ResourceManager::BeginGroupLoad(const nstd::string& name, LoadContext& cont
     context.manager = this;
     context.error = nstd::string();
     context.failed = false;
+    context.told = false;
     context.group = FindGroup(name);
     context.cursor = 0;
     context.end = context.group ? context.group->mEntries.size() : 0;

@@ -78,9 +78,15 @@ public:
         size_t end = 0;
         nstd::string error;
         bool failed = false;
+        // The first error's fault was reported already on the content-error road (its
+        // reader told the file, line and column): whoever ends on the error shows no second
+        // box for it.
+        bool told = false;
 
         // Keeps the first error; false.
         bool Fail(const nstd::string& text);
+        // The same, for a fault that has been reported already.
+        bool FailTold(const nstd::string& text);
     };
 
     // One declared resource.
@@ -175,8 +181,10 @@ public:
     class PSystemMaker {
     public:
         virtual ~PSystemMaker() = default;
-        // A definition read from the description file; error is set when the file did not
-        // read whole (the definition then holds the defaults for what was missing).
+        // A definition read from the description file, which it opens once. error is set to
+        // the text to record (followed by the entry's path) when the file is missing or does
+        // not hold a description (the definition then holds the defaults for what was
+        // missing); a file that is not XML leaves it empty, its reader having told it.
         virtual void* Build(const nstd::string& xmlPath, const nstd::string& imageId,
                             ResourceManager& manager, nstd::string& error) = 0;
         virtual void* Copy(void* definition, const nstd::string& imageId, ResourceManager& manager) = 0;

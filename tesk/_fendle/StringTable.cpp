@@ -38,6 +38,21 @@ bool SkipToTableStart(Fendle::XMLParser& parser, Fendle::XMLElement& element)
         if (element.GetType() == Fendle::XMLElement::kStartTag && element.GetValue() == "StringTable")
             return true;
     }
+    if (!parser.HasFailed())
+        parser.ReportFault("no StringTable element; no text is read");
+    return false;
+}
+
+// A node the table cannot hold ends the load; the file is told once (by the parser when it
+// was the parser that stopped).
+bool Refuse(Fendle::XMLParser& parser, const Fendle::XMLElement& element)
+{
+    static const char* const kKinds[] = {"a node", "an element", "an end tag", "a text", "an instruction", "a comment"};
+    const int type = element.GetType();
+    nstd::string what = nstd::string(type >= 0 && type <= 5 ? kKinds[type] : kKinds[0]);
+    if (type == Fendle::XMLElement::kStartTag || type == Fendle::XMLElement::kEndTag)
+        what += nstd::string(" \"") + element.GetValue() + "\"";
+    parser.ReportFault(what + " inside StringTable; the texts after it are not read");
     return false;
 }
 
@@ -70,7 +85,7 @@ bool StringTable::Load(Fendle::XMLParser& parser)
         switch (element.GetType()) {
         case Fendle::XMLElement::kStartTag:
             if (value != "String")
-                return false;
+                return Refuse(parser, element);
             id = element.GetAttribute("id");
             text = element.GetAttribute("text");
             inString = true;
@@ -85,14 +100,15 @@ bool StringTable::Load(Fendle::XMLParser& parser)
                 return true;
             }
             if (value != "String")
-                return false;
+                return Refuse(parser, element);
             Add(text, id);
             inString = false;
             break;
         default:
-            return false;
+            return Refuse(parser, element);
         }
     }
+    // The parser told why it stopped.
     return false;
 }
 

@@ -134,9 +134,12 @@ void Proto::InheritFrom(const Proto& base)
     }
 }
 
-bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner)
+bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
+                   bool* malformed)
 {
     VFS::LoaderXml ar(stream, path);
+    if (malformed)
+        *malformed = ar.HasError();
     std::shared_ptr<VFS::ResSection> section;
     bool loaded = false;
     if (ar.enterSection("Widget")) {

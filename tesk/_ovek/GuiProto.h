@@ -69,6 +69,8 @@ private:
 // Reads a prototype file (root "Widget", an optional "Resources" section, then the
 // prototype element) into target, made when absent, and binds it with the file's section
 // (owned by owner) and folder. False when nothing was loaded.
-bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner);
+// malformed, when given, tells whether the file was not XML (its reader has reported it).
+bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
+                   bool* malformed = nullptr);
 
 } // namespace Ovek::Gui

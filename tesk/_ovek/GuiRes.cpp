@@ -61,10 +61,15 @@ bool Res::Load(Fendle::ResourceManager::LoadContext& context)
         return context.Fail(text);
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    bool malformed = false;
     if (stream)
-        LoadProtoFile(*stream, path, mProto, &manager);
-    if (!mProto)
-        return context.Fail(nstd::string("Gui Resource loading failed") + mPath);
+        LoadProtoFile(*stream, path, mProto, &manager, &malformed);
+    if (!mProto) {
+        const nstd::string text = nstd::string("Gui Resource loading failed: ") + mPath;
+        if (malformed)
+            return context.FailTold(text);
+        return context.Fail(text + (stream ? " (no Widget element in the file)" : " (the file is missing)"));
+    }
     mLoaded = true;
     return true;
 }

@@ -12,13 +12,15 @@ namespace Ovek {
 
 namespace {
 
-bool ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc)
+ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream || !*stream)
-        return false;
+        return ParticleFileRead::kMissing;
     VFS::LoaderXml loader(*stream, path);
-    return !loader.HasError() && LoadParticleSystemDesc(loader, desc);
+    if (loader.HasError())
+        return ParticleFileRead::kMalformed;
+    return LoadParticleSystemDesc(loader, desc) ? ParticleFileRead::kRead : ParticleFileRead::kIncomplete;
 }
 
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {
@@ -26,10 +28,12 @@ public:
     void* Build(const nstd::string& xmlPath, const nstd::string& imageId, Fendle::ResourceManager& manager,
                 nstd::string& error) override
     {
-        bool readOk = false;
+        ParticleFileRead read = ParticleFileRead::kRead;
         const tesk::vfs::Path file(xmlPath);
-        auto definition = BuildDefinitionFromFile(file, imageId, VFS::ResScope{&manager, file.Folder()}, readOk);
-        if (!readOk)
+        auto definition = BuildDefinitionFromFile(file, imageId, VFS::ResScope{&manager, file.Folder()}, read);
+        if (read == ParticleFileRead::kMissing)
+            error = "Particle System file not found: ";
+        else if (read == ParticleFileRead::kIncomplete)
             error = "Particle System load failed : ";
         return definition.release();
     }
@@ -49,15 +53,26 @@ public:
 
 std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
                                                                      const nstd::string& imageId,
-                                                                     const VFS::ResScope& scope, bool& readOk)
+                                                                     const VFS::ResScope& scope,
+                                                                     ParticleFileRead& read)
 {
     particle_system_desc desc;
-    readOk = ReadDescription(path, desc);
+    read = ReadDescription(path, desc);
     if (!imageId.empty())
         desc.mImageId = imageId;
     desc.ResolveMask(scope);
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);
+    return definition;
+}
+
+std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
+                                                                     const nstd::string& imageId,
+                                                                     const VFS::ResScope& scope, bool& readOk)
+{
+    ParticleFileRead read = ParticleFileRead::kRead;
+    auto definition = BuildDefinitionFromFile(path, imageId, scope, read);
+    readOk = read == ParticleFileRead::kRead;
     return definition;
 }
 

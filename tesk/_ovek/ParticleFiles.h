@@ -10,9 +10,24 @@
 
 namespace Ovek {
 
-// Reads the description at the path (defaults when it is missing or does not read),
+// How a description file read.
+enum class ParticleFileRead {
+    kRead,
+    kMissing,
+    // Not XML: the XML reader has reported it (file, line and column).
+    kMalformed,
+    // XML, but without the root, or without "Params" after the resources.
+    kIncomplete,
+};
+
+// Reads the description at the path (defaults for what is missing or does not read),
 // optionally replaces its image id, binds its pictures in the scope {map, folder} and builds
-// a definition. readOk tells whether the file was found and read.
+// a definition. The file is opened once; how it read comes back in read.
+std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
+                                                                     const nstd::string& imageId,
+                                                                     const VFS::ResScope& scope,
+                                                                     ParticleFileRead& read);
+// The same; readOk tells whether the file was found and read.
 std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::vfs::Path& path,
                                                                      const nstd::string& imageId,
                                                                      const VFS::ResScope& scope, bool& readOk);

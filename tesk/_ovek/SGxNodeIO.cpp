@@ -17,6 +17,7 @@
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -277,7 +278,12 @@ void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* m
     if (!stream)
         return;
     VFS::LoaderXml ar(*stream, path);
-    LoadSceneGraph(ar, holder, map);
+    // A file that is not XML has been told by its reader; one that is, but holds no scene,
+    // is told here.
+    if (!LoadSceneGraph(ar, holder, map) && !ar.HasError())
+        tesk::ReportContentError((nstd::string(path.c_str()) +
+                                  ": no scene (a SceneGraph element, its Resources, then a node element)")
+                                     .c_str());
 }
 
 bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder)

@@ -54,10 +54,8 @@ public:
     PropsFile(std::shared_ptr<std::istream> stream, const vfs::Path& path)
         : mStream(std::move(stream)), mArchive(*mStream, path)
     {
+        // A file that does not read has been told by the archive.
         OpenFiles().push_back(path);
-        if (mArchive.HasError())
-            TESK_LOG << "Content error: " << path.Text() << " (" << mArchive.ErrorRow() << ", "
-                     << mArchive.ErrorColumn() << "): " << mArchive.ErrorText() << '\n';
     }
     ~PropsFile() { OpenFiles().pop_back(); }
     PropsFile(const PropsFile&) = delete;
