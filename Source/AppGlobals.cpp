@@ -47,12 +47,19 @@ std::size_t AppGlobals::LineBytes(const std::string& text)
     return text.size() + 1 + kCountBytes;
 }
 
-void AppGlobals::WriteErrorList(const char* text)
+AppGlobals::Listed AppGlobals::WriteErrorList(const char* text)
 {
     std::lock_guard<std::mutex> lock(mErrorListMutex);
-    if (mErrorListFull)
-        return;
     std::string line = tesk::CutErrorText(text);
+    if (auto found = mErrorLineAt.find(line); found != mErrorLineAt.end()) {
+        const unsigned count = ++mErrorLines[found->second].count;
+        mCountsPending = true;
+        if (CountIsShown(count))
+            RewriteErrorList();
+        return Listed::kAgain;
+    }
+    if (mErrorListFull)
+        return Listed::kFull;
     const bool full = mErrorListBytes + LineBytes(line) > kMaxErrorListBytes - LineBytes(kErrorListFull);
     if (full) {
         mErrorListFull = true;
@@ -65,9 +72,10 @@ void AppGlobals::WriteErrorList(const char* text)
     if (errorListFirstWrite) {
         errorListFirstWrite = false;
         std::ofstream(kErrorListFile, std::ios::binary | std::ios::trunc) << line;
-        return;
+    } else {
+        std::ofstream(kErrorListFile, std::ios::binary | std::ios::app) << '\n' << line;
     }
-    std::ofstream(kErrorListFile, std::ios::binary | std::ios::app) << '\n' << line;
+    return full ? Listed::kFull : Listed::kNew;
 }
 
 void AppGlobals::CountErrorRecurrence(const char* text, unsigned count)

@@ -35,11 +35,19 @@ struct AppGlobals {
     // Writes the counts that changed since the list was last written.
     ~AppGlobals();
 
+    // What became of a report handed to the error list.
+    enum class Listed {
+        kNew,   // a line of its own
+        kAgain, // the list holds the text already: its count rose by one
+        kFull,  // the list is full: the report is in the log only
+    };
     // Appends one report to the error list; the first report of a run starts the file
     // afresh. Reports are separated by a line feed; none follows the last. A text longer
-    // than tesk::kMaxErrorTextBytes is cut (marked "..."). A file that cannot be opened is
-    // skipped. Safe from any thread.
-    void WriteErrorList(const char* text);
+    // than tesk::kMaxErrorTextBytes is cut (marked "..."). A text the list holds already
+    // (a file read by several readers, a description that many users share) gets no second
+    // line: its line counts it, as CountErrorRecurrence does. A file that cannot be opened
+    // is skipped. Safe from any thread.
+    Listed WriteErrorList(const char* text);
     // The report written before as text has happened count times in all: its line ends in
     // " (<count> times)". The file is written anew when the count reaches 2 to 10, then 20,
     // 30 ... 100, 200 ..., and when the record goes.

@@ -328,7 +328,16 @@ void GameApp::ShowMainScreen()
     auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager());
     if (mMainScreen || manager == nullptr)
         return;
-    mMainScreen = new MainScreen;
+    boost::intrusive_ptr<MainScreen> screen(new MainScreen);
+    // A menu that cannot start the game would wait for good: the game ends in order, the
+    // fault told in its box.
+    if (!screen->IsUsable()) {
+        TESK_LOG << "Flow: the main menu cannot be used; the game ends\n";
+        FailStart();
+        RequestQuit();
+        return;
+    }
+    mMainScreen = screen;
     manager->AddWidget(mMainScreen.get());
     SetCursorIndex(0);
     UpdateCursor();
@@ -559,14 +568,16 @@ void GameApp::OnRenderInitFailed(int code)
 }
 
 // Every report goes to the error list and the log; a box shows it until the player
-// declines to see more.
+// declines to see more. A text told before is only counted in the list.
 void GameApp::ReportError(const char* text)
 {
     // Cut where it is kept, shown and written alike.
     const std::string cut = tesk::CutErrorText(text != nullptr ? text : "");
-    mGlobals->WriteErrorList(cut.c_str());
+    const AppGlobals::Listed listed = mGlobals->WriteErrorList(cut.c_str());
+    if (listed == AppGlobals::Listed::kAgain)
+        return;
     TESK_LOG << "Content error: " << cut << '\n';
-    if (!mGlobals->errorPopups.load())
+    if (listed == AppGlobals::Listed::kFull || !mGlobals->errorPopups.load())
         return;
     const nstd::string message = nstd::string(cut.c_str()) + kErrorBoxQuestion;
     if (MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags) != tesk::kIdOk)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Font.h"
@@ -54,16 +56,13 @@ StringTable* CutSceneStrings()
     return manager != nullptr ? manager->GetStringTable(ParallaxBoard::kStrings) : nullptr;
 }
 
-// The scene file, or none; a file that is named but does not load is a content error.
+// The scene file, or none; a file that is named but does not load is a content error, told
+// once.
 Ovek::SGxNodePtr LoadSceneFile(const nstd::string& path, const char* what)
 {
-    Ovek::SGxNodePtr scene;
     if (path.empty())
-        return scene;
-    Ovek::LoadSGxFile(scene, tesk::vfs::Path(path), Fendle::ResourceManager::Get());
-    if (!scene)
-        TESK_LOG << "Content error: the " << what << " " << path << " is missing or unreadable\n";
-    return scene;
+        return Ovek::SGxNodePtr();
+    return LoadSceneTelling(tesk::vfs::Path(path), what);
 }
 
 void FillTexts(Ovek::SGxNode& scene, StringTable* table)
@@ -83,7 +82,12 @@ ParallaxBoard::ParallaxBoard(const nstd::string& name, bool autoNext, float time
         mTimeToSkip = 0;
     mSceneRoot = new Ovek::SGxVecGroup;
     mBrightness = new Ovek::SGxVisibility(1.0f, mSceneRoot.get());
-    LoadFile();
+    // A cut-scene that cannot be read is told and skipped: what follows it comes at once
+    // instead of a dark screen.
+    if (!LoadFile()) {
+        TESK_LOG << "Cut-scene " << mName << " cannot be read; it is skipped\n";
+        mSkipped = true;
+    }
     LoadSkipObject();
     StartFadeIn();
 }
@@ -95,24 +99,23 @@ ParallaxBoard::~ParallaxBoard()
 }
 
 // "pxs/<name>.xml": the "Scene" section with its music, skip delay, fades and "String"s.
-void ParallaxBoard::LoadFile()
+// False when the file, or the scene it names, cannot be read.
+bool ParallaxBoard::LoadFile()
 {
     tesk::vfs::Path path;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(kFolder), mName + ".xml", path)) {
-        TESK_LOG << "Content error: the cut-scene name \"" << mName << "\" is not a file name\n";
-        return;
+        ReportContentError(nstd::string("The cut-scene name \"") + mName + "\" is not a file name");
+        return false;
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
-        TESK_LOG << "Content error: the cut-scene " << path.c_str() << " is missing\n";
-        return;
+        ReportContentError(nstd::string(path.c_str()) + ": the cut-scene is missing");
+        return false;
     }
     VFS::LoaderXml ar(*stream, path);
-    if (ar.HasError()) {
-        TESK_LOG << "Content error: the cut-scene " << path.c_str() << ": " << ar.ErrorText() << " at line "
-                 << ar.ErrorRow() << '\n';
-        return;
-    }
+    // A file that does not parse has been reported by the reader.
+    if (ar.HasError())
+        return false;
     StringTable* table = CutSceneStrings();
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     Fendle::Font* font = resources != nullptr ? resources->GetFontIfLoaded(mFontId) : nullptr;
@@ -148,20 +151,23 @@ void ParallaxBoard::LoadFile()
     ar.leaveSection();
     if (!music.empty())
         mMusic = GameHost::FindMusic(nstd::string("music/") + music);
-    LoadScene(scene);
+    return LoadScene(scene);
 }
 
-void ParallaxBoard::LoadScene(const nstd::string& path)
+bool ParallaxBoard::LoadScene(const nstd::string& path)
 {
-    Ovek::SGxNodePtr scene = LoadSceneFile(path, "cut-scene scene");
+    if (path.empty())
+        return true;
+    Ovek::SGxNodePtr scene = LoadSceneFile(path, "cut-scene's scene");
     if (!scene)
-        return;
+        return false;
     FillTexts(*scene, CutSceneStrings());
     mSceneRoot->addChild(scene.get());
     Ovek::SGxFindVisitorT<Ovek::SGxUserProps> finder;
     scene->accept(finder);
     if (Ovek::SGxUserProps* props = finder.result())
         mPlayTime = props->properties().GetFloat("Anima.PlayTime", kDefaultPlayTime);
+    return true;
 }
 
 // The scene named by "ParalaxClickToSkipObj", centred on the screen and hidden until the

@@ -85,8 +85,8 @@ public:
     Ovek::SGxVecGroup* SceneRoot() const { return mSceneRoot.get(); }
 
 private:
-    void LoadFile();
-    void LoadScene(const nstd::string& path);
+    bool LoadFile();
+    bool LoadScene(const nstd::string& path);
     void LoadSkipObject();
     void StartFadeIn();
     void StartFadeOut();

@@ -157,10 +157,9 @@ void BlackBar::ReadFile()
     if (!stream)
         return;
     VFS::LoaderXml ar(*stream, path);
-    if (ar.HasError()) {
-        ReportContentError(nstd::string("Dialog '") + mRecord.path + "': " + ar.ErrorText());
+    // A file that does not parse has been reported by the reader.
+    if (ar.HasError())
         return;
-    }
     if (ar.enterSection("Dialog")) {
         ForEachChildElement(ar, [&](VFS::IOArchive& child) {
             const nstd::string tag(child.tagName());

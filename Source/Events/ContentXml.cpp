@@ -2,7 +2,12 @@
 #include "Events/ContentXml.h"
 
 #include "Events/ContentError.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
 
 bool ContentXmlReader::Open(const tesk::vfs::Path& file)
 {
@@ -15,8 +20,19 @@ bool ContentXmlReader::NextStartTag()
         if (mElement.GetType() == Fendle::XMLElement::kStartTag)
             return true;
     }
-    if (mParser.HasFailed())
-        ReportContentError(StrFormat("%s, line %d: %s", mParser.GetFileName().c_str(), mParser.GetCurrentLineNum(),
-                                     mParser.GetErrorText().c_str()));
     return false;
+}
+
+Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)
+{
+    Ovek::SGxNodePtr scene;
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    if (!stream) {
+        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+        return scene;
+    }
+    VFS::LoaderXml archive(*stream, file);
+    if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()))
+        ReportContentError(StrFormat("%s: the %s holds no scene", file.c_str(), what));
+    return scene;
 }

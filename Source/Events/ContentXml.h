@@ -4,6 +4,7 @@
 
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/_ovek/SGxNode.h"
 #include "tesk/core/Path.h"
 
 class ContentXmlReader {
@@ -12,8 +13,11 @@ public:
     // the callers decide whether the file may be absent).
     bool Open(const tesk::vfs::Path& file);
     // Moves to the next start tag; false at the end of the file. A file that breaks off ends
-    // the reading there and is reported as a content error with its name and line.
+    // the reading there: the parser has reported it (file, line and column), so only Failed
+    // tells the caller.
     bool NextStartTag();
+    // The file broke off before its end: what was read is all there is.
+    bool Failed() const { return mParser.HasFailed(); }
     // The start tag reached: its name (GetValue), attributes and the names of the elements
     // around it (GetSection, "Outer/Inner").
     const Fendle::XMLElement& Element() const { return mElement; }
@@ -24,3 +28,8 @@ private:
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
 };
+
+// Reads the scene file with the resource manager's ids. A file that is missing or holds no
+// scene is reported as a content error naming it, with what it was wanted for; one that does
+// not parse has been reported by the reader. Null in every such case.
+Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what);

@@ -144,13 +144,9 @@ void Level_Board::LoadGameObjects()
     if (!stream)
         return;
     VFS::LoaderXml ar(*stream, tesk::vfs::Path(path));
-    if (ar.HasError()) {
-        char position[64];
-        std::snprintf(position, sizeof(position), ": Row[%d] Col[%d]", ar.ErrorRow(), ar.ErrorColumn());
-        ReportContentError(path + "\n" + ar.ErrorText() + position);
-    }
-    // Stray markup that the reader skipped has been reported by the reader itself.
-    if (!ar.enterNextSection() || !ar.isTag("Scene"))
+    // A file that does not parse, and stray markup that the reader skipped, have been
+    // reported by the reader itself.
+    if (ar.HasError() || !ar.enterNextSection() || !ar.isTag("Scene"))
         return;
     tesk::vector<GameObject*> keyObjects;
     tesk::vector<GameObject*> applyObjects;

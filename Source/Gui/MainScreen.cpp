@@ -1,6 +1,7 @@
 // The main menu: its layout, fades, buttons, dialogs and the start of play.
 #include "Gui/MainScreen.h"
 
+#include "Events/ContentError.h"
 #include "Events/GameHost.h"
 #include "Events/Screen.h"
 #include "Gui/ChooseDifficulty.h"
@@ -81,7 +82,7 @@ MainScreen::MainScreen() : mSceneGroup(new Ovek::SGxVecGroup)
     TakeInput(false);
     // The blocker is a member: the extra count keeps its removal from destroying it.
     intrusive_ptr_add_ref(&mBlocker);
-    LoadLayout(tesk::vfs::Path(kLayout));
+    mUsable = LoadLayout(tesk::vfs::Path(kLayout));
     for (const auto& button : mButtons)
         AddWidget(button.get());
     RefreshButtons();
@@ -102,13 +103,19 @@ MainScreen::~MainScreen()
     mSceneGroup.reset();
 }
 
-void MainScreen::LoadLayout(const tesk::vfs::Path& path)
+bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
-    if (!stream)
-        return;
+    if (!stream) {
+        ReportContentError(nstd::string(path.c_str()) + ": the main menu's layout is missing");
+        return false;
+    }
     VFS::LoaderXml archive(*stream, path);
-    if (archive.enterSection("MainScreen")) {
+    // A file that does not parse has been reported by the reader.
+    if (archive.HasError())
+        return false;
+    const bool section = archive.enterSection("MainScreen");
+    if (section) {
         nstd::string name;
         if (VFS::ReadStringAttr(archive, "Back", name)) {
             mBackground = LoadScene(name);
@@ -147,6 +154,15 @@ void MainScreen::LoadLayout(const tesk::vfs::Path& path)
         }
     }
     archive.leaveSection();
+    if (!section) {
+        ReportContentError(nstd::string(path.c_str()) + ": no \"MainScreen\" section: the main menu has nothing to show");
+        return false;
+    }
+    if (FindButton("Play") == nullptr) {
+        ReportContentError(nstd::string(path.c_str()) + ": no \"Play\" button: the game cannot be started from the main menu");
+        return false;
+    }
+    return true;
 }
 
 GuiNodeButton* MainScreen::FindButton(const nstd::string& id) const

@@ -45,7 +45,11 @@ public:
     void OnButton(const nstd::string& id) override;
     void OnMenuAnswer(const nstd::string& answer) override;
 
-    void LoadLayout(const tesk::vfs::Path& path);
+    // Reads the layout; false when the menu cannot be used: the file is missing, does not
+    // parse, or gives no "Play" button (each told once as a content error).
+    bool LoadLayout(const tesk::vfs::Path& path);
+    // The layout read at construction gave a menu that can start the game.
+    bool IsUsable() const { return mUsable; }
     void SetFadeState(int state);
     void SetModal(bool on);
     void UpdatePlayerName(bool hidden);
@@ -89,6 +93,7 @@ private:
     float mFadePeriod = kFadePeriod;
     BigDummy mBlocker;
     boost::intrusive_ptr<GuiNodeButton> mPlayerName;
+    bool mUsable = false;
     tesk::vector<boost::intrusive_ptr<GuiNodeButton>> mButtons;
     Ovek::SGxNodePtr mBackground;
     boost::intrusive_ptr<Ovek::SGxVecGroup> mSceneGroup;

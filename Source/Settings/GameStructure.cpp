@@ -82,11 +82,9 @@ void GameStructure::LoadBoxes()
     if (!stream)
         return;
     VFS::LoaderXml archive(*stream, path);
-    if (archive.HasError()) {
-        ReportContentError(StrFormat("%s: %s at line %d, column %d", path.c_str(), archive.ErrorText(),
-                                     archive.ErrorRow(), archive.ErrorColumn()));
+    // A file that does not parse has been reported by the reader.
+    if (archive.HasError())
         return;
-    }
     // Every section entered, found or not, is matched by one leave.
     if (archive.enterSection("Boxes")) {
         while (archive.enterSection("Box")) {
@@ -109,8 +107,11 @@ void GameStructure::LoadSettings(const tesk::vfs::Path& root)
 bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
 {
     ContentXmlReader reader;
-    if (!reader.Open(FileInRoot(root, "GameStructure.xml")))
-        return true;
+    const tesk::vfs::Path file = FileInRoot(root, "GameStructure.xml");
+    if (!reader.Open(file)) {
+        ReportContentError(nstd::string(file.c_str()) + ": the game structure is missing");
+        return false;
+    }
     // One set for both kinds: a cut-scene may not share a location's name.
     std::set<std::string> names;
     while (reader.NextStartTag()) {
@@ -156,7 +157,9 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
         names.insert(entry.name.str());
         list->push_back(entry);
     }
-    return true;
+    // A structure that breaks off would cut the lists short, and a player's place in them
+    // with it: it is not played (the reader has told where it broke).
+    return !reader.Failed();
 }
 
 GuiBox GameStructure::GetBox(const nstd::string& id) const

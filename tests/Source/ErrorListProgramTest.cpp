@@ -53,6 +53,98 @@ TEST(ErrorListProgramTest, AStrayAngleBracketInASceneReachesTheErrorListWithItsP
         << errors;
 }
 
+// The main menu's layout, cut to one button, and the title card's scene, each with a fault
+// on line 6 in a common shape.
+std::string MenuLayout(const std::string& fault)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<MainScreen Back=\"back\" GameName=\"title\">\n"
+           "  <Button id=\"Play\" obj_path=\"parts/play\" rect=\"512 300 200 48\">\n"
+           "    <MouseUp><Sound path=\"click\"/></MouseUp>\n"
+           "  </Button>\n" +
+           fault + "</MainScreen>\n";
+}
+
+std::string TitleCard(const std::string& fault)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<SceneGraph>\n"
+           "  <Resources><Image id=\"IMAGE_PX_INTRO_DUSK\"/></Resources>\n"
+           "  <Group name=\"Title\">\n"
+           "    <XSprite image.id=\"IMAGE_PX_INTRO_DUSK\" pos=\"512 384 100\"/>\n" +
+           fault + "  </Group>\n</SceneGraph>\n";
+}
+
+// The string table of every common text with a stray "<" on line 4, before a text with
+// children: the texts before it are kept, those after it show as missing.
+constexpr const char* kStringsWithAStray = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                           "<StringTable NotFoundString=\"[missing] \">\n"
+                                           "  <String id=\"WIN_TITLE\" text=\"Gullrock Light\"/>\n"
+                                           "  < <String id=\"LOADING\">Loading the island...</String>\n"
+                                           "  <String id=\"MENU_PLAY\" text=\"Set Sail\"/>\n"
+                                           "</StringTable>\n";
+
+constexpr const char* kStrayBeforeChildren = "  < <Button id=\"Exit\" obj_path=\"parts/exit\" rect=\"884 716 200 48\">\n"
+                                             "    <MouseUp><Sound path=\"click\"/></MouseUp>\n"
+                                             "  </Button>\n";
+constexpr const char* kTruncatedTag = "  <Button id=\"Exit\" obj_path=\"parts/exit\n";
+constexpr const char* kCardStrayBeforeChildren = "    < <UserProps name=\"Timing\">\n"
+                                                 "      <Anima.PlayTime float=\"6\"/>\n"
+                                                 "    </UserProps>\n";
+constexpr const char* kCardTruncatedTag = "    <UserProps name=\"Timing\"\n";
+
+constexpr const char* kMenuEnds = "Flow: the main menu cannot be used; the game ends";
+constexpr const char* kCardSkipped = "Cut-scene PX_intro cannot be read; it is skipped";
+
+// A main menu, a title card or the common string table that cannot be read, in the common
+// shapes of a fault: the author is told once, with the file, line and column, in the box and
+// the error list; a card is skipped to the menu, the texts read before the fault serve, and a
+// menu that cannot start the game ends it in order (never a dark screen that waits).
+TEST(ErrorListProgramTest, AnUnreadableMenuOrTitleCardIsToldOnceAndTheGameGoesOnOrEnds)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    const struct {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* then;  // the log line of what the game did
+    } cases[] = {
+        {"menu-stray", "mainmenu/mainmenu.xml", MenuLayout(kStrayBeforeChildren), kMenuEnds},
+        {"menu-cut", "mainmenu/mainmenu.xml", MenuLayout(kTruncatedTag), kMenuEnds},
+        {"card-stray", "pxs/title/title.xml", TitleCard(kCardStrayBeforeChildren), kCardSkipped},
+        {"card-cut", "pxs/title/title.xml", TitleCard(kCardTruncatedTag), kCardSkipped},
+        {"strings", "strings/common.xml", kStringsWithAStray, "Flow: main menu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleRun run(RunFolder(c.name));
+        run.Overlay({{c.file, c.text}});
+        const bool ended = run.Play("1000 click 500 400\n"
+                                    "5000 click 500 400\n"
+                                    "5100 wait Flow: main menu\n"
+                                    "6500 capture menu.png\n"
+                                    "7000 close\n");
+        const std::string log = run.Log();
+        const std::string errors = run.ErrorList();
+        const std::string file = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+        EXPECT_EQ(Count(errors, file + ", line "), 1u) << errors;
+        EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+        EXPECT_NE(errors.find(", column "), std::string::npos) << errors;
+        EXPECT_EQ(Count(log, "Content error: "), 1u) << log;
+        EXPECT_NE(log.find(c.then), std::string::npos) << log;
+        if (c.then == kMenuEnds) {
+            EXPECT_FALSE(ended);
+            EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(ended) << log;
+            // The menu, not a dark screen: its first start asks for a name on parchment.
+            const uint32_t parchment = programtest::CapturedPixel(run.Frame("menu.png"), 400, 450);
+            EXPECT_GT(parchment >> 16, 0xC0u) << std::hex << parchment;
+        }
+    }
+}
+
 // The Lamp Room from the console, its level script replaced; one thing of its find list is
 // clicked while the script fails, and the room is captured a while later.
 const std::string kLampRoomWithItsScript = std::string(programtest::kTitleAndIntroSkipped) +

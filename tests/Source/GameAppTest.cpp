@@ -102,6 +102,24 @@ TEST_F(GameAppTest, DecliningTheBoxSilencesLaterBoxesButNotTheFile)
     EXPECT_EQ(ErrorList(), "object \"gull\" not found\nattribute \"x\" unreadable\nstate \"open\" unknown");
 }
 
+// A text told again (a file that several readers open, a description that many emitters
+// share) is counted on its line; only the first one asks in a box, so a Cancel preset for
+// the repeats finds no box to answer.
+TEST_F(GameAppTest, AReportToldAgainIsCountedOnItsLineWithoutASecondBox)
+{
+    GameApp app;
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+    app.ReportError("fx/spray.xml, line 3, column 5: Error reading end tag");
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
+    app.ReportError("fx/spray.xml, line 3, column 5: Error reading end tag");
+    app.ReportError("fx/spray.xml, line 3, column 5: Error reading end tag");
+    EXPECT_TRUE(app.Globals().errorPopups.load()) << "a repeat opened a box";
+    EXPECT_EQ(ErrorList(), "fx/spray.xml, line 3, column 5: Error reading end tag (3 times)");
+    app.ReportError("another text");
+    EXPECT_FALSE(app.Globals().errorPopups.load()) << "a new text still asks";
+    EXPECT_EQ(ErrorList(), "fx/spray.xml, line 3, column 5: Error reading end tag (3 times)\nanother text");
+}
+
 // A sound panned by the mouse: the setting's share of the distance from the middle, at most
 // a whole side; the middle when no location is played.
 TEST_F(GameAppTest, TheMousePanIsTheSettingsShareOfTheDistanceFromTheMiddle)

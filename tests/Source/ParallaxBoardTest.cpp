@@ -30,6 +30,14 @@ constexpr const char* kScene =
 constexpr const char* kSkipObject =
     "<SceneGraph><Resources/><Group><BVs><Rect>0 0 100 30</Rect></BVs><Text text=\"SKIP\"/></Group></SceneGraph>";
 
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 class ParallaxBoardTest : public flowtest::FlowTest {
 protected:
     void SetUp() override
@@ -170,31 +178,37 @@ TEST_F(ParallaxBoardTest, TextsComeFromTheCutSceneStrings)
     EXPECT_EQ(text.result()->text(), "The boat comes in.");
 }
 
-// Without its file a cut-scene is black for the default 2 s and ends once it may; without
-// a skip object any click skips.
-TEST_F(ParallaxBoardTest, AMissingFileIsABlackCutSceneOfTwoSeconds)
+// A cut-scene that cannot be read (no file, a name that would leave its folder, a file that
+// breaks off, a scene that is missing or not a scene) is told and skipped: it ends as soon
+// as it may, and no sooner, instead of a dark screen.
+TEST_F(ParallaxBoardTest, ACutSceneThatCannotBeReadIsToldAndSkipped)
 {
+    Write("pxs/PX_cut.xml", "<Scene scene=\"pxs/scenes/intro.xml\" fade_in=\"1\"");
+    Write("pxs/PX_lost.xml", "<Scene scene=\"pxs/scenes/lost.xml\"/>");
+    Write("pxs/PX_plain.xml", "<Scene scene=\"pxs/plain.xml\"/>");
+    Write("pxs/plain.xml", "<Scene/>");
     Start();
-    boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string("PX_none"), false, 0));
-    EXPECT_FALSE(board->HasScene());
-    EXPECT_FALSE(board->HasSkipObject());
-    EXPECT_FALSE(board->HasMusic());
-    EXPECT_FLOAT_EQ(board->PlayTime(), 2.0f);
-    Play(*board, 1.0f);
-    EXPECT_TRUE(board->IsPlaying());
-    board->MouseUp(5, 5, 0, 1);
-    EXPECT_FALSE(board->IsSkipped()) << "not before it may end";
-    board->AllowEnd();
-    board->UpdateF(10);
-    board->MouseUp(5, 5, 0, 1);
-    EXPECT_TRUE(board->IsSkipped());
-    EXPECT_NE(log.Text().find("Content error: the cut-scene pxs\\PX_none.xml is missing"), std::string::npos)
-        << log.Text();
-
-    // A name that would leave the cut-scene folder is refused before any file is opened.
-    boost::intrusive_ptr<ParallaxBoard> escaping(new ParallaxBoard(nstd::string("../properties/resources"), false, 0));
-    EXPECT_FALSE(escaping->HasScene());
-    EXPECT_NE(log.Text().find("is not a file name"), std::string::npos) << log.Text();
+    const struct {
+        const char* name;
+        const char* told;  // in the log; empty where the reader tells it
+    } cases[] = {{"PX_none", "pxs\\PX_none.xml: the cut-scene is missing"},
+                 {"../properties/resources", "The cut-scene name \"../properties/resources\" is not a file name"},
+                 {"PX_cut", ""},
+                 {"PX_lost", "pxs\\scenes\\lost.xml: the cut-scene's scene is missing"},
+                 {"PX_plain", "pxs\\plain.xml: the cut-scene's scene holds no scene"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string(c.name), true, -1));
+        EXPECT_FALSE(board->HasScene());
+        EXPECT_TRUE(board->IsSkipped());
+        board->UpdateF(10);
+        EXPECT_FALSE(board->IsPlaying()) << "ended at once";
+        EXPECT_NE(log.Text().find(std::string("Cut-scene ") + c.name + " cannot be read; it is skipped"),
+                  std::string::npos)
+            << log.Text();
+        if (*c.told)
+            EXPECT_EQ(Occurrences(log.Text(), std::string("Content error: ") + c.told), 1) << log.Text();
+    }
 }
 
 } // namespace
