@@ -537,3 +537,60 @@ TEST_F(ScriptHostTest, ScriptsDrawFromTheEngineGenerator)
     // Its range, not the standard library's own generator's.
     EXPECT_EQ(Int("RAND_MAX"), 32767);
 }
+
+namespace {
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Closures written to files take their room in the scripts' folder like any other write: past
+// the folder's bound "writeclosuretofile" is refused and the folder stays within it.
+TEST_F(ScriptHostTest, ClosuresWrittenToFilesStayWithinTheScriptsFolder)
+{
+    std::filesystem::create_directories(Scripts());
+    WriteWholeFile(Scripts() + "/earlier.bin", std::string(Sqwrap::kScriptFolderBytes - 20000, 'e'));
+    std::string body = "return [";
+    for (int i = 0; i < 400; ++i)
+        body += std::to_string(i) + ".5, " + std::to_string(i * 1000003) + "000, ";
+    body += "0];";
+    Run("::code <- compilestring(\"" + body + "\");");
+    Run("::caught <- null; try { for (local i = 0; i < 40; ++i) writeclosuretofile(\"c\" + i + \".cnut\", ::code); }"
+        " catch (e) { ::caught = e; }");
+    EXPECT_NE(String("::caught").find("the scripts' folder is full"), std::string::npos) << String("::caught");
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Scripts()))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    EXPECT_LE(bytes, Sqwrap::kScriptFolderBytes);
+    EXPECT_TRUE(std::filesystem::exists(Scripts() + "/c0.cnut")) << "a closure that fits is written";
+}
+
+// A script machine holds a bounded number of open files, those it writes and those it reads:
+// one more is the script error "too many open files", and the process's descriptors stay free
+// for the program's own files. Closing a file, or letting it go, gives its place back.
+TEST_F(ScriptHostTest, AScriptHoldsABoundedNumberOfOpenFiles)
+{
+    vfstest::WriteFile(Dirs() / "docs/guide.txt", std::string(200, 'g'));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    const size_t before = OpenDescriptors();
+    const auto caught = [this](const std::string& code) {
+        Run("::caught <- null; try { " + code + " } catch (e) { ::caught = e; }");
+        return String("::caught");
+    };
+    EXPECT_EQ(caught("::keep <- []; for (local i = 0; i < 200; ++i) ::keep.push(file(\"w\" + i, \"w\"));"), "too many open files");
+    EXPECT_EQ(Int("::keep.len()"), Sqwrap::VM::kOpenFileBound);
+    EXPECT_LE(OpenDescriptors(), before + size_t(Sqwrap::VM::kOpenFileBound));
+    EXPECT_EQ(caught("::keep.push(file(\"docs/guide.txt\", \"r\"));"), "too many open files");
+    EXPECT_LE(OpenDescriptors(), before + size_t(Sqwrap::VM::kOpenFileBound));
+    // Closed or dropped, the files give their places back.
+    EXPECT_EQ(caught("::keep[0].close(); ::keep[0] = file(\"docs/guide.txt\", \"r\");"), "<not a string>");
+    EXPECT_EQ(caught("::keep = null; for (local i = 0; i < 200; ++i) file(\"w\" + i, \"w\").close();"), "<not a string>");
+    EXPECT_EQ(OpenDescriptors(), before);
+}
