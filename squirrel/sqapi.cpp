@@ -120,7 +120,7 @@ SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQ
   SQObjectPtr o;
   if (CompileScript(v, read, p, sourcename, o, raiseerror != 0, v->_ss->_debuginfo)) {
     if (sq_type(v->_roottable) == OT_TABLE)
-      _closure(o)->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(OT_TABLE));
+      _closure(o)->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(v->_ss, OT_TABLE));
     v->Push(o);
     return SQ_OK;
   }
@@ -395,7 +395,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr &env = StackGet(v, -1);
   if (!sq_istable(env) && !sq_isclass(env) && !sq_isinstance(env))
     return sq_throwerror(v, "invalid environment");
-  SQObjectPtr w(_refcounted(env)->GetWeakRef(sq_type(env)));
+  SQObjectPtr w(_refcounted(env)->GetWeakRef(v->_ss, sq_type(env)));
   SQObjectPtr ret;
   if (sq_type(o) == OT_CLOSURE) {
     SQClosure *c = _closure(o)->Clone();
@@ -418,7 +418,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr o = StackGet(v, -1);
   if (sq_type(c) != OT_CLOSURE) return sq_throwerror(v, "closure expected");
   if (sq_type(o) != OT_TABLE) return sq_throwerror(v, "invalid type");
-  _closure(c)->_root = SQObjectPtr(_refcounted(o)->GetWeakRef(OT_TABLE));
+  _closure(c)->_root = SQObjectPtr(_refcounted(o)->GetWeakRef(v->_ss, OT_TABLE));
   v->Pop();
   return SQ_OK;
 }
@@ -977,6 +977,21 @@ void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
 
 SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v) { return (SQUnsignedInteger)v->_ss->_memused; }
 
+void sq_setopenfilelimit(HSQUIRRELVM v, SQInteger count) { v->_ss->_openfilelimit = count > 0 ? count : 0; }
+SQInteger sq_getopenfiles(HSQUIRRELVM v) { return v->_ss->_openfiles; }
+
+SQBool sq_takeopenfile(HSQMEMORYACCOUNT account) {
+  SQSharedState *ss = static_cast<SQSharedState *>(account);
+  if (ss->_openfilelimit && ss->_openfiles >= ss->_openfilelimit) return SQFalse;
+  ss->_openfiles++;
+  return SQTrue;
+}
+
+void sq_giveopenfile(HSQMEMORYACCOUNT account) {
+  SQSharedState *ss = static_cast<SQSharedState *>(account);
+  if (ss->_openfiles > 0) ss->_openfiles--;
+}
+
 SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
 
 void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {
@@ -1178,7 +1193,7 @@ SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
 void sq_weakref(HSQUIRRELVM v, SQInteger idx) {
   if (!ValidIndex(v, idx)) return;
   SQObjectPtr o = StackGet(v, idx);
-  if (ISREFCOUNTED(sq_type(o))) v->Push(SQObjectPtr(_refcounted(o)->GetWeakRef(sq_type(o))));
+  if (ISREFCOUNTED(sq_type(o))) v->Push(SQObjectPtr(_refcounted(o)->GetWeakRef(v->_ss, sq_type(o))));
   else v->Push(o);
 }
 

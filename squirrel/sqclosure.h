@@ -121,7 +121,7 @@ struct SQGenerator : SQCollectable {
   // back, null once the object is gone), so a generator kept by its own object is no cycle.
   void HoldThisWeakly() {
     if (_stack.empty() || !ISREFCOUNTED(sq_type(_stack[0]))) return;
-    _stack[0] = SQObjectPtr(_refcounted(_stack[0])->GetWeakRef(sq_type(_stack[0])));
+    _stack[0] = SQObjectPtr(_refcounted(_stack[0])->GetWeakRef(_sharedstate, sq_type(_stack[0])));
   }
   // Gives parked cells their own copy of the value: the saved frame is going away.
   void CloseOuters();

@@ -41,7 +41,7 @@ const int kMaxNesting = 200;
 class Compiler {
  public:
   Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source, bool lineinfo)
-      : _vm(v), _ss(v->_ss), _lex(rg, up), _source(MakeString(v, source)), _lineinfo(lineinfo) {}
+      : _vm(v), _ss(v->_ss), _lex(v->_ss, rg, up), _source(MakeString(v, source)), _lineinfo(lineinfo) {}
 
   SQFunctionProto *Compile() {
     SQFuncState fs(_ss, nullptr, _source);
@@ -104,7 +104,10 @@ class Compiler {
   }
   std::string ExpectIdentifier() {
     if (Tok() != TK_IDENTIFIER && Tok() != TK_CONSTRUCTOR) Error("expected 'IDENTIFIER'");
-    std::string s = Tok() == TK_CONSTRUCTOR ? std::string("constructor") : _lex._svalue;
+    // The copy lives while the name is used: it must fit in the memory bound as well.
+    _ss->TakeMemory(_lex._svalue.size());
+    _ss->GiveMemory(_lex._svalue.size());
+    std::string s = Tok() == TK_CONSTRUCTOR ? std::string("constructor") : std::string(_lex.Text());
     Lex();
     return s;
   }
@@ -439,7 +442,7 @@ class Compiler {
   }
 
   void BeginLoop(bool allowcontinue) {
-    SQLoopTarget lt;
+    SQLoopTarget lt(_ss);
     lt.depth = _fs->_depth;
     lt.ntraps = _fs->_ntraps;
     lt.allowcontinue = allowcontinue;
@@ -503,7 +506,8 @@ class Compiler {
       DiscardExp(e);
     }
     Expect(')');
-    std::vector<SQInstr> inc(_fs->_proto->_instructions.begin() + incstart, _fs->_proto->_instructions.end());
+    SQCountedVector<SQInstr> inc(_fs->_proto->_instructions.begin() + incstart, _fs->_proto->_instructions.end(),
+                                 SQStateAllocator<SQInstr>(_ss));
     _fs->_proto->_instructions.resize(incstart);
     _fs->SnoozeOpt();
     BeginLoop(true);
@@ -714,7 +718,7 @@ class Compiler {
       case TK_FLOAT: v = neg ? -_lex._fvalue : _lex._fvalue; break;
       case TK_STRING_LITERAL:
         if (neg) Error("scalar expected : integer, float");
-        v = Str(_lex._svalue);
+        v = MakeString(_vm, _lex._svalue.data(), (SQInteger)_lex._svalue.size());
         break;
       case TK_TRUE:
       case TK_FALSE:
@@ -1213,7 +1217,7 @@ class Compiler {
         return ValueExp();
       }
       case TK_STRING_LITERAL: {
-        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex._svalue), 1);
+        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex.Text()), 1);
         Lex();
         return ValueExp();
       }
@@ -1350,7 +1354,7 @@ class Compiler {
         Exp v = Expression();
         Materialize(v);
       } else if (Tok() == TK_STRING_LITERAL) {
-        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex._svalue), 1);
+        Emit(OP_PUSHLIT, _fs->StringLiteral(_lex.Text()), 1);
         Lex();
         Expect(':');
         Exp v = Expression();

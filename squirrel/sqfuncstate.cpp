@@ -3,8 +3,8 @@
 #include "sqtable.h"
 
 SQFuncState::SQFuncState(SQSharedState *ss, SQFuncState *parent, const SQObjectPtr &source)
-    : _ss(ss), _parent(parent) {
-  _proto = new SQFunctionProto();
+    : _ss(ss), _parent(parent), _locals(SQStateAllocator<SQLocal>(ss)), _loops(SQStateAllocator<SQLoopTarget>(ss)) {
+  _proto = new SQFunctionProto(ss);
   _proto->_uiRef = 1;
   _proto->_sourcename = source;
 }
@@ -37,15 +37,24 @@ SQInstr *SQFuncState::MergeableLast() {
 }
 
 SQInteger SQFuncState::Literal(const SQObject &o) {
+  // The index keeps a function of many literals from comparing each new one with all before it.
   auto &lits = _proto->_literals;
-  for (size_t i = 0; i < lits.size(); i++) {
-    if (sq_type(lits[i]) == sq_type(o) && _rawval(lits[i]) == _rawval(o)) return (SQInteger)i;
+  const SQInteger at = (SQInteger)lits.size();
+  if (sq_type(o) == OT_NULL) {
+    for (SQInteger i = 0; i < at; i++)
+      if (SQRawEqual(lits[(size_t)i], o)) return i;
+    lits.push_back(SQObjectPtr(o));
+    return at;
   }
+  if (sq_type(_literalindex) != OT_TABLE) _literalindex = SQObjectPtr(SQTable::Create(_ss, 0));
+  SQObjectPtr found;
+  if (_table(_literalindex)->Get(o, found)) return _integer(found);
   lits.push_back(SQObjectPtr(o));
-  return (SQInteger)lits.size() - 1;
+  _table(_literalindex)->NewSlot(o, SQObjectPtr(at));
+  return at;
 }
 
-SQInteger SQFuncState::StringLiteral(const std::string &s) {
+SQInteger SQFuncState::StringLiteral(std::string_view s) {
   return Literal(SQObjectPtr(_ss->NewString(s.data(), (SQInteger)s.size())));
 }
 

@@ -1,8 +1,10 @@
 // Code generation state of one function being compiled: instructions, stack depth, locals, outers.
+// Everything it holds counts against the state's memory bound while the function is compiled.
 #pragma once
 #include "sqfuncproto.h"
 #include "sqstate.h"
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SQLocal {
@@ -13,11 +15,12 @@ struct SQLocal {
 };
 
 struct SQLoopTarget {
-  SQInteger depth;      // stack depth to return to on break/continue
-  SQInteger ntraps;     // try blocks open at loop entry
-  std::vector<SQInteger> breaks;
-  std::vector<SQInteger> continues;
-  bool allowcontinue;
+  explicit SQLoopTarget(SQSharedState *ss) : breaks(SQStateAllocator<SQInteger>(ss)), continues(SQStateAllocator<SQInteger>(ss)) {}
+  SQInteger depth = 0;   // stack depth to return to on break/continue
+  SQInteger ntraps = 0;  // try blocks open at loop entry
+  SQCountedVector<SQInteger> breaks;
+  SQCountedVector<SQInteger> continues;
+  bool allowcontinue = false;
 };
 
 struct SQFuncState {
@@ -33,7 +36,7 @@ struct SQFuncState {
   // lands here): it may then be merged with what follows. Null otherwise.
   SQInstr *MergeableLast();
   SQInteger Literal(const SQObject &o);
-  SQInteger StringLiteral(const std::string &s);
+  SQInteger StringLiteral(std::string_view s);
   // Records that a statement starts here on the given line, when the line differs from the
   // last statement's (or always, with force). With lineop, the statement also gets an
   // OP_LINE, the instruction that reports the line to the debug hook.
@@ -53,8 +56,9 @@ struct SQFuncState {
   SQSharedState *_ss;
   SQFuncState *_parent;
   SQFunctionProto *_proto;
-  std::vector<SQLocal> _locals;
-  std::vector<SQLoopTarget> _loops;
+  SQCountedVector<SQLocal> _locals;
+  SQCountedVector<SQLoopTarget> _loops;
+  SQObjectPtr _literalindex;  // literal -> its index in the function's literals
   SQInteger _depth = 0;
   SQInteger _maxdepth = 0;
   SQInteger _ntraps = 0;

@@ -1,5 +1,6 @@
 // Lexer: comments, numbers (decimal, hex, octal-free, char), strings (escaped and verbatim), operators.
 #include "sqlexer.h"
+#include "sqstate.h"
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -24,16 +25,19 @@ const Keyword kKeywords[] = {
     {"true", TK_TRUE}, {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
     {"__LINE__", TK___LINE__}, {"__FILE__", TK___FILE__}, {"rawcall", TK_RAWCALL}};
 
-SQInteger KeywordToken(const std::string &word) {
+SQInteger KeywordToken(std::string_view word) {
   // Keywords are 2 to 11 characters long and start with a lower-case letter or '_'.
   if (word.size() < 2 || word.size() > 11) return TK_IDENTIFIER;
   for (const Keyword &k : kKeywords)
-    if (k.text[0] == word[0] && strcmp(k.text, word.c_str()) == 0) return k.token;
+    if (k.text[0] == word[0] && word == k.text) return k.token;
   return TK_IDENTIFIER;
 }
 }  // namespace
 
-SQLexer::SQLexer(SQLEXREADFUNC rg, SQUserPointer up) : _readf(rg), _up(up) { Next(); }
+SQLexer::SQLexer(SQSharedState *ss, SQLEXREADFUNC rg, SQUserPointer up)
+    : _svalue(SQStateAllocator<char>(ss)), _readf(rg), _up(up), _ss(ss) {
+  Next();
+}
 
 void SQLexer::Error(const char *fmt, ...) {
   // A compile error's text is cut at 255 characters, as 3.2 cuts it.
@@ -260,7 +264,7 @@ SQInteger SQLexer::ReadIdentifier() {
     _svalue.push_back((char)_currdata);
     Next();
   }
-  RETURN_TOKEN(KeywordToken(_svalue));
+  RETURN_TOKEN(KeywordToken(Text()));
 }
 
 // Up to maxdigits hexadecimal digits of an escape; at least one is needed.
@@ -359,7 +363,7 @@ SQInteger SQLexer::ReadString(SQInteger delim, bool verbatim) {
 }
 
 SQInteger SQLexer::ReadNumber() {
-  std::string text;
+  SQLexText text{SQStateAllocator<char>(_ss)};
   if (_currdata == '0') {
     text.push_back('0');
     Next();

@@ -1,7 +1,9 @@
 // Lexer: turns script text into tokens, tracking line and column for error messages.
 #pragma once
 #include "sqobject.h"
+#include "sqalloc.h"
 #include <string>
+#include <string_view>
 
 enum SQToken {
   TK_EOF = 0,
@@ -22,8 +24,11 @@ struct SQCompileError {
   std::string message;
 };
 
+// The lexer's text of a token, counted against the state's memory bound as it grows.
+using SQLexText = std::basic_string<char, std::char_traits<char>, SQStateAllocator<char>>;
+
 struct SQLexer {
-  SQLexer(SQLEXREADFUNC rg, SQUserPointer up);
+  SQLexer(SQSharedState *ss, SQLEXREADFUNC rg, SQUserPointer up);
   SQInteger Lex();
   const char *TokenText(SQInteger tok) const;
   [[noreturn]] void Error(const char *fmt, ...);
@@ -36,7 +41,8 @@ struct SQLexer {
   SQInteger _lasttokenline = 1;  // the line the token before the current one ended on
   SQInteger _tokenline = 1;
   SQInteger _tokencolumn = 1;
-  std::string _svalue;  // identifier or string text
+  SQLexText _svalue;  // identifier or string text
+  std::string_view Text() const { return std::string_view(_svalue.data(), _svalue.size()); }
   SQInteger _nvalue = 0;
   SQFloat _fvalue = 0;
 
@@ -51,5 +57,6 @@ struct SQLexer {
   void SkipBlockComment();
   SQLEXREADFUNC _readf;
   SQUserPointer _up;
+  SQSharedState *_ss;
   SQInteger _currdata = 0;
 };

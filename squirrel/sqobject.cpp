@@ -91,9 +91,11 @@ SQRefCounted::~SQRefCounted() {
   }
 }
 
-SQWeakRef *SQRefCounted::GetWeakRef(SQObjectType type) {
+SQWeakRef *SQRefCounted::GetWeakRef(SQSharedState *ss, SQObjectType type) {
   if (!_weakref) {
-    _weakref = new SQWeakRef();
+    // Counted against the bound: a script may make one for each of its objects.
+    _weakref = new (SQStateAlloc(ss, sizeof(SQWeakRef))) SQWeakRef();
+    _weakref->_ss = ss;
     _weakref->_obj._type = type;
     _weakref->_obj._unVal.raw = 0;
     _weakref->_obj._unVal.pRefCounted = this;
@@ -103,7 +105,9 @@ SQWeakRef *SQRefCounted::GetWeakRef(SQObjectType type) {
 
 void SQWeakRef::Release() {
   if (ISREFCOUNTED(_obj._type)) _obj._unVal.pRefCounted->_weakref = nullptr;
-  delete this;
+  SQSharedState *ss = _ss;
+  this->~SQWeakRef();
+  SQStateFree(ss, this, sizeof(SQWeakRef));
 }
 
 void SQCollectable::AddToChain(SQSharedState *ss) {
@@ -227,18 +231,20 @@ void SQUserData::Release() {
   SQStateFree(ss, this, sizeof(SQUserData) + (size_t)size);
 }
 
-template <class V>
-static size_t HeldBytes(const V &v) {
-  return v.capacity() * sizeof(typename V::value_type);
-}
+SQFunctionProto::SQFunctionProto(SQSharedState *ss)
+    : _instructions(SQStateAllocator<SQInstr>(ss)),
+      _literals(SQStateAllocator<SQObjectPtr>(ss)),
+      _functions(SQStateAllocator<SQObjectPtr>(ss)),
+      _outervalues(SQStateAllocator<SQOuterVarInfo>(ss)),
+      _parameters(SQStateAllocator<SQObjectPtr>(ss)),
+      _localvarinfos(SQStateAllocator<SQLocalVarInfo>(ss)),
+      _lineinfos(SQStateAllocator<SQLineInfo>(ss)),
+      _hints(SQStateAllocator<MemberCache>(ss)) {}
 
 void SQFunctionProto::Count(SQSharedState *ss) {
-  size_t n = sizeof(*this) + HeldBytes(_instructions) + HeldBytes(_literals) + HeldBytes(_functions) +
-             HeldBytes(_outervalues) + HeldBytes(_parameters) + HeldBytes(_localvarinfos) +
-             HeldBytes(_lineinfos) + HeldBytes(_hints);
-  ss->TakeMemory(n);
+  ss->TakeMemory(sizeof(*this));
   _countedin = ss;
-  _counted = n;
+  _counted = sizeof(*this);
 }
 
 SQFunctionProto::~SQFunctionProto() {

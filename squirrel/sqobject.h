@@ -27,7 +27,7 @@ struct SQRefCounted {
   virtual ~SQRefCounted();
   // Destroys the object; called when the count drops to zero.
   virtual void Release() = 0;
-  SQWeakRef *GetWeakRef(SQObjectType type);
+  SQWeakRef *GetWeakRef(SQSharedState *ss, SQObjectType type);
 };
 
 // Objects that may take part in reference cycles: linked into the shared state's chain so
@@ -163,6 +163,7 @@ inline SQInteger SQFloatToInt(SQFloat f) {
 // A weak reference: does not keep its object alive; the object nulls it on destruction.
 struct SQWeakRef : SQRefCounted {
   SQObject _obj;
+  SQSharedState *_ss = nullptr;  // whose memory it takes
   void Release() override;
 };
 

@@ -60,7 +60,7 @@ struct Writer {
 // refuses code that would pop below its locals, grow past its declared stack size, address a
 // slot above the top, or reach one instruction with two different depths.
 bool CheckStackBalance(const SQFunctionProto *p) {
-  const std::vector<SQInstr> &code = p->_instructions;
+  const auto &code = p->_instructions;
   SQInteger n = (SQInteger)code.size();
   SQInteger entry = p->_nparams + (p->_varparams ? 1 : 0);
   std::vector<SQInteger> depth((size_t)n, -1);
@@ -202,8 +202,9 @@ struct Reader {
   // instead of reserving memory for it.
   bool Proto(SQObjectPtr &out, SQInteger depth) {
     if (depth > kMaxNesting) return v->SetError("functions nested too deeply in stream");
-    SQFunctionProto *p = new SQFunctionProto();
+    SQFunctionProto *p = new SQFunctionProto(v->_ss);
     out = SQObjectPtr(p);
+    p->Count(v->_ss);
     SQInteger n;
     if (!Object(p->_sourcename) || !Object(p->_name) || !Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
@@ -374,7 +375,7 @@ SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
   if (!r.U32(tail) || tail != kStreamTail) return sq_throwerror(v, "invalid stream tail");
   if (!_funcproto(proto)->_outervalues.empty()) return sq_throwerror(v, "invalid free variable in stream");
   SQClosure *c = SQClosure::Create(v->_ss, _funcproto(proto));
-  if (sq_type(v->_roottable) == OT_TABLE) c->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(OT_TABLE));
+  if (sq_type(v->_roottable) == OT_TABLE) c->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(v->_ss, OT_TABLE));
   v->Push(SQObjectPtr(c));
   return SQ_OK;
 }

@@ -79,6 +79,10 @@ struct SQSharedState {
     _memused += n;
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
+
+  // Host files that the io library's file objects hold open (past the limit, none more).
+  SQInteger _openfiles = 0;
+  SQInteger _openfilelimit = 0;  // 0: no limit
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).

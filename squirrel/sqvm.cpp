@@ -983,7 +983,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   _weakref(cl->_root)->_obj._unVal.pTable == _table(_roottable)) {
                 nc->_root = cl->_root;
               } else if (sq_type(_roottable) == OT_TABLE) {
-                nc->_root = SQObjectPtr(_table(_roottable)->GetWeakRef(OT_TABLE));
+                nc->_root = SQObjectPtr(_table(_roottable)->GetWeakRef(_ss, OT_TABLE));
               }
               SQInteger ndef = inp->b;
               for (SQInteger i = 0; i < ndef; i++) nc->_defaultparams.push_back(_stack[_top - ndef + i]);
@@ -992,7 +992,7 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 const SQObjectPtr &env = _stack[_top - ndef - 1];
                 switch (sq_type(env)) {
                   case OT_TABLE: case OT_ARRAY: case OT_CLASS: case OT_INSTANCE: case OT_USERDATA:
-                    nc->_env = SQObjectPtr(_refcounted(env)->GetWeakRef(sq_type(env)));
+                    nc->_env = SQObjectPtr(_refcounted(env)->GetWeakRef(_ss, sq_type(env)));
                     break;
                   default:
                     SetError("cannot bind a %s as environment object", GetTypeName(env));
@@ -1925,6 +1925,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                 ntraps++;
               g->_etraps.clear();
               g->_etraps.reserve(ntraps);
+              // So does the weak reference that will hold `this` while suspended.
+              SQObjectPtr weakthis;
+              if (ISREFCOUNTED(sq_type(_stack[base])))
+                weakthis = SQObjectPtr(_refcounted(_stack[base])->GetWeakRef(_ss, sq_type(_stack[base])));
               // Closures that captured this frame's locals keep their own copy from here on.
               if (_openouters) CloseOuters(base);
               g->_stack.assign(std::make_move_iterator(_stack.begin() + base), std::make_move_iterator(_stack.begin() + _top));

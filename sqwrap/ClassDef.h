@@ -51,7 +51,10 @@ template <class T>
 SQInteger ConstructNative(HSQUIRRELVM vm)
 {
     void* storage = ::operator new(sizeof(T));
-    return ConstructInstance(vm, TypeHeadOf<T>(), storage, TypeAdapter<T>::construct, &ReleaseNative<T>);
+    const SQInteger result = ConstructInstance(vm, TypeHeadOf<T>(), storage, TypeAdapter<T>::construct, &ReleaseNative<T>);
+    if (result < 0)
+        ::operator delete(storage);
+    return result;
 }
 
 inline void ConstructNothing(void*) {}
@@ -180,11 +183,25 @@ public:
             info->mUpcast = &SameHandle;
     }
 
-    // The function's last parameter is the storage to construct in (void*).
+    // The function's last parameter is the storage to construct in (void*). One that takes
+    // the calling machine first returns a ScriptError: with a text, nothing is constructed and
+    // the script's call of the class fails with it.
     template <class... A>
     ClassDef& Constructor(void (*function)(A...))
     {
         mBinder.AddConstructor(NewConstructorInvoker(function));
+        return *this;
+    }
+    template <class... A>
+    ClassDef& Constructor(ScriptError (*function)(HSQUIRRELVM, A...))
+    {
+        mBinder.AddConstructor(NewConstructorInvoker(function));
+        return *this;
+    }
+    // For arguments that no constructor above fits (instead of the default construction).
+    ClassDef& FallbackConstructor(FallbackConstructorPolicy::Function function)
+    {
+        mBinder.AddConstructor(NewFallbackConstructorInvoker(function));
         return *this;
     }
     template <class F>

@@ -38,6 +38,14 @@ void FunOverloadPolicy::Describe(std::string& out) const
     }
 }
 
+bool FunOverloadPolicy::Fits(HSQUIRRELVM vm) const
+{
+    for (Invoker* member : mMembers)
+        if (member->check(vm))
+            return true;
+    return false;
+}
+
 int FunOverloadPolicy::Invoke(HSQUIRRELVM vm)
 {
     for (Invoker* member : mMembers)

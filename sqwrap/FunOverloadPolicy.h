@@ -22,6 +22,8 @@ public:
     // Appends a member and holds one reference on it.
     void Add(Invoker* member);
     bool Empty() const { return mMembers.empty(); }
+    // Whether some member's check passes.
+    bool Fits(HSQUIRRELVM vm) const;
     // The members' parameter lists joined by " or ".
     void Describe(std::string& out) const;
     // Releases every member, from the last to the first.

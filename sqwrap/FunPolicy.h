@@ -108,6 +108,54 @@ private:
     Function mFunction;
 };
 
+// A free function that takes the calling machine first and its other parameters from the
+// stack, from First on: natives that count what they make against the machine's bounds.
+template <int First, class R, class... A>
+class MachineFunPolicy
+{
+    static_assert(sizeof...(A) <= 5, "at most five parameters");
+
+public:
+    using Function = R (*)(HSQUIRRELVM, A...);
+    explicit MachineFunPolicy(Function function) : mFunction(function) {}
+
+protected:
+    int Invoke(HSQUIRRELVM vm) { return InvokeWith(vm, std::index_sequence_for<A...>()); }
+
+private:
+    template <std::size_t... I>
+    int InvokeWith(HSQUIRRELVM vm, std::index_sequence<I...> order)
+    {
+        std::tuple<Stored<A>...> params;
+        if (!ReadParams<First, A...>(vm, params, order))
+            return -1;
+        return CallAndPush<R>(vm, [&]() -> R { return mFunction(vm, std::get<I>(params)...); });
+    }
+
+    Function mFunction;
+};
+
+// A constructor overload that takes whatever arguments no other overload fits: the calling
+// machine and the storage, which the constructor pushes last.
+class FallbackConstructorPolicy
+{
+public:
+    using Function = ScriptError (*)(HSQUIRRELVM, void* storage);
+    explicit FallbackConstructorPolicy(Function function) : mFunction(function) {}
+
+protected:
+    int Invoke(HSQUIRRELVM vm)
+    {
+        SQUserPointer storage = nullptr;
+        if (SQ_FAILED(sq_getuserpointer(vm, sq_gettop(vm), &storage)))
+            return -1;
+        return CallAndPush<ScriptError>(vm, [&] { return mFunction(vm, storage); });
+    }
+
+private:
+    Function mFunction;
+};
+
 template <int First, class R>
 using FunPolicy_0 = FunPolicy<First, R>;
 template <int First, class R, class P1>

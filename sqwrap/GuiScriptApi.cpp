@@ -53,8 +53,20 @@ bool OnCommand(WidgetContainer* self, nstd::string text, Widget* sender)
 }
 void ResizeFour(Widget* self, int x, int y, int width, int height) { self->Resize(x, y, width, height); }
 void ResizeRect(Widget* self, Fendle::TRect<int> rect) { self->ResizeRect(rect); }
-bool SetWholeText(Widget* self, nstd::string text) { return self->SetText(text, kWholeText); }
-bool SetTextPart(Widget* self, nstd::string text, int which) { return self->SetText(text, which); }
+// A widget keeps its own copy of the text a script gives it, outside the script machine's
+// memory, and draws it at every frame: a longer text is a script error. No label or image
+// path comes near it.
+constexpr size_t kMaxWidgetTextBytes = 64u << 10;
+static_assert(kMaxWidgetTextBytes == 65536, "the refusal names the bound");
+constexpr const char* kTextTooLong = "setText: a widget's text holds at most 65536 bytes";
+
+OrScriptError<bool> SetTextPart(Widget* self, nstd::string text, int which)
+{
+    if (text.size() > kMaxWidgetTextBytes)
+        return {false, kTextTooLong};
+    return {self->SetText(text, which)};
+}
+OrScriptError<bool> SetWholeText(Widget* self, nstd::string text) { return SetTextPart(self, text, kWholeText); }
 
 // (receiver, index, colour): an index past the widget's colour table is a script error, so
 // that no script can grow the table without bound.

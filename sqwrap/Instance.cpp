@@ -97,8 +97,14 @@ SQInteger ConstructInstance(HSQUIRRELVM vm, TypeHead& head, void* storage, Const
     if (info != nullptr && !info->mConstructors.Empty()) {
         SQInteger top = sq_gettop(vm);
         sq_pushuserpointer(vm, storage);
-        constructed = info->mConstructors.invoke(vm) != -1;
+        // An overload that fits and fails (it refused what the script asks for) leaves the
+        // storage unconstructed: the call of the class raises its error.
+        const bool fits = info->mConstructors.Fits(vm);
+        const int result = fits ? info->mConstructors.invoke(vm) : -1;
         sq_settop(vm, top);
+        if (fits && result == -1)
+            return -1;
+        constructed = fits;
     }
     if (!constructed) {
         // Arguments that fit no overload are no error: the object is default-constructed.

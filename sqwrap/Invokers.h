@@ -5,6 +5,7 @@
 #include "sqwrap/CheckPolicy.h"
 #include "sqwrap/FunPolicy.h"
 #include "sqwrap/MemFunPolicy.h"
+#include "sqwrap/NoCheckPolicy.h"
 #include "sqwrap/RefCountPolicy.h"
 #include "sqwrap/TInvoker.h"
 
@@ -52,6 +53,21 @@ Invoker* NewConstructorInvoker(void (*function)(A...))
 {
     return new TInvoker<FunPolicy<kFirstArgument, void, A...>,
                         typename CheckPolicyOf<kFirstArgument, 0, A...>::type, RefCountPolicy>(function);
+}
+
+// A constructor overload that takes the calling machine first (to count what it makes); it
+// may refuse with a script error, which the script's call of the class then raises.
+template <class R, class... A>
+Invoker* NewConstructorInvoker(R (*function)(HSQUIRRELVM, A...))
+{
+    return new TInvoker<MachineFunPolicy<kFirstArgument, R, A...>,
+                        typename CheckPolicyOf<kFirstArgument, 0, A...>::type, RefCountPolicy>(function);
+}
+
+// The constructor overload for arguments that no other overload fits (add it last).
+inline Invoker* NewFallbackConstructorInvoker(FallbackConstructorPolicy::Function function)
+{
+    return new TInvoker<FallbackConstructorPolicy, NoCheckPolicy, RefCountPolicy>(function);
 }
 
 } // namespace Sqwrap

@@ -1,6 +1,7 @@
 // Script output and runtime errors into the log and the report box or the error queue.
 #include "sqwrap/ScriptOutput.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,14 @@ constexpr std::size_t kMaxDistinctErrors = 1000;
 // A script's error text is cut to this many bytes, so that the report with its prefix and
 // place still fits the error list's length.
 constexpr std::size_t kMaxScriptErrorText = tesk::kMaxErrorTextBytes / 2;
+
+// What the scripts' printed output (and their compile errors, logged as output) may take of
+// the log in one run: the log lies beside the saves, so a script printing without end must
+// not fill their disk. Past it one line says so and later output is not logged.
+constexpr std::size_t kMaxScriptOutputBytes = std::size_t(4) << 20;
+static_assert(kMaxScriptOutputBytes == 4u << 20, "the last line names the bound");
+constexpr const char* kOutputFull = "[SCRIPT-OUT] : (the scripts' output past 4 MB is not logged)\n";
+std::atomic<std::size_t> gOutputLogged{0};
 
 VM::PrintCallback gPreviousPrint = nullptr;
 
@@ -86,7 +95,12 @@ void ScriptOutputHook(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return;
-    TESK_LOG << "[SCRIPT-OUT] : " << text << '\n';
+    const std::size_t length = std::strlen(text);
+    const std::size_t before = gOutputLogged.fetch_add(length);
+    if (before + length <= kMaxScriptOutputBytes)
+        TESK_LOG << "[SCRIPT-OUT] : " << text << '\n';
+    else if (before <= kMaxScriptOutputBytes)
+        TESK_LOG << kOutputFull;
     if (gPreviousPrint != nullptr)
         gPreviousPrint(text);
 }
@@ -182,6 +196,7 @@ void ForgetScriptErrors()
     Errors().told.clear();
     Errors().queue.clear();
     Errors().recurred.clear();
+    gOutputLogged = 0;
 }
 
 } // namespace Sqwrap

@@ -10,7 +10,8 @@
 
 namespace Sqwrap {
 
-// Logs "[SCRIPT-OUT] : " and the text; nothing for no text.
+// Logs "[SCRIPT-OUT] : " and the text; nothing for no text. The scripts' output takes at
+// most 4 MB of the log in a run: past that, one line says so and the rest is not logged.
 void ScriptOutputHook(const char* text);
 // Once per place in a script (its source and line; per text for an error without a place,
 // and "not enough memory" once wherever it happens): logs "[SCRIPT-ERR] : " and the text,
@@ -44,7 +45,7 @@ struct ScriptErrorCount
 };
 // The errors queued before whose count has grown since the last call; any thread.
 std::vector<ScriptErrorCount> TakeScriptErrorCounts();
-// Forgets which errors were reported (tests).
+// Forgets which errors were reported and how much output was logged (tests).
 void ForgetScriptErrors();
 
 } // namespace Sqwrap

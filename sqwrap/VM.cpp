@@ -120,6 +120,7 @@ bool VM::Open(SQInteger stackSize)
     sq_seterrorhandler(mVM);
     sq_setcompilererrorhandler(mVM, CompileErrorHandler);
     sq_setmemorylimit(mVM, SQUnsignedInteger(mMemoryBound));
+    sq_setopenfilelimit(mVM, kOpenFileBound);
     return true;
 }
 

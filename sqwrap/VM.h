@@ -32,6 +32,10 @@ public:
     // What the scripts of one machine may hold (objects, arrays, strings): past it a script
     // gets the error "not enough memory" and the program goes on.
     static constexpr size_t kMemoryBound = size_t(256) << 20;
+    // The files the scripts of one machine may hold open at once: one more is the script
+    // error "too many open files", so that the program's own files (the player's saves)
+    // always find a descriptor.
+    static constexpr SQInteger kOpenFileBound = 16;
 
     VM() = default;
     ~VM();

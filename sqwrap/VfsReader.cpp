@@ -1,6 +1,7 @@
 // The script's XML reader over the file system.
 #include "sqwrap/VfsReader.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "tesk/core/Vfs.h"
@@ -12,6 +13,13 @@ namespace {
 
 // Content files: read, package entries allowed.
 constexpr uint32_t kContentOpenFlags = 20;
+// Stands for a name too long to look up: no element or attribute name holds a '<'.
+constexpr const char* kNoName = "<";
+
+const char* Bounded(const char* name)
+{
+    return name != nullptr && strnlen(name, Reader::kMaxNameBytes + 1) > Reader::kMaxNameBytes ? kNoName : name;
+}
 
 } // namespace
 
@@ -22,6 +30,22 @@ Reader::Reader(const nstd::string& path) : Reader(OpenSource(path), path) {}
 Reader::Reader(const Source& source, const nstd::string& path)
     : LoaderXml(*source.stream, tesk::vfs::Path(path)), mHasDocument(source.found && !HasError())
 {
+}
+
+Reader::~Reader()
+{
+    if (mAccount != nullptr)
+        sq_givememory(mAccount, mCounted);
+}
+
+bool Reader::CountIn(HSQMEMORYACCOUNT account)
+{
+    const std::size_t bytes = sizeof(Reader) + MostHeld(kMaxNameBytes);
+    if (mAccount != nullptr || !sq_takememory(account, bytes))
+        return false;
+    mAccount = account;
+    mCounted = bytes;
+    return true;
 }
 
 Reader::Source Reader::OpenSource(const nstd::string& path)
@@ -36,7 +60,7 @@ Reader::Source Reader::OpenSource(const nstd::string& path)
 
 bool Reader::EnterSection(const char* name)
 {
-    return mHasDocument && enterSection(name);
+    return mHasDocument && enterSection(Bounded(name));
 }
 
 void Reader::LeaveSection()
@@ -52,13 +76,13 @@ bool Reader::ResetSection()
 
 bool Reader::Attrib(const char* name)
 {
-    mLastStep = mHasDocument && enterAttrib(name);
+    mLastStep = mHasDocument && enterAttrib(Bounded(name));
     return mLastStep;
 }
 
 bool Reader::Tag(const char* name)
 {
-    mLastStep = mHasDocument && enterTag(name);
+    mLastStep = mHasDocument && enterTag(Bounded(name));
     return mLastStep;
 }
 

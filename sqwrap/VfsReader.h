@@ -2,6 +2,9 @@
 // attribute or tag step succeeded, so that read() gives a value only then.
 #pragma once
 
+#include <squirrel.h>
+
+#include <cstddef>
 #include <istream>
 #include <memory>
 
@@ -18,6 +21,20 @@ public:
     // Opens the file through the file system (open flags 20); a missing file leaves the
     // reader without document.
     explicit Reader(const nstd::string& path);
+    // Gives back what it counted.
+    ~Reader() override;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Section, attribute and tag names longer than this are never found (no content names
+    // come near it), so that the names a walk keeps stay small.
+    static constexpr std::size_t kMaxNameBytes = 256;
+
+    // Counts the most this reader holds while walked (its document, cursors and values)
+    // against the memory of the script machine of account, until it is destroyed; false,
+    // counting nothing, when that does not fit.
+    bool CountIn(HSQMEMORYACCOUNT account);
+    std::size_t Counted() const { return mCounted; }
 
     bool HasDocument() const { return mHasDocument; }
 
@@ -42,6 +59,8 @@ private:
 
     bool mHasDocument;
     bool mLastStep = false;
+    HSQMEMORYACCOUNT mAccount = nullptr;
+    std::size_t mCounted = 0;
 };
 
 } // namespace VFS

@@ -22,7 +22,24 @@ namespace {
 // Files that another library opens itself: a real file is required.
 constexpr uint32_t kRealFileOpenFlags = 36;
 
-void MakeReader(nstd::string path, void* storage) { new (storage) VFS::Reader(path); }
+// A reader's document and walk count against the script machine's memory while the reader
+// lives: a script that keeps many readers of a large file runs out of script memory, told.
+ScriptError CountedReader(HSQUIRRELVM vm, VFS::Reader* reader)
+{
+    if (reader->CountIn(sq_getmemoryaccount(vm)))
+        return {};
+    reader->~Reader();
+    return {"not enough memory"};
+}
+ScriptError MakeReader(HSQUIRRELVM vm, nstd::string path, void* storage)
+{
+    return CountedReader(vm, new (storage) VFS::Reader(path));
+}
+// Reader() and arguments that fit no constructor: a reader without document.
+ScriptError MakeEmptyReader(HSQUIRRELVM vm, void* storage)
+{
+    return CountedReader(vm, new (storage) VFS::Reader());
+}
 bool TagByName(VFS::Reader* reader, const char* name) { return reader != nullptr && reader->Tag(name); }
 bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 
@@ -84,6 +101,7 @@ void RegisterVfsScriptApi(const Object& vfsTable)
 {
     ClassDef<VFS::Reader> reader(vfsTable, "Reader");
     reader.Constructor(&MakeReader)
+        .FallbackConstructor(&MakeEmptyReader)
         .Method("enterSection", &VFS::Reader::EnterSection)
         .Method("leaveSection", &VFS::Reader::LeaveSection)
         .Method("resetSection", &VFS::Reader::ResetSection)

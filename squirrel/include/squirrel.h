@@ -327,6 +327,14 @@ typedef void *HSQMEMORYACCOUNT;
 SQUIRREL_API HSQMEMORYACCOUNT sq_getmemoryaccount(HSQUIRRELVM v);
 SQUIRREL_API SQBool sq_takememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
 SQUIRREL_API void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
+/* host files the scripts of a state hold open (an extension of this implementation): past
+   `count` of them the io library's file refuses to open another with the script error "too many
+   open files". 0 removes the bound. sq_takeopenfile counts one more for the state of `account`
+   and gives SQFalse, counting nothing, at the bound; sq_giveopenfile gives one back. */
+SQUIRREL_API void sq_setopenfilelimit(HSQUIRRELVM v, SQInteger count);
+SQUIRREL_API SQInteger sq_getopenfiles(HSQUIRRELVM v);
+SQUIRREL_API SQBool sq_takeopenfile(HSQMEMORYACCOUNT account);
+SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (about 65536 ticks) and

@@ -49,6 +49,10 @@ void SQFile::Close() {
         handle_ = nullptr;
         owns_ = false;
     }
+    if (account_) {
+        sq_giveopenfile(account_);
+        account_ = nullptr;
+    }
 }
 
 void SQFile::switchTo(LastOp op) {

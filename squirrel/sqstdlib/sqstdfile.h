@@ -13,6 +13,9 @@ public:
     SQFile &operator=(const SQFile &) = delete;
 
     bool Open(const SQChar *path, const SQChar *mode);
+    // The owned handle is one of the open files counted for the state of `account`
+    // (sq_takeopenfile, already taken); closing it gives it back.
+    void CountIn(HSQMEMORYACCOUNT account) { account_ = account; }
     // Closes the handle when this stream owns it; a borrowed handle (a standard stream)
     // stays open and usable.
     void Close();
@@ -34,6 +37,7 @@ private:
 
     SQFILE handle_;
     bool owns_;
+    HSQMEMORYACCOUNT account_ = nullptr;
     LastOp last_ = LastOp::None;
 };
 

@@ -26,26 +26,38 @@ SQInteger file_constructor(HSQUIRRELVM v) {
     if (old) return sq_throwerror(v, _SC("file already constructed"));
     SQFILE handle = nullptr;
     bool owns = true;
+    // Each handle a file owns is one of the state's open files, refused past their bound (a
+    // handle passed in stays its caller's then).
+    HSQMEMORYACCOUNT account = sq_getmemoryaccount(v);
     if (sq_gettype(v, 2) == OT_STRING) {
         const SQChar *path, *mode;
         sq_getstring(v, 2, &path);
         if (SQ_FAILED(sq_getstring(v, 3, &mode))) return sq_throwerror(v, _SC("wrong parameter"));
+        if (!sq_takeopenfile(account)) return sq_throwerror(v, _SC("too many open files"));
         handle = sqstd_fopen(path, mode);
-        if (!handle) return sq_throwerror(v, _SC("cannot open file"));
+        if (!handle) {
+            sq_giveopenfile(account);
+            return sq_throwerror(v, _SC("cannot open file"));
+        }
     } else if (sq_gettype(v, 2) == OT_USERPOINTER) {
         SQBool ownsArg = SQFalse;
         sq_getuserpointer(v, 2, &handle);
         if (sq_gettype(v, 3) == OT_BOOL) sq_getbool(v, 3, &ownsArg);
         owns = ownsArg != SQFalse;
         if (!handle) return sq_throwerror(v, _SC("invalid argument"));
+        if (owns && !sq_takeopenfile(account)) return sq_throwerror(v, _SC("too many open files"));
     } else {
         return sq_throwerror(v, _SC("wrong parameter"));
     }
     SQFile *file = new (std::nothrow) SQFile(handle, owns);
     if (!file) {
-        if (owns) sqstd_fclose(handle);
+        if (owns) {
+            sqstd_fclose(handle);
+            sq_giveopenfile(account);
+        }
         return sq_throwerror(v, _SC("out of memory"));
     }
+    if (owns) file->CountIn(account);
     if (SQ_FAILED(sq_setinstanceup(v, 1, static_cast<SQStream *>(file)))) {
         delete file;
         return sq_throwerror(v, _SC("cannot create file"));

@@ -134,6 +134,16 @@ int LoaderXml::MalformedRow() const { return mImpl ? mImpl->document.MalformedRo
 
 int LoaderXml::MalformedColumn() const { return mImpl ? mImpl->document.MalformedColumn() : 0; }
 
+size_t LoaderXml::MostHeld(size_t longestName) const
+{
+    if (!mImpl)
+        return 0;
+    // Each cursor's name and the current name hold at most one name; the decoding scratch and
+    // the value channel's copy at most one value each.
+    const size_t names = size_t(kMaxCursors + 1) * (longestName + 1);
+    return sizeof(Impl) + mImpl->document.Footprint() + names + 2 * mImpl->document.TextBytes();
+}
+
 const char* LoaderXml::ErrorText() const { return mImpl ? mImpl->document.ErrorText() : "No document"; }
 
 const char* LoaderXml::tagName() const { return mImpl->currentName.c_str(); }

@@ -29,6 +29,9 @@ public:
     // when there is none.
     int MalformedRow() const;
     int MalformedColumn() const;
+    // The most bytes this reader holds while it is walked with names of at most longestName
+    // bytes: its document, its cursors, and room for the longest value it may copy or decode.
+    size_t MostHeld(size_t longestName) const;
 
     const char* tagName() const override;
     bool atSectionEnd() override;

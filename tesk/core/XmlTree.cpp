@@ -671,6 +671,7 @@ void XmlTree::Read(std::istream& stream)
     if (!capacity)
         capacity = kReadBlock;
     mBuffer.reset(new char[capacity + kPadding]);
+    mBufferBytes = capacity + kPadding;
     while (stream.good()) {
         if (size == capacity) {
             // A stream that told its length is usually at its end here.
@@ -680,6 +681,7 @@ void XmlTree::Read(std::istream& stream)
             std::unique_ptr<char[]> grown(new char[capacity + kPadding]);
             std::memcpy(grown.get(), mBuffer.get(), size);
             mBuffer = std::move(grown);
+            mBufferBytes = capacity + kPadding;
         }
         stream.read(mBuffer.get() + size, std::streamsize(capacity - size));
         const std::streamsize got = stream.gcount();
@@ -693,6 +695,7 @@ void XmlTree::Read(std::istream& stream)
 void XmlTree::Parse(std::string_view text)
 {
     mBuffer.reset(new char[text.size() + kPadding]);
+    mBufferBytes = text.size() + kPadding;
     std::memcpy(mBuffer.get(), text.data(), text.size());
     ParseBuffer(text.size());
 }
@@ -716,6 +719,11 @@ void XmlTree::ParseBuffer(size_t size)
     mElements.reserve(size / 64 + 1);
     mAttributes.reserve(size / 32 + 1);
     Parser(*this, text, text + size, nul).Run();
+}
+
+size_t XmlTree::Footprint() const
+{
+    return mBufferBytes + mElements.capacity() * sizeof(Element) + mAttributes.capacity() * sizeof(Attribute);
 }
 
 const XmlTree::Attribute* XmlTree::FindAttribute(const Element& element, const char* name) const

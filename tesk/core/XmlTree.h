@@ -104,6 +104,11 @@ public:
     // The text as it reads; decoded into scratch when it has to be. A decoded NUL ends it.
     static std::string_view Value(const Text& text, std::string& scratch);
 
+    // The bytes the document holds: its text buffer and its element and attribute tables.
+    size_t Footprint() const;
+    // The bytes of its text buffer: no value read from it is longer.
+    size_t TextBytes() const { return mBufferBytes; }
+
 private:
     class Parser;
 
@@ -111,6 +116,7 @@ private:
     void ParseBuffer(size_t size);
 
     std::unique_ptr<char[]> mBuffer;
+    size_t mBufferBytes = 0;
     std::vector<Element> mElements;
     std::vector<Attribute> mAttributes;
     const char* mErrorText = nullptr;

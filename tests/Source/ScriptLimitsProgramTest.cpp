@@ -239,4 +239,63 @@ TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAn
     EXPECT_NE(run.Log().find("Flow: in-game board of lamp_room"), std::string::npos) << run.Log();
 }
 
+// Compiling counts what the compiler takes while it works: a script compiling a 4 MB source
+// (that ends in a syntax error) under a bound of 32 MB runs out of memory before it reaches
+// the error, is told so once, gives the compiler's memory back and the room plays on.
+TEST(ScriptLimitsProgramTest, CompilingABigSourceIsToldOnceAndTheRoomPlaysOn)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-compile"));
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; frames = 0; source = null;\n"
+                  "  constructor(board) { level = board; source = \"a=1;\"; for (local i = 0; i < 20; ++i) source += source; }\n"
+                  "  function onUpdate(dt) { if (frames++ < 5) compilestring(source + \"}\"); }\n"
+                  "}\n"}});
+    ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 4");
+}
+
+// Weak references count: 200,000 more at every frame, each of an object that is gone (for
+// eight frames, which an uncounted reference would leave within the bound), pass a bound of
+// 32 MB.
+TEST(ScriptLimitsProgramTest, WeakReferencesCountAgainstTheMemoryBound)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-weakrefs"));
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; frames = 0; hoard = null;\n"
+                  "  constructor(board) { level = board; hoard = []; }\n"
+                  "  function onUpdate(dt) { if (frames++ < 8) for (local i = 0; i < 200000; ++i) hoard.push({}.weakref()); }\n"
+                  "}\n"}});
+    ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 4");
+}
+
+// A script that keeps opening one file of its folder without closing it (1100 handles, more
+// than the process may hold) is stopped at the machine's bound of open files, told once; the
+// room plays on and the player's game is saved.
+TEST(ScriptLimitsProgramTest, AScriptHoldsABoundedNumberOfOpenFilesAndTheSaveSucceeds)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-files"));
+    run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
+                  "class LampRoom {\n"
+                  "  level = null; frames = 0; hoard = null;\n"
+                  "  constructor(board) { level = board; hoard = []; }\n"
+                  "  function onUpdate(dt) { if (frames++ < 3) for (local i = 0; i < 1100; ++i) hoard.push(file(\"one.txt\", \"a\")); }\n"
+                  "}\n"}});
+    ASSERT_TRUE(run.Play(kToTheLampRoom)) << run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "too many open files"), 1u) << errors;
+    EXPECT_NE(errors.find("LampRoom.nut line 4"), std::string::npos) << errors;
+    EXPECT_EQ(Count(run.Log(), "Too many open files"), 0u) << run.Log();
+    EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
+    EXPECT_GT(programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650) >> 16, 0xD0u);
+}
+
 } // namespace

@@ -190,3 +190,81 @@ TEST_F(MemoryBound, WhatObjectsHoldBesidesThemselvesCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Times(const std::string &piece, int n) {
+  std::string out;
+  out.reserve(piece.size() * (size_t)n);
+  for (int i = 0; i < n; i++) out += piece;
+  return out;
+}
+
+// The compiler's working memory counts while it compiles: each source here ends in a syntax
+// error, so a compiler that took its memory uncounted would only report that error. Counted,
+// it runs out first, is told "not enough memory", stays within the bound and gives it all back.
+TEST_F(MemoryBound, TheCompilersWorkingMemoryCountsAndIsGivenBack) {
+  std::string literals;
+  for (int i = 0; i < 120000; i++) literals += "a=" + std::to_string(10000000000LL + i) + ";";
+  const std::string sources[] = {
+      Times("a=1;", 300000) + "}",                      // code and line records
+      literals + "}",                                   // the literal table and its index
+      "a=1" + Times("0", 5000000) + ".5}",              // the text of one number
+      "a=\"" + Times("s", 3000000) + "\"}",             // the text of one string
+      "while(1){" + Times("break;", 300000) + "}}",     // the jumps out of a loop
+  };
+  const SQUnsignedInteger before = sq_getmemoryused(v);
+  for (const std::string &source : sources) {
+    sq_pushroottable(v);
+    sq_pushstring(v, "src", -1);
+    sq_pushstring(v, source.c_str(), (SQInteger)source.size());
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+    g_handled = 0;
+    EXPECT_FALSE(Run("::fn <- compilestring(::src);")) << source.substr(0, 40);
+    EXPECT_EQ(g_lasthandled, "not enough memory") << source.substr(0, 40);
+    EXPECT_LE(sq_getmemoryused(v), kBound);
+    EXPECT_TRUE(Run("::src <- null;"));
+    EXPECT_LT(sq_getmemoryused(v), before + (64u << 10)) << source.substr(0, 40);
+  }
+  // A source within the bound compiles, and its function is counted.
+  EXPECT_TRUE(Run("::fn <- compilestring(\"return 7;\");"));
+  EXPECT_EQ(Int("::fn()"), 7);
+}
+
+}  // namespace
+
+// The heap's own count of the bytes it has handed out, where the sanitizers keep one.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+// What a script makes and keeps is counted nearly whole: for each shape, the bytes the heap
+// hands out while 4000 are made stay within a quarter more than the bytes counted for them.
+// A structure held outside the count (weak references, a class's members, a compiled
+// function's tables) would show here as heap bytes that the count misses.
+TEST_F(MemoryBound, WhatAScriptKeepsIsCountedNearlyWhole) {
+  if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "the heap keeps no count of its own";
+  sq_setmemorylimit(v, 0);
+  const char *shapes[] = {
+      "for (local i = 0; i < 4000; ++i) ::keep.push({}.weakref());",
+      "for (local i = 0; i < 4000; ++i) ::keep.push([].weakref());",
+      "local c = class {}; ::keep.push(c); for (local i = 0; i < 4000; ++i) c.newmember(i, i);",
+      "local c = class {}; ::keep.push(c); for (local i = 0; i < 4000; ++i) c[\"m\" + i] <- i;",
+      "for (local i = 0; i < 4000; ++i) ::keep.push(compilestring(\"local a = \" + i + \"; return [a, a + 1.5, 'x'];\"));",
+      "for (local i = 0; i < 4000; ++i) { local a = i; ::keep.push(function() { return a; }); }",
+      "for (local i = 0; i < 4000; ++i) ::keep.push(\"text number \" + i);",
+  };
+  for (const char *shape : shapes) {
+    ASSERT_TRUE(Run("::keep <- []; ::keep.resize(5000); ::keep.clear();"));
+    const size_t heap = __sanitizer_get_current_allocated_bytes();
+    const SQUnsignedInteger counted = sq_getmemoryused(v);
+    ASSERT_TRUE(Run(shape)) << shape;
+    const double heapGrew = double(__sanitizer_get_current_allocated_bytes() - heap);
+    const double countGrew = double(sq_getmemoryused(v) - counted);
+    EXPECT_LE(heapGrew, countGrew * 1.25 + 4096) << shape << ": the heap grew " << heapGrew << ", the count " << countGrew;
+    EXPECT_TRUE(Run("::keep <- null;"));
+  }
+}
+
+}  // namespace

@@ -118,6 +118,18 @@ TEST_F(GuiScriptTest, CommandsGoUpToTheParent)
     EXPECT_EQ(widget->mColors[0], Ovek::Color(1, 2, 3, 255));
 }
 
+// A widget keeps its own copy of a script's text, outside the script's memory: a text past
+// 64 KB is a script error and reaches no widget, whichever overload carries it.
+TEST_F(GuiScriptTest, AWidgetTakesNoTextPastItsBound)
+{
+    script.Run("function Text(n) { local s = \"x\"; while (s.len() < n) s += s; return s.slice(0, n); }");
+    script.Run("w.setText(Text(65536), 2);");
+    EXPECT_EQ(widget->lastText.size(), 65536u);
+    for (const char* use : {"w.setText(Text(65537));", "w.setText(Text(4000000), -3);"})
+        EXPECT_NE(script.Error(use).find("at most 65536 bytes"), std::string::npos) << use;
+    EXPECT_EQ(widget->lastText.size(), 65536u);
+}
+
 // The colour table grows only as far as a widget reads it: an index past it is a script
 // error, and the table stays as it was.
 TEST_F(GuiScriptTest, AColourIndexPastTheTableIsAScriptError)

@@ -537,3 +537,117 @@ TEST_F(ScriptHostTest, ScriptsDrawFromTheEngineGenerator)
     // Its range, not the standard library's own generator's.
     EXPECT_EQ(Int("RAND_MAX"), 32767);
 }
+
+namespace {
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Closures written to files take their room in the scripts' folder like any other write: past
+// the folder's bound "writeclosuretofile" is refused and the folder stays within it.
+TEST_F(ScriptHostTest, ClosuresWrittenToFilesStayWithinTheScriptsFolder)
+{
+    std::filesystem::create_directories(Scripts());
+    WriteWholeFile(Scripts() + "/earlier.bin", std::string(Sqwrap::kScriptFolderBytes - 20000, 'e'));
+    std::string body = "return [";
+    for (int i = 0; i < 400; ++i)
+        body += std::to_string(i) + ".5, " + std::to_string(i * 1000003) + "000, ";
+    body += "0];";
+    Run("::code <- compilestring(\"" + body + "\");");
+    Run("::caught <- null; try { for (local i = 0; i < 40; ++i) writeclosuretofile(\"c\" + i + \".cnut\", ::code); }"
+        " catch (e) { ::caught = e; }");
+    EXPECT_NE(String("::caught").find("the scripts' folder is full"), std::string::npos) << String("::caught");
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Scripts()))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    EXPECT_LE(bytes, Sqwrap::kScriptFolderBytes);
+    EXPECT_TRUE(std::filesystem::exists(Scripts() + "/c0.cnut")) << "a closure that fits is written";
+}
+
+// A script machine holds a bounded number of open files, those it writes and those it reads:
+// one more is the script error "too many open files", and the process's descriptors stay free
+// for the program's own files. Closing a file, or letting it go, gives its place back.
+TEST_F(ScriptHostTest, AScriptHoldsABoundedNumberOfOpenFiles)
+{
+    vfstest::WriteFile(Dirs() / "docs/guide.txt", std::string(200, 'g'));
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    const size_t before = OpenDescriptors();
+    const auto caught = [this](const std::string& code) {
+        Run("::caught <- null; try { " + code + " } catch (e) { ::caught = e; }");
+        return String("::caught");
+    };
+    EXPECT_EQ(caught("::keep <- []; for (local i = 0; i < 200; ++i) ::keep.push(file(\"w\" + i, \"w\"));"), "too many open files");
+    EXPECT_EQ(Int("::keep.len()"), Sqwrap::VM::kOpenFileBound);
+    EXPECT_LE(OpenDescriptors(), before + size_t(Sqwrap::VM::kOpenFileBound));
+    EXPECT_EQ(caught("::keep.push(file(\"docs/guide.txt\", \"r\"));"), "too many open files");
+    EXPECT_LE(OpenDescriptors(), before + size_t(Sqwrap::VM::kOpenFileBound));
+    // Closed or dropped, the files give their places back.
+    EXPECT_EQ(caught("::keep[0].close(); ::keep[0] = file(\"docs/guide.txt\", \"r\");"), "<not a string>");
+    EXPECT_EQ(caught("::keep = null; for (local i = 0; i < 200; ++i) file(\"w\" + i, \"w\").close();"), "<not a string>");
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The heap's own count of the bytes it has handed out, where the sanitizers keep one.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+// A reader's document and walk count against its script machine's memory while it lives,
+// whichever way it was made: what the heap hands out for the readers a script keeps is nearly
+// all counted, one more past the bound is the script error "not enough memory", and readers
+// let go give it all back.
+TEST_F(ScriptHostTest, ReadersCountAgainstTheScriptMemory)
+{
+    std::string doc = "<Doc>";
+    for (int i = 0; i < 4000; ++i)
+        doc += "<Item n=\"" + std::to_string(i) + "\">a &amp; b</Item>";
+    vfstest::WriteFile(Dirs() / "data/big.xml", doc + "</Doc>");
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    const HSQUIRRELVM vm = mVM.Handle();
+    const std::string makers[] = {"VFS.Reader(\"data/big.xml\")", "VFS.Reader()", "VFS.Reader(1, 2)",
+                                  "VFS.Reader(\"data/none.xml\")"};
+    for (const std::string& maker : makers) {
+        const std::string walk = "r.enterSection(\"Doc\"); r.tag(\"Item\"); r.read(); r.attrib(\"n\");";
+        if (__sanitizer_get_current_allocated_bytes) {
+            mVM.SetMemoryBound(0);
+            Run("::keep <- []; ::keep.resize(100); ::keep.clear(); local r = " + maker + "; " + walk);
+            const size_t heap = __sanitizer_get_current_allocated_bytes();
+            const SQUnsignedInteger counted = sq_getmemoryused(vm);
+            Run("for (local i = 0; i < 40; ++i) { local r = " + maker + "; " + walk + " ::keep.push(r); }");
+            const double heapGrew = double(__sanitizer_get_current_allocated_bytes() - heap);
+            const double countGrew = double(sq_getmemoryused(vm) - counted);
+            EXPECT_LE(heapGrew, countGrew * 1.25 + 4096) << maker << ": the heap grew " << heapGrew << ", the count " << countGrew;
+        }
+        Run("::keep <- null;");
+        const SQUnsignedInteger before = sq_getmemoryused(vm);
+        const SQUnsignedInteger bound = before + (4u << 20);
+        mVM.SetMemoryBound(bound);
+        Run("::caught <- null; ::keep <- []; try { while (true) ::keep.push(" + maker + "); } catch (e) { ::caught = e; }");
+        EXPECT_EQ(String("::caught"), "not enough memory") << maker;
+        EXPECT_GT(Int("::keep.len()"), 0) << maker;
+        EXPECT_LE(sq_getmemoryused(vm), bound) << maker;
+        Run("::keep <- null;");
+        EXPECT_LT(sq_getmemoryused(vm), before + (64u << 10)) << maker;
+    }
+    EXPECT_EQ(String("(function() { local r = " + makers[0] + "; r.enterSection(\"Doc\"); r.tag(\"Item\"); return r.read(); })()"), "a & b");
+}
+
+// The log lies beside the saves: a script printing without end writes at most 4 MB of it,
+// then one line saying the rest is not logged.
+TEST_F(ScriptHostTest, ScriptOutputTakesABoundedPartOfTheLog)
+{
+    Run("local line = \"o\"; while (line.len() < 8000) line += line; for (local i = 0; i < 700; ++i) print(line);");
+    Run("print(\"after\");");
+    const std::string log = LogText();
+    EXPECT_LE(log.size(), size_t(4u << 20) + (64u << 10));
+    const size_t full = log.find("output past 4 MB is not logged");
+    ASSERT_NE(full, std::string::npos);
+    EXPECT_EQ(log.find("output past 4 MB is not logged", full + 1), std::string::npos);
+    EXPECT_EQ(log.find("[SCRIPT-OUT] : after"), std::string::npos);
+}
