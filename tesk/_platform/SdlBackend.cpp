@@ -429,6 +429,10 @@ void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
 
 void SdlBackend::TranslateWindowEvent(const SDL_Event& event, const Emit& emit)
 {
+    // A window the game has since made again (a switch of screen mode), or one of SDL's own,
+    // tells nothing about the main window: its focus lost on the way out above all.
+    if (!mWindow || event.window.windowID != SDL_GetWindowID(mWindow))
+        return;
     int w = 0;
     int h = 0;
     ClientSize(w, h);
