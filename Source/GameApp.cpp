@@ -456,12 +456,14 @@ void GameApp::DrawOverWidgets(Fendle::Graphics& /*graphics*/)
 void GameApp::GotFocus()
 {
     FendleAppBase::GotFocus();
+    TESK_LOG << "Focus: back\n";
     SetPaused(false);
 }
 
 void GameApp::LostFocus()
 {
     FendleAppBase::LostFocus();
+    TESK_LOG << "Focus: lost, the game pauses\n";
     SetPaused(true);
 }
 

@@ -429,6 +429,10 @@ void SdlBackend::Translate(const SDL_Event& event, const Emit& emit)
 
 void SdlBackend::TranslateWindowEvent(const SDL_Event& event, const Emit& emit)
 {
+    // A window the game has since made again (a switch of screen mode), or one of SDL's own,
+    // tells nothing about the main window: its focus lost on the way out above all.
+    if (!mWindow || event.window.windowID != SDL_GetWindowID(mWindow))
+        return;
     int w = 0;
     int h = 0;
     ClientSize(w, h);
@@ -550,45 +554,52 @@ std::string SdlBackend::GetClipboard()
     return result;
 }
 
-// One OK button, or Abort, Retry and Ignore; answers in the engine's numbering. The box is
-// the program's own on an X display: it gives the default answer when the game is asked to
+// The buttons the flags ask for (OK; OK and Cancel; Abort, Retry and Ignore), answering in the
+// engine's numbering; Escape and the window's close give Cancel where it is offered. The box
+// is the program's own on an X display: it gives the default answer when the game is asked to
 // close and gives up when the display is lost, where SDL's waits for its answer whatever
 // comes. SDL's shows where there is no X display.
 int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags)
 {
     if (DisplayLost())
         return tesk::ShowMessageBox(text, caption, flags, nullptr);
-    const bool threeButtons = (flags & 0xF) == tesk::kMbAbortRetryIgnore;
-    std::vector<XMessageBoxButton> buttons;
-    if (threeButtons)
-        buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
-    else
-        buttons = {{tesk::kIdOk, "OK"}};
+    const MessageBoxChoice choice = ChoiceOfFlags(flags);
     unsigned long gameWindow = 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
         gameWindow = info.info.x11.window;
     int answer = 0;
-    if (ShowXMessageBox(text, caption, buttons, threeButtons ? 1 : 0, gameWindow, answer)) {
+    if (ShowXMessageBox(text, caption, choice, gameWindow, answer)) {
         TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
     }
     if (DisplayLost() || gShutdownRequested.load())
         return tesk::ShowMessageBox(text, caption, flags, nullptr);
-    SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdOk, "OK"}};
-    SDL_MessageBoxButtonData ari[] = {{0, tesk::kIdAbort, "Abort"},
-                                      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, tesk::kIdRetry, "Retry"},
-                                      {0, tesk::kIdIgnore, "Ignore"}};
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < choice.buttons.size(); ++i) {
+        Uint32 buttonFlags = 0;
+        if (i == choice.defaultButton)
+            buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (choice.buttons[i].answer == choice.closeAnswer)
+            buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({buttonFlags, choice.buttons[i].answer, choice.buttons[i].label});
+    }
     SDL_MessageBoxData data{};
-    data.flags = (flags & tesk::kMbIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    data.flags = Uint32((flags & tesk::kMbIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION) |
+                 Uint32(SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT);
     data.window = mWindow;
     data.title = caption;
     data.message = text;
-    data.numbuttons = threeButtons ? 3 : 1;
-    data.buttons = threeButtons ? ari : ok;
-    if (SDL_ShowMessageBox(&data, &answer) == 0)
+    data.numbuttons = int(buttons.size());
+    data.buttons = buttons.data();
+    if (SDL_ShowMessageBox(&data, &answer) == 0) {
+        // Closed without a button.
+        if (answer < 0)
+            answer = choice.closeAnswer;
+        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
+    }
     TESK_LOG << "SDL message box: " << SDL_GetError() << '\n';
     return tesk::ShowMessageBox(text, caption, flags, nullptr);
 }

@@ -33,6 +33,8 @@ constexpr uint32_t kNoticeCheckMs = 500;
 constexpr uint32_t kTimerPeriodMs = 10;
 // Pauses around window re-creation and device set-up.
 constexpr uint32_t kWindowSettleMs = 10;
+// How long a window made again may wait for the focus its predecessor had.
+constexpr uint32_t kFocusSettleMs = 1000;
 // The screen-saver settings are read again after this long.
 constexpr uint32_t kSettingsReadMs = 10000;
 // The window must fit the work area with this margin, else it starts maximised.
@@ -216,6 +218,9 @@ void WIN_FendleAppBase::MakeWindow()
     if (mApp.mWindowed == -1)
         mApp.mWindowed = mApp.mDefaultWindowed ? 1 : 0;
     mApp.BeforeMakeWindow();
+    // The game's own switch of screen mode makes the window again: the new one inherits the
+    // focus of the old, which the system gives it only once it is shown.
+    const bool carryFocus = mBackend->HasWindow() && mApp.mEffectivelyActive;
     if (mBackend->HasWindow()) {
         TESK_LOG << "2.makeWindow_()\n";
         mBackend->DestroyMainWindow();
@@ -251,25 +256,27 @@ void WIN_FendleAppBase::MakeWindow()
     }
     FendleAppBase::Sleep(kWindowSettleMs);
     TESK_LOG << "6.makeWindow_()" << mApp.mWindowed << '\n';
-    SyncActivity();
+    SyncActivity(carryFocus);
     mApp.NotifyImagesDeviceReset();
     if (mApp.mWidgetManager)
         mApp.mWidgetManager->MarkAllDirty();
     mLastTimerEmit = tesk::TimeMs();
     mBackend->ShowWindow(mApp.mMaximized == 1 ? WindowBackend::Show::Maximized
                                               : WindowBackend::Show::Normal);
+    mFocusCarried = carryFocus;
+    mFocusSettleEnd = tesk::TimeMs() + kFocusSettleMs;
     TESK_LOG << "7.makeWindow_()" << mApp.mWindowed << '\n';
     tesk::LogEnd();
     tesk::FlushLog();
 }
 
-// After a window is made: take the system's word on activity; a window that was
-// minimised is restored, so its mute is lifted.
-void WIN_FendleAppBase::SyncActivity()
+// After a window is made: take the system's word on activity, unless the window replaces one
+// that was active; a window that was minimised is restored, so its mute is lifted.
+void WIN_FendleAppBase::SyncActivity(bool keepActive)
 {
     bool wasActive = mApp.mActive;
     mApp.mIconic = false;
-    mApp.mActive = mBackend->IsActiveWindow();
+    mApp.mActive = keepActive || mBackend->IsActiveWindow();
     if (mApp.mMinimized) {
         while (MuteCount() > 0)
             LowerMute();
@@ -436,11 +443,20 @@ intptr_t WIN_FendleAppBase::WindowProc(uintptr_t window, uint32_t message, uintp
         mApp.mIconic = wParam == SIZE_MINIMIZED;
         return 0;
     case WM_ACTIVATE:
-    case WM_ACTIVATEAPP:
+    case WM_ACTIVATEAPP: {
+        const bool active = LowSigned(wParam) != 0 && HighSigned(wParam) == 0;
+        // A window made again tells its first focus, or a loss from its making that the
+        // settling weighs.
+        if (window == kMainWindow && mFocusCarried) {
+            if (!active)
+                return 0;
+            mFocusCarried = false;
+        }
         Enqueue(window, message, wParam, lParam);
         if (window == kMainWindow)
-            mApp.mActive = LowSigned(wParam) != 0 && HighSigned(wParam) == 0;
+            mApp.mActive = active;
         return 0;
+    }
     case WM_ENABLE:
         mApp.mDisabled = wParam == 0;
         return 0;
@@ -499,6 +515,7 @@ void WIN_FendleAppBase::ProcessMessages()
             EmitTimer();
             CheckInstanceNotice();
         }
+        SettleFocus();
     }
     while (!mQueue.empty()) {
         Record record = mQueue.front();
@@ -655,6 +672,19 @@ void WIN_FendleAppBase::OnMouse(const Record& record)
         break;
     default:
         break;
+    }
+}
+
+// A window made again that has not had the focus by the end of its settling time has lost
+// it for real: the system's word is taken.
+void WIN_FendleAppBase::SettleFocus()
+{
+    if (!mFocusCarried || static_cast<int32_t>(tesk::TimeMs() - mFocusSettleEnd) < 0)
+        return;
+    mFocusCarried = false;
+    if (mBackend->HasWindow() && !mBackend->IsActiveWindow()) {
+        mApp.mActive = false;
+        UpdateActiveState();
     }
 }
 

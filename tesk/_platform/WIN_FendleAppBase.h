@@ -87,7 +87,8 @@ private:
     void PlaceWindowed(int& x, int& y, int& width, int& height);
     bool ClaimInstance();
     void CheckInstanceNotice();
-    void SyncActivity();
+    void SyncActivity(bool keepActive);
+    void SettleFocus();
 
     FendleAppBase& mApp;
     std::unique_ptr<WindowBackend> mBackend;
@@ -98,6 +99,11 @@ private:
     uint32_t mLastSettingsRead = 0;
     uint32_t mScreenSaverThreshold = 60000;
     bool mScreenSaverActive = true;
+    // A window made again while the game had the focus (a switch of screen mode) takes the old
+    // one's place: until the system gives the new window the focus, or the settling time ends,
+    // a loss it tells is not the player leaving the game.
+    bool mFocusCarried = false;
+    uint32_t mFocusSettleEnd = 0;
     // The single-instance lock (held while this process runs) and the notice file a second
     // start leaves for it.
     int mInstanceLock = -1;

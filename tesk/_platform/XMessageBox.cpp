@@ -3,6 +3,7 @@
 #include "tesk/_platform/XMessageBox.h"
 
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/core/Debug.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,6 +86,27 @@ void Draw(Display* display, Window window, GC gc, const Layout& layout, const st
 
 } // namespace
 
+MessageBoxChoice ChoiceOfFlags(unsigned flags)
+{
+    MessageBoxChoice choice;
+    switch (flags & 0xF) {
+    case tesk::kMbOkCancel:
+        choice.buttons = {{tesk::kIdOk, "OK"}, {tesk::kIdCancel, "Cancel"}};
+        choice.closeAnswer = tesk::kIdCancel;
+        break;
+    case tesk::kMbAbortRetryIgnore:
+        choice.buttons = {{tesk::kIdAbort, "Abort"}, {tesk::kIdRetry, "Retry"}, {tesk::kIdIgnore, "Ignore"}};
+        choice.defaultButton = 1;
+        choice.closeAnswer = tesk::kIdIgnore;
+        break;
+    default:
+        choice.buttons = {{tesk::kIdOk, "OK"}};
+        choice.closeAnswer = tesk::kIdOk;
+        break;
+    }
+    return choice;
+}
+
 std::vector<std::string> WrapMessageText(const std::string& text, size_t columns)
 {
     std::vector<std::string> lines;
@@ -123,9 +145,11 @@ std::vector<std::string> WrapMessageText(const std::string& text, size_t columns
     return lines;
 }
 
-bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XMessageBoxButton>& buttons,
-                     size_t defaultButton, unsigned long gameWindow, int& answer)
+bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
+                     int& answer)
 {
+    const std::vector<XMessageBoxButton>& buttons = choice.buttons;
+    size_t defaultButton = choice.defaultButton;
     if (buttons.empty())
         return false;
     Display* display = XOpenDisplay(nullptr);
@@ -230,14 +254,14 @@ bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XM
                 answer = buttons[defaultButton].answer;
                 answered = true;
             } else if (key == XK_Escape) {
-                answer = buttons.back().answer;
+                answer = choice.closeAnswer;
                 answered = true;
             }
             break;
         }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == closeAtom) {
-                answer = buttons.back().answer;
+                answer = choice.closeAnswer;
                 answered = true;
             }
             break;

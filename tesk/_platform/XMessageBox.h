@@ -12,11 +12,22 @@ struct XMessageBoxButton {
     const char* label;
 };
 
+// The buttons a box's flags ask for (OK; OK and Cancel; Abort, Retry and Ignore; a set the
+// engine does not number gets OK), the one Enter takes, and the answer of a box closed without
+// a button (Escape, the window's close): Cancel where it is offered, else the button that
+// lets the program go on (OK, Ignore).
+struct MessageBoxChoice {
+    std::vector<XMessageBoxButton> buttons;
+    size_t defaultButton = 0;
+    int closeAnswer = 0;
+};
+MessageBoxChoice ChoiceOfFlags(unsigned flags);
+
 // Shows the box on the default display, above the game's window when one is given, and
-// waits for a button, Enter (the default button) or Escape and the window's close (the last
-// button). False when no box could be shown.
-bool ShowXMessageBox(const char* text, const char* caption, const std::vector<XMessageBoxButton>& buttons,
-                     size_t defaultButton, unsigned long gameWindow, int& answer);
+// waits for a button, Enter (the default button), Escape or the window's close (the close
+// answer). False when no box could be shown.
+bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
+                     int& answer);
 
 // The text's lines as the box shows them: its own line breaks kept, long lines broken
 // between words (a word longer than a line is cut) at most `columns` characters wide.

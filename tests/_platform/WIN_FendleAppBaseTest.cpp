@@ -185,6 +185,30 @@ TEST_F(WindowTest, FullScreenSwitchAndWindowsTabBack)
     EXPECT_TRUE(app->Widgets().Only("KeyDown 9").empty());
 }
 
+// Switching the screen mode makes the window again: the focus the old window loses on the way
+// out is no loss of the game's, unless the new window has not had it by the end of the
+// settling time.
+TEST_F(WindowTest, AScreenModeSwitchIsNoLossOfFocusUnlessTheLossOutlastsIt)
+{
+    Fendle::HeadlessBackend& in = app->Backend();
+    auto lost = [&] { return std::count(app->events.begin(), app->events.end(), "LostFocus"); };
+    app->CycleScreenMode();
+    in.Focus(false);
+    Pass(20);
+    in.Focus(true);
+    Pass(20);
+    EXPECT_EQ(lost(), 0);
+    EXPECT_TRUE(app->IsEffectivelyActive());
+
+    app->CycleScreenMode();
+    in.Focus(false);
+    Pass(20);
+    EXPECT_TRUE(app->IsEffectivelyActive());
+    Pass(1000);
+    EXPECT_FALSE(app->IsEffectivelyActive());
+    EXPECT_EQ(lost(), 1);
+}
+
 TEST_F(WindowTest, SmallWorkAreaStartsMaximised)
 {
     app.reset();

@@ -15,6 +15,11 @@
 // check starts, and is ended at a moment of the table below (the menu, a location's loading,
 // play, a message box over the loading) by the ending named (the server killed, or SIGTERM):
 // it must end in order, with exit code 0 and its log's closing lines, within a bounded time.
+// With "--focus" first, the game is played on an X server of its own without a window manager:
+// F11 and Alt+Enter in play change the screen mode without pausing it, and another window
+// taking the input focus pauses it. With "--error-box <program> <manifest>" first, the
+// game starts on data whose manifest (the given one) declares two ids twice: the first content
+// error's box offers OK and Cancel, and its Cancel leaves the second without a box.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -484,7 +489,7 @@ struct Server {
     std::string display;
 };
 
-std::optional<Server> StartServer()
+std::optional<Server> StartServer(const char* screen = "1280x1024x24")
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -496,7 +501,7 @@ std::optional<Server> StartServer()
         const std::string fd = std::to_string(pipeEnds[1]);
         if (FILE* quiet = std::fopen("/dev/null", "w"))
             dup2(fileno(quiet), 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -733,12 +738,273 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     return 0;
 }
 
+// How often the log of the running program holds `text`.
+size_t CountInLog(const std::filesystem::path& appData, const char* text)
+{
+    const std::string log = ReadText(LogOf(appData));
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Gives the window the input focus, as a window manager gives it to the window clicked, and
+// presses the keys: held down in order, let go in reverse.
+void PressKeys(Display* display, Window window, std::initializer_list<KeySym> keys)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    for (KeySym key : keys)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+    XFlush(display);
+}
+
+// In play, on an X server without a window manager (a display of the game's shape, so that
+// each switch makes a new window): F11 puts the game in full screen and Alt+Enter back in a
+// window, and neither is taken for a loss of focus (no paused game menu); the input focus
+// given to another window then pauses the game.
+int FocusCase(const char* program)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-focus-" + std::to_string(getpid()));
+    const std::filesystem::path appData = folder / "appdata";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(appData);
+    Elapsed();
+    if (!MakePlayer(program, appData, kMakePlayerQuickly))
+        return Fail("the headless run that makes the player failed", 0);
+    std::filesystem::remove(LogOf(appData));
+    const std::optional<Server> server = StartServer("1280x960x24");
+    if (!server)
+        return Fail("no X server started", 0);
+    Place place;
+    place.display = server->display;
+    const pid_t child = Launch(program, appData, {}, place);
+    auto end = [&](const char* what, pid_t running) {
+        const int result = Fail(what, running);
+        if (running > 0)
+            waitpid(running, nullptr, 0);
+        kill(server->pid, SIGKILL);
+        waitpid(server->pid, nullptr, 0);
+        return result;
+    };
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display)
+        return end("no X display", child);
+    XSetErrorHandler(IgnoreXError);
+    int width = 0;
+    int height = 0;
+    Window window = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (!window || !ReachMoment(kMoments[2], display, window, appData, child))
+        return end("play was not reached", child);
+    // The player's window takes the input focus, as a click on it gives it where a window
+    // manager runs.
+    const char* lost = "\nFocus: lost, the game pauses\n";
+    const size_t lostBefore = CountInLog(appData, lost);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    if (!WaitForLog(appData, "\nFocus: back\n", child))
+        return end("the game's window did not take the focus", child);
+    // Each switch makes a new window, told by its last step of the log.
+    struct Switch {
+        std::initializer_list<KeySym> keys;
+        const char* made;
+    } switches[] = {{{XK_F11}, "\n7.makeWindow_()0\n"}, {{XK_Alt_L, XK_Return}, "\n7.makeWindow_()1\n"}};
+    for (const Switch& change : switches) {
+        PressKeys(display, window, change.keys);
+        if (!WaitForLog(appData, change.made, child))
+            return end("the screen mode did not change", child);
+        // The new window; the old one may still be on its way out.
+        const Window old = window;
+        deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!(window = FindProgramWindow(display, width, height, old)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kPoll);
+        if (!window)
+            return end("the switch of screen mode showed no new window", child);
+        // SDL tells a focus change that it has not seen undone within 200 ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    if (CountInLog(appData, lost) != lostBefore) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return end("a switch of screen mode was taken for a loss of focus", child);
+    }
+    // Another window takes the focus: the game pauses.
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+    XMapRaised(display, other);
+    XSync(display, False);
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (CountInLog(appData, lost) == lostBefore) {
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline)
+            return end("the focus given to another window did not pause the game", child);
+        XSetInputFocus(display, other, RevertToParent, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(kPoll);
+    }
+    AskToClose(display, window);
+    XCloseDisplay(display);
+    int status = 0;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+            return end("the program did not end after the close request", child);
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    kill(server->pid, SIGKILL);
+    waitpid(server->pid, nullptr, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail("the program did not end cleanly", 0);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+// The buttons of a message box: the runs of black, each as long as a button at least, in the
+// rows of its frames' edges, which hold most of them (the text makes no such runs); `middle`
+// is the row halfway between the top and the bottom edges.
+std::vector<std::pair<int, int>> BoxButtons(Display* display, Window box, int width, int height, int& middle)
+{
+    std::vector<std::pair<int, int>> best;
+    XImage* image = XGetImage(display, box, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return best;
+    constexpr int kButtonEdge = 40;
+    int top = 0;
+    int bottom = 0;
+    for (int y = height / 2; y < height; ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < width;) {
+            int end = x;
+            while (end < width && (XGetPixel(image, end, y) & 0xFFFFFF) == 0)
+                ++end;
+            if (end - x >= kButtonEdge)
+                runs.emplace_back(x, end);
+            x = end + 1;
+        }
+        if (runs.size() > best.size()) {
+            best = runs;
+            top = y;
+        }
+        if (!best.empty() && runs.size() == best.size())
+            bottom = y;
+    }
+    XDestroyImage(image);
+    middle = (top + bottom) / 2;
+    return best;
+}
+
+// Two content errors at the start (two resource ids declared twice in the manifest): the first
+// box offers OK and Cancel; its Cancel lets the game go on and shows no box for the second.
+int ErrorBoxCase(const char* programPath, const char* manifest)
+{
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-box-" + std::to_string(getpid()));
+    const std::filesystem::path appData = folder / "appdata";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(appData);
+    Place place;
+    place.data = folder / "data";
+    std::error_code error;
+    for (const char* part : {"_datapaks", "_datadirs"}) {
+        std::filesystem::create_directories(place.data, error);
+        if (!error)
+            std::filesystem::copy(std::filesystem::path(program).parent_path() / part, place.data / part,
+                                  std::filesystem::copy_options::recursive, error);
+    }
+    std::string text = ReadText(manifest);
+    const size_t close = text.rfind("</ResourceManifest>");
+    if (error || close == std::string::npos)
+        return Fail("the data with the doubled ids could not be made", 0);
+    text.insert(close, "<Resources id=\"Init\"><String id=\"TWICE_A\" value=\"1\"/><String id=\"TWICE_A\" value=\"2\"/>"
+                       "<String id=\"TWICE_B\" value=\"1\"/><String id=\"TWICE_B\" value=\"2\"/></Resources>\n");
+    std::filesystem::create_directories(place.data / "_datadirs" / "properties");
+    std::ofstream(place.data / "_datadirs" / "properties" / "resources.xml") << text;
+    const std::optional<Server> server = StartServer();
+    if (!server)
+        return Fail("no X server started", 0);
+    place.display = server->display;
+    const pid_t child = Launch(program, appData, {}, place);
+    auto end = [&](const char* what, pid_t running) {
+        const int result = Fail(what, running);
+        if (running > 0)
+            waitpid(running, nullptr, 0);
+        kill(server->pid, SIGKILL);
+        waitpid(server->pid, nullptr, 0);
+        return result;
+    };
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display)
+        return end("no X display", child);
+    XSetErrorHandler(IgnoreXError);
+    int width = 0;
+    int height = 0;
+    Window box = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(box = FindWindowNamed(display, "GullrockLight", width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (!box)
+        return end("no box told the first content error", child);
+    // Drawn once it is mapped.
+    int row = 0;
+    std::vector<std::pair<int, int>> buttons;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while ((buttons = BoxButtons(display, box, width, height, row)).size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (buttons.size() != 2) {
+        std::fprintf(stderr, "the box shows %zu buttons\n", buttons.size());
+        return end("the box does not offer OK and Cancel", child);
+    }
+    // Cancel, the second button.
+    ClickAt(display, box, (buttons[1].first + buttons[1].second) / 2, row);
+    if (!WaitForLog(appData, "\nMessage box \"GullrockLight\" answered 2\n", child) ||
+        !WaitForLog(appData, "\nStart-up: group Game loaded", child))
+        return end("the game did not go on after Cancel", child);
+    Window window = 0;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    if (!window)
+        return end("the program opened no window", child);
+    AskToClose(display, window);
+    XCloseDisplay(display);
+    int status = 0;
+    deadline = std::chrono::steady_clock::now() + kPatience;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return end("the program did not end after the close request", child);
+        std::this_thread::sleep_for(kPoll);
+    }
+    kill(server->pid, SIGKILL);
+    waitpid(server->pid, nullptr, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail("the program did not end cleanly", 0);
+    if (!LogHolds(appData, {"\nContent error: The resource id TWICE_A is declared twice",
+                            "\nContent error: The resource id TWICE_B is declared twice"}))
+        return Fail("the log does not hold both content errors", 0);
+    if (CountInLog(appData, "\nMessage box \"GullrockLight\"") != 1) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return Fail("a box came after the first one's Cancel", 0);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--end")
         return EndCase(argv[4], argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--focus")
+        return FocusCase(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--error-box")
+        return ErrorBoxCase(argv[2], argv[3]);
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
     const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
     const bool displayLost = argc > 1 && std::string(argv[1]) == "--display-lost";
