@@ -395,7 +395,7 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   if (sq_gettop(v) > 1) f = ARG(2);
   if (sq_type(f) == OT_NULL &&
       std::all_of(Vals(v).begin(), Vals(v).end(), [](const SQObjectPtr &o) { return sq_type(o) == OT_INTEGER; })) {
-    // n log n comparisons of integers, a few to a tick.
+    // n log n comparisons of integers.
     SQInteger n = (SQInteger)Vals(v).size(), depth = 1;
     while ((SQInteger(1) << depth) < n) depth++;
     if (!v->ChargeElements(n * depth)) return SQ_ERROR;

@@ -28,8 +28,9 @@ public:
     static constexpr int kPrintBufferSize = 8192;
     // What one call of the host into a script may do: this many script calls and backward
     // jumps (a tenth of a second or so), after which the script stops with an error. The work
-    // of the natives it calls counts too (see sq_chargework): a tick for every 64 bytes made,
-    // copied or compared, for every 4 elements visited or moved, for every comparison of a sort.
+    // of the natives it calls counts too (see sq_chargework): a tick for every 16 bytes made,
+    // copied or compared (an element's worth), for every element visited or moved, for every
+    // comparison of a sort.
     static constexpr SQInteger kCallBudget = 10'000'000;
     // A backstop in wall time for work slower than its charge: an outermost call still running
     // after this long stops with an error as one past its budget. The budget ends calls long

@@ -339,8 +339,8 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    one comparison a tick) with sq_chargework, which gives SQ_ERROR (the error set; the native returns
    SQ_ERROR) once the running call must stop. A native that loops charges as it goes, so that a
    cancel or the deadline stops it too. */
-#define SQ_WORK_BYTES_PER_TICK 64
-#define SQ_WORK_ELEMENTS_PER_TICK 4
+#define SQ_WORK_BYTES_PER_TICK 16
+#define SQ_WORK_ELEMENTS_PER_TICK 1
 SQUIRREL_API SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks);
 /* a wall-clock deadline for the running call, `milliseconds` from now, looked at about every
    65536 ticks: past it the script stops with an error that no try/catch catches, as for the

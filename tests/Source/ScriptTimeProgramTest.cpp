@@ -37,13 +37,15 @@ std::string RunFolder(const char* name)
         .string();
 }
 
-// 200,000 arrays of 100,000 elements at every frame: some ten thousand times what one call
-// may do, though the loop itself takes only 200,000 ticks of its budget.
+// 200,000 arrays of 100,000 elements at every frame, under a budget of a million ticks (a
+// tenth of the game's, so that the budget and not the deadline stops it in a slow sanitizer
+// build too): the loop alone takes a fifth of that, its arrays twenty thousand times as much.
 TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheRoomPlaysOn)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(RunFolder("script-time"));
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=1000000");
     run.Overlay({{kScriptPath, "class LampRoom {\n"
                                "  level = null; junk = null;\n"
                                "  constructor(board) { level = board; }\n"

@@ -330,8 +330,10 @@ TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
     EXPECT_EQ(Int("other.n"), 3);      // the rest goes on
     EXPECT_EQ(gBoxes.size(), 1u);
     // Deep recursion is the language's own error (under the usual budget, which lets the
-    // script reach the stack's limit before it runs out).
+    // script reach the stack's limit before it runs out; without the deadline, which half a
+    // million frames may pass under the sanitizers on a busy machine).
     mVM.SetCallBudget(Sqwrap::VM::kCallBudget);
+    mVM.SetCallDeadline(0);
     Sqwrap::ForgetScriptErrors();  // the same place as the loop above
     Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
     ASSERT_EQ(gBoxes.size(), 2u);

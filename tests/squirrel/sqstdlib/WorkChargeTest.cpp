@@ -116,7 +116,7 @@ TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
             SetUp();
             sq_setcallbudget(v_, 0);
             ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 300000);
+            sq_setcallbudget(v_, 1000000);
             const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
             EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
             EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
