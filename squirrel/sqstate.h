@@ -74,11 +74,10 @@ struct SQSharedState {
   std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs
   // The work of natives and of the interpreter's own operations is charged to the same ticks:
   // one tick for every kBytesPerTick bytes made (taken from the memory account), and explicit
-  // charges for the elements and bytes they visit, move or compare (see Charge). A charge only
-  // takes ticks; the stop comes at the next check (the next tick, or the charging native's
-  // own check through SQVM::ChargeWork).
+  // charges for the elements and bytes they visit, move or compare (SQVM::ChargeWork). A charge
+  // only takes ticks; the stop comes at the next check (the next tick, or the charging
+  // native's own check through SQVM::ChargeWork).
   static constexpr SQInteger kBytesPerTick = SQ_WORK_BYTES_PER_TICK;
-  void Charge(SQInteger ticks) { _ticks -= ticks; }
   void ChargeBytes(size_t n) { _ticks -= (SQInteger)(n / kBytesPerTick); }
   // The wall-clock deadline of the running call, looked at at the end of every slice:
   // steady-clock nanoseconds, 0 for none. A backstop for work that is slower than its charge.

@@ -22,6 +22,7 @@ constexpr std::size_t kInvokerListStep = 32;
 
 VM* gScriptVM = nullptr;
 std::atomic<bool> gCancelled{false};
+nstd::string gErrorLocation;
 std::atomic<CloseRequestCheck> gCloseRequestCheck{nullptr};
 
 SQBool AskCloseRequest(HSQUIRRELVM)
@@ -38,7 +39,6 @@ int64_t SteadyMilliseconds()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-nstd::string gErrorLocation;
 
 // "<source> line <n>" of the innermost frame of a script function.
 nstd::string InnermostScriptLine(HSQUIRRELVM vm)
