@@ -110,17 +110,19 @@ const Case kCases[] = {
 
 TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
     for (const Case &c : kCases) {
-        for (const int n : {100, 1 << 20}) {
+        for (const int n : {100, 1 << 18}) {
             const bool large = n > 100;
             TearDown();  // a machine of its own: what other cases hold is not collected here
             SetUp();
             sq_setcallbudget(v_, 0);
             ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 1000000);
+            sq_setcallbudget(v_, 400000);
             const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
             EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
             EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
-            if (large) EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << c.name;
+            if (large) {
+                EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << c.name;
+            }
             sq_setcallbudget(v_, 0);
         }
     }
