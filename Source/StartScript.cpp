@@ -7,6 +7,7 @@
 #include "Script/ScriptLevelBoard.h"
 #include "Script/ScriptMath.h"
 #include "Script/ScriptObj.h"
+#include "tesk/_fendle/FendleAppBase.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Object.h"
 #include "sqwrap/ScriptLock.h"
@@ -22,9 +23,15 @@ void StartScript(Sqwrap::VM& vm)
     // Headless test runs may give script calls another budget (0: none).
     if (const char* budget = std::getenv("TESK_SCRIPT_BUDGET"))
         vm.SetCallBudget(std::strtoll(budget, nullptr, 10));
+    // ... and another deadline (ms; 0: none), so that only a close ends a script without end.
+    if (const char* deadline = std::getenv("TESK_SCRIPT_DEADLINE"))
+        vm.SetCallDeadline(std::strtoll(deadline, nullptr, 10));
     // ... and another memory bound (bytes; 0: none), so that a test passes it quickly.
     if (const char* bound = std::getenv("TESK_SCRIPT_MEMORY"))
         vm.SetMemoryBound(size_t(std::strtoull(bound, nullptr, 10)));
+    // A close request (a signal among them) stops a running script: the game ends in order
+    // without waiting for it.
+    Sqwrap::SetCloseRequestCheck([] { return Fendle::gShutdownRequested.load(); });
     // The game's script classes are bound into this table, its math functions into the
     // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");

@@ -948,6 +948,7 @@ void sq_reseterror(HSQUIRRELVM v) { v->_lasterror.Null(); }
 void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
   SQSharedState *ss = v->_ss;
   ss->_budgetstopped = false;
+  ss->_deadlinepassed = false;
   if (ticks <= 0) {
     ss->_budgetleft = -1;
     ss->_ticks = SQSharedState::kBudgetSlice;
@@ -993,6 +994,21 @@ void sq_giveopenfile(HSQMEMORYACCOUNT account) {
 }
 
 SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
+
+SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) { return v->ChargeWork(ticks) ? SQ_OK : SQ_ERROR; }
+
+void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
+  SQSharedState *ss = v->_ss;
+  ss->_deadlinepassed = false;
+  ss->_deadline = milliseconds > 0 ? SQSteadyNanoseconds() + (int64_t)milliseconds * 1000000 : 0;
+}
+
+void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
+  SQSharedState *ss = v->_ss;
+  if (ss->_deadline != 0 && milliseconds > 0) ss->_deadline += (int64_t)milliseconds * 1000000;
+}
+
+void sq_setinterrupthook(HSQUIRRELVM v, SQBool (*hook)(HSQUIRRELVM)) { v->_ss->_interrupthook = hook; }
 
 void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {
   SQSharedState *ss = v->_ss;

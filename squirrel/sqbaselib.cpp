@@ -6,6 +6,7 @@
 static SQInteger base_print(HSQUIRRELVM v) {
   const SQChar *s;
   if (SQ_SUCCEEDED(sq_tostring(v, 2)) && SQ_SUCCEEDED(sq_getstring(v, -1, &s))) {
+    if (!v->ChargeBytes(sq_getsize(v, -1))) return SQ_ERROR;
     if (v->_ss->_printfunc) v->_ss->_printfunc(v, "%s", s);
     return 0;
   }
@@ -15,6 +16,7 @@ static SQInteger base_print(HSQUIRRELVM v) {
 static SQInteger base_error(HSQUIRRELVM v) {
   const SQChar *s;
   if (SQ_SUCCEEDED(sq_tostring(v, 2)) && SQ_SUCCEEDED(sq_getstring(v, -1, &s))) {
+    if (!v->ChargeBytes(sq_getsize(v, -1))) return SQ_ERROR;
     if (v->_ss->_errorfunc) v->_ss->_errorfunc(v, "%s", s);
     return 0;
   }
@@ -80,16 +82,20 @@ static SQInteger base_compilestring(HSQUIRRELVM v) {
   SQInteger size;
   sq_getstringandsize(v, 2, &src, &size);
   if (sq_gettop(v) > 2) sq_getstring(v, 3, &name);
+  if (!v->ChargeBytes(size)) return SQ_ERROR;
   if (SQ_SUCCEEDED(sq_compilebuffer(v, src, size, name, SQFalse))) return 1;
   return SQ_ERROR;
 }
 
+// A collection walks what the scripts hold: charged by the bytes held.
 static SQInteger base_collectgarbage(HSQUIRRELVM v) {
+  if (!v->ChargeBytes((SQInteger)v->_ss->_memused)) return SQ_ERROR;
   sq_pushinteger(v, sq_collectgarbage(v));
   return 1;
 }
 
 static SQInteger base_resurrectunreachable(HSQUIRRELVM v) {
+  if (!v->ChargeBytes((SQInteger)v->_ss->_memused)) return SQ_ERROR;
   sq_resurrectunreachable(v);
   return 1;
 }

@@ -13,6 +13,11 @@
 #define SELF() (v->_stack[v->_stackbase])
 #define ARG(n) (v->_stack[v->_stackbase + (n) - 1])
 
+// Natives charge the work their arguments make them do to the running call's budget (what they
+// allocate is charged where it is taken); loops over elements charge a chunk at a time, so that
+// a stop comes within one.
+static constexpr SQInteger kChargeChunk = 4096;
+
 static SQInteger default_delegate_len(HSQUIRRELVM v) {
   v->Push(SQObjectPtr(sq_getsize(v, 1)));
   return 1;
@@ -72,6 +77,7 @@ static bool StringToNumber(const SQChar *s, SQInteger base, SQObjectPtr &res) {
 }
 
 static SQInteger string_tointeger(HSQUIRRELVM v) {
+  if (!v->ChargeBytes(_string(SELF())->_len)) return SQ_ERROR;
   SQInteger base = 10;
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
   SQObjectPtr r;
@@ -80,6 +86,7 @@ static SQInteger string_tointeger(HSQUIRRELVM v) {
   return 1;
 }
 static SQInteger string_tofloat(HSQUIRRELVM v) {
+  if (!v->ChargeBytes(_string(SELF())->_len)) return SQ_ERROR;
   SQObjectPtr r;
   if (!StringToNumber(_string(SELF())->_val, 10, r)) return sq_throwerror(v, "cannot convert the string");
   v->Push(SQObjectPtr(tofloat(r)));
@@ -120,6 +127,7 @@ static SQInteger string_find(HSQUIRRELVM v) {
     v->Push(_null_);
     return 1;
   }
+  if (!v->ChargeBytes(s->_len - start + (SQInteger)strlen(sub))) return SQ_ERROR;
   const SQChar *found = strstr(s->_val + start, sub);
   if (!found) v->Push(_null_);
   else v->Push(SQObjectPtr((SQInteger)(found - s->_val)));
@@ -173,7 +181,10 @@ static SQInteger container_rawexists(HSQUIRRELVM v) {
   sq_pushbool(v, SQFalse);
   return 1;
 }
-static SQInteger obj_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
+static SQInteger obj_clear(HSQUIRRELVM v) {
+  if (!v->ChargeElements(sq_getsize(v, 1))) return SQ_ERROR;
+  return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
+}
 static SQInteger table_setdelegate(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
   sq_push(v, 1);
@@ -185,6 +196,7 @@ static SQInteger table_keys_values(HSQUIRRELVM v, bool keys) {
   SQTable *t = _table(SELF());
   SQArray *a = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(a), k, val;
+  if (!v->ChargeElements(t->CountUsed())) return SQ_ERROR;
   for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) a->Append(keys ? k : val);
   v->Push(res);
   return 1;
@@ -207,7 +219,7 @@ static SQInteger table_filter(HSQUIRRELVM v) {
   SQTable *r = SQTable::Create(v->_ss, 0);
   SQObjectPtr res(r), k, val, out;
   for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
-    if (!CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    if (!v->ChargeWork(1) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
     if (!SQIsFalse(out)) r->NewSlot(k, val);
   }
   v->Push(res);
@@ -221,7 +233,7 @@ static SQInteger table_map(HSQUIRRELVM v) {
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), k, val, out;
   for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
-    if (!CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    if (!v->ChargeWork(1) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
     r->Append(out);
   }
   v->Push(res);
@@ -256,6 +268,7 @@ static SQInteger array_top(HSQUIRRELVM v) {
 static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
+  if (!v->ChargeBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
   return ReturnSelf(v);
 }
@@ -264,6 +277,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
+  if (!v->ChargeBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);
@@ -278,15 +292,20 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   if (sq_gettop(v) > 2) fill = ARG(3);
   auto &vals = Vals(v);
   SQInteger old = (SQInteger)vals.size();
+  if (!v->ChargeElements(size > old ? size - old : old - size)) return SQ_ERROR;
   vals.resize((size_t)size);
   for (SQInteger i = old; i < size; i++) vals[i] = fill;
   return ReturnSelf(v);
 }
-static SQInteger array_reverse(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR; }
+static SQInteger array_reverse(HSQUIRRELVM v) {
+  if (!v->ChargeElements((SQInteger)Vals(v).size())) return SQ_ERROR;
+  return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
+}
 static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
   SQInteger a, b;
   if (const SQChar *err = SliceBounds(v, (SQInteger)vals.size(), a, b)) return sq_throwerror(v, err);
+  if (!v->ChargeElements(b - a)) return SQ_ERROR;
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
   for (SQInteger i = a; i < b; i++) r->Append(vals[i]);
@@ -298,7 +317,7 @@ static SQInteger array_slice(HSQUIRRELVM v) {
 // native's self); a comparator that changes the array's length stops the sort.
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
                         SQInteger &res, size_t size) {
-  if (sq_type(f) == OT_NULL) return v->Compare(SQRealValue(a), SQRealValue(b), res);
+  if (sq_type(f) == OT_NULL) return v->ChargeWork(1) && v->Compare(SQRealValue(a), SQRealValue(b), res);
   // The arguments go straight onto the stack: the comparator runs once per comparison.
   SQObjectPtr out;
   const SQInteger base = v->_top + 1;
@@ -374,7 +393,14 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   if (Vals(v).size() < 2) return ReturnSelf(v);
   SQObjectPtr f;
   if (sq_gettop(v) > 1) f = ARG(2);
-  if (sq_type(f) == OT_NULL && SortIntegers(Vals(v))) return ReturnSelf(v);
+  if (sq_type(f) == OT_NULL &&
+      std::all_of(Vals(v).begin(), Vals(v).end(), [](const SQObjectPtr &o) { return sq_type(o) == OT_INTEGER; })) {
+    // n log n comparisons of integers.
+    SQInteger n = (SQInteger)Vals(v).size(), depth = 1;
+    while ((SQInteger(1) << depth) < n) depth++;
+    if (!v->ChargeElements(n * depth)) return SQ_ERROR;
+    if (SortIntegers(Vals(v))) return ReturnSelf(v);
+  }
   SQObjectPtr self = SELF();
   // What was sorted stays sorted when a comparison fails part way.
   if (!HeapSort(v, f, _array(self)->_values)) return SQ_ERROR;
@@ -399,6 +425,7 @@ static SQInteger CallbackArgs(const SQObjectPtr &f) {
 static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger nargs, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
   if (nargs < 2 || nargs > 4) return v->SetError("attempt to call 'array'");
+  if (!v->ChargeWork(1)) return false;
   const SQInteger base = v->_top + 1;
   v->Push(f);
   v->PushCopy(self);
@@ -446,7 +473,8 @@ static SQInteger array_reduce(HSQUIRRELVM v) {
   }
   for (; i < (SQInteger)_array(self)->Size(); i++) {
     SQObjectPtr out;
-    if (!CallFunc(v, f, {self, acc, SQRealValue(_array(self)->_values[i])}, out)) return SQ_ERROR;
+    if (!v->ChargeWork(1) || !CallFunc(v, f, {self, acc, SQRealValue(_array(self)->_values[i])}, out))
+      return SQ_ERROR;
     acc = out;
   }
   v->Push(acc);
@@ -459,6 +487,7 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   // No room reserved for the whole array: a filter keeps a part of it, and the result grows
   // by doubling as 3.2's does.
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
+    if (!v->ChargeWork(1)) return SQ_ERROR;
     SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
     // The arguments go straight onto the stack, as a sort comparison's do.
     const SQInteger base = v->_top + 1;
@@ -478,6 +507,7 @@ static SQInteger array_find(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), val = ARG(2);
   auto &vals = _array(self)->_values;
   for (size_t i = 0; i < vals.size(); i++) {
+    if (i % kChargeChunk == 0 && !v->ChargeElements(kChargeChunk)) return SQ_ERROR;
     if (v->IsEqual(SQRealValue(vals[i]), val)) {
       v->Push(SQObjectPtr((SQInteger)i));
       return 1;

@@ -6,11 +6,18 @@
 #include "sqclass.h"
 #include "sqpool.h"
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+// The steady clock in nanoseconds, for the deadline of a call.
+inline int64_t SQSteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct SQSharedState {
   // First member, so it outlives everything the state frees while it closes.
@@ -65,6 +72,19 @@ struct SQSharedState {
   SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
   bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
   std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs
+  // The work of natives and of the interpreter's own operations is charged to the same ticks:
+  // one tick for every kBytesPerTick bytes made (taken from the memory account), and explicit
+  // charges for the elements and bytes they visit, move or compare (SQVM::ChargeWork). A charge
+  // only takes ticks; the stop comes at the next check (the next tick, or the charging
+  // native's own check through SQVM::ChargeWork).
+  static constexpr SQInteger kBytesPerTick = SQ_WORK_BYTES_PER_TICK;
+  void ChargeBytes(size_t n) { _ticks -= (SQInteger)(n / kBytesPerTick); }
+  // The wall-clock deadline of the running call, looked at at the end of every slice:
+  // steady-clock nanoseconds, 0 for none. A backstop for work that is slower than its charge.
+  int64_t _deadline = 0;
+  bool _deadlinepassed = false;
+  // Asked at the end of every slice (any thread): true stops whatever runs, as a cancel does.
+  SQBool (*_interrupthook)(HSQUIRRELVM) = nullptr;
 
   // The memory bound: bytes held by the state's objects, arrays and strings. While a script
   // runs (_nesting > 0), a request past the bound throws std::bad_alloc, which the VM turns
@@ -77,6 +97,7 @@ struct SQSharedState {
     if (_memlimit && _nesting > 0 && !_memlifted && (n > _memlimit || _memused > _memlimit - n))
       throw std::bad_alloc();
     _memused += n;
+    ChargeBytes(n);
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
 

@@ -167,6 +167,11 @@ struct SQVM : SQCollectable {
   // The current slice of the budget has run out: true (with the error set) when the call must
   // stop, false when it goes on with a new slice.
   bool BudgetExpired();
+  // Charges a native's work (see SQSharedState::Charge): false, with the error set, when the
+  // call must stop (the budget spent, the deadline passed or the scripts cancelled).
+  bool ChargeWork(SQInteger ticks);
+  bool ChargeBytes(SQInteger bytes) { return ChargeWork(bytes / SQ_WORK_BYTES_PER_TICK); }
+  bool ChargeElements(SQInteger n) { return ChargeWork(n / SQ_WORK_ELEMENTS_PER_TICK); }
   void ErrorIndexNotFound(const SQObjectPtr &key);
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.

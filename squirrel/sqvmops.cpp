@@ -32,24 +32,39 @@ void SQVM::Throw() { throw SQScriptError(); }
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
   if (!ss->_budgetstopped) {
+    if (ss->_interrupthook && ss->_interrupthook(this)) ss->_cancel.store(true, std::memory_order_relaxed);
     if (ss->_cancel.load(std::memory_order_relaxed)) {
+      ss->_budgetstopped = true;
+    } else if (ss->_deadline != 0 && SQSteadyNanoseconds() >= ss->_deadline) {
+      ss->_deadlinepassed = true;
       ss->_budgetstopped = true;
     } else if (ss->_budgetleft < 0) {
       ss->_ticks = SQSharedState::kBudgetSlice;
       return false;
-    } else if (ss->_budgetleft > 0) {
-      SQInteger n = ss->_budgetleft < SQSharedState::kBudgetSlice ? ss->_budgetleft : SQSharedState::kBudgetSlice;
-      ss->_budgetleft -= n;
-      ss->_ticks = n - 1;
-      return false;
     } else {
+      // What is left once the debt is paid: the tick that ran out, and what charges took
+      // beyond the slice.
+      SQInteger left = ss->_budgetleft + ss->_ticks;
+      if (left >= 0) {
+        SQInteger n = left < SQSharedState::kBudgetSlice ? left : SQSharedState::kBudgetSlice;
+        ss->_budgetleft = left - n;
+        ss->_ticks = n;
+        return false;
+      }
+      ss->_budgetleft = 0;
       ss->_budgetstopped = true;
     }
   }
   ss->_ticks = 0;
   SetError(ss->_cancel.load(std::memory_order_relaxed) ? "the script was cancelled"
+           : ss->_deadlinepassed                        ? "the script ran past its time limit"
                                                         : "the script ran past its budget of instructions");
   return true;
+}
+
+bool SQVM::ChargeWork(SQInteger ticks) {
+  _ss->_ticks -= ticks;
+  return _ss->_ticks >= 0 || !BudgetExpired();
 }
 
 static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {
@@ -648,9 +663,10 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
       // As the C library's strcmp: up to a zero byte, the difference of the first bytes
       // (as unsigned) that differ; <=> gives that difference itself.
       const unsigned char *x = (const unsigned char *)_string(a)->_val, *y = (const unsigned char *)_string(b)->_val;
+      const unsigned char *from = x;
       while (*x && *x == *y) x++, y++;
       res = (SQInteger)*x - (SQInteger)*y;
-      return true;
+      return ChargeBytes(x - from);
     }
     if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
       SQObjectPtr mm;

@@ -12,6 +12,7 @@
 #include "sqwrap/Invokers.h"
 #include "sqwrap/ScriptLock.h"
 #include "sqwrap/ScriptOutput.h"
+#include "sqwrap/VM.h"
 #include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/ValueScriptApi.h"
 #include "sqwrap/VfsScriptApi.h"
@@ -26,6 +27,8 @@ constexpr SQInteger kStackSize = 1024;
 
 void MsgBox(const char* title, const char* text)
 {
+    // The player's time at the box is not the script's.
+    Sqwrap::DeadlinePause pause;
     tesk::ShowReport(title, text, false);
 }
 

@@ -46,8 +46,10 @@ Object Function::Call(int n)
         return result;
     }
     const bool outermost = gCallDepth == 0;
-    if (outermost)
+    if (outermost) {
         sq_setcallbudget(vm, host != nullptr ? host->CallBudget() : VM::kCallBudget);
+        sq_setcalldeadline(vm, host != nullptr ? host->CallDeadline() : VM::kCallDeadlineMs);
+    }
     ++gCallDepth;
     if (SQ_FAILED(sq_call(vm, n + 1, SQTrue, SQTrue))) {
         sq_settop(vm, base);
@@ -60,6 +62,7 @@ Object Function::Call(int n)
             host->MarkStopped(mEnvironment);
         }
         sq_setcallbudget(vm, 0);
+        sq_setcalldeadline(vm, 0);
     }
     result.AttachTop(vm);
     sq_poptop(vm);

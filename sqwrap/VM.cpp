@@ -3,6 +3,7 @@
 #include "sqwrap/VM.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,6 +23,22 @@ constexpr std::size_t kInvokerListStep = 32;
 VM* gScriptVM = nullptr;
 std::atomic<bool> gCancelled{false};
 nstd::string gErrorLocation;
+std::atomic<CloseRequestCheck> gCloseRequestCheck{nullptr};
+
+SQBool AskCloseRequest(HSQUIRRELVM)
+{
+    const CloseRequestCheck check = gCloseRequestCheck.load();
+    if (check == nullptr || !check())
+        return SQFalse;
+    gCancelled = true;  // the errors of the stopped scripts are not told
+    return SQTrue;
+}
+
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // "<source> line <n>" of the innermost frame of a script function.
 nstd::string InnermostScriptLine(HSQUIRRELVM vm)
@@ -121,6 +138,7 @@ bool VM::Open(SQInteger stackSize)
     sq_setcompilererrorhandler(mVM, CompileErrorHandler);
     sq_setmemorylimit(mVM, SQUnsignedInteger(mMemoryBound));
     sq_setopenfilelimit(mVM, kOpenFileBound);
+    sq_setinterrupthook(mVM, AskCloseRequest);
     return true;
 }
 
@@ -285,6 +303,19 @@ void CancelScripts()
 bool ScriptsCancelled()
 {
     return gCancelled.load();
+}
+
+void SetCloseRequestCheck(CloseRequestCheck check)
+{
+    gCloseRequestCheck = check;
+}
+
+DeadlinePause::DeadlinePause() : mStart(SteadyMilliseconds()) {}
+
+DeadlinePause::~DeadlinePause()
+{
+    if (gScriptVM != nullptr && gScriptVM->IsOpen())
+        sq_delaycalldeadline(gScriptVM->Handle(), SQInteger(SteadyMilliseconds() - mStart));
 }
 
 VM* GetScriptVM()

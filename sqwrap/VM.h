@@ -27,8 +27,17 @@ public:
     // The size of the buffer that one print formats into.
     static constexpr int kPrintBufferSize = 8192;
     // What one call of the host into a script may do: this many script calls and backward
-    // jumps (a tenth of a second or so), after which the script stops with an error.
+    // jumps (a tenth of a second or so), after which the script stops with an error. The work
+    // of the natives it calls counts too (see sq_chargework): a tick for every 16 bytes made,
+    // copied or compared (an element's worth), for every element visited or moved, for every
+    // comparison of a sort.
     static constexpr SQInteger kCallBudget = 10'000'000;
+    // A backstop in wall time for work slower than its charge: an outermost call still running
+    // after this long stops with an error as one past its budget. The budget ends calls long
+    // before it (well under a second in the game's own build), and the sample's scripts take
+    // milliseconds, so neither meets it even under the sanitizers on a busy machine; the budget,
+    // not this, is what makes a script's fate the same on every machine.
+    static constexpr SQInteger kCallDeadlineMs = 5000;
     // What the scripts of one machine may hold (objects, arrays, strings): past it a script
     // gets the error "not enough memory" and the program goes on.
     static constexpr size_t kMemoryBound = size_t(256) << 20;
@@ -70,6 +79,9 @@ public:
     // The budget of each outermost call into a script (kCallBudget unless changed).
     void SetCallBudget(SQInteger ticks) { mCallBudget = ticks; }
     SQInteger CallBudget() const { return mCallBudget; }
+    // The deadline of each outermost call (kCallDeadlineMs unless changed; 0: none).
+    void SetCallDeadline(SQInteger milliseconds) { mCallDeadline = milliseconds; }
+    SQInteger CallDeadline() const { return mCallDeadline; }
     // The memory bound of the machine (kMemoryBound unless changed; 0: none).
     void SetMemoryBound(size_t bytes);
     size_t MemoryBound() const { return mMemoryBound; }
@@ -89,6 +101,7 @@ public:
 private:
     HSQUIRRELVM mVM = nullptr;
     SQInteger mCallBudget = kCallBudget;
+    SQInteger mCallDeadline = kCallDeadlineMs;
     size_t mMemoryBound = kMemoryBound;
     std::vector<Object> mStopped;
     std::vector<ClassInfo*> mClasses;
@@ -102,6 +115,24 @@ const nstd::string& ScriptErrorLocation();
 // closing, nothing may wait for a script without end).
 void CancelScripts();
 bool ScriptsCancelled();
+// Asked from within running scripts (about every 65536 ticks of their budget): when it says
+// true, the scripts are cancelled as by CancelScripts. The program's close request, which a
+// signal may raise while a script runs, so that the game ends without waiting for the script.
+using CloseRequestCheck = bool (*)();
+void SetCloseRequestCheck(CloseRequestCheck check);
+// Moves the deadline of the running call on by the time the player spent in a box a script
+// opened (the guard's lifetime).
+class DeadlinePause
+{
+public:
+    DeadlinePause();
+    ~DeadlinePause();
+    DeadlinePause(const DeadlinePause&) = delete;
+    DeadlinePause& operator=(const DeadlinePause&) = delete;
+
+private:
+    int64_t mStart;
+};
 
 // The program's one script host.
 VM* GetScriptVM();

@@ -134,6 +134,7 @@ void swapUnits(SQBlob *self, SQInteger width) {
 SQInteger blob_swap2(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
+    if (SQ_FAILED(sq_chargework(v, self->Len() / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
     swapUnits(self, 2);
     return 0;
 }
@@ -141,6 +142,7 @@ SQInteger blob_swap2(HSQUIRRELVM v) {
 SQInteger blob_swap4(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
+    if (SQ_FAILED(sq_chargework(v, self->Len() / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
     swapUnits(self, 4);
     return 0;
 }

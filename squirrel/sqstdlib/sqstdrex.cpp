@@ -568,6 +568,8 @@ SQBool sqstd_rex_search(SQRex *exp, const SQChar *text, const SQChar **out_begin
 
 bool sqstd::RexGaveUp(const SQRex *exp) { return exp->gaveUp; }
 
+SQInteger sqstd::RexSteps(const SQRex *exp) { return static_cast<SQInteger>(exp->steps); }
+
 extern "C" {
 
 SQInteger sqstd_rex_getsubexpcount(SQRex *exp) { return exp->subexpressions; }

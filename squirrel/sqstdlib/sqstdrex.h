@@ -17,6 +17,9 @@ bool RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end);
 // True when the last search or match was given up past the matcher's bounds of depth or work.
 bool RexGaveUp(const SQRex *exp);
 
+// The steps the last search or match took (its work, charged to the running call).
+SQInteger RexSteps(const SQRex *exp);
+
 }  // namespace sqstd
 
 #endif

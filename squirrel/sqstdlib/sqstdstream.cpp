@@ -73,6 +73,7 @@ SQInteger stream_readblob(HSQUIRRELVM v) {
         return sq_throwerror(v, _SC("not enough memory"));
     }
     if (data.empty()) return sq_throwerror(v, _SC("no data left to read"));
+    if (SQ_FAILED(sq_chargework(v, static_cast<SQInteger>(data.size()) / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
     SQUserPointer dest = sqstd_createblob(v, static_cast<SQInteger>(data.size()));
     if (!dest) return SQ_ERROR;
     if (!data.empty()) std::memcpy(dest, data.data(), data.size());
@@ -147,6 +148,7 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     SQUserPointer data;
     if (SQ_FAILED(sqstd_getblob(v, 2, &data))) return sq_throwerror(v, _SC("invalid parameter"));
     SQInteger size = sqstd_getblobsize(v, 2);
+    if (SQ_FAILED(sq_chargework(v, size / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
     try {
         if (self->Write(data, size) != size) return sq_throwerror(v, _SC("io error"));
     } catch (const std::bad_alloc &) {

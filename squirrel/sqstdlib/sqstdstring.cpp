@@ -64,6 +64,16 @@ std::string_view stringArg(HSQUIRRELVM v, SQInteger idx) {
 
 void pushString(HSQUIRRELVM v, std::string_view s) { sq_pushstring(v, s.data(), static_cast<SQInteger>(s.size())); }
 
+// The bytes a function reads or compares, charged to the running call (false: it must stop).
+bool chargeBytes(HSQUIRRELVM v, size_t bytes) {
+    return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BYTES_PER_TICK)));
+}
+
+// The work of the last search or match of a regular expression.
+bool chargeSteps(HSQUIRRELVM v, const SQRex *rex) {
+    return SQ_SUCCEEDED(sq_chargework(v, sqstd::RexSteps(rex) / SQ_WORK_ELEMENTS_PER_TICK));
+}
+
 SQInteger string_format(HSQUIRRELVM v) {
     SQChar *dest = nullptr;
     SQInteger length = 0;
@@ -86,6 +96,7 @@ SQInteger string_printf(HSQUIRRELVM v) {
 // value as a signed char.
 SQInteger string_escape(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
+    if (!chargeBytes(v, text.size())) return SQ_ERROR;
     sqstd::CountedString out = sqstd::NewCountedString(v);
     out.reserve(text.size());
     char hex[16];
@@ -108,12 +119,14 @@ SQInteger string_escape(HSQUIRRELVM v) {
 
 SQInteger string_startswith(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2), prefix = stringArg(v, 3);
+    if (!chargeBytes(v, prefix.size())) return SQ_ERROR;
     sq_pushbool(v, text.substr(0, prefix.size()) == prefix ? SQTrue : SQFalse);
     return 1;
 }
 
 SQInteger string_endswith(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2), suffix = stringArg(v, 3);
+    if (!chargeBytes(v, suffix.size())) return SQ_ERROR;
     sq_pushbool(v, text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix ? SQTrue : SQFalse);
     return 1;
 }
@@ -137,6 +150,7 @@ std::string_view stripRight(std::string_view s) {
 
 SQInteger string_strip(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
+    if (!chargeBytes(v, text.size())) return SQ_ERROR;
     pushString(v, stripRight(text.substr(leadingSpace(text))));
     return 1;
 }
@@ -144,11 +158,13 @@ SQInteger string_strip(HSQUIRRELVM v) {
 // lstrip reads what follows the leading white space as a C string: it ends at a zero byte.
 SQInteger string_lstrip(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
+    if (!chargeBytes(v, text.size())) return SQ_ERROR;
     pushString(v, cText(text.substr(leadingSpace(text))));
     return 1;
 }
 
 SQInteger string_rstrip(HSQUIRRELVM v) {
+    if (!chargeBytes(v, stringArg(v, 2).size())) return SQ_ERROR;
     pushString(v, stripRight(stringArg(v, 2)));
     return 1;
 }
@@ -159,6 +175,8 @@ SQInteger string_split(HSQUIRRELVM v) {
     std::string_view text = cText(stringArg(v, 2));
     std::string_view separators = stringArg(v, 3);
     if (separators.empty()) return sq_throwerror(v, "empty separators string");
+    // Every byte of the text is looked for among the separators.
+    if (!chargeBytes(v, text.size() * (1 + separators.size() / 16))) return SQ_ERROR;
     SQBool skipEmpty = SQFalse;
     if (sq_gettop(v) > 3) sq_getbool(v, 4, &skipEmpty);
     sq_newarray(v, 0);
@@ -250,8 +268,9 @@ SQInteger regexp_search(HSQUIRRELVM v) {
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     if (!searchArgs(v, text, start)) return 0;
     const SQChar *begin, *end;
-    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end))
-        return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
+    const bool found = sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), &begin, &end);
+    if (!chargeSteps(v, self)) return SQ_ERROR;
+    if (!found) return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
     pushRange(v, begin - text.data(), end - text.data());
     return 1;
 }
@@ -263,8 +282,9 @@ SQInteger regexp_capture(HSQUIRRELVM v) {
     SQInteger start;
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     if (!searchArgs(v, text, start)) return 0;
-    if (!sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr))
-        return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
+    const bool found = sqstd_rex_searchrange(self, text.data() + start, text.data() + text.size(), nullptr, nullptr);
+    if (!chargeSteps(v, self)) return SQ_ERROR;
+    if (!found) return sqstd::RexGaveUp(self) ? gaveUp(v) : 0;
     SQInteger count = sqstd_rex_getsubexpcount(self);
     sq_newarray(v, 0);
     for (SQInteger i = 0; i < count; ++i) {
@@ -285,6 +305,7 @@ SQInteger regexp_match(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
     text = text.substr(0, text.find('\0'));
     const bool matched = sqstd::RexMatchRange(self, text.data(), text.data() + text.size());
+    if (!chargeSteps(v, self)) return SQ_ERROR;
     if (sqstd::RexGaveUp(self)) return gaveUp(v);
     sq_pushbool(v, matched ? SQTrue : SQFalse);
     return 1;

@@ -109,4 +109,48 @@ TEST_F(CallBudget, ACancelFromAnotherThreadStopsAScriptWithoutBudget) {
   EXPECT_TRUE(Run("x <- 1;"));
 }
 
+TEST_F(CallBudget, ADeadlineStopsAScriptWithoutBudgetOnceAndTheVmGoesOn) {
+  sq_setcalldeadline(v, 20);
+  EXPECT_FALSE(Run("while (true) { try { while (true) {} } catch (e) {} }"));
+  EXPECT_TRUE(sq_callbudgetspent(v));
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
+  sq_setcalldeadline(v, 0);
+  sq_setcallbudget(v, 0);
+  EXPECT_TRUE(Run("x <- 0; for (local i = 0; i < 100000; i++) x += i;"));
+}
+
+// One native's long work (a sort of a million floats, some twenty million comparisons) stops
+// part way when the deadline passes or the host asks to stop: the statement after it never runs.
+TEST_F(CallBudget, ANativesLongWorkStopsAtTheDeadlineOrAtTheHostsRequest) {
+  ASSERT_TRUE(Run("a <- array(1 << 20, 0.5); foreach (i, _ in a) a[i] = -0.5 * i;"));
+  static bool asked = false;
+  const struct {
+    const char *name;
+    void (*arm)(HSQUIRRELVM);
+    const char *error;
+  } cases[] = {
+      {"deadline", [](HSQUIRRELVM vm) { sq_setcalldeadline(vm, 1); }, "the script ran past its time limit"},
+      {"request",
+       [](HSQUIRRELVM vm) {
+         sq_setinterrupthook(vm, [](HSQUIRRELVM) -> SQBool { return asked = true; });
+       },
+       "the script was cancelled"},
+  };
+  for (const auto &c : cases) {
+    g_handled = 0;
+    c.arm(v);
+    EXPECT_FALSE(Run("a.sort(); sorted <- true;")) << c.name;
+    EXPECT_EQ(g_lasthandled, c.error) << c.name;
+    EXPECT_EQ(g_handled, 1) << c.name;
+    sq_setcalldeadline(v, 0);
+    sq_setinterrupthook(v, nullptr);
+    sq_cancelscripts(v, SQFalse);
+    sq_setcallbudget(v, 0);
+    EXPECT_FALSE(Run("sorted;")) << c.name << ": the sort went on to its end";
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Run("x <- a.len();"));
+}
+
 }  // namespace

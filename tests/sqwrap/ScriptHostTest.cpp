@@ -330,12 +330,31 @@ TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
     EXPECT_EQ(Int("other.n"), 3);      // the rest goes on
     EXPECT_EQ(gBoxes.size(), 1u);
     // Deep recursion is the language's own error (under the usual budget, which lets the
-    // script reach the stack's limit before it runs out).
+    // script reach the stack's limit before it runs out; without the deadline, which half a
+    // million frames may pass under the sanitizers on a busy machine).
     mVM.SetCallBudget(Sqwrap::VM::kCallBudget);
+    mVM.SetCallDeadline(0);
     Sqwrap::ForgetScriptErrors();  // the same place as the loop above
     Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
     ASSERT_EQ(gBoxes.size(), 2u);
     EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos);
+}
+
+// Without a budget, the deadline stops a call that runs on: told once, its object called no
+// more.
+TEST_F(ScriptHostTest, AScriptObjectPastItsDeadlineIsToldOnceAndCalledNoMore)
+{
+    mVM.SetCallBudget(0);
+    mVM.SetCallDeadline(20);
+    Run("class Looper { n = 0; function spin() { n++; while (true) {} } }\nlooper <- Looper();");
+    Sqwrap::Function spin(mVM.FindPath("looper.spin"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(spin.PushCall());
+        spin.Call(0);
+    }
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].text.find("the script ran past its time limit"), std::string::npos) << gBoxes[0].text;
+    EXPECT_EQ(Int("looper.n"), 1);
 }
 
 TEST_F(ScriptHostTest, MsgBoxTakesExactlyTwoStrings)

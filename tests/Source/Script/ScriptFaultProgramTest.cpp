@@ -76,6 +76,9 @@ TEST(ScriptFaultProgramTest, ErrorsOnEveryFrameAndClickAreReportedOnceAndTheClic
                                "    return deeper(n + 1) + 1;\n"
                                "  }\n"
                                "}\n"}});
+    // The recursion's half million frames take seconds in a sanitizer build on a busy
+    // machine: no deadline, so that the stack's limit is what stops it.
+    run.CommandPrefix("TESK_SCRIPT_DEADLINE=0");
     ASSERT_TRUE(run.Play(kToTheNote));
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "Flow: cut-scene PX_ending", "Flow: main menu"});
@@ -128,9 +131,10 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(Folder("closing"));
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
-    // No budget at all: only the cancel at the close ends the loop. The loading thread holds
-    // the virtual clock for 5 s of real time only, after which the close comes.
-    run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_HOLD_LIMIT=5");
+    // No budget and no deadline at all: only the cancel at the close ends the loop. The
+    // loading thread holds the virtual clock for 5 s of real time only, after which the close
+    // comes.
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 TESK_HOLD_LIMIT=5");
     ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n"
                          "5100 wait Flow: cut-scene PX_intro\n6500 click 912 724\n"
                          "6600 wait Flow: main menu\n10000 text Ida\n10100 key 13\n"

@@ -1,0 +1,107 @@
+// A level script that hands its work to native functions, played headless in the real program:
+// the Lamp Room's script replaced by one whose update makes arrays without end. The budget of
+// the call stops it (the natives' work counts), the game tells it once and plays the room on;
+// and a termination signal while such a call runs ends the game in order, saved.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using programtest::Count;
+using programtest::SampleRun;
+
+constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
+
+// The story's third entry (the Lamp Room) from the console: the matches light the lamps on the
+// stairs, the door leads up, the developer's jump goes on to the Lamp Room.
+const std::string kUpToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
+                                     "10000 text Ida\n10100 key 13\n"
+                                     "10600 cm cm:app.devmode\n"
+                                     "11000 cm cm:location.start 2\n"
+                                     "16500 wait Flow: in-game board of lamp_room\n"
+                                     "20000 click 628 312\n"
+                                     "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
+                                     "31000 move 512 180\n31500 click 512 180\n"
+                                     "33000 cm cm:level.jump 2\n";
+
+std::string RunFolder(const char* name)
+{
+    return (programtest::fs::temp_directory_path() / (std::string("tesk-") + name + "-" + std::to_string(getpid())))
+        .string();
+}
+
+// 200,000 arrays of 100,000 elements at every frame, under a budget of a million ticks (a
+// tenth of the game's, so that the budget and not the deadline stops it in a slow sanitizer
+// build too): the loop alone takes a fifth of that, its arrays twenty thousand times as much.
+TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheRoomPlaysOn)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-time"));
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=1000000");
+    run.Overlay({{kScriptPath, "class LampRoom {\n"
+                               "  level = null; junk = null;\n"
+                               "  constructor(board) { level = board; }\n"
+                               "  function onUpdate(dt) {\n"
+                               "    for (local i = 0; i < 200000; ++i) junk = array(100000);\n"
+                               "  }\n"
+                               "}\n"}});
+    ASSERT_TRUE(run.Play(kUpToTheLampRoom + "40000 click 296 500\n42000 capture lamp.png\n43000 close\n")) << run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "Script Runtime Error: the script ran past its budget of instructions (LampRoom.nut line 5)"),
+              1u)
+        << errors;
+    EXPECT_EQ(Count(errors, "Script Runtime Error"), 1u) << errors;
+    // The room plays on: its find list's parchment is out on the panel.
+    EXPECT_GT(programtest::CapturedPixel(run.Frame("lamp.png"), 300, 650) >> 16, 0xD0u);
+    EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
+}
+
+// With neither budget nor deadline, only the close request can end the room's update, which
+// makes arrays without end once it has marked its start with a file in the scripts' folder.
+// A wrapper starts the game, sends it SIGTERM when the mark shows, and ends it by force should
+// it still run a minute later. The game ends with exit code 0, its save written, and the
+// stopped script is not told as an error.
+TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(RunFolder("script-term"));
+    run.Overlay({{kScriptPath, "class LampRoom {\n"
+                               "  level = null; junk = null;\n"
+                               "  constructor(board) { level = board; }\n"
+                               "  function onUpdate(dt) {\n"
+                               "    file(\"looping\", \"w\").close();\n"
+                               "    while (true) junk = array(100000);\n"
+                               "  }\n"
+                               "}\n"}});
+    const programtest::fs::path mark = run.Data() / "scripts" / "looping";
+    const programtest::fs::path wrapper = run.Folder() / "terminate.sh";
+    std::ofstream(wrapper) << "\"$@\" &\n"
+                              "game=$!\n"
+                              "while kill -0 $game 2>/dev/null && [ ! -e '"
+                           << mark.string()
+                           << "' ]; do sleep 0.1; done\n"
+                              "kill -TERM $game 2>/dev/null\n"
+                              "for i in $(seq 600); do kill -0 $game 2>/dev/null || break; sleep 0.1; done\n"
+                              "kill -KILL $game 2>/dev/null\n"
+                              "wait $game\n";
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 sh '" + wrapper.string() + "' env");
+    // Should the update never start, the game closes by its input script long after.
+    ASSERT_TRUE(run.Play(kUpToTheLampRoom + "600000 close\n")) << run.Log();
+    EXPECT_TRUE(programtest::fs::exists(mark)) << "the update never ran\n" << run.Log();
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "ended with exit code 0"});
+    EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
+    EXPECT_EQ(Count(run.ErrorList(), "Script Runtime Error"), 0u) << run.ErrorList();
+    EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
+}
+
+} // namespace

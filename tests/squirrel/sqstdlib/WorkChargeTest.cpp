@@ -1,0 +1,131 @@
+// The work natives do counts against the budget of a host's call: a loop of a few dozen calls,
+// far inside the budget as instructions, stops once each call works over a large argument, and
+// runs through when the arguments are small. So a script cannot hold its host by handing its
+// work to natives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "sqstdaux.h"
+#include "sqstdblob.h"
+#include "sqstdio.h"
+#include "sqstdmath.h"
+#include "sqstdstring.h"
+#include "sqstdsystem.h"
+
+namespace {
+
+std::string g_errors;
+
+void discard(HSQUIRRELVM, const SQChar *, ...) {}
+
+SQInteger recordError(HSQUIRRELVM v) {
+    const SQChar *s = "";
+    if (sq_gettop(v) >= 2) sq_getstring(v, 2, &s);
+    g_errors += s;
+    g_errors += '\n';
+    return 0;
+}
+
+class WorkCharge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_errors.clear();
+        v_ = sq_open(1024);
+        sq_setprintfunc(v_, discard, discard);
+        sq_pushroottable(v_);
+        sqstd_register_bloblib(v_);
+        sqstd_register_iolib(v_);
+        sqstd_register_mathlib(v_);
+        sqstd_register_stringlib(v_);
+        sqstd_register_systemlib(v_);
+        sq_pop(v_, 1);
+        sq_newclosure(v_, recordError, 0);
+        sq_seterrorhandler(v_);
+        // A text of n bytes of c.
+        run("function fill(n, c) { local s = c; while (s.len() < n) s += s; return s.slice(0, n); }");
+    }
+    void TearDown() override { sq_close(v_); }
+
+    bool run(const std::string &code) {
+        SQInteger top = sq_gettop(v_);
+        bool ok = SQ_SUCCEEDED(sq_compilebuffer(v_, code.c_str(), static_cast<SQInteger>(code.size()), "work", SQTrue));
+        if (ok) {
+            sq_pushroottable(v_);
+            ok = SQ_SUCCEEDED(sq_call(v_, 1, SQFalse, SQTrue));
+        }
+        sq_settop(v_, top);
+        return ok;
+    }
+
+    HSQUIRRELVM v_ = nullptr;
+};
+
+// Each case makes its data from n (a text `s` of n bytes, an array `a` of n elements...) and
+// then calls the native 40 times, catching what it may throw: 40 calls and jumps fit the
+// budget many times over, so only the charge of the work can stop the loop.
+struct Case {
+    const char *name;
+    const char *setup;
+    const char *call;
+};
+
+const Case kCases[] = {
+    {"string.find", "s <- fill(n, \" \");", "s.find(\"x\")"},
+    {"string.slice", "s <- fill(n, \" \");", "s.slice(1)"},
+    {"string.toupper", "s <- fill(n, \" \");", "s.toupper()"},
+    {"string.tointeger", "s <- fill(n, \"0\");", "s.tointeger()"},
+    {"string comparison", "s <- fill(n, \" \"); t <- s.slice(0, n - 1) + \"!\";", "s < t"},
+    {"string concatenation", "s <- fill(n, \" \");", "s + \"!\""},
+    {"array", "", "array(n, 0)"},
+    {"array.resize", "a <- array(n, 0);", "a.resize(0).resize(n, 1)"},
+    {"array.insert and remove", "a <- array(n, 0);", "a.insert(0, 1).remove(0)"},
+    {"array.reverse", "a <- array(n, 0);", "a.reverse()"},
+    {"array.slice", "a <- array(n, 0);", "a.slice(1)"},
+    {"array.find", "a <- array(n, 0);", "a.find(1)"},
+    {"array.sort of integers", "a <- array(n, 0); foreach (i, _ in a) a[i] = n - i;", "a.sort()"},
+    {"array.sort of floats", "a <- array(n / 16, 0.5); foreach (i, _ in a) a[i] = 0.5 * (n - i);", "a.sort()"},
+    {"array.map with a native", "a <- array(n / 4, 0);", "a.map(type)"},
+    {"array.extend", "a <- array(n, 0);", "[].extend(a)"},
+    {"array.clear", "a <- array(n, 0);", "a.clear().resize(n)"},
+    {"clone of an array", "a <- array(n, 0);", "clone a"},
+    {"clone of a table", "t <- {}; for (local i = 0; i < n / 8; ++i) t[i] <- i;", "clone t"},
+    {"table.keys", "t <- {}; for (local i = 0; i < n / 8; ++i) t[i] <- i;", "t.keys()"},
+    {"compilestring", "s <- fill(n, \" \");", "compilestring(s)"},
+    {"collectgarbage", "a <- array(n, 0);", "collectgarbage()"},
+    {"print", "s <- fill(n, \" \");", "print(s)"},
+    {"format", "s <- fill(n, \" \");", "format(\"%s\", s)"},
+    {"escape", "s <- fill(n, \" \");", "escape(s)"},
+    {"strip", "s <- fill(n, \" \");", "strip(s)"},
+    {"split", "s <- fill(n, \" \");", "split(s, \",;\")"},
+    {"startswith", "s <- fill(n, \" \");", "startswith(s, s)"},
+    {"regexp.search", "s <- fill(n, \" \"); r <- regexp(\"x\");", "r.search(s)"},
+    {"regexp.match", "s <- fill(n, \" \"); r <- regexp(\"[ ]*\");", "r.match(s)"},
+    {"blob", "", "blob(n)"},
+    {"blob.swap4", "b <- blob(n);", "b.swap4()"},
+    {"stream.writeblob", "b <- blob(n); c <- blob();", "c.seek(0); c.writeblob(b)"},
+    {"stream.readblob", "b <- blob(n);", "b.seek(0); b.readblob(n)"},
+};
+
+TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
+    for (const Case &c : kCases) {
+        for (const int n : {100, 1 << 18}) {
+            const bool large = n > 100;
+            TearDown();  // a machine of its own: what other cases hold is not collected here
+            SetUp();
+            sq_setcallbudget(v_, 0);
+            ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
+            sq_setcallbudget(v_, 400000);
+            const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
+            EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
+            EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
+            if (large) {
+                EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << c.name;
+            }
+            sq_setcallbudget(v_, 0);
+        }
+    }
+}
+
+}  // namespace
