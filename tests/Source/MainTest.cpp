@@ -471,14 +471,15 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
 }
 
 // Without publisher pictures and without the logo scene the title screen still ends once
-// the game has loaded: the missing scene is a content error, not a stop.
+// the game has loaded: the missing scene is a content error, not a stop. (Without a main
+// menu either, the game then ends in order as a failed start.)
 TEST_F(ProgramTest, TitleScreenWithoutLogosOrSceneEndsAfterLoading)
 {
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Bare\"/>");
     WriteFile(mFolder / "input.txt", "4000 close\n");
-    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0);
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Bare" / "renamed.log");
-    const size_t missing = log.find("Content error: the logo scene objs/VantrelLogo/vantrellogo.obj.xml is missing");
+    const size_t missing = log.find("Content error: objs/VantrelLogo/vantrellogo.obj.xml: the logo scene is missing");
     const size_t loaded = log.find("\nStart-up: group Game loaded\n");
     const size_t ended = log.find("\nStart-up: the title screen has ended;");
     EXPECT_NE(missing, std::string::npos) << log;
