@@ -222,7 +222,8 @@ TEST_F(ProgramTest, ManifestFaultsAreContentErrorsNamingIdFileAndManifest)
                     "<ResourceManifest><Resources id=\"Init\"><String id=\"S\" value=\"first\"/></Resources>"
                     "<Resources id=\"Game\"><String id=\"S\" value=\"second\"/></Resources></ResourceManifest>");
     WriteFile(mFolder / "input.txt", "100 wait Start-up: group Game loaded\n3000 close\n");
-    EXPECT_EQ(Run(mFolder, "-script:" + (mFolder / "input.txt").string()), 0);
+    // The game loads; without a main menu of its own it then ends as a failed start.
+    EXPECT_EQ(Run(mFolder, "-script:" + (mFolder / "input.txt").string()), 3);
     log = ReadFile(AppData() / "Twice" / "renamed.log");
     EXPECT_NE(log.find("Content error: The resource id S is declared twice: \"\" in properties/resources.xml, then "
                        "\"\" in properties/resources.xml; the later one is used"),
