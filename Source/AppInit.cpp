@@ -4,7 +4,9 @@
 #include "AppInit.h"
 
 #include <new>
+#include <string>
 
+#include "Events/ContentError.h"
 #include "GameApp.h"
 #include "StartScript.h"
 #include "sqwrap/VM.h"
@@ -81,16 +83,38 @@ void MountFileSystem()
     tesk::vfs::MountDataDirs("_datadirs");
 }
 
+// What the reader of the properties told first (the file, line and column of a damaged
+// one), while they are read; there is no application yet to show it.
+std::string gPropertiesFault;
+ContentErrorListener gOuterListener = nullptr;
+
+void NotePropertiesFault(const char* text)
+{
+    if (gPropertiesFault.empty())
+        gPropertiesFault = text;
+    if (gOuterListener != nullptr)
+        gOuterListener(text);
+}
+
 // Without its properties the game would run under the default title, with its data in
-// another folder: a missing or damaged file is told and the start fails.
+// another folder: a missing or damaged file is told in one box, with the place of the
+// damage, and the start fails.
 bool LoadProperties(int argc, const char* const* argv)
 {
     if (tesk::AppProps::Instance() == nullptr)
         gProperties.Create();
-    if (tesk::AppProps::Instance()->Init(argc, argv))
+    gPropertiesFault.clear();
+    gOuterListener = SetContentErrorListener(&NotePropertiesFault);
+    const bool loaded = tesk::AppProps::Instance()->Init(argc, argv);
+    SetContentErrorListener(gOuterListener);
+    gOuterListener = nullptr;
+    if (loaded)
         return true;
-    tesk::GetMessageBoxHook()("The file properties/properties.xml is missing or damaged; the game cannot start.",
-                              "Start-up error", tesk::kMbIconError);
+    const std::string text =
+        gPropertiesFault.empty()
+            ? std::string("The file properties/properties.xml is missing or damaged; the game cannot start.")
+            : "The file properties/properties.xml is damaged; the game cannot start.\n\n" + gPropertiesFault;
+    tesk::GetMessageBoxHook()(text.c_str(), "Start-up error", tesk::kMbIconError);
     return false;
 }
 

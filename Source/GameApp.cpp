@@ -129,15 +129,15 @@ GameApp::~GameApp()
     Detach();
 }
 
-// The manifest and the group "Init" (a failure is shown and the start fails), the window
-// title, then the cursors.
+// The manifest and the group "Init" (a failure is shown once and the start fails), the
+// window title, then the cursors.
 bool GameApp::PreInit()
 {
     Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
     Fendle::ResourceManager::ParseContext parse;
     if (!manager.LoadManifest(tesk::vfs::Path(kManifest), parse)) {
         TESK_LOG << "Start-up: resource manifest " << kManifest << " failed: " << parse.error << '\n';
-        Popup(parse.error.c_str(), "Popup");
+        ShowStartFailure(parse.error, parse.told);
         FailStart();
         return false;
     }
@@ -145,7 +145,7 @@ bool GameApp::PreInit()
     if (!manager.LoadGroup(kInitGroup, load)) {
         TESK_LOG << "Start-up: resource group " << kInitGroup << " failed: " << load.error << '\n';
         Fendle::gShutdownRequested = true;
-        Popup(load.error.c_str(), "Popup");
+        ShowStartFailure(load.error, load.told);
         FailStart();
         return false;
     }
@@ -259,7 +259,7 @@ void GameApp::LoadingThreadProc()
     }
     if (context.failed) {
         TESK_LOG << "Start-up: resource group " << kGameGroup << " failed: " << context.error << '\n';
-        Popup(context.error.c_str(), "Popup");
+        ShowStartFailure(context.error, context.told);
         FailStart();
         Fendle::gShutdownRequested = true;
         return;
@@ -584,6 +584,14 @@ void GameApp::ReportError(const char* text)
     const nstd::string message = nstd::string(cut.c_str()) + kErrorBoxQuestion;
     if (MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags) != tesk::kIdOk)
         mGlobals->errorPopups = false;
+}
+
+// A fault its reader has told already (its box named the file, line and column) gets no
+// second box; the log keeps the failure either way.
+void GameApp::ShowStartFailure(const nstd::string& error, bool told)
+{
+    if (!told)
+        Popup(error.c_str(), "Popup");
 }
 
 void GameApp::FailStart()

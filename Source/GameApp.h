@@ -146,6 +146,8 @@ public:
 
     // Ends the process's run as a failed start: the program exits non-zero.
     void FailStart();
+    // The box of a start failure, unless its fault was told already.
+    void ShowStartFailure(const nstd::string& error, bool told);
     // 0 unless the start failed.
     int ExitCode() const { return mExitCode.load(); }
 

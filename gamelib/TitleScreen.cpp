@@ -2,6 +2,7 @@
 #include "gamelib/TitleScreen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Graphics.h"
@@ -15,8 +16,11 @@
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/SGxUserProps.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/Path.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/SoundSystem.h"
 
@@ -215,9 +219,13 @@ void TitleScreen::LoadEngineLogo()
     if (PropertyIsTrue("NoParallaxNeeded"))
         return;
     Ovek::SGxNodePtr scene;
-    Ovek::LoadSGxFile(scene, tesk::vfs::Path(kLogoScenePath), Fendle::ResourceManager::Get());
+    const tesk::vfs::Path path(kLogoScenePath);
+    Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
     if (!scene) {
-        TESK_LOG << "Content error: the logo scene " << kLogoScenePath << " is missing or unreadable\n";
+        // One that does not read has been told by its reader; the title goes on without it.
+        if (!tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+            tesk::ReportContentError((std::string(kLogoScenePath) + ": the logo scene is missing").c_str());
+        TESK_LOG << "Title: no logo scene; the title goes on without it\n";
         return;
     }
     mLogoScene = scene;

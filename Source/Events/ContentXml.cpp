@@ -23,14 +23,21 @@ bool ContentXmlReader::NextStartTag()
     return false;
 }
 
+std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
+{
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
+    if (!stream)
+        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+    return stream;
+}
+
 Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)
 {
     Ovek::SGxNodePtr scene;
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
-    if (!stream) {
-        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+    std::shared_ptr<std::istream> stream =
+        OpenContentTelling(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries, what);
+    if (!stream)
         return scene;
-    }
     VFS::LoaderXml archive(*stream, file);
     if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()))
         ReportContentError(StrFormat("%s: the %s holds no scene", file.c_str(), what));

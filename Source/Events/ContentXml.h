@@ -7,6 +7,10 @@
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/core/Path.h"
 
+#include <cstdint>
+#include <istream>
+#include <memory>
+
 class ContentXmlReader {
 public:
     // False when the file is missing or too small to hold a document (nothing is reported:
@@ -28,6 +32,10 @@ private:
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
 };
+
+// Opens a content file the game needs with the open flags; a missing one is reported as a
+// content error, "<file>: the <what> is missing", and the stream is empty.
+std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what);
 
 // Reads the scene file with the resource manager's ids. A file that is missing or holds no
 // scene is reported as a content error naming it, with what it was wanted for; one that does

@@ -3,6 +3,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/QualifyName.h"
 #include "Events/Screen.h"
@@ -140,14 +141,20 @@ Level_Board::~Level_Board()
 void Level_Board::LoadGameObjects()
 {
     const nstd::string path = mContent.levelFolder + kContentFile;
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(path), kContentOpenFlags);
+    // Every level of the game has its content file: a level without one, or with one that
+    // holds no scene, has no objects, and the author is told.
+    std::shared_ptr<std::istream> stream = OpenContentTelling(tesk::vfs::Path(path), kContentOpenFlags, "level's content");
     if (!stream)
         return;
     VFS::LoaderXml ar(*stream, tesk::vfs::Path(path));
     // A file that does not parse, and stray markup that the reader skipped, have been
     // reported by the reader itself.
-    if (ar.HasError() || !ar.enterNextSection() || !ar.isTag("Scene"))
+    if (ar.HasError())
         return;
+    if (!ar.enterNextSection() || !ar.isTag("Scene")) {
+        ReportContentError(path + ": the level's content has no Scene element");
+        return;
+    }
     tesk::vector<GameObject*> keyObjects;
     tesk::vector<GameObject*> applyObjects;
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {

@@ -1,6 +1,8 @@
 // Standard buttons from the shared catalogue.
 #include "Gui/CommonButtons.h"
 
+#include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
@@ -50,7 +52,7 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
                                                        const Fendle::TRect<int>& target)
 {
     const tesk::vfs::Path path(kCatalogue);
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "button catalogue");
     if (!stream)
         return nullptr;
     VFS::LoaderXml archive(*stream, path);
@@ -77,5 +79,9 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
         }
     }
     archive.leaveSection();
+    // A screen that asks for a button the catalogue lacks goes without it; a catalogue that
+    // does not parse has been told by its reader.
+    if (!button && !archive.HasError())
+        ReportContentError(path.Text() + ": the button catalogue has no button \"" + id + "\"");
     return button;
 }

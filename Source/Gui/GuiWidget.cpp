@@ -2,6 +2,7 @@
 #include "Gui/GuiWidget.h"
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Gui/CheckBoxButton.h"
 #include "Gui/FillingButton.h"
@@ -53,11 +54,16 @@ GuiWidget::~GuiWidget()
 
 void GuiWidget::Load(const tesk::vfs::Path& path)
 {
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    // Every layout a screen asks for ships with the game: one that is not there, or holds
+    // no widget, is told (one that does not parse has been told by its reader).
+    std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "layout");
     if (!stream)
         return;
     VFS::LoaderXml archive(*stream, path);
-    if (archive.enterSection("Widget")) {
+    const bool widget = archive.enterSection("Widget");
+    if (!widget && !archive.HasError())
+        ReportContentError(path.Text() + ": the layout has no Widget element");
+    if (widget) {
         VFS::TryReadBoolAttr(archive, "swap_widgets", mSwapWidgets);
         nstd::string back;
         VFS::ReadStringAttr(archive, "back", back);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
 #include "Events/Screen.h"
@@ -135,12 +136,15 @@ float Gui_Board::SkipFillTime(int difficulty) const
 void Gui_Board::LoadButtons()
 {
     const tesk::vfs::Path path(kLayout);
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "in-game layout");
     if (!stream)
         return;
     VFS::LoaderXml archive(*stream, path);
     const bool collectors = PropertyIsTrue("CollectorsEdition") && !PropertyIsTrue("Survey");
-    if (archive.enterSection("Buttons")) {
+    const bool buttons = archive.enterSection("Buttons");
+    if (!buttons && !archive.HasError())
+        ReportContentError(path.Text() + ": the in-game layout has no Buttons element");
+    if (buttons) {
         while (archive.enterNextSection()) {
             if (archive.isTag("Button")) {
                 nstd::string id, type;

@@ -17,6 +17,10 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// The parser stopped on a fault in a file that opened: it reported the fault itself. A file
+// that does not open stops it before its first line, and is its caller's to tell.
+bool ParserTold(const XMLParser& parser) { return parser.HasFailed() && parser.GetCurrentLineNum() > 0; }
+
 // An include path names a file beside the including one unless it is absolute: with
 // "abs" anything but a path that climbs out with "..", without it only "./" or ".\".
 bool IncludeIsAbsolute(const nstd::string& path, bool abs)
@@ -75,6 +79,7 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
     if (failed)
         return false;
     failed = true;
+    told = parser != nullptr && ParserTold(*parser);
     error = text;
     if (parser && parser->GetCurrentLineNum() > 0)
         error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
@@ -103,11 +108,17 @@ bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& co
     XMLParser parser;
     XMLElement element;
     context.manager = this;
-    if (!parser.OpenFile(path))
-        return context.Fail(nstd::string("Resource file not found: ") + path.c_str());
+    if (!parser.OpenFile(path)) {
+        const bool first = !context.failed;
+        context.Fail(nstd::string("Resource file not found: ") + path.c_str());
+        if (first)
+            context.told = ParserTold(parser);
+        return false;
+    }
     context.parser = &parser;
     context.element = &element;
     context.failed = false;
+    context.told = false;
     context.group = nullptr;
     mOpenManifests.push_back(path.Text());
     const bool ok = ReadManifest(context);
@@ -195,8 +206,13 @@ bool ResourceManager::ReadInclude(ParseContext& context)
     if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
         return context.Fail(nstd::string("Include cycle: ") + file.c_str());
     ParseContext inner;
-    if (!LoadManifest(file, inner))
-        return context.Fail(inner.error);
+    if (!LoadManifest(file, inner)) {
+        if (!context.failed) {
+            context.Fail(inner.error);
+            context.told = inner.told;
+        }
+        return false;
+    }
     return ExpectEndTag(context);
 }
 

@@ -4,6 +4,7 @@
 
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ImageFont.h"
+#include "tesk/_fendle/PakInterface.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/AsciiCase.h"
@@ -20,6 +21,16 @@ namespace Fendle {
 namespace {
 
 bool SameText(const nstd::string& a, const char* b) { return tesk::CompareNoCase(a, nstd::string(b)) == 0; }
+
+// A descriptor that opens tells its own fault, with its line and column.
+bool FileOpens(const tesk::vfs::Path& path)
+{
+    PakFile* file = PakFOpen(path, "r");
+    if (file == nullptr)
+        return false;
+    PakFClose(file);
+    return true;
+}
 
 int DrawModeOf(const nstd::string& blend)
 {
@@ -191,8 +202,10 @@ bool ResourceManager::FontRes::Load(LoadContext& context)
         mFont = source->Clone();
     } else {
         boost::intrusive_ptr<ImageFont> font(new ImageFont(tesk::vfs::Path(mPath), mUtf));
-        if (!font->IsLoaded())
-            return context.Fail(nstd::string("Failed to load font: ") + mPath);
+        if (!font->IsLoaded()) {
+            const nstd::string text = nstd::string("Failed to load font: ") + mPath;
+            return FileOpens(tesk::vfs::Path(mPath)) ? context.FailTold(text) : context.Fail(text);
+        }
         mFont = font;
     }
     int* const fields[4] = {&mFont->mLineSpacing, &mFont->mCharSpacing, &mFont->mVertPadding, &mFont->mVertOffset};
@@ -237,8 +250,11 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
         mTable = source->mTable;
     } else {
         XMLParser parser;
-        if (!parser.OpenFile(tesk::vfs::Path(mPath)))
-            return context.Fail(nstd::string("String Table file not found: ") + mPath);
+        if (!parser.OpenFile(tesk::vfs::Path(mPath))) {
+            // One too small to hold a document has been told by the parser.
+            const nstd::string text = nstd::string("String Table file not found: ") + mPath;
+            return parser.GetCurrentLineNum() > 0 ? context.FailTold(text) : context.Fail(text);
+        }
         mTable = new StringTable();
         // The texts read before a fault are kept; the file's fault has been told.
         if (!mTable->Load(parser))

@@ -57,12 +57,17 @@ public:
         ResourceManager* manager = nullptr;
         nstd::string error;
         bool failed = false;
+        // The first error's fault was reported already on the content-error road (the
+        // parser told the file, line and column): whoever ends on the error shows no second
+        // box for it.
+        bool told = false;
         bool weak = false;
         Group* group = nullptr;
         tesk::vfs::Path basePath;
         nstd::string idPrefix;
 
-        // Keeps the first error, with the parser's line and file when known; false.
+        // Keeps the first error, with the parser's line and file when known; false. An error
+        // met once the parser has stopped on a fault it reported is marked told.
         bool Fail(const nstd::string& text);
         // The element's attribute, or null.
         const nstd::string* Attr(const char* name) const;

@@ -145,6 +145,40 @@ TEST(ErrorListProgramTest, AnUnreadableMenuOrTitleCardIsToldOnceAndTheGameGoesOn
     }
 }
 
+// A start that fails on a file its reader told (a resource manifest cut in half, a font
+// descriptor with a command it does not know, in the group loaded before the window and in the
+// one loaded behind the title): one box, the reader's, naming the file, line and column, and
+// the program ends in order with exit code 3.
+TEST(ErrorListProgramTest, AStartThatFailsOnAToldFileShowsOneBoxAndEnds)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    const struct {
+        const char* name;
+        const char* file;
+        const char* text;
+        const char* place;
+    } cases[] = {
+        {"manifest", "properties/resources.xml",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ResourceManifest>\n  <Resources id=\"Init\">\n"
+         "    <Font id=\"FONT_SYS\" path=\"fonts/mono12.txt\n",
+         "resources.xml, line "},
+        {"init-font", "fonts/mono12.txt", "CreateLayer main;\nBogus 1;\n", "mono12.txt, line 2, column "},
+        {"game-font", "fonts/serif22.txt", "CreateLayer main;\nBogus 1;\n", "serif22.txt, line 2, column "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleRun run(RunFolder(c.name));
+        run.Overlay({{c.file, c.text}});
+        EXPECT_FALSE(run.Play("1000 click 500 400\n5000 click 500 400\n20000 close\n"));
+        const std::string log = run.Log();
+        const std::string errors = run.ErrorList();
+        EXPECT_EQ(Count(errors, c.place), 1u) << errors;
+        EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
+        EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
+    }
+}
+
 // The Lamp Room from the console, its level script replaced; one thing of its find list is
 // clicked while the script fails, and the room is captured a while later.
 const std::string kLampRoomWithItsScript = std::string(programtest::kTitleAndIntroSkipped) +

@@ -255,6 +255,10 @@ protected:
         Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
         Write("locations/GameStructure.xml", "<GameStructure><Normal><Location path=\"cove\"/></Normal></GameStructure>");
         Write("locations/cove/Location.xml", "<Location parallax=\"PX_cove\"><Levels/></Location>");
+        // The belt and the in-game layout every game has; missing ones would be told from
+        // the loading thread, which then waits for the box.
+        Write("locations/!BeltPack/BeltPack.xml", "<BeltPack/>");
+        Write("guis/game_gui/game_gui.xml", "<Buttons/>");
     }
     void TearDown() override
     {

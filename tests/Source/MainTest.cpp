@@ -222,7 +222,8 @@ TEST_F(ProgramTest, ManifestFaultsAreContentErrorsNamingIdFileAndManifest)
                     "<ResourceManifest><Resources id=\"Init\"><String id=\"S\" value=\"first\"/></Resources>"
                     "<Resources id=\"Game\"><String id=\"S\" value=\"second\"/></Resources></ResourceManifest>");
     WriteFile(mFolder / "input.txt", "100 wait Start-up: group Game loaded\n3000 close\n");
-    EXPECT_EQ(Run(mFolder, "-script:" + (mFolder / "input.txt").string()), 0);
+    // The game loads; without a main menu of its own it then ends as a failed start.
+    EXPECT_EQ(Run(mFolder, "-script:" + (mFolder / "input.txt").string()), 3);
     log = ReadFile(AppData() / "Twice" / "renamed.log");
     EXPECT_NE(log.find("Content error: The resource id S is declared twice: \"\" in properties/resources.xml, then "
                        "\"\" in properties/resources.xml; the later one is used"),
@@ -471,14 +472,15 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
 }
 
 // Without publisher pictures and without the logo scene the title screen still ends once
-// the game has loaded: the missing scene is a content error, not a stop.
+// the game has loaded: the missing scene is a content error, not a stop. (Without a main
+// menu either, the game then ends in order as a failed start.)
 TEST_F(ProgramTest, TitleScreenWithoutLogosOrSceneEndsAfterLoading)
 {
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Bare\"/>");
     WriteFile(mFolder / "input.txt", "4000 close\n");
-    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 0);
+    EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Bare" / "renamed.log");
-    const size_t missing = log.find("Content error: the logo scene objs/VantrelLogo/vantrellogo.obj.xml is missing");
+    const size_t missing = log.find("Content error: objs/VantrelLogo/vantrellogo.obj.xml: the logo scene is missing");
     const size_t loaded = log.find("\nStart-up: group Game loaded\n");
     const size_t ended = log.find("\nStart-up: the title screen has ended;");
     EXPECT_NE(missing, std::string::npos) << log;

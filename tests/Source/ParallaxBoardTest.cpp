@@ -206,8 +206,9 @@ TEST_F(ParallaxBoardTest, ACutSceneThatCannotBeReadIsToldAndSkipped)
         EXPECT_NE(log.Text().find(std::string("Cut-scene ") + c.name + " cannot be read; it is skipped"),
                   std::string::npos)
             << log.Text();
-        if (*c.told)
+        if (*c.told) {
             EXPECT_EQ(Occurrences(log.Text(), std::string("Content error: ") + c.told), 1) << log.Text();
+        }
     }
 }
 

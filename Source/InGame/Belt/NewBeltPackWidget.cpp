@@ -3,6 +3,8 @@
 #include "InGame/Belt/NewBeltPackWidget.h"
 
 #include "Events/ChildElements.h"
+#include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
 #include "Gui/LayoutPath.h"
@@ -73,12 +75,15 @@ NewBeltPackWidget::~NewBeltPackWidget()
 void NewBeltPackWidget::LoadFile()
 {
     const tesk::vfs::Path path = BeltFolder() / "BeltPack.xml";
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
+    std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "inventory belt");
     if (!stream)
         return;
     VFS::LoaderXml ar(*stream, path);
-    if (!ar.enterSection("BeltPack"))
+    if (!ar.enterSection("BeltPack")) {
+        if (!ar.HasError())
+            ReportContentError(path.Text() + ": the inventory belt has no BeltPack element");
         return;
+    }
     LoadBeltPackElement(ar);
     ar.leaveSection();
     if (ar.enterSection("BeltPackItems"))

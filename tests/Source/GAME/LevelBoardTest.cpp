@@ -96,13 +96,16 @@ TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKno
     EXPECT_FLOAT_EQ(ropeLinks.delay, 2.0f) << "the apply object takes the key's delay";
 }
 
-TEST(LevelLoadingTest, AMissingFileGivesAnEmptyLevelWithoutReport)
+// Every level of the game has its content file: one without it is empty, and told once.
+TEST(LevelLoadingTest, AMissingFileGivesAnEmptyLevelToldOnce)
 {
     ErrorWatch watch;
     TestLocation location;
     Level_BoardPtr level(new Level_Board(&location, Desc("nowhere")));
     EXPECT_TRUE(level->Objects().empty());
-    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("nowhere\\gameobjects.xml: the level's content is missing"), std::string::npos)
+        << Errors()[0];
 }
 
 TEST(LevelLoadingTest, AStrayAngleBracketIsAContentErrorWithItsLine)

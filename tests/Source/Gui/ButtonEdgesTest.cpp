@@ -2,6 +2,7 @@
 // element the widget does not accept, filling buttons with a refill time.
 #include "GuiTestSupport.h"
 #include "Events/ContentError.h"
+#include "Gui/CommonButtons.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiWidget.h"
 #include "tesk/core/FileOpenMe.h"
@@ -11,6 +12,8 @@
 #include "tesk/misc/AppProps.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -97,6 +100,33 @@ TEST_F(ButtonEdgesTest, AnElementTheWidgetRefusesIsAContentErrorAndEndsTheReadin
     GuiWidget missing(nullptr);
     missing.Load(tesk::vfs::Path("guis/test/nothing.xml"));
     EXPECT_TRUE(missing.Buttons().empty());
+}
+
+// A layout or a catalogue button a screen asks for and cannot have is told once, naming the
+// file; the screen goes on without it.
+TEST_F(ButtonEdgesTest, AMissingLayoutOrCatalogueButtonIsToldNamingTheFile)
+{
+    Write("guis/test/rootless.xml", "<Layout><Button id=\"a\" rect=\"5 5 10 10\"/></Layout>");
+    Write("guis/common_buttons/common_buttons.xml", "<Buttons><Button id=\"back\" rect=\"0 0 10 10\"/></Buttons>");
+    Mount();
+    const struct {
+        std::function<bool()> build;  // true when something was built
+        const char* told;
+    } cases[] = {
+        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/nothing.xml")); return !w.Buttons().empty(); },
+         "nothing.xml: the layout is missing"},
+        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/rootless.xml")); return !w.Buttons().empty(); },
+         "rootless.xml: the layout has no Widget element"},
+        {[this] { return bool(CreateCommonButton("popup_close", &recorder, {0, 0, 100, 100})); },
+         "common_buttons.xml: the button catalogue has no button \"popup_close\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        gErrors.clear();
+        EXPECT_FALSE(c.build());
+        ASSERT_EQ(gErrors.size(), 1u);
+        EXPECT_NE(gErrors[0].find(c.told), std::string::npos) << gErrors[0];
+    }
 }
 
 TEST_F(ButtonEdgesTest, AUsedFillingButtonEmptiesAtOnceAndRefillsAfterItsCloseTime)
