@@ -137,22 +137,6 @@ std::string NetScript()
     return route.Close();
 }
 
-// The pixels of a rectangle that differ between two frames by more than 40 in a channel.
-int Changed(const CapturedPicture& a, const CapturedPicture& b, int x0, int y0, int width, int height)
-{
-    int count = 0;
-    for (int y = y0; y < y0 + height; ++y)
-        for (int x = x0; x < x0 + width; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(int(p >> shift & 255) - int(q >> shift & 255)) > 40) {
-                    ++count;
-                    break;
-                }
-        }
-    return count;
-}
-
 class CaptureAnswersProgramTest : public programtest::PlayedRunsTest<CaptureAnswersProgramTest> {
 public:
     static constexpr const char* kRunFolder = "tesk-capture-answers";
@@ -182,8 +166,8 @@ TEST_F(CaptureAnswersProgramTest, EveryObjectOfTheShoreAnswersTheNetOnceAndTheNe
                 names += ' ' + name;
             const CapturedPicture after(run.Frame(std::string(prefix) + "_" + std::to_string(i) + ".png"));
             ASSERT_TRUE(after.FullSize()) << prefix << names;
-            EXPECT_LT(Changed(before, after, 0, 0, 1024, 140), 2000) << prefix << names << ": the shore darkened";
-            const int net = Changed(before, after, kNetX - 28, kNetY - 38, 56, 76);
+            EXPECT_LT(programtest::ChangedPixels(before, after, 0, 0, 1024, 140), 2000) << prefix << names << ": the shore darkened";
+            const int net = programtest::ChangedPixels(before, after, kNetX - 28, kNetY - 38, 56, 76);
             if (place.catches)
                 EXPECT_GT(net, 300) << prefix << names << ": the net does not hold its catch";
             else

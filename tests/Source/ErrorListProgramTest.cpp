@@ -15,18 +15,13 @@ namespace {
 using programtest::Count;
 using programtest::SampleRun;
 
-programtest::fs::path RunFolder(const char* name)
-{
-    return programtest::fs::temp_directory_path() / (std::string("tesk-errors-") + name + "-" + std::to_string(getpid()));
-}
-
 // The title card's scene with a stray "<" before its dusk background, which the reader skips
 // with the background: the author is told where.
 TEST(ErrorListProgramTest, AStrayAngleBracketInASceneReachesTheErrorListWithItsPlace)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("stray"));
+    SampleRun run(programtest::TempRunFolder("errors-stray"));
     run.Overlay({{"pxs/title/title.xml",
                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                   "<SceneGraph>\n"
@@ -118,7 +113,7 @@ TEST(ErrorListProgramTest, AnUnreadableMenuOrTitleCardIsToldOnceAndTheGameGoesOn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SampleRun run(RunFolder(c.name));
+        SampleRun run(programtest::TempRunFolder(std::string("errors-") + c.name));
         run.Overlay({{c.file, c.text}});
         const bool ended = run.Play("1000 click 500 400\n"
                                     "5000 click 500 400\n"
@@ -168,7 +163,7 @@ TEST(ErrorListProgramTest, AStartThatFailsOnAToldFileShowsOneBoxAndEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SampleRun run(RunFolder(c.name));
+        SampleRun run(programtest::TempRunFolder(std::string("errors-") + c.name));
         run.Overlay({{c.file, c.text}});
         EXPECT_FALSE(run.Play("1000 click 500 400\n5000 click 500 400\n20000 close\n"));
         const std::string log = run.Log();
@@ -214,7 +209,7 @@ TEST(ErrorListProgramTest, AScriptThrowingAHugeNewTextEveryFrameIsToldOnceAndCut
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("huge"));
+    SampleRun run(programtest::TempRunFolder("errors-huge"));
     // A new 1 MB text at every frame: five hundred times what a report keeps.
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -233,7 +228,7 @@ TEST(ErrorListProgramTest, AScriptErrorWhoseTextChangesEveryFrameIsToldOnceWithI
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("counting"));
+    SampleRun run(programtest::TempRunFolder("errors-counting"));
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  n = 0;\n"

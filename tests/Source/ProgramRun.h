@@ -54,6 +54,29 @@ inline size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The pixels of a rectangle that differ between two frames by more than 40 in a channel.
+inline int ChangedPixels(const goldentest::CapturedPicture& a, const goldentest::CapturedPicture& b, int x0, int y0,
+                         int width, int height)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(p >> shift & 255) - int(q >> shift & 255)) > 40) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
+// A run's own folder under the temporary folder, named "tesk-<name>-<process id>".
+inline fs::path TempRunFolder(const std::string& name)
+{
+    return fs::temp_directory_path() / ("tesk-" + name + "-" + std::to_string(getpid()));
+}
+
 // Every step is in the log from `at` on, in this order; where the last step found begins.
 inline size_t ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps, size_t at = 0)
 {
@@ -393,5 +416,19 @@ inline const std::string kNewGameToTheShore = std::string(kTitleAndIntroSkipped)
                                               "14500 click 620 324\n"
                                               "14800 click 400 520\n" +
                                               TutorialAnswered(38000);
+
+// The story's third entry (the Lamp Room) from the console after the title and the intro: a
+// player named, the matches light the lamps on the stairs, the door leads up, the developer's
+// jump goes on to the Lamp Room, where the lines after this start at 40 s.
+inline const std::string kUpToTheLampRoom = std::string(kTitleAndIntroSkipped) +
+                                            "10000 text Ida\n10100 key 13\n"
+                                            "10600 cm cm:app.devmode\n"
+                                            "11000 cm cm:location.start 2\n"
+                                            "16500 wait Flow: in-game board of lamp_room\n"
+                                            "20000 click 628 312\n"
+                                            "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n"
+                                            "28500 click 896 204\n"
+                                            "31000 move 512 180\n31500 click 512 180\n"
+                                            "33000 cm cm:level.jump 2\n";
 
 } // namespace programtest

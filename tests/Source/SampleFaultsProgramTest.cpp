@@ -17,22 +17,6 @@ using goldentest::CapturedPicture;
 using programtest::Route;
 using programtest::SampleRun;
 
-// The pixels of a rectangle that differ between two frames by more than 40 in a channel.
-int Changed(const CapturedPicture& a, const CapturedPicture& b, int x0, int y0, int width, int height)
-{
-    int count = 0;
-    for (int y = y0; y < y0 + height; ++y)
-        for (int x = x0; x < x0 + width; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(int(p >> shift & 255) - int(q >> shift & 255)) > 40) {
-                    ++count;
-                    break;
-                }
-        }
-    return count;
-}
-
 // The pixels of a rectangle of near-white text.
 int White(const CapturedPicture& frame, int x0, int y0, int width, int height)
 {
@@ -137,8 +121,8 @@ TEST_F(SampleFaultsProgramTest, TheJettysNetAtTheRockPoolGetsOneAnswerAndGoesBac
     }
     // The belt, out since the pointer went down to the pool, and the pool's glints change a
     // little; the net over the pool changes about a thousand pixels.
-    EXPECT_LT(Changed(before, after, 592, 522, 56, 76), 60) << "the net is back on the jetty";
-    EXPECT_LT(Changed(before, after, 450, 600, 110, 60), 400) << "nothing hangs over the pool";
+    EXPECT_LT(programtest::ChangedPixels(before, after, 592, 522, 56, 76), 60) << "the net is back on the jetty";
+    EXPECT_LT(programtest::ChangedPixels(before, after, 450, 600, 110, 60), 400) << "nothing hangs over the pool";
 }
 
 // A done list's panel slides away: in the loft and in the cottage the belt shows, with the

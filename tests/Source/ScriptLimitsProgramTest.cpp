@@ -17,27 +17,11 @@ namespace {
 using programtest::Count;
 using programtest::SampleRun;
 
-// The story's third entry (the Lamp Room) from the console: the matches light the lamps on
-// the stairs, the door leads up, the developer's jump goes on to the Lamp Room, where one
-// thing of the find list is clicked a while later.
-const std::string kToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
-                                   "10000 text Ida\n10100 key 13\n"
-                                   "10600 cm cm:app.devmode\n"
-                                   "11000 cm cm:location.start 2\n"
-                                   "16500 wait Flow: in-game board of lamp_room\n"
-                                   "20000 click 628 312\n"
-                                   "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
-                                   "31000 move 512 180\n31500 click 512 180\n"
-                                   "33000 cm cm:level.jump 2\n"
+// The Lamp Room reached, one thing of its find list clicked a while later.
+const std::string kToTheLampRoom = programtest::kUpToTheLampRoom +
                                    "40000 click 296 500\n"
                                    "42000 capture lamp.png\n"
                                    "43000 close\n";
-
-std::string RunFolder(const char* name)
-{
-    return (programtest::fs::temp_directory_path() / (std::string("tesk-") + name + "-" + std::to_string(getpid())))
-        .string();
-}
 
 // The room is played with its script past the memory bound: the log and the error list tell it
 // once (at `where`, when given), and the room plays on to the end of the input script, its find
@@ -61,7 +45,7 @@ TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlays
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-memory"));
+    SampleRun run(programtest::TempRunFolder("script-memory"));
     // 16 MB more at every frame: the bound is passed within a second of the room.
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -79,7 +63,7 @@ TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-blobs"));
+    SampleRun run(programtest::TempRunFolder("script-blobs"));
     run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -110,7 +94,7 @@ TEST(ScriptLimitsProgramTest, WhatScriptObjectsHoldCountsAgainstTheMemoryBound)
     for (int i = 0; i < 70; ++i)
         traps += " } catch (e) {}";
     traps += " }";
-    SampleRun run(RunFolder("script-held"));
+    SampleRun run(programtest::TempRunFolder("script-held"));
     run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -130,7 +114,7 @@ TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoo
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-native"));
+    SampleRun run(programtest::TempRunFolder("script-native"));
     run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -154,7 +138,7 @@ TEST(ScriptLimitsProgramTest, ImagesDrawnWithoutClearingStopAtTheListsBound)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-images"));
+    SampleRun run(programtest::TempRunFolder("script-images"));
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; frames = 0;\n"
@@ -181,7 +165,7 @@ TEST(ScriptLimitsProgramTest, TheScriptsFolderStaysWithinItsBoundsAndTheSaveKeep
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-folder"));
+    SampleRun run(programtest::TempRunFolder("script-folder"));
     constexpr uint64_t kBound = 16u << 20;
     const programtest::fs::path folder = run.Data() / "scripts";
     programtest::fs::create_directories(folder / "earlier");
@@ -225,7 +209,7 @@ TEST(ScriptLimitsProgramTest, AScriptSyntaxErrorReachesTheErrorListWithItsLineAn
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-syntax"));
+    SampleRun run(programtest::TempRunFolder("script-syntax"));
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null;\n"
@@ -246,7 +230,7 @@ TEST(ScriptLimitsProgramTest, CompilingABigSourceIsToldOnceAndTheRoomPlaysOn)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-compile"));
+    SampleRun run(programtest::TempRunFolder("script-compile"));
     run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -264,7 +248,7 @@ TEST(ScriptLimitsProgramTest, WeakReferencesCountAgainstTheMemoryBound)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-weakrefs"));
+    SampleRun run(programtest::TempRunFolder("script-weakrefs"));
     run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
@@ -282,7 +266,7 @@ TEST(ScriptLimitsProgramTest, AScriptHoldsABoundedNumberOfOpenFilesAndTheSaveSuc
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-files"));
+    SampleRun run(programtest::TempRunFolder("script-files"));
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; frames = 0; hoard = null;\n"

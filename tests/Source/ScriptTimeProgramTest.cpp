@@ -19,24 +19,6 @@ using programtest::SampleRun;
 
 constexpr const char* kScriptPath = "locations/lamp_room/LampRoom/LampRoom.nut";
 
-// The story's third entry (the Lamp Room) from the console: the matches light the lamps on the
-// stairs, the door leads up, the developer's jump goes on to the Lamp Room.
-const std::string kUpToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
-                                     "10000 text Ida\n10100 key 13\n"
-                                     "10600 cm cm:app.devmode\n"
-                                     "11000 cm cm:location.start 2\n"
-                                     "16500 wait Flow: in-game board of lamp_room\n"
-                                     "20000 click 628 312\n"
-                                     "24000 move 512 740\n25000 click 246 722\n26000 click 280 364\n28500 click 896 204\n"
-                                     "31000 move 512 180\n31500 click 512 180\n"
-                                     "33000 cm cm:level.jump 2\n";
-
-std::string RunFolder(const char* name)
-{
-    return (programtest::fs::temp_directory_path() / (std::string("tesk-") + name + "-" + std::to_string(getpid())))
-        .string();
-}
-
 // 200,000 arrays of 100,000 elements at every frame, under a budget of a million ticks (a
 // tenth of the game's, so that the budget and not the deadline stops it in a slow sanitizer
 // build too): the loop alone takes a fifth of that, its arrays twenty thousand times as much.
@@ -44,7 +26,7 @@ TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheR
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-time"));
+    SampleRun run(programtest::TempRunFolder("script-time"));
     run.CommandPrefix("TESK_SCRIPT_BUDGET=1000000");
     run.Overlay({{kScriptPath, "class LampRoom {\n"
                                "  level = null; junk = null;\n"
@@ -53,7 +35,7 @@ TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheR
                                "    for (local i = 0; i < 200000; ++i) junk = array(100000);\n"
                                "  }\n"
                                "}\n"}});
-    ASSERT_TRUE(run.Play(kUpToTheLampRoom + "40000 click 296 500\n42000 capture lamp.png\n43000 close\n")) << run.Log();
+    ASSERT_TRUE(run.Play(programtest::kUpToTheLampRoom + "40000 click 296 500\n42000 capture lamp.png\n43000 close\n")) << run.Log();
     const std::string errors = run.ErrorList();
     EXPECT_EQ(Count(errors, "Script Runtime Error: the script ran past its budget of instructions (LampRoom.nut line 5)"),
               1u)
@@ -73,7 +55,7 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    SampleRun run(RunFolder("script-term"));
+    SampleRun run(programtest::TempRunFolder("script-term"));
     run.Overlay({{kScriptPath, "class LampRoom {\n"
                                "  level = null; junk = null;\n"
                                "  constructor(board) { level = board; }\n"
@@ -95,7 +77,7 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
                               "wait $game\n";
     run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 sh '" + wrapper.string() + "' env");
     // Should the update never start, the game closes by its input script long after.
-    ASSERT_TRUE(run.Play(kUpToTheLampRoom + "600000 close\n")) << run.Log();
+    ASSERT_TRUE(run.Play(programtest::kUpToTheLampRoom + "600000 close\n")) << run.Log();
     EXPECT_TRUE(programtest::fs::exists(mark)) << "the update never ran\n" << run.Log();
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "ended with exit code 0"});
