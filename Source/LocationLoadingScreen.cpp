@@ -1,6 +1,7 @@
 // The location loading screen: its bar scene, moved by the thread's progress.
 #include "LocationLoadingScreen.h"
 
+#include "Events/ContentXml.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_ovek/AnimaControl.h"
@@ -30,12 +31,11 @@ LocationLoadingScreen::LocationLoadingScreen(LocationLoadingThread* thread)
     if (path.empty())
         return;
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-    Ovek::SGxNodePtr scene;
-    Ovek::LoadSGxFile(scene, tesk::vfs::Path(path), resources);
-    if (!scene) {
-        TESK_LOG << "Content error: the loading bar scene " << path << " is missing or unreadable\n";
+    // The properties name it: one that is not there, or does not read, is told; the screen
+    // goes on without a bar.
+    Ovek::SGxNodePtr scene = LoadSceneTelling(tesk::vfs::Path(path), "loading bar scene");
+    if (!scene)
         return;
-    }
     if (StringTable* table = resources != nullptr ? resources->GetStringTable(kCommonStrings) : nullptr) {
         SGxTextSTVisitor texts(table, kCommonStrings);
         scene->accept(texts);

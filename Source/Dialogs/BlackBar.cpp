@@ -4,6 +4,7 @@
 #include "Dialogs/BlackBarManager.h"
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Gui/InfoWindow.h"
 #include "tesk/_fendle/Graphics.h"
@@ -197,7 +198,7 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     if (!scene.empty()) {
         tesk::vfs::Path scenePath;
         if (ContentPath(scene + ".xml", scenePath))
-            Ovek::LoadSGxFile(entry.node, scenePath, Fendle::ResourceManager::Get());
+            entry.node = LoadSceneTelling(scenePath, "dialog text's scene");
     }
     entry.window = new InfoTextWindow;
     entry.window->Init(text, "DIALOG", "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);

@@ -1,6 +1,7 @@
 // The dialog manager: delays, the waiting queue, one bar on screen, skipping and saving.
 #include "Dialogs/BlackBarManager.h"
 
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
@@ -43,8 +44,7 @@ BlackBarManager::BlackBarManager() : Ovek::SGxWidget<Fendle::Widget>(-1), mStrin
     const nstd::string nodePath = props ? props->GetString("DialogNodePath", nstd::string()) : nstd::string();
     tesk::vfs::Path path;
     if (!nodePath.empty() && tesk::vfs::ContainedJoin(tesk::vfs::Path(), nodePath + ".xml", path)) {
-        Ovek::SGxNodePtr scene;
-        Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
+        Ovek::SGxNodePtr scene = LoadSceneTelling(path, "dialog backdrop scene");
         if (scene)
             mBackdrop = new Ovek::SGxPosition(Vector3(0.0f, 0.0f, kBackdropDepth), scene.get());
     }

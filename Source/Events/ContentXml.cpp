@@ -14,6 +14,11 @@ bool ContentXmlReader::Open(const tesk::vfs::Path& file)
     return mParser.OpenFile(file);
 }
 
+bool ContentXmlReader::OpenTelling(const tesk::vfs::Path& file, const char* what)
+{
+    return OpenParserTelling(mParser, file, what);
+}
+
 bool ContentXmlReader::NextStartTag()
 {
     while (mParser.NextElement(mElement)) {
@@ -29,6 +34,16 @@ std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, ui
     if (!stream)
         ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
     return stream;
+}
+
+bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, const char* what)
+{
+    if (parser.OpenFile(file))
+        return true;
+    // The parser counts lines from the moment the file is there.
+    if (parser.GetCurrentLineNum() <= 0)
+        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+    return false;
 }
 
 Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)

@@ -16,6 +16,9 @@ public:
     // False when the file is missing or too small to hold a document (nothing is reported:
     // the callers decide whether the file may be absent).
     bool Open(const tesk::vfs::Path& file);
+    // The same for a file the game needs: a missing one is reported as "<file>: the <what> is
+    // missing".
+    bool OpenTelling(const tesk::vfs::Path& file, const char* what);
     // Moves to the next start tag; false at the end of the file. A file that breaks off ends
     // the reading there: the parser has reported it (file, line and column), so only Failed
     // tells the caller.
@@ -36,6 +39,10 @@ private:
 // Opens a content file the game needs with the open flags; a missing one is reported as a
 // content error, "<file>: the <what> is missing", and the stream is empty.
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what);
+
+// Opens a file of strings or settings the game needs in the parser; a missing one is reported
+// as "<file>: the <what> is missing" (one the parser finds damaged it has told itself).
+bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, const char* what);
 
 // Reads the scene file with the resource manager's ids. A file that is missing or holds no
 // scene is reported as a content error naming it, with what it was wanted for; one that does

@@ -176,7 +176,8 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
     const nstd::string levelName = level != nullptr ? level->GetLevelName() : nstd::string();
 
     ContentXmlReader reader;
-    if (!reader.Open(tesk::vfs::Path(folder + kFileName)))
+    // Only a find-list level reads it, and such a level has one.
+    if (!reader.OpenTelling(tesk::vfs::Path(folder + kFileName), "level's find list"))
         return false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();

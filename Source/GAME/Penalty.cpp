@@ -1,6 +1,7 @@
 // The missed-click penalty.
 #include "GAME/Penalty.h"
 
+#include "Events/ContentXml.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/PlaySceneAnima.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -80,8 +81,7 @@ void Penalty::Update(float dt)
 
 void Penalty::LoadEffect()
 {
-    Ovek::SGxNodePtr scene;
-    Ovek::LoadSGxFile(scene, tesk::vfs::Path(kEffectPath), Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr scene = LoadSceneTelling(tesk::vfs::Path(kEffectPath), "penalty's effect scene");
     if (!scene)
         return;
     if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get()) {

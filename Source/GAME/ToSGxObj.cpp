@@ -3,6 +3,7 @@
 
 #include "Events/ActionRecords.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Misc/ObjectContainers.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/PSystemRef.h"
@@ -58,8 +59,7 @@ Ovek::SGxNodePtr ToSGxObj::CreateNode(const nstd::string& folder, Ovek::SGxVisit
 {
     if (path.empty())
         return Ovek::SGxNodePtr();
-    Ovek::SGxNodePtr root;
-    Ovek::LoadSGxFile(root, tesk::vfs::Path(folder + path + ".xml"), Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr root = LoadSceneTelling(tesk::vfs::Path(folder + path + ".xml"), "level object's scene");
     if (!root)
         return Ovek::SGxNodePtr();
     if (texts != nullptr)

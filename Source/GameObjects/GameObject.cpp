@@ -2,6 +2,7 @@
 #include "GameObjects/GameObject.h"
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/Screen.h"
 #include "Profile/ProfileManager.h"
@@ -729,12 +730,15 @@ Ovek::AnimaContainerPtr GameObject::LoadAnimaFile(const GameAnimaDesc& desc) con
     tesk::vfs::Path file;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(mLevel->GetLevelFolder()), desc.path + ".xml", file))
         return holder;
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    // The level's content names it: one that is not there, or holds no container, is told
+    // (one that does not parse has been told by its reader).
+    std::shared_ptr<std::istream> stream =
+        OpenContentTelling(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries, "object's animation file");
     if (!stream || !*stream)
         return holder;
     VFS::LoaderXml ar(*stream, file);
-    if (!ar.HasError())
-        LoadAnimaContainerRef(ar, holder, "Anima.Container");
+    if (!ar.HasError() && !LoadAnimaContainerRef(ar, holder, "Anima.Container") && !holder)
+        ReportContentError(file.Text() + ": the object's animation file has no Anima.Container element");
     return holder;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/MouseClickEvent.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/GuiNodeButtonDesc.h"
@@ -31,11 +32,9 @@ constexpr uint32_t kReadFlags = 20;
 
 Ovek::SGxNodePtr LoadScene(const tesk::vfs::Path& path)
 {
-    Ovek::SGxNodePtr tree;
     if (path.empty())
-        return tree;
-    Ovek::LoadSGxFile(tree, path, Fendle::ResourceManager::Get());
-    return tree;
+        return Ovek::SGxNodePtr();
+    return LoadSceneTelling(path, "button's scene");
 }
 
 // Texts of the scene are keys of the common string table, when it is loaded.

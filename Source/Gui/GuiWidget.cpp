@@ -69,7 +69,7 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
         VFS::ReadStringAttr(archive, "back", back);
         tesk::vfs::Path scenePath;
         if (LayoutFilePath(archive.Folder(), back, ".xml", scenePath) && !mScene) {
-            Ovek::LoadSGxFile(mScene, scenePath, Fendle::ResourceManager::Get());
+            mScene = LoadSceneTelling(scenePath, "layout's back scene");
             Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
             StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
             if (mScene && table) {

@@ -2,6 +2,7 @@
 #include "Gui/MainScreen.h"
 
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/Screen.h"
 #include "Gui/ChooseDifficulty.h"
@@ -47,7 +48,7 @@ Ovek::SGxNodePtr LoadScene(const nstd::string& name)
     if (!LayoutFilePath(tesk::vfs::Path(kSceneFolder), name, ".xml", path))
         return scene;
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-    Ovek::LoadSGxFile(scene, path, resources);
+    scene = LoadSceneTelling(path, "main menu's scene");
     StringTable* table = resources != nullptr ? resources->GetStringTable(kCommonStrings) : nullptr;
     if (scene && table != nullptr) {
         SGxTextSTVisitor translate(table, kCommonStrings);

@@ -2,6 +2,7 @@
 // track from an item to its target, and the tip pointer's timer.
 #include "Hints/Hint.h"
 
+#include "Events/ContentXml.h"
 #include "Events/GameEventRecords.h"
 #include "Events/GameHost.h"
 #include "Settings/Settings.h"
@@ -193,8 +194,8 @@ void Hint::ShowObject(const HintPoint& point)
         mGroup->removeChild(mShownObject.get());
     mShownObject = nullptr;
     const bool jump = point.kind == HintPoint::kJump;
-    Ovek::SGxNodePtr scene;
-    Ovek::LoadSGxFile(scene, tesk::vfs::Path(jump ? kJumpHintObject : kHintObject), Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr scene =
+        LoadSceneTelling(tesk::vfs::Path(jump ? kJumpHintObject : kHintObject), "hint's marker scene");
     if (!scene)
         return;
     if (jump) {

@@ -40,7 +40,7 @@ void LocationHint::Load(const nstd::string& locationFolder)
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(locationFolder), kFileName, file))
         return;
     ContentXmlReader reader;
-    if (!reader.Open(file))
+    if (!reader.OpenTelling(file, "location's hint file"))
         return;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();

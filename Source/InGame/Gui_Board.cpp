@@ -387,11 +387,10 @@ void Gui_Board::OnShowSGxObj(const GameEvent_ShowSGxObj& payload)
     mOverlayScene.reset();
     mOverlayTime = 0.0f;
     const nstd::string folder = mOwner ? mOwner->LocationFolder() : nstd::string();
-    Ovek::SGxNodePtr scene;
     tesk::vfs::Path path;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), payload.path + ".xml", path))
         return;
-    Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr scene = LoadSceneTelling(path, "shown scene");
     if (!scene)
         return;
     Ovek::SGxFindVisitorT<Ovek::SGxUserProps> finder;

@@ -1,6 +1,7 @@
 // The help screen: its scene with the common strings, closed by any mouse release.
 #include "InGame/HelpWidget.h"
 
+#include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -34,7 +35,7 @@ HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) 
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (scenePath.empty())
         return;
-    Ovek::LoadSGxFile(mScene, scenePath, resources);
+    mScene = LoadSceneTelling(scenePath, "level's help scene");
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;
     if (mScene && table) {
         HelpTextVisitor translate(*table);

@@ -78,7 +78,8 @@ void GameStructure::Clear()
 void GameStructure::LoadBoxes()
 {
     const tesk::vfs::Path path(kBoxesFile);
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+    std::shared_ptr<std::istream> stream =
+        OpenContentTelling(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries, "list of boxes");
     if (!stream)
         return;
     VFS::LoaderXml archive(*stream, path);

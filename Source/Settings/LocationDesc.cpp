@@ -74,7 +74,8 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     dir = VFS::AddSlash(folder.Text());
 
     ContentXmlReader reader;
-    if (!reader.Open(tesk::vfs::Path(dir + kFileName)))
+    // A location the structure lists has its description: without one it is not played.
+    if (!reader.OpenTelling(tesk::vfs::Path(dir + kFileName), "location's description"))
         return false;
     amb_start_delay = gSettings.AmbientTrackStartDelay;
     amb_pause = gSettings.AmbientTrackPause;
@@ -144,7 +145,8 @@ void LocationDesc::LoadStrings(const nstd::string& file)
     tesk::vfs::Path path;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("strings"), file, path))
         return;
+    // Every location has its string table: one that is not there is told.
     Fendle::XMLParser parser;
-    if (parser.OpenFile(path))
+    if (OpenParserTelling(parser, path, "location's string table"))
         strings->Load(parser);
 }

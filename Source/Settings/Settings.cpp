@@ -91,7 +91,7 @@ float Settings::ForLocation(const Pair& first, const Pair& step, int difficulty,
 bool Settings::Load(const tesk::vfs::Path& file)
 {
     ContentXmlReader reader;
-    if (!reader.Open(file))
+    if (!reader.OpenTelling(file, "game's settings file"))
         return false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();

@@ -288,17 +288,25 @@ void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* m
 
 bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder)
 {
+    // A scene names its animation files: one that is not there, or that leaves the data
+    // folder, is told naming the file; the scene goes on without the animation.
     tesk::vfs::Path full;
-    std::shared_ptr<std::istream> stream;
-    if (tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full))
-        stream = tesk::vfs::Open(full, kContentOpenFlags);
+    if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full)) {
+        tesk::ReportContentError((path + ".xml (named in " + ar.Folder().c_str() +
+                                  "): the animation file's name is refused (it leaves the data folder or is not a path)")
+                                     .c_str());
+        return holder != nullptr;
+    }
+    std::shared_ptr<std::istream> stream = tesk::vfs::Open(full, kContentOpenFlags);
     if (!stream) {
-        TESK_LOG << "Content error: animation file " << path.c_str() << ".xml in " << ar.Folder().c_str()
-                 << " does not open\n";
+        tesk::ReportContentError((nstd::string(full.c_str()) + ": the animation file is missing").c_str());
         return holder != nullptr;
     }
     VFS::LoaderXml reader(*stream, full);
-    LoadAnimaContainerRef(reader, holder, "Anima.Container");
+    // One that does not parse has been told by its reader.
+    if (!LoadAnimaContainerRef(reader, holder, "Anima.Container") && !holder && !reader.HasError())
+        tesk::ReportContentError(
+            (nstd::string(full.c_str()) + ": no animation container (an Anima.Container element)").c_str());
     return holder != nullptr;
 }
 

@@ -255,10 +255,20 @@ protected:
         Fendle::FendleAppBase::SetWidgetManagerFactory(MakeWidgets);
         Write("locations/GameStructure.xml", "<GameStructure><Normal><Location path=\"cove\"/></Normal></GameStructure>");
         Write("locations/cove/Location.xml", "<Location parallax=\"PX_cove\"><Levels/></Location>");
-        // The belt and the in-game layout every game has; missing ones would be told from
-        // the loading thread, which then waits for the box.
+        // The files every game has (the belt, the in-game layout, the settings, the diary, the
+        // task list, the location's strings and hints); missing ones would be told, from the
+        // loading thread too, which then waits for the box.
         Write("locations/!BeltPack/BeltPack.xml", "<BeltPack/>");
         Write("guis/game_gui/game_gui.xml", "<Buttons/>");
+        Write("locations/Settings.xml", "<Settings/>");
+        Write("images/gui/boxes/boxes.xml", "<Boxes/>");
+        Write("strings/cove.str.xml", "<StringTable/>");
+        Write("strings/Diary.str.xml", "<StringTable/>");
+        Write("locations/!Diary/Diary.xml", "<Diary/>");
+        Write("locations/!Photo/Photo.xml", "<Photo/>");
+        Write("locations/!TaskList/page.obj.xml", "<SceneGraph><Resources/><Group/></SceneGraph>");
+        Write("locations/cove/Hint.xml", "<Hint/>");
+        Write("locations/cove/TaskList.xml", "<TaskList/>");
     }
     void TearDown() override
     {

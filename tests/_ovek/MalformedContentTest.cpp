@@ -130,8 +130,9 @@ protected:
         std::smatch place;
         ASSERT_TRUE(std::regex_search(report, place, std::regex("^[^,]*, line ([0-9]+), column ([1-9][0-9]*): .+")))
             << report;
-        if (line)
+        if (line) {
             EXPECT_EQ(std::stoi(place[1]), line) << report;
+        }
     }
 
     // The loose files as they now are (the file system lists them as it mounts them).
@@ -169,8 +170,9 @@ void LoadThroughManifest(const std::string& entry, bool expectGoingOn)
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse)) << parse.error.str();
     Fendle::ResourceManager::LoadContext load;
     manager.LoadGroup("G", load);
-    if (expectGoingOn)
+    if (expectGoingOn) {
         EXPECT_FALSE(load.failed) << load.error.str();
+    }
 }
 
 const Reader kReaders[] = {

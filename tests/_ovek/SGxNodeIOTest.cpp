@@ -28,6 +28,7 @@
 #include "tesk/_ovek/SGxWidgetBase.h"
 #include "tesk/_fendle/ImageFont.h"
 #include "tesk/_fendle/VfsResMap.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsLoaderXml.h"
 
 #include <sstream>
@@ -456,6 +457,42 @@ TEST_F(SceneFileTest, AnimaAttributesBindAndPlay)
     // A container file that does not open adds nothing; the scene still loads.
     EXPECT_EQ(Chain(Scene("<Text pos=\"0 0 5\" anima=\"anims/none\"/>").get()), "Pos Text");
     EXPECT_EQ(Chain(Scene("<Text pos=\"0 0 5\" anima=\"../outside\"/>").get()), "Pos Text");
+}
+
+std::vector<std::string> gAnimaReports;
+
+void CollectAnimaReport(const char* text)
+{
+    gAnimaReports.emplace_back(text);
+}
+
+// An animation file that is missing, named outside the data, or without its container is told
+// once naming the file; the scene loads without the animation.
+TEST_F(SceneFileTest, UnreadableAnimaFileIsToldOnce)
+{
+    struct Hook {
+        tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&CollectAnimaReport);
+        ~Hook() { tesk::SetContentErrorHook(previous); }
+    } hook;
+    const struct {
+        const char* body;
+        const char* told;
+    } cases[] = {
+        {"<Text pos=\"0 0 5\" anima=\"anims/none\"/>", "scenes\\anims\\none.xml: the animation file is missing"},
+        {"<Group><AnimaCtrl path=\"anims/none\"/></Group>", "scenes\\anims\\none.xml: the animation file is missing"},
+        {"<Text pos=\"0 0 5\" anima=\"../outside\"/>", "../outside.xml (named in scenes): the animation file's name is refused"},
+        // A scene file is no container.
+        {"<Text pos=\"0 0 5\" anima=\"door\"/>", "scenes\\door.xml: no animation container"},
+    };
+    for (const auto& c : cases) {
+        gAnimaReports.clear();
+        EXPECT_TRUE(Scene(c.body)) << c.body;
+        ASSERT_EQ(gAnimaReports.size(), 1u) << c.body;
+        EXPECT_EQ(gAnimaReports[0].rfind(c.told, 0), 0u) << gAnimaReports[0];
+    }
+    gAnimaReports.clear();
+    Scene("<Text pos=\"0 0 5\" anima=\"anims/move\"/>");
+    EXPECT_TRUE(gAnimaReports.empty());
 }
 
 // "../Lamp/Visibility" inside two groups binds relative to the outer group.

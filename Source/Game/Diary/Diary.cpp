@@ -4,6 +4,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Events/Screen.h"
 #include "Game/Diary/NewTaskList.h"
@@ -110,7 +111,7 @@ Diary::Diary(PhotoSettings* photoSettings, NewTaskList* taskList)
     Ovek::Generator<GameEvent_setDiaryState>::Instance().Subscribe(this, 0);
     {
         Fendle::XMLParser parser;
-        if (parser.OpenFile(tesk::vfs::Path(kStringsPath))) {
+        if (OpenParserTelling(parser, tesk::vfs::Path(kStringsPath), "diary's string table")) {
             mStrings = new StringTable;
             mStrings->Load(parser);
         }
@@ -141,7 +142,8 @@ Ovek::SGxNodePtr Diary::LoadScene(const nstd::string& folder, const nstd::string
     const tesk::vfs::Path path = ScenePath(folder, name);
     if (path.empty())
         return scene;
-    Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
+    // The diary's layout names it: one that is not there is told.
+    scene = LoadSceneTelling(path, "diary's scene");
     if (scene)
         FillTexts(*scene, mStrings.get(), label);
     return scene;
@@ -161,10 +163,13 @@ void Diary::LoadLayout(const nstd::string& folder)
     tesk::vfs::Path path;
     std::shared_ptr<std::istream> stream;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), "Diary.xml", path))
-        stream = tesk::vfs::Open(path, kReadFlags);
+        stream = OpenContentTelling(path, kReadFlags, "diary's layout");
     if (stream) {
         VFS::LoaderXml ar(*stream, path);
-        if (ar.enterSection("Diary")) {
+        const bool diary = ar.enterSection("Diary");
+        if (!diary && !ar.HasError())
+            ReportContentError(path.Text() + ": the diary's layout has no Diary element");
+        if (diary) {
             Fendle::TRect<int> back;
             if (VFS::TryReadRectAttr(ar, "back_rect", back))
                 mBackArea.Resize(back.mX - back.mWidth / 2, back.mY - back.mHeight / 2, back.mWidth, back.mHeight);

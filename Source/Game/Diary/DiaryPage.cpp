@@ -2,6 +2,7 @@
 // the task page, the album pages and the page widgets.
 #include "Game/Diary/DiaryPage.h"
 
+#include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -44,7 +45,7 @@ Ovek::SGxNodePtr LoadPageScene(const tesk::vfs::Path& path, StringTable* table, 
     Ovek::SGxNodePtr scene;
     if (path.empty())
         return scene;
-    Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
+    scene = LoadSceneTelling(path, "diary page's scene");
     if (scene && table) {
         SGxTextSTVisitor texts(table, label);
         scene->accept(texts);

@@ -68,7 +68,8 @@ NewTaskList::~NewTaskList()
 void NewTaskList::LoadPage()
 {
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-    Ovek::LoadSGxFile(mPageScene, tesk::vfs::Path(kPageScene), resources);
+    if (!mPageScene)
+        mPageScene = LoadSceneTelling(tesk::vfs::Path(kPageScene), "task list's page scene");
     if (!mPageScene)
         return;
     if (StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr) {
@@ -107,7 +108,7 @@ void NewTaskList::Load(const nstd::string& folder, const nstd::string& locationN
 void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings)
 {
     ContentXmlReader reader;
-    if (!reader.Open(tesk::vfs::Path(file)))
+    if (!reader.OpenTelling(tesk::vfs::Path(file), "location's task list"))
         return;
     mLastOrder = 0;
     const LocationState* record = LocationRecord(mLocationName);

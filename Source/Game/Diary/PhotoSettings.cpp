@@ -103,7 +103,7 @@ void PhotoSettings::SetFolder(const tesk::vfs::Path& folder)
 void PhotoSettings::Load()
 {
     ContentXmlReader reader;
-    if (!reader.Open(tesk::vfs::Path(kFile)))
+    if (!reader.OpenTelling(tesk::vfs::Path(kFile), "photo settings file"))
         return;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();

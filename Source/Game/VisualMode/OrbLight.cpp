@@ -1,6 +1,7 @@
 // The location's light: its ray and orb scenes, aiming, and the flash light's state.
 #include "Game/VisualMode/OrbLight.h"
 
+#include "Events/ContentXml.h"
 #include "Events/GameEventRecords.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -28,16 +29,14 @@ OrbLight::OrbLight() : mGroup(new Ovek::SGxVecGroup)
         if (emitter.x != -1 || emitter.y != -1)
             mEmitter = {static_cast<float>(emitter.x), static_cast<float>(emitter.y)};
     }
-    Ovek::SGxNodePtr ray;
-    Ovek::LoadSGxFile(ray, tesk::vfs::Path(kRayScene), Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr ray = LoadSceneTelling(tesk::vfs::Path(kRayScene), "orb's ray scene");
     if (ray) {
         mRayScale = new Ovek::SGx2dScreenScale(TVector2<float>(1.0f, 1.0f), ray.get());
         mRayTurn = new Ovek::SGx2dScreenOri(TVector2<float>(1.0f, 0.0f), mRayScale.get());
         mRayPos = new Ovek::SGxPosition(Vector3(), mRayTurn.get());
         mGroup->addChild(mRayPos.get());
     }
-    Ovek::SGxNodePtr orb;
-    Ovek::LoadSGxFile(orb, tesk::vfs::Path(kOrbScene), Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr orb = LoadSceneTelling(tesk::vfs::Path(kOrbScene), "orb's scene");
     mOrbPos = new Ovek::SGxPosition(Vector3(), orb.get());
     mGroup->addChild(mOrbPos.get());
 }

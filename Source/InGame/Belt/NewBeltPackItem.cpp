@@ -1,6 +1,7 @@
 // A belt item: counts, slot nodes, the picture's scale in its slot and its animations.
 #include "InGame/Belt/NewBeltPackItem.h"
 
+#include "Events/ContentXml.h"
 #include "InGame/Belt/BeltFolder.h"
 #include "Gui/LayoutPath.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -41,8 +42,7 @@ void NewBeltPackItem::LoadVisual()
     tesk::vfs::Path path;
     if (!LayoutFilePath(BeltFolder(), mDescription->path, "", path))
         return;
-    Ovek::SGxNodePtr picture;
-    Ovek::LoadSGxFile(picture, path, Fendle::ResourceManager::Get());
+    Ovek::SGxNodePtr picture = LoadSceneTelling(path, "belt item's scene");
     if (!picture)
         return;
     mPicture = picture;

@@ -28,14 +28,15 @@ constexpr int kSlotsMax = 8;
 constexpr int kSlotsWidth = 60;
 
 // A scene named by an attribute (file name without ".xml" below the belt folder); none when
-// the attribute is absent or empty or the file does not read.
+// the attribute is absent or empty or the file does not read (a named file that does not is
+// told).
 Ovek::SGxNodePtr ReadScene(VFS::IOArchive& ar, const char* attribute)
 {
     Ovek::SGxNodePtr scene;
     nstd::string name;
     tesk::vfs::Path path;
     if (VFS::ReadStringAttr(ar, attribute, name) && LayoutFilePath(BeltFolder(), name, ".xml", path))
-        Ovek::LoadSGxFile(scene, path, Fendle::ResourceManager::Get());
+        scene = LoadSceneTelling(path, "inventory belt's scene");
     return scene;
 }
 
