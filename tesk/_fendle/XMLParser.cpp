@@ -3,6 +3,7 @@
 
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/utf8.h"
 
 #include <cstring>
 
@@ -217,18 +218,13 @@ void XMLParser::CheckText(unsigned char c)
         mUtf8Due = 0;
         bad = true;
     }
-    if (c >= 0xC2 && c <= 0xDF) {
-        mUtf8Due = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        mUtf8Due = 2;
-        mUtf8Low = c == 0xE0 ? 0xA0 : 0x80;
-        mUtf8High = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        mUtf8Due = 3;
-        mUtf8Low = c == 0xF0 ? 0x90 : 0x80;
-        mUtf8High = c == 0xF4 ? 0x8F : 0xBF;
-    } else if (c == 0 || c >= 0x80) {
+    tesk::Utf8Lead shape;
+    if (!tesk::Utf8LeadShape(c, shape)) {
         bad = true;
+    } else {
+        mUtf8Due = shape.continuation;
+        mUtf8Low = shape.low;
+        mUtf8High = shape.high;
     }
     if (c == 0)
         NoteSuspect("a NUL byte, which is no text");

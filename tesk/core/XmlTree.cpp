@@ -2,6 +2,7 @@
 #include "tesk/core/XmlTree.h"
 
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -126,22 +127,11 @@ const char* FirstNotUtf8(const char* p, const char* end)
             ++u;
             continue;
         }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF)
-            length = 2;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        tesk::Utf8Lead shape;
+        if (!tesk::Utf8LeadShape(b, shape))
             return reinterpret_cast<const char*>(u);
-        }
-        if (stop - u < length || u[1] < low || u[1] > high)
+        const int length = shape.continuation + 1;
+        if (stop - u < length || u[1] < shape.low || u[1] > shape.high)
             return reinterpret_cast<const char*>(u);
         for (int i = 2; i < length; ++i)
             if ((u[i] & 0xC0) != 0x80)
