@@ -520,6 +520,46 @@ std::optional<Server> StartServer(const char* screen = "1280x1024x24")
     return Server{pid, ":" + number};
 }
 
+void StopServer(const Server& server)
+{
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+}
+
+// Fails a case played on a server of its own: the program, when still running, and the server
+// are stopped.
+int FailAndStopServer(const Server& server, const char* what, pid_t running)
+{
+    const int result = Fail(what, running);
+    if (running > 0)
+        waitpid(running, nullptr, 0);
+    StopServer(server);
+    return result;
+}
+
+// Polls `find` until it gives a window or the patience runs out (0 then).
+template <class Find>
+Window WaitForWindow(Find find)
+{
+    Window window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(window = find()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    return window;
+}
+
+// Waits for the program's end within the patience; false when it runs on.
+bool WaitForEnd(pid_t child, int& status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
 // Waits until the log of the running program holds `text`; false, and says so, when the
 // program ends or the patience runs out first.
 bool WaitForLog(const std::filesystem::path& appData, const char* text, pid_t child)
@@ -675,10 +715,7 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     if (!server)
         return Fail("no X server started", 0);
     place.display = server->display;
-    auto endServer = [&] {
-        kill(server->pid, SIGKILL);
-        waitpid(server->pid, nullptr, 0);
-    };
+    auto endServer = [&] { StopServer(*server); };
     const pid_t child = Launch(program, appData, {}, place);
     Display* display = XOpenDisplay(server->display.c_str());
     if (!display) {
@@ -688,10 +725,7 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     XSetErrorHandler(IgnoreXError);
     int width = 0;
     int height = 0;
-    Window window = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
     const bool reached = window && ReachMoment(*row, display, window, appData, child);
     // This check's own connection goes before the server may.
     XCloseDisplay(display);
@@ -705,7 +739,7 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
         kill(child, SIGTERM);
     std::fprintf(stderr, "%.1f s: %s\n", Elapsed(), killServer ? "the server is killed" : "SIGTERM is sent");
     int status = 0;
-    deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             if (!killServer)
@@ -781,24 +815,14 @@ int FocusCase(const char* program)
     Place place;
     place.display = server->display;
     const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) {
-        const int result = Fail(what, running);
-        if (running > 0)
-            waitpid(running, nullptr, 0);
-        kill(server->pid, SIGKILL);
-        waitpid(server->pid, nullptr, 0);
-        return result;
-    };
+    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
     Display* display = XOpenDisplay(server->display.c_str());
     if (!display)
         return end("no X display", child);
     XSetErrorHandler(IgnoreXError);
     int width = 0;
     int height = 0;
-    Window window = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
     if (!window || !ReachMoment(kMoments[2], display, window, appData, child))
         return end("play was not reached", child);
     // The player's window takes the input focus, as a click on it gives it where a window
@@ -820,9 +844,7 @@ int FocusCase(const char* program)
             return end("the screen mode did not change", child);
         // The new window; the old one may still be on its way out.
         const Window old = window;
-        deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!(window = FindProgramWindow(display, width, height, old)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kPoll);
+        window = WaitForWindow([&] { return FindProgramWindow(display, width, height, old); });
         if (!window)
             return end("the switch of screen mode showed no new window", child);
         // SDL tells a focus change that it has not seen undone within 200 ms.
@@ -836,7 +858,7 @@ int FocusCase(const char* program)
     const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
     XMapRaised(display, other);
     XSync(display, False);
-    deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (CountInLog(appData, lost) == lostBefore) {
         if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline)
             return end("the focus given to another window did not pause the game", child);
@@ -847,16 +869,11 @@ int FocusCase(const char* program)
     AskToClose(display, window);
     XCloseDisplay(display);
     int status = 0;
-    deadline = std::chrono::steady_clock::now() + kPatience;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
-            return end("the program did not end after the close request", child);
-        }
-        std::this_thread::sleep_for(kPoll);
+    if (!WaitForEnd(child, status)) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return end("the program did not end after the close request", child);
     }
-    kill(server->pid, SIGKILL);
-    waitpid(server->pid, nullptr, 0);
+    StopServer(*server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
     std::filesystem::remove_all(folder);
@@ -930,30 +947,20 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
         return Fail("no X server started", 0);
     place.display = server->display;
     const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) {
-        const int result = Fail(what, running);
-        if (running > 0)
-            waitpid(running, nullptr, 0);
-        kill(server->pid, SIGKILL);
-        waitpid(server->pid, nullptr, 0);
-        return result;
-    };
+    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
     Display* display = XOpenDisplay(server->display.c_str());
     if (!display)
         return end("no X display", child);
     XSetErrorHandler(IgnoreXError);
     int width = 0;
     int height = 0;
-    Window box = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!(box = FindWindowNamed(display, "GullrockLight", width, height)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    const Window box = WaitForWindow([&] { return FindWindowNamed(display, "GullrockLight", width, height); });
     if (!box)
         return end("no box told the first content error", child);
     // Drawn once it is mapped.
     int row = 0;
     std::vector<std::pair<int, int>> buttons;
-    deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
     while ((buttons = BoxButtons(display, box, width, height, row)).size() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kPoll);
     if (buttons.size() != 2) {
@@ -965,23 +972,15 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
     if (!WaitForLog(appData, "\nMessage box \"GullrockLight\" answered 2\n", child) ||
         !WaitForLog(appData, "\nStart-up: group Game loaded", child))
         return end("the game did not go on after Cancel", child);
-    Window window = 0;
-    deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
     if (!window)
         return end("the program opened no window", child);
     AskToClose(display, window);
     XCloseDisplay(display);
     int status = 0;
-    deadline = std::chrono::steady_clock::now() + kPatience;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return end("the program did not end after the close request", child);
-        std::this_thread::sleep_for(kPoll);
-    }
-    kill(server->pid, SIGKILL);
-    waitpid(server->pid, nullptr, 0);
+    if (!WaitForEnd(child, status))
+        return end("the program did not end after the close request", child);
+    StopServer(*server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
     if (!LogHolds(appData, {"\nContent error: The resource id TWICE_A is declared twice",
@@ -1033,10 +1032,7 @@ int main(int argc, char** argv)
         return Fail("the message box was not shown readable or not answered", child);
     int width = 0;
     int height = 0;
-    Window window = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!(window = FindProgramWindow(display, width, height)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
     if (!window)
         return Fail("the program opened no window", child);
     if (fullScreen) {
@@ -1066,12 +1062,8 @@ int main(int argc, char** argv)
         AskToClose(display, window);
     }
     int status = 0;
-    deadline = std::chrono::steady_clock::now() + kPatience;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return Fail("the program did not end after the close request", child);
-        std::this_thread::sleep_for(kPoll);
-    }
+    if (!WaitForEnd(child, status))
+        return Fail("the program did not end after the close request", child);
     XCloseDisplay(display);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         if (WIFSIGNALED(status))
