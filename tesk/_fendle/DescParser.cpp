@@ -65,12 +65,22 @@ bool DescParser::LoadDescriptor(const tesk::vfs::Path& path)
         return false;
     mFault = false;
     mCommandLine = mCommandColumn = 0;
-    const bool loaded = RunDescriptorText(text);
+    mCommandsRun = 0;
+    bool loaded = RunDescriptorText(text);
     if (!loaded && !mFault)
         NoteFault("the command fails", mCommandLine, mCommandColumn);
+    // A file that defines nothing, or less than its reader needs, is refused: loaded, it
+    // would give nothing to show.
+    std::string lacking;
+    if (loaded)
+        lacking = mCommandsRun == 0 ? std::string("the file holds no command") : Lacking();
+    if (!lacking.empty()) {
+        loaded = false;
+        NoteFault(lacking + "; it is not loaded", mEndLine, mEndColumn);
+    }
     if (mFault) {
         std::string what = mFaultText;
-        if (!loaded)
+        if (!loaded && lacking.empty())
             what += "; reading stops at this command";
         tesk::ReportContentError(tesk::ContentErrorAt(path.c_str(), mFaultLine, mFaultColumn, what).c_str());
     }
@@ -164,6 +174,8 @@ bool DescParser::RunDescriptorText(const std::string& text)
         }
         mCommand += c;
     }
+    mEndLine = line;
+    mEndColumn = column + 1;
     return RunCommand(mCommand);
 }
 
@@ -188,6 +200,7 @@ int DescParser::ParseCommand(const std::string& text)
         return kParsingError;
     if (list.mElements.empty())
         return kOk;
+    ++mCommandsRun;
     if (list.mElements[0]->IsList())
         return kMissingCommand;
     if (Upper(static_cast<SingleDataElement&>(*list.mElements[0]).mWord) != "DEFINE")

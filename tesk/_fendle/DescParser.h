@@ -31,11 +31,13 @@ public:
     explicit DescParser(int flags) : mFlags(flags) {}
     virtual ~DescParser() = default;
 
-    // False when the file does not open or a command failed; reading stops at that command.
-    // A file that opens but holds a fault (a command that fails, a text a command reports
-    // and reads on from, a NUL byte) is reported once as a content error
-    // (tesk::ReportContentError) naming the file and the line and column of the command
-    // with the first fault. A missing file is left to the caller.
+    // False when the file does not open, a command failed (reading stops at that command),
+    // the file holds no command at all (it is empty or only comments), or it defines less
+    // than its reader needs (Lacking). A file that opens but holds a fault (a command that
+    // fails, a text a command reports and reads on from, a NUL byte, no command, what is
+    // lacking) is reported once as a content error (tesk::ReportContentError) naming the
+    // file and the line and column of the command with the first fault (of the file's end
+    // for what it lacks). A missing file is left to the caller.
     bool LoadDescriptor(const tesk::vfs::Path& path);
     int ParseCommand(const std::string& text);
     // Parses from position onwards; a nested parse returns after its closing ")".
@@ -54,6 +56,9 @@ protected:
     virtual int HandleCommand(ListDataElement& command) = 0;
     // Keeps the text; the first of a file's texts is what its report says.
     virtual void Error(const std::string& text);
+    // After every command ran: what the file failed to define that its reader cannot go
+    // without, in words for the author; empty when nothing is lacking.
+    virtual std::string Lacking() const { return {}; }
 
 private:
     bool RunDescriptorText(const std::string& text);
@@ -68,6 +73,10 @@ private:
     std::string mError;
     int mCommandLine = 0;
     int mCommandColumn = 0;
+    // Commands with words that ran, and the place after the file's last character.
+    int mCommandsRun = 0;
+    int mEndLine = 0;
+    int mEndColumn = 0;
     // The first fault of the file being read: its text and place.
     bool mFault = false;
     std::string mFaultText;

@@ -35,6 +35,17 @@ FontDataLoader::FontDataLoader(FontData& data, bool utf8)
     mData.mUtf8 = utf8;
 }
 
+std::string FontDataLoader::Lacking() const
+{
+    if (mData.mLayers.empty())
+        return "no layer is made (CreateLayer makes one), so the font would show nothing";
+    for (const boost::intrusive_ptr<FontLayer>& layer : mData.mLayers) {
+        if (!layer->mGlyphs.empty())
+            return {};
+    }
+    return "no layer holds a glyph (LayerSetImageMap gives them), so the font would show nothing";
+}
+
 const std::map<std::string, std::pair<FontDataLoader::CommandFunction, size_t>>& FontDataLoader::Commands()
 {
     // Element counts include the command word.

@@ -17,6 +17,8 @@ public:
 
 protected:
     int HandleCommand(ListDataElement& command) override;
+    // A font without a layer, or whose layers hold no glyph, would draw nothing.
+    std::string Lacking() const override;
 
 private:
     using Arguments = std::vector<std::unique_ptr<DataElement>>;

@@ -3,6 +3,7 @@
 
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/XmlFaults.h"
 #include "tesk/core/utf8.h"
 
 #include <cstring>
@@ -11,19 +12,8 @@ namespace Fendle {
 
 namespace {
 
-struct Entity {
-    const char* name;
-    char character;
-};
-
-// "cr" stands for a line feed: texts written on one line use it for their breaks.
-constexpr Entity kEntities[] = {
-    {"amp", '&'}, {"apos", '\''}, {"cr", '\n'}, {"gt", '>'},
-    {"lt", '<'},  {"nbsp", ' '},  {"quot", '"'},
-};
-
-// An entity name has at most this many characters, so ";" is looked for this far.
-constexpr int kEntitySearch = 6;
+// An entity's text is at most this long before it is judged.
+constexpr size_t kLongestEntity = 40;
 
 bool IsBlank(int c)
 {
@@ -34,14 +24,10 @@ bool EndsWithSlash(const nstd::string& s) { return !s.empty() && s.back() == '/'
 
 void DropLastChar(nstd::string& s) { s.Resize(s.size() - 1); }
 
-const char* FindEntity(const char* name, int length)
+bool IsEntityNameChar(int c)
 {
-    for (const Entity& entity : kEntities) {
-        if (static_cast<int>(std::strlen(entity.name)) == length &&
-            std::memcmp(entity.name, name, length) == 0)
-            return &entity.character;
-    }
-    return nullptr;
+    return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' ||
+           c == '-' || c == '.' || c == ':';
 }
 
 } // namespace
@@ -55,20 +41,12 @@ nstd::string DecodeXmlEntities(const nstd::string& text)
     const char* s = text.data();
     const int length = static_cast<int>(text.size());
     for (int i = 0; i < length; ++i) {
-        const char* replacement = nullptr;
-        int end = i;
-        if (s[i] == '&') {
-            for (int k = 1; k <= kEntitySearch && i + k < length; ++k) {
-                if (s[i + k] == ';') {
-                    replacement = FindEntity(s + i + 1, k - 1);
-                    end = i + k;
-                    break;
-                }
-            }
-        }
-        if (replacement) {
-            result.PushBack(*replacement);
-            i = end;
+        char character = 0;
+        const size_t size =
+            s[i] == '&' ? tesk::xml::NamedEntity(std::string_view(s + i, size_t(length - i)), character) : 0;
+        if (size) {
+            result.PushBack(character);
+            i += static_cast<int>(size) - 1;
         } else {
             result.PushBack(s[i]);
         }
@@ -89,13 +67,14 @@ void XMLParser::CloseFile()
     mFile = nullptr;
 }
 
-bool XMLParser::Fail(const nstd::string& text)
+bool XMLParser::Fail(const nstd::string& text, const std::string& words, int line, int column)
 {
     if (!mFailed) {
         mError = text;
         // A file that does not open is its caller's to tell; a damaged one is ours.
         if (mLine > 0)
-            Report(text, mLine, mColumn);
+            Report(tesk::xml::Stopped(words.empty() ? text.str() : words).c_str(), line ? line : mLine,
+                   line ? column : mColumn);
     }
     mFailed = true;
     return false;
@@ -111,26 +90,22 @@ void XMLParser::Report(const nstd::string& what, int line, int column)
     if (mReported)
         return;
     mReported = true;
-    std::string text;
-    if (mSuspect) {
-        text = tesk::ContentErrorAt(mFileName.c_str(), mSuspectLine, mSuspectColumn, mSuspect);
-        text += "; then ";
-        if (line != mSuspectLine || column != mSuspectColumn)
-            text += "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-        text += what.str();
-    } else {
-        text = tesk::ContentErrorAt(mFileName.c_str(), line, column, what.str());
-    }
+    // Columns count from 1 wherever the fault stands.
+    const tesk::xml::Place place{line, column > 0 ? column : 1};
+    const std::string text =
+        mSuspect.empty()
+            ? tesk::xml::Report(mFileName.c_str(), place, what.str())
+            : tesk::xml::Report(mFileName.c_str(), {mSuspectLine, mSuspectColumn}, mSuspect, place, what.str());
     tesk::ReportContentError(text.c_str());
 }
 
 // A place read past: told when nothing else is told of the file.
 void XMLParser::ReportPending()
 {
-    if (!mSuspect || mReported)
+    if (mSuspect.empty() || mReported)
         return;
     mReported = true;
-    const std::string text = tesk::ContentErrorAt(mFileName.c_str(), mSuspectLine, mSuspectColumn, mSuspect);
+    const std::string text = tesk::xml::Report(mFileName.c_str(), {mSuspectLine, mSuspectColumn}, mSuspect);
     tesk::ReportContentError(text.c_str());
 }
 
@@ -147,26 +122,42 @@ bool XMLParser::OpenFile(const tesk::vfs::Path& path)
     mLine = 0;
     mColumn = mColumnsUsed = 0;
     mUtf8Due = 0;
-    mSuspect = nullptr;
+    mSuspect.clear();
     mReported = false;
+    mEntity.clear();
+    mRootSeen = mEnded = false;
     mFile = PakFOpen(path, "r");
     if (!mFile)
         return Fail(nstd::string("Unable to open file ") + path.c_str());
     // From here on the file is there: what is wrong with it is reported.
     mLine = mColumn = 1;
     mFill = static_cast<int>(PakFRead(mBuffer, 1, kBlockSize, mFile));
+    mFill = mFill > kBlockSize ? 0 : mFill;
     if (mFill <= 4) {
+        // Told at its end when it holds nothing but blanks, as a longer file of blanks is.
+        bool blank = true;
+        int line = 1, column = 1;
+        for (int i = 0; i < mFill; ++i) {
+            blank = blank && IsBlank(mBuffer[i]);
+            if (mBuffer[i] == '\n') {
+                ++line;
+                column = 1;
+            } else if (mBuffer[i] != '\r') {
+                ++column;
+            }
+        }
+        if (!blank)
+            line = column = 1;
         mFill = 0;
-        return Fail(nstd::string("File too small - invalid xml") + path.c_str());
+        return Fail(nstd::string("File too small - invalid xml") + path.c_str(),
+                    blank ? tesk::xml::kNoElement : tesk::xml::kTooSmall, line, column);
     }
     const unsigned char* b = reinterpret_cast<const unsigned char*>(mBuffer);
-    // A UTF-16 file is a content mistake the caller reports, not a reason to stop the program.
-    if (b[0] == 0xFF && b[1] == 0xFE) {
+    // A UTF-16 file is a content mistake that is told, not a reason to stop the program.
+    if (tesk::xml::LooksLikeUtf16(mBuffer, static_cast<size_t>(mFill))) {
+        const bool bigEndian = b[0] == 0xFE || b[0] == 0;
         mFill = 0;
-        return Fail(nstd::string("UTF-16LE not supported: ") + path.c_str());
-    } else if (b[0] == 0xFE && b[1] == 0xFF) {
-        mFill = 0;
-        return Fail(nstd::string("UTF-16BE not supported: ") + path.c_str());
+        return Fail(bigEndian ? "UTF-16BE not supported" : "UTF-16LE not supported", tesk::xml::kUtf16);
     } else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         mReadPos = 3;
     }
@@ -184,8 +175,11 @@ int XMLParser::ReadChar()
         if (!mFile)
             return -1;
         size_t got = PakFRead(mBuffer, 1, kBlockSize, mFile);
-        if (got == 0 || got > static_cast<size_t>(kBlockSize))
+        if (got == 0 || got > static_cast<size_t>(kBlockSize)) {
+            // The end stands after the last character read.
+            mColumn = mColumnsUsed + 1;
             return -1;
+        }
         mFill = static_cast<int>(got);
     }
     const unsigned char c = static_cast<unsigned char>(mBuffer[mReadPos++]);
@@ -229,16 +223,45 @@ void XMLParser::CheckText(unsigned char c)
     if (c == 0)
         NoteSuspect("a NUL byte, which is no text");
     else if (bad)
-        NoteSuspect("bytes that are not UTF-8 text");
+        NoteSuspect(tesk::xml::kNotUtf8);
 }
 
-void XMLParser::NoteSuspect(const char* what)
+void XMLParser::NoteSuspect(std::string what, int line, int column)
 {
-    if (mSuspect)
+    if (!mSuspect.empty())
         return;
-    mSuspect = what;
-    mSuspectLine = mLine;
-    mSuspectColumn = mColumn;
+    mSuspect = std::move(what);
+    mSuspectLine = line;
+    mSuspectColumn = column;
+}
+
+// Fed every character after an "&" in a text or a quoted value until one ends the entity's
+// name: the entity is then judged as the decoding reads it (numeric references are left).
+void XMLParser::WatchEntity(int c, const NodeState& state)
+{
+    if (!mEntity.empty()) {
+        mEntity.push_back(static_cast<char>(c));
+        const bool reference = mEntity.size() == 2 && c == '#';
+        if (!reference && (!IsEntityNameChar(c) || mEntity.size() >= kLongestEntity))
+            EndEntity();
+    }
+    const bool inValue = state.type == XMLElement::kStartTag && state.inQuotes;
+    if (c == '&' && (state.type == XMLElement::kText || inValue)) {
+        EndEntity();
+        mEntity = "&";
+        mEntityLine = mLine;
+        mEntityColumn = mColumn;
+    }
+}
+
+void XMLParser::EndEntity()
+{
+    if (mEntity.empty())
+        return;
+    char character = 0;
+    if (!tesk::xml::NamedEntity(mEntity, character) && !tesk::xml::IsCharacterReference(mEntity))
+        NoteSuspect(tesk::xml::UnknownEntity(mEntity), mEntityLine, mEntityColumn);
+    mEntity.clear();
 }
 
 nstd::string XMLParser::LastSection() const
@@ -250,6 +273,7 @@ nstd::string XMLParser::LastSection() const
 void XMLParser::CloseLastSection(XMLElement& element)
 {
     element.mType = XMLElement::kEndTag;
+    EndEntity();
     mDepth = mDepth > 0 ? mDepth - 1 : 0;
     const size_t slash = mSection.RFind('/');
     mSection.Resize(slash == nstd::string::npos ? 0 : slash);
@@ -260,7 +284,7 @@ bool XMLParser::NextElement(XMLElement& element)
     for (;;) {
         element.mType = XMLElement::kNone;
         element.mAttributes.Clear();
-        if (mFailed)
+        if (mFailed || mEnded)
             return false;
         if (mPendingEnd) {
             mPendingEnd = false;
@@ -284,20 +308,47 @@ XMLParser::Outcome XMLParser::ReadNode(XMLElement& element)
     for (;;) {
         const int c = ReadChar();
         if (c < 0) {
-            // The end stands after the last character read.
-            mColumn = mColumnsUsed + 1;
+            EndEntity();
             // A file that stops inside an open element was cut short: not a clean end.
             if (state.type == XMLElement::kNone && mSection.empty()) {
+                if (!mRootSeen) {
+                    Fail("No Element Found", tesk::xml::kNoElement);
+                    return Outcome::kError;
+                }
                 ReportPending();
                 return Outcome::kCleanEnd;
             }
             Fail("Unexpected End of File");
             return Outcome::kError;
         }
+        const bool first = state.type == XMLElement::kNone && !IsBlank(c);
+        if (first) {
+            mNodeLine = mLine;
+            mNodeColumn = mColumn;
+        }
         const Outcome outcome = ReadCharInNode(element, state, c);
-        if (outcome != Outcome::kContinue)
+        if (first && state.type == XMLElement::kText && mSection.empty())
+            return TopLevelText();
+        WatchEntity(c, state);
+        if (outcome != Outcome::kContinue) {
+            EndEntity();
             return outcome;
+        }
     }
+}
+
+// Text outside every element: before the root it stops the parse; after it, it is told and
+// the file ends there.
+XMLParser::Outcome XMLParser::TopLevelText()
+{
+    if (!mRootSeen) {
+        Fail("Text Before Root Element", tesk::xml::kTextBeforeRoot, mNodeLine, mNodeColumn);
+        return Outcome::kError;
+    }
+    NoteSuspect(tesk::xml::kTextAfterRoot, mNodeLine, mNodeColumn);
+    ReportPending();
+    mEnded = true;
+    return Outcome::kCleanEnd;
 }
 
 XMLParser::Outcome XMLParser::ReadCharInNode(XMLElement& element, NodeState& state, int c)
@@ -313,7 +364,7 @@ XMLParser::Outcome XMLParser::ReadCharInNode(XMLElement& element, NodeState& sta
     if (state.inQuotes) {
         // Taken as it stands; but markup never holds it, so the author is told.
         if (c == '<' && inTag)
-            NoteSuspect("a '<' inside a quoted value (is a closing quote missing?)");
+            NoteSuspect(tesk::xml::kAngleInValue);
         if (inTag)
             AppendInTag(state, static_cast<char>(c), true);
         else
@@ -443,6 +494,10 @@ void XMLParser::AppendInTag(NodeState& state, char c, bool quoted)
         mAttrValue.PushBack(c);
         state.valueEndsQuoted = quoted;
     } else {
+        if (mAttrName.empty()) {
+            mAttrLine = mLine;
+            mAttrColumn = mColumn;
+        }
         mAttrName.PushBack(c);
     }
 }
@@ -463,8 +518,13 @@ void XMLParser::BeginNextAttributeIfDone(XMLElement& element, NodeState& state, 
 bool XMLParser::StoreAttribute(XMLElement& element, NodeState& state)
 {
     bool stored = true;
-    if (!mAttrName.empty())
-        stored = element.mAttributes.Set(DecodeXmlEntities(mAttrName), DecodeXmlEntities(mAttrValue));
+    if (!mAttrName.empty()) {
+        const nstd::string name = DecodeXmlEntities(mAttrName);
+        // A name given twice is a fault: which value the author meant cannot be told.
+        if (element.mAttributes.Find(name.c_str()))
+            return Fail("Duplicate Attribute", tesk::xml::DuplicateAttribute(name.str()), mAttrLine, mAttrColumn);
+        stored = element.mAttributes.Set(name, DecodeXmlEntities(mAttrValue));
+    }
     mAttrName.clear();
     mAttrValue.clear();
     state.afterEquals = false;
@@ -501,6 +561,9 @@ XMLParser::Outcome XMLParser::FinishStartTag(XMLElement& element, NodeState& sta
     }
     element.mType = XMLElement::kStartTag;
     element.mValue = DecodeXmlEntities(mToken);
+    if (mSection.empty() && mRootSeen)
+        NoteSuspect(tesk::xml::SecondRoot(element.mValue.str()), mNodeLine, mNodeColumn);
+    mRootSeen = true;
     if (!mSection.empty())
         mSection.PushBack('/');
     mSection.Append(element.mValue);
@@ -548,7 +611,7 @@ XMLParser::Outcome XMLParser::SkipComment(XMLElement& element)
     for (;;) {
         const int c = ReadChar();
         if (c < 0) {
-            Fail("Unexpected end of file in comments");
+            Fail("Unexpected end of file in comments", tesk::xml::kUnclosedComment, mNodeLine, mNodeColumn);
             return Outcome::kError;
         }
         if (c == '>' && dashes >= 2)

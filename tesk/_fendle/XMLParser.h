@@ -6,6 +6,8 @@
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 
+#include <string>
+
 namespace Fendle {
 
 class XMLParser {
@@ -19,10 +21,13 @@ public:
     // missing or too small to hold a document.
     //
     // A file that opens but is not sound XML is reported once per opening as a content
-    // error (tesk::ReportContentError) naming the file, the line and the column: an error
-    // that stops the parse as it is met, and bytes that are not text (NUL, not UTF-8), which
-    // are read on, when the parse ends or stops or the file is closed. A missing file is left
-    // to the caller.
+    // error (tesk::ReportContentError) naming the file, the line and the column, in the
+    // words the XML reader uses: an error that stops the parse as it is met (a file without
+    // any element, a duplicated attribute, text before the root element, a comment that is
+    // never closed, UTF-16 text included), and places that are read on (bytes that are not
+    // text, an unknown entity or a bare "&", a second root element, text after the root
+    // element, which ends the file cleanly) when the parse ends or stops or the file is
+    // closed. A missing file is left to the caller.
     bool OpenFile(const tesk::vfs::Path& path);
 
     // The next node; false at the clean end of the file or on an error (see HasFailed).
@@ -73,13 +78,20 @@ private:
         --mColumnsUsed;
     }
     void CheckText(unsigned char c);
-    void NoteSuspect(const char* what);
-    bool Fail(const nstd::string& text);
+    void NoteSuspect(std::string what, int line, int column);
+    void NoteSuspect(std::string what) { NoteSuspect(std::move(what), mLine, mColumn); }
+    // Stops the parse with the error text callers see; the author is told the words (the
+    // text itself when none are given) at the place (the last character read by default).
+    bool Fail(const nstd::string& text, const std::string& words = {}, int line = 0, int column = 0);
+    // The entity begun at the last "&" read in a text or a quoted value, as far as read.
+    void WatchEntity(int c, const NodeState& state);
+    void EndEntity();
     // Once per opening: a place read on before (if any), then this fault at line, column.
     void Report(const nstd::string& what, int line, int column);
     void ReportPending();
 
     Outcome ReadNode(XMLElement& element);
+    Outcome TopLevelText();
     Outcome ReadCharInNode(XMLElement& element, NodeState& state, int c);
     Outcome ReadOrdinary(NodeState& state, char c);
     Outcome ReadQuote(NodeState& state);
@@ -108,10 +120,19 @@ private:
     int mUtf8Due = 0;
     unsigned char mUtf8Low = 0x80, mUtf8High = 0xBF;
     // The first place read on that is not sound XML (bytes that are not text, a "<" in a
-    // quoted value); reported once with the opening's report.
-    const char* mSuspect = nullptr;
+    // quoted value, an unknown entity); reported once with the opening's report.
+    std::string mSuspect;
     int mSuspectLine = 0, mSuspectColumn = 0;
     bool mReported = false;
+    // Where the node being read and its current attribute's name begin.
+    int mNodeLine = 0, mNodeColumn = 0;
+    int mAttrLine = 0, mAttrColumn = 0;
+    // An entity being read: its text from the "&" and its place.
+    std::string mEntity;
+    int mEntityLine = 0, mEntityColumn = 0;
+    // The root element has begun; the file has been read to its end as far as it is read.
+    bool mRootSeen = false;
+    bool mEnded = false;
 
     char mBuffer[kBlockSize];
     int mReadPos = 0;
@@ -127,8 +148,8 @@ private:
     bool mReturnInstructions = false;
 };
 
-// Replaces the named entities amp, apos, cr, gt, lt, nbsp and quot by their character;
-// every other "&" stays as it is.
+// Replaces the named entities amp, apos, cr, gt, lt, nbsp and quot by their character (the
+// XML reader decodes the same); every other "&" stays as it is.
 nstd::string DecodeXmlEntities(const nstd::string& text);
 
 } // namespace Fendle

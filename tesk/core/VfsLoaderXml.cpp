@@ -20,14 +20,6 @@ enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
 
 using Element = XmlTree::Element;
 
-// The parser's error text without its closing full stop, for a report that goes on.
-std::string Unstopped(std::string_view text)
-{
-    if (!text.empty() && text.back() == '.')
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 struct Cursor {
     int kind = kRoot;
     const Element* element = nullptr;
@@ -99,32 +91,16 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
 }
 
 // One report for the file, at its first fault: a place that was read on (whatever it
-// swallowed is lost) and, when reading then stopped, the error too. The author is told
+// swallowed is lost) and, when reading then stopped, that fault too. The author is told
 // whichever reader opened the file; the reader only learns that it did not read.
 void LoaderXml::ReportFaults(const tesk::vfs::Path& path) const
 {
-    const XmlTree& document = mImpl->document;
-    std::string text;
-    if (document.MalformedRow()) {
-        text = tesk::ContentErrorAt(path.c_str(), document.MalformedRow(), document.MalformedColumn(),
-                                    document.MalformedText());
-        if (document.HasError()) {
-            text += "; then";
-            if (document.StopRow() != document.MalformedRow() || document.StopColumn() != document.MalformedColumn())
-                text += " line " + std::to_string(document.StopRow()) + ", column " +
-                        std::to_string(document.StopColumn()) + ":";
-            text += " " + Unstopped(document.ErrorText()) + "; the file is not read";
-        }
-    } else if (document.HasError()) {
-        text = tesk::ContentErrorAt(path.c_str(), document.StopRow(), document.StopColumn(),
-                                    Unstopped(document.ErrorText()) + "; the file is not read");
-    } else {
-        return;
-    }
-    tesk::ReportContentError(text.c_str());
+    const std::string text = mImpl->document.Report(path.c_str());
+    if (!text.empty())
+        tesk::ReportContentError(text.c_str());
 }
 
-bool LoaderXml::HasError() const { return !mImpl || mImpl->document.HasError(); }
+bool LoaderXml::HasError() const { return !mImpl || mImpl->document.Refused(); }
 
 int LoaderXml::ErrorRow() const { return mImpl ? mImpl->document.ErrorRow() : 0; }
 

@@ -16,10 +16,11 @@ public:
     // Parses the whole stream; the folder of path becomes the archive's folder.
     void Open(std::istream& stream, const tesk::vfs::Path& path);
 
-    // A file that does not read, or reads on past places that are not sound XML (a stray
-    // "<", bytes that are not text), is reported once as it is opened, as a content error
-    // (tesk::ReportContentError) naming the file's path, the line and the column of its
-    // first fault. Callers learn of a parse error here and report it no second time.
+    // A file that does not read (a parse error, or no element at all), or reads on past
+    // places that are not sound XML (a stray "<", bytes that are not text), is reported once
+    // as it is opened, as a content error (tesk::ReportContentError) naming the file's path,
+    // the line and the column of its first fault. Callers learn of it here (true: the file
+    // gives them nothing) and report it no second time.
     bool HasError() const;
     // 1-based position of a parse error.
     int ErrorRow() const;

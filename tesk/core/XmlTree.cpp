@@ -2,6 +2,7 @@
 #include "tesk/core/XmlTree.h"
 
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/XmlFaults.h"
 #include "tesk/core/utf8.h"
 
 #include <algorithm>
@@ -29,13 +30,6 @@ const char* const kReadingEndTag = "Error reading end tag.";
 const char* const kDocumentEmpty = "Error document empty.";
 const char* const kTooDeep = "Elements nested too deeply";
 const char* const kTooWide = "Too many attributes on one element";
-
-// Places that are read on but are not sound XML.
-const char* const kStrayMarkup = "a '<' that opens no element; the markup up to the next '>' is skipped";
-const char* const kNotUtf8 = "bytes that are not UTF-8 text";
-const char* const kNulByte = "a NUL byte, which is no text; the document ends there";
-const char* const kTextAfterDocument = "text after the last element; the rest of the file is not read";
-const char* const kAngleInValue = "a '<' inside a quoted value (is a closing quote missing?)";
 
 // The text's classes are ASCII's whatever the process locale; every byte from 127 up
 // counts as a letter.
@@ -141,11 +135,15 @@ const char* FirstNotUtf8(const char* p, const char* end)
     return nullptr;
 }
 
+// An entity's text at p ('&') as far as the shared entity rules look.
+std::string_view EntityText(const char* p) { return {p, strnlen(p, 40)}; }
+
 // One entity at p ('&'): where it ends (null for a malformed numeric one) and its bytes. An
-// unknown name gives no bytes and ends right after the '&'.
-const char* ReadEntity(const char* p, char* out, int& length)
+// unknown name or a bare '&' (unknown set) is read as written: the '&' and on after it.
+const char* ReadEntity(const char* p, char* out, int& length, bool& unknown)
 {
     length = 0;
+    unknown = false;
     if (p[1] == '#' && p[2]) {
         const bool hex = p[2] == 'x';
         if (hex && !p[3])
@@ -172,18 +170,15 @@ const char* ReadEntity(const char* p, char* out, int& length)
         length = EncodeUtf8(code, out);
         return semicolon + 1;
     }
-    static const struct {
-        const char* text;
-        size_t size;
-        char value;
-    } kNamed[] = {{"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
-    for (const auto& named : kNamed) {
-        if (std::strncmp(named.text, p, named.size) == 0) {
-            out[0] = named.value;
-            length = 1;
-            return p + named.size;
-        }
+    char named = 0;
+    if (const size_t size = tesk::xml::NamedEntity(EntityText(p), named)) {
+        out[0] = named;
+        length = 1;
+        return p + size;
     }
+    out[0] = '&';
+    length = 1;
+    unknown = true;
     return p + 1;
 }
 
@@ -193,6 +188,7 @@ struct TextScan {
     bool plain = true;      // reads as its own bytes up to `end`
     bool blank = true;      // gives only white space (or nothing)
     const char* end = nullptr;  // past the last byte given
+    const char* unknownEntity = nullptr;  // the first '&' that begins no entity
 };
 
 // Reads a text from p up to the first `stop` byte outside an entity or a multi-byte
@@ -220,9 +216,13 @@ const char* ReadText(const char* p, char stop, bool condense, TextScan& scan, st
         if (*p == '&') {
             char bytes[4];
             int length = 0;
-            p = ReadEntity(p, bytes, length);
+            bool unknown = false;
+            const char* entity = p;
+            p = ReadEntity(p, bytes, length, unknown);
             if (!p)
                 return nullptr;
+            if (unknown && !scan.unknownEntity)
+                scan.unknownEntity = entity;
             scan.plain = false;
             for (int i = 0; i < length; ++i)
                 scan.blank = scan.blank && IsSpace(bytes[i]);
@@ -261,54 +261,101 @@ const char* ReadName(const char* p)
 
 class XmlTree::Parser {
 public:
-    // The text ends at end; nul is the NUL byte that ended it early, or null.
-    Parser(XmlTree& tree, const char* text, const char* end, const char* nul)
-        : mTree(tree), mText(text), mEnd(end), mNul(nul)
+    // The text ends at end; nul is the NUL byte that ended it early, or null; utf16 when the
+    // bytes read as UTF-16 text.
+    Parser(XmlTree& tree, const char* text, const char* end, const char* nul, bool utf16)
+        : mTree(tree), mText(text), mEnd(end), mNul(nul), mUtf16(utf16)
     {
     }
 
-    // Parses, then keeps the first place that was read on, up to the error's place.
+    // Parses, then keeps what the author is told: the fault that stops the reading and the
+    // first place read on before it.
     void Run()
     {
         Document();
+        if (mUtf16)
+            Stop(mText, tesk::xml::kUtf16);
+        else if (mTree.mErrorText)
+            Stop(mErrorAt, mErrorWords.empty() ? Unstopped(mTree.mErrorText) : mErrorWords);
+        else if (!mTree.Root())
+            Stop(mEnd, tesk::xml::kNoElement);
         if (mNul)
-            Malformed(mNul, kNulByte);
-        if (const char* bad = FirstNotUtf8(mText, mErrorAt ? mErrorAt : mEnd))
-            Malformed(bad, kNotUtf8);
-        if (mMalformedAt && (!mErrorAt || mMalformedAt <= mErrorAt)) {
+            Malformed(mNul, tesk::xml::kNulByte);
+        if (const char* bad = FirstNotUtf8(mText, mStopAt ? mStopAt : mEnd))
+            Malformed(bad, tesk::xml::kNotUtf8);
+        if (mMalformedAt && !mUtf16 && (!mStopAt || mMalformedAt <= mStopAt)) {
             Place(mMalformedAt, mTree.mMalformedRow, mTree.mMalformedColumn);
             mTree.mMalformedText = mMalformedWhat;
+        }
+        if (mStopAt) {
+            Place(mStopAt, mTree.mStopTextRow, mTree.mStopTextColumn);
+            mTree.mStopText = tesk::xml::Stopped(mStopWords);
         }
     }
 
 private:
+    // The parser's error text without its closing full stop.
+    static std::string Unstopped(std::string_view text)
+    {
+        if (!text.empty() && text.back() == '.')
+            text.remove_suffix(1);
+        return std::string(text);
+    }
+
+    // The first fault that ends the reading (an unclosed comment before the parse error it
+    // leads to).
+    void Stop(const char* at, std::string what)
+    {
+        if (!mStopAt || at < mStopAt) {
+            mStopAt = at;
+            mStopWords = std::move(what);
+        }
+    }
+
     void Document()
     {
         const char* p = SkipSpace(mText);
-        if (!p)
+        if (!p || !*p) {
+            mErrorWords = tesk::xml::kNoElement;
             return Fail(kDocumentEmpty, nullptr);
+        }
         const char* first = p;
         bool anyNode = false;
+        bool root = false;
         while (p && *p == '<') {
             anyNode = true;
+            const bool element = Identify(p) == kElement;
+            if (element && root)
+                Malformed(p, tesk::xml::SecondRoot({p + 1, size_t(ReadName(p + 1) - (p + 1))}));
+            root = root || element;
             p = Node(p, 0);
             if (mTree.mErrorText)
                 return;
             p = SkipSpace(p);
         }
-        if (!anyNode)
+        if (!anyNode) {
+            mErrorWords = tesk::xml::kTextBeforeRoot;
             return Fail(kDocumentEmpty, nullptr, first);
-        if (p && *p)
-            Malformed(p, kTextAfterDocument);
+        }
+        if (p && *p && root)
+            Malformed(p, tesk::xml::kTextAfterRoot);
+        else if (p && *p)
+            Stop(p, tesk::xml::kTextBeforeRoot);
     }
 
     // Keeps the earliest place that is read on.
-    void Malformed(const char* at, const char* what)
+    void Malformed(const char* at, std::string what)
     {
         if (!mMalformedAt || at < mMalformedAt) {
             mMalformedAt = at;
-            mMalformedWhat = what;
+            mMalformedWhat = std::move(what);
         }
+    }
+
+    void UnknownEntity(const TextScan& scan)
+    {
+        if (scan.unknownEntity)
+            Malformed(scan.unknownEntity, tesk::xml::UnknownEntity(EntityText(scan.unknownEntity)));
     }
 
     enum Kind { kDeclaration, kComment, kCData, kUnknown, kElement };
@@ -333,11 +380,13 @@ private:
         case kDeclaration: return Declaration(p + 5);
         case kComment: {
             const char* end = std::strstr(p + 4, "-->");
+            if (!end)
+                Stop(p, tesk::xml::kUnclosedComment);
             return end ? end + 3 : p + std::strlen(p);
         }
         case kUnknown: {
             if (p[1] != '!' && p[1] != '?')
-                Malformed(p, kStrayMarkup);
+                Malformed(p, tesk::xml::kStrayMarkup);
             const char* end = std::strchr(p + 1, '>');
             return end ? end + 1 : p + std::strlen(p);
         }
@@ -418,7 +467,9 @@ private:
             const char* end = ReadText(p, quote, false, scan, nullptr);
             attribute.value = {p, uint32_t((end ? end : p) - p), scan.plain ? Text::kRaw : Text::kEntities};
             if (const void* angle = std::memchr(p, '<', attribute.value.size))
-                Malformed(static_cast<const char*>(angle), kAngleInValue);
+                Malformed(static_cast<const char*>(angle), tesk::xml::kAngleInValue);
+            if (report)
+                UnknownEntity(scan);
             return end && end[1] ? end + 1 : nullptr;
         }
         // A value without quotes runs to white space or the tag's end.
@@ -479,7 +530,9 @@ private:
             const char* start = p;
             Attribute attribute{};
             p = ReadAttribute(p, attribute, true);
-            if (!p || !*p || Duplicate(element, attribute)) {
+            if (p && *p && Duplicate(element, attribute))
+                mErrorWords = tesk::xml::DuplicateAttribute({attribute.name, attribute.nameSize});
+            if (!p || !*p || !mErrorWords.empty()) {
                 Fail(kParsingElement, start);
                 return nullptr;
             }
@@ -532,6 +585,7 @@ private:
                 TextScan scan;
                 const char* start = p;
                 p = ReadText(p, '<', true, scan, nullptr);
+                UnknownEntity(scan);
                 if (!scan.blank)
                     SetText(current, scan.plain ? Text{start, uint32_t(scan.end - start), Text::kRaw}
                                                 : Text{start, uint32_t((p ? p : start) - start), Text::kCondensed});
@@ -634,9 +688,14 @@ private:
     const char* mText;
     const char* mEnd;
     const char* mNul;
+    const bool mUtf16;
     const char* mErrorAt = nullptr;
+    // The error in the author's words, when they are not the parser's error text.
+    std::string mErrorWords;
+    const char* mStopAt = nullptr;
+    std::string mStopWords;
     const char* mMalformedAt = nullptr;
-    const char* mMalformedWhat = nullptr;
+    std::string mMalformedWhat;
     // The open elements, the last child linked into each and whether each has a child node
     // yet; the bottom entries stand for the document.
     std::vector<uint32_t> mOpen;
@@ -698,9 +757,12 @@ void XmlTree::ParseBuffer(size_t size)
     mErrorRow = mErrorColumn = 0;
     mStopRow = mStopColumn = 0;
     mMalformedRow = mMalformedColumn = 0;
-    mMalformedText = nullptr;
+    mMalformedText.clear();
+    mStopText.clear();
+    mStopTextRow = mStopTextColumn = 0;
     // The document ends at its first NUL byte, and padding follows that end.
     char* text = mBuffer.get();
+    const bool utf16 = tesk::xml::LooksLikeUtf16(text, size);
     const char* nul = static_cast<const char*>(std::memchr(text, 0, size));
     if (nul)
         size = size_t(nul - text);
@@ -708,7 +770,20 @@ void XmlTree::ParseBuffer(size_t size)
     // About one element per 64 bytes of a content file.
     mElements.reserve(size / 64 + 1);
     mAttributes.reserve(size / 32 + 1);
-    Parser(*this, text, text + size, nul).Run();
+    Parser(*this, text, text + size, nul, utf16).Run();
+}
+
+std::string XmlTree::Report(std::string_view file) const
+{
+    const tesk::xml::Place malformed{mMalformedRow, mMalformedColumn};
+    const tesk::xml::Place stop{mStopTextRow, mStopTextColumn};
+    if (mMalformedRow && !mStopText.empty())
+        return tesk::xml::Report(file, malformed, mMalformedText, stop, mStopText);
+    if (mMalformedRow)
+        return tesk::xml::Report(file, malformed, mMalformedText);
+    if (!mStopText.empty())
+        return tesk::xml::Report(file, stop, mStopText);
+    return {};
 }
 
 size_t XmlTree::Footprint() const

@@ -79,14 +79,23 @@ public:
 
     // The first place that is read on but is not sound XML (1-based; 0 when there is none):
     // a "<" that opens no element, comment, declaration or instruction ("< <Image/>"; what
-    // follows it up to the next ">" is skipped, as the reference parser does), bytes that are
-    // not UTF-8 text, a NUL byte (the document ends there) or text after the last element
-    // (it is not read). Only places up to a parse error's are kept: the first fault of the
-    // file is either this place or the error.
+    // follows it up to the next ">" is skipped, as the reference parser does), a "<" inside a
+    // quoted value, an unknown entity or a bare "&" (read as written), a second root element,
+    // bytes that are not UTF-8 text, a NUL byte (the document ends there) or text after the
+    // root element (it is not read). Only places before the fault that stops the reading are
+    // kept: the first fault of the file is either this place or that one.
     int MalformedRow() const { return mMalformedRow; }
     int MalformedColumn() const { return mMalformedColumn; }
     // What is wrong at that place; empty when nothing is.
-    const char* MalformedText() const { return mMalformedText ? mMalformedText : ""; }
+    const char* MalformedText() const { return mMalformedText.c_str(); }
+
+    // What the author is told of the file: "<file>, line <L>, column <C>: <what>" for its
+    // first fault (and the fault that stopped the reading after a place read on), in the
+    // words the pull parser uses too; empty for a sound file. A file without an element, a
+    // comment that is never closed and UTF-16 text stop the reading as a parse error does.
+    std::string Report(std::string_view file) const;
+    // Whether the file gives its reader nothing: a parse error or no element.
+    bool Refused() const { return Root() == nullptr; }
 
     // The document's first top-level element; null when there is none or on an error.
     const Element* Root() const { return HasError() ? nullptr : Get(mElements[0].firstChild); }
@@ -126,7 +135,12 @@ private:
     int mStopColumn = 0;
     int mMalformedRow = 0;
     int mMalformedColumn = 0;
-    const char* mMalformedText = nullptr;
+    std::string mMalformedText;
+    // The fault that stopped the reading, in the author's words (none for a sound file) and
+    // its place.
+    std::string mStopText;
+    int mStopTextRow = 0;
+    int mStopTextColumn = 0;
 };
 
 } // namespace VFS

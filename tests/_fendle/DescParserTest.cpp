@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "tesk/_fendle/DescParser.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Vfs.h"
 
 namespace {
+
+std::vector<std::string> gReports;
+
+void Collect(const char* text) { gReports.emplace_back(text); }
 
 using Fendle::DescParser;
 using Fendle::ListDataElement;
@@ -72,10 +77,30 @@ TEST_F(DescParserTest, CutsCommandsAtSemicolonsOutsideQuotesAndSkipsComments)
     EXPECT_EQ(parser.CommandLine(), 8);
 }
 
-TEST_F(DescParserTest, OnlyCommentsAndEmptyCommandsLoad)
+// A file without a command defines nothing: it is refused and told once, at its end.
+TEST_F(DescParserTest, AFileWithoutACommandIsRefusedAndTold)
 {
-    EXPECT_TRUE(Load("# nothing\n;\n  ;;\n# more\n"));
-    EXPECT_TRUE(parser.commands.empty());
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&Collect);
+    const struct {
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"", "desc.txt, line 1, column 1: the file holds no command; it is not loaded"},
+        {"# nothing\n;\n  ;;\n# more\n", "desc.txt, line 5, column 1: the file holds no command; it is not loaded"},
+        {"  , ;\t", "desc.txt, line 1, column 9: the file holds no command; it is not loaded"},
+    };
+    for (const auto& c : cases) {
+        RecordingParser fresh;
+        gReports.clear();
+        vfstest::WriteFile(Dirs() / "desc.txt", c.text);
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        EXPECT_FALSE(fresh.LoadDescriptor("desc.txt")) << c.text;
+        EXPECT_TRUE(fresh.commands.empty());
+        EXPECT_EQ(gReports, std::vector<std::string>{c.told}) << c.text;
+    }
+    // A definition alone is a command.
+    EXPECT_TRUE(Load("Define A (1);"));
+    tesk::SetContentErrorHook(previous);
 }
 
 TEST_F(DescParserTest, DefinitionsReplaceNamesInsideNestedListsAndLiteralsUnquote)

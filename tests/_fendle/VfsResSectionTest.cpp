@@ -35,7 +35,8 @@ protected:
         VfsTest::SetUp();
         const auto red = imagetest::MagickFiles::Get().Make("red4.png", "-size 4x4 xc:red", "PNG32:");
         vfstest::WriteFile(Dirs() / "scenes/pics/red.png", vfstest::ReadFile(red));
-        vfstest::WriteFile(Dirs() / "scenes/fonts/small.txt", "CreateLayer main;\n");
+        vfstest::WriteFile(Dirs() / "scenes/fonts/small.txt",
+                           "Define Chars ('a');\nCreateLayer main;\nLayerSetCharWidths main Chars (5);\n");
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         owner.images["OWNED"] = new Fendle::Image;
     }

@@ -1,13 +1,17 @@
 // Tests of the framework's XML pull parser on a table of documents.
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/core/VfsLoaderXml.h"
 
 #include "core/AssertHook.h"
 #include "core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -76,7 +80,7 @@ TEST_F(XMLParserTest, TableOfDocuments)
         // Elements, attributes and sections.
         {"<a x = \"1 2\" y=3/>", "<a x=1 2 y=3>\n</a>\nEND"},
         {"<a><b k='v'><c/></b></a>", "<a>\n<b in a k='v'>\n<c in a/b>\n</c>\n</b>\n</a>\nEND"},
-        {"<a x=\"1\" y=\"2\" x=\"3\" />", "<a x=3 y=2>\n</a>\nEND"},
+        {"<a x=\"1\" y=\"2\" x=\"3\" />", "ERR Duplicate Attribute @1"},
         {"<a href=\"x/\">t</a>", "<a href=x/>\n't'\n</a>\nEND"},
         {"<a flag other=\"1\"></a>", "<a flag= other=1>\n</a>\nEND"},
         // Text: blanks collapse, quotes keep everything literally.
@@ -85,6 +89,7 @@ TEST_F(XMLParserTest, TableOfDocuments)
         // Entities: only the named ones decode.
         {"<t>&lt;&#65;&bogus;</t>", "<t>\n'<&#65;&bogus;'\n</t>\nEND"},
         {"<t v=\"&quot;q&quot; &amp;&cr;\"/>", "<t v=\"q\" &\n>\n</t>\nEND"},
+        {"<t>a & b &foo; &amp &nbsp;</t>", "<t>\n'a & b &foo; &amp  '\n</t>\nEND"},
         // Instructions and comments are skipped; lines inside them count.
         {"<?xml version=\"1.0\"?>\n<r/>\n\n", "<r>\n</r>\nEND"},
         {"<a>\r\n  <b/>\r\n</c>", "<a>\n<b in a>\n</b>\nERR End 'c' Doesn't Match Start 'a' @3"},
@@ -166,8 +171,9 @@ TEST_F(XMLParserTest, OpeningChecksTheFileAndItsSignature)
 
     // A UTF-16 file is refused with a reason, never through an assertion.
     CapturedBoxes boxes(tesk::kIdAbort);
-    EXPECT_EQ(Parse("\xFF\xFE<\0a\0/\0>\0"s).substr(0, 29), "OPEN UTF-16LE not supported: ");
-    EXPECT_EQ(Parse("\xFE\xFF\0<\0a\0/\0>"s).substr(0, 29), "OPEN UTF-16BE not supported: ");
+    EXPECT_EQ(Parse("\xFF\xFE<\0a\0/\0>\0"s), "OPEN UTF-16LE not supported");
+    EXPECT_EQ(Parse("\xFE\xFF\0<\0a\0/\0>"s), "OPEN UTF-16BE not supported");
+    EXPECT_EQ(Parse("<\0a\0/\0>\0"s), "OPEN UTF-16LE not supported");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -187,6 +193,119 @@ TEST_F(XMLParserTest, DeepNestingIsRefused)
         fine += "</a>";
     const std::string read = Parse(fine);
     EXPECT_EQ(read.substr(read.size() - 3), "END");
+}
+
+std::vector<std::string> gReports;
+
+void Collect(const char* text) { gReports.emplace_back(text); }
+
+// The reports of one file read whole by the pull parser, and by the XML reader.
+struct Told {
+    std::vector<std::string> pull, tree;
+};
+
+// Each malformed shape is told once by each parser, in the same words at the same place,
+// and each parser reads past it or stops on it alike.
+TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
+{
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&Collect);
+    struct Case {
+        std::string document;
+        const char* told;  // after "<file>, "
+        bool readsRoot;    // the root element is read all the same
+    };
+    const std::string stops = "; reading stops there";
+    const Case cases[] = {
+        {"<r>\n  <a x=\"1\" y=\"2\" x=\"3\"/>\n</r>", "line 2, column 18: the attribute \"x\" is given twice; reading stops there",
+         false},
+        {"<r/>\n\xC2\xBB\xC2\xBB trailing\n<s/>",
+         "line 2, column 1: text after the root element; the rest of the file is not read", true},
+        {"<r></r>\n  <s a=\"1\"/>",
+         "line 2, column 3: a second root element \"s\" (a file holds one; what follows is read as it stands)", true},
+        {"<r>\n  <a v=\"x &foo; y\"/>\n</r>", "line 2, column 11: an unknown entity \"&foo;\"; it is read as written",
+         true},
+        {"<r>\n \xC2\xBB fish & chips</r>",
+         "line 2, column 9: a '&' that begins no entity (\"&amp;\" writes one); it is read as written", true},
+        {"<r a=\"x < y\"/>", "line 1, column 9: a '<' inside a quoted value (is a closing quote missing?)", true},
+        {"<r>\n  <!-- open\n  <a/>\n</r>\n", "line 2, column 3: a comment that is never closed; reading stops there",
+         false},
+        {"<!-- open\n<r/>", "line 1, column 1: a comment that is never closed; reading stops there", false},
+        {"hello <r/>", "line 1, column 1: text before the root element; reading stops there", false},
+        {"", "line 1, column 1: the file holds no element; reading stops there", false},
+        {"  \n ", "line 2, column 2: the file holds no element; reading stops there", false},
+        {" \n\t\n  \n", "line 4, column 1: the file holds no element; reading stops there", false},
+        {"<?xml version=\"1.0\"?>\n", "line 2, column 1: the file holds no element; reading stops there", false},
+        {"<!-- only a comment -->\n<!-- and one more -->",
+         "line 2, column 22: the file holds no element; reading stops there", false},
+        {"\xFF\xFE<\0r\0/\0>\0"s, "line 1, column 1: the file is UTF-16 text, not UTF-8; reading stops there", false},
+        {"<\0r\0/\0>\0"s, "line 1, column 1: the file is UTF-16 text, not UTF-8; reading stops there", false},
+        {"\0<\0r\0/\0>"s, "line 1, column 1: the file is UTF-16 text, not UTF-8; reading stops there", false},
+        // The first place read past leads, the fault that stops the reading follows.
+        {"<r a=\"&x;\">\n<b c=\"1\" c=\"2\"/></r>",
+         "line 1, column 7: an unknown entity \"&x;\"; it is read as written; then line 2, column 10: the attribute "
+         "\"c\" is given twice; reading stops there",
+         false},
+        {"<r></r>", "", true},
+        {"<r>&amp;&lt;&gt;&quot;&apos;&cr;&nbsp;&#65;</r>", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const tesk::vfs::Path file = Write("doc.xml", c.document);
+        const std::string expected = c.told[0] ? std::string(file.c_str()) + ", " + c.told : "";
+        gReports.clear();
+        bool pullRoot = false;
+        {
+            Fendle::XMLParser parser;
+            Fendle::XMLElement e;
+            if (parser.OpenFile(file)) {
+                while (parser.NextElement(e))
+                    pullRoot = pullRoot || (e.GetType() == Fendle::XMLElement::kStartTag && e.GetValue() == "r");
+            }
+        }
+        const std::vector<std::string> pull = gReports;
+        gReports.clear();
+        std::istringstream stream(c.document);
+        VFS::LoaderXml tree(stream, file);
+        const bool treeRoot = tree.enterSection("r");
+        EXPECT_EQ(pull, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+        EXPECT_EQ(gReports, pull);
+        EXPECT_EQ(!tree.HasError() && treeRoot, c.readsRoot);
+        // The pull parser hands over what it read before it stopped.
+        if (c.readsRoot)
+            EXPECT_TRUE(pullRoot);
+    }
+    tesk::SetContentErrorHook(previous);
+}
+
+// Named entities decode alike in both parsers; an unknown one and a bare "&" stay as written.
+TEST_F(XMLParserTest, BothParsersDecodeEntitiesAlike)
+{
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&Collect);
+    const std::string document = "<r v=\"&amp;&lt;&gt;&quot;&apos;&cr;&nbsp;|&foo; & &amp\">&amp;&cr;&foo; &</r>";
+    const tesk::vfs::Path file = Write("doc.xml", document);
+    Fendle::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(file));
+    Fendle::XMLElement e;
+    std::string pullValue, pullText;
+    while (parser.NextElement(e)) {
+        if (e.GetType() == Fendle::XMLElement::kStartTag)
+            pullValue = e.GetAttribute("v").str();
+        else if (e.GetType() == Fendle::XMLElement::kText)
+            pullText = e.GetValue().str();
+    }
+    std::istringstream stream(document);
+    VFS::LoaderXml tree(stream, file);
+    ASSERT_TRUE(tree.enterSection("r"));
+    char buffer[64] = {};
+    ASSERT_TRUE(tree.enterAttrib("v"));
+    const std::string treeValue(buffer, size_t(tree.values().ioChars(buffer, int(sizeof(buffer)))));
+    tree.enterTag();
+    const std::string treeText(buffer, size_t(tree.values().ioChars(buffer, int(sizeof(buffer)))));
+    EXPECT_EQ(pullValue, "&<>\"'\n |&foo; & &amp");
+    EXPECT_EQ(treeValue, pullValue);
+    EXPECT_EQ(pullText, "&\n&foo; &");
+    EXPECT_EQ(treeText, pullText);
+    tesk::SetContentErrorHook(previous);
 }
 
 } // namespace
