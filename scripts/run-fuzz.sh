@@ -17,8 +17,8 @@ FUZZ_DIR="$SANITIZE_DIR/fuzz"
 # Seed files per target: globs relative to the repository (at most 20 files each).
 declare -A SEEDS=(
   [fuzz_pak_directory]="@zip"
-  [fuzz_xml_parser]="content/*/*.xml content/*/*/*.xml"
-  [fuzz_loader_xml]="content/*/*.xml content/*/*/*.xml"
+  [fuzz_xml_parser]="fuzz/seeds/*.shapes.xml content/*/*.xml content/*/*/*.xml"
+  [fuzz_loader_xml]="fuzz/seeds/*.shapes.xml content/*/*.xml content/*/*/*.xml"
   [fuzz_properties]="content/*/properties/*.xml"
   [fuzz_string_table]="content/*/strings/*.xml content/*/*/strings/*.xml"
   [fuzz_profile]="fuzz/seeds/Profile.xml"

@@ -30,6 +30,34 @@ bool IsEntityNameChar(int c)
            c == '-' || c == '.' || c == ':';
 }
 
+// A character reference at text ("&#65;", "&#x42;"), as the XML reader decodes it: the bytes
+// it takes and its UTF-8 form; 0 when it is not one (it is then read as written).
+size_t CharacterReference(std::string_view text, char* out, int& length)
+{
+    const bool hex = text.size() > 2 && text[2] == 'x';
+    const size_t first = hex ? 3 : 2;
+    const size_t semicolon = text.find(';', first);
+    // Eight digits reach past every character.
+    if (semicolon == std::string_view::npos || semicolon == first || semicolon - first > 8)
+        return 0;
+    uint32_t code = 0;
+    for (size_t i = first; i < semicolon; ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            digit = (c | 0x20) - 'a' + 10;
+        else
+            return 0;
+        code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+    }
+    if (code == 0 || code > 0x10FFFF)
+        return 0;
+    length = tesk::Utf8EncodeChar(code, out);
+    return length > 0 ? semicolon + 1 : 0;
+}
+
 } // namespace
 
 nstd::string DecodeXmlEntities(const nstd::string& text)
@@ -41,11 +69,16 @@ nstd::string DecodeXmlEntities(const nstd::string& text)
     const char* s = text.data();
     const int length = static_cast<int>(text.size());
     for (int i = 0; i < length; ++i) {
-        char character = 0;
-        const size_t size =
-            s[i] == '&' ? tesk::xml::NamedEntity(std::string_view(s + i, size_t(length - i)), character) : 0;
+        const std::string_view rest(s + i, size_t(length - i));
+        char bytes[4] = {};
+        int count = 1;
+        size_t size = 0;
+        if (s[i] == '&')
+            size = tesk::xml::IsCharacterReference(rest) ? CharacterReference(rest, bytes, count)
+                                                          : tesk::xml::NamedEntity(rest, bytes[0]);
         if (size) {
-            result.PushBack(character);
+            for (int k = 0; k < count; ++k)
+                result.PushBack(bytes[k]);
             i += static_cast<int>(size) - 1;
         } else {
             result.PushBack(s[i]);

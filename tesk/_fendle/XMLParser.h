@@ -148,8 +148,9 @@ private:
     bool mReturnInstructions = false;
 };
 
-// Replaces the named entities amp, apos, cr, gt, lt, nbsp and quot by their character (the
-// XML reader decodes the same); every other "&" stays as it is.
+// Replaces the named entities amp, apos, cr, gt, lt, nbsp and quot and the character
+// references ("&#65;", "&#x42;") by their character, as the XML reader decodes them; every
+// other "&" stays as it is.
 nstd::string DecodeXmlEntities(const nstd::string& text);
 
 } // namespace Fendle

@@ -86,8 +86,8 @@ TEST_F(XMLParserTest, TableOfDocuments)
         // Text: blanks collapse, quotes keep everything literally.
         {"<b>  one   two  </b>", "<b>\n'one two'\n</b>\nEND"},
         {"<b>say \"a  <c>\" now</b>", "<b>\n'say \"a  <c>\" now'\n</b>\nEND"},
-        // Entities: only the named ones decode.
-        {"<t>&lt;&#65;&bogus;</t>", "<t>\n'<&#65;&bogus;'\n</t>\nEND"},
+        // Entities: named ones and character references decode, others stay as written.
+        {"<t>&lt;&#65;&#x20AC;&bogus;&#6x;</t>", "<t>\n'<A\xE2\x82\xAC&bogus;&#6x;'\n</t>\nEND"},
         {"<t v=\"&quot;q&quot; &amp;&cr;\"/>", "<t v=\"q\" &\n>\n</t>\nEND"},
         {"<t>a & b &foo; &amp &nbsp;</t>", "<t>\n'a & b &foo; &amp  '\n</t>\nEND"},
         // Instructions and comments are skipped; lines inside them count.
@@ -281,7 +281,8 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
 TEST_F(XMLParserTest, BothParsersDecodeEntitiesAlike)
 {
     const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&Collect);
-    const std::string document = "<r v=\"&amp;&lt;&gt;&quot;&apos;&cr;&nbsp;|&foo; & &amp\">&amp;&cr;&foo; &</r>";
+    const std::string document =
+        "<r v=\"&amp;&lt;&gt;&quot;&apos;&cr;&nbsp;|&#65;&#x42;&#x20AC;|&foo; & &amp\">&amp;&cr;&foo; &</r>";
     const tesk::vfs::Path file = Write("doc.xml", document);
     Fendle::XMLParser parser;
     ASSERT_TRUE(parser.OpenFile(file));
@@ -301,7 +302,7 @@ TEST_F(XMLParserTest, BothParsersDecodeEntitiesAlike)
     const std::string treeValue(buffer, size_t(tree.values().ioChars(buffer, int(sizeof(buffer)))));
     tree.enterTag();
     const std::string treeText(buffer, size_t(tree.values().ioChars(buffer, int(sizeof(buffer)))));
-    EXPECT_EQ(pullValue, "&<>\"'\n |&foo; & &amp");
+    EXPECT_EQ(pullValue, "&<>\"'\n |AB\xE2\x82\xAC|&foo; & &amp");
     EXPECT_EQ(treeValue, pullValue);
     EXPECT_EQ(pullText, "&\n&foo; &");
     EXPECT_EQ(treeText, pullText);

@@ -263,6 +263,10 @@ TEST_F(MalformedContentTest, TheFontDescriptorTellsEachShapeOnceWithTheFileLineA
         {"an unclosed quote", std::string(original).erase(quote + 2, 1), 0},
         {"a file cut in half", original.substr(0, original.size() / 2), 0},
         {"a NUL byte", std::string(original).insert(command, 1, '\0'), LineOf(original, command)},
+        // Files that define no font are refused, told at their end.
+        {"an empty file", "", 1},
+        {"only a comment", "# the font is drawn later\n", 2},
+        {"no layer", "Define Chars ('a');\nSetDefaultPointSize 16;", 2},
     };
     for (const FontShape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -277,6 +281,27 @@ TEST_F(MalformedContentTest, TheFontDescriptorTellsEachShapeOnceWithTheFileLineA
     Fendle::FontData data;
     EXPECT_TRUE(data.Load(tesk::vfs::Path("fonts/sans16.txt"), true));
     EXPECT_TRUE(gReports.empty()) << gReports[0];
+}
+
+// The resource manager refuses a font that defines nothing: its load fails, marked as told,
+// and the descriptor's report is the only one.
+TEST_F(MalformedContentTest, TheResourceManagerRefusesAFontThatDefinesNothingAndTellsItOnce)
+{
+    for (const char* text : {"", "# nothing yet\n", "Define Chars ('a');"}) {
+        SCOPED_TRACE(text);
+        ASSERT_NO_FATAL_FAILURE(Write("fonts/empty.txt", text));
+        ASSERT_NO_FATAL_FAILURE(Write("m.xml", "<ResourceManifest><Resources id=\"G\"><Font id=\"FONT_EMPTY\" "
+                                               "path=\"fonts/empty.txt\"/></Resources></ResourceManifest>"));
+        gReports.clear();
+        Fendle::ResourceManager manager;
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse)) << parse.error.str();
+        Fendle::ResourceManager::LoadContext load;
+        EXPECT_FALSE(manager.LoadGroup("G", load));
+        EXPECT_TRUE(load.failed && load.told) << load.error.str();
+        EXPECT_EQ(manager.GetFontIfLoaded("FONT_EMPTY"), nullptr);
+        ExpectOneReport("fonts/empty.txt", 0);
+    }
 }
 
 } // namespace
