@@ -287,7 +287,16 @@ TEST_F(MalformedContentTest, TheFontDescriptorTellsEachShapeOnceWithTheFileLineA
 // and the descriptor's report is the only one.
 TEST_F(MalformedContentTest, TheResourceManagerRefusesAFontThatDefinesNothingAndTellsItOnce)
 {
-    for (const char* text : {"", "# nothing yet\n", "Define Chars ('a');"}) {
+    const struct {
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"", "the file holds no command"},
+        {"# nothing yet\n", "the file holds no command"},
+        {"Define Chars ('a');", "no layer is made"},
+        {"Define Chars ('a');\nCreateLayer main;\nLayerSetHeight main 12;", "no layer holds a glyph"},
+    };
+    for (const auto& [text, told] : cases) {
         SCOPED_TRACE(text);
         ASSERT_NO_FATAL_FAILURE(Write("fonts/empty.txt", text));
         ASSERT_NO_FATAL_FAILURE(Write("m.xml", "<ResourceManifest><Resources id=\"G\"><Font id=\"FONT_EMPTY\" "
@@ -301,6 +310,9 @@ TEST_F(MalformedContentTest, TheResourceManagerRefusesAFontThatDefinesNothingAnd
         EXPECT_TRUE(load.failed && load.told) << load.error.str();
         EXPECT_EQ(manager.GetFontIfLoaded("FONT_EMPTY"), nullptr);
         ExpectOneReport("fonts/empty.txt", 0);
+        if (!gReports.empty()) {
+            EXPECT_NE(gReports[0].find(told), std::string::npos) << gReports[0];
+        }
     }
 }
 
