@@ -594,8 +594,6 @@ XMLParser::Outcome XMLParser::FinishStartTag(XMLElement& element, NodeState& sta
     }
     element.mType = XMLElement::kStartTag;
     element.mValue = DecodeXmlEntities(mToken);
-    if (mSection.empty() && mRootSeen)
-        NoteSuspect(tesk::xml::SecondRoot(element.mValue.str()), mNodeLine, mNodeColumn);
     mRootSeen = true;
     if (!mSection.empty())
         mSection.PushBack('/');

@@ -25,8 +25,8 @@ public:
     // words the XML reader uses: an error that stops the parse as it is met (a file without
     // any element, a duplicated attribute, text before the root element, a comment that is
     // never closed, UTF-16 text included), and places that are read on (bytes that are not
-    // text, an unknown entity or a bare "&", a second root element, text after the root
-    // element, which ends the file cleanly) when the parse ends or stops or the file is
+    // text, an unknown entity or a bare "&", text after the root element, which ends the file
+    // cleanly) when the parse ends or stops or the file is
     // closed. A missing file is left to the caller.
     bool OpenFile(const tesk::vfs::Path& path);
 
@@ -130,7 +130,8 @@ private:
     // An entity being read: its text from the "&" and its place.
     std::string mEntity;
     int mEntityLine = 0, mEntityColumn = 0;
-    // The root element has begun; the file has been read to its end as far as it is read.
+    // The first top-level element has begun (content files may hold several); the file has
+    // been read to its end as far as it is read.
     bool mRootSeen = false;
     bool mEnded = false;
 

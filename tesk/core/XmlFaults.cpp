@@ -35,12 +35,6 @@ std::string DuplicateAttribute(std::string_view name)
     return "the attribute " + Quoted(name.substr(0, kLongestNameShown)) + " is given twice";
 }
 
-std::string SecondRoot(std::string_view name)
-{
-    return "a second root element " + Quoted(name.substr(0, kLongestNameShown)) +
-           " (a file holds one; what follows is read as it stands)";
-}
-
 std::string UnknownEntity(std::string_view text)
 {
     size_t end = 1;

@@ -23,7 +23,6 @@ inline constexpr char kNulByte[] = "a NUL byte, which is no text; the document e
 inline constexpr char kAngleInValue[] = "a '<' inside a quoted value (is a closing quote missing?)";
 inline constexpr char kStrayMarkup[] = "a '<' that opens no element; the markup up to the next '>' is skipped";
 inline constexpr char kTextAfterRoot[] = "text after the root element; the rest of the file is not read";
-std::string SecondRoot(std::string_view name);
 // The entity at text ("&..."): an unknown name ("&foo;") or a bare "&"; both read as written.
 std::string UnknownEntity(std::string_view text);
 

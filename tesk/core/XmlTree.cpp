@@ -321,13 +321,11 @@ private:
         }
         const char* first = p;
         bool anyNode = false;
+        // Content files may hold several top-level elements.
         bool root = false;
         while (p && *p == '<') {
             anyNode = true;
-            const bool element = Identify(p) == kElement;
-            if (element && root)
-                Malformed(p, tesk::xml::SecondRoot({p + 1, size_t(ReadName(p + 1) - (p + 1))}));
-            root = root || element;
+            root = root || Identify(p) == kElement;
             p = Node(p, 0);
             if (mTree.mErrorText)
                 return;

@@ -80,8 +80,7 @@ public:
     // The first place that is read on but is not sound XML (1-based; 0 when there is none):
     // a "<" that opens no element, comment, declaration or instruction ("< <Image/>"; what
     // follows it up to the next ">" is skipped, as the reference parser does), a "<" inside a
-    // quoted value, an unknown entity or a bare "&" (read as written), a second root element,
-    // bytes that are not UTF-8 text, a NUL byte (the document ends there) or text after the
+    // quoted value, an unknown entity or a bare "&" (read as written), bytes that are not UTF-8 text, a NUL byte (the document ends there) or text after the
     // root element (it is not read). Only places before the fault that stops the reading are
     // kept: the first fault of the file is either this place or that one.
     int MalformedRow() const { return mMalformedRow; }

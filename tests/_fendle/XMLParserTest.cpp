@@ -220,8 +220,8 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
          false},
         {"<r/>\n\xC2\xBB\xC2\xBB trailing\n<s/>",
          "line 2, column 1: text after the root element; the rest of the file is not read", true},
-        {"<r></r>\n  <s a=\"1\"/>",
-         "line 2, column 3: a second root element \"s\" (a file holds one; what follows is read as it stands)", true},
+        // Content files hold several top-level elements (a location and its ambient lists).
+        {"<r></r>\n  <s a=\"1\"/>", "", true},
         {"<r>\n  <a v=\"x &foo; y\"/>\n</r>", "line 2, column 11: an unknown entity \"&foo;\"; it is read as written",
          true},
         {"<r>\n \xC2\xBB fish & chips</r>",
