@@ -214,7 +214,6 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
         const char* told;  // after "<file>, "
         bool readsRoot;    // the root element is read all the same
     };
-    const std::string stops = "; reading stops there";
     const Case cases[] = {
         {"<r>\n  <a x=\"1\" y=\"2\" x=\"3\"/>\n</r>", "line 2, column 18: the attribute \"x\" is given twice; reading stops there",
          false},
@@ -271,8 +270,9 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
         EXPECT_EQ(gReports, pull);
         EXPECT_EQ(!tree.HasError() && treeRoot, c.readsRoot);
         // The pull parser hands over what it read before it stopped.
-        if (c.readsRoot)
+        if (c.readsRoot) {
             EXPECT_TRUE(pullRoot);
+        }
     }
     tesk::SetContentErrorHook(previous);
 }
