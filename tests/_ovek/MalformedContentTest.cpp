@@ -100,6 +100,19 @@ const Shape kXmlShapes[] = {
          line = LineOf(text, empty);
          return text.insert(empty, 1, '\0');
      }},
+    // Files with no element at all, told at their end.
+    {"an empty file", [](std::string, size_t, size_t, int& line) { line = 1; return std::string(); }},
+    {"white space only", [](std::string, size_t, size_t, int& line) { line = 3; return std::string("  \n\t\n   "); }},
+    {"a declaration only",
+     [](std::string, size_t, size_t, int& line) {
+         line = 2;
+         return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+     }},
+    {"comments only",
+     [](std::string, size_t, size_t, int& line) {
+         line = 2;
+         return std::string("<!-- written later -->\n<!-- really -->");
+     }},
 };
 
 class MalformedContentTest : public vfstest::VfsTest {
@@ -206,7 +219,9 @@ const Reader kReaders[] = {
      }},
     {"string table", "base/strings/common.xml", "strings/common.xml", "<StringTable", "<String id=\"WIN_TITLE_CE\"",
      [](const tesk::vfs::Path&) {
-         LoadThroughManifest("<StringTable id=\"STR\" path=\"strings/common.xml\"/>", true);
+         // A file too small to hold a document does not open: its entry fails (told once).
+         LoadThroughManifest("<StringTable id=\"STR\" path=\"strings/common.xml\"/>",
+                             fs::file_size(gDirs / "strings/common.xml") > 4);
      }},
     {"resource manifest", "base/properties/resources.xml", "properties/resources.xml", "<Resources id=\"Init\"",
      "<StringTable id=\"STR_COMMON\"",
