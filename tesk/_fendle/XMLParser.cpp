@@ -269,7 +269,7 @@ void XMLParser::NoteSuspect(std::string what, int line, int column)
 }
 
 // Fed every character after an "&" in a text or a quoted value until one ends the entity's
-// name: the entity is then judged as the decoding reads it (numeric references are left).
+// name: the entity is then judged as the decoding reads it (a character reference is not).
 void XMLParser::WatchEntity(int c, const NodeState& state)
 {
     if (!mEntity.empty()) {

@@ -6,7 +6,10 @@
 // (TinyXML's with its default settings and UTF-8 text), errors included: text outside elements
 // ends the document, a multi-byte lead byte takes its whole sequence whatever it holds, a
 // numeric entity runs to the next ';', element texts have their white space condensed, and a
-// first error is reported with its 1-based row and column (tabs to every fourth column).
+// first error is reported with its 1-based row and column (tabs to every fourth column). Two
+// things differ on purpose: an "&" that begins no entity is read as written (that parser drops
+// it), and the entities "&cr;" (a line feed) and "&nbsp;" (a blank) decode, as they do in the
+// framework's pull parser.
 // Nesting and attribute counts are capped, and the walk keeps its own stack, so no document
 // can exhaust the call stack or take quadratic time.
 #pragma once
