@@ -28,6 +28,12 @@ bool ContentXmlReader::NextStartTag()
     return false;
 }
 
+void ContentXmlReader::TellLacking(const char* what, const char* needed) const
+{
+    if (!mParser.HasFailed())
+        ReportContentError(StrFormat("%s: the %s holds no %s", mParser.GetFileName().c_str(), what, needed));
+}
+
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);

@@ -30,6 +30,11 @@ public:
     const Fendle::XMLElement& Element() const { return mElement; }
     // The line the reading stands on, for the callers' own reports.
     int Line() const { return mParser.GetCurrentLineNum(); }
+    // After the reading, for a file that held nothing of what its reader needs (no root
+    // element, or none of the entries it is read for): tells "<file>: the <what> holds no
+    // <needed>", unless the parser has told a fault of the file (a file without any element
+    // among them), so that the file is named once.
+    void TellLacking(const char* what, const char* needed) const;
 
 private:
     Fendle::XMLParser mParser;

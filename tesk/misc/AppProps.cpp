@@ -7,6 +7,7 @@
 
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -238,9 +239,18 @@ bool LoadProps(Ovek::AnyProperties& properties, const char* fileName)
         return false;
     PropsFile file(std::move(stream), path);
     // A document the parser refused holds nothing: the file counts as missing.
-    if (file.Archive().HasError())
+    VFS::LoaderXml& archive = file.Archive();
+    if (archive.HasError())
         return false;
-    properties.Load(file.Archive());
+    // So does one without an element: the parser found nothing wrong, so it is told here.
+    const bool element = archive.enterNextSection();
+    archive.leaveSection();
+    archive.resetSection();
+    if (!element) {
+        ReportContentError((path.Text() + ": the properties file holds no element").c_str());
+        return false;
+    }
+    properties.Load(archive);
     return true;
 }
 
