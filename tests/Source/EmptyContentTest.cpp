@@ -227,4 +227,25 @@ TEST_F(EmptyContentTest, TheSampleFilesAreToldNothing)
     }
 }
 
+// A location whose description its reader told (here a file in UTF-16) is one report: the
+// structure knows it was told, so the board that plays the location tells it no second time.
+TEST_F(EmptyContentTest, ALocationWhoseDescriptionWasToldIsNotToldAgain)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ReadBytes(ContentFolder() / "world/locations/shore/Location.xml"))
+        utf16 += std::string{c, '\0'};
+    ASSERT_NO_FATAL_FAILURE(Write("locations/shore/Location.xml", utf16));
+    ASSERT_NO_FATAL_FAILURE(Write("locations/GameStructure.xml",
+                                  "<GameStructure><Normal><Location path=\"shore\"/></Normal></GameStructure>"));
+    gTold.clear();
+    GameStructure structure;
+    EXPECT_TRUE(structure.LoadGameStructure(tesk::vfs::Path("locations")));
+    EXPECT_EQ(structure.FindLocation("shore"), nullptr);
+    ASSERT_EQ(gTold.size(), 1u) << gTold[0] + " / " + gTold.back();
+    EXPECT_NE(gTold[0].find("locations\\shore\\Location.xml"), std::string::npos) << gTold[0];
+    EXPECT_TRUE(structure.DescriptionTold("shore"));
+    // A name the structure does not list is told by whoever asks for it.
+    EXPECT_FALSE(structure.DescriptionTold("cove"));
+}
+
 } // namespace
