@@ -123,7 +123,7 @@ bool ParallaxBoard::LoadFile()
     nstd::string music;
     // Every section entered, found or not, is matched by one leave.
     const bool entered = ar.enterSection("Scene");
-    if (!entered)
+    if (!entered && !ar.Told())
         ReportContentError(nstd::string(path.c_str()) + ": the cut-scene holds no Scene element");
     if (entered) {
         VFS::ReadStringAttr(ar, "scene", scene);

@@ -28,10 +28,10 @@ bool ContentXmlReader::NextStartTag()
     return false;
 }
 
-void ContentXmlReader::TellLacking(const char* what, const char* needed) const
+void ContentXmlReader::TellLacking(const char* what, const char* needed)
 {
-    if (!mParser.HasFailed())
-        ReportContentError(StrFormat("%s: the %s holds no %s", mParser.GetFileName().c_str(), what, needed));
+    // The parser tells one fault per opening: a fault it told already stands for this one.
+    mParser.ReportFault(StrFormat("the %s holds no %s", what, needed));
 }
 
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
@@ -60,7 +60,8 @@ Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)
     if (!stream)
         return scene;
     VFS::LoaderXml archive(*stream, file);
-    if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()))
+    if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()) &&
+        !archive.Told())
         ReportContentError(StrFormat("%s: the %s holds no scene", file.c_str(), what));
     return scene;
 }

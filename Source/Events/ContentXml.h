@@ -31,10 +31,11 @@ public:
     // The line the reading stands on, for the callers' own reports.
     int Line() const { return mParser.GetCurrentLineNum(); }
     // After the reading, for a file that held nothing of what its reader needs (no root
-    // element, or none of the entries it is read for): tells "<file>: the <what> holds no
-    // <needed>", unless the parser has told a fault of the file (a file without any element
-    // among them), so that the file is named once.
-    void TellLacking(const char* what, const char* needed) const;
+    // element, or none of the entries it is read for): tells "<file>, line L, column C: the
+    // <what> holds no <needed>" at the end of the file, unless the parser has told a fault of
+    // this opening (a file without any element among them, markup read past), so that the
+    // file is named once.
+    void TellLacking(const char* what, const char* needed);
 
 private:
     Fendle::XMLParser mParser;

@@ -89,7 +89,7 @@ void GameStructure::LoadBoxes()
         return;
     // Every section entered, found or not, is matched by one leave.
     const bool boxes = archive.enterSection("Boxes");
-    if (!boxes)
+    if (!boxes && !archive.Told())
         ReportContentError(StrFormat("%s: the list of boxes holds no Boxes element", path.c_str()));
     if (boxes) {
         while (archive.enterSection("Box")) {

@@ -30,7 +30,10 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
         tesk::ReportContentError((nstd::string(path.c_str()) + ": the particle system holds no element").c_str());
         return ParticleFileRead::kMalformed;
     }
-    return LoadParticleSystemDesc(loader, desc) ? ParticleFileRead::kRead : ParticleFileRead::kIncomplete;
+    if (LoadParticleSystemDesc(loader, desc))
+        return ParticleFileRead::kRead;
+    // Markup read past, which its reader told, may have taken what is missing: told once.
+    return loader.Told() ? ParticleFileRead::kMalformed : ParticleFileRead::kIncomplete;
 }
 
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {

@@ -21,6 +21,10 @@ public:
     // (tesk::ReportContentError) naming the file's path, the line and the column of its
     // first fault. Callers learn of a parse error here and report it no second time.
     bool HasError() const;
+    // Whether the file was reported as it was opened: a parse error, or a place read past
+    // (which may have swallowed an element). A caller that then misses what it needs tells
+    // nothing more.
+    bool Told() const { return HasError() || MalformedRow() != 0; }
     // 1-based position of a parse error.
     int ErrorRow() const;
     int ErrorColumn() const;

@@ -33,7 +33,7 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
     boost::intrusive_ptr<TheAmbientTrack> track(new TheAmbientTrack(tesk::FileNameOf(text, false)));
     VFS::LoaderXml archive(*stream, path);
     // One that does not parse has been told by its reader.
-    if (!track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text))) && !archive.HasError())
+    if (!track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text))) && !archive.Told())
         tesk::ReportContentError((text + ": the ambient track holds no AmbientTrack element").c_str());
     if (fetchSounds)
         track->FetchSounds();

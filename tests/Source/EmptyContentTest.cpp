@@ -1,6 +1,7 @@
 // Every reader of content, the engine's and the game's, given a real file of the sample that
-// holds nothing it could read (no bytes, white space, only the declaration, only a comment),
-// names the file once, and once only: whether the parser or the reader above it tells it.
+// holds nothing it could read (no bytes, white space, only the declaration, only a comment) or
+// whose root a stray "<" takes, names the file once, and once only: whether the parser or the
+// reader above it tells it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,17 +52,34 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The sample's file, and what each shape makes of it.
 struct Shape {
     const char* name;
-    const char* text;
+    std::function<std::string(const std::string& original)> make;
 };
 
+// Where the root element starts: the first "<" after the declaration and the comments.
+size_t RootAt(const std::string& text)
+{
+    size_t at = text.find('<');
+    while (at != std::string::npos && (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0)) {
+        const size_t end = text.find(text.compare(at, 2, "<?") == 0 ? "?>" : "-->", at);
+        at = end == std::string::npos ? end : text.find('<', end);
+    }
+    return at;
+}
+
 const Shape kShapes[] = {
-    {"no bytes", ""},
-    {"white space only", "  \n\t\n      \r\n   \n"},
-    {"the declaration only", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
-    {"a comment only", "<!-- the entries come later -->\n"},
-    {"the declaration and a comment", "<?xml version=\"1.0\"?>\n<!-- no hints yet -->\n"},
+    {"no bytes", [](const std::string&) { return std::string(); }},
+    {"white space only", [](const std::string&) { return std::string("  \n\t\n      \r\n   \n"); }},
+    {"the declaration only",
+     [](const std::string&) { return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"); }},
+    {"a comment only", [](const std::string&) { return std::string("<!-- the entries come later -->\n"); }},
+    {"the declaration and a comment",
+     [](const std::string&) { return std::string("<?xml version=\"1.0\"?>\n<!-- no hints yet -->\n"); }},
+    // One fault, told by the parser, that may take the root element with it.
+    {"a stray '<' before the root element",
+     [](const std::string& original) { return std::string(original).insert(RootAt(original), "< "); }},
 };
 
 // A manifest of one entry loaded as the application loads a group: a failure its reader
@@ -198,9 +216,10 @@ TEST_F(EmptyContentTest, EachReaderNamesAFileWithNothingToReadOnce)
         ASSERT_TRUE(fs::exists(ContentFolder() / reader.source)) << reader.source;
         std::string named = reader.file;
         std::replace(named.begin(), named.end(), '/', '\\');
+        const std::string original = ReadBytes(ContentFolder() / reader.source);
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(std::string(reader.kind) + ", " + shape.name);
-            ASSERT_NO_FATAL_FAILURE(Write(reader.file, shape.text));
+            ASSERT_NO_FATAL_FAILURE(Write(reader.file, shape.make(original)));
             gTold.clear();
             reader.read(Dirs());
             EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
