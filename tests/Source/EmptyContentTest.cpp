@@ -15,6 +15,9 @@
 #include "Events/ContentError.h"
 #include "GAME/CISpyObjList.h"
 #include "Game/Diary/PhotoSettings.h"
+#include "Gui/CommonButtons.h"
+#include "Gui/GuiWidget.h"
+#include "Gui/MainScreen.h"
 #include "Hints/LocationHint.h"
 #include "Settings/GameStructure.h"
 #include "Settings/LocationDesc.h"
@@ -148,6 +151,18 @@ const Reader kReaders[] = {
      [](const fs::path&) {
          PhotoSettings photo;
      }},
+    {"layout", "world/guis/chose_difficult/chose_difficult.xml", "guis/chose_difficult/chose_difficult.xml",
+     [](const fs::path&) {
+         boost::intrusive_ptr<GuiWidget> layout(new GuiWidget(nullptr));
+         layout->Load(tesk::vfs::Path("guis/chose_difficult/chose_difficult.xml"));
+     }},
+    {"button catalogue", "world/guis/common_buttons/common_buttons.xml", "guis/common_buttons/common_buttons.xml",
+     [](const fs::path&) { EXPECT_EQ(CreateCommonButton("close", nullptr, {0, 0, 100, 100}), nullptr); }},
+    {"main menu", "world/mainmenu/mainmenu.xml", "mainmenu/mainmenu.xml",
+     [](const fs::path&) {
+         boost::intrusive_ptr<MainScreen> menu(new MainScreen);
+         EXPECT_FALSE(menu->IsUsable());
+     }},
     // The engine's readers.
     {"scene", "world/locations/lamp_room/LampRoom/note_read.xml", "locations/lamp_room/LampRoom/note_read.xml",
      [](const fs::path&) {
@@ -237,7 +252,8 @@ TEST_F(EmptyContentTest, TheSampleFilesAreToldNothing)
     for (const Reader& reader : kReaders) {
         SCOPED_TRACE(reader.kind);
         const std::string kind = reader.kind;
-        if (kind == "game structure" || kind == "location" || kind == "resource manifest")
+        if (kind == "game structure" || kind == "location" || kind == "resource manifest" || kind == "layout" ||
+            kind == "button catalogue" || kind == "main menu")
             continue;  // they name further files of their own
         ASSERT_NO_FATAL_FAILURE(Write(reader.file, ReadBytes(ContentFolder() / reader.source)));
         gTold.clear();
