@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Events/ContentError.h"
@@ -85,15 +87,22 @@ const Shape kShapes[] = {
      [](const std::string& original) { return std::string(original).insert(RootAt(original), "< "); }},
 };
 
+// Writes the loose files and mounts them afresh (the file system lists them as it mounts them).
+void WriteAndMount(const fs::path& dirs, std::initializer_list<std::pair<std::string, std::string>> files)
+{
+    for (const auto& [name, bytes] : files)
+        vfstest::WriteFile(dirs / name, bytes);
+    tesk::vfs::Shutdown();
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+}
+
 // A manifest of one entry loaded as the application loads a group: a failure its reader
 // has not told is told by the application.
 void LoadThroughManifest(const fs::path& dirs, const std::string& entry)
 {
-    vfstest::WriteFile(dirs / "m.xml",
-                       "<ResourceManifest><Resources id=\"G\">" + entry + "</Resources></ResourceManifest>");
-    tesk::vfs::Shutdown();
-    tesk::vfs::Init();
-    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    ASSERT_NO_FATAL_FAILURE(WriteAndMount(
+        dirs, {{"m.xml", "<ResourceManifest><Resources id=\"G\">" + entry + "</Resources></ResourceManifest>"}}));
     Fendle::ResourceManager manager;
     Fendle::ResourceManager::ParseContext parse;
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse)) << parse.error.str();
@@ -124,12 +133,10 @@ const Reader kReaders[] = {
     {"boxes", "world/images/gui/boxes/boxes.xml", "images/gui/boxes/boxes.xml",
      [](const fs::path& dirs) {
          // The structure reads its settings and entries too: those are sound.
-         vfstest::WriteFile(dirs / "locations/Settings.xml", "<Settings/>");
-         vfstest::WriteFile(dirs / "locations/GameStructure.xml",
-                            "<GameStructure><Normal><Parallax path=\"intro\"/></Normal></GameStructure>");
-         tesk::vfs::Shutdown();
-         tesk::vfs::Init();
-         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+         ASSERT_NO_FATAL_FAILURE(WriteAndMount(
+             dirs, {{"locations/Settings.xml", "<Settings/>"},
+                    {"locations/GameStructure.xml",
+                     "<GameStructure><Normal><Parallax path=\"intro\"/></Normal></GameStructure>"}}));
          GameStructure structure;
          EXPECT_TRUE(structure.Load(tesk::vfs::Path("locations")));
      }},
@@ -214,13 +221,7 @@ protected:
         VfsTest::TearDown();
     }
 
-    void Write(const std::string& file, const std::string& bytes)
-    {
-        vfstest::WriteFile(Dirs() / file, bytes);
-        tesk::vfs::Shutdown();
-        tesk::vfs::Init();
-        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
-    }
+    void Write(const std::string& file, const std::string& bytes) { WriteAndMount(Dirs(), {{file, bytes}}); }
 
     ContentErrorListener mPrevious = nullptr;
 };
