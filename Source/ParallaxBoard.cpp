@@ -122,7 +122,10 @@ bool ParallaxBoard::LoadFile()
     nstd::string scene;
     nstd::string music;
     // Every section entered, found or not, is matched by one leave.
-    if (ar.enterSection("Scene")) {
+    const bool entered = ar.enterSection("Scene");
+    if (!entered && !ar.Told())
+        ReportContentError(nstd::string(path.c_str()) + ": the cut-scene holds no Scene element");
+    if (entered) {
         VFS::ReadStringAttr(ar, "scene", scene);
         VFS::ReadStringAttr(ar, "music", music);
         VFS::TryReadFloatAttr(ar, "time_to_skip", mTimeToSkip);

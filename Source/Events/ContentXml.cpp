@@ -28,6 +28,12 @@ bool ContentXmlReader::NextStartTag()
     return false;
 }
 
+void ContentXmlReader::TellLacking(const char* what, const char* needed)
+{
+    // The parser tells one fault per opening: a fault it told already stands for this one.
+    mParser.ReportFault(StrFormat("the %s holds no %s", what, needed));
+}
+
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
@@ -54,7 +60,8 @@ Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)
     if (!stream)
         return scene;
     VFS::LoaderXml archive(*stream, file);
-    if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()))
+    if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()) &&
+        !archive.Told())
         ReportContentError(StrFormat("%s: the %s holds no scene", file.c_str(), what));
     return scene;
 }

@@ -30,6 +30,12 @@ public:
     const Fendle::XMLElement& Element() const { return mElement; }
     // The line the reading stands on, for the callers' own reports.
     int Line() const { return mParser.GetCurrentLineNum(); }
+    // After the reading, for a file that held nothing of what its reader needs (no root
+    // element, or none of the entries it is read for): tells "<file>, line L, column C: the
+    // <what> holds no <needed>" at the end of the file, unless the parser has told a fault of
+    // this opening (a file without any element among them, markup read past), so that the
+    // file is named once.
+    void TellLacking(const char* what, const char* needed);
 
 private:
     Fendle::XMLParser mParser;

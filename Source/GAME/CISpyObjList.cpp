@@ -218,6 +218,9 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
             mPending.back().items.push_back(item);
         }
     }
+    // A list without a group leaves nothing to find, and the level cannot be finished.
+    if (mPending.empty())
+        reader.TellLacking("level's find list", "Group element under GameObjects");
     // The rows, columns and width divide and multiply the layout: keep them usable.
     mRows = std::max(0, mRows);
     mColumns = std::max(1, mColumns);

@@ -152,7 +152,9 @@ void Level_Board::LoadGameObjects()
     if (ar.HasError())
         return;
     if (!ar.enterNextSection() || !ar.isTag("Scene")) {
-        ReportContentError(path + ": the level's content has no Scene element");
+        // Markup read past may have swallowed it: the file is told already then.
+        if (!ar.Told())
+            ReportContentError(path + ": the level's content has no Scene element");
         return;
     }
     tesk::vector<GameObject*> keyObjects;

@@ -737,7 +737,7 @@ Ovek::AnimaContainerPtr GameObject::LoadAnimaFile(const GameAnimaDesc& desc) con
     if (!stream || !*stream)
         return holder;
     VFS::LoaderXml ar(*stream, file);
-    if (!ar.HasError() && !LoadAnimaContainerRef(ar, holder, "Anima.Container") && !holder)
+    if (!ar.HasError() && !LoadAnimaContainerRef(ar, holder, "Anima.Container") && !holder && !ar.Told())
         ReportContentError(file.Text() + ": the object's animation file has no Anima.Container element");
     return holder;
 }

@@ -61,7 +61,7 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
         return;
     VFS::LoaderXml archive(*stream, path);
     const bool widget = archive.enterSection("Widget");
-    if (!widget && !archive.HasError())
+    if (!widget && !archive.Told())
         ReportContentError(path.Text() + ": the layout has no Widget element");
     if (widget) {
         VFS::TryReadBoolAttr(archive, "swap_widgets", mSwapWidgets);

@@ -155,12 +155,15 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
         }
     }
     archive.leaveSection();
+    // A place read past (told by the reader) may have swallowed what is missing: one report.
     if (!section) {
-        ReportContentError(nstd::string(path.c_str()) + ": no \"MainScreen\" section: the main menu has nothing to show");
+        if (!archive.Told())
+            ReportContentError(nstd::string(path.c_str()) + ": no \"MainScreen\" section: the main menu has nothing to show");
         return false;
     }
     if (FindButton("Play") == nullptr) {
-        ReportContentError(nstd::string(path.c_str()) + ": no \"Play\" button: the game cannot be started from the main menu");
+        if (!archive.Told())
+            ReportContentError(nstd::string(path.c_str()) + ": no \"Play\" button: the game cannot be started from the main menu");
         return false;
     }
     return true;

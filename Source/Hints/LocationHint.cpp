@@ -42,10 +42,15 @@ void LocationHint::Load(const nstd::string& locationFolder)
     ContentXmlReader reader;
     if (!reader.OpenTelling(file, "location's hint file"))
         return;
+    // A "Hint" without states is a location without story hints; a file without "Hint" is
+    // a mistake.
+    bool found = false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
-        if (tag == "State" && element.GetSection() == "Hint") {
+        if (tag == "Hint" && element.GetSection().empty()) {
+            found = true;
+        } else if (tag == "State" && element.GetSection() == "Hint") {
             const nstd::string name = element.GetAttribute("name");
             bool used = false;
             for (const HintStateRecord& state : states)
@@ -63,6 +68,8 @@ void LocationHint::Load(const nstd::string& locationFolder)
             states.back().objects.push_back(element.GetAttribute("name"));
         }
     }
+    if (!found)
+        reader.TellLacking("location's hint file", "Hint element");
 }
 
 void LocationHint::SelectState(const nstd::string& name)

@@ -137,7 +137,8 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         // Added first, so that it lies below every other panel.
         AddPanel(mLocationBoard.get());
         mBelt->SetPauseSource(mLocationBoard.get());
-    } else {
+    } else if (!app || !app->Structure().DescriptionTold(locationName)) {
+        // One the structure lists but could not describe was told as it was read.
         ReportContentError("Game_Board: no description of the location " + locationName);
     }
     mTaskList->Load("./locations", locationName);

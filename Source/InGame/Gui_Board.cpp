@@ -142,7 +142,7 @@ void Gui_Board::LoadButtons()
     VFS::LoaderXml archive(*stream, path);
     const bool collectors = PropertyIsTrue("CollectorsEdition") && !PropertyIsTrue("Survey");
     const bool buttons = archive.enterSection("Buttons");
-    if (!buttons && !archive.HasError())
+    if (!buttons && !archive.Told())
         ReportContentError(path.Text() + ": the in-game layout has no Buttons element");
     if (buttons) {
         while (archive.enterNextSection()) {

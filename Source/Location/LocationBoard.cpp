@@ -50,7 +50,7 @@ const LocationDesc* FindDescription(const nstd::string& name)
 {
     GameHost* app = GetGameHost();
     const LocationDesc* found = app != nullptr ? app->Structure().FindLocation(name) : nullptr;
-    if (found == nullptr)
+    if (found == nullptr && (app == nullptr || !app->Structure().DescriptionTold(name)))
         ReportContentError(StrFormat("Location \"%s\" has no description", name.c_str()));
     return found;
 }

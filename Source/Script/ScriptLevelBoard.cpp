@@ -12,6 +12,7 @@
 #include "sqwrap/WidgetHandles.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 
 namespace {
@@ -91,8 +92,17 @@ Sqwrap::Object MakeLevelScript(Level_Board& level, const nstd::string& path)
         return Sqwrap::Object();
     }
     Sqwrap::ScriptLock lock;
-    std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(file), kScriptOpenFlags);
-    Sqwrap::Function scriptClass = vm->FindOrLoadClass(path.c_str(), stream.get());
+    Sqwrap::Function scriptClass = vm->FindOrLoadClass(path.c_str(), nullptr);
+    std::shared_ptr<std::istream> stream;
+    if (scriptClass.IsNull())
+        stream = tesk::vfs::Open(tesk::vfs::Path(file), kScriptOpenFlags);
+    if (stream) {
+        // A script that does not compile has been told with its line and column: once.
+        const nstd::string source = tesk::FileNameOf(path, false) + ".nut";
+        if (!vm->RunScript(*stream, source.c_str()))
+            return Sqwrap::Object();
+        scriptClass = vm->FindOrLoadClass(path.c_str(), nullptr);
+    }
     if (scriptClass.IsNull()) {
         ReportContentError(level.GetLevelFolder() + Level_Board::kContentFile + ": no script class in '" + file +
                            "'");

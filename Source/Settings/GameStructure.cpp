@@ -71,6 +71,7 @@ void GameStructure::Clear()
     mNormal.clear();
     mExtra.clear();
     mLocationDescs.clear();
+    mUndescribed.clear();
     mLocationCount = 0;
 }
 
@@ -87,7 +88,10 @@ void GameStructure::LoadBoxes()
     if (archive.HasError())
         return;
     // Every section entered, found or not, is matched by one leave.
-    if (archive.enterSection("Boxes")) {
+    const bool boxes = archive.enterSection("Boxes");
+    if (!boxes && !archive.Told())
+        ReportContentError(StrFormat("%s: the list of boxes holds no Boxes element", path.c_str()));
+    if (boxes) {
         while (archive.enterSection("Box")) {
             nstd::string id;
             VFS::ReadStringAttr(archive, "id", id);
@@ -109,10 +113,9 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
 {
     ContentXmlReader reader;
     const tesk::vfs::Path file = FileInRoot(root, "GameStructure.xml");
-    if (!reader.Open(file)) {
-        ReportContentError(nstd::string(file.c_str()) + ": the game structure is missing");
+    // A file that is there but does not open as XML has been told by the parser.
+    if (!reader.OpenTelling(file, "game structure"))
         return false;
-    }
     // One set for both kinds: a cut-scene may not share a location's name.
     std::set<std::string> names;
     while (reader.NextStartTag()) {
@@ -149,6 +152,8 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
             desc.index = mLocationCount++;
             if (contained && desc.Load(root, entry.name))
                 mLocationDescs.push_back(desc);
+            else
+                mUndescribed.insert(entry.name.str());
         }
         if (!contained) {
             ReportContentError(StrFormat("GameStructure.xml, line %d: entry path \"%s\" refused",
@@ -158,6 +163,10 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
         names.insert(entry.name.str());
         list->push_back(entry);
     }
+    // Without a location or cut-scene there is nothing to play: the start ends, and the
+    // author learns which file left it empty.
+    if (mNormal.empty() && mExtra.empty())
+        reader.TellLacking("game structure", "Location or Parallax entry in GameStructure/Normal or GameStructure/Extra");
     // A structure that breaks off would cut the lists short, and a player's place in them
     // with it: it is not played (the reader has told where it broke).
     return !reader.Failed();

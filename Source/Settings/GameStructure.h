@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "Settings/LocationDesc.h"
@@ -60,6 +61,9 @@ public:
     const LocationDesc* FindLocation(const nstd::string& name) const;
     // The position of that name among the descriptions, or -1.
     int FindLocationIndex(const nstd::string& name) const;
+    // Whether the structure lists a location of that name whose description could not be
+    // used: the author was told when the structure was read, so a later lookup is not.
+    bool DescriptionTold(const nstd::string& name) const { return mUndescribed.count(name.str()) != 0; }
     // The strategy guide's path; nothing in the files sets it.
     const nstd::string& GuidePath() const { return mGuidePath; }
 
@@ -69,6 +73,7 @@ private:
     tesk::vector<StructureEntry> mNormal;
     tesk::vector<StructureEntry> mExtra;
     tesk::vector<LocationDesc> mLocationDescs;
+    std::set<std::string> mUndescribed;
     std::map<std::string, GuiBox> mBoxes;
     nstd::string mGuidePath;
     int mLocationCount = 0;

@@ -81,11 +81,13 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     amb_pause = gSettings.AmbientTrackPause;
 
     bool skippingLevel = false;  // the steps of a refused level go nowhere
+    bool found = false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();
         const nstd::string& tag = element.GetValue();
         if (section.empty() && tag == "Location") {
+            found = true;
             parallax = element.GetAttribute("parallax");
             amb_music = MusicName(element.GetAttribute("amb_music"), *this);
             awardt_music = MusicName(element.GetAttribute("awardt_music"), *this);
@@ -134,6 +136,8 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     for (LevelDesc& level : levels)
         if (level.step_sounds.empty())
             level.step_sounds = defaultSteps;
+    if (!found)
+        reader.TellLacking("location's description", "Location element");
     return true;
 }
 

@@ -93,10 +93,16 @@ bool Settings::Load(const tesk::vfs::Path& file)
     ContentXmlReader reader;
     if (!reader.OpenTelling(file, "game's settings file"))
         return false;
+    bool found = false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
-        if (element.GetSection().empty() && element.GetValue() == "Settings")
+        if (element.GetSection().empty() && element.GetValue() == "Settings") {
             ReadElement(element, *this);
+            found = true;
+        }
     }
+    // Every value then keeps its default: the author is told why.
+    if (!found)
+        reader.TellLacking("game's settings file", "Settings element");
     return true;
 }

@@ -139,7 +139,7 @@ bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& 
 {
     VFS::LoaderXml ar(stream, path);
     if (malformed)
-        *malformed = ar.HasError();
+        *malformed = ar.Told();
     std::shared_ptr<VFS::ResSection> section;
     bool loaded = false;
     if (ar.enterSection("Widget")) {

@@ -69,7 +69,8 @@ private:
 // Reads a prototype file (root "Widget", an optional "Resources" section, then the
 // prototype element) into target, made when absent, and binds it with the file's section
 // (owned by owner) and folder. False when nothing was loaded.
-// malformed, when given, tells whether the file was not XML (its reader has reported it).
+// malformed, when given, tells whether its reader reported the file (not XML, or markup read
+// past that may have swallowed the widget).
 bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
                    bool* malformed = nullptr);
 

@@ -1,7 +1,6 @@
 // "Gui.Widget" manifest entries: the kind, the manifest section, loading by path or reference.
 #include "tesk/_ovek/GuiRes.h"
 
-#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_ovek/VfsResIO.Gui.h"
 #include "tesk/core/ContainedJoin.h"
@@ -55,10 +54,8 @@ bool Res::Load(Fendle::ResourceManager::LoadContext& context)
     // on the host.
     tesk::vfs::Path path;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(), file, path)) {
-        const nstd::string text = nstd::string("Gui path refused (it leaves the game's data): ") + mPath;
-        if (Fendle::FendleAppBase* app = Fendle::FendleAppBase::Instance())
-            app->ReportError(text.c_str());
-        return context.Fail(text);
+        // Told once, by whoever ends on the failed load.
+        return context.Fail(nstd::string("Gui path refused (it leaves the game's data): ") + mPath);
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
     bool malformed = false;
@@ -68,7 +65,8 @@ bool Res::Load(Fendle::ResourceManager::LoadContext& context)
         const nstd::string text = nstd::string("Gui Resource loading failed: ") + mPath;
         if (malformed)
             return context.FailTold(text);
-        return context.Fail(text + (stream ? " (no Widget element in the file)" : " (the file is missing)"));
+        return context.Fail(text + (stream ? nstd::string(" (no Widget element in ") + path.c_str() + ")"
+                                           : nstd::string(" (the file is missing)")));
     }
     mLoaded = true;
     return true;

@@ -4,6 +4,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/LoadParticleSystemDesc.h"
 #include "tesk/_ovek/particle_system_desc.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
@@ -20,7 +21,19 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
     VFS::LoaderXml loader(*stream, path);
     if (loader.HasError())
         return ParticleFileRead::kMalformed;
-    return LoadParticleSystemDesc(loader, desc) ? ParticleFileRead::kRead : ParticleFileRead::kIncomplete;
+    // A file without any element is told here, naming it, and then counts as one that does
+    // not read: the entry goes on with the defaults.
+    const bool element = loader.enterNextSection();
+    loader.leaveSection();
+    loader.resetSection();
+    if (!element) {
+        tesk::ReportContentError((nstd::string(path.c_str()) + ": the particle system holds no element").c_str());
+        return ParticleFileRead::kMalformed;
+    }
+    if (LoadParticleSystemDesc(loader, desc))
+        return ParticleFileRead::kRead;
+    // Markup read past, which its reader told, may have taken what is missing: told once.
+    return loader.Told() ? ParticleFileRead::kMalformed : ParticleFileRead::kIncomplete;
 }
 
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {

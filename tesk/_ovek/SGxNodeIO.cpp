@@ -280,7 +280,7 @@ void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* m
     VFS::LoaderXml ar(*stream, path);
     // A file that is not XML has been told by its reader; one that is, but holds no scene,
     // is told here.
-    if (!LoadSceneGraph(ar, holder, map) && !ar.HasError())
+    if (!LoadSceneGraph(ar, holder, map) && !ar.Told())
         tesk::ReportContentError((nstd::string(path.c_str()) +
                                   ": no scene (a SceneGraph element, its Resources, then a node element)")
                                      .c_str());
@@ -304,7 +304,7 @@ bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaC
     }
     VFS::LoaderXml reader(*stream, full);
     // One that does not parse has been told by its reader.
-    if (!LoadAnimaContainerRef(reader, holder, "Anima.Container") && !holder && !reader.HasError())
+    if (!LoadAnimaContainerRef(reader, holder, "Anima.Container") && !holder && !reader.Told())
         tesk::ReportContentError(
             (nstd::string(full.c_str()) + ": no animation container (an Anima.Container element)").c_str());
     return holder != nullptr;

@@ -2,6 +2,7 @@
 #include "tesk/_ovek/VfsResIO.Gui.h"
 
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
@@ -48,7 +49,10 @@ bool GuiProtoRes::Load(const ResScope& scope)
         std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
         if (!stream)
             return false;
-        Ovek::Gui::LoadProtoFile(*stream, path, mProto, scope.map);
+        bool malformed = false;
+        // One that does not parse has been told by its reader.
+        if (!Ovek::Gui::LoadProtoFile(*stream, path, mProto, scope.map, &malformed) && !mProto && !malformed)
+            tesk::ReportContentError((nstd::string(path.c_str()) + ": the GUI prototype holds no Widget element").c_str());
     }
     return mProto && mProto->Bind(scope);
 }

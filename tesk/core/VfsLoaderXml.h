@@ -22,6 +22,10 @@ public:
     // the line and the column of its first fault. Callers learn of it here (true: the file
     // gives them nothing) and report it no second time.
     bool HasError() const;
+    // Whether the file was reported as it was opened: a parse error, or a place read past
+    // (which may have swallowed an element). A caller that then misses what it needs tells
+    // nothing more.
+    bool Told() const { return HasError() || MalformedRow() != 0; }
     // 1-based position of a parse error.
     int ErrorRow() const;
     int ErrorColumn() const;

@@ -7,6 +7,7 @@
 
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -52,7 +53,7 @@ bool IsOpenAlready(const vfs::Path& path)
 class PropsFile {
 public:
     PropsFile(std::shared_ptr<std::istream> stream, const vfs::Path& path)
-        : mStream(std::move(stream)), mArchive(*mStream, path)
+        : mStream(std::move(stream)), mArchive(*mStream, path), mPath(path)
     {
         // A file that does not read has been told by the archive.
         OpenFiles().push_back(path);
@@ -63,9 +64,24 @@ public:
 
     VFS::LoaderXml& Archive() { return mArchive; }
 
+    // Whether the file holds an element to read. One that does not parse has been told by
+    // the archive; one without any element (white space, a comment) is told here.
+    bool HoldsElement()
+    {
+        if (mArchive.HasError())
+            return false;
+        const bool element = mArchive.enterNextSection();
+        mArchive.leaveSection();
+        mArchive.resetSection();
+        if (!element)
+            ReportContentError((mPath.Text() + ": the properties file holds no element").c_str());
+        return element;
+    }
+
 private:
     std::shared_ptr<std::istream> mStream;
     VFS::LoaderXml mArchive;
+    vfs::Path mPath;
 };
 
 // The file named by the element's "path", relative to the folder of the file being read;
@@ -124,6 +140,8 @@ void LoadLocalize(AppProps& props, VFS::IOArchive& archive)
 void LoadSectionChild(AppProps& props, VFS::IOArchive& archive)
 {
     std::unique_ptr<PropsFile> included = OpenInclude(archive);
+    if (included && !included->HoldsElement())
+        included.reset();
     if (archive.isTag("Props")) {
         if (included)
             LoadIncludedProps(props, included->Archive());
@@ -237,8 +255,9 @@ bool LoadProps(Ovek::AnyProperties& properties, const char* fileName)
     if (stream == nullptr)
         return false;
     PropsFile file(std::move(stream), path);
-    // A document the parser refused holds nothing: the file counts as missing.
-    if (file.Archive().HasError())
+    // A document the parser refused, or one without an element, holds nothing: the file
+    // counts as missing.
+    if (!file.HoldsElement())
         return false;
     properties.Load(file.Archive());
     return true;

@@ -1,6 +1,7 @@
 // Ovek::AmbientTrackList: the process-wide list of loaded ambient tracks and their master level.
 #include "tesk/sound/AmbientTrackList.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/DLinkedList.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -31,7 +32,9 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
     const nstd::string text(path.c_str());
     boost::intrusive_ptr<TheAmbientTrack> track(new TheAmbientTrack(tesk::FileNameOf(text, false)));
     VFS::LoaderXml archive(*stream, path);
-    track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text)));
+    // One that does not parse has been told by its reader.
+    if (!track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text))) && !archive.Told())
+        tesk::ReportContentError((text + ": the ambient track holds no AmbientTrack element").c_str());
     if (fetchSounds)
         track->FetchSounds();
     intrusive_ptr_add_ref(track.get());  // the list's reference

@@ -45,10 +45,11 @@ TheAmbientTrack::~TheAmbientTrack()
     Reset();
 }
 
-void TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileFolder)
+bool TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileFolder)
 {
     mFolder = fileFolder;
-    if (archive.enterSection("AmbientTrack")) {
+    const bool entered = archive.enterSection("AmbientTrack");
+    if (entered) {
         VFS::SerializeAttr(archive, "maxSounds", mMaxSounds, kDefaultMaxSounds);
         nstd::string folder;
         VFS::SerializeAttr(archive, "path", folder, nstd::string());
@@ -63,6 +64,7 @@ void TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileF
         }
     }
     archive.leaveSection();
+    return entered;
 }
 
 void TheAmbientTrack::FetchSounds()

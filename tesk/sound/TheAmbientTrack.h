@@ -29,7 +29,8 @@ public:
     void Accept(Visitor& visitor) override;
 
     // Reads section "AmbientTrack"; the entries' folder is taken below fileFolder.
-    void Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileFolder);
+    // False when the archive holds no "AmbientTrack" element.
+    bool Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileFolder);
     // Resets, then gets the sound of every entry that has none.
     void FetchSounds();
     // Drops every entry (the list's destruction).

@@ -140,6 +140,26 @@ TEST(ErrorListProgramTest, AnUnreadableMenuOrTitleCardIsToldOnceAndTheGameGoesOn
     }
 }
 
+// A main menu that reads well but has no "Play" button could never start the game: the
+// start ends in order, the layout named once.
+TEST(ErrorListProgramTest, AMenuWithoutItsPlayButtonEndsTheStartToldOnce)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(programtest::TempRunFolder("errors-no-play"));
+    run.Overlay({{"mainmenu/mainmenu.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                            "<MainScreen Back=\"back\" GameName=\"title\">\n"
+                                            "  <Button id=\"Exit\" obj_path=\"parts/exit\" rect=\"884 716 200 48\"/>\n"
+                                            "</MainScreen>\n"}});
+    EXPECT_FALSE(run.Play("1000 click 500 400\n5000 click 500 400\n20000 close\n"));
+    const std::string log = run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "mainmenu.xml: no \"Play\" button"), 1u) << errors;
+    EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+    EXPECT_NE(log.find(kMenuEnds), std::string::npos) << log;
+    EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
+}
+
 // A start that fails on a file its reader told (a resource manifest cut in half, a font
 // descriptor with a command it does not know, in the group loaded before the window and in the
 // one loaded behind the title): one box, the reader's, naming the file, line and column, and

@@ -167,7 +167,7 @@ void Diary::LoadLayout(const nstd::string& folder)
     if (stream) {
         VFS::LoaderXml ar(*stream, path);
         const bool diary = ar.enterSection("Diary");
-        if (!diary && !ar.HasError())
+        if (!diary && !ar.Told())
             ReportContentError(path.Text() + ": the diary's layout has no Diary element");
         if (diary) {
             Fendle::TRect<int> back;

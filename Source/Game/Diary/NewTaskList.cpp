@@ -113,8 +113,10 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
     mLastOrder = 0;
     const LocationState* record = LocationRecord(mLocationName);
     bool restored = false;
+    bool found = false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
+        found = found || (element.GetValue() == "TaskList" && element.GetSection().empty());
         if (element.GetValue() != "Task" || element.GetSection() != "TaskList")
             continue;
         Task task;
@@ -139,6 +141,8 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
     }
     if (restored)
         SortTasks();
+    if (!found)
+        reader.TellLacking("location's task list", "TaskList element");
 }
 
 void NewTaskList::SortTasks()

@@ -105,11 +105,13 @@ void PhotoSettings::Load()
     ContentXmlReader reader;
     if (!reader.OpenTelling(tesk::vfs::Path(kFile), "photo settings file"))
         return;
+    bool found = false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
         const nstd::string& section = element.GetSection();
         if (tag == "Photo" && section.empty()) {
+            found = true;
             if (const nstd::string* text = element.FindAttribute("max_photos")) {
                 int value = 0;
                 // Every number is looked for on disk at each location start: the count is capped.
@@ -158,6 +160,8 @@ void PhotoSettings::Load()
             images.push_back(ImageContPtr(new ImageCont(at, image)));
         }
     }
+    if (!found)
+        reader.TellLacking("photo settings file", "Photo element");
 }
 
 nstd::string PhotoSettings::MakeFileName(int number) { return StrFormat("photo_%d.png", number); }

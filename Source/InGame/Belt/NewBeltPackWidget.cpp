@@ -81,7 +81,7 @@ void NewBeltPackWidget::LoadFile()
         return;
     VFS::LoaderXml ar(*stream, path);
     if (!ar.enterSection("BeltPack")) {
-        if (!ar.HasError())
+        if (!ar.Told())
             ReportContentError(path.Text() + ": the inventory belt has no BeltPack element");
         return;
     }

@@ -104,6 +104,28 @@ TEST_F(ScriptLevelTest, TheScriptReadsAndDrivesObjectsByName)
     manager.RemoveWidget(reef.get());
 }
 
+// A script that does not compile has been told by the compiler, with its line and column: the
+// level tells no second fault for it. A script that is not there is the level's to tell.
+TEST_F(ScriptLevelTest, AScriptThatDoesNotCompileIsNotToldAgainByTheLevel)
+{
+    const struct {
+        const char* level;
+        size_t told;
+    } cases[] = {{"shoal", 0}, {"sandbar", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        objtest::ErrorWatch watch;
+        Level_BoardPtr level = FinishedLevel(location, Desc(c.level));
+        EXPECT_TRUE(level->Script().IsNull());
+        ASSERT_EQ(objtest::Errors().size(), c.told) << objtest::Errors().front();
+        if (c.told) {
+            EXPECT_NE(objtest::Errors().front().find("no script class in 'locations/bay/sandbar/Sandbar.nut'"),
+                      std::string::npos)
+                << objtest::Errors().front();
+        }
+    }
+}
+
 TEST_F(ScriptLevelTest, TheScriptGetsTheUpdateAndTheMouse)
 {
     reef->UpdateLevel(0.25f);
