@@ -88,7 +88,8 @@ private:
     bool ClaimInstance();
     void CheckInstanceNotice();
     void SyncActivity(bool keepActive);
-    // From now until the settling time ends, a loss of focus is not taken (when `carry`).
+    // From now until the settling time ends, a loss of focus is not taken (when `carry`); the
+    // settling starts at the next pass of the messages.
     void CarryFocus(bool carry);
     void SettleFocus();
 
@@ -106,6 +107,7 @@ private:
     // settling time ends, a loss told is not the player leaving the game; at its end the
     // system's word is taken.
     bool mFocusCarried = false;
+    bool mFocusSettling = false;
     uint32_t mFocusSettleEnd = 0;
     // The single-instance lock (held while this process runs) and the notice file a second
     // start leaves for it.

@@ -12,7 +12,6 @@
 #include "tesk/render/GraphicsNullRender.h"
 #include "tesk/_platform/HeadlessBackend.h"
 #include "tesk/_platform/WIN_FendleAppBase.h"
-#include "tesk/thread/MsTimer.h"
 #include "tesk/thread/TeskThread.h"
 
 namespace testapp {
@@ -111,19 +110,16 @@ private:
     bool mWantVSync = false;
 };
 
-// The headless back end, noting every message box and whether the main thread showed it; a
-// box is answered `readingMs` of the virtual clock after it shows.
+// The headless back end, noting every message box and whether the main thread showed it.
 class BoxRecordingBackend : public Fendle::HeadlessBackend {
 public:
     std::vector<std::string> boxes;
     std::vector<bool> onMainThread;
-    uint32_t readingMs = 0;
 
     int MessageBox(const char* text, const char* caption, unsigned flags) override
     {
         boxes.push_back(std::string(caption) + ": " + text);
         onMainThread.push_back(tesk::thread::IsMainThread());
-        tesk::MsTimer::AdvanceVirtualClock(readingMs);
         return HeadlessBackend::MessageBox(text, caption, flags);
     }
 };

@@ -5,6 +5,7 @@
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
 #include "tesk/core/Debug.h"
+#include "tesk/thread/MsTimer.h"
 
 using namespace testapp;
 using namespace tesk::win;
@@ -216,8 +217,9 @@ TEST_F(WindowTest, AScreenModeSwitchIsNoLossOfFocusUnlessTheLossOutlastsIt)
 // the new window's first focus as well, is no loss; one that outlasts the settling time is.
 TEST_F(WindowTest, TheFocusHandedOverWithinTheProgramIsNoLossUnlessItOutlastsTheSettling)
 {
-    // Each focus told is told `after` ms after the one before it (or the hand-over) and comes
-    // in a pass of its own; `rest` ms pass at the end.
+    // `busy` ms pass before the first pass of the messages after the hand-over begins (the box
+    // read, the game's work after a switch). Each focus told is told `after` ms after the one
+    // before it (or that first pass) and comes in a pass of its own; `rest` ms pass at the end.
     struct Told {
         uint32_t after;
         bool gained;
@@ -225,13 +227,14 @@ TEST_F(WindowTest, TheFocusHandedOverWithinTheProgramIsNoLossUnlessItOutlastsThe
     struct Case {
         const char* name;
         bool box;  // else a switch of screen mode
-        uint32_t reading;  // how long the box is read
+        uint32_t busy;
         std::vector<Told> told;
         uint32_t rest;
         long lost;
     } cases[] = {
         {"switch, the loss undone", false, 0, {{0, false}, {0, true}}, 0, 0},
         {"switch, the new window's focus lost and given again", false, 0, {{0, true}, {0, false}, {0, true}}, 0, 0},
+        {"switch with a long first frame, the loss undone", false, 1500, {{0, false}, {800, true}}, 0, 0},
         {"switch, the loss outlasting it", false, 0, {{0, false}}, 1000, 1},
         {"box, the loss undone", true, 0, {{0, false}, {0, true}}, 0, 0},
         {"box read long, the focus given back late in the settling", true, 5000, {{0, false}, {800, true}}, 0, 0},
@@ -244,11 +247,11 @@ TEST_F(WindowTest, TheFocusHandedOverWithinTheProgramIsNoLossUnlessItOutlastsThe
         ASSERT_TRUE(app->Init(0, nullptr));
         Pass(0);
         Fendle::HeadlessBackend& in = app->Backend();
-        app->Boxes().readingMs = c.reading;
         if (c.box)
             app->MsgBox("A content error", "Title", tesk::kMbOkCancel);
         else
             app->CycleScreenMode();
+        tesk::MsTimer::AdvanceVirtualClock(c.busy);
         for (const Told& told : c.told) {
             Pass(told.after);
             in.Focus(told.gained);
