@@ -263,8 +263,7 @@ void WIN_FendleAppBase::MakeWindow()
     mLastTimerEmit = tesk::TimeMs();
     mBackend->ShowWindow(mApp.mMaximized == 1 ? WindowBackend::Show::Maximized
                                               : WindowBackend::Show::Normal);
-    mFocusCarried = carryFocus;
-    mFocusSettleEnd = tesk::TimeMs() + kFocusSettleMs;
+    CarryFocus(carryFocus);
     TESK_LOG << "7.makeWindow_()" << mApp.mWindowed << '\n';
     tesk::LogEnd();
     tesk::FlushLog();
@@ -445,12 +444,12 @@ intptr_t WIN_FendleAppBase::WindowProc(uintptr_t window, uint32_t message, uintp
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP: {
         const bool active = LowSigned(wParam) != 0 && HighSigned(wParam) == 0;
-        // A window made again tells its first focus, or a loss from its making that the
-        // settling weighs.
-        if (window == kMainWindow && mFocusCarried) {
-            if (!active)
-                return 0;
-            mFocusCarried = false;
+        // While the focus is carried, a loss is the hand-over's, which the settling weighs.
+        if (window == kMainWindow && mFocusCarried && !active) {
+            TESK_LOG << "Focus: lost while handed over\n";
+            tesk::LogEnd();
+            tesk::FlushLog();
+            return 0;
         }
         Enqueue(window, message, wParam, lParam);
         if (window == kMainWindow)
@@ -675,14 +674,33 @@ void WIN_FendleAppBase::OnMouse(const Record& record)
     }
 }
 
-// A window made again that has not had the focus by the end of its settling time has lost
-// it for real: the system's word is taken.
+void WIN_FendleAppBase::CarryFocus(bool carry)
+{
+    mFocusCarried = carry;
+    mFocusSettling = false;
+}
+
+// A window made again, or one that a box of the program's own has had the focus of, that does
+// not have the focus at the end of the settling time has lost it for real: the system's word
+// is taken. The settling starts once the events of the hand-over have been read: the box held
+// the main thread, and the game's first frame after a switch may take long.
 void WIN_FendleAppBase::SettleFocus()
 {
-    if (!mFocusCarried || static_cast<int32_t>(tesk::TimeMs() - mFocusSettleEnd) < 0)
+    if (!mFocusCarried)
+        return;
+    if (!mFocusSettling) {
+        mFocusSettling = true;
+        mFocusSettleEnd = tesk::TimeMs() + kFocusSettleMs;
+        return;
+    }
+    if (static_cast<int32_t>(tesk::TimeMs() - mFocusSettleEnd) < 0)
         return;
     mFocusCarried = false;
-    if (mBackend->HasWindow() && !mBackend->IsActiveWindow()) {
+    const bool kept = !mBackend->HasWindow() || mBackend->IsActiveWindow();
+    TESK_LOG << (kept ? "Focus: handed over\n" : "Focus: not back after the hand-over\n");
+    tesk::LogEnd();
+    tesk::FlushLog();
+    if (!kept) {
         mApp.mActive = false;
         UpdateActiveState();
     }
@@ -745,8 +763,12 @@ void WIN_FendleAppBase::CheckScreenSaver(uint32_t now)
     }
 }
 
+// The box is the program's own window: the focus it takes from the game, and gives back once
+// it is answered, is handed over as in a switch of screen mode.
 int WIN_FendleAppBase::MsgBox(const char* text, const char* caption, unsigned flags)
 {
+    if (mBackend->HasWindow() && mApp.mEffectivelyActive)
+        CarryFocus(true);
     BeginModalBox();
     int answer = mBackend->MessageBox(text, caption, flags);
     EndModalBox();

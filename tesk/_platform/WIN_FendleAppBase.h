@@ -88,6 +88,9 @@ private:
     bool ClaimInstance();
     void CheckInstanceNotice();
     void SyncActivity(bool keepActive);
+    // From now until the settling time ends, a loss of focus is not taken (when `carry`); the
+    // settling starts at the next pass of the messages.
+    void CarryFocus(bool carry);
     void SettleFocus();
 
     FendleAppBase& mApp;
@@ -100,9 +103,11 @@ private:
     uint32_t mScreenSaverThreshold = 60000;
     bool mScreenSaverActive = true;
     // A window made again while the game had the focus (a switch of screen mode) takes the old
-    // one's place: until the system gives the new window the focus, or the settling time ends,
-    // a loss it tells is not the player leaving the game.
+    // one's place, and a box of the program's own takes the focus and gives it back: until the
+    // settling time ends, a loss told is not the player leaving the game; at its end the
+    // system's word is taken.
     bool mFocusCarried = false;
+    bool mFocusSettling = false;
     uint32_t mFocusSettleEnd = 0;
     // The single-instance lock (held while this process runs) and the notice file a second
     // start leaves for it.

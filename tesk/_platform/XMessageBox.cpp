@@ -33,6 +33,27 @@ int IgnoreIoError(Display*)
     return 0;
 }
 
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The box that holds the input focus as it goes gives it to the game's window, as a window
+// manager gives it back to the window a dialog belongs to: the game is not left without it.
+// A game window that cannot take it (not shown) makes the request fail, not the program.
+void GiveFocusBack(Display* display, Window box, Window gameWindow)
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    if (gameWindow == 0 || focused != box)
+        return;
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    XSetInputFocus(display, gameWindow, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}
+
 void OnBoxDisplayLost(Display*, void*)
 {
     gBoxDisplayLost = true;
@@ -270,6 +291,7 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
         }
     }
     if (shown) {
+        GiveFocusBack(display, window, static_cast<Window>(gameWindow));
         XFreeGC(display, gc);
         XDestroyWindow(display, window);
         XFreeFont(display, font);

@@ -4,6 +4,8 @@
 #include "tesk/_fendle/AppSound.h"
 #include "tesk/_platform/InputTranslate.h"
 #include "tesk/_platform/WinMessages.h"
+#include "tesk/core/Debug.h"
+#include "tesk/thread/MsTimer.h"
 
 using namespace testapp;
 using namespace tesk::win;
@@ -207,6 +209,62 @@ TEST_F(WindowTest, AScreenModeSwitchIsNoLossOfFocusUnlessTheLossOutlastsIt)
     Pass(1000);
     EXPECT_FALSE(app->IsEffectivelyActive());
     EXPECT_EQ(lost(), 1);
+}
+
+// A window of the program's own hands the focus over too: the switch of screen mode, and a
+// box, which takes the focus and gives it back once answered (the system tells the loss only
+// after the box, which holds the main thread). A loss told while the focus is carried, after
+// the new window's first focus as well, is no loss; one that outlasts the settling time is.
+TEST_F(WindowTest, TheFocusHandedOverWithinTheProgramIsNoLossUnlessItOutlastsTheSettling)
+{
+    // `busy` ms pass before the first pass of the messages after the hand-over begins (the box
+    // read, the game's work after a switch). Each focus told is told `after` ms after the one
+    // before it (or that first pass) and comes in a pass of its own; `rest` ms pass at the end.
+    struct Told {
+        uint32_t after;
+        bool gained;
+    };
+    struct Case {
+        const char* name;
+        bool box;  // else a switch of screen mode
+        uint32_t busy;
+        std::vector<Told> told;
+        uint32_t rest;
+        long lost;
+    } cases[] = {
+        {"switch, the loss undone", false, 0, {{0, false}, {0, true}}, 0, 0},
+        {"switch, the new window's focus lost and given again", false, 0, {{0, true}, {0, false}, {0, true}}, 0, 0},
+        {"switch with a long first frame, the loss undone", false, 1500, {{0, false}, {800, true}}, 0, 0},
+        {"switch, the loss outlasting it", false, 0, {{0, false}}, 1000, 1},
+        {"box, the loss undone", true, 0, {{0, false}, {0, true}}, 0, 0},
+        {"box read long, the focus given back late in the settling", true, 5000, {{0, false}, {800, true}}, 0, 0},
+        {"box, the loss outlasting it", true, 0, {{0, false}}, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        AppTest::SetUp();
+        ASSERT_TRUE(app->Init(0, nullptr));
+        Pass(0);
+        Fendle::HeadlessBackend& in = app->Backend();
+        if (c.box)
+            app->MsgBox("A content error", "Title", tesk::kMbOkCancel);
+        else
+            app->CycleScreenMode();
+        tesk::MsTimer::AdvanceVirtualClock(c.busy);
+        for (const Told& told : c.told) {
+            Pass(told.after);
+            in.Focus(told.gained);
+            Pass(10);
+        }
+        Pass(c.rest);
+        EXPECT_EQ(std::count(app->events.begin(), app->events.end(), "LostFocus"), c.lost);
+        EXPECT_EQ(app->IsEffectivelyActive(), c.lost == 0);
+    }
+    // Without a hand-over, a loss is the player's at once.
+    app->Backend().Focus(false);
+    Pass(20);
+    EXPECT_FALSE(app->IsEffectivelyActive());
 }
 
 TEST_F(WindowTest, SmallWorkAreaStartsMaximised)

@@ -15,9 +15,11 @@
 // check starts, and is ended at a moment of the table below (the menu, a location's loading,
 // play, a message box over the loading) by the ending named (the server killed, or SIGTERM):
 // it must end in order, with exit code 0 and its log's closing lines, within a bounded time.
-// With "--focus" first, the game is played on an X server of its own without a window manager:
-// F11 and Alt+Enter in play change the screen mode without pausing it, and another window
-// taking the input focus pauses it. With "--error-box <program> <manifest>" first, the
+// With "--focus" first, the game is played on an X server of its own without a window manager,
+// the focus moved as a window manager moves it: the error box over a location's loading takes
+// the focus, Escape answers it with Cancel and it gives the focus back; F11 and Alt+Enter in
+// play change the screen mode; the focus taken from the game's window and given again within
+// either hand-over does not pause the game, and another window taking the input focus does. With "--error-box <program> <manifest>" first, the
 // game starts on data whose manifest (the given one) declares two ids twice: the first content
 // error's box offers OK and Cancel, and its Cancel leaves the second without a box.
 #include <X11/Xatom.h>
@@ -794,12 +796,83 @@ void PressKeys(Display* display, Window window, std::initializer_list<KeySym> ke
     XFlush(display);
 }
 
-// In play, on an X server without a window manager (a display of the game's shape, so that
-// each switch makes a new window): F11 puts the game in full screen and Alt+Enter back in a
-// window, and neither is taken for a loss of focus (no paused game menu); the input focus
-// given to another window then pauses the game.
-int FocusCase(const char* program)
+// A text of the log and how often the log held it before.
+struct Seen {
+    const char* text;
+    size_t count;
+};
+
+// Waits until the log of the running program holds one of the texts more often than it did;
+// false, and says so, when the program ends or the patience runs out first.
+bool WaitForMore(const std::filesystem::path& appData, std::initializer_list<Seen> texts, pid_t child)
 {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        for (const Seen& seen : texts)
+            if (CountInLog(appData, seen.text) > seen.count) {
+                std::fprintf(stderr, "%.1f s: the log came to \"%s\" once more\n", Elapsed(), seen.text + 1);
+                return true;
+            }
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the log did not come to \"%s\" once more\n", std::data(texts)->text + 1);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The window that has the input focus, within the patience; 0 when it is not `window`.
+Window WaitForFocus(Display* display, Window window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    Window focused = 0;
+    int revert = 0;
+    while (XGetInputFocus(display, &focused, &revert), focused != window) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return 0;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return focused;
+}
+
+// The game's log of its focus: a pause, a loss within a hand-over, a hand-over settled.
+constexpr const char* kLost = "\nFocus: lost, the game pauses\n";
+constexpr const char* kLostWithin = "\nFocus: lost while handed over\n";
+constexpr const char* kHandedOver = "\nFocus: handed over\n";
+
+// A window manager's hand-over as the game may see it: the focus goes from the game's window
+// until the game has been told, then comes to `window`, and the game settles the hand-over
+// (its log held `handed` settled ones before) without a pause (`lost` before). Null when so,
+// else what went wrong.
+const char* HandOver(Display* display, Window window, const std::filesystem::path& appData, pid_t child,
+                     size_t lost, size_t handed)
+{
+    const size_t within = CountInLog(appData, kLostWithin);
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToParent, CurrentTime);
+    XSync(display, False);
+    if (!WaitForMore(appData, {{kLostWithin, within}, {kLost, lost}}, child) || CountInLog(appData, kLost) != lost)
+        return "the focus taken from the game's window during a hand-over paused the game";
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    if (!WaitForMore(appData, {{kHandedOver, handed}, {kLost, lost}}, child) || CountInLog(appData, kLost) != lost)
+        return "the focus given back within the hand-over was taken for a loss";
+    return nullptr;
+}
+
+// On an X server without a window manager (a display of the game's shape, so that each switch
+// makes a new window), the focus handed over within the program is no loss of it, where a
+// window manager would move it: the error box over the Shore's loading takes the focus, as a
+// window manager gives it to a new window, and Escape answers it with Cancel; the box gives the
+// focus back to the game's window and the game is not paused. In play, F11 puts the game in
+// full screen and Alt+Enter back in a window, and the focus the new window has is taken from it
+// and given again, as a window manager may while it hands the focus from the old window to the
+// new; neither pauses the game (no paused game menu). The input focus given to another window
+// then pauses the game.
+int FocusCase(const char* programPath)
+{
+    // The program is started in the folder of its damaged data.
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tesk-xvfb-focus-" + std::to_string(getpid()));
     const std::filesystem::path appData = folder / "appdata";
@@ -809,10 +882,12 @@ int FocusCase(const char* program)
     if (!MakePlayer(program, appData, kMakePlayerQuickly))
         return Fail("the headless run that makes the player failed", 0);
     std::filesystem::remove(LogOf(appData));
+    Place place;
+    if (!MakeDamagedData(program, place.data = folder / "data"))
+        return Fail("the damaged data could not be made", 0);
     const std::optional<Server> server = StartServer("1280x960x24");
     if (!server)
         return Fail("no X server started", 0);
-    Place place;
     place.display = server->display;
     const pid_t child = Launch(program, appData, {}, place);
     auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
@@ -823,43 +898,50 @@ int FocusCase(const char* program)
     int width = 0;
     int height = 0;
     Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
-    if (!window || !ReachMoment(kMoments[2], display, window, appData, child))
-        return end("play was not reached", child);
-    // The player's window takes the input focus, as a click on it gives it where a window
-    // manager runs.
-    const char* lost = "\nFocus: lost, the game pauses\n";
-    const size_t lostBefore = CountInLog(appData, lost);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XFlush(display);
-    if (!WaitForLog(appData, "\nFocus: back\n", child))
-        return end("the game's window did not take the focus", child);
+    if (!window || !ReachMoment(kMoments[3], display, window, appData, child))
+        return end("the box over the Shore's loading was not reached", child);
+    const size_t lost = CountInLog(appData, kLost);
+    size_t handed = CountInLog(appData, kHandedOver);
+    const Window box = FindProgramWindow(display, width, height, window);
+    PressKeys(display, box, {XK_Escape});
+    if (!WaitForLog(appData, "\nMessage box \"GullrockLight\" answered 2\n", child))
+        return end("Escape in the box did not answer Cancel", child);
+    if (!WaitForFocus(display, window))
+        return end("the box did not give the focus back to the game's window", child);
+    // A window manager may give the focus to the game's window only once it has seen the box go.
+    if (const char* wrong = HandOver(display, window, appData, child, lost, handed)) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return end(wrong, child);
+    }
+    if (!WaitForLog(appData, kMoments[2].reached, child))
+        return end("play was not reached after the box", child);
     // Each switch makes a new window, told by its last step of the log.
     struct Switch {
         std::initializer_list<KeySym> keys;
         const char* made;
     } switches[] = {{{XK_F11}, "\n7.makeWindow_()0\n"}, {{XK_Alt_L, XK_Return}, "\n7.makeWindow_()1\n"}};
     for (const Switch& change : switches) {
+        const size_t made = CountInLog(appData, change.made);
+        handed = CountInLog(appData, kHandedOver);
         PressKeys(display, window, change.keys);
-        if (!WaitForLog(appData, change.made, child))
+        if (!WaitForMore(appData, {{change.made, made}}, child))
             return end("the screen mode did not change", child);
         // The new window; the old one may still be on its way out.
         const Window old = window;
         window = WaitForWindow([&] { return FindProgramWindow(display, width, height, old); });
         if (!window)
             return end("the switch of screen mode showed no new window", child);
-        // SDL tells a focus change that it has not seen undone within 200 ms.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    }
-    if (CountInLog(appData, lost) != lostBefore) {
-        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
-        return end("a switch of screen mode was taken for a loss of focus", child);
+        if (const char* wrong = HandOver(display, window, appData, child, lost, handed)) {
+            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+            return end(wrong, child);
+        }
     }
     // Another window takes the focus: the game pauses.
     const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
     XMapRaised(display, other);
     XSync(display, False);
     auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (CountInLog(appData, lost) == lostBefore) {
+    while (CountInLog(appData, kLost) == lost) {
         if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline)
             return end("the focus given to another window did not pause the game", child);
         XSetInputFocus(display, other, RevertToParent, CurrentTime);
