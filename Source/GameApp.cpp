@@ -260,6 +260,8 @@ void GameApp::LoadingThreadProc()
     if (context.failed) {
         TESK_LOG << "Start-up: resource group " << kGameGroup << " failed: " << context.error << '\n';
         ShowStartFailure(context.error, context.told);
+        // The boxes of the fault come before the end; no lock is held here.
+        AwaitHandedOver();
         FailStart();
         Fendle::gShutdownRequested = true;
         return;
@@ -267,6 +269,7 @@ void GameApp::LoadingThreadProc()
     step();
     if (!LoadGameStructure()) {
         TESK_LOG << "Start-up: the game structure lists no location, or names one twice; the game ends\n";
+        AwaitHandedOver();
         FailStart();
         Fendle::gAppClosing = true;
         Fendle::gShutdownRequested = true;

@@ -423,6 +423,8 @@ bool FendleAppBase::UpdateFrames()
     if (mScreenSaverPause)
         return false;
     if (!mLoadingFinished && mImpl->loadingThread.GetState() == tesk::thread::Thread::kFinished) {
+        // What the loading thread handed over comes before its end is taken up.
+        RunMainThreadCalls();
         mLoadingFinished = true;
         LoadingThreadCompleted();
     }
@@ -583,9 +585,6 @@ void FendleAppBase::Shutdown()
     if (!tesk::thread::IsMainThread()) {
         gShutdownRequested = true;
     } else if (!IsQuitting()) {
-        // Boxes that a loading thread handed over (the fault that ends a failed start) are
-        // shown before the program quits.
-        RunMainThreadCalls();
         TESK_LOG << "1.Shutdown()" << mWindowed << '\n';
         gAppClosing = true;
         StopAllMusic();
@@ -645,6 +644,11 @@ void FendleAppBase::PostToMainThread(std::function<void()> work)
     call->posted = std::move(work);
     std::lock_guard<std::mutex> lock(mImpl->callLock);
     mImpl->calls.push_back(std::move(call));
+}
+
+bool FendleAppBase::AwaitHandedOver()
+{
+    return RunOnMainThread([] {});
 }
 
 void FendleAppBase::RunMainThreadCalls()

@@ -105,14 +105,17 @@ public:
     void ResetFrameClock();
     void ResetInputState();
     // May be called on any thread: off the main thread the box is shown by the main thread
-    // at its next pass, or before the program quits, and the caller goes on at once (once
-    // quitting, no box comes).
+    // at its next pass, and the caller goes on at once (once quitting, no box comes).
     void Popup(const char* text, const char* caption);
     // Hands work to the main thread without waiting for it: there it runs at once, after what
-    // other threads handed over before; else at the main thread's next pass, at the latest
-    // before the program quits or as the frame loop ends. A thread that may hold a lock the
-    // main thread takes (a loading thread in a resource load) hands its boxes over this way.
+    // other threads handed over before; else at the main thread's next pass, or as the frame
+    // loop ends. A thread that may hold a lock the main thread takes (a loading thread in a
+    // resource load) hands its boxes over this way.
     void PostToMainThread(std::function<void()> work);
+    // Off the main thread: waits until the main thread has run what was handed over before
+    // (a loading thread's boxes, before it ends the start), so the caller must hold no lock.
+    // False when the program quits first.
+    bool AwaitHandedOver();
     [[noreturn]] void Terminate(int exitCode);
     void SEHOccured();
     void NotifyImagesDeviceReset();

@@ -78,6 +78,9 @@ void WaitWhileHeld()
         }
         tesk::thread::Sleep(kHoldPollMs);
     }
+    // What the worker handed over before it ended is served while the clock still stands.
+    if (FendleAppBase* app = FendleAppBase::Instance())
+        WIN_FendleAppBase::RunMainThreadCalls(*app);
 }
 
 void AdvanceClock(uint32_t ms)
