@@ -3,12 +3,14 @@
 // time (a huge one, or one that counts). Each reaches the error list once, with its place; the
 // list stays small and the game plays on.
 #include "ProgramRun.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -185,8 +187,13 @@ TEST(ErrorListProgramTest, AStrayAngleBracketInAFontDescriptionIsToldAndTheStart
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    std::string font = programtest::ReadFile(std::filesystem::path(TESK_BUILD_DIR) / "content" / "stage" / "base" /
-                                             "fonts" / "sans16.txt");
+    std::string font;
+    if (sampletest::MountSampleGame()) {
+        auto in = tesk::vfs::Open(tesk::vfs::Path("fonts/sans16.txt"), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        if (in && *in)
+            font.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    }
+    tesk::vfs::Shutdown();
     size_t line5 = 0;
     for (int line = 1; line < 5 && line5 != std::string::npos; ++line)
         line5 = font.find('\n', line5) + 1;

@@ -200,11 +200,12 @@ TEST_F(LoadingThreadReportTest, AFaultToldInALoadLetsTheMainThreadGoOnAndItsBoxC
     ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
     tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
 
+    std::future<void> toldOnLoader = sToldOnLoader.get_future();
     std::thread loader([&manager] {
         Fendle::ResourceManager::LoadContext load;
         manager.LoadGroup(GameApp::kGameGroup, load);
     });
-    const bool told = sToldOnLoader.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool told = toldOnLoader.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     std::mutex lock;
     std::condition_variable wake;
     bool wentOn = false;
