@@ -72,6 +72,9 @@ public:
     virtual bool KeyUp(int key);
     virtual bool PostCommand(const char* command, Widget* sender);
     virtual void UpdateCursor();
+    // Called on any thread, a loading thread's inside a resource load with the resource
+    // manager's lock held: it must not wait for the main thread (PostToMainThread hands a box
+    // over without waiting).
     virtual void ReportError(const char* text) = 0;
     virtual void RequestQuit() = 0;
     virtual void HandleCmdLineParam(const char* argument);
