@@ -260,6 +260,8 @@ void GameApp::LoadingThreadProc()
     if (context.failed) {
         TESK_LOG << "Start-up: resource group " << kGameGroup << " failed: " << context.error << '\n';
         ShowStartFailure(context.error, context.told);
+        // The boxes of the fault come before the end; no lock is held here.
+        AwaitHandedOver();
         FailStart();
         Fendle::gShutdownRequested = true;
         return;
@@ -267,6 +269,7 @@ void GameApp::LoadingThreadProc()
     step();
     if (!LoadGameStructure()) {
         TESK_LOG << "Start-up: the game structure lists no location, or names one twice; the game ends\n";
+        AwaitHandedOver();
         FailStart();
         Fendle::gAppClosing = true;
         Fendle::gShutdownRequested = true;
@@ -569,8 +572,12 @@ void GameApp::OnRenderInitFailed(int code)
     Terminate(1);
 }
 
-// Every report goes to the error list and the log; a box shows it until the player
-// declines to see more. A text told before is only counted in the list.
+// Every report goes to the error list and the log at once, on any thread; a box shows it
+// until the player declines to see more. A text told before is only counted in the list.
+// The box is the main thread's: a loading thread tells a fault from inside a resource load,
+// holding the resource manager's lock that the main thread may wait for, so it hands the box
+// over without waiting for it. The boxes come in the order told, and an answer that silences
+// them holds for the boxes still to come.
 void GameApp::ReportError(const char* text)
 {
     // Cut where it is kept, shown and written alike.
@@ -582,8 +589,15 @@ void GameApp::ReportError(const char* text)
     if (listed == AppGlobals::Listed::kFull || !mGlobals->errorPopups.load())
         return;
     const nstd::string message = nstd::string(cut.c_str()) + kErrorBoxQuestion;
-    if (MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags) != tesk::kIdOk)
-        mGlobals->errorPopups = false;
+    PostToMainThread([this, message] {
+        if (!mGlobals->errorPopups.load())
+            return;
+        // Once quitting, the box without a window answers.
+        const int answer = IsQuitting() ? tesk::ShowMessageBox(message.c_str(), AppTitle(), kErrorBoxFlags, nullptr)
+                                        : MsgBox(message.c_str(), AppTitle(), kErrorBoxFlags);
+        if (answer != tesk::kIdOk)
+            mGlobals->errorPopups = false;
+    });
 }
 
 // A fault its reader has told already (its box named the file, line and column) gets no

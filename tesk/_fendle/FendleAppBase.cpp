@@ -121,9 +121,10 @@ public:
     };
 
     // Work that another thread hands to the main thread, which runs it at the start of its
-    // next pass while the asking thread waits.
+    // next pass: a waiting caller's (work), or work handed over without waiting (posted).
     struct MainThreadCall {
         const std::function<void()>* work = nullptr;
+        std::function<void()> posted;
         bool taken = false;
         bool done = false;
     };
@@ -132,7 +133,7 @@ public:
 
     std::mutex callLock;
     std::condition_variable callDone;
-    std::deque<MainThreadCall*> calls;
+    std::deque<std::shared_ptr<MainThreadCall>> calls;
 
     // Room for this many custom cursor names is made at start.
     static constexpr size_t kReservedCursorNames = 16;
@@ -271,6 +272,8 @@ FendleAppBase::~FendleAppBase()
     for (auto& cursor : mImpl->systemCursors)
         cursor = nullptr;
     mPlatform.reset();
+    // Work handed over without waiting may use the derived class, which is gone here.
+    DropPostedCalls();
     // The base behaviour: a derived class is already gone here.
     FendleAppBase::Shutdown();
     mImpl->loadingThread.Join();
@@ -320,6 +323,8 @@ bool FendleAppBase::UpdateAppStep()
     if (UpdateApp())
         return true;
     mImpl->loadingThread.Join();
+    // What the loading thread handed over as it ended (a content error's box) still comes.
+    RunMainThreadCalls();
     mLoopRunning = false;
     return false;
 }
@@ -418,6 +423,8 @@ bool FendleAppBase::UpdateFrames()
     if (mScreenSaverPause)
         return false;
     if (!mLoadingFinished && mImpl->loadingThread.GetState() == tesk::thread::Thread::kFinished) {
+        // What the loading thread handed over comes before its end is taken up.
+        RunMainThreadCalls();
         mLoadingFinished = true;
         LoadingThreadCompleted();
     }
@@ -610,14 +617,14 @@ bool FendleAppBase::RunOnMainThread(const std::function<void()>& work)
     // the wait wakes now and then to see it. A main thread that waits for this thread to end
     // (a close while a location loads) will not look again either.
     constexpr auto kQuitCheck = std::chrono::milliseconds(20);
-    MyImpl::MainThreadCall call;
-    call.work = &work;
+    auto call = std::make_shared<MyImpl::MainThreadCall>();
+    call->work = &work;
     std::unique_lock<std::mutex> lock(mImpl->callLock);
-    mImpl->calls.push_back(&call);
-    while (!call.done) {
-        if ((IsQuitting() || tesk::thread::Thread::CurrentIsAwaited()) && !call.taken) {
+    mImpl->calls.push_back(call);
+    while (!call->done) {
+        if ((IsQuitting() || tesk::thread::Thread::CurrentIsAwaited()) && !call->taken) {
             // The loop has ended or is ending: nobody will run it.
-            mImpl->calls.erase(std::find(mImpl->calls.begin(), mImpl->calls.end(), &call));
+            mImpl->calls.erase(std::find(mImpl->calls.begin(), mImpl->calls.end(), call));
             return false;
         }
         mImpl->callDone.wait_for(lock, kQuitCheck);
@@ -625,27 +632,60 @@ bool FendleAppBase::RunOnMainThread(const std::function<void()>& work)
     return true;
 }
 
+void FendleAppBase::PostToMainThread(std::function<void()> work)
+{
+    if (tesk::thread::IsMainThread()) {
+        // What other threads handed over first comes first.
+        RunMainThreadCalls();
+        work();
+        return;
+    }
+    auto call = std::make_shared<MyImpl::MainThreadCall>();
+    call->posted = std::move(work);
+    std::lock_guard<std::mutex> lock(mImpl->callLock);
+    mImpl->calls.push_back(std::move(call));
+}
+
+bool FendleAppBase::AwaitHandedOver()
+{
+    return RunOnMainThread([] {});
+}
+
 void FendleAppBase::RunMainThreadCalls()
 {
     std::unique_lock<std::mutex> lock(mImpl->callLock);
     while (!mImpl->calls.empty()) {
-        MyImpl::MainThreadCall* call = mImpl->calls.front();
+        std::shared_ptr<MyImpl::MainThreadCall> call = std::move(mImpl->calls.front());
         mImpl->calls.pop_front();
         call->taken = true;
         lock.unlock();
-        (*call->work)();
+        if (call->work)
+            (*call->work)();
+        else
+            call->posted();
         lock.lock();
         call->done = true;
         mImpl->callDone.notify_all();
     }
 }
 
+void FendleAppBase::DropPostedCalls()
+{
+    std::lock_guard<std::mutex> lock(mImpl->callLock);
+    auto& calls = mImpl->calls;
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const auto& call) { return !call->work; }),
+                calls.end());
+}
+
 void FendleAppBase::Popup(const char* text, const char* caption)
 {
     // The modal box, the key and button state and the frame clock belong to the main
-    // thread: a loading thread's pop-up is shown there, and the loading thread waits.
+    // thread: a loading thread's pop-up is shown there, and the loading thread goes on (it
+    // may hold a lock that the main thread waits for).
     if (!tesk::thread::IsMainThread()) {
-        RunOnMainThread([&] { Popup(text, caption); });
+        PostToMainThread([this, shown = nstd::string(text ? text : ""), title = nstd::string(caption ? caption : "")] {
+            Popup(shown.c_str(), title.c_str());
+        });
         return;
     }
     if (mPlatform)

@@ -72,6 +72,9 @@ public:
     virtual bool KeyUp(int key);
     virtual bool PostCommand(const char* command, Widget* sender);
     virtual void UpdateCursor();
+    // Called on any thread, a loading thread's inside a resource load with the resource
+    // manager's lock held: it must not wait for the main thread (PostToMainThread hands a box
+    // over without waiting).
     virtual void ReportError(const char* text) = 0;
     virtual void RequestQuit() = 0;
     virtual void HandleCmdLineParam(const char* argument);
@@ -105,8 +108,17 @@ public:
     void ResetFrameClock();
     void ResetInputState();
     // May be called on any thread: off the main thread the box is shown by the main thread
-    // at its next pass, and the caller waits for it (once quitting, no box comes).
+    // at its next pass, and the caller goes on at once (once quitting, no box comes).
     void Popup(const char* text, const char* caption);
+    // Hands work to the main thread without waiting for it: there it runs at once, after what
+    // other threads handed over before; else at the main thread's next pass, or as the frame
+    // loop ends. A thread that may hold a lock the main thread takes (a loading thread in a
+    // resource load) hands its boxes over this way.
+    void PostToMainThread(std::function<void()> work);
+    // Off the main thread: waits until the main thread has run what was handed over before
+    // (a loading thread's boxes, before it ends the start), so the caller must hold no lock.
+    // False when the program quits first.
+    bool AwaitHandedOver();
     [[noreturn]] void Terminate(int exitCode);
     void SEHOccured();
     void NotifyImagesDeviceReset();
@@ -125,7 +137,9 @@ public:
     // aspect correction would change the picture.
     bool DisplayAspectDiffers() const;
     void HideWindow();
-    // Off the main thread like Popup; once quitting, the answer of the box without a window.
+    // Off the main thread the box is shown by the main thread while the caller waits for its
+    // answer, so the caller must hold no lock that the main thread may take; once quitting,
+    // the answer of the box without a window.
     int MsgBox(const char* text, const char* caption, unsigned flags);
 
     // State read by the window layer, the crash reporter and tests.
@@ -184,6 +198,8 @@ private:
     // before the main thread takes it.
     bool RunOnMainThread(const std::function<void()>& work);
     void RunMainThreadCalls();
+    // Forgets the work handed over without waiting that the main thread has not run yet.
+    void DropPostedCalls();
     static int MsgBoxHook(const char* text, const char* caption, unsigned type);
     bool DeveloperKeyDown(int key);
     void ReportDeveloperFatal();

@@ -65,6 +65,9 @@ void WaitWhileHeld()
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::seconds limit(HoldLimitSeconds());
     while (tesk::MsTimer::VirtualClockHeld()) {
+        // A close request (SIGTERM) is answered by the frames: they stop the worker.
+        if (gShutdownRequested.load() || gAppClosing.load())
+            return;
         if (FendleAppBase* app = FendleAppBase::Instance())
             WIN_FendleAppBase::RunMainThreadCalls(*app);
         if (std::chrono::steady_clock::now() - start > limit) {
@@ -75,6 +78,9 @@ void WaitWhileHeld()
         }
         tesk::thread::Sleep(kHoldPollMs);
     }
+    // What the worker handed over before it ended is served while the clock still stands.
+    if (FendleAppBase* app = FendleAppBase::Instance())
+        WIN_FendleAppBase::RunMainThreadCalls(*app);
 }
 
 void AdvanceClock(uint32_t ms)

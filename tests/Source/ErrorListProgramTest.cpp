@@ -3,11 +3,14 @@
 // time (a huge one, or one that counts). Each reaches the error list once, with its place; the
 // list stays small and the game plays on.
 #include "ProgramRun.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -189,6 +192,41 @@ TEST(ErrorListProgramTest, AStartThatFailsOnAToldFileShowsOneBoxAndEnds)
         const std::string log = run.Log();
         const std::string errors = run.ErrorList();
         EXPECT_EQ(Count(errors, c.place), 1u) << errors;
+        EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
+        EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
+    }
+}
+
+// The first font description of the group loaded behind the title, with a stray "<" on line 5.
+// The loading thread tells it from inside the load, holding the resource manager's lock, while
+// the main thread starts up and asks the manager for its fonts; how the two meet depends on
+// the machine, so the start is played several times. Each time the fault is told once, in one
+// box, and the start ends in order with exit code 3. A run that hangs is ended by force after
+// two minutes and fails.
+TEST(ErrorListProgramTest, AStrayAngleBracketInAFontDescriptionIsToldAndTheStartEndsEveryTime)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    std::string font;
+    if (sampletest::MountSampleGame()) {
+        auto in = tesk::vfs::Open(tesk::vfs::Path("fonts/sans16.txt"), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        if (in && *in)
+            font.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    }
+    tesk::vfs::Shutdown();
+    size_t line5 = 0;
+    for (int line = 1; line < 5 && line5 != std::string::npos; ++line)
+        line5 = font.find('\n', line5) + 1;
+    ASSERT_NE(font.find("SetDefaultPointSize", line5), std::string::npos) << font.substr(0, 200);
+    font.insert(line5, "< ");
+    SampleRun run(programtest::TempRunFolder("errors-font-stray"));
+    run.Overlay({{"fonts/sans16.txt", font}});
+    run.CommandPrefix("timeout -s KILL 120 env");
+    for (int start = 0; start < 8; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(run.Play("1000 click 500 400\n5000 click 500 400\n20000 close\n"));
+        const std::string& log = run.LastLog();
+        EXPECT_EQ(Count(run.ErrorList(), "sans16.txt, line 5, column "), 1u) << run.ErrorList();
         EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
         EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
     }

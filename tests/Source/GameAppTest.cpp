@@ -1,25 +1,48 @@
 // The game application's content error reporter and cursor sets.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "AppGlobals.h"
 #include "GameApp.h"
 #include "GameObjects/ObjectSoundPlayer.h"
 #include "Settings/Settings.h"
+#include "Events/ContentError.h"
+#include "core/LogCapture.h"
 #include "core/TempFolder.h"
+#include "core/VfsFixture.h"
 #include "sound/RecordingDevice.h"
 #include "sound/SoundTestSupport.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string ErrorListOf()
+{
+    return ReadWholeFile(AppGlobals::kErrorListFile);
+}
 
 // Runs in a fresh current folder, where the error list is written.
 class GameAppTest : public ::testing::Test {
@@ -118,6 +141,101 @@ TEST_F(GameAppTest, AReportToldAgainIsCountedOnItsLineWithoutASecondBox)
     app.ReportError("another text");
     EXPECT_FALSE(app.Globals().errorPopups.load()) << "a new text still asks";
     EXPECT_EQ(ErrorList(), "fx/spray.xml, line 3, column 5: Error reading end tag (3 times)\nanother text");
+}
+
+// A loading thread that loads a group of string tables, two of them malformed, while the
+// main thread asks the resource manager for a font, as the start does. A watchdog ends a main
+// thread that waits for good the way a quit would, so the test fails instead of hanging.
+class LoadingThreadReportTest : public vfstest::VfsTest {
+protected:
+    void SetUp() override
+    {
+        VfsTest::SetUp();
+        mPrevious = fs::current_path();
+        fs::current_path(root);
+        const std::string stray = "<?xml version=\"1.0\"?>\n<StringTable>\n  < <String id=\"A\" text=\"a\"/>\n</StringTable>\n";
+        vfstest::WriteFile(Dirs() / "strings/bad.xml", stray);
+        vfstest::WriteFile(Dirs() / "strings/worse.xml", stray);
+        vfstest::WriteFile(Dirs() / "properties/resources.xml",
+                           "<ResourceManifest>\n  <Resources id=\"Game\">\n"
+                           "    <StringTable id=\"STR_BAD\" path=\"strings/bad.xml\"/>\n"
+                           "    <StringTable id=\"STR_WORSE\" path=\"strings/worse.xml\"/>\n"
+                           "  </Resources>\n</ResourceManifest>\n");
+        ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        sToldOnLoader = std::promise<void>();
+        sTold = false;
+        mPreviousListener = SetContentErrorListener(&NoteTold);
+    }
+    void TearDown() override
+    {
+        SetContentErrorListener(mPreviousListener);
+        tesk::SetPresetMessageBoxAnswer(0);
+        fs::current_path(mPrevious);
+        VfsTest::TearDown();
+    }
+
+    // Called on the thread that tells the fault, before the application has it.
+    static void NoteTold(const char* /*text*/)
+    {
+        if (!tesk::thread::IsMainThread() && !sTold.exchange(true))
+            sToldOnLoader.set_value();
+    }
+
+    static inline std::promise<void> sToldOnLoader;
+    static inline std::atomic<bool> sTold{false};
+    ContentErrorListener mPreviousListener = nullptr;
+    fs::path mPrevious;
+};
+
+// The loading thread tells the first fault from inside the load, holding the manager's lock;
+// the main thread then waits for that lock. The loader records the report at once (error list
+// and log, in the order told) and hands its box to the main thread without waiting, so both go
+// on. The main thread's next pass shows the first box; its Cancel holds for the second one.
+TEST_F(LoadingThreadReportTest, AFaultToldInALoadLetsTheMainThreadGoOnAndItsBoxComesAtTheNextPass)
+{
+    LogCapture log;
+    GameApp app;
+    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+    Fendle::ResourceManager::ParseContext parse;
+    ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
+
+    std::future<void> toldOnLoader = sToldOnLoader.get_future();
+    std::thread loader([&manager] {
+        Fendle::ResourceManager::LoadContext load;
+        manager.LoadGroup(GameApp::kGameGroup, load);
+    });
+    const bool told = toldOnLoader.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool wentOn = false;
+    bool hung = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!wake.wait_for(guard, std::chrono::seconds(60), [&] { return wentOn; })) {
+            hung = true;
+            Fendle::gAppClosing = true;
+        }
+    });
+    manager.GetFontIfLoaded("FONT_SYS");
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        wentOn = true;
+    }
+    wake.notify_all();
+    watchdog.join();
+    loader.join();
+    ASSERT_TRUE(told) << "the loading thread told no fault";
+    ASSERT_FALSE(hung) << "the loading thread waited for the main thread, which waited for the manager's lock";
+
+    EXPECT_EQ(Count(ErrorListOf(), "bad.xml, line 3"), 1u) << ErrorListOf();
+    EXPECT_LT(ErrorListOf().find("bad.xml"), ErrorListOf().find("worse.xml")) << ErrorListOf();
+    EXPECT_EQ(Count(log.Text(), "Message box"), 0u) << "a box off the main thread\n" << log.Text();
+    EXPECT_TRUE(app.Globals().errorPopups.load());
+
+    app.UpdateApp();
+    EXPECT_EQ(Count(log.Text(), "Message box"), 1u) << log.Text();
+    EXPECT_FALSE(app.Globals().errorPopups.load()) << "the box's Cancel holds for later boxes";
 }
 
 // A sound panned by the mouse: the setting's share of the distance from the middle, at most

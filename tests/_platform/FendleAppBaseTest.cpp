@@ -149,7 +149,8 @@ TEST_F(AppTest, LoadingThreadHandsOverAtTheNextFixedStepAndPacingLeavesItTime)
 }
 
 // A failed load on the loading thread shows its pop-up: the main thread shows it at its next
-// pass, with its own modal state, while the loading thread waits for the answer.
+// pass, with its own modal state, and before it takes up the loading thread's end; the
+// loading thread goes on without waiting.
 TEST_F(AppTest, PopupFromTheLoadingThreadIsShownByTheMainThread)
 {
     app->loadingStarted = true;
@@ -163,8 +164,8 @@ TEST_F(AppTest, PopupFromTheLoadingThreadIsShownByTheMainThread)
     EXPECT_TRUE(app->popupReturned);
 }
 
-// Once the program quits, a loading thread that waits for its pop-up goes on without it,
-// so the main thread's join ends.
+// Once the program quits, a loading thread's pop-up is not shown, and the main thread's join
+// ends.
 TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
 {
     app->loadingStarted = true;
@@ -178,8 +179,8 @@ TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
     EXPECT_TRUE(app->Boxes().boxes.empty());
 }
 
-// A close while a location loads: the main thread waits for the worker to end, so a pop-up
-// the worker asks it to show would never be shown; the worker goes on without it.
+// A close while a location loads: the main thread waits for the worker to end, and the
+// worker's pop-up does not keep it from ending.
 TEST_F(AppTest, PopupOfAWorkerTheMainThreadWaitsForIsDropped)
 {
     ASSERT_TRUE(app->Init(0, nullptr));

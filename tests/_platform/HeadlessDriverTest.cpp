@@ -10,7 +10,9 @@
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using namespace testapp;
@@ -178,4 +180,44 @@ TEST_F(AppTest, TheClockStandsWhileTheLoadingThreadRuns)
     ASSERT_TRUE(app->UpdateAppStep());
     EXPECT_GT(tesk::TimeMs() - started, 0u);
     EXPECT_FALSE(tesk::MsTimer::VirtualClockHeld());
+}
+
+// A close request (what SIGTERM's handler sets) that comes while the frame loop waits for a
+// worker holding the clock is answered at once: the wait ends, the program quits, and the
+// worker, which ends once the program quits, is joined. The limit of a hold is set well
+// above what the test allows, so a loop that waits on for it fails the test.
+TEST_F(AppTest, ACloseRequestEndsTheFramesWaitForAWorkerHoldingTheClock)
+{
+    setenv("TESK_HOLD_LIMIT", "40", 1);
+    Fendle::HeadlessDriver driver;
+    ASSERT_TRUE(app->Init(0, nullptr));
+    app->Paced().SetFrameSettings(10, 1);
+    struct Worker : tesk::thread::Thread {
+        explicit Worker(TestApp& a) : app(a) { HoldClockWhileRunning(); }
+        TestApp& app;
+        std::atomic<bool> running{false};
+        void Run() override
+        {
+            running = true;
+            while (!app.IsQuitting())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } worker(*app);
+    ASSERT_TRUE(worker.Start());
+    while (!worker.running.load())
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread signal([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Fendle::gShutdownRequested = true;
+    });
+    int passes = 0;
+    while (app->UpdateAppStep() && passes < 1000)
+        ++passes;
+    signal.join();
+    worker.Join();
+    unsetenv("TESK_HOLD_LIMIT");
+    EXPECT_TRUE(app->IsQuitting());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20))
+        << "the frames waited for the worker after the close request";
 }

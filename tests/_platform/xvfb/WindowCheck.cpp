@@ -601,7 +601,7 @@ bool SetSail(Display* display, Window window, const std::filesystem::path& appDa
 // The moments a case ends the game at, each reached from the start of a player who chose the
 // window: the title and the intro end by themselves on the menu; "Set Sail" starts the story,
 // whose cut-scene leads to the Shore's loading and play. The box is a content error of the
-// Shore's, told while it loads (the loading thread waits for the box's answer).
+// Shore's, told while it loads (the main thread shows its box; the loading goes on).
 enum class Moment { kMenu, kLoading, kPlay, kBox };
 
 struct MomentRow {
