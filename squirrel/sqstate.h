@@ -100,8 +100,6 @@ struct SQSharedState {
   // Asked once a beat by the thread that runs a script (at a slice's end, a native's return or
   // a charge): true stops whatever runs, as a cancel does.
   SQBool (*_interrupthook)(HSQUIRRELVM) = nullptr;
-  // The beat the clock was last looked at in (none yet: the first look asks the hook).
-  uint32_t _clockbeat = ~0u;
 
   // The memory bound: bytes held by the state's objects, arrays and strings. While a script
   // runs (_nesting > 0), a request past the bound throws std::bad_alloc, which the VM turns
@@ -121,6 +119,10 @@ struct SQSharedState {
   // Host files that the io library's file objects hold open (past the limit, none more).
   SQInteger _openfiles = 0;
   SQInteger _openfilelimit = 0;  // 0: no limit
+
+  // The beat the clock was last looked at in (none yet: the first look asks the hook). Last,
+  // so that the members the interpreter loop uses keep their places.
+  uint32_t _clockbeat = ~0u;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).

@@ -170,11 +170,8 @@ struct SQVM : SQCollectable {
   // Where time may have passed without ticks (a native's return, a charge): true, with the
   // error set, when the running call must stop now (cancelled, or past its deadline). Costs two
   // loads unless the scripts are cancelled or the clock's beat has moved since the last look.
-  bool ClockStopsCall() {
-    return (_ss->_cancel.load(std::memory_order_relaxed) ||
-            g_sqclockbeat.load(std::memory_order_relaxed) != _ss->_clockbeat) &&
-           LookAtClock();
-  }
+  // Out of line: the interpreter loop's file keeps its inlining as it was.
+  bool ClockStopsCall();
   // Charges a native's work (see SQSharedState::Charge): false, with the error set, when the
   // call must stop (the budget spent, the deadline passed or the scripts cancelled).
   bool ChargeWork(SQInteger ticks);

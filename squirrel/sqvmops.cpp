@@ -66,6 +66,12 @@ bool SQVM::LookAtClock() {
   return true;
 }
 
+bool SQVM::ClockStopsCall() {
+  return (_ss->_cancel.load(std::memory_order_relaxed) ||
+          g_sqclockbeat.load(std::memory_order_relaxed) != _ss->_clockbeat) &&
+         LookAtClock();
+}
+
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
   if (!ss->_budgetstopped && !ClockStops()) {
