@@ -37,6 +37,7 @@ SQInteger sqstd_feof(SQFILE file) { return std::feof(static_cast<FILE *>(file));
 
 bool SQFile::Open(const SQChar *path, const SQChar *mode) {
     Close();
+    ++hostCalls_;
     handle_ = sqstd_fopen(path, mode);
     owns_ = handle_ != nullptr;
     last_ = LastOp::None;
@@ -45,6 +46,7 @@ bool SQFile::Open(const SQChar *path, const SQChar *mode) {
 
 void SQFile::Close() {
     if (handle_ && owns_) {
+        ++hostCalls_;
         sqstd_fclose(handle_);
         handle_ = nullptr;
         owns_ = false;
@@ -56,7 +58,10 @@ void SQFile::Close() {
 }
 
 void SQFile::switchTo(LastOp op) {
-    if (last_ != LastOp::None && last_ != op) sqstd_fseek(handle_, 0, SQ_SEEK_CUR);
+    if (last_ != LastOp::None && last_ != op) {
+        ++hostCalls_;
+        sqstd_fseek(handle_, 0, SQ_SEEK_CUR);
+    }
     last_ = op;
 }
 
@@ -70,11 +75,19 @@ SQInteger SQFile::Write(void *buffer, SQInteger size) {
     return sqstd_fwrite(const_cast<void *>(buffer), 1, size, handle_);
 }
 
-SQInteger SQFile::Flush() { return sqstd_fflush(handle_); }
-SQInteger SQFile::Tell() { return sqstd_ftell(handle_); }
+SQInteger SQFile::Flush() {
+    ++hostCalls_;
+    return sqstd_fflush(handle_);
+}
+
+SQInteger SQFile::Tell() {
+    ++hostCalls_;
+    return sqstd_ftell(handle_);
+}
 
 SQInteger SQFile::Len() {
     SQInteger here = Tell();
+    hostCalls_ += 2;
     if (here < 0 || sqstd_fseek(handle_, 0, SQ_SEEK_END) != 0) return -1;
     SQInteger len = Tell();
     sqstd_fseek(handle_, here, SQ_SEEK_SET);
@@ -84,6 +97,7 @@ SQInteger SQFile::Len() {
 
 SQInteger SQFile::Seek(SQInteger offset, SQInteger origin) {
     last_ = LastOp::None;
+    ++hostCalls_;
     return sqstd_fseek(handle_, offset, origin) == 0 ? 0 : -1;
 }
 
