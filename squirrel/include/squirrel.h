@@ -357,6 +357,9 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    rename, a removal, an entry of a folder read) takes some microseconds, as long as a thousand
    ticks: natives charge this many for each, and the bytes they move as above. */
 #define SQ_WORK_TICKS_PER_FILE_CALL 1024
+/* compiling a script's text takes as long as a couple of ticks a byte: compilestring, and the
+   natives that load scripts from files, charge this many for each byte of text. */
+#define SQ_WORK_TICKS_PER_SOURCE_BYTE 2
 SQUIRREL_API SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks);
 /* a wall-clock deadline for the running call, `milliseconds` from now, looked at about every
    65536 ticks: past it the script stops with an error that no try/catch catches, as for the
