@@ -8,6 +8,7 @@
 #include "Script/ScriptMath.h"
 #include "Script/ScriptObj.h"
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/WinPlatform.h"
 #include "sqwrap/EngineScriptApi.h"
 #include "sqwrap/Object.h"
 #include "sqwrap/ScriptLock.h"
@@ -29,9 +30,9 @@ void StartScript(Sqwrap::VM& vm)
     // ... and another memory bound (bytes; 0: none), so that a test passes it quickly.
     if (const char* bound = std::getenv("TESK_SCRIPT_MEMORY"))
         vm.SetMemoryBound(size_t(std::strtoull(bound, nullptr, 10)));
-    // A close request (a signal among them) stops a running script: the game ends in order
-    // without waiting for it.
-    Sqwrap::SetCloseRequestCheck([] { return Fendle::gShutdownRequested.load(); });
+    // A close request (a signal, or a close of the window) stops a running script: the game
+    // ends in order without waiting for it.
+    Sqwrap::SetCloseRequestCheck(Fendle::CloseRequested);
     // The game's script classes are bound into this table, its math functions into the
     // root table, over the standard library's.
     Sqwrap::Object script = vm.NewTable("Script");

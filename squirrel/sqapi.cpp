@@ -1001,6 +1001,7 @@ void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
   SQSharedState *ss = v->_ss;
   ss->_deadlinepassed = false;
   ss->_deadline = milliseconds > 0 ? SQSteadyNanoseconds() + (int64_t)milliseconds * 1000000 : 0;
+  if (ss->_deadline != 0) SQStartClockBeat();
 }
 
 void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
@@ -1008,7 +1009,10 @@ void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
   if (ss->_deadline != 0 && milliseconds > 0) ss->_deadline += (int64_t)milliseconds * 1000000;
 }
 
-void sq_setinterrupthook(HSQUIRRELVM v, SQBool (*hook)(HSQUIRRELVM)) { v->_ss->_interrupthook = hook; }
+void sq_setinterrupthook(HSQUIRRELVM v, SQBool (*hook)(HSQUIRRELVM)) {
+  v->_ss->_interrupthook = hook;
+  if (hook) SQStartClockBeat();
+}
 
 void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {
   SQSharedState *ss = v->_ss;

@@ -19,6 +19,16 @@ inline int64_t SQSteadyNanoseconds() {
       .count();
 }
 
+// The beat of the process's clock: a counter that one thread of the process moves on every
+// kSQClockBeatMs milliseconds, from the first deadline or interrupt hook set on. Where time may
+// pass without ticks (at every native's return, at every charge), the VM compares it with the
+// beat it last saw, which costs one load, and looks at the clock only when it has moved.
+constexpr int kSQClockBeatMs = 10;
+extern std::atomic<uint32_t> g_sqclockbeat;
+// Starts the beat (once per process); false when no thread could be made for it.
+bool SQStartClockBeat();
+bool SQClockBeatRunning();
+
 struct SQSharedState {
   // First member, so it outlives everything the state frees while it closes.
   SQPool _pool;
@@ -64,8 +74,11 @@ struct SQSharedState {
 
   // The budget of the running call. Every script call and every backward jump of every
   // thread of this state takes one tick from _ticks; when it runs out, SQVM::BudgetExpired
-  // looks at the cancel flag and the budget and either starts the next slice or stops the
-  // call. Without a budget the slices never end, so unused it costs one decrement per tick.
+  // looks at the cancel flag, the deadline and the budget and either starts the next slice or
+  // stops the call. Without a budget the slices never end, so unused it costs one decrement per
+  // tick. Time that passes without ticks (a native that waits) is seen by the clock's beat
+  // (SQVM::ClockStopsCall): the cancel flag and, once a beat, the interrupt hook and the
+  // deadline are looked at at every native's return and every charge.
   static constexpr SQInteger kBudgetSlice = 1 << 16;
   SQInteger _ticks = kBudgetSlice;
   SQInteger _nesting = 0;  // native calls and nested VM loops running, over all threads
@@ -79,12 +92,16 @@ struct SQSharedState {
   // native's own check through SQVM::ChargeWork).
   static constexpr SQInteger kBytesPerTick = SQ_WORK_BYTES_PER_TICK;
   void ChargeBytes(size_t n) { _ticks -= (SQInteger)(n / kBytesPerTick); }
-  // The wall-clock deadline of the running call, looked at at the end of every slice:
-  // steady-clock nanoseconds, 0 for none. A backstop for work that is slower than its charge.
+  // The wall-clock deadline of the running call, looked at at the end of every slice and at
+  // the first native's return or charge of every beat: steady-clock nanoseconds, 0 for none.
+  // A backstop for work that is slower than its charge.
   int64_t _deadline = 0;
   bool _deadlinepassed = false;
-  // Asked at the end of every slice (any thread): true stops whatever runs, as a cancel does.
+  // Asked once a beat by the thread that runs a script (at a slice's end, a native's return or
+  // a charge): true stops whatever runs, as a cancel does.
   SQBool (*_interrupthook)(HSQUIRRELVM) = nullptr;
+  // The beat the clock was last looked at in (none yet: the first look asks the hook).
+  uint32_t _clockbeat = ~0u;
 
   // The memory bound: bytes held by the state's objects, arrays and strings. While a script
   // runs (_nesting > 0), a request past the bound throws std::bad_alloc, which the VM turns

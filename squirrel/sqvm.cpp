@@ -318,6 +318,9 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
     SQMemoryLift lift(_ss);
     return SetError("not enough memory");
   }
+  // A native may take long without a tick (it waits on the disk, or charges too little): the
+  // cancel and the deadline are looked at as it returns.
+  if ((ret >= 0 || ret == SQ_SUSPEND_FLAG) && ClockStopsCall()) return false;
   if (ret == SQ_SUSPEND_FLAG) {
     suspend = true;
     // The value handed out is the native's top: its last argument, or its `this` without one.

@@ -167,12 +167,26 @@ struct SQVM : SQCollectable {
   // The current slice of the budget has run out: true (with the error set) when the call must
   // stop, false when it goes on with a new slice.
   bool BudgetExpired();
+  // Where time may have passed without ticks (a native's return, a charge): true, with the
+  // error set, when the running call must stop now (cancelled, or past its deadline). Costs two
+  // loads unless the scripts are cancelled or the clock's beat has moved since the last look.
+  bool ClockStopsCall() {
+    return (_ss->_cancel.load(std::memory_order_relaxed) ||
+            g_sqclockbeat.load(std::memory_order_relaxed) != _ss->_clockbeat) &&
+           LookAtClock();
+  }
   // Charges a native's work (see SQSharedState::Charge): false, with the error set, when the
   // call must stop (the budget spent, the deadline passed or the scripts cancelled).
   bool ChargeWork(SQInteger ticks);
   bool ChargeBytes(SQInteger bytes) { return ChargeWork(bytes / SQ_WORK_BYTES_PER_TICK); }
   bool ChargeElements(SQInteger n) { return ChargeWork(n / SQ_WORK_ELEMENTS_PER_TICK); }
   void ErrorIndexNotFound(const SQObjectPtr &key);
+  // The cancel flag, the interrupt hook (once a beat) and the deadline: true when the running
+  // call must stop (marked stopped, no error set yet).
+  bool ClockStops();
+  // ClockStops for a call not yet stopped, the error set when it stops.
+  bool LookAtClock();
+  void SetStopError();
   void CallErrorHandler(const SQObjectPtr &error);
   // Reports a call ('c'), return ('r') or new line ('l') of the running script function.
   void CallDebugHook(SQInteger type, SQInteger forcedline = 0);

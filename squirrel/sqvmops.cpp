@@ -29,42 +29,70 @@ bool SQVM::SetError(const SQChar *fmt, ...) {
 
 void SQVM::Throw() { throw SQScriptError(); }
 
-bool SQVM::BudgetExpired() {
+bool SQVM::ClockStops() {
   SQSharedState *ss = _ss;
-  if (!ss->_budgetstopped) {
+  const uint32_t beat = g_sqclockbeat.load(std::memory_order_relaxed);
+  // Once a beat: the hook may be slow (it may ask the window system). Without a beat (no
+  // thread for it), at every look, which then comes only at the end of a slice.
+  if (beat != ss->_clockbeat || !SQClockBeatRunning()) {
+    ss->_clockbeat = beat;
     if (ss->_interrupthook && ss->_interrupthook(this)) ss->_cancel.store(true, std::memory_order_relaxed);
-    if (ss->_cancel.load(std::memory_order_relaxed)) {
-      ss->_budgetstopped = true;
-    } else if (ss->_deadline != 0 && SQSteadyNanoseconds() >= ss->_deadline) {
-      ss->_deadlinepassed = true;
-      ss->_budgetstopped = true;
-    } else if (ss->_budgetleft < 0) {
-      ss->_ticks = SQSharedState::kBudgetSlice;
-      return false;
-    } else {
-      // What is left once the debt is paid: the tick that ran out, and what charges took
-      // beyond the slice.
-      SQInteger left = ss->_budgetleft + ss->_ticks;
-      if (left >= 0) {
-        SQInteger n = left < SQSharedState::kBudgetSlice ? left : SQSharedState::kBudgetSlice;
-        ss->_budgetleft = left - n;
-        ss->_ticks = n;
-        return false;
-      }
-      ss->_budgetleft = 0;
-      ss->_budgetstopped = true;
-    }
   }
+  if (ss->_cancel.load(std::memory_order_relaxed)) {
+    ss->_budgetstopped = true;
+    return true;
+  }
+  if (ss->_deadline != 0 && SQSteadyNanoseconds() >= ss->_deadline) {
+    ss->_deadlinepassed = true;
+    ss->_budgetstopped = true;
+    return true;
+  }
+  return false;
+}
+
+void SQVM::SetStopError() {
+  SQSharedState *ss = _ss;
   ss->_ticks = 0;
   SetError(ss->_cancel.load(std::memory_order_relaxed) ? "the script was cancelled"
            : ss->_deadlinepassed                        ? "the script ran past its time limit"
                                                         : "the script ran past its budget of instructions");
+}
+
+bool SQVM::LookAtClock() {
+  // A call already stopped is told by its ticks; the natives that run while its error is
+  // reported go on.
+  if (_ss->_budgetstopped || !ClockStops()) return false;
+  SetStopError();
+  return true;
+}
+
+bool SQVM::BudgetExpired() {
+  SQSharedState *ss = _ss;
+  if (!ss->_budgetstopped && !ClockStops()) {
+    if (ss->_budgetleft < 0) {
+      ss->_ticks = SQSharedState::kBudgetSlice;
+      return false;
+    }
+    // What is left once the debt is paid: the tick that ran out, and what charges took
+    // beyond the slice.
+    SQInteger left = ss->_budgetleft + ss->_ticks;
+    if (left >= 0) {
+      SQInteger n = left < SQSharedState::kBudgetSlice ? left : SQSharedState::kBudgetSlice;
+      ss->_budgetleft = left - n;
+      ss->_ticks = n;
+      return false;
+    }
+    ss->_budgetleft = 0;
+    ss->_budgetstopped = true;
+  }
+  SetStopError();
   return true;
 }
 
 bool SQVM::ChargeWork(SQInteger ticks) {
   _ss->_ticks -= ticks;
-  return _ss->_ticks >= 0 || !BudgetExpired();
+  if (_ss->_ticks < 0) return !BudgetExpired();
+  return !ClockStopsCall();
 }
 
 static void PrintObjVal(SQVM *v, const SQObject &o, char *buf, size_t size) {

@@ -27,16 +27,19 @@ public:
     // The size of the buffer that one print formats into.
     static constexpr int kPrintBufferSize = 8192;
     // What one call of the host into a script may do: this many script calls and backward
-    // jumps (a tenth of a second or so), after which the script stops with an error. The work
+    // jumps (a tenth to half a second in the game's build), after which the script stops with
+    // an error. The work
     // of the natives it calls counts too (see sq_chargework): a tick for every 16 bytes made,
     // copied or compared (an element's worth), for every element visited or moved, for every
     // comparison of a sort.
     static constexpr SQInteger kCallBudget = 10'000'000;
-    // A backstop in wall time for work slower than its charge: an outermost call still running
-    // after this long stops with an error as one past its budget. The budget ends calls long
-    // before it (well under a second in the game's own build), and the sample's scripts take
-    // milliseconds, so neither meets it even under the sanitizers on a busy machine; the budget,
-    // not this, is what makes a script's fate the same on every machine.
+    // A backstop in wall time for work slower than its charge (a native that waits on the disk,
+    // one that charges too little): an outermost call still running after this long stops with
+    // an error as one past its budget, seen within some 10 ms at a native's return or a charge.
+    // The budget ends calls that only compute long before it (well under a second in the
+    // game's own build), and the sample's scripts take milliseconds, so neither meets it even
+    // under the sanitizers on a busy machine; the budget, not this, is what makes the fate of a
+    // script that computes the same on every machine.
     static constexpr SQInteger kCallDeadlineMs = 5000;
     // What the scripts of one machine may hold (objects, arrays, strings): past it a script
     // gets the error "not enough memory" and the program goes on.
@@ -115,9 +118,10 @@ const nstd::string& ScriptErrorLocation();
 // closing, nothing may wait for a script without end).
 void CancelScripts();
 bool ScriptsCancelled();
-// Asked from within running scripts (about every 65536 ticks of their budget): when it says
-// true, the scripts are cancelled as by CancelScripts. The program's close request, which a
-// signal may raise while a script runs, so that the game ends without waiting for the script.
+// Asked from within running scripts (once every 10 ms at most, at a native's return, a charge
+// of work or the end of a slice of 65536 ticks): when it says true, the scripts are cancelled
+// as by CancelScripts. The program's close request, which a signal or a close of the window
+// may raise while a script runs, so that the game ends without waiting for the script.
 using CloseRequestCheck = bool (*)();
 void SetCloseRequestCheck(CloseRequestCheck check);
 // Moves the deadline of the running call on by the time the player spent in a box a script

@@ -1,8 +1,10 @@
 // The window layer's factory and instance, and the engine-wide mouse and clipboard calls.
 #include "tesk/_fendle/WinPlatform.h"
 
+#include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/render/DraggingCursor.h"
 #include "tesk/render/WinCursor.h"
+#include "tesk/thread/TeskThread.h"
 
 namespace Fendle {
 namespace {
@@ -61,6 +63,16 @@ void WinPlatform::ReleaseSystemCursors()
 tesk::Cursor* WinPlatform::SystemCursorAt(int index) const
 {
     return index >= 0 && index < kSystemCursors ? mSystemCursors[index].get() : nullptr;
+}
+
+bool CloseRequested()
+{
+    if (gShutdownRequested.load())
+        return true;
+    if (!tesk::thread::IsMainThread() || gInstance == nullptr || !gInstance->ClosePending())
+        return false;
+    gShutdownRequested = true;
+    return true;
 }
 
 } // namespace Fendle

@@ -47,6 +47,9 @@ public:
     virtual void HideWindow() = 0;
 
     virtual void ProcessMessages() = 0;
+    // A close of the window waits among the system's events, left there for ProcessMessages.
+    // Main thread only.
+    virtual bool ClosePending() { return false; }
     virtual void CheckScreenSaver(uint32_t now) = 0;
     virtual void SwitchScreenMode(int windowed, bool aspectCorrection, int maximized) = 0;
     virtual void CycleScreenMode() = 0;
@@ -85,6 +88,12 @@ protected:
 private:
     boost::intrusive_ptr<tesk::Cursor> mSystemCursors[kSystemCursors];
 };
+
+// A close of the program is asked for: a shutdown requested (a signal among them), or, asked on
+// the main thread, a close of the window that waits among the system's events (kept there for
+// the frame loop), from then on taken as a shutdown requested. A script that runs long asks
+// it, so that a close ends the script.
+bool CloseRequested();
 
 } // namespace Fendle
 

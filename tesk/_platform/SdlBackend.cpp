@@ -360,6 +360,22 @@ void SdlBackend::PumpEvents(const Emit& emit)
     mPointers->Animate(SDL_GetTicks());
 }
 
+bool SdlBackend::ClosePending()
+{
+    if (DisplayLost())
+        return false;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+        return true;
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && mWindow &&
+            events[i].window.windowID == SDL_GetWindowID(mWindow))
+            return true;
+    return false;
+}
+
 void SdlCommandModifiers::Track(int sdlKey, bool down)
 {
     if (sdlKey == SDLK_LCTRL || sdlKey == SDLK_RCTRL)

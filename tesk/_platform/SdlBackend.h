@@ -45,6 +45,7 @@ public:
     void ClientSize(int& width, int& height) const override;
     void MoveWindow(int x, int y) override;
     void PumpEvents(const Emit& emit) override;
+    bool ClosePending() override;
     void SetCapture(bool captured) override;
     bool PointerInWindow(int& x, int& y) const override;
     void WarpPointer(int x, int y) override;

@@ -47,6 +47,7 @@ public:
     void HideWindow() override;
 
     void ProcessMessages() override;
+    bool ClosePending() override { return mBackend && mBackend->ClosePending(); }
     intptr_t WindowProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     void UpdateActiveState();
     void CheckScreenSaver(uint32_t now) override;

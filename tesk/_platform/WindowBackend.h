@@ -41,6 +41,9 @@ public:
     virtual void MoveWindow(int x, int y) = 0;
 
     virtual void PumpEvents(const Emit& emit) = 0;
+    // A close of the program or its main window waits among the system's events, which stay
+    // where they are for PumpEvents. Main thread only.
+    virtual bool ClosePending() { return false; }
 
     virtual void SetCapture(bool captured) = 0;
     // The pointer in client pixels; false when it is not over the main window.

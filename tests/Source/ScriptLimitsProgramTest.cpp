@@ -241,20 +241,21 @@ TEST(ScriptLimitsProgramTest, CompilingABigSourceIsToldOnceAndTheRoomPlaysOn)
     ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 4");
 }
 
-// Weak references count: 200,000 more at every frame, each of an object that is gone (for
-// eight frames, which an uncounted reference would leave within the bound), pass a bound of
-// 32 MB.
+// Weak references count: 200,000 more at every frame, each of an object that is gone, stored
+// in an array made long enough at the start (1.6 million places, 25.6 MB), pass a bound of
+// 48 MB within eight frames. Uncounted, the references would leave the count where the array
+// put it.
 TEST(ScriptLimitsProgramTest, WeakReferencesCountAgainstTheMemoryBound)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-weakrefs"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=50331648");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; frames = 0; hoard = null;\n"
-                  "  constructor(board) { level = board; hoard = []; }\n"
-                  "  function onUpdate(dt) { if (frames++ < 8) for (local i = 0; i < 200000; ++i) hoard.push({}.weakref()); }\n"
+                  "  constructor(board) { level = board; hoard = array(1600000); }\n"
+                  "  function onUpdate(dt) { if (frames < 8) { local at = frames++ * 200000; for (local i = 0; i < 200000; ++i) hoard[at + i] = {}.weakref(); } }\n"
                   "}\n"}});
     ExpectToldOnceAndTheRoomPlaysOn(run, "LampRoom.nut line 4");
 }

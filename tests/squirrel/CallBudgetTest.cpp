@@ -1,16 +1,26 @@
 // The budget of a host's call: endless scripts of every shape stop with an error that the
-// script cannot catch, the VM stays usable, and a cancel from another thread stops a script
-// that runs without a budget.
+// script cannot catch, the VM stays usable, and a cancel from another thread or the deadline
+// stops a script that runs without a budget, whatever its natives do.
 #include "squirrel.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 int g_handled = 0;
+// Set when a test gives up on a call that did not stop: the waiting natives stop waiting.
+std::atomic<bool> g_givenup{false};
 std::string g_lasthandled;
 
 SQInteger RecordingErrorHandler(HSQUIRRELVM v) {
@@ -26,6 +36,7 @@ class CallBudget : public ::testing::Test {
   void SetUp() override {
     g_handled = 0;
     g_lasthandled.clear();
+    g_givenup = false;
     v = sq_open(1024);
     sq_newclosure(v, RecordingErrorHandler, 0);
     sq_seterrorhandler(v);
@@ -38,6 +49,29 @@ class CallBudget : public ::testing::Test {
     bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
     sq_settop(v, top);
     return ok;
+  }
+  // Run on another thread, for calls that only a deadline or a cancel ends: one that has not
+  // ended after `seconds` fails the test, which then cancels it (and stops the natives'
+  // waits); one that a cancel does not end either ends the test program.
+  bool RunBounded(const char *text, double seconds = 10) {
+    auto run = std::async(std::launch::async, [this, text] { return Run(text); });
+    if (run.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
+      ADD_FAILURE() << "the call did not stop within " << seconds << " s: " << text;
+      g_givenup = true;
+      sq_cancelscripts(v, SQTrue);
+      if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        std::fprintf(stderr, "a cancelled call did not stop either: %s\n", text);
+        std::abort();
+      }
+    }
+    return run.get();
+  }
+  void SetGlobalNative(const char *name, SQFUNCTION f) {
+    sq_pushroottable(v);
+    sq_pushstring(v, name, -1);
+    sq_newclosure(v, f, 0);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
   }
   HSQUIRRELVM v = nullptr;
 };
@@ -111,7 +145,7 @@ TEST_F(CallBudget, ACancelFromAnotherThreadStopsAScriptWithoutBudget) {
 
 TEST_F(CallBudget, ADeadlineStopsAScriptWithoutBudgetOnceAndTheVmGoesOn) {
   sq_setcalldeadline(v, 20);
-  EXPECT_FALSE(Run("while (true) { try { while (true) {} } catch (e) {} }"));
+  EXPECT_FALSE(RunBounded("while (true) { try { while (true) {} } catch (e) {} }"));
   EXPECT_TRUE(sq_callbudgetspent(v));
   EXPECT_EQ(g_handled, 1);
   EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
@@ -140,7 +174,7 @@ TEST_F(CallBudget, ANativesLongWorkStopsAtTheDeadlineOrAtTheHostsRequest) {
   for (const auto &c : cases) {
     g_handled = 0;
     c.arm(v);
-    EXPECT_FALSE(Run("a.sort(); sorted <- true;")) << c.name;
+    EXPECT_FALSE(RunBounded("a.sort(); sorted <- true;")) << c.name;
     EXPECT_EQ(g_lasthandled, c.error) << c.name;
     EXPECT_EQ(g_handled, 1) << c.name;
     sq_setcalldeadline(v, 0);
@@ -151,6 +185,70 @@ TEST_F(CallBudget, ANativesLongWorkStopsAtTheDeadlineOrAtTheHostsRequest) {
   }
   EXPECT_TRUE(asked);
   EXPECT_TRUE(Run("x <- a.len();"));
+}
+
+// Natives that only wait: one that sleeps 50 ms a call and never charges, one that waits
+// two seconds in steps, asking at each step whether to go on with a charge of nothing. Called
+// without end (in a loop, under a try, in a sort's comparator, on a thread of the VM), each
+// is stopped by the deadline within half a second of it, and by a cancel from another thread
+// within half a second of the cancel; told once, and the VM goes on.
+SQInteger WaitAWhile(HSQUIRRELVM) {
+  if (!g_givenup) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return 0;
+}
+
+SQInteger WaitAskingAsItGoes(HSQUIRRELVM vm) {
+  for (int step = 0; step < 200 && !g_givenup; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (SQ_FAILED(sq_chargework(vm, 0))) return SQ_ERROR;
+  }
+  return 0;
+}
+
+TEST_F(CallBudget, ANativeThatOnlyWaitsIsStoppedByTheDeadlineOrACancelWithinHalfASecond) {
+  SetGlobalNative("wait", WaitAWhile);
+  SetGlobalNative("waitasking", WaitAskingAsItGoes);
+  const char *scripts[] = {
+      "while (true) wait();",
+      "while (true) { try { wait(); } catch (e) {} }",
+      "[3, 1, 2].sort(function(a, b) { while (true) wait(); });",
+      "local t = newthread(function() { while (true) wait(); }); t.call();",
+      "waitasking(); done <- true;",
+  };
+  constexpr double kDeadline = 0.3, kLate = 0.5;
+  for (const char *text : scripts) {
+    SCOPED_TRACE(text);
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    sq_setcalldeadline(v, int(kDeadline * 1000));
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(RunBounded(text));
+    if (g_givenup) return;
+    EXPECT_LT(SecondsSince(start), kDeadline + kLate);
+    EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
+    EXPECT_EQ(g_handled, 1);
+    sq_setcalldeadline(v, 0);
+
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    std::atomic<int64_t> cancelled{0};
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kDeadline));
+      cancelled = Clock::now().time_since_epoch().count();
+      sq_cancelscripts(v, SQTrue);
+    });
+    EXPECT_FALSE(RunBounded(text));
+    const Clock::time_point stopped = Clock::now();
+    canceller.join();
+    EXPECT_LT(std::chrono::duration<double>(stopped - Clock::time_point(Clock::duration(cancelled.load()))).count(),
+              kLate);
+    EXPECT_EQ(g_lasthandled, "the script was cancelled");
+    EXPECT_EQ(g_handled, 1);
+    sq_cancelscripts(v, SQFalse);
+    sq_setcallbudget(v, 0);
+    EXPECT_TRUE(Run("x <- 0; wait(); for (local i = 0; i < 1000; i++) x += i;"));
+  }
+  EXPECT_FALSE(Run("done;"));
 }
 
 }  // namespace

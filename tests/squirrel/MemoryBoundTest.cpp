@@ -3,6 +3,7 @@
 // never refused.
 #include "squirrel.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -230,6 +231,78 @@ TEST_F(MemoryBound, TheCompilersWorkingMemoryCountsAndIsGivenBack) {
   // A source within the bound compiles, and its function is counted.
   EXPECT_TRUE(Run("::fn <- compilestring(\"return 7;\");"));
   EXPECT_EQ(Int("::fn()"), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The written form of a compiled function, and where the reader stands in it.
+struct Written {
+  std::string bytes;
+  size_t at = 0;
+};
+Written g_written;
+
+SQInteger WriteBytes(SQUserPointer, SQUserPointer data, SQInteger size) {
+  g_written.bytes.append(static_cast<const char *>(data), (size_t)size);
+  return size;
+}
+
+SQInteger ReadBytes(SQUserPointer, SQUserPointer data, SQInteger size) {
+  const size_t n = std::min((size_t)size, g_written.bytes.size() - g_written.at);
+  memcpy(data, g_written.bytes.data() + g_written.at, n);
+  g_written.at += n;
+  return (SQInteger)n;
+}
+
+// A native that reads the written function back: a new closure at each call.
+SQInteger ReadBack(HSQUIRRELVM v) {
+  g_written.at = 0;
+  return SQ_SUCCEEDED(sq_readclosure(v, ReadBytes, nullptr)) ? 1 : SQ_ERROR;
+}
+
+// A closure read back from its written form is counted as the same closure compiled is: 2000
+// of each, kept, take the count up by as much (a reader that left its function records out
+// of the count would show a fraction of it).
+TEST_F(MemoryBound, AClosureReadBackCountsAsTheSameClosureCompiled) {
+  const char *source = "local a = 1; local b = [a, a + 1.5, 'x', \"text\"]; return function() { return b; };";
+  g_written = Written();
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, source, (SQInteger)strlen(source), "memory", SQTrue)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v, WriteBytes, nullptr)));
+  sq_pop(v, 1);
+  sq_pushroottable(v);
+  sq_pushstring(v, "readback", -1);
+  sq_newclosure(v, ReadBack, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "src", -1);
+  sq_pushstring(v, source, -1);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  SQUnsignedInteger grew[2] = {};
+  const char *makers[2] = {"compilestring(::src, \"memory\")", "readback()"};
+  for (int i = 0; i < 2; i++) {
+    ASSERT_TRUE(Run("::keep <- []; ::keep.resize(2000); ::keep.clear();"));
+    const SQUnsignedInteger before = sq_getmemoryused(v);
+    const std::string text = std::string("for (local i = 0; i < 2000; ++i) ::keep.push(") + makers[i] + ");";
+    ASSERT_TRUE(Run(text.c_str())) << g_lasthandled;
+    grew[i] = sq_getmemoryused(v) - before;
+    EXPECT_TRUE(Run("::keep <- null;"));
+  }
+  EXPECT_GT(grew[0], 2000u * 200);
+  EXPECT_GE(grew[1], grew[0] - grew[0] / 10) << "compiled: " << grew[0] << ", read back: " << grew[1];
+}
+
+// Weak references count in every build: 100,000 of objects that already exist, stored in an
+// array that is already as long, take the count past a bound 1 MB above what the objects and
+// the array hold.
+TEST_F(MemoryBound, WeakReferencesCountAgainstTheBound) {
+  sq_setmemorylimit(v, 0);
+  ASSERT_TRUE(Run("::objs <- []; for (local i = 0; i < 100000; ++i) ::objs.push({}); ::refs <- array(100000);"));
+  sq_setmemorylimit(v, sq_getmemoryused(v) + (1u << 20));
+  EXPECT_FALSE(Run("foreach (i, o in ::objs) ::refs[i] = o.weakref();"));
+  EXPECT_EQ(g_lasthandled, "not enough memory");
+  EXPECT_TRUE(Run("::refs = null; ::objs = null;"));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // report box, value classes, the XML reader, the guarded file copy, the shared generator.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -348,10 +351,25 @@ TEST_F(ScriptHostTest, AScriptObjectPastItsDeadlineIsToldOnceAndCalledNoMore)
     mVM.SetCallDeadline(20);
     Run("class Looper { n = 0; function spin() { n++; while (true) {} } }\nlooper <- Looper();");
     Sqwrap::Function spin(mVM.FindPath("looper.spin"));
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(spin.PushCall());
-        spin.Call(0);
+    // On another thread, so that a deadline never looked at fails the test instead of hanging
+    // it: the call is then cancelled (and should that not end it either, the program ends).
+    auto calls = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 2; ++i) {
+            if (!spin.PushCall())
+                return false;
+            spin.Call(0);
+        }
+        return true;
+    });
+    if (calls.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the call did not stop within 10 s";
+        sq_cancelscripts(mVM.Handle(), SQTrue);
+        if (calls.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            std::fputs("a cancelled call did not stop either\n", stderr);
+            std::abort();
+        }
     }
+    ASSERT_TRUE(calls.get());
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_NE(gBoxes[0].text.find("the script ran past its time limit"), std::string::npos) << gBoxes[0].text;
     EXPECT_EQ(Int("looper.n"), 1);
