@@ -9,9 +9,9 @@
 
 namespace Sqwrap {
 
-// Every call of a bound native: its arguments checked and converted, its result pushed (several
-// times what a call inside the interpreter costs).
-inline constexpr SQInteger kBoundCallTicks = 8;
+// Every call of a bound native: its arguments checked and converted, its result pushed (as long
+// as some thirty ticks inside the interpreter).
+inline constexpr SQInteger kBoundCallTicks = 32;
 
 // The ticks of `calls` calls on the host's file system that read or write `bytes` bytes.
 constexpr SQInteger FileWorkTicks(uint64_t calls, uint64_t bytes = 0)
