@@ -74,6 +74,8 @@ const Loop kLoops[] = {
     {"setColor", "::c <- Color(1, 2, 3, 4);", "++::n; reef.level.setColor(\"buoy\", ::c);", kBound + kReefObjects},
     {"setState", "", "++::n; reef.level.setState(\"buoy\", \"high\");", kBound + kReefObjects},
     {"getPos of no object", "", "++::n; reef.level.getPos(\"none\");", kBound + kReefObjects},
+    {"a value made", "", "++::n; Vec3(1, 2, 3);", kBound},
+    {"a value's member read", "::at <- Vec3(1, 2, 3);", "++::n; ::at.x;", kBound},
     {"sort with a script comparator over 200,000 entries",
      "::a <- array(200000, 0); foreach (i, _ in ::a) ::a[i] = (i * 7919) % 200000;",
      "::a.sort(function(x, y) { ++::n; return x <=> y; });", SQ_WORK_TICKS_PER_CALLBACK},
