@@ -61,6 +61,25 @@ protected:
         return ok;
     }
 
+    // On a machine of its own (what other cases hold is not collected here), runs `setup`
+    // without a budget, then 40 rounds of `call` (each in a try) under `budget`: only a large
+    // case runs out of it, told once.
+    void expectStoppedWhenLarge(const std::string &what, const std::string &setup, const std::string &call,
+                                SQInteger budget, bool large) {
+        TearDown();
+        SetUp();
+        sq_setcallbudget(v_, 0);
+        ASSERT_TRUE(run(setup)) << what << "\n" << g_errors;
+        sq_setcallbudget(v_, budget);
+        const bool ran = run("for (local i = 0; i < 40; ++i) try { " + call + "; } catch (e) {}");
+        EXPECT_EQ(ran, !large) << what << "\n" << g_errors;
+        EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << what;
+        if (large) {
+            EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << what;
+        }
+        sq_setcallbudget(v_, 0);
+    }
+
     HSQUIRRELVM v_ = nullptr;
 };
 
@@ -113,19 +132,8 @@ const Case kCases[] = {
 TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
     for (const Case &c : kCases) {
         for (const int n : {100, 1 << 18}) {
-            const bool large = n > 100;
-            TearDown();  // a machine of its own: what other cases hold is not collected here
-            SetUp();
-            sq_setcallbudget(v_, 0);
-            ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 400000);
-            const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
-            EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
-            EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
-            if (large) {
-                EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << c.name;
-            }
-            sq_setcallbudget(v_, 0);
+            expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
+                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 100);
         }
     }
 }
@@ -154,16 +162,8 @@ const Case kCallbackCases[] = {
 TEST_F(WorkCharge, ScriptFunctionsThatNativesCallAreChargedAsCalls) {
     for (const Case &c : kCallbackCases) {
         for (const int n : {4, 1000}) {
-            const bool large = n > 4;
-            TearDown();
-            SetUp();
-            sq_setcallbudget(v_, 0);
-            ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 400000);
-            const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
-            EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
-            EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
-            sq_setcallbudget(v_, 0);
+            expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
+                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 4);
         }
     }
 }
@@ -190,17 +190,9 @@ TEST_F(WorkCharge, CallsOnTheFileSystemAreCharged) {
     };
     for (const Case &c : cases) {
         for (const int n : {1, 400}) {
-            const bool large = n > 1;
-            TearDown();
-            SetUp();
-            sq_setcallbudget(v_, 0);
-            ASSERT_TRUE(run("data <- \"" + data + "\"; code <- \"" + code + "\"; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 4000000);
-            const bool ran = run("for (local i = 0; i < 40; ++i) try { for (local j = 0; j < " + std::to_string(n) +
-                                 "; ++j) " + c.call + "; } catch (e) {}");
-            EXPECT_EQ(ran, !large) << c.name << " " << n << " times\n" << g_errors;
-            EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " " << n << " times";
-            sq_setcallbudget(v_, 0);
+            expectStoppedWhenLarge(c.name + std::string(" ") + std::to_string(n) + " times",
+                                   "data <- \"" + data + "\"; code <- \"" + code + "\"; " + c.setup,
+                                   "for (local j = 0; j < " + std::to_string(n) + "; ++j) " + c.call, 4000000, n > 1);
             run("f <- null;");
         }
     }
