@@ -17,6 +17,20 @@
 // allocate is charged where it is taken); loops over elements charge a chunk at a time, so that
 // a stop comes within one.
 static constexpr SQInteger kChargeChunk = 4096;
+// A script function called from a native costs several times a call in the interpreter loop:
+// each is charged as such a call (the charge of the call; what the function itself does is
+// charged as it runs).
+static bool ChargeCallback(HSQUIRRELVM v) { return v->ChargeWork(SQ_WORK_TICKS_PER_CALLBACK); }
+// Whether comparing the value may call a metamethod (_cmp), a script function called from the
+// native that compares.
+static bool MayCallMetamethod(const SQObjectPtr &o) {
+  switch (sq_type(o)) {
+    case OT_TABLE:
+    case OT_INSTANCE:
+    case OT_USERDATA: return true;
+    default: return false;
+  }
+}
 
 static SQInteger default_delegate_len(HSQUIRRELVM v) {
   v->Push(SQObjectPtr(sq_getsize(v, 1)));
@@ -219,7 +233,7 @@ static SQInteger table_filter(HSQUIRRELVM v) {
   SQTable *r = SQTable::Create(v->_ss, 0);
   SQObjectPtr res(r), k, val, out;
   for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
-    if (!v->ChargeWork(1) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    if (!ChargeCallback(v) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
     if (!SQIsFalse(out)) r->NewSlot(k, val);
   }
   v->Push(res);
@@ -233,7 +247,7 @@ static SQInteger table_map(HSQUIRRELVM v) {
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r), k, val, out;
   for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
-    if (!v->ChargeWork(1) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
+    if (!ChargeCallback(v) || !CallFunc(v, f, {SELF(), k, val}, out)) return SQ_ERROR;
     r->Append(out);
   }
   v->Push(res);
@@ -317,7 +331,11 @@ static SQInteger array_slice(HSQUIRRELVM v) {
 // native's self); a comparator that changes the array's length stops the sort.
 static bool SortCompare(HSQUIRRELVM v, const SQObjectPtr &f, const SQObjectPtr &a, const SQObjectPtr &b,
                         SQInteger &res, size_t size) {
-  if (sq_type(f) == OT_NULL) return v->ChargeWork(1) && v->Compare(SQRealValue(a), SQRealValue(b), res);
+  if (sq_type(f) == OT_NULL) {
+    const bool callsMetamethod = MayCallMetamethod(SQRealValue(a)) || MayCallMetamethod(SQRealValue(b));
+    return v->ChargeWork(callsMetamethod ? SQ_WORK_TICKS_PER_CALLBACK : 1) && v->Compare(SQRealValue(a), SQRealValue(b), res);
+  }
+  if (!ChargeCallback(v)) return false;
   // The arguments go straight onto the stack: the comparator runs once per comparison.
   SQObjectPtr out;
   const SQInteger base = v->_top + 1;
@@ -425,7 +443,7 @@ static SQInteger CallbackArgs(const SQObjectPtr &f) {
 static bool CallItem(HSQUIRRELVM v, const SQObjectPtr &f, SQInteger nargs, const SQObjectPtr &self, SQInteger i,
                      SQObjectPtr &out) {
   if (nargs < 2 || nargs > 4) return v->SetError("attempt to call 'array'");
-  if (!v->ChargeWork(1)) return false;
+  if (!ChargeCallback(v)) return false;
   const SQInteger base = v->_top + 1;
   v->Push(f);
   v->PushCopy(self);
@@ -473,7 +491,7 @@ static SQInteger array_reduce(HSQUIRRELVM v) {
   }
   for (; i < (SQInteger)_array(self)->Size(); i++) {
     SQObjectPtr out;
-    if (!v->ChargeWork(1) || !CallFunc(v, f, {self, acc, SQRealValue(_array(self)->_values[i])}, out))
+    if (!ChargeCallback(v) || !CallFunc(v, f, {self, acc, SQRealValue(_array(self)->_values[i])}, out))
       return SQ_ERROR;
     acc = out;
   }
@@ -487,7 +505,7 @@ static SQInteger array_filter(HSQUIRRELVM v) {
   // No room reserved for the whole array: a filter keeps a part of it, and the result grows
   // by doubling as 3.2's does.
   for (SQInteger i = 0; i < _array(self)->Size(); i++) {
-    if (!v->ChargeWork(1)) return SQ_ERROR;
+    if (!ChargeCallback(v)) return SQ_ERROR;
     SQObjectPtr val = SQRealValue(_array(self)->_values[i]);
     // The arguments go straight onto the stack, as a sort comparison's do.
     const SQInteger base = v->_top + 1;
@@ -523,6 +541,7 @@ static SQInteger array_find(HSQUIRRELVM v) {
 // every level).
 static SQInteger closure_call(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
+  if (!ChargeCallback(v)) return SQ_ERROR;
   if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQTrue))) return 1;
   v->_errorreported = false;
   v->_errorthrown = true;  // the callee's error goes on as it is, even a null one
@@ -531,10 +550,12 @@ static SQInteger closure_call(HSQUIRRELVM v) {
 // pcall and pacall call without the error handler; an error still reaches the caller.
 static SQInteger closure_pcall(HSQUIRRELVM v) {
   SQInteger n = sq_gettop(v) - 1;
+  if (!ChargeCallback(v)) return SQ_ERROR;
   return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
+  if (!ChargeCallback(v)) return SQ_ERROR;
   auto vals = _array(arr)->_values;
   // The argument array stays on the stack below the call, where the collector sees it.
   sq_push(v, 1);
@@ -614,6 +635,7 @@ static SQInteger thread_call(HSQUIRRELVM v) {
     v->SetError("attempt to call '%s'", GetTypeName(t->_top > 0 ? sq_type(t->_stack[t->_top - 1]) : OT_NULL));
     return SQ_ERROR;
   }
+  if (!ChargeCallback(v)) return SQ_ERROR;
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);

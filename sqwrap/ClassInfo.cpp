@@ -9,6 +9,7 @@
 #include "sqwrap/MemFunPolicy.h"
 #include "sqwrap/ScriptLock.h"
 #include "sqwrap/VM.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/Debug.h"
 
 namespace Sqwrap {
@@ -55,6 +56,9 @@ void* NativeObject(HSQUIRRELVM vm)
 // (receiver, key; member table as free value)
 SQInteger MemberGet(HSQUIRRELVM vm)
 {
+    // A bound member's read or write is a bound native's call.
+    if (SQ_FAILED(sq_chargework(vm, kBoundCallTicks)))
+        return -1;
     if (!FindMember(vm, 3))
         return sq_throwerror(vm, kMemberNotFound);
     MemberRecord* record = TopRecord(vm);
@@ -69,6 +73,9 @@ SQInteger MemberGet(HSQUIRRELVM vm)
 // (receiver, key, value; member table as free value)
 SQInteger MemberSet(HSQUIRRELVM vm)
 {
+    // A bound member's read or write is a bound native's call.
+    if (SQ_FAILED(sq_chargework(vm, kBoundCallTicks)))
+        return -1;
     if (!FindMember(vm, 4))
         return sq_throwerror(vm, kMemberNotFound);
     MemberRecord* record = TopRecord(vm);

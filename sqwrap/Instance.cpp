@@ -3,6 +3,7 @@
 
 #include "sqwrap/ClassInfo.h"
 #include "sqwrap/VM.h"
+#include "sqwrap/WorkCharge.h"
 
 namespace Sqwrap {
 
@@ -92,6 +93,10 @@ bool GetInstance(HSQUIRRELVM vm, SQInteger index, void** out, TypeHead& head)
 SQInteger ConstructInstance(HSQUIRRELVM vm, TypeHead& head, void* storage, ConstructRoutine construct,
                             SQRELEASEHOOK release)
 {
+    // A bound class's construction is a bound native's call.
+    RunningNative running(vm);
+    if (SQ_FAILED(sq_chargework(vm, kBoundCallTicks)))
+        return -1;
     ClassInfo* info = FindClassInfo(VM::FromHandle(vm), head);
     bool constructed = false;
     if (info != nullptr && !info->mConstructors.Empty()) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "sqwrap/WorkCharge.h"
+
 namespace Sqwrap {
 
 namespace {
@@ -64,6 +66,9 @@ SQInteger InvokerDispatch(HSQUIRRELVM vm)
     if (SQ_FAILED(sq_getuserpointer(vm, -1, &pointer)) || pointer == nullptr)
         return -1;
     Invoker* invoker = static_cast<Invoker*>(pointer);
+    RunningNative running(vm);
+    if (SQ_FAILED(sq_chargework(vm, kBoundCallTicks)))
+        return -1;
     if (!invoker->check(vm))
         return ArgumentError(vm, *invoker);
     sq_reseterror(vm);

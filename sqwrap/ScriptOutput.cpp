@@ -26,11 +26,13 @@ constexpr std::size_t kMaxDistinctErrors = 1000;
 constexpr std::size_t kMaxScriptErrorText = tesk::kMaxErrorTextBytes / 2;
 
 // What the scripts' printed output (and their compile errors, logged as output) may take of
-// the log in one run: the log lies beside the saves, so a script printing without end must
-// not fill their disk. Past it one line says so and later output is not logged.
+// the log in one run, each line's prefix and line break counted: the log lies beside the
+// saves, so a script printing without end must not fill their disk. Past it one line says so
+// (its room kept within the bound) and later output is not logged.
 constexpr std::size_t kMaxScriptOutputBytes = std::size_t(4) << 20;
 static_assert(kMaxScriptOutputBytes == 4u << 20, "the last line names the bound");
-constexpr const char* kOutputFull = "[SCRIPT-OUT] : (the scripts' output past 4 MB is not logged)\n";
+constexpr const char kOutputPrefix[] = "[SCRIPT-OUT] : ";
+constexpr const char kOutputFull[] = "[SCRIPT-OUT] : (the scripts' output past 4 MB is not logged)\n";
 std::atomic<std::size_t> gOutputLogged{0};
 
 VM::PrintCallback gPreviousPrint = nullptr;
@@ -95,11 +97,13 @@ void ScriptOutputHook(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return;
-    const std::size_t length = std::strlen(text);
-    const std::size_t before = gOutputLogged.fetch_add(length);
-    if (before + length <= kMaxScriptOutputBytes)
-        TESK_LOG << "[SCRIPT-OUT] : " << text << '\n';
-    else if (before <= kMaxScriptOutputBytes)
+    // The bytes the line takes in the log: its prefix, its text and its line break.
+    const std::size_t line = sizeof kOutputPrefix - 1 + std::strlen(text) + 1;
+    constexpr std::size_t lines = kMaxScriptOutputBytes - (sizeof kOutputFull - 1);
+    const std::size_t before = gOutputLogged.fetch_add(line);
+    if (before + line <= lines)
+        TESK_LOG << kOutputPrefix << text << '\n';
+    else if (before <= lines)
         TESK_LOG << kOutputFull;
     if (gPreviousPrint != nullptr)
         gPreviousPrint(text);

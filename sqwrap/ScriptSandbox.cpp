@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppPaths.h"
+#include "sqwrap/WorkCharge.h"
 
 namespace Sqwrap {
 
@@ -61,11 +63,11 @@ struct FolderQuota
     std::map<std::FILE*, OpenForWriting> open;
 
     // The folder's count is taken at the first change; another folder (the application's
-    // paths set anew) is counted afresh.
-    void CountOnce(const fs::path& folder)
+    // paths set anew) is counted afresh. The entries read for it.
+    uint64_t CountOnce(const fs::path& folder)
     {
         if (counted && folder == countedFolder)
-            return;
+            return 0;
         counted = true;
         countedFolder = folder;
         bytes = 0;
@@ -82,6 +84,7 @@ struct FolderQuota
                     bytes += size;
             }
         }
+        return entries;
     }
 
     uint64_t Length(const FileKey& key, uint64_t onDisk) const
@@ -119,13 +122,15 @@ HostEntry Inspect(const char* hostPath)
     return entry;
 }
 
-// The folders between the scripts' folder and the file that do not exist yet.
-uint64_t MissingFolders(const fs::path& folder, const fs::path& file)
+// The folders between the scripts' folder and the file that do not exist yet; `looks` counts
+// the paths looked at.
+uint64_t MissingFolders(const fs::path& folder, const fs::path& file, uint64_t& looks)
 {
     uint64_t missing = 0;
     std::error_code error;
     for (fs::path at = file.parent_path(); !at.empty() && at != folder && at.native().size() > folder.native().size();
          at = at.parent_path()) {
+        ++looks;
         if (!fs::exists(at, error))
             ++missing;
     }
@@ -133,18 +138,20 @@ uint64_t MissingFolders(const fs::path& folder, const fs::path& file)
 }
 
 // Makes the folders that lead to the file when the folder's entries leave room for them and
-// for the file itself when it is new; false when they do not.
-bool MakeRoomForEntries(const nstd::string& hostPath, bool newFile)
+// for the file itself when it is new; false when they do not. `calls` counts the calls on the
+// file system made for it (the first count of the folder reads each of its entries).
+bool MakeRoomForEntries(const nstd::string& hostPath, bool newFile, uint64_t& calls)
 {
     const fs::path folder(ScriptFolder().c_str());
     const fs::path file(hostPath.c_str());
     FolderQuota& quota = Quota();
     std::lock_guard lock(quota.mutex);
-    quota.CountOnce(folder);
-    const uint64_t folders = MissingFolders(folder, file);
+    calls += quota.CountOnce(folder);
+    const uint64_t folders = MissingFolders(folder, file, calls);
     if (quota.entries + folders + (newFile ? 1 : 0) > kScriptFolderEntries)
         return false;
     std::error_code ignored;
+    ++calls;
     fs::create_directories(file.parent_path(), ignored);
     quota.entries += folders;
     return true;
@@ -220,6 +227,17 @@ void Closed(std::FILE* file)
 }
 
 
+// Calls on the host's file system, and bytes read or written, that a script's native makes:
+// charged to the script before it makes them (or, for bytes, once it knows them). False, with
+// the script's error set, once the script must stop.
+bool ChargeFiles(HSQUIRRELVM vm, uint64_t calls, uint64_t bytes = 0)
+{
+    return SQ_SUCCEEDED(sq_chargework(vm, FileWorkTicks(calls, bytes)));
+}
+
+// An open through the virtual file system looks at its mounts and opens and closes the file.
+constexpr uint64_t kVfsOpenCalls = 3;
+
 // The whole file through the virtual file system; false when it does not open.
 bool ReadThroughVfs(const char* path, std::string& bytes)
 {
@@ -254,14 +272,20 @@ SQInteger ReadMemory(SQUserPointer reader, SQUserPointer buffer, SQInteger size)
 // the virtual file system; the closure is left on the stack.
 SQRESULT LoadThroughVfs(HSQUIRRELVM vm, const char* path, SQBool printError)
 {
+    if (!ChargeFiles(vm, kVfsOpenCalls))
+        return SQ_ERROR;
     std::string bytes;
     if (!ReadThroughVfs(path, bytes))
         return sq_throwerror(vm, kNotFound);
+    if (!ChargeFiles(vm, 0, bytes.size()))
+        return SQ_ERROR;
     if (bytes.size() >= 2 && (uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8) == SQ_BYTECODE_STREAM_TAG) {
         MemoryReader reader{bytes, 2};
         return sq_readclosure(vm, &ReadMemory, &reader);
     }
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (SQ_FAILED(sq_chargework(vm, SQInteger(bytes.size() - start) * SQ_WORK_TICKS_PER_SOURCE_BYTE)))
+        return SQ_ERROR;
     return sq_compilebuffer(vm, bytes.data() + start, SQInteger(bytes.size() - start), path, printError);
 }
 
@@ -293,6 +317,7 @@ struct ClosureWriter
 {
     std::FILE* file;
     bool refused = false;
+    uint64_t bytes = 0;
 };
 
 SQInteger WriteClosureBytes(SQUserPointer writer, SQUserPointer data, SQInteger size)
@@ -302,6 +327,7 @@ SQInteger WriteClosureBytes(SQUserPointer writer, SQUserPointer data, SQInteger 
         to.refused = true;
         return -1;
     }
+    to.bytes += uint64_t(std::max<SQInteger>(size, 0));
     return SQInteger(std::fwrite(data, 1, size_t(size), to.file));
 }
 
@@ -312,8 +338,15 @@ SQInteger WriteClosureToFile(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
+    // A look at the path, the open, a look at the file opened, its writes and the close.
+    if (!ChargeFiles(vm, 5))
+        return SQ_ERROR;
     const HostEntry before = Inspect(host.c_str());
-    if (!MakeRoomForEntries(host, !before.exists))
+    uint64_t calls = 0;
+    const bool room = MakeRoomForEntries(host, !before.exists, calls);
+    if (!ChargeFiles(vm, calls))
+        return SQ_ERROR;
+    if (!room)
         return sq_throwerror(vm, kFolderFull);
     ClosureWriter writer{std::fopen(host.c_str(), "wb+")};
     if (writer.file == nullptr)
@@ -322,6 +355,8 @@ SQInteger WriteClosureToFile(HSQUIRRELVM vm)
     const SQRESULT written = sq_writeclosure(vm, &WriteClosureBytes, &writer);
     Closed(writer.file);
     std::fclose(writer.file);
+    if (!ChargeFiles(vm, 0, writer.bytes))
+        return SQ_ERROR;
     if (writer.refused)
         return sq_throwerror(vm, kFolderFull);
     return SQ_SUCCEEDED(written) ? 0 : SQ_ERROR;
@@ -334,6 +369,9 @@ SQInteger Remove(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
+    // A look at the path and the removal.
+    if (!ChargeFiles(vm, 2))
+        return SQ_ERROR;
     const HostEntry gone = Inspect(host.c_str());
     if (std::remove(host.c_str()) != 0)
         return sq_throwerror(vm, "remove() failed");
@@ -351,9 +389,16 @@ SQInteger Rename(HSQUIRRELVM vm)
     nstd::string hostTo;
     if (!ScriptFolderHostPath(from, hostFrom) || !ScriptFolderHostPath(to, hostTo))
         return sq_throwerror(vm, kOutsideUserData);
+    // A look at both paths and the rename.
+    if (!ChargeFiles(vm, 3))
+        return SQ_ERROR;
     const HostEntry source = Inspect(hostFrom.c_str());
     const HostEntry replaced = Inspect(hostTo.c_str());
-    if (!MakeRoomForEntries(hostTo, false))
+    uint64_t calls = 0;
+    const bool room = MakeRoomForEntries(hostTo, false, calls);
+    if (!ChargeFiles(vm, calls))
+        return SQ_ERROR;
+    if (!room)
         return sq_throwerror(vm, kFolderFull);
     if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
         return sq_throwerror(vm, "rename() failed");
@@ -381,8 +426,17 @@ SQInteger FileConstructor(HSQUIRRELVM vm)
     sq_push(vm, original);
     sq_push(vm, 1);
     if (ReadsOnly(mode)) {
+        // The open through the file system, and the copy's open, flush, second open and close.
+        if (!ChargeFiles(vm, kVfsOpenCalls + 4))
+            return SQ_ERROR;
         std::string bytes;
         std::FILE* copy = ReadThroughVfs(path, bytes) ? std::tmpfile() : nullptr;
+        // Read, then written to the copy.
+        if (!ChargeFiles(vm, 0, 2 * uint64_t(bytes.size()))) {
+            if (copy != nullptr)
+                std::fclose(copy);
+            return SQ_ERROR;
+        }
         if (copy == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), copy) != bytes.size()) {
             if (copy != nullptr)
                 std::fclose(copy);
@@ -407,8 +461,15 @@ SQInteger FileConstructor(HSQUIRRELVM vm)
     nstd::string host;
     if (!ScriptFolderHostPath(path, host))
         return sq_throwerror(vm, kOutsideUserData);
+    // A look at the path and one at the file opened (the library charges the open).
+    if (!ChargeFiles(vm, 2))
+        return SQ_ERROR;
     const HostEntry before = Inspect(host.c_str());
-    if (!MakeRoomForEntries(host, !before.exists))
+    uint64_t calls = 0;
+    const bool room = MakeRoomForEntries(host, !before.exists, calls);
+    if (!ChargeFiles(vm, calls))
+        return SQ_ERROR;
+    if (!room)
         return sq_throwerror(vm, kFolderFull);
     sq_pushstring(vm, host.c_str(), -1);
     sq_pushstring(vm, mode, -1);
@@ -441,6 +502,9 @@ SQInteger QuotaWrite(HSQUIRRELVM vm)
     const SQInteger original = sq_gettop(vm);
     SQFILE file = nullptr;
     if (SQ_SUCCEEDED(sqstd_getfile(vm, 1, &file))) {
+        // The file's position is asked of the host.
+        if (!ChargeFiles(vm, 1))
+            return SQ_ERROR;
         if (!TakeWrite(static_cast<std::FILE*>(file), BytesToWrite(vm, Blob)))
             return sq_throwerror(vm, kFolderFull);
     } else {
@@ -547,17 +611,23 @@ bool ScriptFolderHostPath(const nstd::string& path, nstd::string& hostPath)
 FolderWrite CopyIntoScriptFolder(const nstd::string& hostFrom, const nstd::string& hostTo)
 {
     std::error_code error;
+    // The sizes and the look at the target; the copy's opens and closes and its bytes below.
+    ChargeRunningScript(FileWorkTicks(2));
     const uintmax_t size = fs::file_size(hostFrom.c_str(), error);
     if (error)
         return FolderWrite::Failed;
     const HostEntry before = Inspect(hostTo.c_str());
-    if (!MakeRoomForEntries(hostTo, !before.exists))
+    uint64_t calls = 0;
+    const bool room = MakeRoomForEntries(hostTo, !before.exists, calls);
+    ChargeRunningScript(FileWorkTicks(calls));
+    if (!room)
         return FolderWrite::Full;
     FolderQuota& quota = Quota();
     std::lock_guard lock(quota.mutex);
     const uint64_t was = before.exists && before.regular ? quota.Length(before.key, before.size) : 0;
     if (quota.bytes - std::min(quota.bytes, was) + size > kScriptFolderBytes)
         return FolderWrite::Full;
+    ChargeRunningScript(FileWorkTicks(5, 2 * uint64_t(size)));
     fs::copy_file(hostFrom.c_str(), hostTo.c_str(), fs::copy_options::overwrite_existing, error);
     const HostEntry after = Inspect(hostTo.c_str());
     if (!after.exists)

@@ -9,6 +9,7 @@
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/VfsReader.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/PathUtils.h"
@@ -31,9 +32,14 @@ ScriptError CountedReader(HSQUIRRELVM vm, VFS::Reader* reader)
     reader->~Reader();
     return {"not enough memory"};
 }
+// The file's open, and its document read and parsed, are charged to the script.
 ScriptError MakeReader(HSQUIRRELVM vm, nstd::string path, void* storage)
 {
-    return CountedReader(vm, new (storage) VFS::Reader(path));
+    ScriptError counted = CountedReader(vm, new (storage) VFS::Reader(path));
+    const VFS::Reader* reader = static_cast<const VFS::Reader*>(storage);
+    // Past the budget the script stops at its next tick; the reader made stands till then.
+    (void)sq_chargework(vm, FileWorkTicks(3, counted.text == nullptr ? reader->Counted() : 0));
+    return counted;
 }
 // Reader() and arguments that fit no constructor: a reader without document.
 ScriptError MakeEmptyReader(HSQUIRRELVM vm, void* storage)
@@ -53,13 +59,20 @@ nstd::string GetResourcesRoot()
 // A copy past the bounds of the scripts' folder is a script error.
 OrScriptError<bool> ScriptFileCopy(nstd::string destination, nstd::string source)
 {
+    // The source looked up on the file system; the copy charges its own calls and bytes.
+    ChargeRunningScript(FileWorkTicks(2));
     bool full = false;
     const bool copied = DoSysFileCopy(destination, source, &full);
     if (full)
         return {false, "DoSysFileCopy: the scripts' folder is full (16 MB and 512 files at most)"};
     return {copied};
 }
-nstd::string ScriptDesktopPath() { return GetSysDesktopPath(); }
+// The folder is made when missing: a look at each of its parents.
+nstd::string ScriptDesktopPath()
+{
+    ChargeRunningScript(FileWorkTicks(3));
+    return GetSysDesktopPath();
+}
 
 // The scripts' folder of the user data: the only place a script copies files to.
 bool CheckedDestination(const nstd::string& destination, nstd::string& out)

@@ -188,7 +188,10 @@ public:
     Vector3 getMousePos() const;
     // Adds a place where the image of the path is drawn over the level, every frame, until
     // clearImages; false, with nothing added, when the list is full.
-    bool drawImage(const nstd::string& path, const Vector3& position) { return mScriptImages.Add(path, position); }
+    bool drawImage(const nstd::string& path, const Vector3& position, ScriptImageList::AddWork* work = nullptr)
+    {
+        return mScriptImages.Add(path, position, work);
+    }
     void clearImages() { mScriptImages.Clear(); }
     const ScriptImageList& ScriptImages() const { return mScriptImages; }
 

@@ -4,11 +4,16 @@
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/ContainedJoin.h"
 
-bool ScriptImageList::Add(const nstd::string& path, const Vector3& position)
+#include <algorithm>
+
+bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, AddWork* work)
 {
+    AddWork ignored;
+    AddWork& done = work != nullptr ? *work : ignored;
     if (mPositions >= kMaxPositions)
         return false;
     for (Entry& entry : mEntries) {
+        ++done.entries;
         if (entry.path == path) {
             entry.positions.push_back(position);
             ++mPositions;
@@ -19,9 +24,13 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position)
     tesk::vfs::Path contained;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("data"), path, contained))
         return true;
-    boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(path);
+    done.cacheAsked = true;
+    bool loaded = false;
+    boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(path, &loaded, 1, nstd::string());
     if (!image)
         return true;
+    if (loaded)
+        done.loadedBytes = uint64_t(std::max(image->GetWidth(), 0)) * uint64_t(std::max(image->GetHeight(), 0)) * 4u;
     Entry entry;
     entry.path = path;
     entry.positions.push_back(position);

@@ -9,6 +9,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
+
 namespace Fendle {
 class Graphics;
 }
@@ -26,11 +28,19 @@ public:
     // clearing the list is refused past this many.
     static constexpr size_t kMaxPositions = 1024;
 
+    // What one Add did, for the script that asked for it: the entries it looked through, whether
+    // it asked the image cache, and the bytes of the picture when the cache loaded it.
+    struct AddWork {
+        size_t entries = 0;
+        bool cacheAsked = false;
+        uint64_t loadedBytes = 0;
+    };
+
     // Appends the position to the entry of the path; the first call for a path loads the
     // image through the image cache. A path that leaves the data folders or whose image
     // does not load is not kept. False, with nothing added, when the list holds
     // kMaxPositions places already.
-    bool Add(const nstd::string& path, const Vector3& position);
+    bool Add(const nstd::string& path, const Vector3& position, AddWork* work = nullptr);
     void Clear()
     {
         mEntries.clear();

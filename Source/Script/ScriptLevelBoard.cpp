@@ -10,6 +10,7 @@
 #include "sqwrap/ScriptLock.h"
 #include "sqwrap/VM.h"
 #include "sqwrap/WidgetHandles.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -28,15 +29,38 @@ void* ResolveLevelBoard(void* handle)
     return static_cast<Level_Board*>(Sqwrap::ResolveWidgetHandle(handle));
 }
 
+// A path the image cache does not hold yet is looked for in the file system (its picture and
+// its alpha picture, in the folders and the packages) and, when found, read and decoded.
+constexpr uint64_t kImageLookCalls = 4;
+
 // A script that adds places without clearing them is stopped at the list's bound; the places
-// it holds are still drawn.
+// it holds are still drawn. The entries looked through, the look into the file system and the
+// picture loaded are charged to the script.
 Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 position)
 {
     static_assert(ScriptImageList::kMaxPositions == 1024, "the refusal names the bound");
-    if (self->drawImage(nstd::string(path), position))
+    ScriptImageList::AddWork work;
+    const bool added = self->drawImage(nstd::string(path), position, &work);
+    Sqwrap::ChargeRunningScript(SQInteger(work.entries) * SQ_WORK_ELEMENTS_PER_TICK +
+                                (work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0));
+    if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};
 }
+
+// A method that finds its object by name walks the level's objects: the walk is charged to the
+// script, an object an element.
+template <auto Function>
+struct Walking;
+
+template <class R, class... A, R (*Function)(Level_Board*, const char*, A...)>
+struct Walking<Function> {
+    static R Call(Level_Board* self, const char* name, A... args)
+    {
+        Sqwrap::ChargeRunningScript(SQInteger(self->Objects().size()) * SQ_WORK_ELEMENTS_PER_TICK);
+        return Function(self, name, args...);
+    }
+};
 
 } // namespace
 
@@ -54,27 +78,27 @@ void RegisterScriptLevelBoard(const Sqwrap::Object& table, const char* name)
     level.Raw("constructor", &scriptapi::RefuseConstruction)
         .Function("drawImage", &DrawImage)
         .Method("clearImages", &Level_Board::clearImages)
-        .Function("getStateName", &ByName<&Level_Board::getStateName>::Call)
-        .Function("getStateNum", &ByName<&Level_Board::getStateNum>::Call)
-        .Function("getPos", &ByName<&Level_Board::getPos>::Call)
-        .Function("setPos", &ByName<&Level_Board::setPos>::Call)
+        .Function("getStateName", &Walking<&ByName<&Level_Board::getStateName>::Call>::Call)
+        .Function("getStateNum", &Walking<&ByName<&Level_Board::getStateNum>::Call>::Call)
+        .Function("getPos", &Walking<&ByName<&Level_Board::getPos>::Call>::Call)
+        .Function("setPos", &Walking<&ByName<&Level_Board::setPos>::Call>::Call)
         .Method("getClickedObject", &Level_Board::getClickedObject)
-        .Function("getAngle", &ByName<&Level_Board::getAngle>::Call)
-        .Function("setAngle", &ByName<&Level_Board::setAngle>::Call)
-        .Function("setColor", &ByName<&Level_Board::setColor>::Call)
-        .Function("getColor", &ByName<&Level_Board::getColor>::Call)
-        .Function("setAlpha", &ByName<&Level_Board::setAlpha>::Call)
-        .Function("getAlpha", &ByName<&Level_Board::getAlpha>::Call)
-        .Function("setFrame", &ByName<&Level_Board::setFrame>::Call)
-        .Function("getFrame", &ByName<&Level_Board::getFrame>::Call)
-        .Function("IsMouseOver", &ByName<&Level_Board::IsMouseOver>::Call)
+        .Function("getAngle", &Walking<&ByName<&Level_Board::getAngle>::Call>::Call)
+        .Function("setAngle", &Walking<&ByName<&Level_Board::setAngle>::Call>::Call)
+        .Function("setColor", &Walking<&ByName<&Level_Board::setColor>::Call>::Call)
+        .Function("getColor", &Walking<&ByName<&Level_Board::getColor>::Call>::Call)
+        .Function("setAlpha", &Walking<&ByName<&Level_Board::setAlpha>::Call>::Call)
+        .Function("getAlpha", &Walking<&ByName<&Level_Board::getAlpha>::Call>::Call)
+        .Function("setFrame", &Walking<&ByName<&Level_Board::setFrame>::Call>::Call)
+        .Function("getFrame", &Walking<&ByName<&Level_Board::getFrame>::Call>::Call)
+        .Function("IsMouseOver", &Walking<&ByName<&Level_Board::IsMouseOver>::Call>::Call)
         .Method("getMousePos", &Level_Board::getMousePos)
-        .Overload("setState", NewReceiverFunInvoker(+[](Level_Board* self, const char* name, int index) {
+        .Overload("setState", NewReceiverFunInvoker(&Walking<+[](Level_Board* self, const char* name, int index) {
             self->SetObjectStateNum(nstd::string(name), index);
-        }))
-        .Overload("setState", NewReceiverFunInvoker(+[](Level_Board* self, const char* name, const char* state) {
+        }>::Call))
+        .Overload("setState", NewReceiverFunInvoker(&Walking<+[](Level_Board* self, const char* name, const char* state) {
             self->SetObjectStateName(nstd::string(name), nstd::string(state));
-        }));
+        }>::Call));
     level.Commit();
 }
 

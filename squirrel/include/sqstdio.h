@@ -22,6 +22,9 @@ struct SQStream {
     virtual SQInteger Seek(SQInteger offset, SQInteger origin) = 0; /* 0 on success */
     virtual bool IsValid() = 0;
     virtual bool EOS() = 0;
+    /* How many calls on the host's file system (seeks, flushes, opens, closes) the stream made
+       since it was last asked; the stream natives charge each one to the running script. */
+    virtual SQInteger TakeHostCalls() { return 0; }
 };
 
 extern "C" {

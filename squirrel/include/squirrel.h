@@ -351,6 +351,17 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    as it returns. */
 #define SQ_WORK_BYTES_PER_TICK 16
 #define SQ_WORK_ELEMENTS_PER_TICK 1
+/* a script function that a native calls (a sort's comparator, the callback of map, apply,
+   filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
+   inside the interpreter loop: the native charges each such call this many ticks. */
+#define SQ_WORK_TICKS_PER_CALLBACK 16
+/* each call on the host's file system (an open, a close, a seek, a flush, a look at a path, a
+   rename, a removal, an entry of a folder read) takes some microseconds, as long as a thousand
+   ticks: natives charge this many for each, and the bytes they move as above. */
+#define SQ_WORK_TICKS_PER_FILE_CALL 1024
+/* compiling a script's text takes as long as a couple of ticks a byte: compilestring, and the
+   natives that load scripts from files, charge this many for each byte of text. */
+#define SQ_WORK_TICKS_PER_SOURCE_BYTE 2
 SQUIRREL_API SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks);
 /* a wall-clock deadline for the running call, `milliseconds` from now, looked at every 65536
    ticks and, once every 10 ms at most, at a native's return or a charge: past it the script stops with an error that no try/catch catches, as for the

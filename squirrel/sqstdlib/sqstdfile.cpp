@@ -37,6 +37,7 @@ SQInteger sqstd_feof(SQFILE file) { return std::feof(static_cast<FILE *>(file));
 
 bool SQFile::Open(const SQChar *path, const SQChar *mode) {
     Close();
+    ++hostCalls_;
     handle_ = sqstd_fopen(path, mode);
     owns_ = handle_ != nullptr;
     last_ = LastOp::None;
@@ -45,6 +46,7 @@ bool SQFile::Open(const SQChar *path, const SQChar *mode) {
 
 void SQFile::Close() {
     if (handle_ && owns_) {
+        ++hostCalls_;
         sqstd_fclose(handle_);
         handle_ = nullptr;
         owns_ = false;
@@ -56,7 +58,10 @@ void SQFile::Close() {
 }
 
 void SQFile::switchTo(LastOp op) {
-    if (last_ != LastOp::None && last_ != op) sqstd_fseek(handle_, 0, SQ_SEEK_CUR);
+    if (last_ != LastOp::None && last_ != op) {
+        ++hostCalls_;
+        sqstd_fseek(handle_, 0, SQ_SEEK_CUR);
+    }
     last_ = op;
 }
 
@@ -70,11 +75,19 @@ SQInteger SQFile::Write(void *buffer, SQInteger size) {
     return sqstd_fwrite(const_cast<void *>(buffer), 1, size, handle_);
 }
 
-SQInteger SQFile::Flush() { return sqstd_fflush(handle_); }
-SQInteger SQFile::Tell() { return sqstd_ftell(handle_); }
+SQInteger SQFile::Flush() {
+    ++hostCalls_;
+    return sqstd_fflush(handle_);
+}
+
+SQInteger SQFile::Tell() {
+    ++hostCalls_;
+    return sqstd_ftell(handle_);
+}
 
 SQInteger SQFile::Len() {
     SQInteger here = Tell();
+    hostCalls_ += 2;
     if (here < 0 || sqstd_fseek(handle_, 0, SQ_SEEK_END) != 0) return -1;
     SQInteger len = Tell();
     sqstd_fseek(handle_, here, SQ_SEEK_SET);
@@ -84,6 +97,7 @@ SQInteger SQFile::Len() {
 
 SQInteger SQFile::Seek(SQInteger offset, SQInteger origin) {
     last_ = LastOp::None;
+    ++hostCalls_;
     return sqstd_fseek(handle_, offset, origin) == 0 ? 0 : -1;
 }
 
@@ -117,11 +131,15 @@ public:
             SQInteger got = stream_.Read(buf_ + len_, static_cast<SQInteger>(sizeof buf_ - len_));
             if (got <= 0) break;
             len_ += static_cast<size_t>(got);
+            taken_ += static_cast<size_t>(got);
         }
         return len_ - pos_;
     }
     const unsigned char *data() const { return buf_ + pos_; }
     void skip(size_t n) { pos_ += n; }
+
+    // The bytes taken from the stream so far.
+    size_t taken() const { return taken_; }
 
     size_t read(void *dest, size_t size) {
         unsigned char *out = static_cast<unsigned char *>(dest);
@@ -153,6 +171,7 @@ private:
     unsigned char buf_[kSourceBuffer];
     size_t pos_ = 0;
     size_t len_ = 0;
+    size_t taken_ = 0;
 };
 
 }  // namespace
@@ -160,11 +179,18 @@ private:
 SQRESULT LoadStream(HSQUIRRELVM v, SQStream &stream, const SQChar *sourceName, SQBool printerror) {
     SourceReader reader(stream);
     size_t visible = reader.peek(3);
+    // What was read and compiled is charged to the running script once known; past its budget
+    // the script stops at its next tick.
     if (visible >= 2 && reader.data()[0] == (SQ_BYTECODE_STREAM_TAG & 0xFF) &&
-        reader.data()[1] == (SQ_BYTECODE_STREAM_TAG >> 8))
-        return sq_readclosure(v, SourceReader::closureFeed, &reader);
+        reader.data()[1] == (SQ_BYTECODE_STREAM_TAG >> 8)) {
+        const SQRESULT read = sq_readclosure(v, SourceReader::closureFeed, &reader);
+        sq_chargework(v, static_cast<SQInteger>(reader.taken() / SQ_WORK_BYTES_PER_TICK));
+        return read;
+    }
     if (visible >= 3 && std::memcmp(reader.data(), kUtf8Mark, 3) == 0) reader.skip(3);
-    return sq_compile(v, SourceReader::lexFeed, &reader, sourceName, printerror);
+    const SQRESULT compiled = sq_compile(v, SourceReader::lexFeed, &reader, sourceName, printerror);
+    sq_chargework(v, static_cast<SQInteger>(reader.taken()) * SQ_WORK_TICKS_PER_SOURCE_BYTE);
+    return compiled;
 }
 
 }  // namespace sqstd

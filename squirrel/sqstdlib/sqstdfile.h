@@ -29,6 +29,11 @@ public:
     SQInteger Seek(SQInteger offset, SQInteger origin) override;
     bool IsValid() override { return handle_ != nullptr; }
     bool EOS() override;
+    SQInteger TakeHostCalls() override {
+        SQInteger n = hostCalls_;
+        hostCalls_ = 0;
+        return n;
+    }
 
 private:
     enum class LastOp { None, Read, Write };
@@ -39,6 +44,7 @@ private:
     bool owns_;
     HSQMEMORYACCOUNT account_ = nullptr;
     LastOp last_ = LastOp::None;
+    SQInteger hostCalls_ = 0;
 };
 
 namespace sqstd {

@@ -13,6 +13,9 @@ namespace {
 
 const SQChar *const kFileClassKey = _SC("std_file");
 
+// Calls on the host's file system that a native is about to make, charged before it makes them.
+SQRESULT chargeFileCalls(HSQUIRRELVM v, SQInteger calls) { return sq_chargework(v, calls * SQ_WORK_TICKS_PER_FILE_CALL); }
+
 SQInteger file_release(SQUserPointer p, SQInteger) {
     delete static_cast<SQStream *>(p);
     return 1;
@@ -34,6 +37,11 @@ SQInteger file_constructor(HSQUIRRELVM v) {
         sq_getstring(v, 2, &path);
         if (SQ_FAILED(sq_getstring(v, 3, &mode))) return sq_throwerror(v, _SC("wrong parameter"));
         if (!sq_takeopenfile(account)) return sq_throwerror(v, _SC("too many open files"));
+        // The open; the close is charged when the script closes the file.
+        if (SQ_FAILED(chargeFileCalls(v, 1))) {
+            sq_giveopenfile(account);
+            return SQ_ERROR;
+        }
         handle = sqstd_fopen(path, mode);
         if (!handle) {
             sq_giveopenfile(account);
@@ -69,8 +77,11 @@ SQInteger file_constructor(HSQUIRRELVM v) {
 SQInteger file_close(HSQUIRRELVM v) {
     SQUserPointer up = nullptr;
     if (SQ_FAILED(sq_getinstanceup(v, 1, &up, TypeTag(kFileTypeTag), SQTrue))) return sq_throwerror(v, _SC("invalid type tag"));
-    if (up) static_cast<SQFile *>(static_cast<SQStream *>(up))->Close();
-    return 0;
+    if (!up) return 0;
+    SQFile *file = static_cast<SQFile *>(static_cast<SQStream *>(up));
+    file->Close();
+    const SQInteger calls = file->TakeHostCalls();
+    return calls > 0 && SQ_FAILED(sq_chargework(v, calls * SQ_WORK_TICKS_PER_FILE_CALL)) ? SQ_ERROR : 0;
 }
 
 SQInteger file__typeof(HSQUIRRELVM v) {
@@ -90,6 +101,7 @@ SQInteger io_loadfile(HSQUIRRELVM v) {
     SQBool printerror = SQFalse;
     sq_getstring(v, 2, &path);
     if (sq_gettop(v) > 2) sq_getbool(v, 3, &printerror);
+    if (SQ_FAILED(chargeFileCalls(v, 2))) return SQ_ERROR;
     return SQ_SUCCEEDED(sqstd_loadfile(v, path, printerror)) ? 1 : SQ_ERROR;
 }
 
@@ -98,6 +110,7 @@ SQInteger io_dofile(HSQUIRRELVM v) {
     SQBool printerror = SQFalse;
     sq_getstring(v, 2, &path);
     if (sq_gettop(v) > 2) sq_getbool(v, 3, &printerror);
+    if (SQ_FAILED(chargeFileCalls(v, 2))) return SQ_ERROR;
     sq_push(v, 1);  // the caller's "this" runs the script
     return SQ_SUCCEEDED(sqstd_dofile(v, path, SQTrue, printerror)) ? 1 : SQ_ERROR;
 }
@@ -105,7 +118,7 @@ SQInteger io_dofile(HSQUIRRELVM v) {
 SQInteger io_writeclosuretofile(HSQUIRRELVM v) {
     const SQChar *path;
     sq_getstring(v, 2, &path);
-    if (SQ_FAILED(sqstd_writeclosuretofile(v, path))) return SQ_ERROR;
+    if (SQ_FAILED(chargeFileCalls(v, 2)) || SQ_FAILED(sqstd_writeclosuretofile(v, path))) return SQ_ERROR;
     // The closure written comes back.
     sq_push(v, 3);
     return 1;

@@ -205,16 +205,29 @@ SQInteger stream_eos(HSQUIRRELVM v) {
     return 1;
 }
 
+// Runs a stream method, then charges the calls on the host's file system that the stream made
+// for it (a file's seeks, flushes, switches between reading and writing), whatever its result.
+template <SQFUNCTION Method>
+SQInteger hostCharged(HSQUIRRELVM v) {
+    const SQInteger result = Method(v);
+    SQUserPointer up = nullptr;
+    if (SQ_SUCCEEDED(sq_getinstanceup(v, 1, &up, TypeTag(kStreamTypeTag), SQFalse)) && up) {
+        const SQInteger calls = static_cast<SQStream *>(up)->TakeHostCalls();
+        if (calls > 0 && SQ_FAILED(sq_chargework(v, calls * SQ_WORK_TICKS_PER_FILE_CALL))) return SQ_ERROR;
+    }
+    return result;
+}
+
 const SQRegFunction kStreamMethods[] = {
-    {_SC("readblob"), stream_readblob, 2, _SC("xn")},
-    {_SC("readn"), stream_readn, 2, _SC("xn")},
-    {_SC("writeblob"), stream_writeblob, -2, _SC("xx")},
-    {_SC("writen"), stream_writen, 3, _SC("xnn")},
-    {_SC("seek"), stream_seek, -2, _SC("xnn")},
-    {_SC("tell"), stream_tell, 1, _SC("x")},
-    {_SC("len"), stream_len, 1, _SC("x")},
-    {_SC("eos"), stream_eos, 1, _SC("x")},
-    {_SC("flush"), stream_flush, 1, _SC("x")},
+    {_SC("readblob"), hostCharged<stream_readblob>, 2, _SC("xn")},
+    {_SC("readn"), hostCharged<stream_readn>, 2, _SC("xn")},
+    {_SC("writeblob"), hostCharged<stream_writeblob>, -2, _SC("xx")},
+    {_SC("writen"), hostCharged<stream_writen>, 3, _SC("xnn")},
+    {_SC("seek"), hostCharged<stream_seek>, -2, _SC("xnn")},
+    {_SC("tell"), hostCharged<stream_tell>, 1, _SC("x")},
+    {_SC("len"), hostCharged<stream_len>, 1, _SC("x")},
+    {_SC("eos"), hostCharged<stream_eos>, 1, _SC("x")},
+    {_SC("flush"), hostCharged<stream_flush>, 1, _SC("x")},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -688,3 +688,13 @@ TEST_F(ScriptHostTest, ScriptOutputTakesABoundedPartOfTheLog)
     EXPECT_EQ(log.find("output past 4 MB is not logged", full + 1), std::string::npos);
     EXPECT_EQ(log.find("[SCRIPT-OUT] : after"), std::string::npos);
 }
+
+// Each printed line takes its prefix and its line break in the log besides its text: a flood of
+// tiny prints stays within the same 4 MB.
+TEST_F(ScriptHostTest, AFloodOfTinyPrintsLeavesTheLogWithinItsBound)
+{
+    Run("for (local i = 0; i < 280000; ++i) print(\"x\");");
+    const std::string log = LogText();
+    EXPECT_LE(log.size(), size_t(4u << 20) + (64u << 10));
+    EXPECT_NE(log.find("output past 4 MB is not logged"), std::string::npos);
+}

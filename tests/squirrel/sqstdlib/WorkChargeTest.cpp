@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/TempFolder.h"
+
 #include "sqstdaux.h"
 #include "sqstdblob.h"
 #include "sqstdio.h"
@@ -57,6 +59,25 @@ protected:
         }
         sq_settop(v_, top);
         return ok;
+    }
+
+    // On a machine of its own (what other cases hold is not collected here), runs `setup`
+    // without a budget, then 40 rounds of `call` (each in a try) under `budget`: only a large
+    // case runs out of it, told once.
+    void expectStoppedWhenLarge(const std::string &what, const std::string &setup, const std::string &call,
+                                SQInteger budget, bool large) {
+        TearDown();
+        SetUp();
+        sq_setcallbudget(v_, 0);
+        ASSERT_TRUE(run(setup)) << what << "\n" << g_errors;
+        sq_setcallbudget(v_, budget);
+        const bool ran = run("for (local i = 0; i < 40; ++i) try { " + call + "; } catch (e) {}");
+        EXPECT_EQ(ran, !large) << what << "\n" << g_errors;
+        EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << what;
+        if (large) {
+            EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << what;
+        }
+        sq_setcallbudget(v_, 0);
     }
 
     HSQUIRRELVM v_ = nullptr;
@@ -111,19 +132,68 @@ const Case kCases[] = {
 TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
     for (const Case &c : kCases) {
         for (const int n : {100, 1 << 18}) {
-            const bool large = n > 100;
-            TearDown();  // a machine of its own: what other cases hold is not collected here
-            SetUp();
-            sq_setcallbudget(v_, 0);
-            ASSERT_TRUE(run("n <- " + std::to_string(n) + "; " + c.setup)) << c.name << "\n" << g_errors;
-            sq_setcallbudget(v_, 400000);
-            const bool ran = run(std::string("for (local i = 0; i < 40; ++i) try { ") + c.call + "; } catch (e) {}");
-            EXPECT_EQ(ran, !large) << c.name << " over " << n << "\n" << g_errors;
-            EXPECT_EQ(sq_callbudgetspent(v_) != SQFalse, large) << c.name << " over " << n;
-            if (large) {
-                EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n") << c.name;
-            }
-            sq_setcallbudget(v_, 0);
+            expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
+                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 100);
+        }
+    }
+}
+
+// A script function that a native calls is charged as a call (the native's charge of the call,
+// besides the call's own tick), whatever the function does: 40 calls of each such native over
+// a few hundred elements run out a budget that they would stay far inside at a tick a call.
+const Case kCallbackCases[] = {
+    {"array.sort with a comparator", "a <- array(n / 10, 0); foreach (i, _ in a) a[i] = n - i;",
+     "a.sort(function(x, y) { return x <=> y; })"},
+    {"array.sort of instances with _cmp",
+     "class C { v = 0; constructor(x) { v = x; } function _cmp(o) { return v <=> o.v; } }\n"
+     "a <- array(n / 10); foreach (i, _ in a) a[i] = C(n - i);",
+     "a.sort()"},
+    {"array.map", "a <- array(n, 0);", "a.map(function(x) { return x; })"},
+    {"array.apply", "a <- array(n, 0);", "a.apply(function(x) { return x; })"},
+    {"array.filter", "a <- array(n, 0);", "a.filter(function(i, x) { return true; })"},
+    {"array.reduce", "a <- array(n, 0);", "a.reduce(function(p, x) { return p; })"},
+    {"table.filter", "t <- {}; for (local i = 0; i < n; ++i) t[i] <- i;", "t.filter(function(k, x) { return true; })"},
+    {"table.map", "t <- {}; for (local i = 0; i < n; ++i) t[i] <- i;", "t.map(function(k, x) { return x; })"},
+    {"call", "f <- function() {};", "for (local j = 0; j < n; ++j) f.call(this)"},
+    {"pcall", "f <- function() {};", "for (local j = 0; j < n; ++j) f.pcall(this)"},
+    {"acall", "f <- function() {}; args <- [this];", "for (local j = 0; j < n; ++j) f.acall(args)"},
+};
+
+TEST_F(WorkCharge, ScriptFunctionsThatNativesCallAreChargedAsCalls) {
+    for (const Case &c : kCallbackCases) {
+        for (const int n : {4, 1000}) {
+            expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
+                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 4);
+        }
+    }
+}
+
+// Each call on the host's file system (an open, a close, a seek, a look at a file's length...)
+// is charged as a thousand ticks: 40 rounds of a few hundred such calls run out a budget that 40
+// single calls, and the same rounds at a tick a call, stay inside.
+TEST_F(WorkCharge, CallsOnTheFileSystemAreCharged) {
+    TempFolder folder;
+    const std::string data = folder / "data.bin";
+    const std::string code = folder / "code.nut";
+    WriteWholeFile(data, std::string(64, 'd'));
+    WriteWholeFile(code, "return 1;");
+    const Case cases[] = {
+        {"open and close", "", "file(data, \"rb\").close()"},
+        {"tell", "f <- file(data, \"rb+\");", "f.tell()"},
+        {"seek", "f <- file(data, \"rb+\");", "f.seek(0)"},
+        {"len", "f <- file(data, \"rb+\");", "f.len()"},
+        {"eos", "f <- file(data, \"rb+\");", "f.eos()"},
+        {"flush", "f <- file(data, \"rb+\");", "f.flush()"},
+        {"loadfile", "", "loadfile(code)"},
+        {"dofile", "", "dofile(code)"},
+        {"writeclosuretofile", "g <- function() {};", "writeclosuretofile(data + \".cnut\", g)"},
+    };
+    for (const Case &c : cases) {
+        for (const int n : {1, 400}) {
+            expectStoppedWhenLarge(c.name + std::string(" ") + std::to_string(n) + " times",
+                                   "data <- \"" + data + "\"; code <- \"" + code + "\"; " + c.setup,
+                                   "for (local j = 0; j < " + std::to_string(n) + "; ++j) " + c.call, 4000000, n > 1);
+            run("f <- null;");
         }
     }
 }

@@ -1,0 +1,29 @@
+// The machine whose bound native runs on each thread, and the charges made to it.
+#include "sqwrap/WorkCharge.h"
+
+namespace Sqwrap {
+
+namespace {
+
+thread_local HSQUIRRELVM tRunning = nullptr;
+
+} // namespace
+
+void ChargeRunningScript(SQInteger ticks)
+{
+    // A charge past the budget sets the machine's error and leaves the stop to its next tick.
+    if (tRunning != nullptr && ticks > 0)
+        (void)sq_chargework(tRunning, ticks);
+}
+
+RunningNative::RunningNative(HSQUIRRELVM vm) : mPrevious(tRunning)
+{
+    tRunning = vm;
+}
+
+RunningNative::~RunningNative()
+{
+    tRunning = mPrevious;
+}
+
+} // namespace Sqwrap

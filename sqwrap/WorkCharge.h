@@ -1,0 +1,42 @@
+// What the engine's natives charge to the budget of the script that calls them, for the work the
+// interpreter does not see: the call itself, calls on the host's file system and the bytes they
+// move, the objects a native walks.
+#pragma once
+
+#include <squirrel.h>
+
+#include <cstdint>
+
+namespace Sqwrap {
+
+// Every call of a bound native: its arguments checked and converted, its result pushed (as long
+// as some thirty ticks inside the interpreter).
+inline constexpr SQInteger kBoundCallTicks = 32;
+
+// The ticks of `calls` calls on the host's file system that read or write `bytes` bytes.
+constexpr SQInteger FileWorkTicks(uint64_t calls, uint64_t bytes = 0)
+{
+    constexpr uint64_t most = uint64_t(1) << 60;
+    const uint64_t ticks = calls * SQ_WORK_TICKS_PER_FILE_CALL + bytes / SQ_WORK_BYTES_PER_TICK;
+    return SQInteger(ticks < most ? ticks : most);
+}
+
+// Charges the script whose bound native runs on this thread (nothing when none does). Past its
+// budget the script stops at its next tick; what the native does and gives stands.
+void ChargeRunningScript(SQInteger ticks);
+
+// While it lives, the machine `vm` is the one whose bound native runs on this thread (the
+// dispatcher of bound natives holds one; a script the native calls holds its own).
+class RunningNative
+{
+public:
+    explicit RunningNative(HSQUIRRELVM vm);
+    ~RunningNative();
+    RunningNative(const RunningNative&) = delete;
+    RunningNative& operator=(const RunningNative&) = delete;
+
+private:
+    HSQUIRRELVM mPrevious;
+};
+
+} // namespace Sqwrap
