@@ -295,6 +295,10 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   const size_t depth = _callstack.size();
   SQInteger ret = 0;
   _nativeoutofmemory = false;
+  // The call's own cost only takes ticks, and only from a call that runs on: the stop comes at
+  // the next check (the next tick, or the native's own charge), and the natives that run while
+  // a stopped call is reported go on.
+  if (!_ss->_budgetstopped) _ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL;
   {
     SQNestingGuard nesting(this);
     try {

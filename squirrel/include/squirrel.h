@@ -355,6 +355,10 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */
 #define SQ_WORK_TICKS_PER_CALLBACK 16
+/* a call of a native function from a script takes several times a tick of the interpreter loop
+   (its frame, its argument checks, its return): each call takes this many ticks before the
+   native runs, so that a loop of cheap natives spends its budget as fast as one of script calls. */
+#define SQ_WORK_TICKS_PER_NATIVE_CALL 4
 /* each call on the host's file system (an open, a close, a seek, a flush, a look at a path, a
    rename, a removal, an entry of a folder read) takes some microseconds, as long as a thousand
    ticks: natives charge this many for each, and the bytes they move as above. */

@@ -76,6 +76,8 @@ const Loop kLoops[] = {
     {"getPos of no object", "", "++::n; reef.level.getPos(\"none\");", kBound + kReefObjects},
     {"a value made", "", "++::n; Vec3(1, 2, 3);", kBound},
     {"a value's member read", "::at <- Vec3(1, 2, 3);", "++::n; ::at.x;", kBound},
+    // One of the cheapest natives: its call alone is charged.
+    {"a native of the library", "", "++::n; sin(1.0);", SQ_WORK_TICKS_PER_NATIVE_CALL},
     {"sort with a script comparator over 200,000 entries",
      "::a <- array(200000, 0); foreach (i, _ in ::a) ::a[i] = (i * 7919) % 200000;",
      "::a.sort(function(x, y) { ++::n; return x <=> y; });", SQ_WORK_TICKS_PER_CALLBACK},
