@@ -62,6 +62,16 @@ struct Walking<Function> {
     }
 };
 
+void SetStateNum(Level_Board* self, const char* name, int index)
+{
+    self->SetObjectStateNum(nstd::string(name), index);
+}
+
+void SetStateName(Level_Board* self, const char* name, const char* state)
+{
+    self->SetObjectStateName(nstd::string(name), nstd::string(state));
+}
+
 } // namespace
 
 bool PushScriptLevelBoard(HSQUIRRELVM vm, Level_Board* level)
@@ -93,12 +103,8 @@ void RegisterScriptLevelBoard(const Sqwrap::Object& table, const char* name)
         .Function("getFrame", &Walking<&ByName<&Level_Board::getFrame>::Call>::Call)
         .Function("IsMouseOver", &Walking<&ByName<&Level_Board::IsMouseOver>::Call>::Call)
         .Method("getMousePos", &Level_Board::getMousePos)
-        .Overload("setState", NewReceiverFunInvoker(&Walking<+[](Level_Board* self, const char* name, int index) {
-            self->SetObjectStateNum(nstd::string(name), index);
-        }>::Call))
-        .Overload("setState", NewReceiverFunInvoker(&Walking<+[](Level_Board* self, const char* name, const char* state) {
-            self->SetObjectStateName(nstd::string(name), nstd::string(state));
-        }>::Call));
+        .Overload("setState", NewReceiverFunInvoker(&Walking<&SetStateNum>::Call))
+        .Overload("setState", NewReceiverFunInvoker(&Walking<&SetStateName>::Call));
     level.Commit();
 }
 

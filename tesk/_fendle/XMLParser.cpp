@@ -281,7 +281,7 @@ void XMLParser::WatchEntity(int c, const NodeState& state)
     const bool inValue = state.type == XMLElement::kStartTag && state.inQuotes;
     if (c == '&' && (state.type == XMLElement::kText || inValue)) {
         EndEntity();
-        mEntity = "&";
+        mEntity.assign(1, '&');
         mEntityLine = mLine;
         mEntityColumn = mColumn;
     }
