@@ -182,9 +182,13 @@ AppProps* AppProps::Instance()
 
 void AppProps::Load(VFS::IOArchive& archive)
 {
-    if (archive.enterSection("App.Properties"))
+    mRootRead = archive.enterSection("App.Properties");
+    if (mRootRead)
         LoadSection(archive);
     archive.leaveSection();
+    // A root start tag taken by markup read past was told with that markup.
+    const auto* xml = dynamic_cast<const VFS::LoaderXml*>(&archive);
+    mRootTold = !mRootRead && xml != nullptr && xml->Told();
 }
 
 void AppProps::LoadSection(VFS::IOArchive& archive)
@@ -209,7 +213,18 @@ bool AppProps::Init(int argc, const char* const* argv)
             break;
         }
     }
-    const bool loaded = LoadProps(*this, "!properties.xml") || LoadProps(*this, "properties.xml");
+    bool loaded = false;
+    for (const char* name : {"!properties.xml", "properties.xml"}) {
+        mRootRead = false;
+        if (!LoadProps(*this, name))
+            continue;
+        // A file that parses but holds no root of properties gives the game none.
+        loaded = mRootRead;
+        vfs::Path path;
+        if (!loaded && !mRootTold && vfs::ContainedJoin(vfs::Path("properties"), name, path))
+            ReportContentError((path.Text() + ": the properties file holds no App.Properties element").c_str());
+        break;
+    }
     if (!loaded)
         TESK_LOG << "Content error: properties\\properties.xml is missing or damaged\n";
     for (int i = 1; i < argc; ++i) {

@@ -24,10 +24,15 @@ public:
     void LoadSection(VFS::IOArchive& archive);
     // Start-up: "-l10n:", then "properties\!properties.xml" or else
     // "properties\properties.xml", then "-nosound" and "-nomouse". False when neither
-    // file could be read (missing or damaged): a content error in the log.
+    // file could be read (missing or damaged): a content error in the log. A file read
+    // without the root "App.Properties" gives nothing: it is told, and counts as damaged.
     bool Init(int argc, const char* const* argv);
     // Lays the folders listed for the language of "Localize" over the file system.
     void ApplyLocalization();
+
+private:
+    bool mRootRead = false;
+    bool mRootTold = false;
 };
 
 // Opens "properties\<fileName>" through the file system and loads it into the bag;

@@ -116,6 +116,8 @@ struct Reader {
     const char* source;  // below the content folder
     const char* file;    // as the content names it
     std::function<void(const fs::path& dirs)> read;
+    // It reads from its root's start tag wherever that lies (text before it is skipped).
+    bool rootAnywhere = false;
 };
 
 const Reader kReaders[] = {
@@ -180,12 +182,19 @@ const Reader kReaders[] = {
      [](const fs::path&) { Ovek::AmbientTrackList::Load(tesk::vfs::Path("sounds/shore_ambient.xml"), false); }},
     {"properties", "base/properties/properties.xml", "properties/properties.xml",
      [](const fs::path&) {
-         Ovek::AnyProperties properties;
-         tesk::LoadProps(properties, "properties.xml");
+         tesk::AppProps properties;
+         properties.Init(0, nullptr);
      }},
     {"GUI prototype", "world/guis/location_list.xml", "guis/location_list.xml",
      [](const fs::path& dirs) {
          LoadThroughManifest(dirs, "<Gui.Widget id=\"G_LIST\" path=\"guis/location_list\"/>");
+     }},
+    {"GUI prototype named by a prototype", "world/guis/location_list.xml", "guis/location_list.xml",
+     [](const fs::path& dirs) {
+         ASSERT_NO_FATAL_FAILURE(WriteAndMount(
+             dirs, {{"guis/outer.xml", "<Widget><Resources><Widget id=\"LIST\" path=\"location_list\"/></Resources>"
+                                       "<Widget proto=\"LIST\"/></Widget>"}}));
+         LoadThroughManifest(dirs, "<Gui.Widget id=\"G_OUTER\" path=\"guis/outer\"/>");
      }},
     {"particle system", "world/scenes/particles/new_task.xml", "scenes/particles/new_task.xml",
      [](const fs::path& dirs) {
@@ -195,7 +204,8 @@ const Reader kReaders[] = {
     {"string table", "base/strings/common.xml", "strings/common.xml",
      [](const fs::path& dirs) {
          LoadThroughManifest(dirs, "<StringTable id=\"STR\" path=\"strings/common.xml\"/>");
-     }},
+     },
+     true},
     {"resource manifest", "base/properties/resources.xml", "properties/resources.xml",
      [](const fs::path&) {
          Fendle::ResourceManager manager;
@@ -241,6 +251,58 @@ TEST_F(EmptyContentTest, EachReaderNamesAFileWithNothingToReadOnce)
             EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
             if (!gTold.empty()) {
                 EXPECT_NE(gTold[0].find(named), std::string::npos) << gTold[0];
+            }
+        }
+    }
+}
+
+// The shapes of a file that holds elements, none of them what its reader needs: the parser
+// reads them well, so only the reader's own check can tell the file.
+std::string RootName(const std::string& text)
+{
+    const size_t at = RootAt(text) + 1;
+    return text.substr(at, text.find_first_of(" \t\r\n/>", at) - at);
+}
+
+constexpr const char* kRootInside = "its root inside another element";
+
+const Shape kLackingShapes[] = {
+    {"another root element",
+     [](const std::string&) { return std::string("<?xml version=\"1.0\"?>\n<Notes>\n  <Note text=\"later\"/>\n</Notes>\n"); }},
+    {"its root renamed",
+     [](const std::string& original) {
+         const std::string name = RootName(original);
+         std::string text = original;
+         // A root that closes itself has no end tag.
+         if (const size_t end = text.rfind("</" + name); end != std::string::npos && end > RootAt(text))
+             text.replace(end, name.size() + 2, "</Draft" + name);
+         return text.replace(RootAt(text), name.size() + 1, "<Draft" + name);
+     }},
+    {kRootInside,
+     [](const std::string& original) {
+         return std::string(original).insert(RootAt(original), "<Draft>\n") + "</Draft>\n";
+     }},
+};
+
+TEST_F(EmptyContentTest, EachReaderNamesAFileWithoutWhatItNeedsOnce)
+{
+    for (const Reader& reader : kReaders) {
+        std::string named = reader.file;
+        std::replace(named.begin(), named.end(), '/', '\\');
+        // The particle system's entry tells the path it names, in its fixed words.
+        const std::string entry = std::string(reader.file).substr(0, std::string(reader.file).rfind(".xml"));
+        const std::string original = ReadBytes(ContentFolder() / reader.source);
+        for (const Shape& shape : kLackingShapes) {
+            if (reader.rootAnywhere && std::string(shape.name) == kRootInside)
+                continue;
+            SCOPED_TRACE(std::string(reader.kind) + ", " + shape.name);
+            ASSERT_NO_FATAL_FAILURE(Write(reader.file, shape.make(original)));
+            gTold.clear();
+            reader.read(Dirs());
+            EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
+            if (!gTold.empty()) {
+                EXPECT_TRUE(gTold[0].find(named) != std::string::npos || gTold[0].find(entry) != std::string::npos)
+                    << gTold[0];
             }
         }
     }
