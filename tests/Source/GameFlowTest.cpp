@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "SampleGame.h"
 #include "SampleGameApp.h"
@@ -304,6 +306,34 @@ TEST_F(LocationLoadingFlowTest, TheBoardTakesOverOnceBuiltAndTheCutSceneHasEnded
     ASSERT_NE(app->GetGameBoard(), nullptr);
     EXPECT_NE(app->GetGameBoard()->mParent, nullptr);
     EXPECT_EQ(app->GetGameBoard()->GetLocationName(), "cove");
+}
+
+// A location whose description cannot be read (a file in UTF-16) is told once, as the
+// structure reads it; the in-game board then plays it without its location board and does
+// not tell it again.
+TEST_F(LocationLoadingFlowTest, ALocationWhoseDescriptionWasToldIsPlayedWithoutASecondReport)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("<Location parallax=\"PX_cove\"><Levels/></Location>"))
+        utf16 += std::string{c, '\0'};
+    Write("locations/cove/Location.xml", utf16);
+    props["NoParallaxNeeded"] = true;
+    Start();
+    auto reportsOfCove = [&] {
+        std::vector<std::string> reports;
+        std::istringstream lines(log.Text());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Content error: ", 0) == 0 && line.find("cove") != std::string::npos)
+                reports.push_back(line);
+        return reports;
+    };
+    ASSERT_TRUE(app->LoadGameStructure());
+    ASSERT_EQ(reportsOfCove().size(), 1u) << log.Text();
+    EXPECT_NE(reportsOfCove()[0].find("locations\\cove\\Location.xml, line 1"), std::string::npos);
+    app->StartListEntry(0);
+    ASSERT_TRUE(Frames([&] { return app->GetGameBoard() != nullptr; })) << log.Text();
+    EXPECT_EQ(app->GetGameBoard()->GetLocationName(), "cove");
+    EXPECT_EQ(reportsOfCove().size(), 1u) << log.Text();
 }
 
 TEST_F(LocationLoadingFlowTest, AQuitDuringLoadingWaitsForTheThreadThenShutsDown)
