@@ -154,12 +154,13 @@ protected:
         mPrevious = fs::current_path();
         fs::current_path(root);
         const std::string stray = "<?xml version=\"1.0\"?>\n<StringTable>\n  < <String id=\"A\" text=\"a\"/>\n</StringTable>\n";
-        vfstest::WriteFile(Dirs() / "strings/bad.xml", stray);
-        vfstest::WriteFile(Dirs() / "strings/worse.xml", stray);
+        for (const char* name : kFaulty)
+            vfstest::WriteFile(Dirs() / "strings" / (std::string(name) + ".xml"), stray);
         vfstest::WriteFile(Dirs() / "properties/resources.xml",
                            "<ResourceManifest>\n  <Resources id=\"Game\">\n"
                            "    <StringTable id=\"STR_BAD\" path=\"strings/bad.xml\"/>\n"
                            "    <StringTable id=\"STR_WORSE\" path=\"strings/worse.xml\"/>\n"
+                           "    <StringTable id=\"STR_WORST\" path=\"strings/worst.xml\"/>\n"
                            "  </Resources>\n</ResourceManifest>\n");
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         sToldOnLoader = std::promise<void>();
@@ -181,6 +182,59 @@ protected:
             sToldOnLoader.set_value();
     }
 
+    // The group loaded on a thread of its own; once it has told its first fault, the main
+    // thread asks the manager for a font, as the start does. The faults are then in the error
+    // list and the log, in the order told, and no box has been shown.
+    void LoadBesideTheMainThread(GameApp& app, LogCapture& log)
+    {
+        Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
+        std::future<void> toldOnLoader = sToldOnLoader.get_future();
+        std::thread loader([&manager] {
+            Fendle::ResourceManager::LoadContext load;
+            manager.LoadGroup(GameApp::kGameGroup, load);
+        });
+        const bool told = toldOnLoader.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        std::mutex lock;
+        std::condition_variable wake;
+        bool wentOn = false;
+        bool hung = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!wake.wait_for(guard, std::chrono::seconds(60), [&] { return wentOn; })) {
+                hung = true;
+                Fendle::gAppClosing = true;
+            }
+        });
+        manager.GetFontIfLoaded("FONT_SYS");
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            wentOn = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+        loader.join();
+        ASSERT_TRUE(told) << "the loading thread told no fault";
+        ASSERT_FALSE(hung) << "the loading thread waited for the main thread, which waited for the manager's lock";
+
+        const std::string errors = ErrorListOf();
+        EXPECT_EQ(Count(errors, "bad.xml, line 3"), 1u) << errors;
+        EXPECT_LT(errors.find("bad.xml"), errors.find("worse.xml")) << errors;
+        EXPECT_LT(errors.find("worse.xml"), errors.find("worst.xml")) << errors;
+        EXPECT_EQ(Count(log.Text(), "Message box"), 0u) << "a box off the main thread\n" << log.Text();
+        EXPECT_TRUE(app.Globals().errorPopups.load());
+    }
+
+    // The main thread's next pass, and the texts of the boxes it showed.
+    static std::string BoxesOfTheNextPass(GameApp& app)
+    {
+        testing::internal::CaptureStderr();
+        app.UpdateApp();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    static constexpr const char* kFaulty[] = {"bad", "worse", "worst"};
     static inline std::promise<void> sToldOnLoader;
     static inline std::atomic<bool> sTold{false};
     ContentErrorListener mPreviousListener = nullptr;
@@ -190,51 +244,35 @@ protected:
 // The loading thread tells the first fault from inside the load, holding the manager's lock;
 // the main thread then waits for that lock. The loader records the report at once (error list
 // and log, in the order told) and hands its box to the main thread without waiting, so both go
-// on. The main thread's next pass shows the first box; its Cancel holds for the second one.
+// on. The main thread's next pass shows the boxes in the order told.
 TEST_F(LoadingThreadReportTest, AFaultToldInALoadLetsTheMainThreadGoOnAndItsBoxComesAtTheNextPass)
 {
     LogCapture log;
     GameApp app;
-    Fendle::ResourceManager& manager = *Fendle::ResourceManager::Get();
-    Fendle::ResourceManager::ParseContext parse;
-    ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path(GameApp::kManifest), parse)) << parse.error;
-    tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdOk);
+    ASSERT_NO_FATAL_FAILURE(LoadBesideTheMainThread(app, log));
 
-    std::future<void> toldOnLoader = sToldOnLoader.get_future();
-    std::thread loader([&manager] {
-        Fendle::ResourceManager::LoadContext load;
-        manager.LoadGroup(GameApp::kGameGroup, load);
-    });
-    const bool told = toldOnLoader.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    std::mutex lock;
-    std::condition_variable wake;
-    bool wentOn = false;
-    bool hung = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> guard(lock);
-        if (!wake.wait_for(guard, std::chrono::seconds(60), [&] { return wentOn; })) {
-            hung = true;
-            Fendle::gAppClosing = true;
-        }
-    });
-    manager.GetFontIfLoaded("FONT_SYS");
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        wentOn = true;
-    }
-    wake.notify_all();
-    watchdog.join();
-    loader.join();
-    ASSERT_TRUE(told) << "the loading thread told no fault";
-    ASSERT_FALSE(hung) << "the loading thread waited for the main thread, which waited for the manager's lock";
-
-    EXPECT_EQ(Count(ErrorListOf(), "bad.xml, line 3"), 1u) << ErrorListOf();
-    EXPECT_LT(ErrorListOf().find("bad.xml"), ErrorListOf().find("worse.xml")) << ErrorListOf();
-    EXPECT_EQ(Count(log.Text(), "Message box"), 0u) << "a box off the main thread\n" << log.Text();
+    const std::string boxes = BoxesOfTheNextPass(app);
+    EXPECT_EQ(Count(log.Text(), "Message box"), 3u) << log.Text();
+    EXPECT_LT(boxes.find("bad.xml"), boxes.find("worse.xml")) << boxes;
+    EXPECT_LT(boxes.find("worse.xml"), boxes.find("worst.xml")) << boxes;
+    EXPECT_NE(boxes.find("worst.xml"), std::string::npos) << boxes;
     EXPECT_TRUE(app.Globals().errorPopups.load());
+}
 
-    app.UpdateApp();
+// The first box's Cancel holds for the boxes of the faults told after it.
+TEST_F(LoadingThreadReportTest, TheFirstBoxsCancelSilencesTheFaultsToldAfterIt)
+{
+    LogCapture log;
+    GameApp app;
+    tesk::SetPresetMessageBoxAnswer(tesk::kIdCancel);
+    ASSERT_NO_FATAL_FAILURE(LoadBesideTheMainThread(app, log));
+
+    const std::string boxes = BoxesOfTheNextPass(app);
     EXPECT_EQ(Count(log.Text(), "Message box"), 1u) << log.Text();
+    EXPECT_NE(boxes.find("bad.xml"), std::string::npos) << "the first fault's box comes first\n" << boxes;
+    EXPECT_EQ(boxes.find("worse.xml"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("worst.xml"), std::string::npos) << boxes;
     EXPECT_FALSE(app.Globals().errorPopups.load()) << "the box's Cancel holds for later boxes";
 }
 
