@@ -21,7 +21,9 @@
 // play change the screen mode; the focus taken from the game's window and given again within
 // either hand-over does not pause the game, and another window taking the input focus does. With "--error-box <program> <manifest>" first, the
 // game starts on data whose manifest (the given one) declares two ids twice: the first content
-// error's box offers OK and Cancel, and its Cancel leaves the second without a box.
+// error's box offers OK and Cancel, and its Cancel leaves the second without a box. With
+// "--failed-start" first, a start that fails behind the title shows its box in a window and
+// ends with exit code 3 only once the box is answered.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -670,8 +672,10 @@ bool ReachMoment(const MomentRow& row, Display* display, Window window, const st
     return true;
 }
 
-// The sample game's data with the Shore's hint file damaged, in `place`.
-bool MakeDamagedData(const char* program, const std::filesystem::path& place)
+// The sample game's data in `place`, with the loose file `file` (relative to the data root)
+// holding `text`.
+bool MakeDataWith(const char* program, const std::filesystem::path& place, const std::filesystem::path& file,
+                  const char* text)
 {
     std::error_code error;
     const std::filesystem::path game = std::filesystem::path(program).parent_path();
@@ -682,9 +686,15 @@ bool MakeDamagedData(const char* program, const std::filesystem::path& place)
         if (error)
             return false;
     }
-    std::filesystem::create_directories(place / "_datadirs" / "locations" / "shore", error);
-    std::ofstream(place / "_datadirs" / "locations" / "shore" / "Hint.xml") << "<damaged";
+    std::filesystem::create_directories((place / "_datadirs" / file).parent_path(), error);
+    std::ofstream(place / "_datadirs" / file) << text;
     return !error;
+}
+
+// The sample game's data with the Shore's hint file damaged, in `place`.
+bool MakeDamagedData(const char* program, const std::filesystem::path& place)
+{
+    return MakeDataWith(program, place, "locations/shore/Hint.xml", "<damaged");
 }
 
 // One case of the table: the game ended at the moment by the ending; 0 when it ended in order.
@@ -1076,6 +1086,72 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
     return 0;
 }
 
+// A start that fails behind the title (a font description of the group loaded there with a
+// command its reader does not know): the box that tells the fault is shown in its window while
+// the game waits for it, and the game ends with exit code 3 only once Escape has answered it.
+int FailedStartCase(const char* programPath)
+{
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-failed-" + std::to_string(getpid()));
+    const std::filesystem::path appData = folder / "appdata";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(appData);
+    Elapsed();
+    Place place;
+    if (!MakeDataWith(program, place.data = folder / "data", "fonts/serif22.txt", "CreateLayer main;\nBogus 1;\n"))
+        return Fail("the data with the faulty font could not be made", 0);
+    const std::optional<Server> server = StartServer();
+    if (!server)
+        return Fail("no X server started", 0);
+    place.display = server->display;
+    const pid_t child = Launch(program, appData, {}, place);
+    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display)
+        return end("no X display", child);
+    XSetErrorHandler(IgnoreXError);
+    int width = 0;
+    int height = 0;
+    const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
+    if (!window)
+        return end("the program opened no window", child);
+    // The box, a second window of the program's, while the program runs.
+    int status = 0;
+    Window box = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(box = FindProgramWindow(display, width, height, window))) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+            XCloseDisplay(display);
+            return end("the game ended before the box of its fault was shown", 0);
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return end("no box told the fault", child);
+        std::this_thread::sleep_for(kPoll);
+    }
+    std::fprintf(stderr, "%.1f s: the box is shown\n", Elapsed());
+    PressKeys(display, box, {XK_Escape});
+    const bool ended = WaitForEnd(child, status);
+    XCloseDisplay(display);
+    if (!ended)
+        return end("the program did not end after its box was answered", child);
+    StopServer(*server);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return Fail("the failed start did not end with exit code 3", 0);
+    }
+    if (!LogHolds(appData, {"\nMessage box \"GullrockLight\" answered 2\n", "\nended with exit code 3\n"}))
+        return Fail("the box was not answered by its Escape before the end", 0);
+    if (CountInLog(appData, "\nMessage box ") != 1) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+        return Fail("the fault was shown in more than one box", 0);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1086,6 +1162,8 @@ int main(int argc, char** argv)
         return FocusCase(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--error-box")
         return ErrorBoxCase(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--failed-start")
+        return FailedStartCase(argv[2]);
     const bool play = argc > 1 && std::string(argv[1]) == "--play";
     const bool fullScreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
     const bool displayLost = argc > 1 && std::string(argv[1]) == "--display-lost";
