@@ -122,6 +122,21 @@ TEST_F(ProgramTest, ADamagedStartFailsAndItsLogKeepsTheEarlyLines)
     EXPECT_FALSE(fs::exists(AppData() / "VANTREL_PROJECT"));
 }
 
+// Properties under another root give the game none of them (its title neither, nor so its
+// data folder): the file is told, and the start fails as for a damaged one.
+TEST_F(ProgramTest, PropertiesWithoutTheirRootAreToldAndFailTheStart)
+{
+    WriteFile(mFolder / "bin" / "_datadirs" / "properties" / "properties.xml",
+              "<Props><AppTitle text=\"Probe\"/></Props>");
+    EXPECT_EQ(Run("/"), 3);
+    const std::string log = ReadFile(AppData() / "renamed.log");
+    EXPECT_NE(log.find("properties\\properties.xml: the properties file holds no App.Properties element"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(AppData() / "Probe"));
+    EXPECT_FALSE(fs::exists(AppData() / "VANTREL_PROJECT"));
+}
+
 TEST_F(ProgramTest, EditionsKeepTheirDataApartAndTheTitleHasADefault)
 {
     WriteProperties(mFolder / "bin", "<Survey bool=\"\"/><CollectorsEdition bool=\"true\"/>");
