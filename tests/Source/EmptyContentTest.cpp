@@ -1,7 +1,7 @@
 // Every reader of content, the engine's and the game's, given a real file of the sample that
-// holds nothing it could read (no bytes, white space, only the declaration, only a comment) or
-// whose root a stray "<" takes, names the file once, and once only: whether the parser or the
-// reader above it tells it.
+// holds nothing it could read (no bytes, white space, only the declaration, only a comment),
+// whose root a stray "<" takes, or whose elements are sound but none of them what the reader
+// needs, names the file once, and once only: whether the parser or the reader above it tells it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
