@@ -1086,22 +1086,20 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
     return 0;
 }
 
-// A start that fails behind the title (a font description of the group loaded there with a
-// command its reader does not know): the box that tells the fault is shown in its window while
-// the game waits for it, and the game ends with exit code 3 only once Escape has answered it.
-int FailedStartCase(const char* programPath)
+// A start that fails behind the title, on the fault `text` in `file`: the box that tells it is
+// shown in its window while the game waits for it, and the game ends with exit code 3 only once
+// Escape has answered it.
+int FailedStart(const char* program, const char* file, const char* text)
 {
-    const std::string absolute = std::filesystem::absolute(programPath).string();
-    const char* program = absolute.c_str();
+    std::fprintf(stderr, "%.1f s: %s\n", Elapsed(), file);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tesk-xvfb-failed-" + std::to_string(getpid()));
     const std::filesystem::path appData = folder / "appdata";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(appData);
-    Elapsed();
     Place place;
-    if (!MakeDataWith(program, place.data = folder / "data", "fonts/serif22.txt", "CreateLayer main;\nBogus 1;\n"))
-        return Fail("the data with the faulty font could not be made", 0);
+    if (!MakeDataWith(program, place.data = folder / "data", file, text))
+        return Fail("the data with the fault could not be made", 0);
     const std::optional<Server> server = StartServer();
     if (!server)
         return Fail("no X server started", 0);
@@ -1149,6 +1147,23 @@ int FailedStartCase(const char* programPath)
         return Fail("the fault was shown in more than one box", 0);
     }
     std::filesystem::remove_all(folder);
+    return 0;
+}
+
+// A failed start in both places where the loading thread ends it: a font description of the
+// group loaded behind the title with a command its reader does not know, and a game structure
+// without a location.
+int FailedStartCase(const char* programPath)
+{
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    Elapsed();
+    const char* const faults[][2] = {
+        {"fonts/serif22.txt", "CreateLayer main;\nBogus 1;\n"},
+        {"locations/GameStructure.xml", "<GameStructure><Normal/></GameStructure>\n"},
+    };
+    for (const auto& fault : faults)
+        if (const int failed = FailedStart(absolute.c_str(), fault[0], fault[1]))
+            return failed;
     return 0;
 }
 
