@@ -56,7 +56,8 @@ TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheR
 // loading screen, doing the same. A wrapper starts the game, sends it SIGTERM when the mark
 // shows, notes how long the game takes to end from there, and ends it by force should it still
 // run a minute later. The game ends within two seconds with exit code 0, its save written, and
-// the stopped script is not told as an error.
+// the stopped script is not told as an error. A close of the window while the constructor
+// loops, which the loading thread's script does not see itself, ends the game as well.
 TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrderWithinTwoSeconds)
 {
     if (!sampletest::SampleGameBuilt())
@@ -66,16 +67,26 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
         "local t = {};\n"
         "    for (local i = 0; i < 20000; ++i) t[i << 32] <- i;\n"
         "    while (true) for (local k = 20000; k < 21000; ++k) if ((k << 32) in t) junk = k;";
+    // The close of the window (the input script's "close") while the location loads: the
+    // frames wait for the loading thread for a second (TESK_HOLD_LIMIT), then the clock goes on
+    // to the close, which comes on the main thread, where no signal was seen.
+    const std::string closedWhileLoading = std::string(programtest::kTitleAndIntroSkipped) +
+                                           "10000 text Ida\n10100 key 13\n"
+                                           "10600 cm cm:app.devmode\n"
+                                           "11000 cm cm:location.start 2\n"
+                                           "12000 close\n";
     const struct {
         const char* name;
         bool inConstructor;
         std::string loop;
+        bool closed = false;
     } cases[] = {
         {"arrays", false, "while (true) junk = array(100000);"},
         {"files", false, "while (true) file(\"probe.txt\", \"w\").close();"},
         {"keys", false, collidingKeys},
         {"loading-arrays", true, "while (true) junk = array(100000);"},
         {"loading-keys", true, collidingKeys},
+        {"loading-closed", true, "while (true) junk = array(100000);", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,21 +111,24 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
                                << mark.string()
                                << "' ]; do sleep 0.1; done\n"
                                   "sent=$(date +%s%N)\n"
-                                  "kill -TERM $game 2>/dev/null\n"
-                                  "for i in $(seq 6000); do kill -0 $game 2>/dev/null || break; sleep 0.01; done\n"
+                               << (c.closed ? "" : "kill -TERM $game 2>/dev/null\n")
+                               << "for i in $(seq 6000); do kill -0 $game 2>/dev/null || break; sleep 0.01; done\n"
                                   "echo $(( ($(date +%s%N) - sent) / 1000000 )) > '"
                                << took.string()
                                << "'\n"
                                   "kill -KILL $game 2>/dev/null\n"
                                   "wait $game\n";
-        run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 sh '" + wrapper.string() + "' env");
+        run.CommandPrefix(std::string("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 ") +
+                          (c.closed ? "TESK_HOLD_LIMIT=1 " : "") + "sh '" + wrapper.string() + "' env");
         // Should the script never start, the game closes by its input script long after.
-        ASSERT_TRUE(run.Play(programtest::kUpToTheLampRoom + "600000 close\n")) << run.Log();
+        ASSERT_TRUE(run.Play(c.closed ? closedWhileLoading : programtest::kUpToTheLampRoom + "600000 close\n"))
+            << run.Log();
         EXPECT_TRUE(programtest::fs::exists(mark)) << "the script never ran\n" << run.Log();
         int milliseconds = -1;
         std::ifstream(took) >> milliseconds;
         EXPECT_GE(milliseconds, 0);
-        EXPECT_LT(milliseconds, 2000) << "from SIGTERM to the game's end";
+        // The close comes after the second the frames wait for the loading thread.
+        EXPECT_LT(milliseconds, c.closed ? 3000 : 2000) << "from the script's start and SIGTERM to the game's end";
         const std::string& log = run.Log();
         programtest::ExpectInOrder(log, {c.inConstructor ? "Flow: loading location lamp_room"
                                                          : "Flow: in-game board of lamp_room",
