@@ -62,11 +62,13 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
-    // Membership tests of keys missing from 20,000 keys of one chain: each walks the chain.
-    const std::string collidingKeys =
-        "local t = {};\n"
-        "    for (local i = 0; i < 20000; ++i) t[i << 32] <- i;\n"
-        "    while (true) for (local k = 20000; k < 21000; ++k) if ((k << 32) in t) junk = k;";
+    // 20,000 integer keys that differ only above bit 32 share one hash chain; a thousand
+    // membership tests of keys missing from it, one after the other in the loop's body, each
+    // walk the whole chain: twenty million steps between two backward jumps.
+    std::string collidingKeys = "while (true) {\n";
+    for (int k = 20000; k < 21000; ++k)
+        collidingKeys += "      if ((" + std::to_string(k) + " << 32) in t) junk = 0;\n";
+    collidingKeys += "    }";
     // The close of the window (the input script's "close") while the location loads: the
     // frames wait for the loading thread for a second (TESK_HOLD_LIMIT), then the clock goes on
     // to the close, which comes on the main thread, where no signal was seen.
@@ -75,23 +77,26 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
                                            "10600 cm cm:app.devmode\n"
                                            "11000 cm cm:location.start 2\n"
                                            "12000 close\n";
+    // The table is built before the script marks its start.
+    const std::string collidingTable = "local t = {};\n    for (local i = 0; i < 20000; ++i) t[i << 32] <- i;\n    ";
     const struct {
         const char* name;
         bool inConstructor;
         std::string loop;
         bool closed = false;
+        std::string before = "";
     } cases[] = {
         {"arrays", false, "while (true) junk = array(100000);"},
         {"files", false, "while (true) file(\"probe.txt\", \"w\").close();"},
-        {"keys", false, collidingKeys},
+        {"keys", false, collidingKeys, false, collidingTable},
         {"loading-arrays", true, "while (true) junk = array(100000);"},
-        {"loading-keys", true, collidingKeys},
+        {"loading-keys", true, collidingKeys, false, collidingTable},
         {"loading-closed", true, "while (true) junk = array(100000);", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SampleRun run(programtest::TempRunFolder(std::string("script-term-") + c.name));
-        const std::string looping = "file(\"looping\", \"w\").close();\n    " + c.loop + "\n";
+        const std::string looping = c.before + "file(\"looping\", \"w\").close();\n    " + c.loop + "\n";
         run.Overlay({{kScriptPath, "class LampRoom {\n"
                                    "  level = null; junk = null;\n"
                                    "  constructor(board) {\n"
