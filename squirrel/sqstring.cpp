@@ -73,26 +73,24 @@ SQStringTable::~SQStringTable() {
   free(_strings);
 }
 
-// Every string met along a bucket's chain past its first is an element visited, and the text of
-// one of the same length compared, charged to the running call: texts whose hashes agree (a long
+// Every string met along a bucket's chain past its first is an element visited, and the text
+// found equal was compared whole, charged to the running call: texts whose hashes agree (a long
 // text's hash reads only some of its characters) cost their budget, not a freeze.
 void SQStringTable::ChargeChain(SQInteger steps, SQInteger compared) {
-  if (steps > 1 || compared >= SQ_WORK_BYTES_PER_TICK) _sharedstate->_ticks -= (steps > 1 ? steps - 1 : 0) / SQ_WORK_ELEMENTS_PER_TICK + compared / SQ_WORK_BYTES_PER_TICK;
+  if (steps > 1 || compared >= SQ_WORK_BYTES_PER_TICK)
+    _sharedstate->_ticks -= (steps > 1 ? steps - 1 : 0) / SQ_WORK_ELEMENTS_PER_TICK + compared / SQ_WORK_BYTES_PER_TICK;
 }
 
 SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
-  SQInteger steps = 0, compared = 0;
+  SQInteger steps = 0;
   for (SQString *p = _strings[h & (_numofslots - 1)]; p; p = p->_next) {
     steps++;
-    if (p->_len == len && p->_hash == h) {
-      compared += len;
-      if (memcmp(p->_val, s, (size_t)len) == 0) {
-        ChargeChain(steps, compared);
-        return p;
-      }
+    if (p->_len == len && p->_hash == h && memcmp(p->_val, s, (size_t)len) == 0) {
+      ChargeChain(steps, len);
+      return p;
     }
   }
-  ChargeChain(steps, compared);
+  ChargeChain(steps, 0);
   return nullptr;
 }
 
