@@ -61,8 +61,11 @@ class SQTicks {
     _v.store(_v.load(std::memory_order_relaxed) - (n < kMaxCharge ? n : kMaxCharge), std::memory_order_relaxed);
     return *this;
   }
-  // From any thread: the next tick looks at the clock.
-  void Beat() { _v.fetch_sub(kBeatDebt, std::memory_order_relaxed); }
+  // From any thread: the next tick looks at the clock. A debt not yet paid is not taken again,
+  // so that the ticks of a state that runs nothing for long do not run over.
+  void Beat() {
+    if (_v.load(std::memory_order_relaxed) >= -kBeatDebt / 2) _v.fetch_sub(kBeatDebt, std::memory_order_relaxed);
+  }
   // By the runner: pays back the debts of the beats since the last look and gives the ticks
   // left; true in beaten when there was one.
   SQInteger TakeBeats(bool &beaten) {
