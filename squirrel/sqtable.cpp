@@ -19,14 +19,16 @@ static inline SQHash MixBits(uint64_t x) {
   return (SQHash)x;
 }
 
-// An integer's bits above the lowest 16 are mixed into all of them, so that keys that differ
-// only there (i << 32, i * 65536) fall apart. A small integer (those bits all 0 or all 1) hashes
-// to itself: tables keyed by small integers keep the order in which they iterate.
+// An integer's bits above the lowest 16 are mixed (by a multiplication, whose upper half each of
+// them moves) and added to it, so that keys that differ only there (i << 32, i * 65536) fall
+// apart, while a run of keys in order still lies in a run of nodes. A small integer (those bits
+// all 0 or all 1) hashes to itself: tables keyed by small integers keep the order in which they
+// iterate.
 static inline SQHash HashInteger(SQInteger i) {
-  uint64_t high = (uint64_t)(i >> 16);
-  high ^= (uint64_t)(i >> 63);
+  uint64_t high = (uint64_t)(i >> 16) ^ (uint64_t)(i >> 63);
   if (high == 0) return (SQHash)i;
-  return (SQHash)i ^ MixBits(high);
+  high *= 0x9E3779B97F4A7C15ull;
+  return (SQHash)i + (SQHash)(high ^ (high >> 32));
 }
 
 SQHash HashKey(const SQObject &key) {
@@ -36,14 +38,14 @@ SQHash HashKey(const SQObject &key) {
       // A whole number hashes as the integer it equals; a fraction by all its bits, so that
       // fractions of one whole number (0.00001 apart) do not share its chain.
       const SQFloat f = _float(key);
-      if (f >= -16777216.0f && f <= 16777216.0f && f == (SQFloat)(SQInteger)f)
-        return HashInteger((SQInteger)f);
+      if (f >= -16777216.0f && f <= 16777216.0f && f == (SQFloat)(SQInteger)f) return HashInteger((SQInteger)f);
       uint32_t bits;
       std::memcpy(&bits, &f, sizeof(bits));
-      return MixBits(bits);
+      return HashInteger((SQInteger)bits);
     }
     case OT_INTEGER:
     case OT_BOOL: return HashInteger(_integer(key));
+    // Objects by their address, whose low bits the allocator's alignment fixes.
     default: return MixBits((uint64_t)_rawval(key));
   }
 }
