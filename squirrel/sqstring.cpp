@@ -115,6 +115,8 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   // interned wins and the new one is dropped.
   SQString *ns = new (AllocString(len)) SQString();
   ns->_len = len;
+  // The bytes copied count besides those made.
+  _sharedstate->ChargeBytes((size_t)len);
   if (la) memcpy(ns->_val, a, la);
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
@@ -180,6 +182,8 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   // The new block is taken first: a refused one leaves the string as it was.
   void *grown = malloc_usable_size(s) < need ? AllocString(len, need + need / 2) : nullptr;
   Unlink(s);
+  // The bytes copied count besides those made: the appended ones, and the text when it moves.
+  _sharedstate->ChargeBytes((size_t)lb + (grown ? (size_t)s->_len : 0));
   if (grown) {
     // No room left: a block half as large again takes the text and the string's place.
     SQString *ns = new (grown) SQString();

@@ -8,6 +8,8 @@
 // Smallest node array; tables grow by doubling when three quarters are used and shrink by half
 // when a quarter or less is.
 static const SQInteger kMinTableNodes = 4;
+// What moving one key costs when a table is rebuilt, in ticks (see Rehash).
+static const SQInteger kRehashMoveTicks = 16;
 
 // The finalizer of SplitMix64: every bit of x moves about half of the bits of the result.
 static inline SQHash MixBits(uint64_t x) {
@@ -236,8 +238,10 @@ void SQTable::Rehash(bool force) {
   _nodes.swap(fresh);
   _firstfree = newsize - 1;
   _usednodes = 0;
-  // Every old node is visited and every key moved (its allocation is charged as bytes made).
-  _sharedstate->_ticks -= ((SQInteger)old.size() + nelems) / SQ_WORK_ELEMENTS_PER_TICK;
+  // Every old node is visited and every key moved to a node far from its last (the new nodes'
+  // allocation is charged as bytes made): in a large table each move misses the cache, and
+  // takes as long as some kRehashMoveTicks ticks of the interpreter loop.
+  _sharedstate->_ticks -= ((SQInteger)old.size() + kRehashMoveTicks * nelems) / SQ_WORK_ELEMENTS_PER_TICK;
   for (Node &o : old)
     if (sq_type(o.key) != OT_NULL) NewSlot(o.key, o.val);
 }
