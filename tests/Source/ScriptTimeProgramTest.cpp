@@ -139,8 +139,9 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
                                                          : "Flow: in-game board of lamp_room",
                                          "1.Shutdown()", "ended with exit code 0"});
         // Stopped while it loaded: the board never came.
-        if (c.inConstructor)
+        if (c.inConstructor) {
             EXPECT_EQ(log.find("Flow: in-game board of lamp_room"), std::string::npos) << log;
+        }
         EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
         EXPECT_EQ(Count(run.ErrorList(), "Script Runtime Error"), 0u) << run.ErrorList();
         // Saved: in play with the room, while it loaded as the game was before.
