@@ -24,8 +24,9 @@
 // error's box offers OK and Cancel, and its Cancel leaves the second without a box. With
 // "--script <case> <program> <the Shore's gameobjects.xml>" first, the Shore's level runs a
 // script without end (a loop, or its own box again and again) and the game's window is asked to
-// close meanwhile: the game ends in order, saved. The "--end" ending "destroy" is another client
-// destroying the game's window: the game ends as for a close, saved when in play.
+// close meanwhile, or destroyed ("destroyed"): the game ends in order, saved. The "--end"
+// ending "destroy" is another client destroying the game's window: the game ends as for a
+// close, saved when in play.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -1113,13 +1114,18 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
 struct ScriptRow {
     const char* name;
     const char* loop;
+    // The window is destroyed by this check's client instead of asked to close.
+    bool destroyed;
 };
 
+constexpr const char* kEndlessLoop = "local n = 0; while (true) ++n;";
 constexpr ScriptRow kScripts[] = {
     // A loop of script alone: the frames stand while it runs.
-    {"loop", "local n = 0; while (true) ++n;"},
+    {"loop", kEndlessLoop, false},
     // The script's own box, shown again as soon as it is answered.
-    {"box", "while (true) ::MsgBox(\"Looper\", \"A box of the level's script\");"},
+    {"box", "while (true) ::MsgBox(\"Looper\", \"A box of the level's script\");", false},
+    // The loop again, its window destroyed by another client.
+    {"destroyed", kEndlessLoop, true},
 };
 
 // The sample game's data in `place`, with the Shore's level running `loop` in its update.
@@ -1155,10 +1161,11 @@ bool MakeScriptedData(const char* program, const std::filesystem::path& place, c
 }
 
 // In play on the Shore, whose level script runs without end in its update (a loop, or its own
-// box again and again), the game's window is asked to close: the game ends in order within a
-// few seconds, saved, with exit code 0 and its log's closing lines, the stopped script not told
-// as an error. So the close is looked for while a script runs (a loop sees it from the script
-// machine's interrupt hook, a box while it waits), not only between frames.
+// box again and again), the game's window is asked to close, or destroyed by another client:
+// the game ends in order within a few seconds, saved, with exit code 0 and its log's closing
+// lines, the stopped script not told as an error. So the close is looked for while a script
+// runs (a loop sees it from the script machine's interrupt hook, a box while it waits), not
+// only between frames.
 int ScriptCase(const char* programPath, const char* caseName, const char* shoreObjects)
 {
     const std::string absolute = std::filesystem::absolute(programPath).string();
@@ -1168,7 +1175,7 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
         if (std::strcmp(candidate.name, caseName) == 0)
             row = &candidate;
     if (!row)
-        return Fail("usage: WindowCheck --script <loop | box> <program> <the Shore's gameobjects.xml>", 0);
+        return Fail("usage: WindowCheck --script <loop | box | destroyed> <program> <the Shore's gameobjects.xml>", 0);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tesk-xvfb-script-" + std::to_string(getpid()));
     const std::filesystem::path appData = folder / "appdata";
@@ -1208,8 +1215,13 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
         return end("the script's box did not show", child);
     const size_t logBefore = ReadText(LogOf(appData)).size();
     const auto asked = std::chrono::steady_clock::now();
-    AskToClose(display, window);
-    std::fprintf(stderr, "%.1f s: the window is asked to close\n", Elapsed());
+    if (row->destroyed) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    } else {
+        AskToClose(display, window);
+    }
+    std::fprintf(stderr, "%.1f s: the window is %s\n", Elapsed(), row->destroyed ? "destroyed" : "asked to close");
     int status = 0;
     if (!WaitForEnd(child, status)) {
         std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str() + logBefore);
@@ -1228,6 +1240,9 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
         return Fail("the log does not close as the game's end does", 0);
     if (!SavedOnTheWayOut(appData, logBefore))
         return Fail("the game did not save as it ended", 0);
+    if (row->destroyed &&
+        !LogHolds(appData, {"\nThe game's window was destroyed by another program: the game closes.\n"}))
+        return Fail("the log does not tell the window destroyed", 0);
     if (ReadText(LogOf(appData)).find("[SCRIPT-ERR]") != std::string::npos)
         return Fail("the stopped script was told as an error", 0);
     std::filesystem::remove_all(folder);
