@@ -105,11 +105,10 @@ GameApp::GameApp() : mGlobals(std::make_unique<AppGlobals>()), mGameStructure(st
 GameApp::~GameApp()
 {
     static_cast<Ovek::Subscriber<GameEvent_MM>*>(this)->UnsubscribeAll();
-    // A location still loading is stopped and waited for before anything it uses goes.
-    if (mLocationLoadingThread) {
-        mLocationLoadingThread->RequestStop();
-        mLocationLoadingThread->Join();
-    }
+    // A location still loading, and the application's loading thread, are stopped and waited
+    // for before anything they use goes.
+    StopLocationLoading();
+    EndLoadingThread();
     mGameBoard = nullptr;
     mBuiltBoard = nullptr;
     if (auto* manager = dynamic_cast<Fendle::WidgetManager*>(WidgetManager()))
@@ -545,12 +544,28 @@ void GameApp::RequestQuit()
         FendleAppBase::Shutdown();
         return;
     }
-    // A script without end on the loading thread must not keep the game from closing.
-    Sqwrap::CancelScripts();
+    StopLocationLoading();
+    mQuitting = true;
+}
+
+// Asks the location loading thread to stop and, from any other thread, waits for it: a script
+// it runs (a level's constructor without end) is cancelled first, so the wait is short.
+void GameApp::StopLocationLoading()
+{
+    if (!mLocationLoadingThread)
+        return;
+    if (mLocationLoadingThread->GetState() != tesk::thread::Thread::kFinished)
+        Sqwrap::CancelScripts();
     mLocationLoadingThread->RequestStop();
     if (mLocationLoadingThread->GetId() != std::this_thread::get_id())
         mLocationLoadingThread->Join();
-    mQuitting = true;
+}
+
+// The application's loading thread, waited for as the program quits, runs no script of its
+// own, but the script machine it may reach is the program's one.
+void GameApp::CancelLoadingWork()
+{
+    Sqwrap::CancelScripts();
 }
 
 // The last step of the framework's shutdown: the publisher's page, unless a developer

@@ -60,6 +60,7 @@ public:
     void ReportScriptErrors();
     void RequestQuit() override;
     void LoadingThreadProc() override;
+    void CancelLoadingWork() override;
     void DrawUnderWidgets(Fendle::Graphics& graphics) override;
     void DrawOverWidgets(Fendle::Graphics& graphics) override;
     void LoadingThreadCompleted() override;
@@ -171,6 +172,9 @@ public:
     SG_Widget* StrategyGuide() const override { return mStrategyGuide.get(); }
 
 private:
+    // Stops the location loading thread, its script cancelled, and waits for it unless called
+    // on it.
+    void StopLocationLoading();
     // True when a location is being played: the game tick is raised only then.
     bool IsLocationRunning() const;
     void ShowNoSoundNotice();

@@ -1001,7 +1001,7 @@ void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
   SQSharedState *ss = v->_ss;
   ss->_deadlinepassed = false;
   ss->_deadline = milliseconds > 0 ? SQSteadyNanoseconds() + (int64_t)milliseconds * 1000000 : 0;
-  if (ss->_deadline != 0) SQStartClockBeat();
+  if (ss->_deadline != 0) SQBeatState(ss);
 }
 
 void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
@@ -1011,12 +1011,14 @@ void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
 
 void sq_setinterrupthook(HSQUIRRELVM v, SQBool (*hook)(HSQUIRRELVM)) {
   v->_ss->_interrupthook = hook;
-  if (hook) SQStartClockBeat();
+  if (hook) SQBeatState(v->_ss);
 }
 
 void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel) {
   SQSharedState *ss = v->_ss;
   ss->_cancel.store(cancel != SQFalse, std::memory_order_relaxed);
+  // The running script sees it at its next call or backward jump.
+  if (cancel) ss->_ticks.Beat();
 }
 
 SQRESULT sq_getlasterror(HSQUIRRELVM v) {

@@ -229,9 +229,12 @@ bool SQInstance::Set(const SQObject &key, const SQObject &val) {
 }
 
 bool SQInstance::InstanceOf(SQClass *c) const {
-  for (SQClass *p = _class; p; p = p->_base)
-    if (p == c) return true;
-  return false;
+  // Each base looked at past the first is an element visited, charged to the running call.
+  SQInteger n = 0;
+  bool found = false;
+  for (SQClass *p = _class; p && !found; p = p->_base, n++) found = p == c;
+  if (n > 1) _sharedstate->_ticks -= n - 1;
+  return found;
 }
 
 void SQInstance::RunReleaseHook() {

@@ -12,6 +12,7 @@ static const SQChar *const kMetaMethodNames[MT_LAST] = {
 SQSharedState::SQSharedState() { _stringtable = new SQStringTable(this); }
 
 SQSharedState::~SQSharedState() {
+  SQUnbeatState(this);
   for (auto &m : _metamethodnames) m.Null();
   _constructorstr.Null();
   delete _stringtable;

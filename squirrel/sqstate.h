@@ -28,6 +28,59 @@ extern std::atomic<uint32_t> g_sqclockbeat;
 // Starts the beat (once per process); false when no thread could be made for it.
 bool SQStartClockBeat();
 bool SQClockBeatRunning();
+struct SQSharedState;
+// A state whose calls have a deadline, a hook or a cancel is beaten: at every beat the beat's
+// thread takes a debt from its ticks (SQTicks::Beat), so that the VM's next tick, at the next
+// call or backward jump of whatever it runs, looks at the clock. Registered until it closes.
+void SQBeatState(SQSharedState *ss);
+void SQUnbeatState(SQSharedState *ss);
+
+// The ticks of a state's running call. Only the thread that runs the state's scripts counts
+// them down, with a plain load and store (as cheap as an ordinary integer); the clock's beat and
+// a cancel, from other threads, take kBeatDebt from them at once, which makes the count
+// negative and so sends the next tick to SQVM::BudgetExpired, which pays the debt back
+// (TakeBeats) and looks at the clock. A beat that falls between the runner's load and its
+// store is lost, and the next one, 10 ms later, comes as usual.
+class SQTicks {
+ public:
+  static constexpr SQInteger kBeatDebt = (SQInteger)1 << 50;
+  // The most one charge takes: far beyond any real work, far below the debt of a beat.
+  static constexpr SQInteger kMaxCharge = (SQInteger)1 << 40;
+  explicit SQTicks(SQInteger n) : _v(n) {}
+  operator SQInteger() const { return _v.load(std::memory_order_relaxed); }
+  SQTicks &operator=(SQInteger n) {
+    _v.store(n, std::memory_order_relaxed);
+    return *this;
+  }
+  SQInteger operator--() {
+    SQInteger n = _v.load(std::memory_order_relaxed) - 1;
+    _v.store(n, std::memory_order_relaxed);
+    return n;
+  }
+  SQTicks &operator-=(SQInteger n) {
+    _v.store(_v.load(std::memory_order_relaxed) - (n < kMaxCharge ? n : kMaxCharge), std::memory_order_relaxed);
+    return *this;
+  }
+  // From any thread: the next tick looks at the clock. A debt not yet paid is not taken again,
+  // so that the ticks of a state that runs nothing for long do not run over.
+  void Beat() {
+    if (_v.load(std::memory_order_relaxed) >= -kBeatDebt / 2) _v.fetch_sub(kBeatDebt, std::memory_order_relaxed);
+  }
+  // By the runner: pays back the debts of the beats since the last look and gives the ticks
+  // left; true in beaten when there was one.
+  SQInteger TakeBeats(bool &beaten) {
+    SQInteger n = _v.load(std::memory_order_relaxed);
+    beaten = n < -kBeatDebt / 2;
+    if (beaten) {
+      while (n < -kBeatDebt / 2) n += kBeatDebt;
+      _v.store(n, std::memory_order_relaxed);
+    }
+    return n;
+  }
+
+ private:
+  std::atomic<SQInteger> _v;
+};
 
 struct SQSharedState {
   // First member, so it outlives everything the state frees while it closes.
@@ -76,11 +129,12 @@ struct SQSharedState {
   // thread of this state takes one tick from _ticks; when it runs out, SQVM::BudgetExpired
   // looks at the cancel flag, the deadline and the budget and either starts the next slice or
   // stops the call. Without a budget the slices never end, so unused it costs one decrement per
-  // tick. Time that passes without ticks (a native that waits) is seen by the clock's beat
-  // (SQVM::ClockStopsCall): the cancel flag and, once a beat, the interrupt hook and the
-  // deadline are looked at at every native's return and every charge.
+  // tick. The clock's beat and a cancel run the ticks out at once (SQTicks::Beat), so the
+  // cancel, the deadline and the hook are looked at within a beat at the next call or backward
+  // jump however long each instruction takes. Time that passes without ticks (a native that
+  // waits) is seen at every native's return and every charge (SQVM::ClockStopsCall).
   static constexpr SQInteger kBudgetSlice = 1 << 16;
-  SQInteger _ticks = kBudgetSlice;
+  SQTicks _ticks{kBudgetSlice};
   SQInteger _nesting = 0;  // native calls and nested VM loops running, over all threads
   SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
   bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
@@ -91,7 +145,10 @@ struct SQSharedState {
   // only takes ticks; the stop comes at the next check (the next tick, or the charging
   // native's own check through SQVM::ChargeWork).
   static constexpr SQInteger kBytesPerTick = SQ_WORK_BYTES_PER_TICK;
-  void ChargeBytes(size_t n) { _ticks -= (SQInteger)(n / kBytesPerTick); }
+  void ChargeBytes(size_t n) {
+    n /= kBytesPerTick;
+    _ticks -= n < (size_t)SQTicks::kMaxCharge ? (SQInteger)n : SQTicks::kMaxCharge;
+  }
   // The wall-clock deadline of the running call, looked at at the end of every slice and at
   // the first native's return or charge of every beat: steady-clock nanoseconds, 0 for none.
   // A backstop for work that is slower than its charge.
@@ -123,6 +180,8 @@ struct SQSharedState {
   // The beat the clock was last looked at in (none yet: the first look asks the hook). Last,
   // so that the members the interpreter loop uses keep their places.
   uint32_t _clockbeat = ~0u;
+  // In the beat's list (SQBeatState): set and read by the thread that owns the state.
+  bool _beaten = false;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).

@@ -73,12 +73,30 @@ SQStringTable::~SQStringTable() {
   free(_strings);
 }
 
+// Every string met along a bucket's chain past its first is an element visited, and the text
+// found equal was compared whole, charged to the running call: texts whose hashes agree (a long
+// text's hash reads only some of its characters) cost their budget, not a freeze.
+void SQStringTable::ChargeChain(SQInteger steps, SQInteger compared) {
+  if (steps > 1 || compared >= SQ_WORK_BYTES_PER_TICK)
+    _sharedstate->_ticks -= (steps > 1 ? steps - 1 : 0) / SQ_WORK_ELEMENTS_PER_TICK + compared / SQ_WORK_BYTES_PER_TICK;
+}
+
+SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
+  SQInteger steps = 0;
+  for (SQString *p = _strings[h & (_numofslots - 1)]; p; p = p->_next) {
+    steps++;
+    if (p->_len == len && p->_hash == h && memcmp(p->_val, s, (size_t)len) == 0) {
+      ChargeChain(steps, len);
+      return p;
+    }
+  }
+  ChargeChain(steps, 0);
+  return nullptr;
+}
+
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   SQHash h = HashString(s, len);
-  SQUnsignedInteger slot = h & (_numofslots - 1);
-  for (SQString *p = _strings[slot]; p; p = p->_next) {
-    if (p->_len == len && memcmp(p->_val, s, len) == 0) return p;
-  }
+  if (SQString *p = Find(s, len, h)) return p;
   SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
   ns->_val[len] = 0;
@@ -97,16 +115,15 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   // interned wins and the new one is dropped.
   SQString *ns = new (AllocString(len)) SQString();
   ns->_len = len;
+  // The bytes copied count besides those made.
+  _sharedstate->ChargeBytes((size_t)len);
   if (la) memcpy(ns->_val, a, la);
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
   SQHash h = HashString(ns->_val, len);
-  SQUnsignedInteger slot = h & (_numofslots - 1);
-  for (SQString *p = _strings[slot]; p; p = p->_next) {
-    if (p->_len == len && memcmp(p->_val, ns->_val, len) == 0) {
-      FreeString(ns);
-      return p;
-    }
+  if (SQString *p = Find(ns->_val, len, h)) {
+    FreeString(ns);
+    return p;
   }
   return Link(ns, len, h);
 }
@@ -141,16 +158,21 @@ void SQStringTable::Resize(SQInteger size) {
   _numofslots = size;
 }
 
-void SQStringTable::Unlink(SQString *s) {
+bool SQStringTable::Unlink(SQString *s) {
   SQString **pp = &_strings[s->_hash & (_numofslots - 1)];
+  SQInteger steps = 0;
   while (*pp) {
+    steps++;
     if (*pp == s) {
       *pp = s->_next;
       _slotused--;
-      return;
+      ChargeChain(steps, 0);
+      return true;
     }
     pp = &(*pp)->_next;
   }
+  ChargeChain(steps, 0);
+  return false;
 }
 
 SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool &existing) {
@@ -160,6 +182,8 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   // The new block is taken first: a refused one leaves the string as it was.
   void *grown = malloc_usable_size(s) < need ? AllocString(len, need + need / 2) : nullptr;
   Unlink(s);
+  // The bytes copied count besides those made: the appended ones, and the text when it moves.
+  _sharedstate->ChargeBytes((size_t)lb + (grown ? (size_t)s->_len : 0));
   if (grown) {
     // No room left: a block half as large again takes the text and the string's place.
     SQString *ns = new (grown) SQString();
@@ -174,26 +198,14 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   s->_val[len] = 0;
   s->_len = len;
   SQHash h = HashString(s->_val, len);
-  for (SQString *p = _strings[h & (_numofslots - 1)]; p; p = p->_next) {
-    if (p->_hash == h && p->_len == len && memcmp(p->_val, s->_val, (size_t)len) == 0) {
-      FreeString(s);
-      existing = true;
-      return p;
-    }
+  if (SQString *p = Find(s->_val, len, h)) {
+    FreeString(s);
+    existing = true;
+    return p;
   }
   return Link(s, len, h);
 }
 
 void SQStringTable::Remove(SQString *s) {
-  SQUnsignedInteger slot = s->_hash & (_numofslots - 1);
-  SQString **pp = &_strings[slot];
-  while (*pp) {
-    if (*pp == s) {
-      *pp = s->_next;
-      _slotused--;
-      FreeString(s);
-      return;
-    }
-    pp = &(*pp)->_next;
-  }
+  if (Unlink(s)) FreeString(s);
 }

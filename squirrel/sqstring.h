@@ -37,8 +37,11 @@ struct SQStringTable {
   void FreeString(SQString *s);
   // Frees the own block of a long string.
   void FreeLong(SQString *s);
-  // Takes s out of its bucket without freeing it.
-  void Unlink(SQString *s);
+  // Takes s out of its bucket without freeing it (false when it was in none).
+  bool Unlink(SQString *s);
+  // The interned string with this text and hash, or null.
+  SQString *Find(const SQChar *s, SQInteger len, SQHash h);
+  void ChargeChain(SQInteger steps, SQInteger compared);
   SQSharedState *_sharedstate;
   SQString **_strings;
   SQUnsignedInteger _numofslots;

@@ -3,18 +3,52 @@
 #include "sqstring.h"
 #include "sqstate.h"
 #include "sqgc.h"
+#include <cstring>
 
 // Smallest node array; tables grow by doubling when three quarters are used and shrink by half
 // when a quarter or less is.
 static const SQInteger kMinTableNodes = 4;
+// What moving one key costs when a table is rebuilt, in ticks (see Rehash).
+static const SQInteger kRehashMoveTicks = 16;
+
+// The finalizer of SplitMix64: every bit of x moves about half of the bits of the result.
+static inline SQHash MixBits(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return (SQHash)x;
+}
+
+// An integer's bits above the lowest 16 are mixed (by a multiplication, whose upper half each of
+// them moves) and added to it, so that keys that differ only there (i << 32, i * 65536) fall
+// apart, while a run of keys in order still lies in a run of nodes. A small integer (those bits
+// all 0 or all 1) hashes to itself: tables keyed by small integers keep the order in which they
+// iterate.
+static inline SQHash HashInteger(SQInteger i) {
+  uint64_t high = (uint64_t)(i >> 16) ^ (uint64_t)(i >> 63);
+  if (high == 0) return (SQHash)i;
+  high *= 0x9E3779B97F4A7C15ull;
+  return (SQHash)i + (SQHash)(high ^ (high >> 32));
+}
 
 SQHash HashKey(const SQObject &key) {
   switch (sq_type(key)) {
     case OT_STRING: return _string(key)->_hash;
-    case OT_FLOAT: return (SQHash)SQFloatToInt(_float(key));
+    case OT_FLOAT: {
+      // A whole number hashes as the integer it equals; a fraction by all its bits, so that
+      // fractions of one whole number (0.00001 apart) do not share its chain.
+      const SQFloat f = _float(key);
+      if (f >= -16777216.0f && f <= 16777216.0f && f == (SQFloat)(SQInteger)f) return HashInteger((SQInteger)f);
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof(bits));
+      return HashInteger((SQInteger)bits);
+    }
     case OT_INTEGER:
-    case OT_BOOL: return (SQHash)_integer(key);
-    default: return (SQHash)((SQInteger)_rawval(key) >> 3);
+    case OT_BOOL: return HashInteger(_integer(key));
+    // Objects by their address, whose low bits the allocator's alignment fixes.
+    default: return MixBits((uint64_t)_rawval(key));
   }
 }
 
@@ -101,12 +135,17 @@ void SQTable::AllocNodes(SQInteger size) {
 
 SQInteger SQTable::FindNode(const SQObject &key, SQHash h) const {
   SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
-  do {
-    const Node &n = _nodes[i];
-    if (SQRawEqual(n.key, key)) return i;
-    i = n.next;
-  } while (i >= 0);
-  return -1;
+  const Node &first = _nodes[i];
+  if (SQRawEqual(first.key, key)) return i;
+  // Every step along the chain past the main position is an element visited, charged to the
+  // running call: a lookup in a table whose keys share one chain spends its budget.
+  SQInteger steps = 0;
+  for (i = first.next; i >= 0; i = _nodes[i].next) {
+    steps++;
+    if (SQRawEqual(_nodes[i].key, key)) break;
+  }
+  _sharedstate->_ticks -= steps / SQ_WORK_ELEMENTS_PER_TICK;
+  return i;
 }
 
 bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
@@ -145,8 +184,12 @@ void SQTable::NewSlot(const SQObject &key, const SQObject &val) {
     SQInteger othermp = (SQInteger)(HashKey(_nodes[mp].key) & (SQHash)(size - 1));
     if (mp > n && othermp != mp) {
       // The occupant is not in its own main position: move it to the free node.
-      SQInteger prev = othermp;
-      while (_nodes[prev].next != mp) prev = _nodes[prev].next;
+      SQInteger prev = othermp, steps = 0;
+      while (_nodes[prev].next != mp) {
+        prev = _nodes[prev].next;
+        steps++;
+      }
+      _sharedstate->_ticks -= steps / SQ_WORK_ELEMENTS_PER_TICK;
       _nodes[prev].next = n;
       _nodes[n].key = std::move(_nodes[mp].key);
       _nodes[n].val = std::move(_nodes[mp].val);
@@ -172,7 +215,8 @@ void SQTable::NewSlot(const SQObject &key, const SQObject &val) {
     _firstfree--;
   }
   // No free node is left: rebuild (the new key rides along without its value, and is not yet
-  // counted when the new size is chosen), then store the value.
+  // counted when the new size is chosen), then store the value. The search for a free node
+  // walked down the array at most once between two rebuilds, which the rebuild's charge covers.
   Rehash(true);
   NewSlot(key, val);
 }
@@ -194,6 +238,10 @@ void SQTable::Rehash(bool force) {
   _nodes.swap(fresh);
   _firstfree = newsize - 1;
   _usednodes = 0;
+  // Every old node is visited and every key moved to a node far from its last (the new nodes'
+  // allocation is charged as bytes made): in a large table each move misses the cache, and
+  // takes as long as some kRehashMoveTicks ticks of the interpreter loop.
+  _sharedstate->_ticks -= ((SQInteger)old.size() + kRehashMoveTicks * nelems) / SQ_WORK_ELEMENTS_PER_TICK;
   for (Node &o : old)
     if (sq_type(o.key) != OT_NULL) NewSlot(o.key, o.val);
 }

@@ -74,7 +74,11 @@ bool SQVM::ClockStopsCall() {
 
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
+  bool beaten;
+  const SQInteger ticks = ss->_ticks.TakeBeats(beaten);
   if (!ss->_budgetstopped && !ClockStops()) {
+    // Only a beat (or a cancel) ran the ticks out: the slice goes on.
+    if (beaten && ticks >= 0) return false;
     if (ss->_budgetleft < 0) {
       ss->_ticks = SQSharedState::kBudgetSlice;
       return false;
@@ -155,11 +159,12 @@ bool SQVM::GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &clo
     case OT_USERDATA: {
       SQTable *d = ((SQDelegable *)_refcounted(o))->_delegate;
       const SQObjectPtr &name = _ss->_metamethodnames[mm];
-      while (d) {
-        if (d->Get(name, closure)) return true;
-        d = d->_delegate;
-      }
-      return false;
+      // Each delegate looked in is an element visited (a chain may be a thousand long).
+      SQInteger n = 0;
+      bool found = false;
+      for (; d && !found; d = d->_delegate, n++) found = d->Get(name, closure);
+      if (n > 1) _ss->_ticks -= n - 1;
+      return found;
     }
     default: return false;
   }
@@ -185,8 +190,11 @@ static FallBack FallBackGet(SQVM *v, const SQObjectPtr &self, const SQObjectPtr 
       // delegate has; the _get metamethod (below) comes last.
       SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
       if (!d) return FALLBACK_NO_MATCH;
-      for (SQTable *p = d; p; p = p->_delegate)
+      // Each delegate looked in is an element visited (a chain may be a thousand long).
+      for (SQTable *p = d; p; p = p->_delegate) {
+        --v->_ss->_ticks;
         if (p->Get(key, dest)) return FALLBACK_OK;
+      }
       if (_table(v->_ss->_table_default_delegate)->Get(key, dest)) return FALLBACK_OK;
       break;
     }
@@ -322,8 +330,10 @@ bool SQVM::Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPt
     if (sq_type(self) != OT_INSTANCE) {
       SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
       // A write through a delegate chain lands on the delegate that holds the key.
-      for (SQTable *p = d; p; p = p->_delegate)
+      for (SQTable *p = d; p; p = p->_delegate) {
+        --_ss->_ticks;
         if (p->Set(key, val)) return true;
+      }
     }
     if (GetMetaMethod(self, MT_SET, mm)) {
       Push(self);

@@ -29,7 +29,9 @@ void MsgBox(const char* title, const char* text)
 {
     // The player's time at the box is not the script's.
     Sqwrap::DeadlinePause pause;
-    tesk::ShowReport(title, text, false);
+    // Its report counts against what the scripts may write to the log: past that, a loop of
+    // boxes (answered at once without a window) leaves the log as it is.
+    tesk::ShowReport(title, text, false, &Sqwrap::TakeScriptOutputRoom);
 }
 
 SQInteger EngineRandom()

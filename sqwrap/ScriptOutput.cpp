@@ -25,8 +25,9 @@ constexpr std::size_t kMaxDistinctErrors = 1000;
 // place still fits the error list's length.
 constexpr std::size_t kMaxScriptErrorText = tesk::kMaxErrorTextBytes / 2;
 
-// What the scripts' printed output (and their compile errors, logged as output) may take of
-// the log in one run, each line's prefix and line break counted: the log lies beside the
+// What the scripts' printed output (and their compile errors, logged as output, and the
+// reports of their boxes) may take of the log in one run, each line's prefix and line break
+// counted: the log lies beside the
 // saves, so a script printing without end must not fill their disk. Past it one line says so
 // (its room kept within the bound) and later output is not logged.
 constexpr std::size_t kMaxScriptOutputBytes = std::size_t(4) << 20;
@@ -93,18 +94,24 @@ VM::PrintCallback PreviousPrintCallback()
     return gPreviousPrint;
 }
 
+bool TakeScriptOutputRoom(std::size_t bytes)
+{
+    constexpr std::size_t room = kMaxScriptOutputBytes - (sizeof kOutputFull - 1);
+    const std::size_t before = gOutputLogged.fetch_add(bytes);
+    if (before + bytes <= room)
+        return true;
+    if (before <= room)
+        TESK_LOG << kOutputFull;
+    return false;
+}
+
 void ScriptOutputHook(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return;
     // The bytes the line takes in the log: its prefix, its text and its line break.
-    const std::size_t line = sizeof kOutputPrefix - 1 + std::strlen(text) + 1;
-    constexpr std::size_t lines = kMaxScriptOutputBytes - (sizeof kOutputFull - 1);
-    const std::size_t before = gOutputLogged.fetch_add(line);
-    if (before + line <= lines)
+    if (TakeScriptOutputRoom(sizeof kOutputPrefix - 1 + std::strlen(text) + 1))
         TESK_LOG << kOutputPrefix << text << '\n';
-    else if (before <= lines)
-        TESK_LOG << kOutputFull;
     if (gPreviousPrint != nullptr)
         gPreviousPrint(text);
 }

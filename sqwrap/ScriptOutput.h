@@ -3,6 +3,7 @@
 // content-error reporter.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "sqwrap/VM.h"
@@ -10,9 +11,13 @@
 
 namespace Sqwrap {
 
-// Logs "[SCRIPT-OUT] : " and the text; nothing for no text. The scripts' output takes at
-// most 4 MB of the log in a run: past that, one line says so and the rest is not logged.
+// Logs "[SCRIPT-OUT] : " and the text; nothing for no text. The scripts' output, with the
+// reports of their boxes (TakeScriptOutputRoom), takes at most 4 MB of the log in a run: past
+// that, one line says so and the rest is not logged.
 void ScriptOutputHook(const char* text);
+// Counts bytes a script has the log take (a box's report, a printed line) against that bound:
+// true when they fit, false once it is spent (the one line saying so is then written).
+bool TakeScriptOutputRoom(std::size_t bytes);
 // Once per place in a script (its source and line; per text for an error without a place,
 // and "not enough memory" once wherever it happens): logs "[SCRIPT-ERR] : " and the text,
 // then shows it in the "Script Runtime Error" box, or queues it for TakeScriptErrors when

@@ -132,6 +132,8 @@ bool VM::Open(SQInteger stackSize)
     mPrint = nullptr;
     mRuntimeError = nullptr;
     sq_setforeignptr(mVM, this);
+    // The machine's threads (a script's newthread) find their host through their shared state.
+    sq_setsharedforeignptr(mVM, this);
     sq_setprintfunc(mVM, PrintFunction, PrintFunction);
     sq_newclosure(mVM, RuntimeErrorHandler, 0);
     sq_seterrorhandler(mVM);
@@ -171,7 +173,11 @@ bool VM::Close()
 
 VM* VM::FromHandle(HSQUIRRELVM vm)
 {
-    return vm != nullptr ? static_cast<VM*>(sq_getforeignptr(vm)) : nullptr;
+    if (vm == nullptr)
+        return nullptr;
+    if (void* own = sq_getforeignptr(vm))
+        return static_cast<VM*>(own);
+    return static_cast<VM*>(sq_getsharedforeignptr(vm));
 }
 
 Object VM::GetRootTable() const

@@ -276,7 +276,7 @@ FendleAppBase::~FendleAppBase()
     DropPostedCalls();
     // The base behaviour: a derived class is already gone here.
     FendleAppBase::Shutdown();
-    mImpl->loadingThread.Join();
+    EndLoadingThread();
     if (gApp == this) {
         gApp = nullptr;
         tesk::SetMessageBoxHook(mPreviousMsgBox);
@@ -322,7 +322,7 @@ bool FendleAppBase::UpdateAppStep()
     }
     if (UpdateApp())
         return true;
-    mImpl->loadingThread.Join();
+    EndLoadingThread();
     // What the loading thread handed over as it ended (a content error's box) still comes.
     RunMainThreadCalls();
     mLoopRunning = false;
@@ -548,6 +548,18 @@ void FendleAppBase::StartLoadingThread()
     gBusyCount.fetch_add(1);
     mImpl->loadingThread.Start();
 }
+
+void FendleAppBase::EndLoadingThread()
+{
+    if (mImpl->loadingThread.GetState() == tesk::thread::Thread::kStarted) {
+        // It stops between its steps once it sees the program quit.
+        gAppClosing = true;
+        CancelLoadingWork();
+    }
+    mImpl->loadingThread.Join();
+}
+
+void FendleAppBase::CancelLoadingWork() {}
 
 void FendleAppBase::LoadingThreadCompleted()
 {

@@ -94,6 +94,9 @@ public:
     virtual bool InitGame(int argc, char** argv) = 0;
     virtual bool PreInit();
     virtual bool StartLoading();
+    // Stops what a thread the program waits for as it quits is doing (a script), from the
+    // thread that waits; called only while such a thread still runs. Nothing here.
+    virtual void CancelLoadingWork();
 
     bool Init(int argc, char** argv);
     bool UpdateAppStep();
@@ -105,6 +108,11 @@ public:
     void DrawDebugOverlay(Graphics& graphics);
     void CheckDeviceAfterDraw(bool ok);
     void StartLoadingThread();
+    // Ends the loading thread as the program quits: a thread still running is told that the
+    // program quits and its work is cancelled (CancelLoadingWork) before it is waited for, so
+    // that no wait outlasts a script without end. Called as the frame loop ends, and by a
+    // derived class's destructor before what the thread uses goes.
+    void EndLoadingThread();
     void ResetFrameClock();
     void ResetInputState();
     // May be called on any thread: off the main thread the box is shown by the main thread

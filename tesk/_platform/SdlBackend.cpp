@@ -113,18 +113,75 @@ void OnDisplayLost(Display* display, void*)
     LockDisplay(display);
 }
 
+// The game's window on the X server, 0 while it has none; and whether another client has
+// destroyed it.
+std::atomic<unsigned long> gGameWindow{0};
+std::atomic<bool> gWindowLost{false};
+XErrorHandler gPreviousErrorHandler = nullptr;
+thread_local bool tInErrorHandler = false;
+
+// Another client may destroy the game's window (a desktop tool that closes windows by force):
+// every later request on it fails with BadWindow or BadDrawable, which the X library's own
+// handler answers by ending the process at once, unsaved. Such an error on the game's window
+// tells instead that the window is gone: the game closes in order, as for a close of the
+// window. Every other error keeps the handling it had. Nothing here may call the X library.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    const unsigned long window = gGameWindow.load();
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && window != 0 &&
+        error->resourceid == window) {
+        if (!gWindowLost.exchange(true)) {
+            TESK_LOG << "The game's window was destroyed by another program: the game closes.\n";
+            tesk::FlushLog();
+        }
+        gShutdownRequested = true;
+        return 0;
+    }
+    // A handler before this one that hands the error back here (SDL's, started again while
+    // this one was in place) would go round for ever.
+    if (tInErrorHandler || gPreviousErrorHandler == nullptr)
+        return 0;
+    tInErrorHandler = true;
+    const int result = gPreviousErrorHandler(display, error);
+    tInErrorHandler = false;
+    return result;
+}
+
+void WatchErrors()
+{
+    const XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError)
+        gPreviousErrorHandler = previous;
+}
+
 // The lost display is noticed in whichever call meets it first, from the video's start on.
 void WatchDisplay(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display ||
-        info.info.x11.display == gWatchedDisplay)
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    // SDL puts its own error handler in place as its video starts, and its own back as it ends.
+    WatchErrors();
+    if (info.info.x11.display == gWatchedDisplay)
         return;
     gWatchedDisplay = info.info.x11.display;
     // The library's own error handler ends the process before the exit handler is asked.
     XSetIOErrorHandler(OnDisplayError);
     XSetIOErrorExitHandler(gWatchedDisplay, OnDisplayLost, nullptr);
+}
+
+// The game's window on the X server and its display; false without one.
+bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !info.info.x11.display || info.info.x11.window == 0)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
 }
 
 // SDL names its display only through a window: a hidden one is made for that and dropped.
@@ -212,12 +269,13 @@ SdlBackend::~SdlBackend()
     gWatchedDisplay = nullptr;
 }
 
-// Once the display is lost, SDL must not be asked to change the window: hiding it (also on
-// the way to destroying it) waits for an answer that never comes. The window and what
-// belongs to it are left to the end of the process.
+// Once the display is lost, or another client has destroyed the game's window, SDL must not
+// be asked to change the window: hiding it (also on the way to destroying it) waits for an
+// answer that never comes. The window and what belongs to it are left to the end of the
+// process.
 bool SdlBackend::DisplayLost()
 {
-    if (!gDisplayLost.load())
+    if (!gDisplayLost.load() && !gWindowLost.load())
         return false;
     if (mWindow) {
         mWindow = nullptr;
@@ -226,6 +284,22 @@ bool SdlBackend::DisplayLost()
         mScaled = nullptr;
     }
     return true;
+}
+
+// Asks the X server whether the game's window still exists: a window another client has
+// destroyed makes the question fail, which OnXError takes for the window's loss. SDL, asked to
+// hide such a window, would wait for ever for the server to say it is hidden.
+bool SdlBackend::WindowLost()
+{
+    if (DisplayLost())
+        return true;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (XWindowOf(mWindow, display, xwindow)) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, xwindow, &attributes);
+    }
+    return DisplayLost();
 }
 
 bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool fullScreen)
@@ -251,6 +325,9 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
         return false;
     }
     WatchDisplay(mWindow);
+    Display* display = nullptr;
+    Window xwindow = 0;
+    gGameWindow = XWindowOf(mWindow, display, xwindow) ? xwindow : 0;
     // The frame is finished in memory: SDL's own renderer copies it into the window's shared
     // image, with no graphics library loaded (whose threads, code and buffers would cost more
     // memory than the game and more time than the copy). The environment may ask for another.
@@ -266,8 +343,9 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
 
 void SdlBackend::DestroyMainWindow()
 {
-    if (DisplayLost())
+    if (WindowLost())
         return;
+    gGameWindow = 0;
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     mTexture = nullptr;
@@ -286,7 +364,7 @@ void SdlBackend::DestroyMainWindow()
 
 void SdlBackend::ShowWindow(Show how)
 {
-    if (DisplayLost() || !mWindow)
+    if (WindowLost() || !mWindow)
         return;
     // Showing and hiding wait for the server to say it is done.
     struct Change {
@@ -362,8 +440,9 @@ void SdlBackend::PumpEvents(const Emit& emit)
 
 bool SdlBackend::ClosePending()
 {
-    if (DisplayLost())
-        return false;
+    // A window destroyed by another client is a close as well (its loss asks for it).
+    if (WindowLost())
+        return gWindowLost.load();
     SDL_PumpEvents();
     SDL_Event events[64];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
@@ -586,8 +665,10 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
     if (mWindow && SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
         gameWindow = info.info.x11.window;
     int answer = 0;
+    const bool logged = (flags & tesk::kMbUnlogged) == 0;
     if (ShowXMessageBox(text, caption, choice, gameWindow, answer)) {
-        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
+        if (logged)
+            TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
     }
     if (DisplayLost() || gShutdownRequested.load())
@@ -613,7 +694,8 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
         // Closed without a button.
         if (answer < 0)
             answer = choice.closeAnswer;
-        TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
+        if (logged)
+            TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
     }
     TESK_LOG << "SDL message box: " << SDL_GetError() << '\n';

@@ -3,6 +3,7 @@
 #include "tesk/_platform/XMessageBox.h"
 
 #include "tesk/_fendle/FendleAppBase.h"
+#include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/Debug.h"
 
 #include <X11/Xlib.h>
@@ -242,8 +243,9 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
             shown = false;
             break;
         }
-        // A close request of the program (a signal) takes the default answer.
-        if (gShutdownRequested.load()) {
+        // A close request of the program (a signal, or the game's own window closed while the
+        // box waits) takes the default answer.
+        if (CloseRequested()) {
             answer = buttons[defaultButton].answer;
             break;
         }

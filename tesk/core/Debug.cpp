@@ -282,6 +282,8 @@ int ShowMessageBox(const char* text, const char* caption, unsigned type, void* w
     for (int i = 0; i < 4 && offered[i] != 0; ++i)
         if (offered[i] == gPresetAnswer)
             answer = gPresetAnswer;
+    if ((type & kMbUnlogged) != 0)
+        return answer;
     std::fprintf(stderr, "%s\n%s\n", caption ? caption : "", text ? text : "");
     TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
     return answer;
@@ -444,8 +446,12 @@ const char* CutFront(char* text, int n)
     return tail;
 }
 
-int ShowReport(const char* title, const char* expression, bool developer)
+int ShowReport(const char* title, const char* expression, bool developer, LogRoom logRoom)
 {
+    // A report whose room is counted is its caller's alone: the line this thread has in
+    // progress goes to the log first, not into the report, which may not be logged.
+    if (logRoom != nullptr && !tPendingGone)
+        WriteOutPending(Pending());
     char message[kReportSize + 1];
     std::memcpy(message, kReportPrefix, kReportPrefixLength);
     FixedTextStream out(message + kReportPrefixLength, kReportSize - kReportPrefixLength + 1);
@@ -465,10 +471,17 @@ int ShowReport(const char* title, const char* expression, bool developer)
         ResetPending(*pending);
     }
     out.CStr();
-    WriteReportToLog(title, message, kReportPrefixLength + out.Length());
     unsigned type = kMbIconError | kMbTaskModal | kMbSetForeground;
     if (developer)
         type |= kMbAbortRetryIgnore;
+    const std::size_t length = kReportPrefixLength + out.Length();
+    // The report, framed by its title and dashes, and the box's line with its answer.
+    constexpr std::size_t kAnswerLine = sizeof "Message box \"\" answered 1\n" - 1;
+    const std::size_t logged = std::strlen(title) + 2 * sizeof kDashes + length + std::strlen(title) + kAnswerLine;
+    if (logRoom == nullptr || logRoom(logged))
+        WriteReportToLog(title, message, length);
+    else
+        type |= kMbUnlogged;
     return GetMessageBoxHook()(message, title, type);
 }
 

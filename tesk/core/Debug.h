@@ -1,6 +1,7 @@
 // The retail log and the one reporting path for assertions and fatal errors.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <ostream>
 
@@ -17,6 +18,9 @@ enum MessageBoxType : unsigned {
     kMbIconError = 0x10,
     kMbTaskModal = 0x2000,
     kMbSetForeground = 0x10000,
+    // The box, its text and its answer, leave no line in the log nor on stderr: the share of
+    // the log its caller may fill is spent (a script's boxes count against its output's).
+    kMbUnlogged = 0x80000000,
 };
 enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5 };
 
@@ -55,7 +59,10 @@ const char* LogName();
 int AssertFailed(const char* expression, unsigned char* ignoreFlag);
 int FatalError(const char* text);
 void ReportException(const std::exception& exception);
-int ShowReport(const char* title, const char* expression, bool developer);
+// With `logRoom`, the report is written to the log only when logRoom (its bytes) says there
+// is room for them; else its box is shown unlogged (kMbUnlogged).
+using LogRoom = bool (*)(std::size_t bytes);
+int ShowReport(const char* title, const char* expression, bool developer, LogRoom logRoom = nullptr);
 const char* CutFront(char* text, int n);
 
 } // namespace tesk

@@ -133,6 +133,13 @@ public:
     // When set, the loading procedure shows it in a pop-up as its last step.
     std::string loadingPopup;
     std::atomic<bool> popupReturned{false};
+    // The quit cancels what the loading thread still does: here, it lets the wait end.
+    std::atomic<bool> loadingCancelled{false};
+    void CancelLoadingWork() override
+    {
+        loadingCancelled = true;
+        releaseLoading = true;
+    }
 
     void LoadingFinished() override {}
     void ReportError(const char*) override {}

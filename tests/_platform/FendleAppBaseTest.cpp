@@ -1,5 +1,6 @@
 // The frame loop on the virtual clock: fixed steps, phase events, pacing, the loading
 // thread and shutdown from another thread.
+#include <chrono>
 #include <thread>
 
 #include "AppFixture.h"
@@ -177,6 +178,29 @@ TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
     EXPECT_FALSE(app->UpdateAppStep());  // joins the loading thread
     EXPECT_TRUE(app->popupReturned);
     EXPECT_TRUE(app->Boxes().boxes.empty());
+}
+
+// A quit while the loading thread still works on something without end (a script, say): the
+// main thread cancels that work before it waits for the thread, so the quit is not held. A
+// watchdog lets the work end after 30 s should the cancel not come.
+TEST_F(AppTest, AQuitCancelsTheLoadingThreadsWorkBeforeWaitingForIt)
+{
+    app->loadingStarted = true;
+    app->releaseLoading = false;
+    ASSERT_TRUE(app->Init(0, nullptr));
+    while (Fendle::gLoadingDone.load() != 3)
+        std::this_thread::yield();
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 3000 && !ended.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app->releaseLoading = true;
+    });
+    app->Shutdown();
+    EXPECT_FALSE(app->UpdateAppStep());  // cancels, then joins the loading thread
+    ended = true;
+    watchdog.join();
+    EXPECT_TRUE(app->loadingCancelled);
 }
 
 // A close while a location loads: the main thread waits for the worker to end, and the

@@ -251,4 +251,112 @@ TEST_F(CallBudget, ANativeThatOnlyWaitsIsStoppedByTheDeadlineOrACancelWithinHalf
   EXPECT_FALSE(Run("done;"));
 }
 
+// Time that passes inside single instructions, without a tick or a charge (here a debug hook
+// that takes 2 ms at every line, so that a slice of the budget would take minutes), is seen at
+// the next call or backward jump: a deadline of a tenth of a second, or a cancel from another
+// thread, stops the loop within a tenth of a second more, in the main thread of the VM and in
+// a thread of its own. The cancel comes first, to a VM that was never given a deadline.
+void SlowLines(HSQUIRRELVM, SQInteger type, const SQChar *, SQInteger, const SQChar *) {
+  if (type == 'l' && !g_givenup) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST_F(CallBudget, TimeSpentInsideInstructionsIsSeenAtTheNextCallOrBackwardJump) {
+  sq_enabledebuginfo(v, SQTrue);
+  sq_setnativedebughook(v, SlowLines);
+  const char *scripts[] = {
+      "local i = 0;\nwhile (true) {\n  i++;\n}",
+      "function f() {\n  return 1;\n}\nfor (;;) f();",
+      "local t = newthread(function() {\n  local i = 0;\n  while (true) {\n    i++;\n  }\n});\nt.call();",
+  };
+  constexpr double kWait = 0.1, kLate = 0.1;
+  for (const char *text : scripts) {
+    SCOPED_TRACE(text);
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    std::atomic<int64_t> cancelled{0};
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kWait));
+      cancelled = Clock::now().time_since_epoch().count();
+      sq_cancelscripts(v, SQTrue);
+    });
+    EXPECT_FALSE(RunBounded(text, 3));
+    const Clock::time_point stopped = Clock::now();
+    canceller.join();
+    EXPECT_LT(std::chrono::duration<double>(stopped - Clock::time_point(Clock::duration(cancelled.load()))).count(),
+              kLate);
+    EXPECT_EQ(g_lasthandled, "the script was cancelled");
+    EXPECT_EQ(g_handled, 1);
+    sq_cancelscripts(v, SQFalse);
+    if (g_givenup) return;
+  }
+  for (const char *text : scripts) {
+    SCOPED_TRACE(text);
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    sq_setcalldeadline(v, int(kWait * 1000));
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(RunBounded(text, 3));
+    EXPECT_LT(SecondsSince(start), kWait + kLate);
+    EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
+    EXPECT_EQ(g_handled, 1);
+    sq_setcalldeadline(v, 0);
+    if (g_givenup) return;
+  }
+}
+
+// The work that grows with the data inside one instruction is charged: a membership test on a
+// table whose keys share one chain (long texts that differ only past the characters their
+// hash reads), making such a text anew (its interning walks the same chain), a delegate chain walked
+// by a lookup, a class's long line of bases walked by instanceof. And keys an author writes do
+// not share a chain: integers that differ only above bit 32 and fractions 0.00001 apart are
+// looked up at the cost of a tick or two each, and a table that grows without end, keyed by
+// such fractions, is stopped by its budget.
+TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain) {
+  ASSERT_TRUE(Run("pad <- \"\"; for (local i = 0; i < 1000; i++) pad += \"x\";"
+                  "long <- {}; for (local i = 10000; i < 14000; i++) long[pad + i] <- i;"
+                  "missing <- pad + 20000;"
+                  "high <- {}; for (local i = 0; i < 20000; i++) high[i << 32] <- i;"
+                  "frac <- {}; local f = 0.5; for (local i = 0; i < 20000; i++) { frac[f] <- i; f += 0.00001; }"
+                  "deep <- {}; for (local i = 0; i < 999; i++) { local d = {}; d.setdelegate(deep); deep = d; }"
+                  "class Base {} ; top <- Base; for (local i = 0; i < 2000; i++) top = class extends top {};"
+                  "inst <- top();"));
+  constexpr SQInteger kBudget = 1000000;
+  const struct {
+    const char *name;
+    const char *body;
+    SQInteger most;   // rounds at most within the budget (what they cost at least)
+    SQInteger least;  // rounds at least (what they cost at most)
+  } cases[] = {
+      {"membership along a shared chain", "(missing in long);", kBudget / 3000, 1},
+      {"a text made that shares a chain", "local s = pad + (20000 + n);", kBudget / 3000, 1},
+      {"a lookup through a thousand delegates", "deep.len;",
+       kBudget / 900, 1},
+      {"instanceof along two thousand bases", "inst instanceof Base;", kBudget / 1500, 1},
+      {"membership of integers apart above bit 32", "((n % 20000) << 32) in high;", kBudget, kBudget / 20},
+      {"membership of fractions 0.00001 apart", "(0.25 in frac);", kBudget, kBudget / 20},
+      {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 4, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    g_handled = 0;
+    ASSERT_TRUE(Run("n <- 0;"));
+    sq_setcallbudget(v, kBudget);
+    sq_setcalldeadline(v, 5000);
+    EXPECT_FALSE(RunBounded((std::string("local t = {}, f = 0.25; while (true) { ++n; ") + c.body + " }").c_str()));
+    sq_setcallbudget(v, 0);
+    sq_setcalldeadline(v, 0);
+    EXPECT_EQ(g_lasthandled, "the script ran past its budget of instructions");
+    EXPECT_EQ(g_handled, 1);
+    ASSERT_TRUE(Run("rounds <- n;"));
+    sq_pushroottable(v);
+    sq_pushstring(v, "rounds", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+    SQInteger rounds = 0;
+    sq_getinteger(v, -1, &rounds);
+    sq_pop(v, 2);
+    EXPECT_LE(rounds, c.most) << "charged less than its work";
+    EXPECT_GE(rounds, c.least) << "charged more than its work";
+  }
+}
+
 }  // namespace

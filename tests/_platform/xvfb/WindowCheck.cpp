@@ -22,8 +22,12 @@
 // either hand-over does not pause the game, and another window taking the input focus does. With "--error-box <program> <manifest>" first, the
 // game starts on data whose manifest (the given one) declares two ids twice: the first content
 // error's box offers OK and Cancel, and its Cancel leaves the second without a box. With
-// "--failed-start" first, a start that fails behind the title shows its box in a window and
-// ends with exit code 3 only once the box is answered.
+// "--script <case> <program> <the Shore's gameobjects.xml>" first, the Shore's level runs a
+// script without end (a loop, or its own box again and again) and the game's window is asked to
+// close meanwhile, or destroyed ("destroyed"): the game ends in order, saved. The "--end"
+// ending "destroy" is another client destroying the game's window: the game ends as for a
+// close, saved when in play. With "--failed-start" first, a start that fails behind the title
+// shows its box in a window and ends with exit code 3 only once the box is answered.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
@@ -34,6 +38,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -697,6 +702,19 @@ bool MakeDamagedData(const char* program, const std::filesystem::path& place)
     return MakeDataWith(program, place, "locations/shore/Hint.xml", "<damaged");
 }
 
+// Whether the log, from `from` on, says that the player's profile was written before the
+// framework's shutdown began: the game saved on its way out.
+bool SavedOnTheWayOut(const std::filesystem::path& appData, size_t from)
+{
+    const std::string log = ReadText(LogOf(appData));
+    const size_t shutdown = log.find("\n1.Shutdown()", from);
+    const size_t written = shutdown == std::string::npos ? shutdown : log.rfind("\nProfile of Ann written\n", shutdown);
+    if (written != std::string::npos && written + 1 >= from)
+        return true;
+    std::fprintf(stderr, "%s", log.c_str() + std::min(from, log.size()));
+    return false;
+}
+
 // One case of the table: the game ended at the moment by the ending; 0 when it ended in order.
 int EndCase(const char* programPath, const char* momentName, const char* ending)
 {
@@ -708,8 +726,9 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
         if (std::strcmp(candidate.name, momentName) == 0)
             row = &candidate;
     const bool killServer = std::strcmp(ending, "server") == 0;
-    if (!row || (!killServer && std::strcmp(ending, "term") != 0))
-        return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term> <program>", 0);
+    const bool destroyWindow = std::strcmp(ending, "destroy") == 0;
+    if (!row || (!killServer && !destroyWindow && std::strcmp(ending, "term") != 0))
+        return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term | destroy> <program>", 0);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tesk-xvfb-end-" + std::to_string(getpid()));
     const std::filesystem::path appData = folder / "appdata";
@@ -739,6 +758,13 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     int height = 0;
     Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
     const bool reached = window && ReachMoment(*row, display, window, appData, child);
+    const size_t logBefore = ReadText(LogOf(appData)).size();
+    // Another client destroys the game's window, as a desktop's tool that closes windows by
+    // force does.
+    if (reached && destroyWindow) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
     // This check's own connection goes before the server may.
     XCloseDisplay(display);
     if (!reached) {
@@ -747,9 +773,10 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     }
     if (killServer)
         endServer();
-    else
+    else if (!destroyWindow)
         kill(child, SIGTERM);
-    std::fprintf(stderr, "%.1f s: %s\n", Elapsed(), killServer ? "the server is killed" : "SIGTERM is sent");
+    std::fprintf(stderr, "%.1f s: %s\n", Elapsed(),
+                 killServer ? "the server is killed" : destroyWindow ? "the window is destroyed" : "SIGTERM is sent");
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -774,6 +801,11 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
         return Fail("the log does not close as the game's end does", 0);
     if (killServer && !LogHolds(appData, {"\nThe display was lost: the game closes.\n"}))
         return Fail("the log does not tell the lost display", 0);
+    if (destroyWindow && !LogHolds(appData, {"\nThe game's window was destroyed by another program: the game closes.\n"}))
+        return Fail("the log does not tell the window destroyed", 0);
+    // In play the game saves as it ends.
+    if (destroyWindow && row->moment == Moment::kPlay && !SavedOnTheWayOut(appData, logBefore))
+        return Fail("the game did not save as it ended", 0);
     if (row->moment == Moment::kBox && !LogHolds(appData, {"\nMessage box \"GullrockLight\" answered "}))
         return Fail("the message box was not answered", 0);
     // Ended while the location still loaded: its board never came.
@@ -1086,6 +1118,146 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
     return 0;
 }
 
+// The level scripts of the script cases: the Shore's level runs one at every update that does
+// not end by itself (neither budget nor deadline stop it in these runs).
+struct ScriptRow {
+    const char* name;
+    const char* loop;
+    // The window is destroyed by this check's client instead of asked to close.
+    bool destroyed;
+};
+
+constexpr const char* kEndlessLoop = "local n = 0; while (true) ++n;";
+constexpr ScriptRow kScripts[] = {
+    // A loop of script alone: the frames stand while it runs.
+    {"loop", kEndlessLoop, false},
+    // The script's own box, shown again as soon as it is answered.
+    {"box", "while (true) ::MsgBox(\"Looper\", \"A box of the level's script\");", false},
+    // The loop again, its window destroyed by another client.
+    {"destroyed", kEndlessLoop, true},
+};
+
+// The sample game's data in `place`, with the Shore's level running `loop` in its update.
+bool MakeScriptedData(const char* program, const std::filesystem::path& place, const char* shoreObjects,
+                      const char* loop)
+{
+    std::error_code error;
+    const std::filesystem::path game = std::filesystem::path(program).parent_path();
+    for (const char* folder : {"_datapaks", "_datadirs"}) {
+        std::filesystem::create_directories(place, error);
+        if (!error)
+            std::filesystem::copy(game / folder, place / folder, std::filesystem::copy_options::recursive, error);
+        if (error)
+            return false;
+    }
+    std::string objects = ReadText(shoreObjects);
+    const size_t end = objects.rfind("</Scene>");
+    if (end == std::string::npos)
+        return false;
+    objects.insert(end, "  <ScriptObj path=\"locations/shore/Shore/Looper\"/>\n");
+    const std::filesystem::path level = place / "_datadirs" / "locations" / "shore" / "Shore";
+    std::filesystem::create_directories(level, error);
+    std::ofstream(level / "gameobjects.xml") << objects;
+    std::ofstream(level / "Looper.nut") << "class Looper {\n"
+                                           "  level = null;\n"
+                                           "  constructor(board) { level = board; }\n"
+                                           "  function onUpdate(dt) {\n"
+                                           "    file(\"looping\", \"w\").close();\n    "
+                                        << loop
+                                        << "\n  }\n"
+                                           "}\n";
+    return !error;
+}
+
+// In play on the Shore, whose level script runs without end in its update (a loop, or its own
+// box again and again), the game's window is asked to close, or destroyed by another client:
+// the game ends in order within a few seconds, saved, with exit code 0 and its log's closing
+// lines, the stopped script not told as an error. So the close is looked for while a script
+// runs (a loop sees it from the script machine's interrupt hook, a box while it waits), not
+// only between frames.
+int ScriptCase(const char* programPath, const char* caseName, const char* shoreObjects)
+{
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
+    const ScriptRow* row = nullptr;
+    for (const ScriptRow& candidate : kScripts)
+        if (std::strcmp(candidate.name, caseName) == 0)
+            row = &candidate;
+    if (!row)
+        return Fail("usage: WindowCheck --script <loop | box | destroyed> <program> <the Shore's gameobjects.xml>", 0);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-script-" + std::to_string(getpid()));
+    const std::filesystem::path appData = folder / "appdata";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(appData);
+    Elapsed();
+    if (!MakePlayer(program, appData, kMakePlayerQuickly))
+        return Fail("the headless run that makes the player failed", 0);
+    std::filesystem::remove(LogOf(appData));
+    Place place;
+    if (!MakeScriptedData(program, place.data = folder / "data", shoreObjects, row->loop))
+        return Fail("the data with the level's script could not be made", 0);
+    const std::optional<Server> server = StartServer();
+    if (!server)
+        return Fail("no X server started", 0);
+    place.display = server->display;
+    // Only the close can stop the script.
+    setenv("TESK_SCRIPT_BUDGET", "0", 1);
+    setenv("TESK_SCRIPT_DEADLINE", "0", 1);
+    const pid_t child = Launch(program, appData, {}, place);
+    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display)
+        return end("no X display", child);
+    XSetErrorHandler(IgnoreXError);
+    int width = 0;
+    int height = 0;
+    const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
+    // The script marks its start with a file in the scripts' folder (the log is written out
+    // only between frames).
+    const std::filesystem::path mark = GameData(appData) / "scripts" / "looping";
+    if (!window || !ReachMoment(kMoments[2], display, window, appData, child) ||
+        !WaitForWindow([&] { return std::filesystem::exists(mark) ? window : 0; }))
+        return end("the level's script did not start", child);
+    if (std::strcmp(row->name, "box") == 0 &&
+        !WaitForWindow([&] { return FindWindowNamed(display, "Looper", width, height); }))
+        return end("the script's box did not show", child);
+    const size_t logBefore = ReadText(LogOf(appData)).size();
+    const auto asked = std::chrono::steady_clock::now();
+    if (row->destroyed) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    } else {
+        AskToClose(display, window);
+    }
+    std::fprintf(stderr, "%.1f s: the window is %s\n", Elapsed(), row->destroyed ? "destroyed" : "asked to close");
+    int status = 0;
+    if (!WaitForEnd(child, status)) {
+        std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str() + logBefore);
+        return end("the program did not end after the close request", child);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    std::fprintf(stderr, "%.1f s: the program has ended, %.2f s after the close\n", Elapsed(), took);
+    XCloseDisplay(display);
+    StopServer(*server);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail("the program did not end cleanly", 0);
+    // Generous for a loaded machine and the sanitizers; the game's own build takes a fraction.
+    if (took > 5.0)
+        return Fail("the program took too long to end after the close", 0);
+    if (!LogHolds(appData, {"\n1.Shutdown()", "\nended with exit code 0\n", "\nShutdown complete\n"}))
+        return Fail("the log does not close as the game's end does", 0);
+    if (!SavedOnTheWayOut(appData, logBefore))
+        return Fail("the game did not save as it ended", 0);
+    if (row->destroyed &&
+        !LogHolds(appData, {"\nThe game's window was destroyed by another program: the game closes.\n"}))
+        return Fail("the log does not tell the window destroyed", 0);
+    if (ReadText(LogOf(appData)).find("[SCRIPT-ERR]") != std::string::npos)
+        return Fail("the stopped script was told as an error", 0);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 // A start that fails behind the title, on the fault `text` in `file`: the box that tells it is
 // shown in its window while the game waits for it, and the game ends with exit code 3 only once
 // Escape has answered it.
@@ -1171,6 +1343,8 @@ int FailedStartCase(const char* programPath)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--script")
+        return ScriptCase(argv[3], argv[2], argv[4]);
     if (argc == 5 && std::string(argv[1]) == "--end")
         return EndCase(argv[4], argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--focus")

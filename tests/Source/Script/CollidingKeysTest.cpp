@@ -1,0 +1,158 @@
+// A level script that loops over keys an author writes, which once shared one chain of the
+// table (integers apart only above bit 32, fractions 0.00001 apart) or still do (long names
+// that differ only past what their hash reads): in the level's update, in its class's
+// constructor on a loading thread, and on a thread of the script machine. Each is stopped
+// within its deadline plus a tenth of a second, told once, and the level plays on; the table
+// keyed by fractions, which grows without end, is stopped by its budget.
+#include "../GAME/LevelTestSupport.h"
+#include "ScriptTestSupport.h"
+#include "core/TestDataFiles.h"
+#include "tesk/core/Vfs.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using leveltest::Desc;
+using leveltest::FinishedLevel;
+using leveltest::TestLocation;
+using scripttest::GameScript;
+
+constexpr SQInteger kDeadlineMs = 1000;
+constexpr double kLate = 0.1;
+
+struct Loop {
+    const char* name;
+    const char* body;
+    // 0: none, so that the deadline stops it.
+    SQInteger budget;
+    const char* error;
+};
+
+const char* const kTimeLimit = "the script ran past its time limit";
+const char* const kBudget = "the script ran past its budget of instructions";
+
+const Loop kLoops[] = {
+    {"integers apart above bit 32",
+     "local t = {}; for (local i = 0; i < 20000; i++) t[i << 32] <- i;"
+     "while (true) for (local k = 0; k < 1000; k++) ((k << 32) in t);",
+     0, kTimeLimit},
+    {"long names that share a chain",
+     "local pad = \"\"; for (local i = 0; i < 1000; i++) pad += \"x\";"
+     "local t = {}; for (local i = 10000; i < 14000; i++) t[pad + i] <- i;"
+     "local none = pad + 20000; while (true) (none in t);",
+     0, kTimeLimit},
+    // A tenth of the game's budget, which a slow sanitizer build still spends well within the
+    // deadline.
+    {"a table keyed by fractions", "local t = {}, f = 0.0; while (true) { t[f] <- 1; f += 0.00001; }",
+     Sqwrap::VM::kCallBudget / 10, kBudget},
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class CollidingKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(vfstest::MountTestData());
+        script = std::make_unique<GameScript>();
+        location.cursor = new Level_Cursor("bay");
+    }
+    void TearDown() override
+    {
+        location.cursor.reset();
+        script.reset();
+        tesk::vfs::Shutdown();
+    }
+    // The loop, where it runs, under its budget and the test's deadline.
+    void Arm(const Loop& loop, const char* at)
+    {
+        Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+        vm.SetCallBudget(0);
+        vm.SetCallDeadline(0);
+        script->Run(std::string("::eddyAt <- \"") + at + "\"; ::eddyLoop <- function() { " + loop.body + " };");
+        ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+        vm.SetCallBudget(loop.budget);
+        vm.SetCallDeadline(kDeadlineMs);
+    }
+    void ExpectToldOnce(const Loop& loop, double seconds)
+    {
+        EXPECT_LT(seconds, kDeadlineMs / 1000.0 + kLate);
+        ASSERT_EQ(scripttest::Errors().size(), 1u);
+        EXPECT_NE(scripttest::Errors()[0].find(loop.error), std::string::npos) << scripttest::Errors()[0];
+    }
+    // The level goes on without its script: updated again, nothing more is told, and its
+    // objects still answer.
+    void ExpectPlaysOn(Level_Board& level)
+    {
+        level.UpdateLevel(0.1f);
+        level.UpdateLevel(0.1f);
+        EXPECT_EQ(scripttest::Errors().size(), 1u);
+        ASSERT_FALSE(level.Objects().empty());
+        EXPECT_EQ(level.Objects()[0]->GetLocalName(), "rock");
+        scripttest::Errors().clear();
+        Sqwrap::GetScriptVM()->SetCallBudget(0);
+        Sqwrap::GetScriptVM()->SetCallDeadline(0);
+    }
+
+    TestLocation location;
+    std::unique_ptr<GameScript> script;
+};
+
+TEST_F(CollidingKeysTest, ALoopInTheUpdateIsStoppedWithinItsDeadlineAndTheLevelPlaysOn)
+{
+    for (const Loop& loop : kLoops) {
+        SCOPED_TRACE(loop.name);
+        Arm(loop, "update");
+        Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
+        location.current = eddy.get();
+        const auto start = std::chrono::steady_clock::now();
+        eddy->UpdateLevel(0.1f);
+        ExpectToldOnce(loop, SecondsSince(start));
+        ExpectPlaysOn(*eddy);
+        location.current = nullptr;
+    }
+}
+
+TEST_F(CollidingKeysTest, ALoopOnAThreadOfTheScriptMachineIsStoppedWithinItsDeadline)
+{
+    for (const Loop& loop : kLoops) {
+        SCOPED_TRACE(loop.name);
+        Arm(loop, "thread");
+        Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
+        location.current = eddy.get();
+        const auto start = std::chrono::steady_clock::now();
+        eddy->UpdateLevel(0.1f);
+        ExpectToldOnce(loop, SecondsSince(start));
+        ExpectPlaysOn(*eddy);
+        location.current = nullptr;
+    }
+}
+
+TEST_F(CollidingKeysTest, ALoopInTheConstructorOnALoadingThreadIsStoppedWithinItsDeadline)
+{
+    for (const Loop& loop : kLoops) {
+        SCOPED_TRACE(loop.name);
+        Arm(loop, "constructor");
+        Level_BoardPtr eddy;
+        double seconds = -1;
+        std::thread loader([&] {
+            const auto start = std::chrono::steady_clock::now();
+            eddy = FinishedLevel(location, Desc("eddy"));
+            seconds = SecondsSince(start);
+        });
+        loader.join();
+        ExpectToldOnce(loop, seconds);
+        ASSERT_TRUE(eddy);
+        location.current = eddy.get();
+        ExpectPlaysOn(*eddy);
+        location.current = nullptr;
+    }
+}
+
+} // namespace
