@@ -25,7 +25,7 @@ void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   if (len <= kPooledStringLength) return SQStateAlloc(_sharedstate, bytes);
   // A long string counts against the memory bound with the whole block it has.
   const size_t asked = capacity > bytes ? capacity : bytes;
-  _sharedstate->TakeMemory(asked);
+  _sharedstate->TakeFreshMemory(asked);
   void *mem = malloc(asked);
   if (!mem) {
     _sharedstate->GiveMemory(asked);
