@@ -57,8 +57,9 @@ class SQTicks {
     _v.store(n, std::memory_order_relaxed);
     return n;
   }
+  // n at most kMaxCharge (the host's charges are cut to it as they come in).
   SQTicks &operator-=(SQInteger n) {
-    _v.store(_v.load(std::memory_order_relaxed) - (n < kMaxCharge ? n : kMaxCharge), std::memory_order_relaxed);
+    _v.store(_v.load(std::memory_order_relaxed) - n, std::memory_order_relaxed);
     return *this;
   }
   // From any thread: the next tick looks at the clock. A debt not yet paid is not taken again,
