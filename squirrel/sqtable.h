@@ -58,7 +58,6 @@ inline SQHash HashKey(const SQObject &key) {
   }
 }
 
-
 // Open hashing over one node array: a key lives in its main position (hash & (size - 1)) or, on a
 // collision, in a free node chained from there; a colliding node that is not in its own main
 // position is moved away. Iteration walks the node array in index order, so the order of keys is
