@@ -995,7 +995,9 @@ void sq_giveopenfile(HSQMEMORYACCOUNT account) {
 
 SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
 
-SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) { return v->ChargeWork(ticks) ? SQ_OK : SQ_ERROR; }
+SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) {
+  return v->ChargeWork(ticks < SQTicks::kMaxCharge ? ticks : SQTicks::kMaxCharge) ? SQ_OK : SQ_ERROR;
+}
 
 void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
   SQSharedState *ss = v->_ss;

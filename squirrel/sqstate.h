@@ -57,8 +57,9 @@ class SQTicks {
     _v.store(n, std::memory_order_relaxed);
     return n;
   }
+  // n at most kMaxCharge (the host's charges are cut to it as they come in).
   SQTicks &operator-=(SQInteger n) {
-    _v.store(_v.load(std::memory_order_relaxed) - (n < kMaxCharge ? n : kMaxCharge), std::memory_order_relaxed);
+    _v.store(_v.load(std::memory_order_relaxed) - n, std::memory_order_relaxed);
     return *this;
   }
   // From any thread: the next tick looks at the clock. A debt not yet paid is not taken again,
@@ -170,6 +171,17 @@ struct SQSharedState {
       throw std::bad_alloc();
     _memused += n;
     ChargeBytes(n);
+  }
+  // The text of a long string and the values of a large array, which a script can make without
+  // end, come from the system in fresh pages of kFreshBlock bytes or more, which take several
+  // times as long to fill the first time as storage the state reuses (some 200 MB a second were
+  // measured on a virtual machine under load): such a block is charged kFreshBlockFactor times
+  // its bytes.
+  static constexpr size_t kFreshBlock = 64 * 1024;
+  static constexpr size_t kFreshBlockFactor = 4;
+  void TakeFreshMemory(size_t n) {
+    TakeMemory(n);
+    if (n >= kFreshBlock) ChargeBytes(n > SIZE_MAX / kFreshBlockFactor ? SIZE_MAX : n * (kFreshBlockFactor - 1));
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
 
@@ -329,9 +341,11 @@ class SQValueVector {
   void Reallocate(size_t n) {
     if (n > SIZE_MAX / sizeof(SQObjectPtr)) throw std::bad_alloc();
     size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
+    // The values move to the new buffer: copied bytes, charged besides those made.
+    _ss->ChargeBytes(_size * sizeof(SQObjectPtr));
     SQObjectPtr *fresh;
     if (oldbytes > kPooledBytes) {
-      if (bytes > oldbytes) _ss->TakeMemory(bytes - oldbytes);
+      if (bytes > oldbytes) _ss->TakeFreshMemory(bytes - oldbytes);
       fresh = static_cast<SQObjectPtr *>(std::realloc((void *)_data, bytes));
       if (!fresh) {
         if (bytes > oldbytes) _ss->GiveMemory(bytes - oldbytes);
@@ -340,7 +354,7 @@ class SQValueVector {
       if (bytes < oldbytes) _ss->GiveMemory(oldbytes - bytes);
     } else {
       if (bytes > kPooledBytes) {
-        _ss->TakeMemory(bytes);
+        _ss->TakeFreshMemory(bytes);
         fresh = static_cast<SQObjectPtr *>(std::malloc(bytes));
         if (!fresh) {
           _ss->GiveMemory(bytes);

@@ -25,7 +25,7 @@ void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   if (len <= kPooledStringLength) return SQStateAlloc(_sharedstate, bytes);
   // A long string counts against the memory bound with the whole block it has.
   const size_t asked = capacity > bytes ? capacity : bytes;
-  _sharedstate->TakeMemory(asked);
+  _sharedstate->TakeFreshMemory(asked);
   void *mem = malloc(asked);
   if (!mem) {
     _sharedstate->GiveMemory(asked);
@@ -73,25 +73,23 @@ SQStringTable::~SQStringTable() {
   free(_strings);
 }
 
-// Every string met along a bucket's chain past its first is an element visited, and the text
-// found equal was compared whole, charged to the running call: texts whose hashes agree (a long
-// text's hash reads only some of its characters) cost their budget, not a freeze.
-void SQStringTable::ChargeChain(SQInteger steps, SQInteger compared) {
-  if (steps > 1 || compared >= SQ_WORK_BYTES_PER_TICK)
-    _sharedstate->_ticks -= (steps > 1 ? steps - 1 : 0) / SQ_WORK_ELEMENTS_PER_TICK + compared / SQ_WORK_BYTES_PER_TICK;
+// Every string met along a bucket's chain past its first is an element visited, and its text
+// may have been compared (whole, at most), charged to the running call: texts whose hashes agree
+// (a long text's hash reads only its first characters) cost their budget, not a freeze.
+void SQStringTable::ChargeChain(SQInteger steps, SQInteger len) {
+  if (steps > 0) _sharedstate->_ticks -= steps * (1 + len / SQ_WORK_BYTES_PER_TICK);
 }
 
 SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
+  SQString *p = _strings[h & (_numofslots - 1)];
+  if (!p || (p->_len == len && memcmp(p->_val, s, (size_t)len) == 0)) return p;
   SQInteger steps = 0;
-  for (SQString *p = _strings[h & (_numofslots - 1)]; p; p = p->_next) {
+  for (p = p->_next; p; p = p->_next) {
     steps++;
-    if (p->_len == len && p->_hash == h && memcmp(p->_val, s, (size_t)len) == 0) {
-      ChargeChain(steps, len);
-      return p;
-    }
+    if (p->_len == len && memcmp(p->_val, s, (size_t)len) == 0) break;
   }
-  ChargeChain(steps, 0);
-  return nullptr;
+  ChargeChain(steps, len);
+  return p;
 }
 
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
@@ -161,15 +159,13 @@ void SQStringTable::Resize(SQInteger size) {
 bool SQStringTable::Unlink(SQString *s) {
   SQString **pp = &_strings[s->_hash & (_numofslots - 1)];
   SQInteger steps = 0;
-  while (*pp) {
-    steps++;
+  for (; *pp; pp = &(*pp)->_next, steps++) {
     if (*pp == s) {
       *pp = s->_next;
       _slotused--;
       ChargeChain(steps, 0);
       return true;
     }
-    pp = &(*pp)->_next;
   }
   ChargeChain(steps, 0);
   return false;

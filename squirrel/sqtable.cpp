@@ -3,54 +3,12 @@
 #include "sqstring.h"
 #include "sqstate.h"
 #include "sqgc.h"
-#include <cstring>
 
 // Smallest node array; tables grow by doubling when three quarters are used and shrink by half
 // when a quarter or less is.
 static const SQInteger kMinTableNodes = 4;
 // What moving one key costs when a table is rebuilt, in ticks (see Rehash).
 static const SQInteger kRehashMoveTicks = 16;
-
-// The finalizer of SplitMix64: every bit of x moves about half of the bits of the result.
-static inline SQHash MixBits(uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 27;
-  x *= 0x94D049BB133111EBull;
-  x ^= x >> 31;
-  return (SQHash)x;
-}
-
-// An integer's bits above the lowest 16 are mixed (by a multiplication, whose upper half each of
-// them moves) and added to it, so that keys that differ only there (i << 32, i * 65536) fall
-// apart, while a run of keys in order still lies in a run of nodes. A small integer (those bits
-// all 0 or all 1) hashes to itself: tables keyed by small integers keep the order in which they
-// iterate.
-static inline SQHash HashInteger(SQInteger i) {
-  uint64_t high = (uint64_t)(i >> 16) ^ (uint64_t)(i >> 63);
-  if (high == 0) return (SQHash)i;
-  high *= 0x9E3779B97F4A7C15ull;
-  return (SQHash)i + (SQHash)(high ^ (high >> 32));
-}
-
-SQHash HashKey(const SQObject &key) {
-  switch (sq_type(key)) {
-    case OT_STRING: return _string(key)->_hash;
-    case OT_FLOAT: {
-      // A whole number hashes as the integer it equals; a fraction by all its bits, so that
-      // fractions of one whole number (0.00001 apart) do not share its chain.
-      const SQFloat f = _float(key);
-      if (f >= -16777216.0f && f <= 16777216.0f && f == (SQFloat)(SQInteger)f) return HashInteger((SQInteger)f);
-      uint32_t bits;
-      std::memcpy(&bits, &f, sizeof(bits));
-      return HashInteger((SQInteger)bits);
-    }
-    case OT_INTEGER:
-    case OT_BOOL: return HashInteger(_integer(key));
-    // Objects by their address, whose low bits the allocator's alignment fixes.
-    default: return MixBits((uint64_t)_rawval(key));
-  }
-}
 
 bool SQDelegable::SetDelegate(SQTable *t, bool *toolong) {
   // A delegate chain that loops back to its owner would make every lookup spin forever. The
@@ -133,14 +91,11 @@ void SQTable::AllocNodes(SQInteger size) {
   _firstfree = size - 1;
 }
 
-SQInteger SQTable::FindNode(const SQObject &key, SQHash h) const {
-  SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
-  const Node &first = _nodes[i];
-  if (SQRawEqual(first.key, key)) return i;
+SQInteger SQTable::FindAlongChain(const SQObject &key, SQInteger i) const {
   // Every step along the chain past the main position is an element visited, charged to the
   // running call: a lookup in a table whose keys share one chain spends its budget.
   SQInteger steps = 0;
-  for (i = first.next; i >= 0; i = _nodes[i].next) {
+  for (; i >= 0; i = _nodes[i].next) {
     steps++;
     if (SQRawEqual(_nodes[i].key, key)) break;
   }
@@ -154,6 +109,14 @@ bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
   if (i < 0) return false;
   val = SQRealValue(_nodes[i].val);
   return true;
+}
+
+SQObjectPtr *SQTable::GetUnhinted(const SQObject &key, SQInteger &hint) {
+  if (sq_type(key) == OT_NULL) return nullptr;
+  SQInteger i = FindNode(key, HashKey(key));
+  if (i < 0) return nullptr;
+  hint = i;
+  return &_nodes[i].val;
 }
 
 SQObjectPtr *SQTable::GetPtr(const SQObject &key) {

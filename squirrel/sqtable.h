@@ -1,6 +1,9 @@
 // Hash tables (script tables) and the delegable base shared by tables, instances and userdata.
 #pragma once
 #include "sqobject.h"
+#include "sqstring.h"
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Longest chain of delegates a table or userdata may be given.
@@ -14,7 +17,46 @@ struct SQDelegable : SQCollectable {
   void FinalizeDelegate();
 };
 
-SQHash HashKey(const SQObject &key);
+// The finalizer of SplitMix64: every bit of x moves about half of the bits of the result.
+inline SQHash MixBits(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return (SQHash)x;
+}
+
+// An integer's bits above the lowest 16 are mixed (by a multiplication, whose upper half each of
+// them moves) and added to it, so that keys that differ only there (i << 32, i * 65536) fall
+// apart, while a run of keys in order still lies in a run of nodes. A small integer (those bits
+// all 0 or all 1) hashes to itself: tables keyed by small integers keep the order in which they
+// iterate.
+inline SQHash HashInteger(SQInteger i) {
+  uint64_t high = (uint64_t)(i >> 16) ^ (uint64_t)(i >> 63);
+  if (high == 0) return (SQHash)i;
+  high *= 0x9E3779B97F4A7C15ull;
+  return (SQHash)i + (SQHash)(high ^ (high >> 32));
+}
+
+inline SQHash HashKey(const SQObject &key) {
+  switch (sq_type(key)) {
+    case OT_STRING: return _string(key)->_hash;
+    case OT_FLOAT: {
+      // A whole number hashes as the integer it equals; a fraction by all its bits, so that
+      // fractions of one whole number (0.00001 apart) do not share its chain.
+      const SQFloat f = _float(key);
+      if (f >= -16777216.0f && f <= 16777216.0f && f == (SQFloat)(SQInteger)f) return HashInteger((SQInteger)f);
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof(bits));
+      return HashInteger((SQInteger)bits);
+    }
+    case OT_INTEGER:
+    case OT_BOOL: return HashInteger(_integer(key));
+    // Objects by their address, whose low bits the allocator's alignment fixes.
+    default: return MixBits((uint64_t)_rawval(key));
+  }
+}
 
 // Open hashing over one node array: a key lives in its main position (hash & (size - 1)) or, on a
 // collision, in a free node chained from there; a colliding node that is not in its own main
@@ -59,12 +101,10 @@ struct SQTable : SQDelegable {
   // The slot of key, trying first the node it was found in last time (hint, updated).
   SQObjectPtr *GetHinted(const SQObject &key, SQInteger &hint) {
     if ((SQUnsignedInteger)hint < _nodes.size() && SQRawEqual(_nodes[hint].key, key)) return &_nodes[hint].val;
-    if (sq_type(key) == OT_NULL) return nullptr;
-    SQInteger i = FindNode(key, HashKey(key));
-    if (i < 0) return nullptr;
-    hint = i;
-    return &_nodes[i].val;
+    return GetUnhinted(key, hint);
   }
+  // GetHinted when the hint missed.
+  SQObjectPtr *GetUnhinted(const SQObject &key, SQInteger &hint);
   // The slot of key when it is in the node it was found in last time, else null.
   SQObjectPtr *HintedSlot(const SQObject &key, SQInteger hint) {
     if ((SQUnsignedInteger)hint < _nodes.size() && SQRawEqual(_nodes[hint].key, key)) return &_nodes[hint].val;
@@ -86,7 +126,14 @@ struct SQTable : SQDelegable {
   ~SQTable();
 
  private:
-  SQInteger FindNode(const SQObject &key, SQHash h) const;
+  SQInteger FindNode(const SQObject &key, SQHash h) const {
+    SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
+    const Node &n = _nodes[i];
+    if (SQRawEqual(n.key, key)) return i;
+    return n.next < 0 ? -1 : FindAlongChain(key, n.next);
+  }
+  // The node of key along the chain from node i on (-1: none).
+  SQInteger FindAlongChain(const SQObject &key, SQInteger i) const;
   void AllocNodes(SQInteger size);
   void Rehash(bool force);
   Nodes _nodes;

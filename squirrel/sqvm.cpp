@@ -1564,7 +1564,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   SQObjectPtr ret;
                   bool suspend = false;
                   SQNativeClosure *nc = _nativeclosure(callee);
-                  if (nc->_intrinsic == SQI_NONE || !RunIntrinsic(this, nc, fidx + 1, n, ret))
+                  // A built-in method run in place costs its call as its native would.
+                  if (nc->_intrinsic != SQI_NONE && RunIntrinsic(this, nc, fidx + 1, n, ret))
+                    _ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL;
+                  else
                     CHECK(CallNative(nc, n, fidx + 1, ret, suspend));
                   if (suspend) {
                     if (_nnativecalls != 1) {

@@ -337,8 +337,8 @@ SQUIRREL_API SQBool sq_takeopenfile(HSQMEMORYACCOUNT account);
 SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
-/* from any thread: stops every script of the VM at its next check (a native's return, a charge,
-   or at most 65536 ticks) and every later one, until cleared */
+/* from any thread: stops every script of the VM at its next check (its next script call or
+   backward jump, a native's return, a charge) and every later one, until cleared */
 SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 /* work done outside the interpreter loop counts against the same budget (an extension of this
    implementation): every SQ_WORK_BYTES_PER_TICK bytes the state's objects, strings and the
@@ -368,14 +368,16 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 #define SQ_WORK_TICKS_PER_SOURCE_BYTE 2
 SQUIRREL_API SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks);
 /* a wall-clock deadline for the running call, `milliseconds` from now, looked at every 65536
-   ticks and, once every 10 ms at most, at a native's return or a charge: past it the script stops with an error that no try/catch catches, as for the
+   ticks and, once every 10 ms, at the next script call or backward jump, a native's return or a
+   charge: past it the script stops with an error that no try/catch catches, as for the
    budget (sq_callbudgetspent tells it). <= 0 removes it. sq_delaycalldeadline moves a deadline
    that is set later by the time a native spent waiting on the player. */
 SQUIRREL_API void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds);
 SQUIRREL_API void sq_delaycalldeadline(HSQUIRRELVM v, SQInteger milliseconds);
-/* asked by the thread that runs a script once every 10 ms at most (at the end of a slice of
-   65536 ticks, a native's return or a charge): SQTrue cancels every script as sq_cancelscripts
-   does. The 10 ms are told by a thread of the process that the first deadline or hook starts. */
+/* asked by the thread that runs a script once every 10 ms (at its next script call or backward
+   jump, the end of a slice of 65536 ticks, a native's return or a charge): SQTrue cancels every
+   script as sq_cancelscripts does. The 10 ms are told by a thread of the process that the first
+   deadline or hook starts. */
 SQUIRREL_API void sq_setinterrupthook(HSQUIRRELVM v, SQBool (*hook)(HSQUIRRELVM));
 
 /* raw object handling */

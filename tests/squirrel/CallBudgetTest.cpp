@@ -1,6 +1,7 @@
 // The budget of a host's call: endless scripts of every shape stop with an error that the
 // script cannot catch, the VM stays usable, and a cancel from another thread or the deadline
-// stops a script that runs without a budget, whatever its natives do.
+// stops a script that runs without a budget, whatever its natives or its instructions do; the
+// work that grows with the data inside one instruction is charged.
 #include "squirrel.h"
 #include <gtest/gtest.h>
 #include <atomic>
