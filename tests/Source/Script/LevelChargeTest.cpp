@@ -85,9 +85,10 @@ protected:
         vm.SetCallBudget(0);
         EXPECT_LT(seconds, 1.0) << body;
         EXPECT_EQ(scripttest::Errors().size(), 1u) << body;
-        if (!scripttest::Errors().empty())
+        if (!scripttest::Errors().empty()) {
             EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos)
                 << scripttest::Errors()[0];
+        }
         scripttest::Errors().clear();
         return script->Int("::n");
     }
