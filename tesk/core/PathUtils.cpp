@@ -193,6 +193,8 @@ nstd::string Normalize(const nstd::string& path, const nstd::string& base)
     }
     if (!folder.empty() && !EndsWithSeparator(folder))
         folder.PushBack('\\');
+    // The folder grows by the path's segments at most: room for them all at once.
+    folder.Reserve(folder.size() + path.size() + 1);
     // The path is walked once, segment by segment: each segment is looked at and appended
     // once, so the work grows as the path does.
     nstd::string rest = path;

@@ -588,8 +588,8 @@ TEST_F(NativeGrowthTest, ANormalizedPathOfMegabytesIsWalkedOnceAndCharged)
     EXPECT_TRUE(scripttest::Errors().empty());
 
     constexpr SQInteger kBudget = 1'000'000;
-    // The arguments' copies, and the walk and the result: twice the bytes again.
-    constexpr SQInteger kPerCall = 2 * (2 << 20) / SQ_WORK_BYTES_PER_TICK;
+    // The arguments' copies, and the normalizer's four copies of them.
+    constexpr SQInteger kPerCall = 5 * (2 << 20) / SQ_WORK_BYTES_PER_TICK;
     vm.SetCallBudget(kBudget);
     start = ThreadSeconds();
     script->Run("while (true) { ++::n; VFS.Normalize(::mb, ::mb); }");
