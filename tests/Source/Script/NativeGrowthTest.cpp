@@ -74,7 +74,7 @@ for (local i = 0; i < ::B; i += 64) ::BL[i] = i & 0x7f;
 ::BLANK <- " \t";
 while (::BLANK.len() < ::B) ::BLANK += ::BLANK;
 ::AR <- [this];
-::AR.extend(::A.slice(0, ::N / 32));
+::AR.extend(::A);
 ::L <- ::reef.level;
 ::RD <- VFS.Reader("locations/bay/reef/gameobjects.xml");
 ::V3 <- Vec3(1, 2, 3);
