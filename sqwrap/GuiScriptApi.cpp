@@ -6,6 +6,7 @@
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/GuiGroupFactory.h"
 #include "sqwrap/WidgetHandles.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/GuiProps.h"
 #include "tesk/core/TRect.h"
@@ -36,16 +37,41 @@ bool PushWidget(HSQUIRRELVM vm, Widget* widget)
     return PushWidgetHandle(vm, widget, TypeHeadOf<Widget>());
 }
 
-Widget* Child(WidgetContainer* self, int id) { return self->FindWidget(id); }
+// The container's widgets in the order FindWidget looks through them (each child, then its
+// own), counting those looked at.
+Widget* FindCounted(WidgetContainer& container, int id, SQInteger& looked)
+{
+    for (Widget& child : container.mChildren) {
+        ++looked;
+        if (child.mId == id)
+            return &child;
+        if (Widget* found = FindCounted(child, id, looked))
+            return found;
+    }
+    return nullptr;
+}
+// The widgets looked through, and the children a reordering walks, are charged to the script,
+// a widget an element.
+Widget* Child(WidgetContainer* self, int id)
+{
+    SQInteger looked = 0;
+    Widget* found = FindCounted(*self, id, looked);
+    ChargeRunningScript(looked * SQ_WORK_ELEMENTS_PER_TICK);
+    return found;
+}
 void MoveFront(WidgetContainer* self, Widget* child)
 {
-    if (child != nullptr)
-        self->BringToFront(child);
+    if (child == nullptr)
+        return;
+    ChargeRunningScript(SQInteger(self->mChildren.Size()) * SQ_WORK_ELEMENTS_PER_TICK);
+    self->BringToFront(child);
 }
 void MoveBack(WidgetContainer* self, Widget* child)
 {
-    if (child != nullptr)
-        self->BringToBack(child);
+    if (child == nullptr)
+        return;
+    ChargeRunningScript(SQInteger(self->mChildren.Size()) * SQ_WORK_ELEMENTS_PER_TICK);
+    self->BringToBack(child);
 }
 bool OnCommand(WidgetContainer* self, nstd::string text, Widget* sender)
 {

@@ -49,8 +49,19 @@ ScriptError MakeEmptyReader(HSQUIRRELVM vm, void* storage)
 bool TagByName(VFS::Reader* reader, const char* name) { return reader != nullptr && reader->Tag(name); }
 bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 
-nstd::string ScriptAddSlash(nstd::string path) { return VFS::AddSlash(path); }
-nstd::string ScriptNormalize(nstd::string path, nstd::string base) { return VFS::Normalize(path, base); }
+// The path helpers walk their texts and copy them: AddSlash once, the normalizer into the folder
+// it builds, the joined result and the result's separators, four times in all. Charged as such
+// copies, besides the arguments' own.
+nstd::string ScriptAddSlash(nstd::string path)
+{
+    ChargeRunningScript(SQInteger(path.size() / SQ_WORK_BYTES_PER_TICK));
+    return VFS::AddSlash(path);
+}
+nstd::string ScriptNormalize(nstd::string path, nstd::string base)
+{
+    ChargeRunningScript(SQInteger((path.size() + base.size()) * 4 / SQ_WORK_BYTES_PER_TICK));
+    return VFS::Normalize(path, base);
+}
 nstd::string GetResourcesRoot()
 {
     const tesk::AppPaths* paths = tesk::AppPaths::Instance();

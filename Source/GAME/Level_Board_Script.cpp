@@ -11,9 +11,14 @@ constexpr float kMouseDepth = -100.0f;
 
 GameObject* Level_Board::FindByLocalName(const nstd::string& name) const
 {
-    for (const GameObjectPtr& object : mObjects)
-        if (object->GetLocalName() == name)
+    // The local name is the part of the full name after its first dot, looked at in place: a
+    // script's lookup copies no object's name.
+    for (const GameObjectPtr& object : mObjects) {
+        const nstd::string::view_type full = object->GetName().view();
+        const size_t dot = full.find('.');
+        if ((dot == full.npos ? full : full.substr(dot + 1)) == name.view())
             return object.get();
+    }
     return nullptr;
 }
 

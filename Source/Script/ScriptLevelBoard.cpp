@@ -40,8 +40,11 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
 {
     static_assert(ScriptImageList::kMaxPositions == 1024, "the refusal names the bound");
     ScriptImageList::AddWork work;
-    const bool added = self->drawImage(nstd::string(path), position, &work);
-    Sqwrap::ChargeRunningScript(SQInteger(work.entries) * SQ_WORK_ELEMENTS_PER_TICK +
+    const nstd::string text(path);
+    const bool added = self->drawImage(text, position, &work);
+    // Each entry looked through compares its path, which a script gave too, with this one.
+    const SQInteger perEntry = SQ_WORK_ELEMENTS_PER_TICK + SQInteger(text.size() / SQ_WORK_BYTES_PER_TICK);
+    Sqwrap::ChargeRunningScript(SQInteger(work.entries) * perEntry +
                                 (work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0));
     if (added)
         return {};
@@ -49,7 +52,8 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
 }
 
 // A method that finds its object by name walks the level's objects: the walk is charged to the
-// script, an object an element.
+// script, an object an element (a comparison of names ends within the object's name, which the
+// content bounds).
 template <auto Function>
 struct Walking;
 

@@ -164,8 +164,7 @@ void DropLastFolder(nstd::string& folder)
     size_t sep = end;
     while (sep > 0 && !tesk::IsPathSeparator(folder[sep - 1]))
         --sep;
-    nstd::string last = folder.SubString(sep, end - sep);
-    if (last == "..")
+    if (nstd::string::view_type(folder.data() + sep, end - sep) == "..")
         folder.Append("..\\");
     else
         folder.Resize(sep);
@@ -194,15 +193,21 @@ nstd::string Normalize(const nstd::string& path, const nstd::string& base)
     }
     if (!folder.empty() && !EndsWithSeparator(folder))
         folder.PushBack('\\');
+    // The folder grows by the path's segments at most: room for them all at once.
+    folder.Reserve(folder.size() + path.size() + 1);
+    // The path is walked once, segment by segment: each segment is looked at and appended
+    // once, so the work grows as the path does.
     nstd::string rest = path;
     if (rest.size() > 1 && rest.EndsWith(".."))
         rest.PushBack('/');
+    const char* text = rest.c_str();
+    size_t at = 0;
     for (;;) {
-        size_t sep = tesk::FirstSegmentLength(rest.c_str());
-        if (sep == rest.size())
+        size_t sep = tesk::FirstSegmentLength(text + at);
+        if (at + sep == rest.size())
             break;
-        nstd::string component = rest.SubString(0, sep);
-        rest = rest.SubString(sep + 1);
+        const nstd::string::view_type component(text + at, sep);
+        at += sep + 1;
         if (component.empty()) {
             folder = "\\";
             break;
@@ -211,11 +216,11 @@ nstd::string Normalize(const nstd::string& path, const nstd::string& base)
             if (folder.empty())
                 break;
             DropLastFolder(folder);
-        } else if (!(component == ".")) {
+        } else if (component != ".") {
             folder.Append(component).PushBack('\\');
         }
     }
-    return tesk::NormalizeSeparators(drive + folder + rest);
+    return tesk::NormalizeSeparators(drive + folder + rest.SubString(at));
 }
 
 } // namespace VFS
