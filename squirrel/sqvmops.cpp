@@ -75,17 +75,19 @@ bool SQVM::ClockStopsCall() {
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
   bool beaten;
-  const SQInteger ticks = ss->_ticks.TakeBeats(beaten);
+  ss->_ticks.TakeBeats(beaten);
   if (!ss->_budgetstopped && !ClockStops()) {
+    // A beat may come while the clock is looked at (the hook can take a while): its debt is
+    // paid too, and only what is left once it is counts, never the count with a debt in it.
+    const SQInteger ticks = ss->_ticks.TakeBeats(beaten);
     // Only a beat (or a cancel) ran the ticks out: the slice goes on.
-    if (beaten && ticks >= 0) return false;
+    if (ticks >= 0) return false;
     if (ss->_budgetleft < 0) {
       ss->_ticks = SQSharedState::kBudgetSlice;
       return false;
     }
-    // What is left once the debt is paid: the tick that ran out, and what charges took
-    // beyond the slice.
-    SQInteger left = ss->_budgetleft + ss->_ticks;
+    // What is left: the tick that ran out, and what charges took beyond the slice.
+    SQInteger left = ss->_budgetleft + ticks;
     if (left >= 0) {
       SQInteger n = left < SQSharedState::kBudgetSlice ? left : SQSharedState::kBudgetSlice;
       ss->_budgetleft = left - n;

@@ -100,7 +100,7 @@ TEST(ScriptLimitsProgramTest, WhatScriptObjectsHoldCountsAgainstTheMemoryBound)
                   "class LampRoom {\n"
                   "  level = null; hoard = null; frames = 0; pattern = null;\n"
                   "  " + traps + "\n"
-                  "  constructor(board) { level = board; hoard = []; pattern = \"\"; for (local i = 0; i < 14000; ++i) pattern += \"a\"; }\n"
+                  "  constructor(board) { level = board; hoard = []; pattern = \"a\"; while (pattern.len() < 14000) pattern += pattern; pattern = pattern.slice(0, 14000); }\n"
                   "  function onUpdate(dt) { if (frames++ < 20) for (local i = 0; i < 1000; ++i) { hoard.push(" + defaults +
                       "); local g = gen(); resume g; hoard.push(g); if (i % 160 == 0) hoard.push(regexp(pattern)); } }\n"
                       "}\n"}});
