@@ -135,8 +135,9 @@ TEST(XmlTree, ReadsDocumentsAsTheReferenceParserDoes)
         bool told = false;
         const std::string ours = Ours(document.xml, &told);
         EXPECT_EQ(!told, document.sound) << document.xml << "\n" << ours;
-        if (!told)
+        if (!told) {
             EXPECT_EQ(ours, Reference(document.xml)) << document.xml;
+        }
     }
 }
 
