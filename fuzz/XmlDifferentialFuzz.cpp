@@ -12,6 +12,7 @@
 
 #include "ParserFuzzInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -142,8 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (pullReports.size() > 1)
         Differ("how often the file is told", Joined(pullReports), told);
     if (roomFull) {
-        // What the pull parser read is what the reader read up to the element it stopped on.
-        if (read.size() <= pull.size() || Joined(read, pull.size()) != Joined(pull, pull.size()))
+        // What the pull parser read is what the reader read up to the element it stopped on,
+        // which the reader reads whole unless a later fault of the same tag stops it there.
+        const bool readWhole = read.size() > pull.size() &&
+                               std::count(read[pull.size()].begin(), read[pull.size()].end(), '=') > 32;
+        if (read.size() < pull.size() || Joined(read, pull.size()) != Joined(pull, pull.size()) ||
+            (read.size() > pull.size() && !readWhole) || (read.size() == pull.size() && !tree.HasError()))
             Differ("what is read before the element with too many attributes", Joined(pull, pull.size()),
                    Joined(read, read.size()));
         return 0;
