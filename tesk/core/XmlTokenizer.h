@@ -111,8 +111,8 @@ public:
     // The attributes of the last start tag, in the order written (no name twice).
     const std::vector<TokenAttribute>& Attributes() const { return mAttributes; }
 
-    // The fault that stopped the reading (kNone before and without one), and for kStopped at
-    // the start (too small, too large, UTF-16) whether it came before any token.
+    // The fault that stopped the reading (kNone before and without one); a file too small, too
+    // large or of UTF-16 text is stopped as the tokenizer is made.
     Fault StopFault() const { return mStop; }
     // Names the fault concerns (the element, the attribute, the open element of a mismatch).
     std::string_view StopName() const { return mStopName; }
