@@ -19,6 +19,7 @@ declare -A SEEDS=(
   [fuzz_pak_directory]="@zip"
   [fuzz_xml_parser]="fuzz/seeds/*.shapes.xml content/*/*.xml content/*/*/*.xml"
   [fuzz_loader_xml]="fuzz/seeds/*.shapes.xml content/*/*.xml content/*/*/*.xml"
+  [fuzz_xml_differential]="fuzz/seeds/*.shapes.xml fuzz/seeds/xml-differential/* content/*/*.xml content/*/*/*.xml"
   [fuzz_properties]="content/*/properties/*.xml"
   [fuzz_string_table]="content/*/strings/*.xml content/*/*/strings/*.xml"
   [fuzz_profile]="fuzz/seeds/Profile.xml"

@@ -2,6 +2,7 @@
 #include "tesk/core/XmlFaults.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/XmlTokenizer.h"
 
 namespace tesk::xml {
 
@@ -26,23 +27,88 @@ constexpr Named kNamed[] = {
     {"amp", '&'}, {"apos", '\''}, {"cr", '\n'}, {"gt", '>'}, {"lt", '<'}, {"nbsp", ' '}, {"quot", '"'},
 };
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// A name as the author wrote it, cut at a character's start when it is long.
+std::string Quoted(std::string_view name)
+{
+    if (name.size() > kLongestNameShown) {
+        size_t cut = kLongestNameShown;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        return "\"" + std::string(name.substr(0, cut)) + "...\"";
+    }
+    return "\"" + std::string(name) + "\"";
+}
+
+// A character met where it does not belong.
+std::string Character(std::string_view c)
+{
+    const auto b = c.empty() ? 0 : static_cast<unsigned char>(c[0]);
+    if (b > ' ' && b < 0x7F)
+        return "a '" + std::string(1, char(b)) + "'";
+    return "a control character";
+}
 
 } // namespace
-
-std::string DuplicateAttribute(std::string_view name)
-{
-    return "the attribute " + Quoted(name.substr(0, kLongestNameShown)) + " is given twice";
-}
 
 std::string UnknownEntity(std::string_view text)
 {
     size_t end = 1;
+    if (text.size() > 1 && text[1] == '#') {
+        while (++end < text.size() && end <= kLongestNameShown && IsEntityNameChar(text[end])) {
+        }
+        if (end < text.size() && text[end] == ';')
+            return "a character reference " + Quoted(text.substr(0, end + 1)) + " that is no character; it is read as written";
+        return "a '&#' that begins no character reference; it is read as written";
+    }
     while (end < text.size() && end <= kLongestNameShown && IsEntityNameChar(text[end]))
         ++end;
     if (end > 1 && end < text.size() && text[end] == ';')
         return "an unknown entity " + Quoted(text.substr(0, end + 1)) + "; it is read as written";
     return "a '&' that begins no entity (\"&amp;\" writes one); it is read as written";
+}
+
+std::string UnquotedValue(std::string_view attribute)
+{
+    return "the attribute " + Quoted(attribute) + " has a value without quotes; it is read up to the next blank";
+}
+
+std::string NoValue(std::string_view attribute)
+{
+    return "the attribute " + Quoted(attribute) + " has no value; it is read as empty";
+}
+
+std::string StopWords(Fault fault, std::string_view name, std::string_view other, int otherLine, int most)
+{
+    switch (fault) {
+    case Fault::kTooSmall: return "the file is too small to hold an XML document";
+    case Fault::kTooLarge: return "the file is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB";
+    case Fault::kUtf16: return "the file is UTF-16 text, not UTF-8";
+    case Fault::kNoElement: return "the file holds no element";
+    case Fault::kTextBeforeRoot: return "text before the root element";
+    case Fault::kUnclosedComment: return "a comment that is never closed";
+    case Fault::kUnclosedCData: return "a CDATA section that is never closed";
+    case Fault::kUnclosedInstruction: return "an instruction (\"<?\") that is never closed";
+    case Fault::kUnclosedDoctype: return "a document type (\"<!DOCTYPE\") that is never closed";
+    case Fault::kUnclosedTag: return "the tag " + Quoted(name) + " is never closed (is its '>' missing?)";
+    case Fault::kUnclosedValue: return "the value of the attribute " + Quoted(name) + " is never closed (is a quote missing?)";
+    case Fault::kUnclosedElement: return "the element " + Quoted(name) + " is never closed";
+    case Fault::kBadInTag:
+        if (other == "<")
+            return "a '<' inside the tag " + Quoted(name) + " (is its '>' missing?)";
+        return Character(other) + " inside the tag " + Quoted(name) + ", where an attribute or the tag's end belongs";
+    case Fault::kSlashInTag: return "a '/' inside the tag " + Quoted(name) + " that is not followed by '>'";
+    case Fault::kDuplicateAttribute: return "the attribute " + Quoted(name) + " is given twice";
+    case Fault::kTooManyAttributes:
+        return "more than " + std::to_string(most) + " attributes on the element " + Quoted(name);
+    case Fault::kTooDeep: return "elements nested deeper than " + std::to_string(kMaxNesting);
+    case Fault::kEndTagWithoutName: return "an end tag without a name";
+    case Fault::kEndTagUnclosed: return "the end tag " + Quoted(name) + " is not closed by '>'";
+    case Fault::kEndTagWithoutStart: return "the end tag " + Quoted(name) + " closes no open element";
+    case Fault::kEndTagMismatch:
+        return "the end tag " + Quoted(name) + " does not close the open element " + Quoted(other) + " (line " +
+               std::to_string(otherLine) + ")";
+    default: return "a fault";
+    }
 }
 
 std::string Stopped(std::string_view what) { return std::string(what) + "; reading stops there"; }

@@ -1,30 +1,70 @@
-// What the two XML parsers (the document reader and the framework's pull parser) tell an
-// author about a file that is not sound, in one set of words, so that a fault reads the same
-// whichever parser met it; and the named entities both decode.
+// What the XML tokenizer (core/XmlTokenizer.h) tells an author about a file that is not sound,
+// in one set of words, so that a fault reads the same whichever parser met it (the document
+// reader or the framework's pull parser); and the named entities both decode.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tesk::xml {
 
-// Faults after which nothing more of the file is read ("reading stops there" is added).
-inline constexpr char kNoElement[] = "the file holds no element";
-inline constexpr char kTooSmall[] = "the file is too small to hold an XML document";
-inline constexpr char kUtf16[] = "the file is UTF-16 text, not UTF-8";
-inline constexpr char kUnclosedComment[] = "a comment that is never closed";
-inline constexpr char kTextBeforeRoot[] = "text before the root element";
-std::string DuplicateAttribute(std::string_view name);
+// Every fault of a file: those read past first, then those that stop the reading.
+enum class Fault : uint8_t {
+    kNone,
+    // Read past.
+    kUnquotedValue,      // name=value: read up to the next blank or the tag's end
+    kNoValue,            // <Track path/>: read as empty
+    kStrayMarkup,        // a "<" that opens nothing: skipped up to the next ">" or "<"
+    kAngleInValue,       // a "<" inside a quoted value
+    kUnknownEntity,      // "&foo;", "&#xZZ;" or a bare "&": read as written
+    kNotUtf8,            // bytes that are not UTF-8 text
+    kControlCharacter,   // a control character other than white space
+    kNulByte,            // the document ends at it
+    kTextAfterRoot,      // the rest of the file is not read
+    // Stop the reading.
+    kTooSmall,
+    kTooLarge,
+    kUtf16,
+    kNoElement,
+    kTextBeforeRoot,
+    kUnclosedComment,
+    kUnclosedCData,
+    kUnclosedInstruction,
+    kUnclosedDoctype,
+    kUnclosedTag,
+    kUnclosedValue,
+    kUnclosedElement,
+    kBadInTag,
+    kSlashInTag,
+    kDuplicateAttribute,
+    kTooManyAttributes,
+    kTooDeep,
+    kEndTagWithoutName,
+    kEndTagUnclosed,
+    kEndTagWithoutStart,
+    kEndTagMismatch,
+};
 
-// Faults that are read past.
+// The words of the faults read past that name nothing.
 inline constexpr char kNotUtf8[] = "bytes that are not UTF-8 text";
+inline constexpr char kControlCharacter[] = "a control character, which is no text";
 inline constexpr char kNulByte[] = "a NUL byte, which is no text; the document ends there";
 inline constexpr char kAngleInValue[] = "a '<' inside a quoted value (is a closing quote missing?)";
-inline constexpr char kStrayMarkup[] = "a '<' that opens no element; the markup up to the next '>' is skipped";
+inline constexpr char kStrayMarkup[] =
+    "a '<' that opens no element; what follows it up to the next '>' (or the next '<') is skipped";
 inline constexpr char kTextAfterRoot[] = "text after the root element; the rest of the file is not read";
-// The entity at text ("&..."): an unknown name ("&foo;") or a bare "&"; both read as written.
+// The entity at text ("&..."): an unknown name ("&foo;"), a character reference that is none
+// or a bare "&"; each read as written.
 std::string UnknownEntity(std::string_view text);
+std::string UnquotedValue(std::string_view attribute);
+std::string NoValue(std::string_view attribute);
+
+// What a fault that stops the reading is. name: the element or attribute it concerns; other:
+// the open element of an end tag that does not match it, or the character met inside a tag;
+// otherLine: the line of that open element; most: the attribute cap.
+std::string StopWords(Fault fault, std::string_view name, std::string_view other, int otherLine, int most);
 
 // A fault that ends the reading: the words and what that means.
 std::string Stopped(std::string_view what);
@@ -46,8 +86,5 @@ size_t NamedEntity(std::string_view text, char& character);
 // Whether the first bytes of a file read as UTF-16 text: a byte order mark, or a first
 // character of markup or white space whose other byte is 0.
 bool LooksLikeUtf16(const char* bytes, size_t size);
-
-// Whether text at "&" starts a numeric character reference ("&#").
-inline bool IsCharacterReference(std::string_view text) { return text.size() > 1 && text[1] == '#'; }
 
 } // namespace tesk::xml

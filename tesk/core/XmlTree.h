@@ -2,17 +2,16 @@
 // buffer that is never copied or rewritten. Names and values are spans of the buffer; a value
 // with entities (or a text whose white space is condensed) is decoded when it is asked for.
 //
-// The reading rules are those of the documents our content has always been checked against
-// (TinyXML's with its default settings and UTF-8 text), errors included: text outside elements
-// ends the document, a multi-byte lead byte takes its whole sequence whatever it holds, a
-// numeric entity runs to the next ';', element texts have their white space condensed, and a
-// first error is reported with its 1-based row and column (tabs to every fourth column). Two
-// things differ on purpose: an "&" that begins no entity is read as written (that parser drops
-// it), and the entities "&cr;" (a line feed) and "&nbsp;" (a blank) decode, as they do in the
-// framework's pull parser.
-// Nesting and attribute counts are capped, and the walk keeps its own stack, so no document
-// can exhaust the call stack or take quadratic time.
+// The document is read with the tokenizer the framework's pull parser reads with
+// (core/XmlTokenizer.h): both read the same files, stop or read on at the same faults and tell
+// them alike. A sound document reads as the documents our content has always been checked
+// against (TinyXML's with its default settings and UTF-8 text): element texts have their white
+// space condensed, and an element's own text is its first child node when that is text.
+// Nesting, attribute counts and the file's size are capped, and the walk keeps its own stack,
+// so no document can exhaust the call stack or take quadratic time.
 #pragma once
+
+#include "tesk/core/XmlTokenizer.h"
 
 #include <cstdint>
 #include <istream>
@@ -26,9 +25,9 @@ namespace VFS {
 class XmlTree {
 public:
     // Deepest element nesting accepted; content files stay far below it.
-    static constexpr int kMaxNesting = 512;
+    static constexpr int kMaxNesting = tesk::xml::kMaxNesting;
     // Most attributes accepted on one element.
-    static constexpr int kMaxAttributes = 1024;
+    static constexpr int kMaxAttributes = tesk::xml::kMaxAttributes;
 
     // A span of the document's text and how it reads.
     struct Text {
@@ -70,35 +69,37 @@ public:
     // Parses a text (for tests and tools).
     void Parse(std::string_view text);
 
-    bool HasError() const { return mErrorText != nullptr; }
-    const char* ErrorText() const { return mErrorText ? mErrorText : ""; }
-    // 1-based; 0 when the error has no place in the text.
-    int ErrorRow() const { return mErrorRow; }
-    int ErrorColumn() const { return mErrorColumn; }
-    // Where reading stopped on the error: its place, or for an error without one the end
-    // of what was read (1-based; 0 without an error). What an author is told.
-    int StopRow() const { return mStopRow; }
-    int StopColumn() const { return mStopColumn; }
+    bool HasError() const { return mOutcome.Stopped(); }
+    // What stopped the reading, in the author's words (without "reading stops there").
+    const char* ErrorText() const { return mErrorText.c_str(); }
+    // 1-based place of the fault that stopped the reading; 0 without one.
+    int ErrorRow() const { return mOutcome.stop.line; }
+    int ErrorColumn() const { return mOutcome.stop.column; }
+    int StopRow() const { return mOutcome.stop.line; }
+    int StopColumn() const { return mOutcome.stop.column; }
+    // Which fault stopped the reading (kNone for none).
+    tesk::xml::Fault StopFault() const { return mStopFault; }
 
     // The first place that is read on but is not sound XML (1-based; 0 when there is none):
-    // a "<" that opens no element, comment, declaration or instruction ("< <Image/>"; what
-    // follows it up to the next ">" is skipped, as the reference parser does), a "<" inside a
-    // quoted value, an unknown entity or a bare "&" (read as written), bytes that are not UTF-8 text, a NUL byte (the document ends there) or text after the
-    // root element (it is not read). Only places before the fault that stops the reading are
-    // kept: the first fault of the file is either this place or that one.
-    int MalformedRow() const { return mMalformedRow; }
-    int MalformedColumn() const { return mMalformedColumn; }
+    // an attribute without quotes or without a value, a "<" that opens no markup, a "<" inside
+    // a quoted value, an entity that is none, bytes that are not UTF-8 text or control
+    // characters, a NUL byte (the document ends there) or text after the root element (it is
+    // not read). Only places read before a fault that stops the reading are kept.
+    int MalformedRow() const { return mOutcome.past.line; }
+    int MalformedColumn() const { return mOutcome.past.column; }
     // What is wrong at that place; empty when nothing is.
-    const char* MalformedText() const { return mMalformedText.c_str(); }
+    const char* MalformedText() const { return mOutcome.pastWhat.c_str(); }
 
     // What the author is told of the file: "<file>, line <L>, column <C>: <what>" for its
     // first fault (and the fault that stopped the reading after a place read on), in the
-    // words the pull parser uses too; empty for a sound file. A file without an element, a
-    // comment that is never closed and UTF-16 text stop the reading as a parse error does.
-    std::string Report(std::string_view file) const;
-    // Whether the file gives its reader nothing: a parse error or no element.
+    // words the pull parser uses too; empty for a sound file.
+    std::string Report(std::string_view file) const { return mOutcome.Report(file); }
+    // Whether the file gives its reader nothing: a fault stopped the reading, or no element.
     bool Refused() const { return Root() == nullptr; }
 
+    // The first top-level element read, also when a fault stopped the reading afterwards (what
+    // was read before it: elements whose start tag was read whole, with their attributes).
+    const Element* FirstRead() const { return Get(mElements[0].firstChild); }
     // The document's first top-level element; null when there is none or on an error.
     const Element* Root() const { return HasError() ? nullptr : Get(mElements[0].firstChild); }
     const Element* FirstChild(const Element& element) const { return Get(element.firstChild); }
@@ -121,28 +122,16 @@ public:
     size_t TextBytes() const { return mBufferBytes; }
 
 private:
-    class Parser;
-
     const Element* Get(uint32_t index) const { return index ? &mElements[index] : nullptr; }
-    void ParseBuffer(size_t size);
+    void ParseBuffer(size_t size, size_t fileSize);
 
     std::unique_ptr<char[]> mBuffer;
     size_t mBufferBytes = 0;
     std::vector<Element> mElements;
     std::vector<Attribute> mAttributes;
-    const char* mErrorText = nullptr;
-    int mErrorRow = 0;
-    int mErrorColumn = 0;
-    int mStopRow = 0;
-    int mStopColumn = 0;
-    int mMalformedRow = 0;
-    int mMalformedColumn = 0;
-    std::string mMalformedText;
-    // The fault that stopped the reading, in the author's words (none for a sound file) and
-    // its place.
-    std::string mStopText;
-    int mStopTextRow = 0;
-    int mStopTextColumn = 0;
+    tesk::xml::Outcome mOutcome;
+    tesk::xml::Fault mStopFault = tesk::xml::Fault::kNone;
+    std::string mErrorText;
 };
 
 } // namespace VFS

@@ -1,7 +1,8 @@
 // Every reader of content, the engine's and the game's, given a real file of the sample that
 // holds nothing it could read (no bytes, white space, only the declaration, only a comment),
-// whose root a stray "<" takes, or whose elements are sound but none of them what the reader
-// needs, names the file once, and once only: whether the parser or the reader above it tells it.
+// whose root a comment that is never closed takes, or whose elements are sound but none of them
+// what the reader needs, names the file once, and once only: whether the parser or the reader
+// above it tells it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,8 +84,8 @@ const Shape kShapes[] = {
     {"the declaration and a comment",
      [](const std::string&) { return std::string("<?xml version=\"1.0\"?>\n<!-- no hints yet -->\n"); }},
     // One fault, told by the parser, that may take the root element with it.
-    {"a stray '<' before the root element",
-     [](const std::string& original) { return std::string(original).insert(RootAt(original), "< "); }},
+    {"a comment never closed before the root element",
+     [](const std::string& original) { return std::string(original).insert(RootAt(original), "<!-- "); }},
 };
 
 // Writes the loose files and mounts them afresh (the file system lists them as it mounts them).

@@ -108,9 +108,11 @@ TEST(ErrorListProgramTest, AnUnreadableMenuOrTitleCardIsToldOnceAndTheGameGoesOn
         std::string text;
         const char* then;  // the log line of what the game did
     } cases[] = {
-        {"menu-stray", "mainmenu/mainmenu.xml", MenuLayout(kStrayBeforeChildren), kMenuEnds},
+        // The parsers read on past a stray "<": the element behind it is read, and the menu or
+        // the card serves.
+        {"menu-stray", "mainmenu/mainmenu.xml", MenuLayout(kStrayBeforeChildren), "Flow: main menu"},
         {"menu-cut", "mainmenu/mainmenu.xml", MenuLayout(kTruncatedTag), kMenuEnds},
-        {"card-stray", "pxs/title/title.xml", TitleCard(kCardStrayBeforeChildren), kCardSkipped},
+        {"card-stray", "pxs/title/title.xml", TitleCard(kCardStrayBeforeChildren), "Flow: main menu"},
         {"card-cut", "pxs/title/title.xml", TitleCard(kCardTruncatedTag), kCardSkipped},
         {"strings", "strings/common.xml", kStringsWithAStray, "Flow: main menu"},
     };

@@ -92,7 +92,7 @@ TEST_F(ResourceManagerTest, BrokenManifestsGiveTheFirstErrorWithLineAndFile)
         {"<Resources>\n</Resources>\n", "No id specified. on Line 3" + inFile},
         {"<Textures id=\"A\"/>\n", "Invalid Section 'Textures' on Line 3" + inFile},
         {"<Resources id=\"A\">\n<Texture path=\"x\"/>\n</Resources>\n", "Invalid Section 'Texture' on Line 4" + inFile},
-        {"stray words\n", "Element Not Expected 'stray words' on Line 4" + inFile},
+        {"stray words\n", "Element Not Expected 'stray words' on Line 3" + inFile},
         {"<Resources id=\"A\">\n<Image path=\"a\"><Image path=\"b\"/></Image>\n</Resources>\n",
          "Unexpected element found. on Line 4" + inFile},
         {"<Include name=\"x.xml\"/>\n", "Incorrect Include element on Line 3" + inFile},

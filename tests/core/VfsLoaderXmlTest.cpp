@@ -200,7 +200,7 @@ TEST(LoaderXml, BrokenDocumentsReportAndFindNothing)
     };
     const Case cases[] = {
         {"<a>\n<b></a>", 2},     // mismatched end tag
-        {"<a>\n  <b/>\n", 3},    // cut short: the root is never closed
+        {"<a>\n  <b/>\n", 1},    // cut short: the root is never closed (told where it opens)
         {"", 0},                 // nothing at all
         {"<a x='1\n", 1},        // cut inside an attribute
     };
@@ -229,26 +229,27 @@ std::string Repeat(const std::string& part, int times)
     return text;
 }
 
-// The parser recurses per level: deep documents are refused before it runs, however the
-// nesting hides behind constructs the parser reads differently from a plain tag scan.
+// Deep documents are refused, however the nesting hides behind constructs that hold markup
+// (comments, quoted values, CDATA sections, instructions); an instruction that never ends
+// holds all that follows it.
 TEST(LoaderXml, DeepDocumentsAreRefusedNotRecursedInto)
 {
     const std::string deep = Repeat("<a>", 100000);
-    const std::string half = Repeat("<a>", 300);
-    const std::string closes = Repeat("</a>", 300);
-    const std::string cases[] = {
-        deep,
-        "<?x>" + deep + "?>",                                        // ends at the first '>'
-        "<1 \"" + deep + "\">",                                     // not a tag: no quoted part
-        "<r>" + half + Repeat("x\xF0</a>", 300) + half,               // a UTF-8 lead byte swallows "</a"
-        "<r>" + half + Repeat("&#x</a>x1;", 300) + half,               // an entity runs to its ';'
-        "<r>" + half + "<?xml version=\"" + closes + "\"?>" + half,  // a quoted declaration value
-        "<r>" + half + "<b c=\"\xF0\">" + closes + "\"/>" + half,    // the lead byte swallows the quote
+    const std::string half = Repeat("<a>", 200);
+    const std::string closes = Repeat("</a>", 200);
+    const std::string tooDeep = "elements nested deeper than 256";
+    const std::pair<std::string, std::string> cases[] = {
+        {deep, tooDeep},
+        {"<r><!--" + closes + "-->" + half + half, tooDeep},
+        {"<r>" + half + "<b c=\"" + closes + "\"/>" + half, tooDeep},
+        {"<r>" + half + "<![CDATA[" + closes + "]]>" + half, tooDeep},
+        {"<r>" + half + "<?pi " + closes + "?>" + half, tooDeep},
+        {"<?x>" + deep + "?>", "the file holds no element"},
     };
-    for (const std::string& xml : cases) {
+    for (const auto& [xml, error] : cases) {
         Loaded doc(xml);
         EXPECT_TRUE(doc.archive.HasError()) << xml.substr(0, 40);
-        EXPECT_STREQ(doc.archive.ErrorText(), "Elements nested too deeply") << xml.substr(0, 40);
+        EXPECT_EQ(doc.archive.ErrorText(), error) << xml.substr(0, 40);
         EXPECT_FALSE(doc.archive.enterSection("a"));
     }
     Loaded fine("<?xml version='1.0'?><!-- <a><a> --><r>" + half + "<![CDATA[<a>]]>" + closes + "</r>");
@@ -263,7 +264,7 @@ TEST(LoaderXml, ElementsWithVeryManyAttributesAreRefused)
         wide += " a" + std::to_string(i) + "='1'";
     Loaded doc(wide + "/>");
     EXPECT_TRUE(doc.archive.HasError());
-    EXPECT_STREQ(doc.archive.ErrorText(), "Too many attributes on one element");
+    EXPECT_STREQ(doc.archive.ErrorText(), "more than 1024 attributes on the element \"a\"");
 }
 
 // A document read in whole blocks ends exactly at its buffer; a UTF-8 lead byte as its

@@ -1,5 +1,6 @@
-// Tests of the XML document parser: every document reads as TinyXML reads it (the elements,
-// attributes and own texts, or the first error with its place), whole and damaged.
+// Tests of the XML document parser: every document it reads without a fault reads as TinyXML
+// reads it (the elements, attributes and own texts), whole and damaged; the faults both parsers tell have their test beside the pull
+// parser's (BothParsersTellEachMalformedShapeAlike).
 #include "tesk/core/Random.h"
 #include "tesk/core/XmlTree.h"
 
@@ -46,10 +47,13 @@ void Dump(const VFS::XmlTree& tree, const VFS::XmlTree::Element* element, std::s
     }
 }
 
-std::string Ours(const std::string& xml)
+// Our reading; told: whether a fault was told.
+std::string Ours(const std::string& xml, bool* told = nullptr)
 {
     VFS::XmlTree tree;
     tree.Parse(xml);
+    if (told)
+        *told = tree.HasError() || tree.MalformedRow() != 0;
     if (tree.HasError())
         return std::string("error ") + tree.ErrorText() + " at " + std::to_string(tree.ErrorRow()) + "," +
                std::to_string(tree.ErrorColumn());
@@ -86,64 +90,82 @@ std::string Reference(std::string xml)
     return out;
 }
 
-// Documents with every construct the content uses, and ways of getting them wrong.
-const char* const kDocuments[] = {
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- a <comment> -->\n<Scene a=\"1\" b='two' c=x>\n"
-    "  <Node name=\"n&amp;m\" pos=\"1 2\" angle=\"90d\"/>\n  <Key>  several   words\n\there </Key>\n"
-    "  <Data><![CDATA[<raw> & text]]></Data>\n  <Mixed>lead<b/>tail</Mixed>\n"
-    "  <Commented><!-- first -->text</Commented>\n</Scene>\n",
-    "\xEF\xBB\xBF<r><t>&lt;&gt;&quot;&apos;&#65;&#x42;&#x20AC;&#128512;</t><u v='&#32;x&unknown;'/></r>",
-    "<r>\n\t<a x=\"\xC3\xA9t\xC3\xA9\">caf\xC3\xA9</a>\n\t<b>&#32;</b><c> &amp; </c><d>a &x b</d></r>",
-    "<!DOCTYPE r><?pi stuff?><r/>trailing text<ignored/>",
-    "<a>\n<b></a>",
-    "<a>\n  <b/>\n",
-    "<a x='1\n",
-    "<a x=\"1\" x=\"2\"/>",
-    "<a x=1\"/>",
-    "<a\n  =\"1\"/>",
-    "<a x  \n/>",
-    "<a/ >",
-    "<a><b>\ttext &#xZZ; more</b></a>",
-    "<a>text",
-    "<a>",
-    "<a><!-- never closed",
-    "<a><![CDATA[never closed",
-    "<a></ab>",
-    "<a></a  >",
-    "<a>\xF0</a>x</a>",
-    "<a>&#x</a>x1;</a>",
-    "<?xml version='1.0'",
-    "   ",
-    "",
-    "just text",
-    "<r><a/><A/><b>one</b><b>two</b></r><second/>",
+// Documents with every construct the content uses, and ways of getting them wrong; whether
+// each reads without a fault told (and so as the reference reads it).
+struct Document {
+    const char* xml;
+    bool sound;
 };
-
-// An "&" that begins no entity is read as written here, where the reference drops it (so a
-// text of such "&"s alone is blank there, and no text): the readings are compared without
-// their "&"s and empty texts (how entities decode has a test of its own).
-std::string WithoutAmpersands(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    for (size_t at; (at = text.find(" text=[]")) != std::string::npos;)
-        text.erase(at, 8);
-    return text;
-}
+const Document kDocuments[] = {
+    {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- a <comment> -->\n<Scene a=\"1\" b='two' c = 'x'>\n"
+     "  <Node name=\"n&amp;m\" pos=\"1 2\" angle=\"90d\"/>\n  <Key>  several   words\n\there </Key>\n"
+     "  <Data><![CDATA[<raw> & text]]></Data>\n  <Mixed>lead<b/>tail</Mixed>\n"
+     "  <Commented><!-- first -->text</Commented>\n</Scene>\n",
+     true},
+    {"\xEF\xBB\xBF<r><t>&lt;&gt;&quot;&apos;&#65;&#x42;&#x20AC;&#128512;</t><u v='&#32;x&amp;known;'/></r>", true},
+    {"<r>\n\t<a x=\"\xC3\xA9t\xC3\xA9\">caf\xC3\xA9</a>\n\t<b>&#32;</b><c> &amp; </c><d>a &amp;x b</d></r>", true},
+    {"<!DOCTYPE r><?pi stuff?><r/>trailing text<ignored/>", false},
+    {"<a>\n<b></a>", false},
+    {"<a>\n  <b/>\n", false},
+    {"<a x='1\n", false},
+    {"<a x=\"1\" x=\"2\"/>", false},
+    {"<a x=1\"/>", false},
+    {"<a\n  =\"1\"/>", false},
+    {"<a x  \n/>", false},
+    {"<a/ >", false},
+    {"<a><b>\ttext &#xZZ; more</b></a>", false},
+    {"<a>text", false},
+    {"<a>", false},
+    {"<a><!-- never closed", false},
+    {"<a><![CDATA[never closed", false},
+    {"<a></ab>", false},
+    {"<a></a  >", true},
+    {"<a>\xF0</a>x</a>", false},
+    {"<a>&#x</a>x1;</a>", false},
+    {"<?xml version='1.0'", false},
+    {"   ", false},
+    {"", false},
+    {"just text", false},
+    {"<r><a/><A/><b>one</b><b>two</b></r><second/>", true},
+};
 
 TEST(XmlTree, ReadsDocumentsAsTheReferenceParserDoes)
 {
-    for (const char* xml : kDocuments)
-        EXPECT_EQ(WithoutAmpersands(Ours(xml)), WithoutAmpersands(Reference(xml))) << xml;
+    for (const Document& document : kDocuments) {
+        bool told = false;
+        const std::string ours = Ours(document.xml, &told);
+        EXPECT_EQ(!told, document.sound) << document.xml << "\n" << ours;
+        if (!told) {
+            EXPECT_EQ(ours, Reference(document.xml)) << document.xml;
+        }
+    }
 }
 
-// Documents damaged at random: a byte changed, removed, doubled or cut, many times over.
+// Instructions are read to their "?>" here, as XML has them; the reference ends one at its first
+// ">" and reads a declaration's attributes: such places read differently by design. Whether
+// each instruction of the text ends at its first ">" with "?>", a declaration as written.
+bool InstructionsAsWritten(const std::string& xml)
+{
+    for (size_t at = xml.find("<?"); at != std::string::npos; at = xml.find("<?", at + 2)) {
+        const size_t end = xml.find('>', at);
+        if (end == std::string::npos || xml[end - 1] != '?' || end - 1 < at + 2)
+            return false;
+        const std::string instruction = xml.substr(at, end + 1 - at);
+        if (instruction.compare(0, 5, "<?xml") == 0 && instruction != "<?xml version=\"1.0\" encoding=\"utf-8\"?>")
+            return false;
+    }
+    return true;
+}
+
+// Documents damaged at random: a byte changed, removed, doubled or cut, many times over; each
+// one read without a fault told reads as the reference reads it.
 TEST(XmlTree, ReadsDamagedDocumentsAsTheReferenceParserDoes)
 {
     static const char kBytes[] = "<>/&;#x\"'=!?-[] \n\t\r\xEF\xBB\xBF\xF0\xC3\xE2" "aZ09_:.";
     tesk::Random random(12345);
     int differences = 0;
     for (int round = 0; round < 20000 && differences < 5; ++round) {
-        std::string xml = kDocuments[size_t(round) % std::size(kDocuments)];
+        std::string xml = kDocuments[size_t(round) % std::size(kDocuments)].xml;
         const int edits = random.NextInt(1, 6);
         for (int edit = 0; edit < edits && !xml.empty(); ++edit) {
             const size_t at = size_t(random.NextInt(0, int(xml.size()) - 1));
@@ -156,28 +178,31 @@ TEST(XmlTree, ReadsDamagedDocumentsAsTheReferenceParserDoes)
             default: xml.resize(at); break;
             }
         }
-        const std::string ours = WithoutAmpersands(Ours(xml)), reference = WithoutAmpersands(Reference(xml));
-        if (ours != reference) {
+        bool told = false;
+        const std::string ours = Ours(xml, &told), reference = Reference(xml);
+        if (!told && InstructionsAsWritten(xml) && ours != reference) {
             ++differences;
             ADD_FAILURE() << "document: " << Shown(xml) << "\nbytes: " << Hex(xml) << "\nours:\n" << ours << "\nreference:\n" << reference;
         }
     }
 }
 
-// A "<" that opens nothing is read past as the reference parser does, and its place is kept
-// so that the reader can tell it; declarations, instructions and comments are no slip.
-TEST(XmlTree, KeepsThePlaceOfTheFirstStrayAngleBracket)
+// A "<" that opens nothing is read past: what follows it is skipped up to the next ">", or up
+// to the next "<", which is read (so a stray "<" before an element loses nothing). Its place
+// is kept so that the reader can tell it; declarations, instructions and comments are no slip.
+TEST(XmlTree, ReadsOnPastAStrayAngleBracketAndKeepsItsPlace)
 {
     struct Case {
         const char* xml;
         int row, column;
+        const char* read;
     };
     const Case cases[] = {
-        {"<r>\n  < <Image a=\"1\"/>\n  <b/>\n</r>", 2, 3},
-        {"<r><a/>< 1 > < 2 ></r>", 1, 8},
-        {"<r>\n\n<=x></r>", 3, 1},
-        {"<?xml version=\"1.0\"?><!DOCTYPE r><r><?pi x?><!-- c --><![CDATA[x]]></r>", 0, 0},
-        {"<r><a/></r>", 0, 0},
+        {"<r>\n  < <Image a=\"1\"/>\n  <b/>\n</r>", 2, 3, "r\n  Image a=[1]\n  b\n"},
+        {"<r><a/>< 1 > < 2 ></r>", 1, 8, "r\n  a\n"},
+        {"<r>\n\n<=x></r>", 3, 1, "r\n"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY>]><r><?pi x?><!-- c --><![CDATA[x]]></r>", 0, 0, "r\n"},
+        {"<r><a/></r>", 0, 0, "r\n  a\n"},
     };
     for (const Case& c : cases) {
         VFS::XmlTree tree;
@@ -185,7 +210,7 @@ TEST(XmlTree, KeepsThePlaceOfTheFirstStrayAngleBracket)
         EXPECT_FALSE(tree.HasError()) << c.xml;
         EXPECT_EQ(tree.MalformedRow(), c.row) << c.xml;
         EXPECT_EQ(tree.MalformedColumn(), c.column) << c.xml;
-        EXPECT_EQ(Ours(c.xml), Reference(c.xml)) << c.xml;
+        EXPECT_EQ(Ours(c.xml), c.read) << c.xml;
     }
 }
 
@@ -201,8 +226,8 @@ TEST(XmlTree, TellsWhatItReadsPastAfterTheRoot)
     const Case cases[] = {
         {std::string("<r/>\n\0<junk>", 13), "f, line 2, column 1: a NUL byte, which is no text; the document ends there"},
         {std::string("<r>\0</r>", 8),
-         "f, line 1, column 4: a NUL byte, which is no text; the document ends there; then Error reading Element value; "
-         "reading stops there"},
+         "f, line 1, column 4: a NUL byte, which is no text; the document ends there; then line 1, column 1: the "
+         "element \"r\" is never closed; reading stops there"},
         {"<r/>  <!-- c -->\n  tail <more/>", "f, line 2, column 3: text after the root element; the rest of the file is not read"},
         {"<r>\n  <a v=\"1 <2\"/>\n</r>", "f, line 2, column 11: a '<' inside a quoted value (is a closing quote missing?)"},
         {"<r/>\n<!-- c -->\n", ""},
