@@ -36,6 +36,29 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
     return loader.Told() ? ParticleFileRead::kMalformed : ParticleFileRead::kIncomplete;
 }
 
+// Whether an entry of this id is declared, in the file's own resources or the manifest: one
+// that is declared and does not load tells its own fault.
+bool Declared(const particle_system_desc& desc, const nstd::string& id)
+{
+    for (const VFS::ResRef& resource : desc.mResources.Resources())
+        if (resource && resource->mId == id)
+            return true;
+    Fendle::ResourceManager* manager = Fendle::ResourceManager::Get();
+    return manager != nullptr && manager->FindRes(id, Fendle::ResourceManager::kAny) != nullptr;
+}
+
+// The picture and the mask a description names, when they name nothing: the system goes on
+// without them.
+void TellNamesOfNothing(const tesk::vfs::Path& path, const particle_system_desc& desc)
+{
+    if (!desc.mImageId.empty() && !desc.mPicture && !Declared(desc, desc.mImageId))
+        tesk::ReportNamesNothing(path.c_str(), 0, "particle image", desc.mImageId.c_str(),
+                                 "among the file's resources or the resource manifest");
+    if (!desc.mEmitterMask.empty() && desc.mEmitterType == "mask" && !desc.mMask)
+        tesk::ReportNamesNothing(path.c_str(), 0, "particle emitter mask", desc.mEmitterMask.c_str(),
+                                 "as an image file");
+}
+
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {
 public:
     void* Build(const nstd::string& xmlPath, const nstd::string& imageId, Fendle::ResourceManager& manager,
@@ -74,6 +97,8 @@ std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::
     if (!imageId.empty())
         desc.mImageId = imageId;
     desc.ResolveMask(scope);
+    if (read != ParticleFileRead::kMissing)
+        TellNamesOfNothing(path, desc);
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);
     return definition;

@@ -36,6 +36,30 @@ std::string ContentErrorAt(std::string_view file, int line, int column, std::str
     return text;
 }
 
+std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                         std::string_view where)
+{
+    std::string text(file);
+    if (line > 0)
+        text += ", line " + std::to_string(line);
+    text += ": ";
+    text += kind;
+    text += " \"";
+    text += name;
+    text += "\" names nothing";
+    if (!where.empty()) {
+        text += ' ';
+        text += where;
+    }
+    return text;
+}
+
+void ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                        std::string_view where)
+{
+    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
+}
+
 std::string CutErrorText(std::string_view text, std::size_t max)
 {
     static constexpr std::string_view kCutMark = "...";

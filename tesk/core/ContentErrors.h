@@ -19,6 +19,18 @@ void ReportContentError(const char* text);
 // the file as the content names it.
 std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what);
 
+// A name in a content file that names nothing where it points (an image id the manifest
+// lacks, an object its level does not have, a sound, a string id, a level, an include):
+// "<file>, line <L>: <kind> \"<name>\" names nothing <where>" (", line <L>" left out when the
+// line is not known, below 1). The readers that resolve names all tell it in these words,
+// so that the author finds the file, the line and the name; the reader goes on as it would
+// without the thing named.
+std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                         std::string_view where);
+// The same, reported as a content error.
+void ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                        std::string_view where);
+
 // The longest error text that is kept, shown and written whole; content and scripts make
 // texts of any length.
 inline constexpr std::size_t kMaxErrorTextBytes = 2048;

@@ -1,0 +1,110 @@
+// A name in a content file that names nothing where it points, played headless on the sample
+// with one loose file changed: the author is told once, in the error list and a box, with the
+// file, the line and the name, and the game goes on as it would without the thing named.
+#include "ProgramRun.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using programtest::Count;
+using programtest::SampleRun;
+
+// The sample's file as the game reads it, from its packages.
+std::string SampleFile(const char* path)
+{
+    std::string text;
+    if (sampletest::MountSampleGame()) {
+        auto in = tesk::vfs::Open(tesk::vfs::Path(path), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        if (in && *in)
+            text.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    }
+    tesk::vfs::Shutdown();
+    return text;
+}
+
+// The text with its first `from` replaced; the line it stands on (1-based), 0 when it is not there.
+int Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return 0;
+    text.replace(at, from.size(), to);
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// Up to the menu; the Lamp Room started from the console, its find list read and arranged.
+const std::string kToTheMenu = std::string(programtest::kTitleAndIntroSkipped) + "9000 close\n";
+const std::string kToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
+                                   "10000 text Ida\n10100 key 13\n"
+                                   "10600 cm cm:app.devmode\n"
+                                   "11000 cm cm:location.start 2\n"
+                                   "16500 wait Flow: in-game board of lamp_room\n"
+                                   "18000 close\n";
+
+TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFileLineAndName)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    const std::string manifest = SampleFile("properties/resources.xml");
+    const std::string findList = SampleFile("locations/lamp_room/LampRoom/ISpy.xml");
+    const std::string properties = SampleFile("properties/properties.xml");
+    ASSERT_FALSE(manifest.empty());
+    ASSERT_FALSE(properties.empty());
+    ASSERT_FALSE(findList.empty());
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        int line;             // of the fault; 0: the report names no line
+        std::string told;     // what the report holds after the file and line
+        const std::string* script;
+        const char* then;     // the log line of the game going on
+    };
+    std::string cursor = manifest;
+    const int cursorLine = Replace(cursor, "path=\"IMAGE_CURSOR_POINTER\" hotspot=\"4,3\"",
+                                   "path=\"IMAGE_CURSOR_NOPE\" hotspot=\"4,3\"");
+    std::string object = findList;
+    const int objectLine = Replace(object, "<Object name=\"feather\"/>", "<Object name=\"feathers\"/>");
+    std::string group = findList;
+    const int groupLine = Replace(group, "<Group name=\"ISPY_FEATHER\"", "<Group name=\"ISPY_FEATHERS\"");
+    std::string include = properties;
+    const int includeLine = Replace(include, "path=\"build.xml\"", "path=\"buildz.xml\"");
+    ASSERT_GT(includeLine, 0);
+    const Case cases[] = {
+        {"cursor", "properties/resources.xml", cursor, cursorLine,
+         "cursor image \"IMAGE_CURSOR_NOPE\" names nothing", &kToTheMenu, "Flow: main menu"},
+        {"find-list-object", "locations/lamp_room/LampRoom/ISpy.xml", object, objectLine,
+         "find-list object \"feathers\" names nothing among the objects of level LampRoom", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        {"find-list-group-text", "locations/lamp_room/LampRoom/ISpy.xml", group, groupLine,
+         "find-list group \"ISPY_FEATHERS\" names nothing in the location's string table", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        // The properties' reader names no line yet.
+        {"properties-include", "properties/properties.xml", include, 0,
+         "properties\\properties.xml: properties include \"buildz.xml\" names nothing", &kToTheMenu,
+         "Flow: main menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleRun run(programtest::TempRunFolder(std::string("names-") + c.name));
+        run.Overlay({{c.file, c.text}});
+        EXPECT_TRUE(run.Play(*c.script)) << run.LastLog().substr(0, 20000);
+        const std::string errors = run.ErrorList();
+        const std::string& log = run.LastLog();
+        const std::string file = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+        const std::string place = c.line > 0 ? file + ", line " + std::to_string(c.line) + ": " : std::string();
+        EXPECT_EQ(Count(errors, place + c.told), 1u) << errors;
+        EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+        EXPECT_EQ(Count(log, "Message box \"" + errors.substr(0, 20)), 1u) << log;
+        EXPECT_NE(log.find(c.then), std::string::npos) << log;
+    }
+}
+
+}  // namespace
