@@ -13,8 +13,10 @@ namespace Ovek {
 
 namespace {
 
-ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc)
+// told: the file's reader reported a fault of it (what it swallowed may be what is missing).
+ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc, bool& told)
 {
+    told = true;
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream || !*stream)
         return ParticleFileRead::kMissing;
@@ -30,6 +32,7 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
         tesk::ReportContentError((nstd::string(path.c_str()) + ": the particle system holds no element").c_str());
         return ParticleFileRead::kMalformed;
     }
+    told = loader.Told();
     if (LoadParticleSystemDesc(loader, desc))
         return ParticleFileRead::kRead;
     // Markup read past, which its reader told, may have taken what is missing: told once.
@@ -93,11 +96,13 @@ std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::
                                                                      ParticleFileRead& read)
 {
     particle_system_desc desc;
-    read = ReadDescription(path, desc);
+    bool told = true;
+    read = ReadDescription(path, desc, told);
     if (!imageId.empty())
         desc.mImageId = imageId;
     desc.ResolveMask(scope);
-    if (read != ParticleFileRead::kMissing)
+    // A file told as damaged may have lost the resources it names: named once, as damaged.
+    if (read == ParticleFileRead::kRead && !told)
         TellNamesOfNothing(path, desc);
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);

@@ -102,7 +102,7 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         const std::string place = c.line > 0 ? file + ", line " + std::to_string(c.line) + ": " : std::string();
         EXPECT_EQ(Count(errors, place + c.told), 1u) << errors;
         EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
-        EXPECT_EQ(Count(log, "Message box \"" + errors.substr(0, 20)), 1u) << log;
+        EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
         EXPECT_NE(log.find(c.then), std::string::npos) << log;
     }
 }

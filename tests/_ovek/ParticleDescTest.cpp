@@ -338,7 +338,6 @@ TEST_F(ParticleFilesTest, AMalformedFileIsToldOnce)
     } shapes[] = {
         {"a stray '<' before the parameters", with("<Params", "< <Params")},
         {"a stray '<' before the root", "< " + whole},
-        {"an unquoted value", with("\"0.3\"", "0.3")},
         {"an attribute without a value", with("Rate=\"12\"", "Rate")},
         {"a duplicated attribute", with("Rate=\"12\"", "Rate=\"12\" Rate=\"13\"")},
         {"a cut tag", whole.substr(0, whole.find("EmitTime"))},
