@@ -407,6 +407,12 @@ void* ResourceManager::GetPSystem(const nstd::string& id)
     return entry && entry->mLoaded ? entry->mDefinition : nullptr;
 }
 
+bool ResourceManager::declares(const nstd::string& id)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return FindRes(id, kAny) != nullptr;
+}
+
 boost::any ResourceManager::get(const nstd::string& id)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);

@@ -265,6 +265,7 @@ public:
 
     // An image of this id, else a font, else a sound, each loaded on demand.
     boost::any get(const nstd::string& id) override;
+    bool declares(const nstd::string& id) override;
 
     // Group and entry loads run on the loading thread and the main thread at once.
     std::recursive_mutex& Mutex() { return mMutex; }

@@ -27,9 +27,13 @@ std::string ContentErrorAt(std::string_view file, int line, int column, std::str
 // without the thing named.
 std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                          std::string_view where);
-// The same, reported as a content error.
-void ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+// The same, reported as a content error once per run for one file, kind and name: a file read
+// again (a location played again, a cursor set chosen again) or naming it on several lines
+// tells it no second time. Any thread. Returns whether it was reported now.
+bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                         std::string_view where);
+// Forgets what was told (for tests that read the same file in one process).
+void ForgetNamesTold();
 
 // The longest error text that is kept, shown and written whole; content and scripts make
 // texts of any length.

@@ -8,6 +8,7 @@
 #include "tesk/core/Random.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/Sound.h"
 #include "tesk/sound/SoundInstance.h"
 
 namespace Ovek {
@@ -61,6 +62,11 @@ bool TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileF
             if (archive.enterSection("Ambient"))
                 ReadEntry(archive, entry);
             archive.leaveSection();
+            // A sound the track names and lacks is told here; its entry never plays.
+            tesk::vfs::Path joined;
+            if (!entry.path.empty() && tesk::vfs::ContainedJoin(mFolder, entry.path, joined))
+                tesk::sound::Sound::CheckNamed(archive.File().c_str(), 0, entry.path.c_str(),
+                                               nstd::string(joined.c_str()));
         }
     }
     archive.leaveSection();

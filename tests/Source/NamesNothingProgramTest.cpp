@@ -55,6 +55,12 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     const std::string manifest = SampleFile("properties/resources.xml");
     const std::string findList = SampleFile("locations/lamp_room/LampRoom/ISpy.xml");
     const std::string properties = SampleFile("properties/properties.xml");
+    const std::string location = SampleFile("locations/lamp_room/Location.xml");
+    const std::string objects = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
+    const std::string strings = SampleFile("strings/common.xml");
+    ASSERT_FALSE(location.empty());
+    ASSERT_FALSE(objects.empty());
+    ASSERT_FALSE(strings.empty());
     ASSERT_FALSE(manifest.empty());
     ASSERT_FALSE(properties.empty());
     ASSERT_FALSE(findList.empty());
@@ -77,6 +83,21 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     std::string include = properties;
     const int includeLine = Replace(include, "path=\"build.xml\"", "path=\"buildz.xml\"");
     ASSERT_GT(includeLine, 0);
+    std::string level = location;
+    const int levelLine = Replace(level, "<Level path=\"Clockwork\" popup=\"true\"/>",
+                                  "<Level path=\"Clockwork\" popup=\"true\"/>\n    <Level path=\"Attic\"/>") + 1;
+    std::string list = location;
+    const int listLine = Replace(list, "<Level path=\"Stairs\" ambient_list=\"tower\"/>",
+                                 "<Level path=\"Stairs\" ambient_list=\"towers\"/>");
+    std::string step = location;
+    const int stepLine = Replace(step, "<Steps path=\"step_boards\"/>", "<Steps path=\"step_board\"/>");
+    ASSERT_GT(levelLine, 1);
+    ASSERT_GT(listLine, 0);
+    ASSERT_GT(stepLine, 0);
+    std::string sound = objects;
+    ASSERT_GT(Replace(sound, "<Sound path=\"chime\"/>", "<Sound path=\"chimes\"/>"), 0);
+    std::string text = strings;
+    ASSERT_GT(Replace(text, "<String id=\"MENU_PLAY\"", "<String id=\"MENU_PLAYS\""), 0);
     const Case cases[] = {
         {"cursor", "properties/resources.xml", cursor, cursorLine,
          "cursor image \"IMAGE_CURSOR_NOPE\" names nothing", &kToTheMenu, "Flow: main menu"},
@@ -89,6 +110,20 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         // The properties' reader names no line yet.
         {"properties-include", "properties/properties.xml", include, 0,
          "properties\\properties.xml: properties include \"buildz.xml\" names nothing", &kToTheMenu,
+         "Flow: main menu"},
+        {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing", &kToTheMenu,
+         "Flow: main menu"},
+        {"ambient-list", "locations/lamp_room/Location.xml", list, listLine,
+         "ambient list \"towers\" names nothing among the file's AmbientLists", &kToTheMenu, "Flow: main menu"},
+        {"step-sound", "locations/lamp_room/Location.xml", step, stepLine, "sound \"step_board\" names nothing",
+         &kToTheMenu, "Flow: main menu"},
+        // The readers of a level's content name no line yet.
+        {"object-sound", "locations/lamp_room/LampRoom/gameobjects.xml", sound, 0,
+         "locations\\lamp_room\\LampRoom\\gameobjects.xml: sound \"chimes\" names nothing", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        // The menu's text names it; the table that lacks it is told.
+        {"string-id", "strings/common.xml", text, 0,
+         "strings\\common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
          "Flow: main menu"},
     };
     for (const Case& c : cases) {

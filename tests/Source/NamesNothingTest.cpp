@@ -11,9 +11,15 @@
 #include "GAME/CISpyObjList.h"
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/XMLParser.h"
+#include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/ParticleFiles.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/render/Cursor-Res.h"
+#include "tesk/sound/AmbientTrackList.h"
 
 namespace {
 
@@ -31,6 +37,7 @@ protected:
         VfsTest::SetUp();
         mPrevious = SetContentErrorListener(&Collect);
         gTold.clear();
+        tesk::ForgetNamesTold();
     }
     void TearDown() override
     {
@@ -77,6 +84,24 @@ void LoadGroups(std::initializer_list<const char*> groups)
             manager.FindGroup(group)->LoadAll();
 }
 
+// Resources that declare nothing, as a scene's reader sees them.
+struct NoResources : VFS::ResMap {
+    boost::any get(const nstd::string&) override { return boost::any(); }
+};
+
+// The scene file s.xml with one node element, read as the game reads scenes.
+std::string Scene(const std::string& node)
+{
+    return "<SceneGraph>\n<Resources/>\n" + node + "\n</SceneGraph>\n";
+}
+
+void ReadScene()
+{
+    NoResources resources;
+    Ovek::SGxNodePtr scene;
+    Ovek::LoadSGxFile(scene, tesk::vfs::Path("s.xml"), &resources);
+}
+
 TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
 {
     const Kind kinds[] = {
@@ -119,6 +144,43 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              list.Load(nullptr, "level/");
          },
          "level\\ISpy.xml, line *: the level's find list holds no Object element under its Group elements"},
+        // Named twice in one file: told once.
+        {"sound of an ambient track",
+         {{"amb/t.xml", "<AmbientTrack>\n<Ambient path=\"gone\"/>\n<Ambient path=\"gone\"/>\n</AmbientTrack>\n"}},
+         [] {
+             Ovek::AmbientTrackList::Load(tesk::vfs::Path("amb/t.xml"), false);
+             Ovek::AmbientTrackList::Destroy();
+         },
+         "amb\\t.xml: sound \"gone\" names nothing (no file amb\\gone.ogg or .wav)"},
+        {"image id of a scene", {{"s.xml", Scene("<XSprite image.id=\"IMAGE_NOPE\"/>")}}, ReadScene,
+         "s.xml: image id \"IMAGE_NOPE\" names nothing among the resources"},
+        {"font id of a scene", {{"s.xml", Scene("<Text font.id=\"FONT_NOPE\" text=\"x\"/>")}}, ReadScene,
+         "s.xml: font id \"FONT_NOPE\" names nothing among the resources"},
+        {"particle file of a scene", {{"s.xml", Scene("<PSystem path=\"fx/none\"/>")}}, ReadScene,
+         "s.xml: particle system \"fx/none\" names nothing (no file fx\\none.xml)"},
+        {"particle system id of a reference",
+         {{"m.xml", Manifest("<Resources id=\"G">\n</Resources>\n")}},
+         [] {
+             Fendle::ResourceManager manager;
+             Fendle::ResourceManager::ParseContext parse;
+             ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse)) << parse.error.str();
+             PSystemRef reference;
+             reference.mResourceId = "PS_NOPE";
+             reference.Resolve(tesk::vfs::Path("fx"), tesk::vfs::Path("belt.xml"));
+         },
+         "belt.xml: particle system id \"PS_NOPE\" names nothing among the resources"},
+        {"string id a reader requires",
+         {{"strings/t.xml", "<StringTable>\n<String id=\"A\" text=\"a\"/>\n</StringTable>\n"}},
+         [] {
+             Fendle::XMLParser parser;
+             ASSERT_TRUE(parser.OpenFile(tesk::vfs::Path("strings/t.xml")));
+             StringTable table;
+             ASSERT_TRUE(table.Load(parser));
+             EXPECT_EQ(table.Require("A", "menu.xml", 6), "a");
+             table.Require("NOPE", "menu.xml", 7);
+             table.Require("NOPE", "menu.xml", 9);
+         },
+         "menu.xml, line 7: string id \"NOPE\" names nothing in the string table strings\\t.xml"},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.kind);
