@@ -62,11 +62,6 @@ bool TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileF
             if (archive.enterSection("Ambient"))
                 ReadEntry(archive, entry);
             archive.leaveSection();
-            // A sound the track names and lacks is told here; its entry never plays.
-            tesk::vfs::Path joined;
-            if (!entry.path.empty() && tesk::vfs::ContainedJoin(mFolder, entry.path, joined))
-                tesk::sound::Sound::CheckNamed(archive.File().c_str(), 0, entry.path.c_str(),
-                                               nstd::string(joined.c_str()));
         }
     }
     archive.leaveSection();

@@ -159,7 +159,7 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
         {"particle file of a scene", {{"s.xml", Scene("<PSystem path=\"fx/none\"/>")}}, ReadScene,
          "s.xml: particle system \"fx/none\" names nothing (no file fx\\none.xml)"},
         {"particle system id of a reference",
-         {{"m.xml", Manifest("<Resources id=\"G">\n</Resources>\n")}},
+         {{"m.xml", Manifest("<Resources id=\"G\">\n</Resources>\n")}},
          [] {
              Fendle::ResourceManager manager;
              Fendle::ResourceManager::ParseContext parse;
