@@ -111,8 +111,9 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"properties-include", "properties/properties.xml", include, 0,
          "properties\\properties.xml: properties include \"buildz.xml\" names nothing", &kToTheMenu,
          "Flow: main menu"},
-        {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing", &kToTheMenu,
-         "Flow: main menu"},
+        // Played: the level is not told again for the content it lacks.
+        {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing",
+         &kToTheLampRoom, "Flow: in-game board of lamp_room"},
         {"ambient-list", "locations/lamp_room/Location.xml", list, listLine,
          "ambient list \"towers\" names nothing among the file's AmbientLists", &kToTheMenu, "Flow: main menu"},
         {"step-sound", "locations/lamp_room/Location.xml", step, stepLine, "sound \"step_board\" names nothing",

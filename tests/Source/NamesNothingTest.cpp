@@ -191,8 +191,10 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         gTold.clear();
         kind.read();
-        ASSERT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
-        EXPECT_TRUE(StartsLike(gTold[0], kind.told)) << gTold[0];
+        // Each kind is checked whatever an earlier one showed.
+        EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
+        if (!gTold.empty())
+            EXPECT_TRUE(StartsLike(gTold[0], kind.told)) << gTold[0];
         for (const auto& [name, bytes] : kind.files)
             std::filesystem::remove(Dirs() / name);
     }
