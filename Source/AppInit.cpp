@@ -5,6 +5,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Events/ContentError.h"
 #include "GameApp.h"
@@ -86,14 +87,27 @@ void MountFileSystem()
 // What the reader of the properties told first (the file, line and column of a damaged
 // one), while they are read; there is no application yet to show it.
 std::string gPropertiesFault;
+// Every fault told while they are read (an include that is empty, damaged or missing among
+// them): a start that goes on hands them to the application's error list and box once it is
+// there.
+std::vector<std::string> gPropertiesFaults;
 ContentErrorListener gOuterListener = nullptr;
 
 void NotePropertiesFault(const char* text)
 {
     if (gPropertiesFault.empty())
         gPropertiesFault = text;
+    gPropertiesFaults.emplace_back(text);
     if (gOuterListener != nullptr)
         gOuterListener(text);
+}
+
+void TellPropertiesFaults()
+{
+    std::vector<std::string> faults;
+    faults.swap(gPropertiesFaults);
+    for (const std::string& text : faults)
+        ReportContentError(nstd::string(text.c_str()));
 }
 
 // Without its properties the game would run under the default title, with its data in
@@ -104,6 +118,7 @@ bool LoadProperties(int argc, const char* const* argv)
     if (tesk::AppProps::Instance() == nullptr)
         gProperties.Create();
     gPropertiesFault.clear();
+    gPropertiesFaults.clear();
     gOuterListener = SetContentErrorListener(&NotePropertiesFault);
     const bool loaded = tesk::AppProps::Instance()->Init(argc, argv);
     SetContentErrorListener(gOuterListener);
@@ -188,6 +203,8 @@ int AppInit(int argc, char** argv)
         TESK_LOG << "Start-up: the application could not start\n";
         return kFailedStart;
     }
+    // The window is up: the boxes can show.
+    TellPropertiesFaults();
     StartScript(*Sqwrap::GetScriptVM());
     TESK_LOG << "Start-up: script host started; the frame loop begins\n";
     return 0;

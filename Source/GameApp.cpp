@@ -90,7 +90,7 @@ StringTable* CommonStrings()
 nstd::string CommonString(const char* key)
 {
     StringTable* table = CommonStrings();
-    return table != nullptr ? table->GetString(key) : nstd::string(key);
+    return table != nullptr ? table->Require(key) : nstd::string(key);
 }
 
 } // namespace

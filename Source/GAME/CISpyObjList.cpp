@@ -14,6 +14,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/emitter_shape.h"
 #include "tesk/_ovek/particle_system_definition.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Random.h"
@@ -176,8 +177,10 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
     const nstd::string levelName = level != nullptr ? level->GetLevelName() : nstd::string();
 
     ContentXmlReader reader;
+    const tesk::vfs::Path file(folder + kFileName);
+    mFile = file.c_str();
     // Only a find-list level reads it, and such a level has one.
-    if (!reader.OpenTelling(tesk::vfs::Path(folder + kFileName), "level's find list"))
+    if (!reader.OpenTelling(file, "level's find list"))
         return false;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
@@ -207,6 +210,10 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
             Group group;
             group.name = element.GetAttribute("name");
             group.text = mStrings.Get(group.name);
+            // The label of a group of one is its name's text in the location's strings.
+            if (strings != nullptr && mStrings.FindIndex(group.name) < 0)
+                tesk::ReportNamesNothing(mFile.c_str(), reader.Line(), "find-list group", group.name.c_str(),
+                                         "in the location's string table");
             group.imperative = element.GetAttribute("Imperative") == "True";
             group.priority = static_cast<int>(std::strtol(element.GetAttribute("Priority").c_str(), nullptr, 10));
             mPending.push_back(group);
@@ -215,12 +222,15 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
         } else if (section == "GameObjects/Group" && tag == "Object" && !mPending.empty()) {
             Item item;
             item.objectId = levelName + "." + element.GetAttribute("name");
+            item.line = reader.Line();
             mPending.back().items.push_back(item);
         }
     }
     // A list without a group leaves nothing to find, and the level cannot be finished.
     if (mPending.empty())
         reader.TellLacking("level's find list", "Group element under GameObjects");
+    else if (std::all_of(mPending.begin(), mPending.end(), [](const Group& group) { return group.items.empty(); }))
+        reader.TellLacking("level's find list", "Object element under its Group elements");
     // The rows, columns and width divide and multiply the layout: keep them usable.
     mRows = std::max(0, mRows);
     mColumns = std::max(1, mColumns);
@@ -278,6 +288,11 @@ void CISpyObjList::ArrangeGroups()
     for (Group& group : mPending) {
         for (Item& item : group.items) {
             item.object = mLevel != nullptr ? mLevel->FindObject(item.objectId) : nullptr;
+            // Counted as found, as an object taken out of the level is; its author is told.
+            if (item.object == nullptr && mLevel != nullptr)
+                tesk::ReportNamesNothing(mFile.c_str(), item.line, "find-list object",
+                                         item.objectId.SubString(mLevel->GetLevelName().size() + 1).c_str(),
+                                         ("among the objects of level " + mLevel->GetLevelName()).c_str());
             if (item.object == nullptr || item.object->IsFinished())
                 item.found = true;
         }

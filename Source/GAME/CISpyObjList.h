@@ -31,6 +31,7 @@ public:
 
     struct Item {
         nstd::string objectId;  // the object's full name
+        int line = 0;           // of its element in the list's file
         bool found = false;
         GameObject* object = nullptr;  // bound by ArrangeGroups
     };
@@ -135,4 +136,6 @@ private:
     Ovek::Color mOrdinary;
     Ovek::Color mComplex;
     nstd::string mFontId = "FONT_SPY_OBJ_LIST";
+    // The list's file as the content names it, for the names in it that name nothing.
+    nstd::string mFile;
 };

@@ -143,6 +143,9 @@ void Level_Board::LoadGameObjects()
     const nstd::string path = mContent.levelFolder + kContentFile;
     // Every level of the game has its content file: a level without one, or with one that
     // holds no scene, has no objects, and the author is told.
+    // Told where the location's description names the level, when it was.
+    if (mDesc.content_told && !tesk::vfs::Resolve(path.c_str(), kContentOpenFlags))
+        return;
     std::shared_ptr<std::istream> stream = OpenContentTelling(tesk::vfs::Path(path), kContentOpenFlags, "level's content");
     if (!stream)
         return;

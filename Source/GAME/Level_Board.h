@@ -76,7 +76,7 @@ public:
     // The id of the popup close button.
     static constexpr const char* kPopupCloseId = "popup_close";
     // The level's content file in its folder.
-    static constexpr const char* kContentFile = "gameobjects.xml";
+    static constexpr const char* kContentFile = LevelDesc::kContentFile;
     static constexpr const char* kAmbientFile = "AmbientTrack.amb.xml";
 
     // Makes the level's script instance from "ScriptObj" (the script classes set it);

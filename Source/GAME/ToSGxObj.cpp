@@ -5,11 +5,13 @@
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Misc/ObjectContainers.h"
+#include "Settings/LevelDesc.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/emitter_shape.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/TRect.h"
@@ -86,8 +88,12 @@ boost::intrusive_ptr<Ovek::SGxPosition> MakeParticleNode(const PSysToSGxObj& ite
     const nstd::string file = item.path + ".xml";
     tesk::vfs::Path inFolder;
     if (!tesk::vfs::Resolve(tesk::vfs::Path(file), kFlags) &&
-        !(tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), file, inFolder) && tesk::vfs::Resolve(inFolder, kFlags)))
+        !(tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), file, inFolder) && tesk::vfs::Resolve(inFolder, kFlags))) {
+        // Named in the level's content; the item shows nothing.
+        tesk::ReportNamesNothing((folder + LevelDesc::kContentFile).c_str(), 0, "particle system", item.path.c_str(),
+                                 ("(no file " + file + ", nor in " + folder + ")").c_str());
         return nullptr;
+    }
     PSystemRef ref;
     ref.mFilePath = item.path;
     if (!ref.Resolve(tesk::vfs::Path(folder)) || ref.mDefinition == nullptr)

@@ -6,6 +6,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/Sound.h"
 
 #include <cmath>
 
@@ -61,6 +62,8 @@ bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& so
         ReportContentError(context.defaultObjectName + ": Sound -> path '" + path + "' leaves the sounds folder");
         return false;
     }
+    // Told where it is named; the object goes on without it (its player finds none).
+    tesk::sound::Sound::CheckNamed(ar.File().c_str(), 0, path.c_str(), sound.mPath);
     VFS::TryReadFloatAttr(ar, "delay", sound.mDelay);
     VFS::TryReadFloatAttr(ar, "fade_in", sound.mFadeIn);
     VFS::TryReadFloatAttr(ar, "fade_out", sound.mFadeOut);

@@ -8,6 +8,7 @@
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/Sound.h"
 #include "tesk/sound/SoundInstance.h"
 
 namespace {
@@ -62,6 +63,9 @@ void SoundRecord::Load(VFS::IOArchive& archive)
     if (pitches == 1)
         params.mPitchPair.second = -1.0f;
     params.mPitchRand = pitches == 2;
+    // A sound the set names and lacks is told here; it stays silent when its state plays.
+    if (!params.mPath.empty())
+        tesk::sound::Sound::CheckNamed(archive.File().c_str(), 0, params.mPath.c_str(), kSoundFolder + params.mPath);
 }
 
 void AnimaSoundSet::Load(VFS::IOArchive& archive)

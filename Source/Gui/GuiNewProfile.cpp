@@ -47,7 +47,7 @@ GuiNewProfile::GuiNewProfile(Gui_MenuParent* owner) : GuiWidget(owner)
     if (resources == nullptr)
         return;
     if (StringTable* table = resources->GetStringTable(kCommonStrings))
-        mMessageText = table->GetString(kMessageText);
+        mMessageText = table->Require(kMessageText);
     mMessageFont = resources->GetFont(kMessageFont);
     const int width = mMessageFont != nullptr ? mMessageFont->StringWidth(mMessageText) : 0;
     mMessageX = float(mWidth / 2 - width / 2);

@@ -126,7 +126,7 @@ void GuiWidget::ReadMessage(VFS::IOArchive& archive)
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     // Without the table the key itself shows, as everywhere in the engine.
     StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
-    const nstd::string text = table ? table->GetString(key) : key;
+    const nstd::string text = table ? table->Require(key, archive.File().c_str()) : key;
     if (text.empty())
         return;
     boost::intrusive_ptr<InfoTextWindow> message(new InfoTextWindow);

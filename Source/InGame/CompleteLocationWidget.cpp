@@ -19,7 +19,7 @@ nstd::string CommonString(const char* id)
 {
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;
-    return table ? table->GetString(id) : nstd::string(id);
+    return table ? table->Require(id) : nstd::string(id);
 }
 
 Fendle::Font* FontOf(const char* id)

@@ -5,6 +5,8 @@
 #include "tesk/core/vector.h"
 
 struct LevelDesc {
+    // The level's content, in its folder.
+    static constexpr const char* kContentFile = "gameobjects.xml";
     nstd::string path;  // the level's name
     nstd::string help_obj;
     nstd::string ambient_list;
@@ -12,4 +14,7 @@ struct LevelDesc {
     bool can_click = false;
     bool i_spy = false;
     tesk::vector<nstd::string> step_sounds;
+    // The description told that the level's folder holds no content file: the level tells
+    // it no second time when it is played.
+    bool content_told = false;
 };

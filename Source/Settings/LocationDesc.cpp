@@ -1,7 +1,10 @@
 // Reading a location's description from its "Location.xml".
 #include "Settings/LocationDesc.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
@@ -9,8 +12,12 @@
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/TeskCommon.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+#include "tesk/sound/Sound.h"
 
 namespace {
 
@@ -42,6 +49,13 @@ float TimeAttribute(const Fendle::XMLElement& element, const char* name, float f
         return fallback;
     float value = 0.0f;
     return std::sscanf(element.GetAttribute(name).c_str(), "%f", &value) == 1 ? value : fallback;
+}
+
+// A music the description names by its path in the music folder (value) and plays as name.
+void CheckMusic(const std::string& file, int line, const nstd::string& value, const nstd::string& name)
+{
+    if (!name.empty())
+        tesk::sound::Sound::CheckNamed(file, line, value.c_str(), name, tesk::sound::kMusic);
 }
 
 } // namespace
@@ -80,6 +94,8 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     amb_start_delay = gSettings.AmbientTrackStartDelay;
     amb_pause = gSettings.AmbientTrackPause;
 
+    const std::string file = (dir + kFileName).c_str();
+    std::vector<int> levelLines;  // of each level's element
     bool skippingLevel = false;  // the steps of a refused level go nowhere
     bool found = false;
     while (reader.NextStartTag()) {
@@ -91,13 +107,17 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             parallax = element.GetAttribute("parallax");
             amb_music = MusicName(element.GetAttribute("amb_music"), *this);
             awardt_music = MusicName(element.GetAttribute("awardt_music"), *this);
+            CheckMusic(file, reader.Line(), element.GetAttribute("amb_music"), amb_music);
+            CheckMusic(file, reader.Line(), element.GetAttribute("awardt_music"), awardt_music);
             amb_start_delay = TimeAttribute(element, "amb_start_delay", gSettings.AmbientTrackStartDelay);
             amb_pause = TimeAttribute(element, "amb_pause", gSettings.AmbientTrackPause);
             LoadStrings(locationName + ".str.xml");
         } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
             const nstd::string step = element.GetAttribute("path");
-            if (InsideFolder("sounds", step, *this))
+            if (InsideFolder("sounds", step, *this)) {
                 defaultSteps.push_back("./sounds/" + step);
+                tesk::sound::Sound::CheckNamed(file, reader.Line(), step.c_str(), defaultSteps.back());
+            }
         } else if (section == "Location/Levels" && tag == "Level") {
             LevelDesc level;
             level.path = element.GetAttribute("path");
@@ -117,25 +137,45 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             const nstd::string help = element.GetAttribute("help_obj");
             if (!help.empty())
                 level.help_obj = dir + level.path + "/" + help;
+            // Its folder holds its content: one that does not is told here, where it is named.
+            const tesk::vfs::Path content(VFS::AddSlash(levelFolder.Text()) + LevelDesc::kContentFile);
+            if (!tesk::vfs::Resolve(content, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)) {
+                tesk::ReportNamesNothing(file, reader.Line(), "level", level.path.c_str(),
+                                         std::string("(no folder with its ") + LevelDesc::kContentFile + " in " +
+                                             dir.c_str() + ")");
+                level.content_told = true;
+            }
+            levelLines.push_back(reader.Line());
             levels.push_back(level);
         } else if (section == "Location/Levels/Level" && tag == "Steps") {
             // A "Steps" before any level has no level to go to: left out.
             const nstd::string step = element.GetAttribute("path");
-            if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this))
+            if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this)) {
                 levels.back().step_sounds.push_back("./sounds/" + step);
+                tesk::sound::Sound::CheckNamed(file, reader.Line(), step.c_str(), levels.back().step_sounds.back());
+            }
         } else if (section == "AmbientLists" && tag == "List") {
             AmbientList list;
             list.id = element.GetAttribute("id");
             ambientLists.push_back(list);
         } else if (section == "AmbientLists/List" && tag == "Track") {
             const nstd::string track = element.GetAttribute("path");
-            if (!ambientLists.empty() && InsideFolder("music", track, *this))
+            if (!ambientLists.empty() && InsideFolder("music", track, *this)) {
                 ambientLists.back().tracks.push_back("music\\" + track);
+                CheckMusic(file, reader.Line(), track, ambientLists.back().tracks.back());
+            }
         }
     }
-    for (LevelDesc& level : levels)
+    for (size_t i = 0; i < levels.size(); ++i) {
+        LevelDesc& level = levels[i];
         if (level.step_sounds.empty())
             level.step_sounds = defaultSteps;
+        // The playlist a level names is one of the file's lists (they may follow the levels).
+        const auto named = [&](const AmbientList& list) { return list.id == level.ambient_list; };
+        if (!level.ambient_list.empty() && std::none_of(ambientLists.begin(), ambientLists.end(), named))
+            tesk::ReportNamesNothing(file, levelLines[i], "ambient list", level.ambient_list.c_str(),
+                                     "among the file's AmbientLists");
+    }
     if (!found)
         reader.TellLacking("location's description", "Location element");
     return true;

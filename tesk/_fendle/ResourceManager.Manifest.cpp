@@ -255,6 +255,7 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
         std::string manifest = context.parser->GetFileName().c_str();
         std::replace(manifest.begin(), manifest.end(), '\\', '/');
         mManifest = manifest.c_str();
+        mLine = context.parser->GetCurrentLineNum();
     }
     Group* group = context.group;
     mGroup = group;

@@ -81,7 +81,7 @@ bool ResourceManager::RefRes::Load(LoadContext& context)
     if (!mTarget || mTarget == this || mTarget->mKind == kRef)
         return mTarget = nullptr, context.Fail(nstd::string("Ref resource not found: ") + mPath);
     if (!mTarget->mLoaded)
-        LoadEntry(mTarget, context);
+        LoadReferred(mTarget, context);
     mLoaded = mTarget->mLoaded;
     return true;
 }
@@ -243,8 +243,8 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
 {
     if (IsRefPath(mPath)) {
         auto* source = static_cast<StringTableRes*>(context.manager->FindRes(RefIdOf(mPath), kStringTable));
-        if (source && !source->mTable)
-            LoadEntry(source, context);
+        if (source && !source->mTable && !LoadReferred(source, context))
+            return false;
         if (!source || !source->mTable)
             return context.Fail(nstd::string("String Table Ref not found: ") + mPath);
         mTable = source->mTable;
@@ -285,8 +285,8 @@ bool ResourceManager::PSystemRes::Load(LoadContext& context)
     PSystemMaker* maker = GetPSystemMaker();
     if (IsRefPath(mPath)) {
         auto* source = static_cast<PSystemRes*>(context.manager->FindRes(RefIdOf(mPath), kPSystem));
-        if (source && !source->mLoaded)
-            LoadEntry(source, context);
+        if (source && !source->mLoaded && !LoadReferred(source, context))
+            return false;
         if (!source || !source->mLoaded)
             return context.Fail(nstd::string("Particle System Ref System not found: ") + mPath);
         mDefinition = maker && source->mDefinition ? maker->Copy(source->mDefinition, mImageId, *context.manager)

@@ -4,6 +4,7 @@
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Vfs.h"
 
@@ -64,6 +65,18 @@ bool ResourceManager::LoadContext::FailTold(const nstd::string& text)
     if (!failed)
         told = true;
     return Fail(text);
+}
+
+bool ResourceManager::LoadContext::FailPlaced(const nstd::string& text)
+{
+    if (!failed)
+        placed = true;
+    return Fail(text);
+}
+
+nstd::string ResourceManager::LoadContext::ErrorOf(const BaseRes& entry) const
+{
+    return placed ? error : error + Declaration(entry);
 }
 
 // A package that could not be opened is the likely reason a resource is missing: the
@@ -151,6 +164,7 @@ void ResourceManager::BeginGroupLoad(const nstd::string& name, LoadContext& cont
     context.error = nstd::string();
     context.failed = false;
     context.told = false;
+    context.placed = false;
     context.group = FindGroup(name);
     context.cursor = 0;
     context.end = context.group ? context.group->mEntries.size() : 0;
@@ -167,7 +181,7 @@ bool ResourceManager::LoadNextResource(LoadContext& context)
         // load must still report the failure, or the rest of the group is silently left out.
         context.Fail(nstd::string("Failed to load resource: ") + entry->mId);
         // The player's message names what to mend: the id and the manifest that declares it.
-        context.error += Declaration(*entry);
+        context.error = context.ErrorOf(*entry);
         TESK_LOG << "Content error: resource " << entry->mId << " of group " << context.group->mName
                  << " failed to load: " << context.error << '\n';
         return false;
@@ -197,14 +211,17 @@ void ResourceManager::Group::LoadAll()
 {
     std::lock_guard<std::recursive_mutex> lock(mManager->mMutex);
     mLoaded = false;
-    LoadContext context;
-    context.manager = mManager;
-    context.group = this;
     for (auto& entry : mEntries) {
         if (entry->mKind == kRef)
             entry->Unload();
-        if (!entry->mLoaded)
-            LoadEntry(entry.get(), context);
+        if (entry->mLoaded)
+            continue;
+        // Each entry's failure is its own: the group goes on without it, and its author is told.
+        LoadContext context;
+        context.manager = mManager;
+        context.group = this;
+        if (!LoadEntry(entry.get(), context))
+            ReportLoadFailure(*entry, context);
     }
     mLoaded = true;
 }
@@ -256,9 +273,8 @@ ResourceManager::BaseRes* ResourceManager::LoadRes(const nstd::string& id, int k
         LoadContext context;
         context.manager = this;
         if (!LoadEntry(entry, context)) {
-            // Asked for on demand: the caller goes on without it, and the log says why.
-            if (context.failed)
-                TESK_LOG << "Content error: " << context.error << Declaration(*entry) << '\n';
+            // Asked for on demand: the caller goes on without it, and the author is told.
+            ReportLoadFailure(*entry, context);
             return nullptr;
         }
     }
@@ -270,7 +286,20 @@ nstd::string ResourceManager::Declaration(const BaseRes& entry)
     nstd::string text = nstd::string(" (resource ") + entry.mId;
     if (!entry.mManifest.empty())
         text += nstd::string(" of ") + entry.mManifest;
+    if (entry.mLine > 0)
+        text += nstd::string(", line ") + std::to_string(entry.mLine).c_str();
     return text + ")";
+}
+
+void ResourceManager::ReportLoadFailure(BaseRes& entry, const LoadContext& context)
+{
+    if (!context.failed || entry.mTold)
+        return;
+    entry.mTold = true;
+    if (context.told)
+        TESK_LOG << "Resource " << entry.mId << " not loaded: " << context.error << '\n';
+    else
+        ReportContentError(context.ErrorOf(entry));
 }
 
 void ResourceManager::ReportContentError(const nstd::string& text)
@@ -279,7 +308,7 @@ void ResourceManager::ReportContentError(const nstd::string& text)
     if (FendleAppBase* app = FendleAppBase::Instance())
         app->ReportError(text.c_str());
     else
-        TESK_LOG << "Content error: " << text << '\n';
+        tesk::ReportContentError(text.c_str());
 }
 
 bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)
@@ -290,6 +319,18 @@ bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)
     const bool ok = entry->Load(context);
     entry->mLoading = false;
     return ok;
+}
+
+bool ResourceManager::LoadReferred(BaseRes* entry, LoadContext& context)
+{
+    LoadContext own;
+    own.manager = context.manager;
+    if (LoadEntry(entry, own))
+        return true;
+    ReportLoadFailure(*entry, own);
+    if (own.failed)
+        context.FailTold(own.error);
+    return false;
 }
 
 ResourceManager::BaseRes* ResourceManager::GetLoadedRes(const nstd::string& id, int kind)
@@ -364,6 +405,12 @@ void* ResourceManager::GetPSystem(const nstd::string& id)
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto* entry = static_cast<PSystemRes*>(FindRes(id, kPSystem));
     return entry && entry->mLoaded ? entry->mDefinition : nullptr;
+}
+
+bool ResourceManager::declares(const nstd::string& id)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return FindRes(id, kAny) != nullptr;
 }
 
 boost::any ResourceManager::get(const nstd::string& id)

@@ -87,11 +87,19 @@ public:
         // reader told the file, line and column): whoever ends on the error shows no second
         // box for it.
         bool told = false;
+        // The first error names the manifest and the entry's line itself (a name that names
+        // nothing): the declaration is not added to it.
+        bool placed = false;
 
         // Keeps the first error; false.
         bool Fail(const nstd::string& text);
         // The same, for a fault that has been reported already.
         bool FailTold(const nstd::string& text);
+        // The same, for a text that names the entry's manifest and line.
+        bool FailPlaced(const nstd::string& text);
+        // The first error as the player reads it: with the entry's declaration unless the
+        // text names its place already.
+        nstd::string ErrorOf(const BaseRes& entry) const;
     };
 
     // One declared resource.
@@ -112,12 +120,17 @@ public:
         // Set while its Load runs: a "!ref:" ring back to it fails instead of recursing.
         bool mLoading = false;
         bool mWeak = false;
+        // A failure of its load has been reported: a later load that fails the same way
+        // (a cursor set chosen again, an on-demand getter asked again) tells nothing more.
+        bool mTold = false;
         int mKind;
         Group* mGroup = nullptr;
         nstd::string mId;
         nstd::string mPath;
-        // The manifest file that declared it, for the messages about it.
+        // The manifest file that declared it and the line of its element, for the messages
+        // about it.
         nstd::string mManifest;
+        int mLine = 0;
     };
 
     class Group {
@@ -207,8 +220,12 @@ public:
     static int NewKind();
     // The text, followed by the names of the packages that could not be opened, if any.
     static nstd::string WithRefusedPackages(const nstd::string& text);
-    // " (resource <id> of <manifest>)": what a message about an entry adds.
+    // " (resource <id> of <manifest>, line <L>)": what a message about an entry adds.
     static nstd::string Declaration(const BaseRes& entry);
+    // Reports the failure a load of the entry recorded in the context, once for the entry:
+    // a group loaded whole (a cursor set) and an on-demand getter go on without the entry.
+    // A failure its reader has told already, or one without a text, is not reported.
+    static void ReportLoadFailure(BaseRes& entry, const LoadContext& context);
     // A manifest or resource fault the game goes on after: logged and reported to the
     // application's content error road when there is an application.
     static void ReportContentError(const nstd::string& text);
@@ -228,6 +245,9 @@ public:
     BaseRes* GetLoadedRes(const nstd::string& id, int kind);
     // Loads one entry; false when it fails or is being loaded already further up.
     static bool LoadEntry(BaseRes* entry, LoadContext& context);
+    // Loads an entry that another one refers to, in a context of its own: its failure is
+    // reported as its own (once), and the entry that refers to it records it as told.
+    static bool LoadReferred(BaseRes* entry, LoadContext& context);
 
     boost::intrusive_ptr<Image> GetImage(const nstd::string& id);
     boost::intrusive_ptr<Image> GetImageIfLoaded(const nstd::string& id);
@@ -245,6 +265,7 @@ public:
 
     // An image of this id, else a font, else a sound, each loaded on demand.
     boost::any get(const nstd::string& id) override;
+    bool declares(const nstd::string& id) override;
 
     // Group and entry loads run on the loading thread and the main thread at once.
     std::recursive_mutex& Mutex() { return mMutex; }

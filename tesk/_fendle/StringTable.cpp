@@ -7,6 +7,9 @@
 
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/AsciiCase.h"
+#include "tesk/core/ContentErrors.h"
+
+#include <string>
 
 namespace {
 
@@ -67,6 +70,13 @@ void StringTable::ReadTableAttributes(const Fendle::XMLElement& element)
 }
 
 bool StringTable::Load(Fendle::XMLParser& parser)
+{
+    mFile = parser.GetFileName().Text();
+    mReadWhole = LoadEntries(parser);
+    return mReadWhole;
+}
+
+bool StringTable::LoadEntries(Fendle::XMLParser& parser)
 {
     parser.SetReturnComments(true);
     parser.SetReturnInstructions(true);
@@ -174,4 +184,16 @@ nstd::string StringTable::Get(const char* id) const
     if (index >= 0 && index < Size())
         return mTexts[static_cast<size_t>(index)];
     return mAddIdToNotFound ? mNotFound + id : mNotFound;
+}
+
+nstd::string StringTable::Require(const nstd::string& id, std::string_view namedIn, int line) const
+{
+    const int index = id.empty() ? 0 : FindIndex(id);
+    if (mReadWhole && !id.empty() && (index < 0 || index >= Size())) {
+        const std::string table =
+            mFile.empty() ? std::string("the string table") : "the string table " + std::string(mFile.c_str());
+        tesk::ReportNamesNothing(namedIn.empty() ? std::string_view(mFile.c_str()) : namedIn, line, "string id",
+                                 id.c_str(), "in " + table);
+    }
+    return Get(id);
 }

@@ -5,6 +5,8 @@
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
 
+#include <string_view>
+
 namespace Fendle {
 class XMLParser;
 class XMLElement;
@@ -29,6 +31,13 @@ public:
     nstd::string Get(const char* id) const;
     nstd::string Get(const nstd::string& id) const { return Get(id.c_str()); }
     nstd::string GetString(const nstd::string& id) const { return Get(id.c_str()); }
+    // The same, for an id a reader requires: one the table lacks is told once per file and
+    // id as a name that names nothing, at namedIn and line (the content file that names it;
+    // the table's own file when none is given), and the not-found text serves. A table that
+    // was not read whole (told missing or damaged) tells nothing more of the ids it lost.
+    nstd::string Require(const nstd::string& id, std::string_view namedIn = {}, int line = 0) const;
+    // The file the table was read from, as the content names it; empty before.
+    const nstd::string& File() const { return mFile; }
 
     // Appends a text; an empty id stores it without an id, reachable by "#" only.
     // Returns the number of texts afterwards.
@@ -47,10 +56,13 @@ private:
     // Room reserved before a table's entries are read.
     static constexpr int kReservedEntries = 256;
 
+    bool LoadEntries(Fendle::XMLParser& parser);
     void ReadTableAttributes(const Fendle::XMLElement& element);
     void Sort();
     int FindById(const char* id) const;
 
+    nstd::string mFile;
+    bool mReadWhole = false;
     nstd::string mNotFound;
     nstd::string mEmptyId;
     bool mAddIdToNotFound = true;

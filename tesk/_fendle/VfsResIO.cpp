@@ -36,6 +36,7 @@ ResRef ResFactory::Create(const char* kind)
 
 bool BaseRes::Read(IOArchive& ar)
 {
+    mNamedIn = ar.File();
     SerializeAttr(ar, "id", mId, nstd::string());
     SerializeAttr(ar, "path", mPath, nstd::string());
     mLocal = SerializeFlagAttr(ar, "local", mLocal);

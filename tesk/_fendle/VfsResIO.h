@@ -29,6 +29,8 @@ public:
 
     nstd::string mId;
     nstd::string mPath;
+    // The content file that declares it, for a name in it that names nothing.
+    tesk::vfs::Path mNamedIn;
     bool mLocal = false;
     bool mLoaded = false;
 };

@@ -14,6 +14,9 @@ class ResMap {
 public:
     virtual ~ResMap() = default;
     virtual boost::any get(const nstd::string& id) = 0;
+    // Whether the map declares a resource of that id, whether or not it loads: a content
+    // file's id that it does not declare names nothing.
+    virtual bool declares(const nstd::string& id) { return !get(id).empty(); }
 };
 
 // Where the relative paths and the ids of one resource resolve.

@@ -4,6 +4,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 
@@ -25,7 +26,7 @@ tesk::vfs::Path FindFile(const nstd::string& name, const tesk::vfs::Path& baseFo
 
 } // namespace
 
-bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder)
+bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn)
 {
     if (mDefinition)
         return true;
@@ -34,10 +35,16 @@ bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder)
         mDefinition = static_cast<Ovek::particle_system_definition*>(manager->GetPSystem(mResourceId));
         if (mDefinition)
             mHolder = Ovek::MakeBorrowedDefinitionHolder(mDefinition);
+        else if (!manager->declares(mResourceId))
+            tesk::ReportNamesNothing(namedIn.c_str(), 0, "particle system id", mResourceId.c_str(),
+                                     "among the resources");
     }
     if (!mDefinition && !mFilePath.empty()) {
         bool readOk = false;
         const tesk::vfs::Path file = FindFile(mFilePath + ".xml", baseFolder);
+        if (!tesk::vfs::Resolve(file, kContentOpenFlags))
+            tesk::ReportNamesNothing(namedIn.c_str(), 0, "particle system file", mFilePath.c_str(),
+                                     ("(no file " + mFilePath + ".xml, nor in " + baseFolder.Text() + ")").c_str());
         auto built = Ovek::BuildDefinitionFromFile(file, nstd::string(), VFS::ResScope{manager, file.Folder()}, readOk);
         mDefinition = built.get();
         mHolder = Ovek::MakeOwnedDefinitionHolder(built.release());

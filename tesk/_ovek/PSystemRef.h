@@ -11,7 +11,9 @@ public:
     // manager (loaded entries only, not owned); otherwise the file path + ".xml" is read,
     // else the same name under the base folder, and a definition is built from it (owned).
     // A file that is missing or does not read gives the defaults.
-    bool Resolve(const tesk::vfs::Path& baseFolder);
+    // A resource id that the manager does not declare, and a file that is in neither place,
+    // are told as names in namedIn (the content file that names them) that name nothing.
+    bool Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn = tesk::vfs::Path());
 
     nstd::string mResourceId;
     nstd::string mFilePath;

@@ -13,8 +13,10 @@ namespace Ovek {
 
 namespace {
 
-ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc)
+// told: the file's reader reported a fault of it (what it swallowed may be what is missing).
+ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_desc& desc, bool& told)
 {
+    told = true;
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream || !*stream)
         return ParticleFileRead::kMissing;
@@ -30,10 +32,34 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
         tesk::ReportContentError((nstd::string(path.c_str()) + ": the particle system holds no element").c_str());
         return ParticleFileRead::kMalformed;
     }
+    told = loader.Told();
     if (LoadParticleSystemDesc(loader, desc))
         return ParticleFileRead::kRead;
     // Markup read past, which its reader told, may have taken what is missing: told once.
     return loader.Told() ? ParticleFileRead::kMalformed : ParticleFileRead::kIncomplete;
+}
+
+// Whether an entry of this id is declared, in the file's own resources or the manifest: one
+// that is declared and does not load tells its own fault.
+bool Declared(const particle_system_desc& desc, const nstd::string& id)
+{
+    for (const VFS::ResRef& resource : desc.mResources.Resources())
+        if (resource && resource->mId == id)
+            return true;
+    Fendle::ResourceManager* manager = Fendle::ResourceManager::Get();
+    return manager != nullptr && manager->FindRes(id, Fendle::ResourceManager::kAny) != nullptr;
+}
+
+// The picture and the mask a description names, when they name nothing: the system goes on
+// without them.
+void TellNamesOfNothing(const tesk::vfs::Path& path, const particle_system_desc& desc)
+{
+    if (!desc.mImageId.empty() && !desc.mPicture && !Declared(desc, desc.mImageId))
+        tesk::ReportNamesNothing(path.c_str(), 0, "particle image", desc.mImageId.c_str(),
+                                 "among the file's resources or the resource manifest");
+    if (!desc.mEmitterMask.empty() && desc.mEmitterType == "mask" && !desc.mMask)
+        tesk::ReportNamesNothing(path.c_str(), 0, "particle emitter mask", desc.mEmitterMask.c_str(),
+                                 "as an image file");
 }
 
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {
@@ -70,10 +96,14 @@ std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::
                                                                      ParticleFileRead& read)
 {
     particle_system_desc desc;
-    read = ReadDescription(path, desc);
+    bool told = true;
+    read = ReadDescription(path, desc, told);
     if (!imageId.empty())
         desc.mImageId = imageId;
     desc.ResolveMask(scope);
+    // A file told as damaged may have lost the resources it names: named once, as damaged.
+    if (read == ParticleFileRead::kRead && !told)
+        TellNamesOfNothing(path, desc);
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);
     return definition;

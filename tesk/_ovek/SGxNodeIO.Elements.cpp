@@ -17,7 +17,10 @@
 #include "tesk/_ovek/SGxUserProps.h"
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
@@ -224,6 +227,7 @@ ResRef NewResource(IOArchive& ar, const char* kind, const char* pathKey, const c
     text = nstd::string();
     if (ReadStringAttr(ar, idKey, text) && !text.empty())
         resource->mId = text;
+    resource->mNamedIn = ar.File();
     return resource;
 }
 
@@ -251,6 +255,11 @@ SGxNodePtr ReadSprite(IOArchive& ar, SGxNodeLoadingContext& state)
         return true;
     });
     sprite->setImage(AnyToImage(LoadResource(image, ar, state)).get());
+    // An id the resources do not declare, with no file to fall back on, is told; the sprite
+    // shows nothing.
+    if (image && sprite->image() == nullptr && !image->mId.empty() && image->mPath.empty() && state.resources &&
+        !state.resources->declares(image->mId))
+        tesk::ReportNamesNothing(ar.File().c_str(), 0, "image id", image->mId.c_str(), "among the resources");
     return InsertShapes(result, innermost, sprite.get(), shapes.get());
 }
 
@@ -347,7 +356,12 @@ SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
     if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", file))
         file = tesk::vfs::Path();
     auto definition = Ovek::BuildDefinitionFromFile(file, nstd::string(), ResScope{state.resources, ar.Folder()}, readOk);
-    if (!readOk)
+    // A file that is not there is told as a name that names nothing; a damaged one has been
+    // told by its reader. The node shows the defaults either way.
+    if (!readOk && (path.empty() || !tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)))
+        tesk::ReportNamesNothing(ar.File().c_str(), 0, "particle system", path.c_str(),
+                                 ("(no file " + nstd::string(file.c_str()) + ")").c_str());
+    else if (!readOk)
         TESK_LOG << "Content error: particle system " << path.c_str() << " in " << ar.Folder().c_str() << " does not read\n";
     Ovek::emitter_shape* shape = definition->emitter.shape.get();
     TVector2<float> bounds = shape->get_centre();

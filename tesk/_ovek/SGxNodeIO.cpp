@@ -72,8 +72,12 @@ void PushFont(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
     nstd::string id;
     SerializeValue(ar.values(), id);
     boost::intrusive_ptr<Fendle::Font> font;
-    if (state.resources)
+    if (state.resources) {
         font = AnyToFont(state.resources->get(id));
+        // An id the resources do not declare is told; the text draws in the font around it.
+        if (!font && !state.resources->declares(id))
+            tesk::ReportNamesNothing(ar.File().c_str(), 0, "font id", id.c_str(), "among the resources");
+    }
     links.push(new Ovek::SGxFont(font.get(), links.top.get()));
 }
 

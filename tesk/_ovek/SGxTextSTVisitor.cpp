@@ -6,5 +6,5 @@
 void SGxTextSTVisitor::visit(Ovek::SGxText& node)
 {
     if (mTable)
-        node.setText(mTable->GetString(node.text()));
+        node.setText(mTable->Require(node.text()));
 }

@@ -5,8 +5,8 @@
 #include "tesk/_ovek/SGxSimpleVisitor.h"
 #include "tesk/core/nstd_string.h"
 
-// Each text's current text is the id looked up (with the table's not-found rule). Without
-// a table the walk changes nothing.
+// Each text's current text is the id looked up (with the table's not-found rule; an id the
+// table lacks is told once). Without a table the walk changes nothing.
 class SGxTextSTVisitor : public Ovek::SGxSimpleVisitor {
 public:
     SGxTextSTVisitor(::StringTable* table, const nstd::string& tableName)

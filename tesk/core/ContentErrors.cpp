@@ -4,6 +4,8 @@
 #include "tesk/core/Debug.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace tesk {
 
@@ -34,6 +36,62 @@ std::string ContentErrorAt(std::string_view file, int line, int column, std::str
     text += ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     text += what;
     return text;
+}
+
+std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                         std::string_view where)
+{
+    std::string text(file);
+    if (line > 0)
+        text += ", line " + std::to_string(line);
+    text += ": ";
+    text += kind;
+    text += " \"";
+    text += name;
+    text += "\" names nothing";
+    if (!where.empty()) {
+        text += ' ';
+        text += where;
+    }
+    return text;
+}
+
+namespace {
+// What was told, by file, kind and name; bounded, since content names without end: past the
+// bound a name is told each time it is met (the error list counts the repeats).
+constexpr std::size_t kMostNamesKept = 4096;
+std::mutex gNamesToldLock;
+std::set<std::string>& NamesTold()
+{
+    static std::set<std::string> told;
+    return told;
+}
+} // namespace
+
+bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                        std::string_view where)
+{
+    std::string key(file);
+    key += '\0';
+    key += kind;
+    key += '\0';
+    key += name;
+    {
+        std::lock_guard<std::mutex> lock(gNamesToldLock);
+        std::set<std::string>& told = NamesTold();
+        if (told.count(key) != 0)
+            return false;
+        if (told.size() < kMostNamesKept)
+            told.insert(std::move(key));
+    }
+    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
+    return true;
+}
+
+void ForgetNamesTold()
+{
+    std::lock_guard<std::mutex> lock(gNamesToldLock);
+    NamesTold().clear();
 }
 
 std::string CutErrorText(std::string_view text, std::size_t max)

@@ -19,6 +19,22 @@ void ReportContentError(const char* text);
 // the file as the content names it.
 std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what);
 
+// A name in a content file that names nothing where it points (an image id the manifest
+// lacks, an object its level does not have, a sound, a string id, a level, an include):
+// "<file>, line <L>: <kind> \"<name>\" names nothing <where>" (", line <L>" left out when the
+// line is not known, below 1). The readers that resolve names all tell it in these words,
+// so that the author finds the file, the line and the name; the reader goes on as it would
+// without the thing named.
+std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                         std::string_view where);
+// The same, reported as a content error once per run for one file, kind and name: a file read
+// again (a location played again, a cursor set chosen again) or naming it on several lines
+// tells it no second time. Any thread. Returns whether it was reported now.
+bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                        std::string_view where);
+// Forgets what was told (for tests that read the same file in one process).
+void ForgetNamesTold();
+
 // The longest error text that is kept, shown and written whole; content and scripts make
 // texts of any length.
 inline constexpr std::size_t kMaxErrorTextBytes = 2048;

@@ -8,6 +8,7 @@ namespace VFS {
 void IOArchive::SetPath(const tesk::vfs::Path& path, bool isFile)
 {
     SetFolder(isFile ? path.Folder() : path);
+    SetFile(isFile ? path : tesk::vfs::Path());
 }
 
 bool IOArchive::isTag(const char* name) const

@@ -95,16 +95,19 @@ std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
     std::shared_ptr<std::istream> stream;
     if (vfs::ContainedJoin(archive.Folder(), name, path)) {
         if (IsOpenAlready(path)) {
-            TESK_LOG << "Content error: properties file " << path.Text() << " includes itself\n";
+            ReportContentError((OpenFiles().back().Text() + ": the properties include " + name +
+                                " is a file being read already; it is not read again")
+                                   .c_str());
             return nullptr;
         }
         stream = vfs::Open(path, kContentRead);
     }
-    // A missing include is skipped; one marked "mustbe" is a content error.
+    // A missing include is skipped, and its author told (the more so when it is marked "mustbe").
     if (stream == nullptr) {
-        if (archive.enterAttrib("mustbe"))
-            TESK_LOG << "Content error: properties include " << name.c_str() << " in " << archive.Folder().Text()
-                     << " must be there and cannot be opened\n";
+        const bool mustBe = archive.enterAttrib("mustbe");
+        ReportNamesNothing(OpenFiles().empty() ? archive.Folder().c_str() : OpenFiles().back().c_str(), 0,
+                           "properties include", name.c_str(),
+                           mustBe ? "beside it (marked \"mustbe\"); it is skipped" : "beside it; it is skipped");
         return nullptr;
     }
     return std::make_unique<PropsFile>(std::move(stream), path);

@@ -3,6 +3,7 @@
 #include "tesk/core/TeskCommon.h"
 
 #include "tesk/_fendle/ResourceManager.Res.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/render/ImageCursor.h"
 #include "tesk/render/WinCursor.h"
 
@@ -52,12 +53,15 @@ bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
         auto* target = static_cast<CursorRes*>(manager.FindRes(Fendle::RefIdOf(mPath), Kind()));
         if (!target)
             return context.Fail(nstd::string("Cursor Ref not found: ") + mPath);
-        if (!target->mCursor && !Fendle::ResourceManager::LoadEntry(target, context))
-            return false;
+        // The cursor referred to tells its own failure.
+        if (!target->mCursor && !Fendle::ResourceManager::LoadReferred(target, context))
+            return context.FailTold(nstd::string("Cursor Ref did not load: ") + mPath);
         mCursor = target->mCursor;
         mLoaded = true;
         return true;
     }
+    // An image entry that does not load tells its own fault; so does a cursor this one refers to.
+    const bool imageEntry = manager.FindRes(mPath, Fendle::ResourceManager::kImage) != nullptr;
     if (boost::intrusive_ptr<Fendle::Image> image = manager.GetImage(mPath)) {
         boost::intrusive_ptr<tesk::ImageCursor> cursor(new tesk::ImageCursor);
         cursor->mImage = image;
@@ -69,11 +73,17 @@ bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
         if (!cursor->mDelays.empty())
             cursor->mDelays[0] = kFirstDelay;
         mCursor = cursor;
+    } else if (imageEntry) {
+        return context.FailTold(nstd::string("Cursor image did not load: ") + mPath);
     } else {
         mCursor = tesk::LoadCursorFile(tesk::vfs::Path(mPath));
     }
     mLoaded = mCursor != nullptr;
-    return mLoaded;
+    if (!mLoaded)
+        return context.FailPlaced(tesk::NamesNothing(mManifest.c_str(), mLine, "cursor image", mPath.c_str(),
+                                                     "(no image entry of the resource manifest, no cursor file)")
+                                      .c_str());
+    return true;
 }
 
 void CursorRes::Unload()

@@ -1,12 +1,14 @@
 // Ovek::AmbientTrackList: the process-wide list of loaded ambient tracks and their master level.
 #include "tesk/sound/AmbientTrackList.h"
 
+#include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/DLinkedList.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
+#include "tesk/sound/Sound.h"
 
 namespace Ovek {
 namespace {
@@ -35,6 +37,15 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
     // One that does not parse has been told by its reader.
     if (!track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text))) && !archive.Told())
         tesk::ReportContentError((text + ": the ambient track holds no AmbientTrack element").c_str());
+    // A sound the track names and lacks is told here (its entry never plays); a file told as
+    // damaged may have lost what it named, and is not told again.
+    if (!archive.Told()) {
+        for (const AmbientTrack::Entry& entry : track->Entries()) {
+            tesk::vfs::Path joined;
+            if (!entry.path.empty() && tesk::vfs::ContainedJoin(track->Folder(), entry.path, joined))
+                tesk::sound::Sound::CheckNamed(text.c_str(), 0, entry.path.c_str(), nstd::string(joined.c_str()));
+        }
+    }
     if (fetchSounds)
         track->FetchSounds();
     intrusive_ptr_add_ref(track.get());  // the list's reference

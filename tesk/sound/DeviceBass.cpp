@@ -101,8 +101,9 @@ void BassSound::LoadSample()
     }
     const uint32_t sample = read ? BassLoader::SampleLoad(bytes.data(), uint32_t(bytes.size()), kMaxPlays) : 0;
     if (sample == 0) {
-        // Told once, by the thread that found it; the sound stays silent.
-        if (!mLoadFailed.exchange(true)) {
+        // Told once, by the thread that found it, unless the content file that names it told
+        // it; the sound stays silent.
+        if (!mLoadFailed.exchange(true) && (found || !Sound::ToldMissing(GetName()))) {
             const nstd::string text = found ? "Failed to load sound: " + file
                                             : "Sound not found: " + GetName() + " (.ogg or .wav)";
             tesk::ReportContentError(text.c_str());

@@ -23,6 +23,8 @@ bool ResourceManager::SoundRes::Parse(ParseContext& context)
 // The sound is shared: a volume or pan given here changes it for every user.
 bool ResourceManager::SoundRes::Load(LoadContext& context)
 {
+    // An entry without its file is told at its line; the sound stays silent.
+    tesk::sound::Sound::CheckNamed(mManifest.c_str(), mLine, mPath.c_str(), mPath);
     mSound = tesk::sound::Sound::Get(mPath, tesk::sound::kEffect);
     if (!mSound)
         return context.Fail(nstd::string("Failed to load sound: ") + mPath);

@@ -2,10 +2,16 @@
 #include "tesk/sound/Sound.h"
 
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "tesk/core/ContentErrors.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/TeskCommon.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/sound/Device.h"
 #include "tesk/sound/SoundInstance.h"
 #include "tesk/sound/SoundLocks.h"
@@ -26,7 +32,46 @@ nstd::string KeyOf(const nstd::string& normalised)
     return ::ToLower(normalised);
 }
 
+// The keys of the sounds told missing by the content files that name them; bounded (past the
+// bound the device tells the rest as it loads them).
+constexpr size_t kMostToldKept = 4096;
+std::mutex gToldLock;
+std::set<nstd::string>& ToldMissingKeys()
+{
+    static std::set<nstd::string> told;
+    return told;
+}
+
 } // namespace
+
+bool Sound::HasFile(const nstd::string& name, int kind)
+{
+    constexpr uint32_t kFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+    return tesk::vfs::Resolve((name + ".ogg").c_str(), kFlags) ||
+           (kind == kEffect && tesk::vfs::Resolve((name + ".wav").c_str(), kFlags));
+}
+
+bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
+                       int kind)
+{
+    if (name.empty() || HasFile(name, kind))
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(gToldLock);
+        if (ToldMissingKeys().size() < kMostToldKept)
+            ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
+    }
+    const std::string where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
+    tesk::ReportNamesNothing(file, line, kind == kEffect ? "sound" : "music", written, where);
+    return false;
+}
+
+bool Sound::ToldMissing(const nstd::string& name)
+{
+    const nstd::string key = KeyOf(VFS::Normalize(name, nstd::string()));
+    std::lock_guard<std::mutex> lock(gToldLock);
+    return ToldMissingKeys().count(key) != 0;
+}
 
 tesk::thread::Semaphore& RegistryLock()
 {

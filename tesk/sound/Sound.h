@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <string_view>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -40,6 +41,18 @@ public:
     static boost::intrusive_ptr<Sound> Get(const nstd::string& name, int kind);
     // Every registered sound, under the registry lock.
     static void VisitAll(Visitor& visitor);
+
+    // Whether a sound of that name has a file to be read from: the name with ".ogg" or ".wav"
+    // (music: ".ogg").
+    static bool HasFile(const nstd::string& name, int kind = kEffect);
+    // A sound that a content file names (as written there, sought as name) and that has no
+    // file is told where it is named, once per file and name, as a name that names nothing;
+    // the device does not tell it again when the sound is loaded. line: 0 when the reader does
+    // not know it. True when the sound has a file. Any thread.
+    static bool CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
+                           int kind = kEffect);
+    // Whether a content file has told that the sound of that name has no file.
+    static bool ToldMissing(const nstd::string& name);
 
     // A queued, unstarted instance with one strong reference for the caller, or none.
     SoundInstance* NewInstance();

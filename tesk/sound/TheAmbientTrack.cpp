@@ -8,6 +8,7 @@
 #include "tesk/core/Random.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/VfsSerialize.h"
+#include "tesk/sound/Sound.h"
 #include "tesk/sound/SoundInstance.h"
 
 namespace Ovek {

@@ -317,8 +317,8 @@ TEST_F(EmptyContentTest, TheSampleFilesAreToldNothing)
         SCOPED_TRACE(reader.kind);
         const std::string kind = reader.kind;
         if (kind == "game structure" || kind == "location" || kind == "resource manifest" || kind == "layout" ||
-            kind == "button catalogue" || kind == "main menu")
-            continue;  // they name further files of their own
+            kind == "button catalogue" || kind == "main menu" || kind == "ambient track")
+            continue;  // they name further files of their own (an ambient track its sounds)
         ASSERT_NO_FATAL_FAILURE(Write(reader.file, ReadBytes(ContentFolder() / reader.source)));
         gTold.clear();
         reader.read(Dirs());

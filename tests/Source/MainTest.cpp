@@ -210,7 +210,7 @@ TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThreadAndItsFailureEndsTheStart)
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
     EXPECT_NE(log.find("Content error: resource STR_GONE of group Game failed to load: String Table file not found: "
-                       "strings/gone.xml (resource STR_GONE of properties/resources.xml)"),
+                       "strings/gone.xml (resource STR_GONE of properties/resources.xml, line 1)"),
               std::string::npos)
         << log;
 }
@@ -227,7 +227,7 @@ TEST_F(ProgramTest, ManifestFaultsAreContentErrorsNamingIdFileAndManifest)
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     std::string log = ReadFile(AppData() / "Missing" / "renamed.log");
     EXPECT_NE(log.find("Content error: resource IMAGE_GONE of group Game failed to load: Failed to load image: "
-                       "images/gone (resource IMAGE_GONE of properties/resources.xml)"),
+                       "images/gone (resource IMAGE_GONE of properties/resources.xml, line 1)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;

@@ -228,7 +228,7 @@ TEST_F(ResourceManagerTest, EqualIdsAreAContentErrorAndTheLaterEntryWins)
     EXPECT_TRUE(manager->FindGroup("A")->At(0)->mLoaded);
 }
 
-TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdAndManifest)
+TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdManifestAndLine)
 {
     CapturedBoxes boxes(tesk::kIdOk, false);
     LogCapture log;
@@ -238,7 +238,7 @@ TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdAndManifest)
               "");
     ResourceManager::LoadContext context;
     EXPECT_FALSE(manager->LoadGroup("A", context));
-    const std::string expected = "Failed to load image: images/gone (resource GONE of m.xml)";
+    const std::string expected = "Failed to load image: images/gone (resource GONE of m.xml, line 5)";
     EXPECT_EQ(context.error.str(), expected);
     // Asked for on demand, a missing image is left out and the caller goes on.
     EXPECT_FALSE(manager->GetImage("LOST"));
@@ -247,7 +247,7 @@ TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdAndManifest)
     EXPECT_NE(log.Text().find("Content error: resource GONE of group A failed to load: " + expected),
               std::string::npos)
         << log.Text();
-    EXPECT_NE(log.Text().find("Content error: Failed to load image: images/lost (resource LOST of m.xml)"),
+    EXPECT_NE(log.Text().find("Content error: Failed to load image: images/lost (resource LOST of m.xml, line 8)"),
               std::string::npos)
         << log.Text();
 }
@@ -282,7 +282,7 @@ TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
     EXPECT_EQ(manager->GetStringTable("T"), nullptr);
     ResourceManager::LoadContext ring;
     EXPECT_FALSE(manager->LoadGroup("Ring", ring));
-    EXPECT_EQ(ring.error.str(), "Ref image not found: !ref:R2 (resource R1 of m.xml)");
+    EXPECT_EQ(ring.error.str(), "Ref image not found: !ref:R2 (resource R1 of m.xml, line 10)");
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), nullptr);
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kRef)->mKind, ResourceManager::kRef);
     ResourceManager::LoadContext context;
@@ -291,7 +291,7 @@ TEST_F(ResourceManagerTest, RefsReachTheirTargetOnceLoadedAndNeverLoop)
     EXPECT_TRUE(manager->LoadNextResource(context));
     EXPECT_EQ(manager->FindRes("ALIAS", ResourceManager::kImage), manager->FindRes("PIC", ResourceManager::kAny));
     EXPECT_FALSE(manager->LoadNextResource(context));
-    EXPECT_EQ(context.error.str(), "Ref resource not found: SELF (resource SELF of m.xml)");
+    EXPECT_EQ(context.error.str(), "Ref resource not found: SELF (resource SELF of m.xml, line 6)");
     EXPECT_EQ(manager->FindRes("SELF", ResourceManager::kImage), nullptr);
 }
 
@@ -322,7 +322,7 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
     EXPECT_EQ(manager->GetStringTable("T"), manager->GetStringTable("T2"));
 
     EXPECT_FALSE(manager->LoadGroup("Broken", context));
-    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone (resource GONE of m.xml)");
+    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone (resource GONE of m.xml, line 12)");
     EXPECT_FALSE(manager->FindRes("NEVER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("Fx", context);
@@ -332,7 +332,7 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
 
     // A kind that fails without a text of its own still fails the group load.
     EXPECT_FALSE(manager->LoadGroup("Sys", context));
-    EXPECT_EQ(context.error.str(), "Failed to load resource: SYS (resource SYS of m.xml)");
+    EXPECT_EQ(context.error.str(), "Failed to load resource: SYS (resource SYS of m.xml, line 20)");
     EXPECT_FALSE(manager->FindRes("AFTER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("None", context);
@@ -353,7 +353,7 @@ TEST_F(ResourceManagerTest, ErrorsNameThePackagesThatCouldNotBeRead)
     ResourceManager::LoadContext context;
     EXPECT_FALSE(manager->LoadGroup("Art", context));
     EXPECT_EQ(context.error.str(), "Failed to load image: images/packed (damaged package not read: _datapaks/art.pak)"
-                                   " (resource P of m.xml)");
+                                   " (resource P of m.xml, line 4)");
 }
 
 TEST_F(ResourceManagerTest, ReleasingGroupsUnloadsTheirEntries)

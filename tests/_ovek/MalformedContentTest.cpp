@@ -211,7 +211,12 @@ const Reader kReaders[] = {
      }},
     {"ambient track", "world/sounds/shore_ambient.xml", "sounds/shore_ambient.xml", "<AmbientTrack",
      "<Ambient path=\"chime\"",
-     [](const tesk::vfs::Path& path) { Ovek::AmbientTrackList::Load(path, false); }},
+     [](const tesk::vfs::Path& path) {
+         // The sounds it names lie beside it, as in the sample.
+         for (const char* sound : {"sounds/gull.ogg", "sounds/chime.ogg"})
+             std::ofstream(gDirs / sound) << "sound";
+         Ovek::AmbientTrackList::Load(path, false);
+     }},
     {"properties", "base/properties/properties.xml", "properties/properties.xml", "<Props>", "<DrawFpsMode",
      [](const tesk::vfs::Path&) {
          Ovek::AnyProperties properties;

@@ -13,12 +13,15 @@
 #include "tesk/_ovek/VfsSerializeCollection.h"
 #include "tesk/_ovek/particle_system_definition.h"
 #include "tesk/_ovek/particle_system_desc.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSaverXml.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Ovek;
 
@@ -311,6 +314,61 @@ TEST_F(ParticleFilesTest, ManifestEntriesLoadDefinitionsAndReportFilesThatDoNotR
     EXPECT_EQ(copy->rate, 12.0f);
     EXPECT_EQ(bad->rate, 100.0f) << "a file that does not read gives the defaults";
     owner.reset();
+    Fendle::ResourceManager::SetPSystemMaker(nullptr);
+}
+
+std::vector<std::string> gParticleTold;
+void CollectParticleReport(const char* text) { gParticleTold.emplace_back(text); }
+
+// A particle file damaged in any common shape, loaded as the game loads its group (a failure
+// that its reader did not tell is told by whoever ends on it), is one report: the reader's.
+TEST_F(ParticleFilesTest, AMalformedFileIsToldOnce)
+{
+    const std::string params = "<Params Rate=\"12\" EmitTime=\"0.3\"/>";
+    const std::string whole = "<ParticleSystem>\n<Resources><Image id=\"IMAGE_DOT\"/></Resources>\n  " + params +
+                              "\n</ParticleSystem>\n";
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = whole;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* shape;
+        std::string text;
+    } shapes[] = {
+        {"a stray '<' before the parameters", with("<Params", "< <Params")},
+        {"a stray '<' before the root", "< " + whole},
+        {"an attribute without a value", with("Rate=\"12\"", "Rate")},
+        {"a duplicated attribute", with("Rate=\"12\"", "Rate=\"12\" Rate=\"13\"")},
+        {"a cut tag", whole.substr(0, whole.find("EmitTime"))},
+        {"a comment never closed", with("<Params", "<!-- <Params")},
+        {"a CDATA section never closed", with("<Params", "<![CDATA[ <Params")},
+        {"text after the root", whole + "tail"},
+        {"a stray '<' in a value", with("\"0.3\"", "\"0<3\"")},
+        {"an unclosed root", whole.substr(0, whole.find("</ParticleSystem>"))},
+        {"a mismatched end tag", with("</ParticleSystem>", "</ParticleSystems>")},
+    };
+    Put("m.xml", "<ResourceManifest><Resources id=\"Fx\"><PSystem id=\"PS\" path=\"fx/p\"/>"
+                 "</Resources></ResourceManifest>");
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&CollectParticleReport);
+    InstallParticleResources();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shape);
+        Put("fx/p.xml", shape.text);
+        tesk::vfs::Shutdown();
+        tesk::vfs::Init();
+        Mount();
+        gParticleTold.clear();
+        Fendle::ResourceManager manager;
+        Fendle::ResourceManager::ParseContext parse;
+        ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse));
+        Fendle::ResourceManager::LoadContext context;
+        if (!manager.LoadGroup("Fx", context) && !context.told)
+            tesk::ReportContentError(context.error.c_str());
+        EXPECT_EQ(gParticleTold.size(), 1u) << (gParticleTold.empty() ? std::string("nothing told")
+                                                                      : gParticleTold[0] + " / " + gParticleTold.back());
+    }
+    tesk::SetContentErrorHook(previous);
     Fendle::ResourceManager::SetPSystemMaker(nullptr);
 }
 

@@ -143,7 +143,9 @@ TEST_F(AppPropsTest, IncludeCyclesAreRefused)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(AppPropsTest, MissingIncludesAreSkippedUnlessTheyMustBe)
+// An include that names nothing is skipped, and told as a name that names nothing, whether or
+// not it is marked "mustbe"; no box stops the start.
+TEST_F(AppPropsTest, MissingIncludesAreSkippedAndTold)
 {
     Write("properties/properties.xml",
           "<App.Properties><Props path=\"absent.xml\"><Kept int=\"1\"/></Props>"
@@ -154,8 +156,11 @@ TEST_F(AppPropsTest, MissingIncludesAreSkippedUnlessTheyMustBe)
     Start();
     EXPECT_EQ(mProps.GetInt("Kept", 0), 1);
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_NE(log.Text().find("Content error: properties include gone.xml in properties must be there"),
-              std::string::npos);
+    for (const char* told : {"properties\\properties.xml: properties include \"absent.xml\" names nothing beside it;",
+                             "properties\\properties.xml: properties include \"../escape.xml\" names nothing",
+                             "properties\\properties.xml: properties include \"gone.xml\" names nothing beside it "
+                             "(marked \"mustbe\")"})
+        EXPECT_NE(log.Text().find(std::string("Content error: ") + told), std::string::npos) << log.Text();
 }
 
 TEST_F(AppPropsTest, BindingsFromTheFileAndItsIncludes)

@@ -108,7 +108,7 @@ TEST_F(CursorResTest, CursorEntriesBecomeImageCursors)
     EXPECT_FALSE(empty.IsShown());
 
     EXPECT_FALSE(manager.LoadGroup("Broken", context));
-    EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE (resource CURSOR_LOST of m.xml)");
+    EXPECT_EQ(context.error.str(), "Cursor Ref not found: !ref:CURSOR_NONE (resource CURSOR_LOST of m.xml, line 10)");
     ResourceManager::LoadContext file;
     EXPECT_EQ(manager.LoadRes("CURSOR_FILE", CursorRes::Kind()), nullptr);
 

@@ -82,7 +82,8 @@ TEST_F(DeviceBassTest, EffectsPlayByNameAtTheirInstanceValues)
 
 std::vector<std::string> gContentErrors;
 
-// Damaged or missing, an effect stays silent and is a content error naming its file, told once.
+// Damaged or missing, an effect stays silent and is a content error naming its file, told once;
+// one that the content file naming it told missing is not told again by the device.
 TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilentAndAreToldOnce)
 {
     WriteFile(Dirs() / "sounds/bad.wav", Wav(Level(0.5, 0.2)).substr(0, 50));
@@ -91,8 +92,9 @@ TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilentAndAreToldOnce)
     gContentErrors.clear();
     const tesk::ContentErrorHook previous =
         tesk::SetContentErrorHook([](const char* text) { gContentErrors.emplace_back(text); });
+    EXPECT_FALSE(Sound::CheckNamed("level.xml", 4, "named", "sounds/named"));
     for (int round = 0; round < 2; ++round) {
-        for (const char* name : {"sounds/bad", "sounds/noise", "sounds/absent"}) {
+        for (const char* name : {"sounds/bad", "sounds/noise", "sounds/absent", "sounds/named"}) {
             SoundRef sound = Sound::Get(name, tesk::sound::kEffect);
             EXPECT_EQ(sound->Play(false), nullptr) << name;
             EXPECT_TRUE(static_cast<tesk::sound::BassSound*>(sound.get())->LoadFailed()) << name;
@@ -100,7 +102,8 @@ TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilentAndAreToldOnce)
     }
     tesk::SetContentErrorHook(previous);
     EXPECT_EQ(gContentErrors,
-              (std::vector<std::string>{"Failed to load sound: sounds\\bad.wav", "Failed to load sound: sounds\\noise.ogg",
+              (std::vector<std::string>{"level.xml, line 4: sound \"named\" names nothing (no file sounds/named.ogg or .wav)",
+                                        "Failed to load sound: sounds\\bad.wav", "Failed to load sound: sounds\\noise.ogg",
                                         "Sound not found: sounds\\absent (.ogg or .wav)"}));
     EXPECT_EQ(Music::Get("music/absent"), nullptr);
 }

@@ -1,0 +1,146 @@
+// A name in a content file that names nothing where it points, played headless on the sample
+// with one loose file changed: the author is told once, in the error list and a box, with the
+// file, the line and the name, and the game goes on as it would without the thing named.
+#include "ProgramRun.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using programtest::Count;
+using programtest::SampleRun;
+
+// The sample's file as the game reads it, from its packages.
+std::string SampleFile(const char* path)
+{
+    std::string text;
+    if (sampletest::MountSampleGame()) {
+        auto in = tesk::vfs::Open(tesk::vfs::Path(path), tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
+        if (in && *in)
+            text.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    }
+    tesk::vfs::Shutdown();
+    return text;
+}
+
+// The text with its first `from` replaced; the line it stands on (1-based), 0 when it is not there.
+int Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return 0;
+    text.replace(at, from.size(), to);
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// Up to the menu; the Lamp Room started from the console, its find list read and arranged.
+const std::string kToTheMenu = std::string(programtest::kTitleAndIntroSkipped) + "9000 close\n";
+const std::string kToTheLampRoom = std::string(programtest::kTitleAndIntroSkipped) +
+                                   "10000 text Ida\n10100 key 13\n"
+                                   "10600 cm cm:app.devmode\n"
+                                   "11000 cm cm:location.start 2\n"
+                                   "16500 wait Flow: in-game board of lamp_room\n"
+                                   "18000 close\n";
+
+TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFileLineAndName)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    const std::string manifest = SampleFile("properties/resources.xml");
+    const std::string findList = SampleFile("locations/lamp_room/LampRoom/ISpy.xml");
+    const std::string properties = SampleFile("properties/properties.xml");
+    const std::string location = SampleFile("locations/lamp_room/Location.xml");
+    const std::string objects = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
+    const std::string strings = SampleFile("strings/common.xml");
+    ASSERT_FALSE(location.empty());
+    ASSERT_FALSE(objects.empty());
+    ASSERT_FALSE(strings.empty());
+    ASSERT_FALSE(manifest.empty());
+    ASSERT_FALSE(properties.empty());
+    ASSERT_FALSE(findList.empty());
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        int line;             // of the fault; 0: the report names no line
+        std::string told;     // what the report holds after the file and line
+        const std::string* script;
+        const char* then;     // the log line of the game going on
+    };
+    std::string cursor = manifest;
+    const int cursorLine = Replace(cursor, "path=\"IMAGE_CURSOR_POINTER\" hotspot=\"4,3\"",
+                                   "path=\"IMAGE_CURSOR_NOPE\" hotspot=\"4,3\"");
+    std::string object = findList;
+    const int objectLine = Replace(object, "<Object name=\"feather\"/>", "<Object name=\"feathers\"/>");
+    std::string group = findList;
+    const int groupLine = Replace(group, "<Group name=\"ISPY_FEATHER\"", "<Group name=\"ISPY_FEATHERS\"");
+    std::string include = properties;
+    const int includeLine = Replace(include, "path=\"build.xml\"", "path=\"buildz.xml\"");
+    ASSERT_GT(includeLine, 0);
+    std::string level = location;
+    const int levelLine = Replace(level, "<Level path=\"Clockwork\" popup=\"true\"/>",
+                                  "<Level path=\"Clockwork\" popup=\"true\"/>\n    <Level path=\"Attic\"/>") + 1;
+    std::string list = location;
+    const int listLine = Replace(list, "<Level path=\"Stairs\" ambient_list=\"tower\"/>",
+                                 "<Level path=\"Stairs\" ambient_list=\"towers\"/>");
+    std::string step = location;
+    const int stepLine = Replace(step, "<Steps path=\"step_boards\"/>", "<Steps path=\"step_board\"/>");
+    ASSERT_GT(levelLine, 1);
+    ASSERT_GT(listLine, 0);
+    ASSERT_GT(stepLine, 0);
+    std::string sound = objects;
+    ASSERT_GT(Replace(sound, "<Sound path=\"chime\"/>", "<Sound path=\"chimes\"/>"), 0);
+    std::string text = strings;
+    ASSERT_GT(Replace(text, "<String id=\"MENU_PLAY\"", "<String id=\"MENU_PLAYS\""), 0);
+    const Case cases[] = {
+        {"cursor", "properties/resources.xml", cursor, cursorLine,
+         "cursor image \"IMAGE_CURSOR_NOPE\" names nothing", &kToTheMenu, "Flow: main menu"},
+        {"find-list-object", "locations/lamp_room/LampRoom/ISpy.xml", object, objectLine,
+         "find-list object \"feathers\" names nothing among the objects of level LampRoom", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        {"find-list-group-text", "locations/lamp_room/LampRoom/ISpy.xml", group, groupLine,
+         "find-list group \"ISPY_FEATHERS\" names nothing in the location's string table", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        // The properties' reader names no line yet.
+        {"properties-include", "properties/properties.xml", include, 0,
+         "properties\\properties.xml: properties include \"buildz.xml\" names nothing", &kToTheMenu,
+         "Flow: main menu"},
+        // Played: the level is not told again for the content it lacks.
+        {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing",
+         &kToTheLampRoom, "Flow: in-game board of lamp_room"},
+        {"ambient-list", "locations/lamp_room/Location.xml", list, listLine,
+         "ambient list \"towers\" names nothing among the file's AmbientLists", &kToTheMenu, "Flow: main menu"},
+        {"step-sound", "locations/lamp_room/Location.xml", step, stepLine, "sound \"step_board\" names nothing",
+         &kToTheMenu, "Flow: main menu"},
+        // The readers of a level's content name no line yet.
+        {"object-sound", "locations/lamp_room/LampRoom/gameobjects.xml", sound, 0,
+         "locations\\lamp_room\\LampRoom\\gameobjects.xml: sound \"chimes\" names nothing", &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
+        // The menu's text names it; the table that lacks it is told.
+        {"string-id", "strings/common.xml", text, 0,
+         "strings\\common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
+         "Flow: main menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleRun run(programtest::TempRunFolder(std::string("names-") + c.name));
+        run.Overlay({{c.file, c.text}});
+        EXPECT_TRUE(run.Play(*c.script)) << run.LastLog().substr(0, 20000);
+        const std::string errors = run.ErrorList();
+        const std::string& log = run.LastLog();
+        const std::string file = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+        const std::string place = c.line > 0 ? file + ", line " + std::to_string(c.line) + ": " : std::string();
+        EXPECT_EQ(Count(errors, place + c.told), 1u) << errors;
+        EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+        EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
+        EXPECT_NE(log.find(c.then), std::string::npos) << log;
+    }
+}
+
+}  // namespace
