@@ -98,6 +98,14 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     std::vector<int> levelLines;  // of each level's element
     bool skippingLevel = false;  // the steps of a refused level go nowhere
     bool found = false;
+    // The tracks of the ambient lists, checked once the description is known to be one: a file
+    // without its Location element is told as that alone.
+    struct ListTrack {
+        int line;
+        nstd::string written;
+        nstd::string name;
+    };
+    std::vector<ListTrack> listTracks;
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();
@@ -162,7 +170,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             const nstd::string track = element.GetAttribute("path");
             if (!ambientLists.empty() && InsideFolder("music", track, *this)) {
                 ambientLists.back().tracks.push_back("music\\" + track);
-                CheckMusic(file, reader.Line(), track, ambientLists.back().tracks.back());
+                listTracks.push_back({reader.Line(), track, ambientLists.back().tracks.back()});
             }
         }
     }
@@ -176,8 +184,12 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             tesk::ReportNamesNothing(file, levelLines[i], "ambient list", level.ambient_list.c_str(),
                                      "among the file's AmbientLists");
     }
-    if (!found)
+    if (!found) {
         reader.TellLacking("location's description", "Location element");
+        return true;
+    }
+    for (const ListTrack& track : listTracks)
+        CheckMusic(file, track.line, track.written, track.name);
     return true;
 }
 

@@ -72,8 +72,9 @@ void StringTable::ReadTableAttributes(const Fendle::XMLElement& element)
 bool StringTable::Load(Fendle::XMLParser& parser)
 {
     mFile = parser.GetFileName().Text();
-    mReadWhole = LoadEntries(parser);
-    return mReadWhole;
+    const bool loaded = LoadEntries(parser);
+    mReadWhole = loaded && !parser.HasFaults();
+    return loaded;
 }
 
 bool StringTable::LoadEntries(Fendle::XMLParser& parser)

@@ -45,6 +45,10 @@ public:
 
     const nstd::string& GetErrorText() const { return mError; }
     bool HasFailed() const { return mFailed; }
+    // Whether what has been read of the file so far is not sound (a fault read past, a stop, or a
+    // fault its reader found): a reader whose content may then be short tells nothing more of
+    // what it lacks, since the author was told of the file.
+    bool HasFaults() { return mFailed || mReported || (mTokens && mTokens->Result().Told()); }
     int GetCurrentLineNum() const { return mLine; }
     // The column of the last character read (1-based; tabs reach every fourth column).
     int GetCurrentColumn() const { return mColumn; }

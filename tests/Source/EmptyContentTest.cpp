@@ -182,7 +182,10 @@ const Reader kReaders[] = {
     {"ambient track", "world/sounds/shore_ambient.xml", "sounds/shore_ambient.xml",
      [](const fs::path&) { Ovek::AmbientTrackList::Load(tesk::vfs::Path("sounds/shore_ambient.xml"), false); }},
     {"properties", "base/properties/properties.xml", "properties/properties.xml",
-     [](const fs::path&) {
+     [](const fs::path& dirs) {
+         // Beside it the file it includes, as the sample has it.
+         ASSERT_NO_FATAL_FAILURE(
+             WriteAndMount(dirs, {{"properties/build.xml", ReadBytes(ContentFolder() / "base/properties/build.xml")}}));
          tesk::AppProps properties;
          properties.Init(0, nullptr);
      }},

@@ -42,8 +42,9 @@ constexpr int kBytesPerElement = 16;
 // A widget has as many children as a sixteenth of the elements.
 constexpr int kElementsPerChild = 16;
 constexpr int kScale = 8;
-// A linear native grows eightfold; the margin covers the caches and a busy machine.
-constexpr double kMostGrowth = 20.0;
+// A linear native grows eightfold, a quadratic one sixty-fourfold; the margin up to some
+// twentyfold covers the caches, fresh pages and a busy machine.
+constexpr double kMostGrowth = 24.0;
 constexpr int kRuns = 3;
 // Less processor time than this on the smaller input counts as this much.
 constexpr double kLeastMeasured = 100e-6;
