@@ -104,33 +104,22 @@ protected:
     std::unique_ptr<GameScript> script;
 };
 
-TEST_F(CollidingKeysTest, ALoopInTheUpdateIsStoppedWithinItsDeadlineAndTheLevelPlaysOn)
+// Each loop, run by the level's update itself or on a thread of the script machine that the
+// update starts, is stopped within its deadline, told once, and the level plays on.
+TEST_F(CollidingKeysTest, ALoopInTheUpdateOrOnAThreadOfTheScriptMachineIsStoppedWithinItsDeadline)
 {
-    for (const Loop& loop : kLoops) {
-        SCOPED_TRACE(loop.name);
-        Arm(loop, "update");
-        Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
-        location.current = eddy.get();
-        const auto start = std::chrono::steady_clock::now();
-        eddy->UpdateLevel(0.1f);
-        ExpectToldOnce(loop, SecondsSince(start));
-        ExpectPlaysOn(*eddy);
-        location.current = nullptr;
-    }
-}
-
-TEST_F(CollidingKeysTest, ALoopOnAThreadOfTheScriptMachineIsStoppedWithinItsDeadline)
-{
-    for (const Loop& loop : kLoops) {
-        SCOPED_TRACE(loop.name);
-        Arm(loop, "thread");
-        Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
-        location.current = eddy.get();
-        const auto start = std::chrono::steady_clock::now();
-        eddy->UpdateLevel(0.1f);
-        ExpectToldOnce(loop, SecondsSince(start));
-        ExpectPlaysOn(*eddy);
-        location.current = nullptr;
+    for (const char* where : {"update", "thread"}) {
+        for (const Loop& loop : kLoops) {
+            SCOPED_TRACE(std::string(loop.name) + " in the " + where);
+            Arm(loop, where);
+            Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
+            location.current = eddy.get();
+            const auto start = std::chrono::steady_clock::now();
+            eddy->UpdateLevel(0.1f);
+            ExpectToldOnce(loop, SecondsSince(start));
+            ExpectPlaysOn(*eddy);
+            location.current = nullptr;
+        }
     }
 }
 
