@@ -193,8 +193,9 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
         kind.read();
         // Each kind is checked whatever an earlier one showed.
         EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
-        if (!gTold.empty())
+        if (!gTold.empty()) {
             EXPECT_TRUE(StartsLike(gTold[0], kind.told)) << gTold[0];
+        }
         for (const auto& [name, bytes] : kind.files)
             std::filesystem::remove(Dirs() / name);
     }
