@@ -197,6 +197,15 @@ bool LoaderXml::resetSection()
     return true;
 }
 
+int LoaderXml::Line() const
+{
+    if (!mImpl || mImpl->refusedDepth > 0 || mImpl->count == 0)
+        return 0;
+    const Cursor& top = mImpl->cursors[mImpl->count - 1];
+    const Cursor& section = top.kind == kTag && top.element ? top : mImpl->cursors[mImpl->count - (top.kind >= kAttribute ? 2 : 1)];
+    return section.element ? int(section.element->line) : 0;
+}
+
 // The next child element's text, whatever its name; with no child left, the section's
 // own text.
 bool LoaderXml::enterTag(const char* name)

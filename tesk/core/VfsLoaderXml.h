@@ -49,6 +49,9 @@ public:
     bool resetSection() override;
     using IOArchive::enterTag;
     bool enterTag(const char* name) override;
+    // The line of the current section's start tag (of the tag's element while a tag is
+    // entered); 0 at the root, in a section not found or refused.
+    int Line() const override;
 
 private:
     void ReportFaults(const tesk::vfs::Path& path) const;

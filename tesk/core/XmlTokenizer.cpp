@@ -192,6 +192,7 @@ Tokenizer::Tokenizer(const char* data, size_t size, int maxAttributes)
     const char* nul = static_cast<const char*>(std::memchr(data, 0, kept));
     mEnd = nul ? nul : data + kept;
     mPlaceAt = mData;
+    mLineAt = mData;
     mCheckedTo = mData;
     mReadTo = mData;
     mLastEnd = mData;
@@ -559,6 +560,25 @@ Place Tokenizer::PlaceOf(const char* at)
     mPlaceLine = line;
     mPlaceUsed = used;
     return {line, used + 1};
+}
+
+int Tokenizer::LineOf(const char* at)
+{
+    if (at < mLineAt) {
+        mLineAt = mData;
+        mLine = 1;
+    }
+    const char* p = mLineAt;
+    int line = mLine;
+    for (; p < at; ++p) {
+        // "\r\n" ends one line: its "\n" counts only after no "\r".
+        const char c = *p;
+        if (c == '\r' || (c == '\n' && (p == mData || p[-1] != '\r')))
+            ++line;
+    }
+    mLineAt = p;
+    mLine = line;
+    return line;
 }
 
 Place Tokenizer::Current()
