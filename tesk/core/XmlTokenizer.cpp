@@ -564,19 +564,25 @@ Place Tokenizer::PlaceOf(const char* at)
 
 int Tokenizer::LineOf(const char* at)
 {
-    if (at < mLineAt) {
+    // The next "\r" or "\n" from, or the end of the document.
+    const auto next = [this](const char* from, char c) {
+        const void* found = from < mEnd ? std::memchr(from, c, size_t(mEnd - from)) : nullptr;
+        return found ? static_cast<const char*>(found) : mEnd;
+    };
+    if (at < mLineAt || mNextCr == nullptr) {
         mLineAt = mData;
         mLine = 1;
+        mNextCr = next(mData, '\r');
+        mNextLf = next(mData, '\n');
     }
-    const char* p = mLineAt;
+    // Every "\r" ends a line, and every "\n" but the one of a "\r\n". Each is found once, by
+    // memchr, so that counting keeps far ahead of the tokenizer.
     int line = mLine;
-    for (; p < at; ++p) {
-        // "\r\n" ends one line: its "\n" counts only after no "\r".
-        const char c = *p;
-        if (c == '\r' || (c == '\n' && (p == mData || p[-1] != '\r')))
-            ++line;
-    }
-    mLineAt = p;
+    for (; mNextCr < at; mNextCr = next(mNextCr + 1, '\r'))
+        ++line;
+    for (; mNextLf < at; mNextLf = next(mNextLf + 1, '\n'))
+        line += int(mNextLf == mData || mNextLf[-1] != '\r');
+    mLineAt = std::max(at, mLineAt);
     mLine = line;
     return line;
 }

@@ -178,9 +178,11 @@ private:
     // The last place found, to go on from.
     const char* mPlaceAt = nullptr;
     int mPlaceLine = 1, mPlaceUsed = 0;
-    // The last line found by LineOf, to go on from.
+    // The last line found by LineOf, to go on from, and the first "\r" and "\n" past it.
     const char* mLineAt = nullptr;
     int mLine = 1;
+    const char* mNextCr = nullptr;
+    const char* mNextLf = nullptr;
 };
 
 // The text as it reads: entities decoded, and with condense runs of white space as one blank.

@@ -253,6 +253,7 @@ TEST(XmlTree, ElementsCarryTheLineTheirStartTagOpensOn)
         {"<r>\n<!-- one\ntwo\n-->\n<a/>\n<![CDATA[x\ny\n]]><b\n/></r>", "r:1 a:5 b:8"},
         {"<r v=\"1\n2\n3\"><a w='\n'/>\n  <b/></r>", "r:1 a:3 b:5"},
         {"<r>\r\n<a/>\r<b/>\n\r<c/>\r\n\r\n<d/></r>", "r:1 a:2 b:3 c:5 d:7"},
+        {"\r<r>\n\r\n<a/></r>", "r:2 a:4"},
         {"\xEF\xBB\xBF<r>\n  < <a/>\n<?pi\n?><b><c/>\n</b></r>", "r:1 a:2 b:4 c:4"},
     };
     for (const Case& c : cases) {
