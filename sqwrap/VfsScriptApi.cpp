@@ -47,6 +47,18 @@ ScriptError MakeEmptyReader(HSQUIRRELVM vm, void* storage)
     return CountedReader(vm, new (storage) VFS::Reader());
 }
 bool TagByName(VFS::Reader* reader, const char* name) { return reader != nullptr && reader->Tag(name); }
+// A look-up by name walks the section's children or the element's attributes up to the one
+// it finds (all of them when none): each one walked is charged as an element.
+template <bool (VFS::Reader::*kStep)(const char*)>
+bool ChargedLookUp(VFS::Reader* reader, const char* name)
+{
+    if (reader == nullptr)
+        return false;
+    const uint64_t before = reader->LookedThrough();
+    const bool found = (reader->*kStep)(name);
+    ChargeRunningScript(SQInteger(reader->LookedThrough() - before) * SQ_WORK_ELEMENTS_PER_TICK);
+    return found;
+}
 bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 
 // The path helpers walk their texts and copy them: AddSlash once, the normalizer into the folder
@@ -126,10 +138,10 @@ void RegisterVfsScriptApi(const Object& vfsTable)
     ClassDef<VFS::Reader> reader(vfsTable, "Reader");
     reader.Constructor(&MakeReader)
         .FallbackConstructor(&MakeEmptyReader)
-        .Method("enterSection", &VFS::Reader::EnterSection)
+        .Function("enterSection", &ChargedLookUp<&VFS::Reader::EnterSection>)
         .Method("leaveSection", &VFS::Reader::LeaveSection)
         .Method("resetSection", &VFS::Reader::ResetSection)
-        .Method("attrib", &VFS::Reader::Attrib)
+        .Function("attrib", &ChargedLookUp<&VFS::Reader::Attrib>)
         .Overload("tag", NewReceiverFunInvoker(&TagByName))
         .Overload("tag", NewReceiverFunInvoker(&NextTag))
         .Method("read", &VFS::Reader::Read);

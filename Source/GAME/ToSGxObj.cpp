@@ -45,6 +45,7 @@ bool ToSGxObj::Load(VFS::IOArchive& ar)
 
 bool PSysToSGxObj::Load(VFS::IOArchive& ar)
 {
+    line = ar.Line();
     VFS::ReadStringAttr(ar, "name", name);
     VFS::ReadStringAttr(ar, "parent", parent);
     ReadItemPath(ar, "PSystem", path);
@@ -90,7 +91,7 @@ boost::intrusive_ptr<Ovek::SGxPosition> MakeParticleNode(const PSysToSGxObj& ite
     if (!tesk::vfs::Resolve(tesk::vfs::Path(file), kFlags) &&
         !(tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), file, inFolder) && tesk::vfs::Resolve(inFolder, kFlags))) {
         // Named in the level's content; the item shows nothing.
-        tesk::ReportNamesNothing((folder + LevelDesc::kContentFile).c_str(), 0, "particle system", item.path.c_str(),
+        tesk::ReportNamesNothing((folder + LevelDesc::kContentFile).c_str(), item.line, "particle system", item.path.c_str(),
                                  ("(no file " + file + ", nor in " + folder + ")").c_str());
         return nullptr;
     }

@@ -46,6 +46,8 @@ public:
     Object_ContainerPtr CreateVisual(const nstd::string& folder, Ovek::SGxVisitor* texts) const override;
 
     TVector2<float> size;
+    // The line of its element in the level's content (0 when unknown).
+    int line = 0;
 };
 
 using ToSGxObjPtr = boost::intrusive_ptr<ToSGxObj>;

@@ -63,7 +63,7 @@ bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& so
         return false;
     }
     // Told where it is named; the object goes on without it (its player finds none).
-    tesk::sound::Sound::CheckNamed(ar.File().c_str(), 0, path.c_str(), sound.mPath);
+    tesk::sound::Sound::CheckNamed(ar.File().c_str(), ar.Line(), path.c_str(), sound.mPath);
     VFS::TryReadFloatAttr(ar, "delay", sound.mDelay);
     VFS::TryReadFloatAttr(ar, "fade_in", sound.mFadeIn);
     VFS::TryReadFloatAttr(ar, "fade_out", sound.mFadeOut);

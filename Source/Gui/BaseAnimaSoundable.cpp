@@ -65,7 +65,7 @@ void SoundRecord::Load(VFS::IOArchive& archive)
     params.mPitchRand = pitches == 2;
     // A sound the set names and lacks is told here; it stays silent when its state plays.
     if (!params.mPath.empty())
-        tesk::sound::Sound::CheckNamed(archive.File().c_str(), 0, params.mPath.c_str(), kSoundFolder + params.mPath);
+        tesk::sound::Sound::CheckNamed(archive.File().c_str(), archive.Line(), params.mPath.c_str(), kSoundFolder + params.mPath);
 }
 
 void AnimaSoundSet::Load(VFS::IOArchive& archive)

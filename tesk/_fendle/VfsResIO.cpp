@@ -37,6 +37,7 @@ ResRef ResFactory::Create(const char* kind)
 bool BaseRes::Read(IOArchive& ar)
 {
     mNamedIn = ar.File();
+    mLine = ar.Line();
     SerializeAttr(ar, "id", mId, nstd::string());
     SerializeAttr(ar, "path", mPath, nstd::string());
     mLocal = SerializeFlagAttr(ar, "local", mLocal);

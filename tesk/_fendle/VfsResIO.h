@@ -31,6 +31,8 @@ public:
     nstd::string mPath;
     // The content file that declares it, for a name in it that names nothing.
     tesk::vfs::Path mNamedIn;
+    // The line of the element that names it there (0 when unknown).
+    int mLine = 0;
     bool mLocal = false;
     bool mLoaded = false;
 };

@@ -26,7 +26,7 @@ tesk::vfs::Path FindFile(const nstd::string& name, const tesk::vfs::Path& baseFo
 
 } // namespace
 
-bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn)
+bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn, int line)
 {
     if (mDefinition)
         return true;
@@ -36,14 +36,14 @@ bool PSystemRef::Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Pat
         if (mDefinition)
             mHolder = Ovek::MakeBorrowedDefinitionHolder(mDefinition);
         else if (!manager->declares(mResourceId))
-            tesk::ReportNamesNothing(namedIn.c_str(), 0, "particle system id", mResourceId.c_str(),
+            tesk::ReportNamesNothing(namedIn.c_str(), line, "particle system id", mResourceId.c_str(),
                                      "among the resources");
     }
     if (!mDefinition && !mFilePath.empty()) {
         bool readOk = false;
         const tesk::vfs::Path file = FindFile(mFilePath + ".xml", baseFolder);
         if (!tesk::vfs::Resolve(file, kContentOpenFlags))
-            tesk::ReportNamesNothing(namedIn.c_str(), 0, "particle system file", mFilePath.c_str(),
+            tesk::ReportNamesNothing(namedIn.c_str(), line, "particle system file", mFilePath.c_str(),
                                      ("(no file " + mFilePath + ".xml, nor in " + baseFolder.Text() + ")").c_str());
         auto built = Ovek::BuildDefinitionFromFile(file, nstd::string(), VFS::ResScope{manager, file.Folder()}, readOk);
         mDefinition = built.get();

@@ -12,8 +12,9 @@ public:
     // else the same name under the base folder, and a definition is built from it (owned).
     // A file that is missing or does not read gives the defaults.
     // A resource id that the manager does not declare, and a file that is in neither place,
-    // are told as names in namedIn (the content file that names them) that name nothing.
-    bool Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn = tesk::vfs::Path());
+    // are told as names in namedIn (the content file that names them, at line: 0 when
+    // unknown) that name nothing.
+    bool Resolve(const tesk::vfs::Path& baseFolder, const tesk::vfs::Path& namedIn = tesk::vfs::Path(), int line = 0);
 
     nstd::string mResourceId;
     nstd::string mFilePath;

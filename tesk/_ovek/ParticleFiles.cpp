@@ -55,10 +55,10 @@ bool Declared(const particle_system_desc& desc, const nstd::string& id)
 void TellNamesOfNothing(const tesk::vfs::Path& path, const particle_system_desc& desc)
 {
     if (!desc.mImageId.empty() && !desc.mPicture && !Declared(desc, desc.mImageId))
-        tesk::ReportNamesNothing(path.c_str(), 0, "particle image", desc.mImageId.c_str(),
+        tesk::ReportNamesNothing(path.c_str(), desc.mParamsLine, "particle image", desc.mImageId.c_str(),
                                  "among the file's resources or the resource manifest");
     if (!desc.mEmitterMask.empty() && desc.mEmitterType == "mask" && !desc.mMask)
-        tesk::ReportNamesNothing(path.c_str(), 0, "particle emitter mask", desc.mEmitterMask.c_str(),
+        tesk::ReportNamesNothing(path.c_str(), desc.mParamsLine, "particle emitter mask", desc.mEmitterMask.c_str(),
                                  "as an image file");
 }
 

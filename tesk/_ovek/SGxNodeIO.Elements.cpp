@@ -228,6 +228,7 @@ ResRef NewResource(IOArchive& ar, const char* kind, const char* pathKey, const c
     if (ReadStringAttr(ar, idKey, text) && !text.empty())
         resource->mId = text;
     resource->mNamedIn = ar.File();
+    resource->mLine = ar.Line();
     return resource;
 }
 
@@ -259,7 +260,7 @@ SGxNodePtr ReadSprite(IOArchive& ar, SGxNodeLoadingContext& state)
     // shows nothing.
     if (image && sprite->image() == nullptr && !image->mId.empty() && image->mPath.empty() && state.resources &&
         !state.resources->declares(image->mId))
-        tesk::ReportNamesNothing(ar.File().c_str(), 0, "image id", image->mId.c_str(), "among the resources");
+        tesk::ReportNamesNothing(ar.File().c_str(), image->mLine, "image id", image->mId.c_str(), "among the resources");
     return InsertShapes(result, innermost, sprite.get(), shapes.get());
 }
 
@@ -359,7 +360,7 @@ SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
     // A file that is not there is told as a name that names nothing; a damaged one has been
     // told by its reader. The node shows the defaults either way.
     if (!readOk && (path.empty() || !tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)))
-        tesk::ReportNamesNothing(ar.File().c_str(), 0, "particle system", path.c_str(),
+        tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "particle system", path.c_str(),
                                  ("(no file " + nstd::string(file.c_str()) + ")").c_str());
     else if (!readOk)
         TESK_LOG << "Content error: particle system " << path.c_str() << " in " << ar.Folder().c_str() << " does not read\n";

@@ -76,7 +76,7 @@ void PushFont(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
         font = AnyToFont(state.resources->get(id));
         // An id the resources do not declare is told; the text draws in the font around it.
         if (!font && !state.resources->declares(id))
-            tesk::ReportNamesNothing(ar.File().c_str(), 0, "font id", id.c_str(), "among the resources");
+            tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "font id", id.c_str(), "among the resources");
     }
     links.push(new Ovek::SGxFont(font.get(), links.top.get()));
 }

@@ -69,6 +69,8 @@ void particle_system_desc::SerializeEmitter(VFS::IOArchive& ar)
     VFS::SerializeAttr(ar, "EmitterInnerSize", mEmitterInnerSize, 0.0f);
     VFS::SerializeAttr(ar, "EmitterOuterSize", mEmitterOuterSize, 0.0f);
     VFS::SerializeAttr(ar, "EmitterMinOverMax", mEmitterMinOverMax, 0.0f);
+    if (ar.isLoading())
+        mParamsLine = ar.Line();
     VFS::SerializeAttr(ar, "ImageId", mImageId, nstd::string());
     VFS::SerializeAttr(ar, "GetEmitterColor", mGetEmitterColor, false);
     VFS::SerializeAttr(ar, "EmitTime", mEmitTime, 1.0f);

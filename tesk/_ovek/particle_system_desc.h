@@ -39,6 +39,8 @@ public:
     nstd::string mEmitterType{"rectangle"};
     nstd::string mEmitterMask;
     nstd::string mImageId;
+    // The line of the "Params" element that names them, for a name that names nothing.
+    int mParamsLine = 0;
 
     float mStartTimeShift = 0.0f;
     bool mReverseDrawOrder = false;

@@ -32,6 +32,9 @@ public:
     virtual bool isTag(const char* name) const;
     virtual bool enterTag(const char* name) = 0;
     virtual ValueIOStream& values() = 0;
+    // The 1-based line of the file where the current section's element starts, for reports of
+    // what it names; 0 when the archive does not know it (writers, text archives).
+    virtual int Line() const { return 0; }
 };
 
 } // namespace VFS

@@ -35,6 +35,7 @@ struct LoaderXml::Impl {
     int count = 0;
     int refusedDepth = 0;
     std::string currentName;
+    uint64_t lookedThrough = 0;
     // Room for a value whose entities or white space are decoded.
     std::string scratch;
 
@@ -140,8 +141,11 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
         return false;
     }
     const Element* found = parent->nextChild;
+    if (found)
+        ++lookedThrough;
     while (found && !anyName && !(name && XmlTree::NameIs(*found, name)))
-        found = document.NextSibling(*found);
+        if ((found = document.NextSibling(*found)) != nullptr)
+            ++lookedThrough;
     parent->nextChild = found ? document.NextSibling(*found) : nullptr;
     Cursor& cursor = Push(kSection, found,
                           anyName ? (found ? XmlTree::Name(*found) : std::string_view()) : std::string_view(name ? name : ""));
@@ -175,6 +179,9 @@ bool LoaderXml::enterAttrib(const char* name)
     impl.PopValue();
     const Element* element = impl.SectionElement();
     const XmlTree::Attribute* attribute = element && name ? impl.document.FindAttribute(*element, name) : nullptr;
+    if (element && name)
+        impl.lookedThrough += attribute ? uint64_t(attribute - impl.document.Attributes(*element)) + 1
+                                        : element->attributeCount;
     impl.Push(kAttribute, attribute ? element : nullptr, name ? name : "");
     SetValueText(attribute ? XmlTree::Value(attribute->value, impl.scratch) : std::string_view());
     return attribute != nullptr;
@@ -195,6 +202,17 @@ bool LoaderXml::resetSection()
         return false;
     section->nextChild = impl.document.FirstChild(*section->element);
     return true;
+}
+
+uint64_t LoaderXml::LookedThrough() const { return mImpl ? mImpl->lookedThrough : 0; }
+
+int LoaderXml::Line() const
+{
+    if (!mImpl || mImpl->refusedDepth > 0 || mImpl->count == 0)
+        return 0;
+    const Cursor& top = mImpl->cursors[mImpl->count - 1];
+    const Cursor& section = top.kind == kTag && top.element ? top : mImpl->cursors[mImpl->count - (top.kind >= kAttribute ? 2 : 1)];
+    return section.element ? int(section.element->line) : 0;
 }
 
 // The next child element's text, whatever its name; with no child left, the section's

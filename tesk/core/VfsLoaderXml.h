@@ -3,6 +3,7 @@
 
 #include "tesk/core/VfsLoaderTxt.h"
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 
@@ -49,6 +50,13 @@ public:
     bool resetSection() override;
     using IOArchive::enterTag;
     bool enterTag(const char* name) override;
+    // The line of the current section's start tag (of the tag's element while a tag is
+    // entered); 0 at the root, in a section not found or refused.
+    int Line() const override;
+    // The elements and attributes that look-ups by name (enterSection, enterAttrib) have
+    // walked through so far, the one found included: what a caller that bounds its work
+    // charges for them.
+    uint64_t LookedThrough() const;
 
 private:
     void ReportFaults(const tesk::vfs::Path& path) const;

@@ -192,6 +192,7 @@ Tokenizer::Tokenizer(const char* data, size_t size, int maxAttributes)
     const char* nul = static_cast<const char*>(std::memchr(data, 0, kept));
     mEnd = nul ? nul : data + kept;
     mPlaceAt = mData;
+    mLineAt = mData;
     mCheckedTo = mData;
     mReadTo = mData;
     mLastEnd = mData;
@@ -559,6 +560,31 @@ Place Tokenizer::PlaceOf(const char* at)
     mPlaceLine = line;
     mPlaceUsed = used;
     return {line, used + 1};
+}
+
+int Tokenizer::LineOf(const char* at)
+{
+    // The next "\r" or "\n" from, or the end of the document.
+    const auto next = [this](const char* from, char c) {
+        const void* found = from < mEnd ? std::memchr(from, c, size_t(mEnd - from)) : nullptr;
+        return found ? static_cast<const char*>(found) : mEnd;
+    };
+    if (at < mLineAt || mNextCr == nullptr) {
+        mLineAt = mData;
+        mLine = 1;
+        mNextCr = next(mData, '\r');
+        mNextLf = next(mData, '\n');
+    }
+    // Every "\r" ends a line, and every "\n" but the one of a "\r\n". Each is found once, by
+    // memchr, so that counting keeps far ahead of the tokenizer.
+    int line = mLine;
+    for (; mNextCr < at; mNextCr = next(mNextCr + 1, '\r'))
+        ++line;
+    for (; mNextLf < at; mNextLf = next(mNextLf + 1, '\n'))
+        line += int(mNextLf == mData || mNextLf[-1] != '\r');
+    mLineAt = std::max(at, mLineAt);
+    mLine = line;
+    return line;
 }
 
 Place Tokenizer::Current()

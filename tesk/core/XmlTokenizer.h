@@ -121,6 +121,9 @@ public:
     // ends at "\n", "\r\n" or "\r", bytes that continue a UTF-8 sequence take no column).
     // Cheap for positions that only grow.
     Place PlaceOf(const char* at);
+    // The 1-based line of a position (as PlaceOf counts lines); cheap for positions that only
+    // grow, and kept apart from PlaceOf's so that faults' places cost it nothing.
+    int LineOf(const char* at);
     // The place where reading stands: the last byte of the last token (the end of the file
     // after kEnd; the fault's place after kStopped).
     Place Current();
@@ -175,6 +178,11 @@ private:
     // The last place found, to go on from.
     const char* mPlaceAt = nullptr;
     int mPlaceLine = 1, mPlaceUsed = 0;
+    // The last line found by LineOf, to go on from, and the first "\r" and "\n" past it.
+    const char* mLineAt = nullptr;
+    int mLine = 1;
+    const char* mNextCr = nullptr;
+    const char* mNextLf = nullptr;
 };
 
 // The text as it reads: entities decoded, and with condense runs of white space as one blank.

@@ -99,6 +99,7 @@ void XmlTree::ParseBuffer(size_t size, size_t fileSize)
             element.nameSize = token.name.size;
             element.firstAttribute = uint32_t(mAttributes.size());
             element.attributeCount = uint32_t(tokens.Attributes().size());
+            element.line = uint32_t(tokens.LineOf(token.name.data - 1));
             for (const tesk::xml::TokenAttribute& attribute : tokens.Attributes())
                 mAttributes.push_back({attribute.name.data, attribute.name.size,
                                        {attribute.value.data, attribute.value.size,

@@ -55,6 +55,8 @@ public:
         // Indices into the element table; 0 (the document itself) means none.
         uint32_t firstChild = 0;
         uint32_t nextSibling = 0;
+        // The 1-based line of its start tag's "<"; 0 for the document itself.
+        uint32_t line = 0;
         // The element's own text: its first child when that is text. No data when it is not.
         Text text;
     };

@@ -105,7 +105,7 @@ std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
     // A missing include is skipped, and its author told (the more so when it is marked "mustbe").
     if (stream == nullptr) {
         const bool mustBe = archive.enterAttrib("mustbe");
-        ReportNamesNothing(OpenFiles().empty() ? archive.Folder().c_str() : OpenFiles().back().c_str(), 0,
+        ReportNamesNothing(OpenFiles().empty() ? archive.Folder().c_str() : OpenFiles().back().c_str(), archive.Line(),
                            "properties include", name.c_str(),
                            mustBe ? "beside it (marked \"mustbe\"); it is skipped" : "beside it; it is skipped");
         return nullptr;

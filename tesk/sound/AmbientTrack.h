@@ -25,6 +25,7 @@ public:
         float panMin = 0, panMax = 0;
         float intervalMin = 0, intervalMax = 0;  // seconds
         float pitchMin = 0, pitchMax = 0;       // semitones
+        int line = 0;                           // of its element in the track's file; 0 unknown
     };
 
     struct PlayingItem {

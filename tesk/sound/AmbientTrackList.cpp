@@ -43,7 +43,7 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
         for (const AmbientTrack::Entry& entry : track->Entries()) {
             tesk::vfs::Path joined;
             if (!entry.path.empty() && tesk::vfs::ContainedJoin(track->Folder(), entry.path, joined))
-                tesk::sound::Sound::CheckNamed(text.c_str(), 0, entry.path.c_str(), nstd::string(joined.c_str()));
+                tesk::sound::Sound::CheckNamed(text.c_str(), entry.line, entry.path.c_str(), nstd::string(joined.c_str()));
         }
     }
     if (fetchSounds)

@@ -27,6 +27,7 @@ void ReadRange(VFS::IOArchive& archive, const char* name, float& min, float& max
 
 void ReadEntry(VFS::IOArchive& archive, AmbientTrack::Entry& entry)
 {
+    entry.line = archive.Line();
     VFS::SerializeAttr(archive, "path", entry.path, nstd::string());
     ReadRange(archive, "volume", entry.volumeMin, entry.volumeMax, 1.0f);
     ReadRange(archive, "pan", entry.panMin, entry.panMax, 0.0f);

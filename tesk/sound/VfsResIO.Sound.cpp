@@ -34,7 +34,7 @@ bool SoundRes::Load(const ResScope& scope)
         const nstd::string inFolder = tesk::vfs::Path(scope.folder / mPath).Text();
         // Told where it is declared when neither name has a file; the node stays silent.
         if (!tesk::sound::Sound::HasFile(mPath))
-            tesk::sound::Sound::CheckNamed(mNamedIn.c_str(), 0, mPath.c_str(), inFolder);
+            tesk::sound::Sound::CheckNamed(mNamedIn.c_str(), mLine, mPath.c_str(), inFolder);
         mSound = tesk::sound::Sound::Get(inFolder, tesk::sound::kEffect);
         if (!mSound)
             mSound = tesk::sound::Sound::Get(mPath, tesk::sound::kEffect);

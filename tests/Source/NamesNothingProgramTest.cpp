@@ -95,7 +95,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     ASSERT_GT(listLine, 0);
     ASSERT_GT(stepLine, 0);
     std::string sound = objects;
-    ASSERT_GT(Replace(sound, "<Sound path=\"chime\"/>", "<Sound path=\"chimes\"/>"), 0);
+    const int soundLine = Replace(sound, "<Sound path=\"chime\"/>", "<Sound path=\"chimes\"/>");
+    ASSERT_GT(soundLine, 0);
     std::string text = strings;
     ASSERT_GT(Replace(text, "<String id=\"MENU_PLAY\"", "<String id=\"MENU_PLAYS\""), 0);
     const Case cases[] = {
@@ -107,9 +108,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"find-list-group-text", "locations/lamp_room/LampRoom/ISpy.xml", group, groupLine,
          "find-list group \"ISPY_FEATHERS\" names nothing in the location's string table", &kToTheLampRoom,
          "Flow: in-game board of lamp_room"},
-        // The properties' reader names no line yet.
-        {"properties-include", "properties/properties.xml", include, 0,
-         "properties\\properties.xml: properties include \"buildz.xml\" names nothing", &kToTheMenu,
+        {"properties-include", "properties/properties.xml", include, includeLine,
+         "properties include \"buildz.xml\" names nothing", &kToTheMenu,
          "Flow: main menu"},
         // Played: the level is not told again for the content it lacks.
         {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing",
@@ -118,9 +118,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
          "ambient list \"towers\" names nothing among the file's AmbientLists", &kToTheMenu, "Flow: main menu"},
         {"step-sound", "locations/lamp_room/Location.xml", step, stepLine, "sound \"step_board\" names nothing",
          &kToTheMenu, "Flow: main menu"},
-        // The readers of a level's content name no line yet.
-        {"object-sound", "locations/lamp_room/LampRoom/gameobjects.xml", sound, 0,
-         "locations\\lamp_room\\LampRoom\\gameobjects.xml: sound \"chimes\" names nothing", &kToTheLampRoom,
+        {"object-sound", "locations/lamp_room/LampRoom/gameobjects.xml", sound, soundLine,
+         "sound \"chimes\" names nothing", &kToTheLampRoom,
          "Flow: in-game board of lamp_room"},
         // The menu's text names it; the table that lacks it is told.
         {"string-id", "strings/common.xml", text, 0,

@@ -129,14 +129,14 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              Ovek::InstallParticleResources();
              LoadGroups({"Fx"});
          },
-         "fx\\p.xml: particle image \"IMAGE_NOPE\" names nothing"},
+         "fx\\p.xml, line 2: particle image \"IMAGE_NOPE\" names nothing"},
         {"properties include",
          {{"properties/properties.xml", "<App.Properties>\n<Props path=\"gone.xml\"/>\n</App.Properties>\n"}},
          [] {
              tesk::AppProps properties;
              tesk::LoadProps(properties, "properties.xml");
          },
-         "properties\\properties.xml: properties include \"gone.xml\" names nothing"},
+         "properties\\properties.xml, line 2: properties include \"gone.xml\" names nothing"},
         {"find list whose groups hold no object",
          {{"level/ISpy.xml", "<GameObjects>\n<Group name=\"A\"/>\n<Group name=\"B\"></Group>\n</GameObjects>\n"}},
          [] {
@@ -144,20 +144,24 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              list.Load(nullptr, "level/");
          },
          "level\\ISpy.xml, line *: the level's find list holds no Object element under its Group elements"},
-        // Named twice in one file: told once.
+        // Named twice in one file: told once, at the first entry's line.
         {"sound of an ambient track",
-         {{"amb/t.xml", "<AmbientTrack>\n<Ambient path=\"gone\"/>\n<Ambient path=\"gone\"/>\n</AmbientTrack>\n"}},
+         {{"amb/t.xml", "<AmbientTrack>\n<Ambient path=\"here\"/>\n<!-- a\nnote -->\n<Ambient path=\"gone\"/>\n"
+                        "<Ambient path=\"gone\"/>\n</AmbientTrack>\n"},
+          {"amb/here.ogg", "OggS"}},
          [] {
              Ovek::AmbientTrackList::Load(tesk::vfs::Path("amb/t.xml"), false);
              Ovek::AmbientTrackList::Destroy();
          },
-         "amb\\t.xml: sound \"gone\" names nothing (no file amb\\gone.ogg or .wav)"},
+         "amb\\t.xml, line 5: sound \"gone\" names nothing (no file amb\\gone.ogg or .wav)"},
         {"image id of a scene", {{"s.xml", Scene("<XSprite image.id=\"IMAGE_NOPE\"/>")}}, ReadScene,
-         "s.xml: image id \"IMAGE_NOPE\" names nothing among the resources"},
+         "s.xml, line 3: image id \"IMAGE_NOPE\" names nothing among the resources"},
         {"font id of a scene", {{"s.xml", Scene("<Text font.id=\"FONT_NOPE\" text=\"x\"/>")}}, ReadScene,
-         "s.xml: font id \"FONT_NOPE\" names nothing among the resources"},
+         "s.xml, line 3: font id \"FONT_NOPE\" names nothing among the resources"},
         {"particle file of a scene", {{"s.xml", Scene("<PSystem path=\"fx/none\"/>")}}, ReadScene,
-         "s.xml: particle system \"fx/none\" names nothing (no file fx\\none.xml)"},
+         "s.xml, line 3: particle system \"fx/none\" names nothing (no file fx\\none.xml)"},
+        {"sound of a scene", {{"s.xml", Scene("<SoundSource>\n<Sound path=\"gone\"/>\n</SoundSource>")}}, ReadScene,
+         "s.xml, line 4: sound \"gone\" names nothing"},
         {"particle system id of a reference",
          {{"m.xml", Manifest("<Resources id=\"G\">\n</Resources>\n")}},
          [] {
@@ -166,9 +170,9 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              ASSERT_TRUE(manager.LoadManifest(tesk::vfs::Path("m.xml"), parse)) << parse.error.str();
              PSystemRef reference;
              reference.mResourceId = "PS_NOPE";
-             reference.Resolve(tesk::vfs::Path("fx"), tesk::vfs::Path("belt.xml"));
+             reference.Resolve(tesk::vfs::Path("fx"), tesk::vfs::Path("belt.xml"), 4);
          },
-         "belt.xml: particle system id \"PS_NOPE\" names nothing among the resources"},
+         "belt.xml, line 4: particle system id \"PS_NOPE\" names nothing among the resources"},
         {"string id a reader requires",
          {{"strings/t.xml", "<StringTable>\n<String id=\"A\" text=\"a\"/>\n</StringTable>\n"}},
          [] {

@@ -32,9 +32,12 @@ TEST(LoaderXml, WalksSectionsAttributesAndTags)
     VFS::LoaderXml& ar = doc.archive;
     EXPECT_FALSE(ar.HasError());
     EXPECT_EQ(ar.Folder().Text(), "content");
+    EXPECT_EQ(ar.Line(), 0);
 
-    // Element names ignore letter case, attribute names do not.
+    // Element names ignore letter case, attribute names do not. Line() is the line of the
+    // section's element (kept while an attribute is entered), 0 in a section not found.
     ASSERT_TRUE(ar.enterSection("Props"));
+    EXPECT_EQ(ar.Line(), 1);
     EXPECT_STREQ(ar.tagName(), "Props");
     EXPECT_TRUE(ar.isTag("PROPS"));
     int id = 0;
@@ -42,6 +45,7 @@ TEST(LoaderXml, WalksSectionsAttributesAndTags)
     EXPECT_EQ(id, 8);
     EXPECT_TRUE(VFS::TryReadIntAttr(ar, "id", id));
     EXPECT_EQ(id, 7);
+    EXPECT_EQ(ar.Line(), 1);
     EXPECT_FALSE(ar.enterAttrib("Id"));
 
     // Siblings of one name in document order; an attribute cursor needs no leave.
@@ -53,10 +57,13 @@ TEST(LoaderXml, WalksSectionsAttributesAndTags)
     ASSERT_TRUE(ar.enterSection("item"));
     EXPECT_TRUE(VFS::TryReadIntAttr(ar, "n", n));
     EXPECT_EQ(n, 2);
+    EXPECT_EQ(ar.Line(), 2);
     ar.leaveSection();
     EXPECT_FALSE(ar.enterSection("item"));
     EXPECT_FALSE(ar.enterAttrib("n"));
+    EXPECT_EQ(ar.Line(), 0);
     ar.leaveSection();
+    EXPECT_EQ(ar.Line(), 1);
 
     // Reset starts the section's iteration again at its first child.
     EXPECT_TRUE(ar.resetSection());
@@ -71,6 +78,7 @@ TEST(LoaderXml, WalksSectionsAttributesAndTags)
     ar.leaveSection();
     EXPECT_STREQ(ar.tagName(), "Props");
     ASSERT_TRUE(ar.enterSection("Key"));
+    EXPECT_EQ(ar.Line(), 3);
     EXPECT_TRUE(ar.atSectionEnd());
     EXPECT_TRUE(ar.enterTag());
     EXPECT_EQ(ReadString(ar), "abc");

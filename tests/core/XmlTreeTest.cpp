@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +238,41 @@ TEST(XmlTree, TellsWhatItReadsPastAfterTheRoot)
         tree.Parse(c.xml);
         EXPECT_EQ(tree.Report("f"), c.told) << Shown(c.xml);
         EXPECT_EQ(tree.Root() != nullptr, std::string(c.told).find("stops") == std::string::npos) << Shown(c.xml);
+    }
+}
+
+// Each element carries the line of its start tag's "<", whatever spans lines before it: a
+// comment, a CDATA section, an attribute value, a stray "<", and every kind of line end.
+TEST(XmlTree, ElementsCarryTheLineTheirStartTagOpensOn)
+{
+    struct Case {
+        const char* xml;
+        const char* lines;  // each element in document order, "name:line"
+    };
+    const Case cases[] = {
+        {"<r>\n<!-- one\ntwo\n-->\n<a/>\n<![CDATA[x\ny\n]]><b\n/></r>", "r:1 a:5 b:8"},
+        {"<r v=\"1\n2\n3\"><a w='\n'/>\n  <b/></r>", "r:1 a:3 b:5"},
+        {"<r>\r\n<a/>\r<b/>\n\r<c/>\r\n\r\n<d/></r>", "r:1 a:2 b:3 c:5 d:7"},
+        {"\r<r>\n\r\n<a/></r>", "r:2 a:4"},
+        {"\xEF\xBB\xBF<r>\n  < <a/>\n<?pi\n?><b><c/>\n</b></r>", "r:1 a:2 b:4 c:4"},
+    };
+    for (const Case& c : cases) {
+        VFS::XmlTree tree;
+        tree.Parse(c.xml);
+        ASSERT_NE(tree.Root(), nullptr) << Shown(c.xml);
+        std::string lines;
+        std::vector<const VFS::XmlTree::Element*> pending{tree.Root()};
+        while (!pending.empty()) {
+            const VFS::XmlTree::Element* element = pending.back();
+            pending.pop_back();
+            lines += (lines.empty() ? "" : " ") + std::string(VFS::XmlTree::Name(*element)) + ":" +
+                     std::to_string(element->line);
+            std::vector<const VFS::XmlTree::Element*> children;
+            for (const auto* child = tree.FirstChild(*element); child; child = tree.NextSibling(*child))
+                children.push_back(child);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        EXPECT_EQ(lines, c.lines) << Shown(c.xml);
     }
 }
 

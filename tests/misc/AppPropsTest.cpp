@@ -144,21 +144,21 @@ TEST_F(AppPropsTest, IncludeCyclesAreRefused)
 }
 
 // An include that names nothing is skipped, and told as a name that names nothing, whether or
-// not it is marked "mustbe"; no box stops the start.
+// not it is marked "mustbe", at the line of its element; no box stops the start.
 TEST_F(AppPropsTest, MissingIncludesAreSkippedAndTold)
 {
     Write("properties/properties.xml",
-          "<App.Properties><Props path=\"absent.xml\"><Kept int=\"1\"/></Props>"
-          "<Props path=\"../escape.xml\"/>"
+          "<App.Properties><Props path=\"absent.xml\"><Kept int=\"1\"/></Props>\n"
+          "<Props path=\"../escape.xml\"/>\n"
           "<Bindings path=\"gone.xml\" mustbe=\"\"/></App.Properties>");
     CapturedBoxes boxes(tesk::kIdAbort);
     LogCapture log;
     Start();
     EXPECT_EQ(mProps.GetInt("Kept", 0), 1);
     EXPECT_TRUE(boxes.Boxes().empty());
-    for (const char* told : {"properties\\properties.xml: properties include \"absent.xml\" names nothing beside it;",
-                             "properties\\properties.xml: properties include \"../escape.xml\" names nothing",
-                             "properties\\properties.xml: properties include \"gone.xml\" names nothing beside it "
+    for (const char* told : {"properties\\properties.xml, line 1: properties include \"absent.xml\" names nothing beside it;",
+                             "properties\\properties.xml, line 2: properties include \"../escape.xml\" names nothing",
+                             "properties\\properties.xml, line 3: properties include \"gone.xml\" names nothing beside it "
                              "(marked \"mustbe\")"})
         EXPECT_NE(log.Text().find(std::string("Content error: ") + told), std::string::npos) << log.Text();
 }

@@ -110,8 +110,8 @@ void NewBeltPackWidget::LoadBeltPackElement(VFS::IOArchive& ar)
     VFS::ReadStringAttr(ar, "ps_appear_path", mAppearParticles.mFilePath);
     VFS::ReadStringAttr(ar, "ps_merged_id", mMergedParticles.mResourceId);
     VFS::ReadStringAttr(ar, "ps_merged_path", mMergedParticles.mFilePath);
-    mAppearParticles.Resolve(BeltFolder(), ar.File());
-    mMergedParticles.Resolve(BeltFolder(), ar.File());
+    mAppearParticles.Resolve(BeltFolder(), ar.File(), ar.Line());
+    mMergedParticles.Resolve(BeltFolder(), ar.File(), ar.Line());
 
     // A belt without "Hiding" stays where it is: both positions are its own.
     Setup(Fendle::TPoint<int>(mRect.mX, mRect.mY), Fendle::TPoint<int>(mRect.mX, mRect.mY), 0.0f, 0.0f);

@@ -65,6 +65,12 @@ const Loop kLoops[] = {
     {"writen and readn in turn", "::w <- file(\"turn.bin\", \"wb+\");",
      "++::n; ::w.writen(1, 'b'); ::w.seek(0); ::w.readn('b');", File(3)},
     {"XML reader", "", "++::n; VFS.Reader(\"locations/bay/reef/gameobjects.xml\");", File(3)},
+    // A look-up by name is charged each child or attribute it walks through.
+    {"XML reader's look for a section among 512", "::r <- VFS.Reader(\"readers/many.xml\"); ::r.enterSection(\"Many\");",
+     "++::n; ::r.resetSection(); ::r.enterSection(\"none\"); ::r.leaveSection();", 3 * kBound + 513},
+    {"XML reader's look for an attribute among 256",
+     "::r <- VFS.Reader(\"readers/many.xml\"); ::r.enterSection(\"Many\"); ::r.enterSection(\"a\");",
+     "++::n; ::r.attrib(\"none\");", kBound + 256},
     {"file copy", "", "++::n; VFS.DoSysFileCopy(\"copy.txt\", \"locations/bay/reef/Reef.nut\");", File(9)},
     {"desktop folder", "", "++::n; VFS.GetSysDesktopPath();", File(3)},
     {"drawImage of a missing picture", "::at <- Vec3(1, 1, 0);",
@@ -152,7 +158,7 @@ TEST_F(NativeLoopTest, AnEndlessLoopOverANativeIsStoppedWithinASecondAndToldOnce
         const long long rounds = script->Int("::n");
         EXPECT_GT(rounds, 0) << loop.name;
         EXPECT_LE(rounds, kBudget / loop.ticks + 1) << loop.name << ": the rounds were charged less than their work";
-        script->Run("::w <- null; ::a <- null; collectgarbage();");
+        script->Run("::w <- null; ::a <- null; ::r <- null; collectgarbage();");
         scripttest::Errors().clear();
     }
 }
