@@ -48,6 +48,13 @@ TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheR
     EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
 }
 
+// The thread checker's build runs the game several times slower, its shutdown and save too.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlowerBuild = 2;
+#else
+constexpr int kSlowerBuild = 1;
+#endif
+
 // With neither budget nor deadline, only the close request can end a script of the room that
 // runs without end once it has marked its start with a file in the scripts' folder: its update
 // calling natives (arrays made, a file of the scripts' folder opened and closed) or looking up
@@ -133,7 +140,8 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
         std::ifstream(took) >> milliseconds;
         EXPECT_GE(milliseconds, 0);
         // The close comes after the second the frames wait for the loading thread.
-        EXPECT_LT(milliseconds, c.closed ? 3000 : 2000) << "from the script's start and SIGTERM to the game's end";
+        EXPECT_LT(milliseconds, (c.closed ? 3000 : 2000) * kSlowerBuild)
+            << "from the script's start and SIGTERM to the game's end";
         const std::string& log = run.Log();
         programtest::ExpectInOrder(log, {c.inConstructor ? "Flow: loading location lamp_room"
                                                          : "Flow: in-game board of lamp_room",
