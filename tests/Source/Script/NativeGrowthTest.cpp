@@ -35,8 +35,11 @@ using scripttest::GameScript;
 // The natives' inputs: ::N elements and ::B bytes on the smaller run, eight times as many on the
 // larger. The containers and the texts of ::B bytes take 256 KB or more on both runs, past the
 // processor's nearest caches and past the size from which the allocators map fresh pages, so
-// that the larger run alone does not pay for leaving the one or for the other; texts of ::N
-// bytes go to natives that spend far more on a byte than its page costs (the path normalizer).
+// that the larger run alone does not pay for leaving the one or for the other. Texts of ::N
+// bytes go only to natives that spend far more on a byte than its page costs (the path
+// normalizer) or that look a name up and do not copy it: a native that copies its text (print,
+// printf, a widget's text) takes ::S, since on ::N the larger copy alone takes fresh pages and
+// grew printf's time some fortyfold on a busy machine.
 constexpr int kElements = 16384;
 constexpr int kBytesPerElement = 16;
 // A widget has as many children as a sixteenth of the elements.
@@ -101,8 +104,8 @@ struct Row {
 // clang-format off
 const Row kRows[] = {
     // The base library.
-    {"print", "", "print(::SN)"},
-    {"error", "", "error(::SN)"},
+    {"print", "", "print(::S)"},
+    {"error", "", "error(::S)"},
     {"getroottable", "", "getroottable()"},
     {"setroottable", "", "setroottable(getroottable())"},
     {"getconsttable", "", "getconsttable()"},
@@ -268,7 +271,7 @@ const Row kRows[] = {
     {"regexp.capture", "", "::RX.capture(::S)"},
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
     {"format", "", "format(\"%s%d\", ::S, 1)"},
-    {"printf", "", "printf(\"%s\\n\", ::SN)"},
+    {"printf", "", "printf(\"%s\\n\", ::S)"},
     {"escape", "", "escape(::S)"},
     {"startswith", "", "startswith(::S, ::S)"},
     {"endswith", "", "endswith(::S, ::S)"},
@@ -276,7 +279,7 @@ const Row kRows[] = {
     {"lstrip", "", "lstrip(::BLANK)"},
     {"rstrip", "", "rstrip(::BLANK)"},
     {"split", "", "split(::S, \"c\")"},
-    {"getenv", "", "getenv(::SN)"},
+    {"getenv", "", "getenv(::S)"},
     {"clock", "", "clock()"},
     {"time", "", "time()"},
     {"date", "", "date()"},
@@ -304,8 +307,8 @@ const Row kRows[] = {
     {"Gui.Widget.setColor", "", "::WI.setColor(0, ::CO)"},
     {"Gui.Widget.resize", "", "::WI.resize(1, 2, 3, 4)"},
     {"Gui.Widget.resize", "", "::WI.resize(::RC)"},
-    {"Gui.Widget.setText", "", "::WI.setText(::SN)"},
-    {"Gui.Widget.setText", "", "::WI.setText(::SN, 1)"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S)"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S, 1)"},
     {"Gui.Props.constructor", "", "Gui.Props()"},
     {"Gui.Props.weakref", "", "::PR.weakref()"},
     {"Gui.Props.find", "", "::PR.find(::SN)"},
