@@ -546,6 +546,49 @@ int FailAndStopServer(const Server& server, const char* what, pid_t running)
     return result;
 }
 
+// A case's own folder, emptied, with the folder of its user data ("appdata") made in it.
+std::filesystem::path CaseFolder(const char* name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesk-xvfb-" + std::string(name) + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "appdata");
+    return folder;
+}
+
+// A case played on an X server of its own: the server, the program in a window on it, and this
+// check's connection to the server.
+struct OwnServer {
+    Server server;
+    pid_t child = 0;
+    Display* display = nullptr;
+
+    // Fails the case: the program, when still running, and the server are stopped.
+    int End(const char* what, pid_t running) const { return FailAndStopServer(server, what, running); }
+};
+
+// Starts an X server with the screen, the program on it with `place`'s data (the display is
+// set in `place`) and this check's connection; none when one of them fails, told, with what
+// had started stopped.
+std::optional<OwnServer> StartOnOwnServer(const char* program, const std::filesystem::path& appData, Place& place,
+                                          const char* screen = "1280x1024x24")
+{
+    const std::optional<Server> server = StartServer(screen);
+    if (!server) {
+        Fail("no X server started", 0);
+        return std::nullopt;
+    }
+    place.display = server->display;
+    const pid_t child = Launch(program, appData, {}, place);
+    Display* display = XOpenDisplay(server->display.c_str());
+    if (!display) {
+        FailAndStopServer(*server, "no X display", child);
+        return std::nullopt;
+    }
+    XSetErrorHandler(IgnoreXError);
+    return OwnServer{*server, child, display};
+}
+
 // Polls `find` until it gives a window or the patience runs out (0 then).
 template <class Find>
 Window WaitForWindow(Find find)
@@ -677,29 +720,34 @@ bool ReachMoment(const MomentRow& row, Display* display, Window window, const st
     return true;
 }
 
-// The sample game's data in `place`, with the loose file `file` (relative to the data root)
-// holding `text`.
-bool MakeDataWith(const char* program, const std::filesystem::path& place, const std::filesystem::path& file,
-                  const char* text)
+// A loose file of the data (its path relative to the data root) and its text.
+struct DataFile {
+    std::filesystem::path path;
+    std::string text;
+};
+
+// The sample game's data in `place`, with the loose files given.
+bool MakeDataWith(const char* program, const std::filesystem::path& place, std::initializer_list<DataFile> files)
 {
     std::error_code error;
     const std::filesystem::path game = std::filesystem::path(program).parent_path();
-    for (const char* folder : {"_datapaks", "_datadirs"}) {
-        std::filesystem::create_directories(place, error);
+    std::filesystem::create_directories(place, error);
+    for (const char* folder : {"_datapaks", "_datadirs"})
         if (!error)
             std::filesystem::copy(game / folder, place / folder, std::filesystem::copy_options::recursive, error);
-        if (error)
+    for (const DataFile& file : files) {
+        if (!error)
+            std::filesystem::create_directories((place / "_datadirs" / file.path).parent_path(), error);
+        if (!error && !(std::ofstream(place / "_datadirs" / file.path) << file.text))
             return false;
     }
-    std::filesystem::create_directories((place / "_datadirs" / file).parent_path(), error);
-    std::ofstream(place / "_datadirs" / file) << text;
     return !error;
 }
 
 // The sample game's data with the Shore's hint file damaged, in `place`.
 bool MakeDamagedData(const char* program, const std::filesystem::path& place)
 {
-    return MakeDataWith(program, place, "locations/shore/Hint.xml", "<damaged");
+    return MakeDataWith(program, place, {{"locations/shore/Hint.xml", "<damaged"}});
 }
 
 // Whether the log, from `from` on, says that the player's profile was written before the
@@ -729,11 +777,8 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     const bool destroyWindow = std::strcmp(ending, "destroy") == 0;
     if (!row || (!killServer && !destroyWindow && std::strcmp(ending, "term") != 0))
         return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term | destroy> <program>", 0);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesk-xvfb-end-" + std::to_string(getpid()));
+    const std::filesystem::path folder = CaseFolder("end");
     const std::filesystem::path appData = folder / "appdata";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(appData);
     Elapsed();
     if (!MakePlayer(program, appData, kMakePlayerQuickly))
         return Fail("the headless run that makes the player failed", 0);
@@ -742,18 +787,12 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     Place place;
     if (row->moment == Moment::kBox && !MakeDamagedData(program, place.data = folder / "data"))
         return Fail("the damaged data could not be made", 0);
-    const std::optional<Server> server = StartServer();
-    if (!server)
-        return Fail("no X server started", 0);
-    place.display = server->display;
-    auto endServer = [&] { StopServer(*server); };
-    const pid_t child = Launch(program, appData, {}, place);
-    Display* display = XOpenDisplay(server->display.c_str());
-    if (!display) {
-        endServer();
-        return Fail("no X display", child);
-    }
-    XSetErrorHandler(IgnoreXError);
+    const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place);
+    if (!run)
+        return 1;
+    const pid_t child = run->child;
+    Display* display = run->display;
+    auto endServer = [&] { StopServer(run->server); };
     int width = 0;
     int height = 0;
     Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
@@ -915,11 +954,8 @@ int FocusCase(const char* programPath)
     // The program is started in the folder of its damaged data.
     const std::string absolute = std::filesystem::absolute(programPath).string();
     const char* program = absolute.c_str();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesk-xvfb-focus-" + std::to_string(getpid()));
+    const std::filesystem::path folder = CaseFolder("focus");
     const std::filesystem::path appData = folder / "appdata";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(appData);
     Elapsed();
     if (!MakePlayer(program, appData, kMakePlayerQuickly))
         return Fail("the headless run that makes the player failed", 0);
@@ -927,16 +963,12 @@ int FocusCase(const char* programPath)
     Place place;
     if (!MakeDamagedData(program, place.data = folder / "data"))
         return Fail("the damaged data could not be made", 0);
-    const std::optional<Server> server = StartServer("1280x960x24");
-    if (!server)
-        return Fail("no X server started", 0);
-    place.display = server->display;
-    const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
-    Display* display = XOpenDisplay(server->display.c_str());
-    if (!display)
-        return end("no X display", child);
-    XSetErrorHandler(IgnoreXError);
+    const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place, "1280x960x24");
+    if (!run)
+        return 1;
+    const pid_t child = run->child;
+    Display* display = run->display;
+    auto end = [&](const char* what, pid_t running) { return run->End(what, running); };
     int width = 0;
     int height = 0;
     Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
@@ -997,7 +1029,7 @@ int FocusCase(const char* programPath)
         std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
         return end("the program did not end after the close request", child);
     }
-    StopServer(*server);
+    StopServer(run->server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
     std::filesystem::remove_all(folder);
@@ -1044,38 +1076,23 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
 {
     const std::string absolute = std::filesystem::absolute(programPath).string();
     const char* program = absolute.c_str();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesk-xvfb-box-" + std::to_string(getpid()));
+    const std::filesystem::path folder = CaseFolder("box");
     const std::filesystem::path appData = folder / "appdata";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(appData);
-    Place place;
-    place.data = folder / "data";
-    std::error_code error;
-    for (const char* part : {"_datapaks", "_datadirs"}) {
-        std::filesystem::create_directories(place.data, error);
-        if (!error)
-            std::filesystem::copy(std::filesystem::path(program).parent_path() / part, place.data / part,
-                                  std::filesystem::copy_options::recursive, error);
-    }
     std::string text = ReadText(manifest);
     const size_t close = text.rfind("</ResourceManifest>");
-    if (error || close == std::string::npos)
+    if (close != std::string::npos)
+        text.insert(close, "<Resources id=\"Init\"><String id=\"TWICE_A\" value=\"1\"/><String id=\"TWICE_A\" value=\"2\"/>"
+                           "<String id=\"TWICE_B\" value=\"1\"/><String id=\"TWICE_B\" value=\"2\"/></Resources>\n");
+    Place place;
+    if (close == std::string::npos ||
+        !MakeDataWith(program, place.data = folder / "data", {{"properties/resources.xml", text}}))
         return Fail("the data with the doubled ids could not be made", 0);
-    text.insert(close, "<Resources id=\"Init\"><String id=\"TWICE_A\" value=\"1\"/><String id=\"TWICE_A\" value=\"2\"/>"
-                       "<String id=\"TWICE_B\" value=\"1\"/><String id=\"TWICE_B\" value=\"2\"/></Resources>\n");
-    std::filesystem::create_directories(place.data / "_datadirs" / "properties");
-    std::ofstream(place.data / "_datadirs" / "properties" / "resources.xml") << text;
-    const std::optional<Server> server = StartServer();
-    if (!server)
-        return Fail("no X server started", 0);
-    place.display = server->display;
-    const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
-    Display* display = XOpenDisplay(server->display.c_str());
-    if (!display)
-        return end("no X display", child);
-    XSetErrorHandler(IgnoreXError);
+    const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place);
+    if (!run)
+        return 1;
+    const pid_t child = run->child;
+    Display* display = run->display;
+    auto end = [&](const char* what, pid_t running) { return run->End(what, running); };
     int width = 0;
     int height = 0;
     const Window box = WaitForWindow([&] { return FindWindowNamed(display, "GullrockLight", width, height); });
@@ -1104,7 +1121,7 @@ int ErrorBoxCase(const char* programPath, const char* manifest)
     int status = 0;
     if (!WaitForEnd(child, status))
         return end("the program did not end after the close request", child);
-    StopServer(*server);
+    StopServer(run->server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
     if (!LogHolds(appData, {"\nContent error: The resource id TWICE_A is declared twice",
@@ -1141,32 +1158,19 @@ constexpr ScriptRow kScripts[] = {
 bool MakeScriptedData(const char* program, const std::filesystem::path& place, const char* shoreObjects,
                       const char* loop)
 {
-    std::error_code error;
-    const std::filesystem::path game = std::filesystem::path(program).parent_path();
-    for (const char* folder : {"_datapaks", "_datadirs"}) {
-        std::filesystem::create_directories(place, error);
-        if (!error)
-            std::filesystem::copy(game / folder, place / folder, std::filesystem::copy_options::recursive, error);
-        if (error)
-            return false;
-    }
     std::string objects = ReadText(shoreObjects);
     const size_t end = objects.rfind("</Scene>");
     if (end == std::string::npos)
         return false;
     objects.insert(end, "  <ScriptObj path=\"locations/shore/Shore/Looper\"/>\n");
-    const std::filesystem::path level = place / "_datadirs" / "locations" / "shore" / "Shore";
-    std::filesystem::create_directories(level, error);
-    std::ofstream(level / "gameobjects.xml") << objects;
-    std::ofstream(level / "Looper.nut") << "class Looper {\n"
+    const std::string script = std::string("class Looper {\n"
                                            "  level = null;\n"
                                            "  constructor(board) { level = board; }\n"
                                            "  function onUpdate(dt) {\n"
-                                           "    file(\"looping\", \"w\").close();\n    "
-                                        << loop
-                                        << "\n  }\n"
-                                           "}\n";
-    return !error;
+                                           "    file(\"looping\", \"w\").close();\n    ") +
+                               loop + "\n  }\n}\n";
+    return MakeDataWith(program, place,
+                        {{"locations/shore/Shore/gameobjects.xml", objects}, {"locations/shore/Shore/Looper.nut", script}});
 }
 
 // In play on the Shore, whose level script runs without end in its update (a loop, or its own
@@ -1185,11 +1189,8 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
             row = &candidate;
     if (!row)
         return Fail("usage: WindowCheck --script <loop | box | destroyed> <program> <the Shore's gameobjects.xml>", 0);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesk-xvfb-script-" + std::to_string(getpid()));
+    const std::filesystem::path folder = CaseFolder("script");
     const std::filesystem::path appData = folder / "appdata";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(appData);
     Elapsed();
     if (!MakePlayer(program, appData, kMakePlayerQuickly))
         return Fail("the headless run that makes the player failed", 0);
@@ -1197,19 +1198,15 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
     Place place;
     if (!MakeScriptedData(program, place.data = folder / "data", shoreObjects, row->loop))
         return Fail("the data with the level's script could not be made", 0);
-    const std::optional<Server> server = StartServer();
-    if (!server)
-        return Fail("no X server started", 0);
-    place.display = server->display;
     // Only the close can stop the script.
     setenv("TESK_SCRIPT_BUDGET", "0", 1);
     setenv("TESK_SCRIPT_DEADLINE", "0", 1);
-    const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
-    Display* display = XOpenDisplay(server->display.c_str());
-    if (!display)
-        return end("no X display", child);
-    XSetErrorHandler(IgnoreXError);
+    const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place);
+    if (!run)
+        return 1;
+    const pid_t child = run->child;
+    Display* display = run->display;
+    auto end = [&](const char* what, pid_t running) { return run->End(what, running); };
     int width = 0;
     int height = 0;
     const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
@@ -1239,7 +1236,7 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     std::fprintf(stderr, "%.1f s: the program has ended, %.2f s after the close\n", Elapsed(), took);
     XCloseDisplay(display);
-    StopServer(*server);
+    StopServer(run->server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Fail("the program did not end cleanly", 0);
     // Generous for a loaded machine and the sanitizers; the game's own build takes a fraction.
@@ -1264,24 +1261,17 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
 int FailedStart(const char* program, const char* file, const char* text)
 {
     std::fprintf(stderr, "%.1f s: %s\n", Elapsed(), file);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesk-xvfb-failed-" + std::to_string(getpid()));
+    const std::filesystem::path folder = CaseFolder("failed");
     const std::filesystem::path appData = folder / "appdata";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(appData);
     Place place;
-    if (!MakeDataWith(program, place.data = folder / "data", file, text))
+    if (!MakeDataWith(program, place.data = folder / "data", {{file, text}}))
         return Fail("the data with the fault could not be made", 0);
-    const std::optional<Server> server = StartServer();
-    if (!server)
-        return Fail("no X server started", 0);
-    place.display = server->display;
-    const pid_t child = Launch(program, appData, {}, place);
-    auto end = [&](const char* what, pid_t running) { return FailAndStopServer(*server, what, running); };
-    Display* display = XOpenDisplay(server->display.c_str());
-    if (!display)
-        return end("no X display", child);
-    XSetErrorHandler(IgnoreXError);
+    const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place);
+    if (!run)
+        return 1;
+    const pid_t child = run->child;
+    Display* display = run->display;
+    auto end = [&](const char* what, pid_t running) { return run->End(what, running); };
     int width = 0;
     int height = 0;
     const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
@@ -1307,7 +1297,7 @@ int FailedStart(const char* program, const char* file, const char* text)
     XCloseDisplay(display);
     if (!ended)
         return end("the program did not end after its box was answered", child);
-    StopServer(*server);
+    StopServer(run->server);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
         std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
         return Fail("the failed start did not end with exit code 3", 0);
