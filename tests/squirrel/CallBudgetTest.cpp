@@ -67,6 +67,42 @@ class CallBudget : public ::testing::Test {
     }
     return run.get();
   }
+  // Runs `text` under a deadline of `seconds` (on another thread, given up after `bound`):
+  // stopped within `late` more, told once as past its time limit.
+  void ExpectStoppedByDeadline(const char *text, double seconds, double late, double bound = 10) {
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    sq_setcalldeadline(v, int(seconds * 1000));
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(RunBounded(text, bound));
+    const double took = SecondsSince(start);
+    sq_setcalldeadline(v, 0);
+    if (g_givenup) return;
+    EXPECT_LT(took, seconds + late);
+    EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
+    EXPECT_EQ(g_handled, 1);
+  }
+  // Runs `text` while another thread cancels the scripts after `after` seconds (given up after
+  // `bound`): stopped within `late` of the cancel, told once as cancelled.
+  void ExpectStoppedByCancel(const char *text, double after, double late, double bound = 10) {
+    g_handled = 0;
+    sq_setcallbudget(v, 0);
+    std::atomic<int64_t> cancelled{0};
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(after));
+      cancelled = Clock::now().time_since_epoch().count();
+      sq_cancelscripts(v, SQTrue);
+    });
+    EXPECT_FALSE(RunBounded(text, bound));
+    const Clock::time_point stopped = Clock::now();
+    canceller.join();
+    EXPECT_LT(std::chrono::duration<double>(stopped - Clock::time_point(Clock::duration(cancelled.load()))).count(),
+              late);
+    EXPECT_EQ(g_lasthandled, "the script was cancelled");
+    EXPECT_EQ(g_handled, 1);
+    sq_cancelscripts(v, SQFalse);
+    sq_setcallbudget(v, 0);
+  }
   void SetGlobalNative(const char *name, SQFUNCTION f) {
     sq_pushroottable(v);
     sq_pushstring(v, name, -1);
@@ -219,34 +255,9 @@ TEST_F(CallBudget, ANativeThatOnlyWaitsIsStoppedByTheDeadlineOrACancelWithinHalf
   constexpr double kDeadline = 0.3, kLate = 0.5;
   for (const char *text : scripts) {
     SCOPED_TRACE(text);
-    g_handled = 0;
-    sq_setcallbudget(v, 0);
-    sq_setcalldeadline(v, int(kDeadline * 1000));
-    const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(RunBounded(text));
+    ExpectStoppedByDeadline(text, kDeadline, kLate);
     if (g_givenup) return;
-    EXPECT_LT(SecondsSince(start), kDeadline + kLate);
-    EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
-    EXPECT_EQ(g_handled, 1);
-    sq_setcalldeadline(v, 0);
-
-    g_handled = 0;
-    sq_setcallbudget(v, 0);
-    std::atomic<int64_t> cancelled{0};
-    std::thread canceller([&] {
-      std::this_thread::sleep_for(std::chrono::duration<double>(kDeadline));
-      cancelled = Clock::now().time_since_epoch().count();
-      sq_cancelscripts(v, SQTrue);
-    });
-    EXPECT_FALSE(RunBounded(text));
-    const Clock::time_point stopped = Clock::now();
-    canceller.join();
-    EXPECT_LT(std::chrono::duration<double>(stopped - Clock::time_point(Clock::duration(cancelled.load()))).count(),
-              kLate);
-    EXPECT_EQ(g_lasthandled, "the script was cancelled");
-    EXPECT_EQ(g_handled, 1);
-    sq_cancelscripts(v, SQFalse);
-    sq_setcallbudget(v, 0);
+    ExpectStoppedByCancel(text, kDeadline, kLate);
     EXPECT_TRUE(Run("x <- 0; wait(); for (local i = 0; i < 1000; i++) x += i;"));
   }
   EXPECT_FALSE(Run("done;"));
@@ -272,35 +283,12 @@ TEST_F(CallBudget, TimeSpentInsideInstructionsIsSeenAtTheNextCallOrBackwardJump)
   constexpr double kWait = 0.1, kLate = 0.1;
   for (const char *text : scripts) {
     SCOPED_TRACE(text);
-    g_handled = 0;
-    sq_setcallbudget(v, 0);
-    std::atomic<int64_t> cancelled{0};
-    std::thread canceller([&] {
-      std::this_thread::sleep_for(std::chrono::duration<double>(kWait));
-      cancelled = Clock::now().time_since_epoch().count();
-      sq_cancelscripts(v, SQTrue);
-    });
-    EXPECT_FALSE(RunBounded(text, 3));
-    const Clock::time_point stopped = Clock::now();
-    canceller.join();
-    EXPECT_LT(std::chrono::duration<double>(stopped - Clock::time_point(Clock::duration(cancelled.load()))).count(),
-              kLate);
-    EXPECT_EQ(g_lasthandled, "the script was cancelled");
-    EXPECT_EQ(g_handled, 1);
-    sq_cancelscripts(v, SQFalse);
+    ExpectStoppedByCancel(text, kWait, kLate, 3);
     if (g_givenup) return;
   }
   for (const char *text : scripts) {
     SCOPED_TRACE(text);
-    g_handled = 0;
-    sq_setcallbudget(v, 0);
-    sq_setcalldeadline(v, int(kWait * 1000));
-    const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(RunBounded(text, 3));
-    EXPECT_LT(SecondsSince(start), kWait + kLate);
-    EXPECT_EQ(g_lasthandled, "the script ran past its time limit");
-    EXPECT_EQ(g_handled, 1);
-    sq_setcalldeadline(v, 0);
+    ExpectStoppedByDeadline(text, kWait, kLate, 3);
     if (g_givenup) return;
   }
 }

@@ -3,7 +3,7 @@
 // processor time may grow some twentyfold at most (a quadratic one grows sixty-fourfold). The
 // natives are found where they are registered, so that a native added without a row here fails.
 #include "../GAME/LevelTestSupport.h"
-#include "ScriptTestSupport.h"
+#include "ReefTestSupport.h"
 #include "Script/ScriptObj.h"
 #include "core/TempFolder.h"
 #include "core/TestDataFiles.h"
@@ -26,11 +26,6 @@
 #include <vector>
 
 namespace {
-
-using leveltest::Desc;
-using leveltest::FinishedLevel;
-using leveltest::TestLocation;
-using scripttest::GameScript;
 
 // The natives' inputs: ::N elements and ::B bytes on the smaller run, eight times as many on the
 // larger. The containers and the texts of ::B bytes take 256 KB or more on both runs, past the
@@ -424,16 +419,13 @@ std::map<const void*, std::set<std::string>> RegisteredNatives(HSQUIRRELVM vm)
     return natives;
 }
 
-class NativeGrowthTest : public ::testing::Test {
+class NativeGrowthTest : public scripttest::ReefTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(vfstest::MountTestData());
-        script = std::make_unique<GameScript>();
-        location.cursor = new Level_Cursor("bay");
-        reef = FinishedLevel(location, Desc("reef"));
-        location.current = reef.get();
-        ASSERT_FALSE(reef->Script().IsNull());
+        ReefTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
         vm.SetCallBudget(0);
         vm.SetCallDeadline(0);
@@ -442,15 +434,8 @@ protected:
         ASSERT_FALSE(reef->Objects().empty());
         PushScriptObj(vm.Handle(), reef->Objects().front().get());
         GlobalFromTop("GO");
-        // The scripts' folder, which the file natives write into, of a user-data folder of its own.
-        tesk::AppPaths::Destroy();
-        setenv("APPDATA", (home / "appdata").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (home / "desk").c_str(), 1);
-        const char* args[] = {"game"};
-        tesk::AppPaths::Create(1, args);
-        tesk::AppPaths::Instance()->SetTitle("T");
-        tesk::AppPaths::Update(1, args);
-        std::filesystem::create_directories(Sqwrap::ScriptFolder().c_str());
+        // The scripts' folder, which the file natives write into.
+        UseUserData(home);
     }
     void TearDown() override
     {
@@ -459,12 +444,7 @@ protected:
                 widgets[size]->RemoveWidget(child.get());
         for (auto& select : selects)
             select = Sqwrap::Function();
-        reef.reset();
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
-        unsetenv("APPDATA");
-        unsetenv("XDG_DESKTOP_DIR");
+        ReefTest::TearDown();
     }
 
     void GlobalFromTop(const char* name)
@@ -534,9 +514,6 @@ protected:
     }
 
     TempFolder home;
-    TestLocation location;
-    std::unique_ptr<GameScript> script;
-    Level_BoardPtr reef;
     boost::intrusive_ptr<Fendle::Widget> widgets[2] = {new Fendle::Widget(1), new Fendle::Widget(1)};
     Sqwrap::Function selects[2];
     std::vector<boost::intrusive_ptr<Fendle::Widget>> children[2];

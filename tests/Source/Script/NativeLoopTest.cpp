@@ -3,7 +3,7 @@
 // script comparator), the budget of the call stops it well within a second, the game is told
 // once, and every call was charged at least what its work costs.
 #include "../GAME/LevelTestSupport.h"
-#include "ScriptTestSupport.h"
+#include "ReefTestSupport.h"
 #include "core/TempFolder.h"
 #include "core/TestDataFiles.h"
 #include "sqwrap/ScriptSandbox.h"
@@ -18,11 +18,6 @@
 #include <string>
 
 namespace {
-
-using leveltest::Desc;
-using leveltest::FinishedLevel;
-using leveltest::TestLocation;
-using scripttest::GameScript;
 
 // A tenth of the game's budget, so that a slow sanitizer build on a busy machine still ends
 // each loop far inside the one second the game's build allows (and far from the deadline).
@@ -89,47 +84,16 @@ const Loop kLoops[] = {
      "::a.sort(function(x, y) { ++::n; return x <=> y; });", SQ_WORK_TICKS_PER_CALLBACK},
 };
 
-class NativeLoopTest : public ::testing::Test {
+class NativeLoopTest : public scripttest::ReefTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(vfstest::MountTestData());
-        script = std::make_unique<GameScript>();
-        location.cursor = new Level_Cursor("bay");
-        reef = FinishedLevel(location, Desc("reef"));
-        location.current = reef.get();
-        ASSERT_FALSE(reef->Script().IsNull());
-    }
-    void TearDown() override
-    {
-        reef.reset();
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
-        unsetenv("APPDATA");
-        unsetenv("XDG_DESKTOP_DIR");
-    }
-
     // A user-data folder of its own, whose scripts' folder holds twenty files, or as many
     // entries as it may.
-    void FreshUserData(const TempFolder& home, bool full)
+    static void FreshUserData(const TempFolder& home, bool full)
     {
-        tesk::AppPaths::Destroy();
-        setenv("APPDATA", (home / "appdata").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (home / "desk").c_str(), 1);
-        const char* args[] = {"game"};
-        tesk::AppPaths::Create(1, args);
-        tesk::AppPaths::Instance()->SetTitle("T");
-        tesk::AppPaths::Update(1, args);
-        const std::filesystem::path scripts(Sqwrap::ScriptFolder().c_str());
-        std::filesystem::create_directories(scripts);
+        const std::filesystem::path scripts = UseUserData(home);
         for (size_t i = 0; i < (full ? Sqwrap::kScriptFolderEntries : 20); ++i)
             WriteWholeFile((scripts / ("old" + std::to_string(i))).string(), "old");
     }
-
-    TestLocation location;
-    std::unique_ptr<GameScript> script;
-    Level_BoardPtr reef;
 };
 
 TEST_F(NativeLoopTest, AnEndlessLoopOverANativeIsStoppedWithinASecondAndToldOnce)

@@ -4,7 +4,7 @@
 // that has ended is a script error for a script that kept it.
 #include "../GAME/LevelTestSupport.h"
 #include "Script/ScriptObj.h"
-#include "ScriptTestSupport.h"
+#include "ReefTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TestDataFiles.h"
 #include "tesk/_fendle/Graphics.h"
@@ -15,36 +15,12 @@ namespace {
 
 using leveltest::Desc;
 using leveltest::FinishedLevel;
-using leveltest::TestLocation;
-using scripttest::GameScript;
 
 using goldentest::PixelAt;
 
-class ScriptLevelTest : public ::testing::Test {
+class ScriptLevelTest : public scripttest::ReefTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(vfstest::MountTestData());
-        script = std::make_unique<GameScript>();
-        location.cursor = new Level_Cursor("bay");
-        objtest::ErrorWatch watch;
-        reef = FinishedLevel(location, Desc("reef"));
-        location.current = reef.get();
-        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
-        ASSERT_FALSE(reef->Script().IsNull()) << "the script class called with the level";
-    }
-    void TearDown() override
-    {
-        reef.reset();
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
-    }
     GameObject& Object(size_t index) { return *reef->Objects()[index]; }
-
-    TestLocation location;
-    std::unique_ptr<GameScript> script;
-    Level_BoardPtr reef;
 };
 
 TEST_F(ScriptLevelTest, TheScriptReadsAndDrivesObjectsByName)
