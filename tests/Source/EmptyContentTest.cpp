@@ -237,6 +237,19 @@ protected:
 
     void Write(const std::string& file, const std::string& bytes) { WriteAndMount(Dirs(), {{file, bytes}}); }
 
+    // The reader's file written as `text` and read: what was told, which must be one report
+    // (empty when it was not).
+    std::string ToldOnceReading(const Reader& reader, const std::string& text)
+    {
+        Write(reader.file, text);
+        if (HasFatalFailure())
+            return std::string();
+        gTold.clear();
+        reader.read(Dirs());
+        EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
+        return gTold.size() == 1 ? gTold[0] : std::string();
+    }
+
     ContentErrorListener mPrevious = nullptr;
 };
 
@@ -249,12 +262,10 @@ TEST_F(EmptyContentTest, EachReaderNamesAFileWithNothingToReadOnce)
         const std::string original = ReadBytes(ContentFolder() / reader.source);
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(std::string(reader.kind) + ", " + shape.name);
-            ASSERT_NO_FATAL_FAILURE(Write(reader.file, shape.make(original)));
-            gTold.clear();
-            reader.read(Dirs());
-            EXPECT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
-            if (!gTold.empty()) {
-                EXPECT_NE(gTold[0].find(named), std::string::npos) << gTold[0];
+            const std::string told = ToldOnceReading(reader, shape.make(original));
+            ASSERT_FALSE(HasFatalFailure());
+            if (!told.empty()) {
+                EXPECT_NE(told.find(named), std::string::npos) << told;
             }
         }
     }
