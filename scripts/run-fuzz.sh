@@ -131,7 +131,10 @@ failed=0
 for target in "${targets[@]}"; do
   echo "fuzz: $target for ${SECONDS_EACH}s"
   if [ "$(cat "$work/$target.rc" 2>/dev/null)" != 0 ]; then
-    echo "fuzz: $target FAILED"; tail -40 "$work/$target.log" 2>/dev/null; failed=1
+    echo "fuzz: $target FAILED"; failed=1
+    # The sanitizer's report begins with where it happened; its end says what input did it.
+    grep -m1 -A24 -E "^==[0-9]+==ERROR|^SUMMARY|runtime error" "$work/$target.log" 2>/dev/null || true
+    tail -12 "$work/$target.log" 2>/dev/null
   else
     # How much it ran, and how many inputs reaching new code it added to its seeds.
     grep -E "^stat::(number_of_executed_units|new_units_added)" "$work/$target.log" || true

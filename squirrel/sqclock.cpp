@@ -14,14 +14,16 @@ namespace {
 std::atomic<bool> g_beatrunning{false};
 
 // The states the beat runs the ticks out of, under their lock. A state leaves the list as it
-// closes, before its ticks go, and the beat holds the lock while it touches them.
+// closes, before its ticks go, and the beat holds the lock while it touches them. Neither is
+// ever destroyed: the beat's thread runs on while the process's statics are destroyed at its
+// end, and so may a state that closes then (a static VM).
 std::mutex &BeatenLock() {
-  static std::mutex m;
-  return m;
+  static std::mutex *m = new std::mutex;
+  return *m;
 }
 std::vector<SQSharedState *> &Beaten() {
-  static std::vector<SQSharedState *> states;
-  return states;
+  static auto *states = new std::vector<SQSharedState *>;
+  return *states;
 }
 
 }  // namespace

@@ -348,4 +348,30 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
   }
 }
 
+// The clock's beat is a thread that runs until the process is gone, past the destruction of its
+// statics at the end. A VM with a deadline left open then (a static one, closed last) is still
+// beaten while the end waits on something. Run in a program of its own (the beat lives there
+// from its first deadline on); the address checker of the sanitizer build sees what the beat
+// touches once it is freed.
+HSQUIRRELVM g_lastvm = nullptr;
+
+// Waits some five beats of the clock.
+void WaitThenCloseTheLastVm() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  sq_close(g_lastvm);
+}
+
+TEST(CallBudgetDeathTest, TheBeatRunsSafelyWhileTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered before the beat's first use, so run after its statics would be destroyed.
+        std::atexit(WaitThenCloseTheLastVm);
+        g_lastvm = sq_open(1024);
+        sq_setcalldeadline(g_lastvm, 60000);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
