@@ -28,6 +28,17 @@ bool ContentXmlReader::NextStartTag()
     return false;
 }
 
+nstd::string ContentXmlReader::Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope) const
+{
+    nstd::string value;
+    {
+        tesk::DeclareRead declare(kind);
+        value = mElement.GetAttribute(name);
+    }
+    tesk::RecordName(kind, std::string_view(value.c_str(), value.size()), mParser.GetFileName().c_str(), Line(), scope);
+    return value;
+}
+
 void ContentXmlReader::TellLacking(const char* what, const char* needed)
 {
     // The parser tells one fault per opening: a fault it told already stands for this one.

@@ -5,11 +5,13 @@
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/SGxNode.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string_view>
 
 class ContentXmlReader {
 public:
@@ -30,6 +32,11 @@ public:
     const Fendle::XMLElement& Element() const { return mElement; }
     // The line the reading stands on, for the callers' own reports.
     int Line() const { return mParser.GetCurrentLineNum(); }
+    // The start tag's attribute (empty when absent) and the kind of what it names: a name is
+    // recorded with the file and the line for the resolver (tesk/core/ContentNames.h);
+    // tesk::kText reads a text that names nothing. scope: where the name must be found when
+    // that is not the reader's own place.
+    nstd::string Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope = {}) const;
     // After the reading, for a file that held nothing of what its reader needs (no root
     // element, or none of the entries it is read for): tells "<file>, line L, column C: the
     // <what> holds no <needed>" at the end of the file, unless the parser has told a fault of

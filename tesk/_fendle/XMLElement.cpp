@@ -1,6 +1,8 @@
 // One node read by the XML pull parser and its attribute list.
 #include "tesk/_fendle/XMLElement.h"
 
+#include "tesk/core/ContentNames.h"
+
 #include <cstring>
 
 namespace Fendle {
@@ -37,6 +39,7 @@ bool XMLElement::AttributeList::Set(const nstd::string& name, const nstd::string
 
 const nstd::string* XMLElement::FindAttribute(const char* name) const
 {
+    tesk::NoteValueRead(std::string_view(mValue.c_str(), mValue.size()), name);
     const Attribute* attribute = mAttributes.Find(name);
     return attribute ? &attribute->value : nullptr;
 }

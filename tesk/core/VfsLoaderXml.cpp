@@ -2,6 +2,7 @@
 #include "tesk/core/VfsLoaderXml.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/XmlTree.h"
 
@@ -178,6 +179,8 @@ bool LoaderXml::enterAttrib(const char* name)
     Impl& impl = *mImpl;
     impl.PopValue();
     const Element* element = impl.SectionElement();
+    if (element && name)
+        tesk::NoteValueRead(XmlTree::Name(*element), name, File().c_str(), int(element->line));
     const XmlTree::Attribute* attribute = element && name ? impl.document.FindAttribute(*element, name) : nullptr;
     if (element && name)
         impl.lookedThrough += attribute ? uint64_t(attribute - impl.document.Attributes(*element)) + 1
@@ -222,6 +225,11 @@ bool LoaderXml::enterTag(const char* name)
     Impl& impl = *mImpl;
     impl.PopValue();
     Cursor* section = impl.Section();
+    if (section && section->element && tesk::ReadLogOpen())
+        tesk::NoteValueRead(XmlTree::Name(*section->element), "<" + std::string(name ? name : "") + ">",
+                            File().c_str(), int(section->element->line));
+    else
+        tesk::NoteValueRead({}, {});
     if (section && section->nextChild) {
         const Element* child = section->nextChild;
         section->nextChild = impl.document.NextSibling(*child);

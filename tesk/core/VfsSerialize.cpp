@@ -1,8 +1,12 @@
 // The value serialisers, attribute helpers and counted lists of the archives.
 #include "tesk/core/VfsSerialize.h"
 
+#include "tesk/core/ContentNames.h"
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 namespace VFS {
 
@@ -61,6 +65,28 @@ bool SerializeSome(T* const (&values)[N], Transfer transfer)
 
 // A reader: the attribute's value, or the default when it is absent or unreadable.
 // A writer: the value when it differs from the default.
+// What a value of this type is to the completeness check: a number (or flag), or a text whose
+// kind its reader has not declared.
+template <class T>
+const tesk::NameKind* KindOf()
+{
+    if constexpr (std::is_same_v<T, nstd::string>)
+        return nullptr;
+    else
+        return &tesk::kNumber;
+}
+
+// Declares the kind of T's read for the completeness check, when T is not a text.
+template <class T>
+struct DeclareTyped {
+    std::optional<tesk::DeclareRead> declared;
+    DeclareTyped()
+    {
+        if (const tesk::NameKind* kind = KindOf<T>())
+            declared.emplace(*kind);
+    }
+};
+
 template <class T>
 bool SerializeAttrWithDefault(IOArchive& ar, const char* name, T& value, const T& defaultValue)
 {
@@ -70,6 +96,7 @@ bool SerializeAttrWithDefault(IOArchive& ar, const char* name, T& value, const T
         T copy = value;
         return SerializeValue(ar.values(), copy);
     }
+    DeclareTyped<T> declare;
     T read = defaultValue;
     const bool ok = ar.enterAttrib(name) && SerializeValue(ar.values(), read);
     value = ok ? read : defaultValue;
@@ -79,6 +106,7 @@ bool SerializeAttrWithDefault(IOArchive& ar, const char* name, T& value, const T
 template <class T>
 bool TryReadAttr(IOArchive& ar, const char* name, T& value)
 {
+    DeclareTyped<T> declare;
     T read = value;
     if (!ar.enterAttrib(name) || !SerializeValue(ar.values(), read))
         return false;
@@ -311,8 +339,24 @@ bool TryReadFloatAttr(IOArchive& ar, const char* name, float& value) { return Tr
 
 bool TryReadBoolAttr(IOArchive& ar, const char* name, bool& value) { return TryReadAttr(ar, name, value); }
 
+bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                  std::string_view scope)
+{
+    nstd::string read = value;
+    {
+        tesk::DeclareRead declare(kind);
+        if (!ar.enterAttrib(name) || !SerializeValue(ar.values(), read))
+            return false;
+    }
+    value = read;
+    if (ar.isLoading())
+        tesk::RecordName(kind, std::string_view(value.c_str(), value.size()), ar.File().c_str(), ar.Line(), scope);
+    return true;
+}
+
 bool TryReadRectAttr(IOArchive& ar, const char* name, Fendle::TRect<int>& rect)
 {
+    tesk::DeclareRead declare(tesk::kNumber);
     return ar.enterAttrib(name) && ReadIntQuad(ar, rect);
 }
 
@@ -340,6 +384,7 @@ bool SerializeFlagAttr(IOArchive& ar, const char* name, bool value)
             ar.enterAttrib(name);
         return value;
     }
+    tesk::DeclareRead declare(tesk::kNumber);
     if (ar.enterAttrib(name))
         SerializeValue(ar.values(), value);
     return value;
@@ -352,7 +397,7 @@ unsigned SerializeTriStateAttr(IOArchive& ar, const char* name, unsigned value)
             bool flag = value != 0;
             SerializeValue(ar.values(), flag);
         }
-    } else if (ar.enterAttrib(name)) {
+    } else if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib(name)) {
         bool flag = true;
         SerializeValue(ar.values(), flag);
         value = flag ? 1 : 0;

@@ -2,6 +2,7 @@
 // enums, attributes with defaults, counted lists.
 #pragma once
 
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/VfsEnumInfo.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -9,6 +10,7 @@
 #include "tesk/core/vector.h"
 
 #include <concepts>
+#include <string_view>
 
 namespace VFS {
 
@@ -100,6 +102,7 @@ bool SerializeAttr(IOArchive& ar, const char* name, P& value, const P& defaultVa
 {
     if (ar.isSaving())
         return SaveAttrIfChanged(ar, name, value, defaultValue);
+    tesk::DeclareRead declare(tesk::kNumber);
     P read = defaultValue;
     const bool ok = ar.enterAttrib(name) && SerializePair(ar.values(), read.x, read.y);
     value = ok ? read : defaultValue;
@@ -108,6 +111,15 @@ bool SerializeAttr(IOArchive& ar, const char* name, P& value, const P& defaultVa
 
 // Read-only conveniences: the variable is untouched unless the attribute is present and
 // its value could be read.
+//
+// A text attribute and the kind of what it names (tesk/core/ContentNames.h): a name is
+// recorded with the archive's file and the line of its element for the resolver; tesk::kText
+// reads a text that names nothing. scope: where the name must be found when that is not the
+// reader's own place (the object whose state it names).
+bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                  std::string_view scope = {});
+// A text read without saying what it is: the completeness check fails on it. Readers of
+// content read through ReadNameAttr.
 bool ReadStringAttr(IOArchive& ar, const char* name, nstd::string& value);
 bool TryReadIntAttr(IOArchive& ar, const char* name, int& value);
 bool TryReadFloatAttr(IOArchive& ar, const char* name, float& value);
@@ -122,6 +134,7 @@ template <class P>
     requires IntPoint<P>
 bool TryReadPointAttr(IOArchive& ar, const char* name, P& value)
 {
+    tesk::DeclareRead declare(tesk::kNumber);
     P read = value;
     if (!ar.enterAttrib(name) || !SerializeIntPair(ar.values(), read.x, read.y))
         return false;

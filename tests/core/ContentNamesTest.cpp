@@ -1,0 +1,133 @@
+// Tests of the names a content file gives: recorded by kind with file and line as the archive
+// reads them, looked up by a resolver, told once; and the completeness log that sees a value
+// read without a kind.
+#include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
+#include "tesk/core/VfsLoaderXml.h"
+#include "tesk/core/VfsSerialize.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr tesk::NameKind kRoom{"room", "among the rooms"};
+constexpr tesk::NameKind kUnlooked{"unlooked", ""};
+
+std::vector<std::string> gTold;
+void Collect(const char* text) { gTold.emplace_back(text); }
+
+struct ToldFixture : ::testing::Test {
+    void SetUp() override
+    {
+        gTold.clear();
+        tesk::ForgetNamesTold();
+        mPrevious = tesk::SetContentErrorHook(Collect);
+    }
+    void TearDown() override { tesk::SetContentErrorHook(mPrevious); }
+    tesk::ContentErrorHook mPrevious = nullptr;
+};
+
+using ContentNames = ToldFixture;
+
+const char* const kDoors = "<Doors>\n"
+                           "  <Door to=\"hall\" label=\"Front\"/>\n"
+                           "  <Door\n     to=\"attic\" label=\"Up\"/>\n"
+                           "  <Door to=\"attic\"/>\n"
+                           "</Doors>\n";
+
+// Reads every door's "to" as a room and its "label" as a text.
+tesk::NameUses ReadDoors()
+{
+    tesk::NameUses uses;
+    tesk::CollectNames collect(uses);
+    std::istringstream in(kDoors);
+    VFS::LoaderXml ar(in, tesk::vfs::Path("rooms\\doors.xml"));
+    ar.enterSection("Doors");
+    while (ar.enterSection("Door")) {
+        nstd::string to;
+        nstd::string label;
+        VFS::ReadNameAttr(ar, "to", kRoom, to);
+        VFS::ReadNameAttr(ar, "label", tesk::kText, label);
+        ar.leaveSection();
+    }
+    ar.leaveSection();
+    return uses;
+}
+
+TEST_F(ContentNames, ANameIsRecordedWithItsKindFileAndTheLineOfItsStartTag)
+{
+    const tesk::NameUses uses = ReadDoors();
+    ASSERT_EQ(uses.Uses().size(), 3u) << "texts that name nothing are not recorded";
+    EXPECT_EQ(uses.Uses()[0].kind, &kRoom);
+    EXPECT_EQ(uses.Uses()[0].name, "hall");
+    EXPECT_EQ(uses.Uses()[0].line, 2);
+    EXPECT_EQ(uses.Uses()[1].line, 3) << "the line of the start tag, not of the attribute";
+    EXPECT_NE(uses.Uses()[0].file.find("doors.xml"), std::string::npos);
+}
+
+TEST_F(ContentNames, AResolverTellsEachNameThatNamesNothingOnceAndNotWhatPointsIntoAnUnsoundFile)
+{
+    const tesk::NameUses uses = ReadDoors();
+    tesk::NameResolver resolver;
+    int asked = 0;
+    resolver.Define(kRoom, [&](const tesk::NameUse& use, std::string&) {
+        ++asked;
+        return use.name == "hall" ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+    EXPECT_EQ(resolver.Resolve(uses), 2);
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(gTold.size(), 1u) << "the same name twice in one file is told once";
+    EXPECT_NE(gTold[0].find("line 3: room \"attic\" names nothing among the rooms"), std::string::npos) << gTold[0];
+
+    gTold.clear();
+    tesk::ForgetNamesTold();
+    resolver.Define(kRoom, [](const tesk::NameUse&, std::string&) { return tesk::NameFound::kUnsound; });
+    EXPECT_EQ(resolver.Resolve(uses), 0);
+    EXPECT_TRUE(gTold.empty());
+}
+
+TEST_F(ContentNames, TheReadLogSeesValuesReadWithoutAKindAndNamesNoResolverLooksUp)
+{
+    tesk::ReadLog log;
+    {
+        tesk::NameUses uses;
+        tesk::CollectNames collect(uses);
+        std::istringstream in("<Box size=\"4\" tag=\"x\" holds=\"y\" sealed=\"1\"/>");
+        VFS::LoaderXml ar(in, tesk::vfs::Path("box.xml"));
+        ar.enterSection("Box");
+        int size = 0;
+        bool sealed = false;
+        nstd::string tag;
+        nstd::string holds;
+        VFS::TryReadIntAttr(ar, "size", size);
+        VFS::TryReadBoolAttr(ar, "sealed", sealed);
+        VFS::ReadStringAttr(ar, "tag", tag);
+        VFS::ReadNameAttr(ar, "holds", kUnlooked, holds);
+        ar.leaveSection();
+        tesk::NameResolver().Resolve(uses);
+    }
+    nstd::string lost;
+    {
+        std::istringstream in("<Box holds=\"z\"/>");
+        VFS::LoaderXml ar(in, tesk::vfs::Path("box.xml"));
+        ar.enterSection("Box");
+        VFS::ReadNameAttr(ar, "holds", kRoom, lost);
+    }
+    std::set<std::string> undeclared;
+    std::set<std::string> other;
+    for (const tesk::ReadLogEntry& entry : log.Entries()) {
+        if (std::string(entry.what) == "read" && entry.kind == nullptr)
+            undeclared.insert(entry.element + "@" + entry.attribute);
+        else if (std::string(entry.what) != "read")
+            other.insert(std::string(entry.what) + ":" + entry.attribute);
+    }
+    EXPECT_EQ(undeclared, (std::set<std::string>{"Box@tag"}));
+    EXPECT_EQ(other, (std::set<std::string>{"unresolved:y", "uncollected:z"}));
+}
+
+} // namespace
