@@ -39,7 +39,7 @@ bool XMLElement::AttributeList::Set(const nstd::string& name, const nstd::string
 
 const nstd::string* XMLElement::FindAttribute(const char* name) const
 {
-    tesk::NoteValueRead(std::string_view(mValue.c_str(), mValue.size()), name);
+    tesk::NoteValueRead(std::string_view(mValue.c_str(), mValue.size()), name, mFile, mLine);
     const Attribute* attribute = mAttributes.Find(name);
     return attribute ? &attribute->value : nullptr;
 }

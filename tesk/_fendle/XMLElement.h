@@ -4,6 +4,7 @@
 #include "tesk/core/nstd_string.h"
 
 #include <array>
+#include <string>
 
 namespace Fendle {
 
@@ -62,9 +63,15 @@ public:
     // The attribute's value, or an empty string.
     nstd::string GetAttribute(const char* name) const;
 
+    // The line of a start tag in its file; 0 for an element made by hand.
+    int Line() const { return mLine; }
+
 private:
     friend class XMLParser;
 
+    // Kept only while the completeness check's log is open (tesk/core/ContentNames.h).
+    std::string mFile;
+    int mLine = 0;
     int mType = kNone;
     nstd::string mSection;
     nstd::string mValue;

@@ -3,6 +3,7 @@
 #include "tesk/_fendle/XMLParser.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/XmlFaults.h"
 
 #include <algorithm>
@@ -223,6 +224,9 @@ bool XMLParser::NextElement(XMLElement& element)
             mSection.Append(element.mValue);
             mPendingEnd = token.selfClosing;
             Locate();
+            element.mLine = mLine;
+            if (tesk::ReadLogOpen())
+                element.mFile = mFileName.c_str();
             return true;
         case Tokenizer::kEndTag:
             element.mValue = FromView(token.name.View());
