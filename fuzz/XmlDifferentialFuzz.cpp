@@ -1,7 +1,8 @@
 // libFuzzer target: the same bytes read by both XML parsers (the document reader and the
 // framework's pull parser). It fails when they differ on what they tell of the file (whether
 // a fault is told, its words, line and column), or on what they read before it: the elements
-// in document order with their depth, name, attributes and own text.
+// in document order with their depth, name, the line their start tag opens on, attributes and
+// own text.
 //
 // The one difference they are meant to have: the pull parser holds at most 32 attributes on an
 // element (its element's fixed room), the reader more. When the pull parser stops there, what
@@ -25,7 +26,7 @@ std::vector<std::string> gReports;
 
 void Collect(const char* text) { gReports.emplace_back(text); }
 
-// One element as read: "<depth> <name> a=[v] b=[w] text=[t]".
+// One element as read: "<depth> <name> @<line> a=[v] b=[w] text=[t]".
 using Reading = std::vector<std::string>;
 
 std::string Attribute(std::string_view name, std::string_view value)
@@ -61,7 +62,8 @@ Reading Pull(const std::string& path, bool& roomFull)
             reading.back() += " text=[" + element.GetValue().str() + "]";
         firstChild = false;
         if (type == Fendle::XMLElement::kStartTag) {
-            std::string line = std::to_string(depth) + " " + element.GetValue().str();
+            std::string line = std::to_string(depth) + " " + element.GetValue().str() + " @" +
+                               std::to_string(parser.GetCurrentLineNum());
             for (const auto& attribute : element.GetAttributes())
                 line += Attribute(attribute.name.str(), attribute.value.str());
             reading.push_back(line);
@@ -80,7 +82,8 @@ void Walk(const VFS::XmlTree& tree, const VFS::XmlTree::Element* element, int de
     std::string scratch;
     // Siblings in a loop, children by recursion: the tokenizer caps the depth.
     for (; element; element = tree.NextSibling(*element)) {
-        std::string line = std::to_string(depth) + " " + std::string(VFS::XmlTree::Name(*element));
+        std::string line = std::to_string(depth) + " " + std::string(VFS::XmlTree::Name(*element)) + " @" +
+                           std::to_string(element->line);
         const VFS::XmlTree::Attribute* attribute = tree.Attributes(*element);
         for (uint32_t i = 0; i < element->attributeCount; ++i, ++attribute)
             line += Attribute({attribute->name, attribute->nameSize}, VFS::XmlTree::Value(attribute->value, scratch));

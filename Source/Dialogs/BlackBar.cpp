@@ -14,6 +14,7 @@
 #include "tesk/_ovek/SGxContext.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
@@ -78,16 +79,12 @@ BlackBarTextSound::BlackBarTextSound(const nstd::string& name, float volume, flo
     : mVolume(volume), mPan(pan), mPitch(pitch)
 {
     tesk::vfs::Path base;
-    bool exists = false;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path("sounds"), name, base)) {
         const nstd::string stem(base.c_str());
-        exists = tesk::vfs::Resolve((stem + ".ogg").c_str(), kContentOpenFlags) ||
-                 tesk::vfs::Resolve((stem + ".wav").c_str(), kContentOpenFlags);
-        if (exists)
+        if (tesk::vfs::Resolve((stem + ".ogg").c_str(), kContentOpenFlags) ||
+            tesk::vfs::Resolve((stem + ".wav").c_str(), kContentOpenFlags))
             mSound = tesk::sound::Sound::Get(stem, tesk::sound::kEffect);
     }
-    if (!exists)
-        ReportContentError("Dialog voice 'sounds/" + name + "' not found");
 }
 
 BlackBarTextSound::~BlackBarTextSound()
@@ -211,6 +208,9 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
         boost::intrusive_ptr<BlackBarTextSound> voice(new BlackBarTextSound(sound, volume, pan, pitch));
         if (voice->HasSound())
             entry.voice = voice;
+        else  // told where it is named, once; the text shows without a voice
+            tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "dialog voice", sound.c_str(),
+                                     "(no sounds/<name>.ogg or .wav)");
     }
     mTexts.push_back(std::move(entry));
 }

@@ -25,7 +25,7 @@ struct SharedHandle;
 
 class BlackBarTextSound : public Ovek::GCRefable {
 public:
-    // The sound "sounds/" + name; none when no such file exists (a content error).
+    // The sound "sounds/" + name; none when no such file exists (its reader tells it).
     BlackBarTextSound(const nstd::string& name, float volume, float pan, float pitch);
     // A voice still playing stops at once and reports its end.
     ~BlackBarTextSound() override;

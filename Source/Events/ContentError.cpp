@@ -20,12 +20,14 @@ void FromEngine(const char* text)
 
 void ReportContentError(const nstd::string& text)
 {
+    // Whoever made the text, its paths reach the author written with "/".
+    const std::string written = tesk::ReportedPath(text.c_str());
     if (ContentErrorListener listener = gListener.load())
-        listener(text.c_str());
+        listener(written.c_str());
     if (GameHost* app = GetGameHost())
-        app->ReportError(text.c_str());
+        app->ReportError(written.c_str());
     else
-        TESK_LOG << "content error: " << text.c_str() << '\n';
+        TESK_LOG << "content error: " << written << '\n';
 }
 
 ContentErrorListener SetContentErrorListener(ContentErrorListener listener)

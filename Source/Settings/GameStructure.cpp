@@ -9,6 +9,7 @@
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
@@ -109,6 +110,20 @@ void GameStructure::LoadSettings(const tesk::vfs::Path& root)
     gSettings.Load(FileInRoot(root, "Settings.xml"));
 }
 
+namespace {
+
+bool HasDescription(const tesk::vfs::Path& folder, const char* file, int line, const nstd::string& name)
+{
+    const tesk::vfs::Path description(VFS::AddSlash(folder.Text()) + LocationDesc::kFileName);
+    if (tesk::vfs::Resolve(description, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+        return true;
+    tesk::ReportNamesNothing(file, line, "location", name.c_str(),
+                             std::string("(no folder with its ") + LocationDesc::kFileName + ")");
+    return false;
+}
+
+} // namespace
+
 bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
 {
     ContentXmlReader reader;
@@ -150,7 +165,9 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
         if (entry.kind == StructureEntry::kLocation) {
             LocationDesc desc;
             desc.index = mLocationCount++;
-            if (contained && desc.Load(root, entry.name))
+            // A location without its folder is told here, where it is named, and nowhere else.
+            const bool described = contained && HasDescription(folder, file.c_str(), reader.Line(), entry.name);
+            if (described && desc.Load(root, entry.name))
                 mLocationDescs.push_back(desc);
             else
                 mUndescribed.insert(entry.name.str());

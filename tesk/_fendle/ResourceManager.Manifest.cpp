@@ -85,7 +85,17 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
         error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
     if (parser && !parser->GetFileName().empty())
         error += nstd::string(" in File '") + parser->GetFileName().c_str() + "'";
-    error = WithRefusedPackages(error);
+    error = ReportText(error);
+    return false;
+}
+
+bool ResourceManager::ParseContext::FailUnexpectedText()
+{
+    const bool first = !failed;
+    const bool parserTells = parser != nullptr && parser->HasFaults();
+    Fail(nstd::string("Element Not Expected '") + (element ? element->GetValue() : nstd::string()) + "'");
+    if (first && parserTells)
+        told = true;
     return false;
 }
 
@@ -148,7 +158,7 @@ bool ResourceManager::ReadManifest(ParseContext& context)
             else
                 context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
         } else if (element.GetType() == XMLElement::kText) {
-            context.Fail(nstd::string("Element Not Expected '") + element.GetValue() + "'");
+            context.FailUnexpectedText();
         }
     }
     if (!context.failed && parser.HasFailed())
@@ -177,7 +187,7 @@ bool ResourceManager::ReadGroup(ParseContext& context)
         if (type == XMLElement::kEndTag)
             break;
         if (type == XMLElement::kText) {
-            ok = context.Fail(nstd::string("Element Not Expected '") + element.GetValue() + "'");
+            ok = context.FailUnexpectedText();
         } else if (type == XMLElement::kStartTag) {
             Section* section = Section::Find(element.GetValue().c_str());
             if (!section)

@@ -55,7 +55,7 @@ bool ResourceManager::LoadContext::Fail(const nstd::string& text)
 {
     if (!failed) {
         failed = true;
-        error = WithRefusedPackages(text);
+        error = ReportText(text);
     }
     return false;
 }
@@ -81,12 +81,13 @@ nstd::string ResourceManager::LoadContext::ErrorOf(const BaseRes& entry) const
 
 // A package that could not be opened is the likely reason a resource is missing: the
 // error the player sees names it.
-nstd::string ResourceManager::WithRefusedPackages(const nstd::string& text)
+nstd::string ResourceManager::ReportText(const nstd::string& text)
 {
+    const nstd::string written(tesk::ReportedPath(text.c_str()).c_str());
     const nstd::string refused = tesk::vfs::RefusedPackages();
     if (refused.empty())
-        return text;
-    return text + " (damaged package not read: " + refused + ")";
+        return written;
+    return written + " (damaged package not read: " + refused + ")";
 }
 
 ResourceManager::Group* ResourceManager::FindGroup(const nstd::string& name)
@@ -285,7 +286,7 @@ nstd::string ResourceManager::Declaration(const BaseRes& entry)
 {
     nstd::string text = nstd::string(" (resource ") + entry.mId;
     if (!entry.mManifest.empty())
-        text += nstd::string(" of ") + entry.mManifest;
+        text += nstd::string(" of ") + tesk::ReportedPath(entry.mManifest.c_str()).c_str();
     if (entry.mLine > 0)
         text += nstd::string(", line ") + std::to_string(entry.mLine).c_str();
     return text + ")";
@@ -304,11 +305,12 @@ void ResourceManager::ReportLoadFailure(BaseRes& entry, const LoadContext& conte
 
 void ResourceManager::ReportContentError(const nstd::string& text)
 {
+    const std::string written = tesk::ReportedPath(text.c_str());
     // The application's road logs the report itself.
     if (FendleAppBase* app = FendleAppBase::Instance())
-        app->ReportError(text.c_str());
+        app->ReportError(written.c_str());
     else
-        tesk::ReportContentError(text.c_str());
+        tesk::ReportContentError(written.c_str());
 }
 
 bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)

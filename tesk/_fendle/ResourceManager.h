@@ -69,6 +69,10 @@ public:
         // Keeps the first error, with the parser's line and file when known; false. An error
         // met once the parser has stopped on a fault it reported is marked told.
         bool Fail(const nstd::string& text);
+        // Text where only elements belong. When the parser has found what was read not sound
+        // (a control character alone on a line reads as such a text), the parser tells that,
+        // and this error is marked told; false.
+        bool FailUnexpectedText();
         // The element's attribute, or null.
         const nstd::string* Attr(const char* name) const;
         nstd::string AttrText(const char* name) const;
@@ -218,8 +222,9 @@ public:
     static ResourceManager* Get() { return sInstance; }
     // Kind numbers for kinds registered outside this file: 10, 11, ...
     static int NewKind();
-    // The text, followed by the names of the packages that could not be opened, if any.
-    static nstd::string WithRefusedPackages(const nstd::string& text);
+    // The text of a fault as the author reads it: its paths written with "/" (as every report
+    // writes them), followed by the names of the packages that could not be opened, if any.
+    static nstd::string ReportText(const nstd::string& text);
     // " (resource <id> of <manifest>, line <L>)": what a message about an entry adds.
     static nstd::string Declaration(const BaseRes& entry);
     // Reports the failure a load of the entry recorded in the context, once for the entry:

@@ -99,6 +99,13 @@ void XMLParser::Locate()
     mColumn = place.column;
 }
 
+void XMLParser::Locate(const char* at)
+{
+    const tesk::xml::Place place = mTokens->PlaceOf(at);
+    mLine = place.line;
+    mColumn = place.column;
+}
+
 void XMLParser::ReportFault(const nstd::string& what)
 {
     if (mReported)
@@ -223,7 +230,9 @@ bool XMLParser::NextElement(XMLElement& element)
                 mSection.PushBack('/');
             mSection.Append(element.mValue);
             mPendingEnd = token.selfClosing;
-            Locate();
+            // Placed where it opens, as the XML reader places its element: a tag that spans
+            // lines stands at its first.
+            Locate(token.name.data - 1);
             element.mLine = mLine;
             if (tesk::ReadLogOpen())
                 element.mFile = mFileName.c_str();

@@ -49,8 +49,10 @@ public:
     // fault its reader found): a reader whose content may then be short tells nothing more of
     // what it lacks, since the author was told of the file.
     bool HasFaults() { return mFailed || mReported || (mTokens && mTokens->Result().Told()); }
+    // The place of the node just read (1-based; tabs reach every fourth column): a start tag's
+    // "<" (where the XML reader places its element, whatever lines the tag spans), the last
+    // character of any other node; after a failure, the fault's place.
     int GetCurrentLineNum() const { return mLine; }
-    // The column of the last character read (1-based; tabs reach every fourth column).
     int GetCurrentColumn() const { return mColumn; }
     const tesk::vfs::Path& GetFileName() const { return mFileName; }
 
@@ -66,6 +68,7 @@ private:
     // Once per opening: what the tokenizer found so far, when anything.
     void ReportPending();
     void Locate();
+    void Locate(const char* at);
     nstd::string StopText() const;
     nstd::string LastSection() const;
     void CloseLastSection(XMLElement& element);

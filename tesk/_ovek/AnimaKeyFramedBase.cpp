@@ -1,6 +1,7 @@
 // Reading the key frames of an animation and fitting their times to its range.
 #include "tesk/_ovek/AnimaKeyFramedBase.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSectionScope.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace Ovek {
 
@@ -50,8 +52,10 @@ bool AnimaKeyFramedBase::readKeys(VFS::IOArchive& ar, int size)
 bool AnimaKeyFramedBase::readCountedKeys(VFS::IOArchive& ar, int size)
 {
     if (size > VFS::kMaxLoadedCount) {
-        TESK_LOG << "Content error: " << size << " animation keys announced, at most "
-                 << VFS::kMaxLoadedCount << " are read\n";
+        tesk::ReportContentError(tesk::ContentErrorAt(ar.File().c_str(), ar.Line(), 0,
+                                                      std::to_string(size) + " animation keys announced; at most " +
+                                                          std::to_string(VFS::kMaxLoadedCount) + " are read")
+                                     .c_str());
         return false;
     }
     std::unique_ptr<float[]> times(new float[size]);

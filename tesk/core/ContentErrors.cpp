@@ -20,20 +20,34 @@ ContentErrorHook SetContentErrorHook(ContentErrorHook hook)
 
 void ReportContentError(const char* text)
 {
+    // Whoever made the text, its paths reach the author written with "/".
+    const std::string written = ReportedPath(text);
     if (ContentErrorHook hook = gHook.load())
-        hook(text);
+        hook(written.c_str());
     else
-        TESK_LOG << "Content error: " << text << '\n';
+        TESK_LOG << "Content error: " << written << '\n';
 }
 
 } // namespace tesk
 
 namespace tesk {
 
+std::string ReportedPath(std::string_view path)
+{
+    std::string text(path);
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return text;
+}
+
 std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what)
 {
-    std::string text(file);
-    text += ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    std::string text = ReportedPath(file);
+    text += ", line " + std::to_string(line);
+    if (column > 0)
+        text += ", column " + std::to_string(column);
+    text += ": ";
     text += what;
     return text;
 }
@@ -41,17 +55,17 @@ std::string ContentErrorAt(std::string_view file, int line, int column, std::str
 std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                          std::string_view where)
 {
-    std::string text(file);
+    std::string text = ReportedPath(file);
     if (line > 0)
         text += ", line " + std::to_string(line);
     text += ": ";
     text += kind;
     text += " \"";
-    text += name;
+    text += ReportedPath(name);
     text += "\" names nothing";
     if (!where.empty()) {
         text += ' ';
-        text += where;
+        text += ReportedPath(where);
     }
     return text;
 }

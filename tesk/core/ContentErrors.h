@@ -12,17 +12,23 @@ namespace tesk {
 using ContentErrorHook = void (*)(const char* text);
 // Returns the previous hook; null puts the log back.
 ContentErrorHook SetContentErrorHook(ContentErrorHook hook);
-// Any thread.
+// Any thread. The text's paths are written as ReportedPath writes them, whoever made it.
 void ReportContentError(const char* text);
 
+// A path as every report writes it: "/" between its parts, so that an author can paste it
+// into a shell (the engine's own paths keep "\" inside).
+std::string ReportedPath(std::string_view path);
+
 // "<file>, line <L>, column <C>: <what>": how a reader names the place of a fault in a file,
-// the file as the content names it.
+// the file as the content names it, written as ReportedPath writes it (", column <C>" left
+// out when the column is not known, below 1).
 std::string ContentErrorAt(std::string_view file, int line, int column, std::string_view what);
 
 // A name in a content file that names nothing where it points (an image id the manifest
 // lacks, an object its level does not have, a sound, a string id, a level, an include):
 // "<file>, line <L>: <kind> \"<name>\" names nothing <where>" (", line <L>" left out when the
-// line is not known, below 1). The readers that resolve names all tell it in these words,
+// line is not known, below 1; the file, the name and the where written as ReportedPath writes
+// paths). The readers that resolve names all tell it in these words,
 // so that the author finds the file, the line and the name; the reader goes on as it would
 // without the thing named.
 std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,

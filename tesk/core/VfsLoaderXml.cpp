@@ -14,8 +14,10 @@ namespace VFS {
 namespace {
 
 // The bottom cursor, the open sections and one value cursor; deeper sections are
-// refused (entered as not found) and only counted, so enter and leave stay balanced.
+// refused (entered as not found) and only counted, so enter and leave stay balanced. The
+// first element refused for it is told.
 constexpr int kMaxCursors = 32;
+constexpr int kMaxSections = kMaxCursors - 2;
 
 enum CursorKind { kRoot = 0, kSection = 1, kAttribute = 2, kTag = 3 };
 
@@ -35,6 +37,9 @@ struct LoaderXml::Impl {
     Cursor cursors[kMaxCursors];
     int count = 0;
     int refusedDepth = 0;
+    // The file as the archive was opened on, for the one report of an element too deep.
+    std::string file;
+    bool depthTold = false;
     std::string currentName;
     uint64_t lookedThrough = 0;
     // Room for a value whose entities or white space are decoded.
@@ -75,6 +80,7 @@ struct LoaderXml::Impl {
         return element ? XmlTree::Value(element->text, scratch) : std::string_view();
     }
     bool EnterSection(const char* name, bool anyName);
+    void TellTooDeep(const Cursor& parent, const char* name, bool anyName);
 };
 
 LoaderXml::LoaderXml(std::istream& stream, const tesk::vfs::Path& path) { Open(stream, path); }
@@ -84,6 +90,7 @@ LoaderXml::~LoaderXml() = default;
 void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
 {
     mImpl = std::make_unique<Impl>();
+    mImpl->file = path.c_str();
     SetPath(path, true);
     SetValueText({});
     mImpl->document.Read(stream);
@@ -103,6 +110,8 @@ void LoaderXml::ReportFaults(const tesk::vfs::Path& path) const
 }
 
 bool LoaderXml::HasError() const { return !mImpl || mImpl->document.Refused(); }
+
+bool LoaderXml::Told() const { return HasError() || MalformedRow() != 0 || mImpl->depthTold; }
 
 int LoaderXml::ErrorRow() const { return mImpl ? mImpl->document.ErrorRow() : 0; }
 
@@ -137,6 +146,8 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
     PopValue();
     Cursor* parent = Section();
     if (!parent || count >= kMaxCursors - 1) {
+        if (parent && !depthTold)
+            TellTooDeep(*parent, name, anyName);
         ++refusedDepth;
         currentName = name ? name : "";
         return false;
@@ -153,6 +164,21 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
     cursor.nextChild = found ? document.FirstChild(*found) : nullptr;
     currentName = cursor.name;
     return found != nullptr;
+}
+
+// The element a section too deep would have entered, when there is one: the author learns
+// that it, and what it holds, is not read.
+void LoaderXml::Impl::TellTooDeep(const Cursor& parent, const char* name, bool anyName)
+{
+    const Element* found = parent.nextChild;
+    while (found && !anyName && !(name && XmlTree::NameIs(*found, name)))
+        found = document.NextSibling(*found);
+    if (!found)
+        return;
+    depthTold = true;
+    const std::string what = "the element \"" + std::string(XmlTree::Name(*found)) + "\" is nested deeper than " +
+                             std::to_string(kMaxSections) + " elements; it is not read, nor anything inside it";
+    tesk::ReportContentError(tesk::ContentErrorAt(file, int(found->line), 0, what).c_str());
 }
 
 bool LoaderXml::enterSection(const char* name) { return mImpl->EnterSection(name, false); }

@@ -23,10 +23,11 @@ public:
     // the line and the column of its first fault. Callers learn of it here (true: the file
     // gives them nothing) and report it no second time.
     bool HasError() const;
-    // Whether the file was reported as it was opened: a parse error, or a place read past
-    // (which may have swallowed an element). A caller that then misses what it needs tells
-    // nothing more.
-    bool Told() const { return HasError() || MalformedRow() != 0; }
+    // Whether the file was reported: as it was opened, a parse error or a place read past
+    // (which may have swallowed an element); while it is walked, an element nested deeper than
+    // the sections the reader holds (told once, at its line: it is not read). A caller that
+    // then misses what it needs tells nothing more.
+    bool Told() const;
     // 1-based position of a parse error.
     int ErrorRow() const;
     int ErrorColumn() const;

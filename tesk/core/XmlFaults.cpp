@@ -48,6 +48,24 @@ std::string Character(std::string_view c)
     return "a control character";
 }
 
+// What a NUL byte stands inside, in the words the faults of that place use.
+std::string Inside(std::string_view where, std::string_view name)
+{
+    if (where == "value")
+        return "the value of the attribute " + Quoted(name);
+    if (where == "tag")
+        return "the tag " + Quoted(name);
+    if (where == "end tag")
+        return "the end tag " + Quoted(name);
+    if (where == "comment")
+        return "a comment";
+    if (where == "CDATA")
+        return "a CDATA section";
+    if (where == "instruction")
+        return "an instruction (\"<?\")";
+    return "a document type (\"<!DOCTYPE\")";
+}
+
 } // namespace
 
 std::string UnknownEntity(std::string_view text)
@@ -107,6 +125,7 @@ std::string StopWords(Fault fault, std::string_view name, std::string_view other
     case Fault::kEndTagMismatch:
         return "the end tag " + Quoted(name) + " does not close the open element " + Quoted(other) + " (line " +
                std::to_string(otherLine) + ")";
+    case Fault::kNulInside: return "a NUL byte inside " + Inside(other, name) + ", which is no text; the document ends there";
     default: return "a fault";
     }
 }

@@ -45,6 +45,7 @@ enum class Fault : uint8_t {
     kEndTagUnclosed,
     kEndTagWithoutStart,
     kEndTagMismatch,
+    kNulInside,  // a NUL byte ends the document inside a tag, a value, a comment ...
 };
 
 // The words of the faults read past that name nothing.
@@ -63,7 +64,9 @@ std::string NoValue(std::string_view attribute);
 
 // What a fault that stops the reading is. name: the element or attribute it concerns; other:
 // the open element of an end tag that does not match it, or the character met inside a tag;
-// otherLine: the line of that open element; most: the attribute cap.
+// otherLine: the line of that open element; most: the attribute cap. For kNulInside, other
+// says what the NUL byte stands in ("tag", "value", "end tag", "comment", "CDATA",
+// "instruction", "doctype") and name names that tag or attribute.
 std::string StopWords(Fault fault, std::string_view name, std::string_view other, int otherLine, int most);
 
 // A fault that ends the reading: the words and what that means.

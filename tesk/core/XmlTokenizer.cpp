@@ -231,6 +231,13 @@ Tokenizer::Kind Tokenizer::Stop(Fault fault, const char* at, std::string_view na
     return kStopped;
 }
 
+Tokenizer::Kind Tokenizer::RanOut(Fault fault, const char* at, std::string_view inside, std::string_view name)
+{
+    if (mNul)
+        return Stop(Fault::kNulInside, mNul, name, inside);
+    return Stop(fault, at, name);
+}
+
 void Tokenizer::Past(Fault fault, const char* at, std::string what)
 {
     if (mPast == Fault::kNone || at < mPastAt) {
@@ -356,11 +363,12 @@ bool Tokenizer::Markup(Token& token, const char* p, Kind& kind)
         std::string_view open, close;
         Kind kind;
         Fault unclosed;
+        std::string_view inside;
     };
     static const Section kSections[] = {
-        {"<!--", "-->", kComment, Fault::kUnclosedComment},
-        {"<![CDATA[", "]]>", kCData, Fault::kUnclosedCData},
-        {"<?", "?>", kInstruction, Fault::kUnclosedInstruction},
+        {"<!--", "-->", kComment, Fault::kUnclosedComment, "comment"},
+        {"<![CDATA[", "]]>", kCData, Fault::kUnclosedCData, "CDATA"},
+        {"<?", "?>", kInstruction, Fault::kUnclosedInstruction, "instruction"},
     };
     for (const Section& section : kSections) {
         if (!StartsWith(p, mEnd, section.open))
@@ -368,7 +376,7 @@ bool Tokenizer::Markup(Token& token, const char* p, Kind& kind)
         const char* body = p + section.open.size();
         const char* close = Find(body, mEnd, section.close);
         if (!close) {
-            kind = Stop(section.unclosed, p);
+            kind = RanOut(section.unclosed, p, section.inside);
             return true;
         }
         token.text = {body, uint32_t(close - body)};
@@ -389,7 +397,7 @@ bool Tokenizer::Markup(Token& token, const char* p, Kind& kind)
                 break;
         }
         if (q == mEnd) {
-            kind = Stop(Fault::kUnclosedDoctype, p);
+            kind = RanOut(Fault::kUnclosedDoctype, p, "doctype");
             return true;
         }
         mPos = q + 1;
@@ -436,7 +444,7 @@ Tokenizer::Kind Tokenizer::StartTag(Token& token, const char* p)
     for (;;) {
         q = SkipBlanks(q, mEnd);
         if (q == mEnd)
-            return Stop(Fault::kUnclosedTag, p, tagName);
+            return RanOut(Fault::kUnclosedTag, p, "tag", tagName);
         if (*q == '>') {
             ++q;
             break;
@@ -464,11 +472,11 @@ Tokenizer::Kind Tokenizer::StartTag(Token& token, const char* p)
         if (q < mEnd && *q == '=') {
             const char* v = SkipBlanks(q + 1, mEnd);
             if (v == mEnd)
-                return Stop(Fault::kUnclosedTag, p, tagName);
+                return RanOut(Fault::kUnclosedTag, p, "tag", tagName);
             if (*v == '"' || *v == '\'') {
                 const char* close = FindByte(v + 1, mEnd, *v);
                 if (!close)
-                    return Stop(Fault::kUnclosedValue, v, attributeName);
+                    return RanOut(Fault::kUnclosedValue, v, "value", attributeName);
                 attribute.value = {v + 1, uint32_t(close - v - 1)};
                 if (const char* angle = FindByte(v + 1, close, '<'))
                     Past(Fault::kAngleInValue, angle, kAngleInValue);
@@ -511,6 +519,9 @@ Tokenizer::Kind Tokenizer::EndTag(Token& token, const char* p)
     const char* q = NameEnd(name, mEnd);
     token.kind = kEndTag;
     token.name = {name, uint32_t(q - name)};
+    // A NUL byte in the name, or right after it, leaves the tag's end unread.
+    if (q == mEnd && mNul)
+        return RanOut(Fault::kEndTagUnclosed, p, "end tag", token.name.View());
     if (q == name)
         return Stop(Fault::kEndTagWithoutName, p);
     if (mOpen.empty())
@@ -521,7 +532,9 @@ Tokenizer::Kind Tokenizer::EndTag(Token& token, const char* p)
         return Stop(Fault::kEndTagMismatch, p, token.name.View(), open.name.View());
     }
     q = SkipBlanks(q, mEnd);
-    if (q == mEnd || *q != '>')
+    if (q == mEnd)
+        return RanOut(Fault::kEndTagUnclosed, p, "end tag", token.name.View());
+    if (*q != '>')
         return Stop(Fault::kEndTagUnclosed, p, token.name.View());
     mOpen.pop_back();
     token.end = q + 1;
@@ -615,7 +628,7 @@ Outcome Tokenizer::Result()
         mCheckedTo = std::max(mCheckedTo, readTo);
     }
     // A NUL byte is met when reading reaches it.
-    if (mNul && readTo >= mEnd)
+    if (mNul && readTo >= mEnd && mStop != Fault::kNulInside)
         Past(Fault::kNulByte, mNul, kNulByte);
     Outcome outcome;
     if (mStop != Fault::kNone) {

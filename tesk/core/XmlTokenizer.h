@@ -18,7 +18,9 @@
 // without a value (read as empty), a "<" that opens no markup (what follows it is skipped up to
 // the next ">", or up to the next "<"), a "<" inside a quoted value, an entity that is none
 // (read as written), bytes that are not UTF-8 text or are control characters, a NUL byte (the
-// document ends there) and text after the root element (the rest of the file is not read).
+// document ends there) and text after the root element (the rest of the file is not read). A
+// NUL byte that ends the document inside a tag, a value, a comment or another construct stops
+// the reading, told at the NUL.
 // Every other fault stops the reading where it stands: a tag, a quoted value, a comment, a
 // CDATA section, an instruction or an element that is never closed is told where it opens.
 //
@@ -134,6 +136,9 @@ public:
 
 private:
     Kind Stop(Fault fault, const char* at, std::string_view name = {}, std::string_view openName = {});
+    // The document ended inside a construct (inside: what it is, as kNulInside words it): when
+    // a NUL byte ended it, the NUL is the fault, at its place; else fault, at at.
+    Kind RanOut(Fault fault, const char* at, std::string_view inside, std::string_view name = {});
     void Past(Fault fault, const char* at, std::string what);
     void CheckEntities(const char* p, const char* end);
     Kind StartTag(Token& token, const char* p);

@@ -42,8 +42,13 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
     if (!archive.Told()) {
         for (const AmbientTrack::Entry& entry : track->Entries()) {
             tesk::vfs::Path joined;
-            if (!entry.path.empty() && tesk::vfs::ContainedJoin(track->Folder(), entry.path, joined))
+            if (entry.path.empty())
+                continue;
+            if (tesk::vfs::ContainedJoin(track->Folder(), entry.path, joined))
                 tesk::sound::Sound::CheckNamed(text.c_str(), entry.line, entry.path.c_str(), nstd::string(joined.c_str()));
+            else
+                tesk::ReportNamesNothing(text.c_str(), entry.line, "sound", entry.path.c_str(),
+                                         "(the path leaves the folder of the track's sounds)");
         }
     }
     if (fetchSounds)

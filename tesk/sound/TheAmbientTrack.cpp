@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
 #include "tesk/core/TVector2.h"
@@ -55,8 +56,12 @@ bool TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileF
         VFS::SerializeAttr(archive, "maxSounds", mMaxSounds, kDefaultMaxSounds);
         nstd::string folder;
         VFS::SerializeAttr(archive, "path", folder, nstd::string());
-        if (!folder.empty() && !tesk::vfs::ContainedJoin(fileFolder, folder, mFolder))
-            TESK_LOG << "ambient track " << mName << ": folder refused: " << folder << '\n';
+        // Refused, the sounds are looked for beside the track; told where it is named.
+        if (!folder.empty() && !tesk::vfs::ContainedJoin(fileFolder, folder, mFolder)) {
+            mFolder = fileFolder;
+            tesk::ReportNamesNothing(archive.File().c_str(), archive.Line(), "sound folder", folder.c_str(),
+                                     "(the path leaves the track's folder)");
+        }
         const int count = VFS::CountSections(archive, "Ambient");
         mEntries.Resize(size_t(std::max(count, 0)));
         for (Entry& entry : mEntries) {

@@ -123,7 +123,7 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
          "Flow: in-game board of lamp_room"},
         // The menu's text names it; the table that lacks it is told.
         {"string-id", "strings/common.xml", text, 0,
-         "strings\\common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
+         "strings/common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
          "Flow: main menu"},
     };
     for (const Case& c : cases) {

@@ -129,21 +129,21 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              Ovek::InstallParticleResources();
              LoadGroups({"Fx"});
          },
-         "fx\\p.xml, line 2: particle image \"IMAGE_NOPE\" names nothing"},
+         "fx/p.xml, line 2: particle image \"IMAGE_NOPE\" names nothing"},
         {"properties include",
          {{"properties/properties.xml", "<App.Properties>\n<Props path=\"gone.xml\"/>\n</App.Properties>\n"}},
          [] {
              tesk::AppProps properties;
              tesk::LoadProps(properties, "properties.xml");
          },
-         "properties\\properties.xml, line 2: properties include \"gone.xml\" names nothing"},
+         "properties/properties.xml, line 2: properties include \"gone.xml\" names nothing"},
         {"find list whose groups hold no object",
          {{"level/ISpy.xml", "<GameObjects>\n<Group name=\"A\"/>\n<Group name=\"B\"></Group>\n</GameObjects>\n"}},
          [] {
              CISpyObjList list;
              list.Load(nullptr, "level/");
          },
-         "level\\ISpy.xml, line *: the level's find list holds no Object element under its Group elements"},
+         "level/ISpy.xml, line *: the level's find list holds no Object element under its Group elements"},
         // Named twice in one file: told once, at the first entry's line.
         {"sound of an ambient track",
          {{"amb/t.xml", "<AmbientTrack>\n<Ambient path=\"here\"/>\n<!-- a\nnote -->\n<Ambient path=\"gone\"/>\n"
@@ -153,13 +153,30 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              Ovek::AmbientTrackList::Load(tesk::vfs::Path("amb/t.xml"), false);
              Ovek::AmbientTrackList::Destroy();
          },
-         "amb\\t.xml, line 5: sound \"gone\" names nothing (no file amb\\gone.ogg or .wav)"},
+         "amb/t.xml, line 5: sound \"gone\" names nothing (no file amb/gone.ogg or .wav)"},
+        // A path that would leave its folder names nothing that is played.
+        {"sound path of an ambient track that leaves its folder",
+         {{"amb/t.xml", "<AmbientTrack>\n<Ambient path=\"here\"/>\n<Ambient path=\"../../x\"/>\n</AmbientTrack>\n"},
+          {"amb/here.ogg", "OggS"}},
+         [] {
+             Ovek::AmbientTrackList::Load(tesk::vfs::Path("amb/t.xml"), false);
+             Ovek::AmbientTrackList::Destroy();
+         },
+         "amb/t.xml, line 3: sound \"../../x\" names nothing (the path leaves the folder of the track's sounds)"},
+        {"sound folder of an ambient track that leaves its folder",
+         {{"amb/t.xml", "<AmbientTrack\n path=\"../..\">\n<Ambient path=\"here\"/>\n</AmbientTrack>\n"},
+          {"amb/here.ogg", "OggS"}},
+         [] {
+             Ovek::AmbientTrackList::Load(tesk::vfs::Path("amb/t.xml"), false);
+             Ovek::AmbientTrackList::Destroy();
+         },
+         "amb/t.xml, line 1: sound folder \"../..\" names nothing (the path leaves the track's folder)"},
         {"image id of a scene", {{"s.xml", Scene("<XSprite image.id=\"IMAGE_NOPE\"/>")}}, ReadScene,
          "s.xml, line 3: image id \"IMAGE_NOPE\" names nothing among the resources"},
         {"font id of a scene", {{"s.xml", Scene("<Text font.id=\"FONT_NOPE\" text=\"x\"/>")}}, ReadScene,
          "s.xml, line 3: font id \"FONT_NOPE\" names nothing among the resources"},
         {"particle file of a scene", {{"s.xml", Scene("<PSystem path=\"fx/none\"/>")}}, ReadScene,
-         "s.xml, line 3: particle system \"fx/none\" names nothing (no file fx\\none.xml)"},
+         "s.xml, line 3: particle system \"fx/none\" names nothing (no file fx/none.xml)"},
         {"sound of a scene", {{"s.xml", Scene("<SoundSource>\n<Sound path=\"gone\"/>\n</SoundSource>")}}, ReadScene,
          "s.xml, line 4: sound \"gone\" names nothing"},
         {"particle system id of a reference",
@@ -184,7 +201,7 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              table.Require("NOPE", "menu.xml", 7);
              table.Require("NOPE", "menu.xml", 9);
          },
-         "menu.xml, line 7: string id \"NOPE\" names nothing in the string table strings\\t.xml"},
+         "menu.xml, line 7: string id \"NOPE\" names nothing in the string table strings/t.xml"},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.kind);

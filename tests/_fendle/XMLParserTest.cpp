@@ -337,6 +337,44 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
          "line 1, column 4: a NUL byte, which is no text; the document ends there; then line 1, column 1: the element "
          "\"r\" is never closed; reading stops there",
          "0 r\n"},
+        // A NUL byte that ends the document inside a construct is told at its place, as what
+        // stops the reading.
+        {"<r>\n  <a x=\"1\0\"/>\n</r>"s,
+         "line 2, column 10: a NUL byte inside the value of the attribute \"x\", which is no text; the document ends "
+         "there; reading stops there",
+         "0 r\n"},
+        {"<r>\n  <a\0 x=\"1\"/>\n</r>"s,
+         "line 2, column 5: a NUL byte inside the tag \"a\", which is no text; the document ends there; reading stops "
+         "there",
+         "0 r\n"},
+        {"<r x=\"1\"\0/>"s,
+         "line 1, column 9: a NUL byte inside the tag \"r\", which is no text; the document ends there; reading stops "
+         "there",
+         ""},
+        {"<r><!-- a\0 --></r>"s,
+         "line 1, column 10: a NUL byte inside a comment, which is no text; the document ends there; reading stops there",
+         "0 r\n"},
+        {"<r><![CDATA[x\0]]></r>"s,
+         "line 1, column 14: a NUL byte inside a CDATA section, which is no text; the document ends there; reading stops "
+         "there",
+         "0 r\n"},
+        {"<r><?pi\0?></r>"s,
+         "line 1, column 8: a NUL byte inside an instruction (\"<?\"), which is no text; the document ends there; "
+         "reading stops there",
+         "0 r\n"},
+        {"<!DOCTYPE r\0><r/>"s,
+         "line 1, column 12: a NUL byte inside a document type (\"<!DOCTYPE\"), which is no text; the document ends "
+         "there; reading stops there",
+         ""},
+        {"<rr></r\0r>"s,
+         "line 1, column 8: a NUL byte inside the end tag \"r\", which is no text; the document ends there; reading "
+         "stops there",
+         "0 rr\n"},
+        {"<r a=b>\n<c d=\"\0\"/></r>"s,
+         "line 1, column 6: the attribute \"a\" has a value without quotes; it is read up to the next blank; then line "
+         "2, column 7: a NUL byte inside the value of the attribute \"d\", which is no text; the document ends there; "
+         "reading stops there",
+         "0 r a=[b]\n"},
         // Lines end at "\n", "\r\n" and "\r"; a tab reaches the next fourth column.
         {"<r>\r\n\t<a\r\tb/></r>", "line 3, column 5: the attribute \"b\" has no value; it is read as empty",
          "0 r\n1 a b=[]\n"},
@@ -392,6 +430,50 @@ TEST_F(XMLParserTest, WhatTheReaderLeavesUnreadIsToldAtClosing)
                                                  ", line 3, column 8: the attribute \"x\" has a value without "
                                                  "quotes; it is read up to the next blank"});
     tesk::SetContentErrorHook(previous);
+}
+
+// The lines both parsers give their elements, "<name>@<line>" in document order.
+std::string PullLines(Fendle::XMLParser& parser)
+{
+    std::string lines;
+    Fendle::XMLElement e;
+    while (parser.NextElement(e))
+        if (e.GetType() == Fendle::XMLElement::kStartTag)
+            lines += e.GetValue().str() + "@" + std::to_string(parser.GetCurrentLineNum()) + " ";
+    return lines;
+}
+
+void TreeLines(const VFS::XmlTree& tree, const VFS::XmlTree::Element* element, std::string& lines)
+{
+    for (; element; element = tree.NextSibling(*element)) {
+        lines += std::string(VFS::XmlTree::Name(*element)) + "@" + std::to_string(element->line) + " ";
+        TreeLines(tree, tree.FirstChild(*element), lines);
+    }
+}
+
+// Both parsers place an element at the line its start tag opens on, however many lines the
+// tag spans and whatever ends them.
+TEST_F(XMLParserTest, BothParsersPlaceAnElementAtItsStartTagsLine)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<ISpyList>\n  <Group name=\"ISPY_COG\"\n         Priority=\"2\">\n    <Object\n      name=\"cog1\"/>\n  "
+         "</Group>\n</ISpyList>",
+         "ISpyList@1 Group@2 Object@4 "},
+        {"<r\r\n a=\"1\"\r\n>\r\n<s\r b=\"2\"\r/></r\r\n>", "r@1 s@4 "},
+        {"<r a=\"one\ntwo\nthree\"><s/><t\n\n/></r>", "r@1 s@3 t@3 "},
+        {"<!-- a\ncomment --><r\n><![CDATA[\n\n]]><s\tx=\"1\"\n/></r>", "r@2 s@5 "},
+    };
+    for (const auto& [document, lines] : cases) {
+        SCOPED_TRACE(document);
+        Fendle::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(Write("lines.xml", document)));
+        EXPECT_EQ(PullLines(parser), lines);
+        VFS::XmlTree tree;
+        tree.Parse(document);
+        std::string treeLines;
+        TreeLines(tree, tree.FirstRead(), treeLines);
+        EXPECT_EQ(treeLines, lines);
+    }
 }
 
 // Named entities decode alike in both parsers; an unknown one and a bare "&" stay as written.

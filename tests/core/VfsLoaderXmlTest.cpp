@@ -1,4 +1,5 @@
 // Tests of the XML reader archive: the element walk, the text value syntax and bad input.
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
@@ -7,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -285,29 +287,50 @@ TEST(LoaderXml, ALeadByteAtTheVeryEndIsNotReadPast)
     EXPECT_TRUE(doc.archive.HasError());
 }
 
+std::vector<std::string> gReports;
+void Collect(const char* text) { gReports.emplace_back(text); }
+
 // Sections beyond the cursor stack are entered as not found, and leaving them keeps
-// the walk balanced.
-TEST(LoaderXml, NestingBeyondTheCursorStackStaysBalanced)
+// the walk balanced. The first element that is not read for it is told once, at its line
+// (by name or by order alike); a name that is not there is not.
+TEST(LoaderXml, NestingBeyondTheCursorStackStaysBalancedAndIsTold)
 {
     std::string xml;
     const int levels = 40;
     for (int i = 0; i < levels; ++i)
-        xml += "<a d='" + std::to_string(i) + "'>";
+        xml += "<a d='" + std::to_string(i) + "'>\n";
     for (int i = 0; i < levels; ++i)
         xml += "</a>";
-    Loaded doc(xml);
-    VFS::LoaderXml& ar = doc.archive;
-    ASSERT_FALSE(ar.HasError());
-    int entered = 0;
-    for (int i = 0; i < levels; ++i)
-        entered += ar.enterSection("a") ? 1 : 0;
-    EXPECT_EQ(entered, 30);
-    int depth = -1;
-    EXPECT_FALSE(VFS::TryReadIntAttr(ar, "d", depth));
-    for (int i = 0; i < levels - 1; ++i)
-        ar.leaveSection();
-    EXPECT_TRUE(VFS::TryReadIntAttr(ar, "d", depth));
-    EXPECT_EQ(depth, 0);
+    const std::string told = "content/test.xml, line 31: the element \"a\" is nested deeper than 30 elements; it is "
+                             "not read, nor anything inside it";
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&Collect);
+    struct Case {
+        bool byName;
+        const char* deepName;  // asked for past the cap
+        bool tellsDepth;
+    };
+    for (const Case c : {Case{true, "a", true}, Case{false, "a", true}, Case{true, "b", false}}) {
+        SCOPED_TRACE(std::string(c.byName ? "by name " : "in order ") + c.deepName);
+        gReports.clear();
+        Loaded doc(xml);
+        VFS::LoaderXml& ar = doc.archive;
+        ASSERT_FALSE(ar.HasError());
+        int entered = 0;
+        for (int i = 0; i < 30; ++i)
+            entered += (c.byName ? ar.enterSection("a") : ar.enterNextSection()) ? 1 : 0;
+        EXPECT_EQ(entered, 30);
+        for (int i = 30; i < levels; ++i)
+            EXPECT_FALSE(c.byName ? ar.enterSection(c.deepName) : ar.enterNextSection());
+        EXPECT_EQ(gReports, c.tellsDepth ? std::vector<std::string>{told} : std::vector<std::string>{});
+        EXPECT_EQ(ar.Told(), c.tellsDepth);
+        int depth = -1;
+        EXPECT_FALSE(VFS::TryReadIntAttr(ar, "d", depth));
+        for (int i = 0; i < levels - 1; ++i)
+            ar.leaveSection();
+        EXPECT_TRUE(VFS::TryReadIntAttr(ar, "d", depth));
+        EXPECT_EQ(depth, 0);
+    }
+    tesk::SetContentErrorHook(previous);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/VfsFixture.h"
 #include "sound/RecordingDevice.h"
 #include "sound/SoundTestSupport.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 
@@ -60,6 +61,7 @@ protected:
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
         previousListener = SetContentErrorListener([](const char* text) { errors.push_back(text); });
         errors.clear();
+        tesk::ForgetNamesTold();
         manager = new BlackBarManager;
         manager->SetHost(&host);
     }
@@ -304,8 +306,9 @@ TEST_F(DialogVoiceTest, VoicesStartOnTheirFirstDrawAndReportTheirEndOnce)
     EXPECT_EQ(bar->Texts()[0].voice, nullptr);
     ASSERT_NE(bar->Texts()[1].voice, nullptr);
     EXPECT_EQ(bar->Texts()[2].voice, nullptr) << "a voice that names no sound file is left out";
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("voice/nowhere"), std::string::npos);
+    // Told at its file and line, once however often the dialog is read.
+    EXPECT_EQ(errors, std::vector<std::string>{"d/colours.xml, line 1: dialog voice \"voice/nowhere\" names nothing "
+                                               "(no sounds/<name>.ogg or .wav)"});
 
     bar->Advance();
     BlackBarTextSound& voice = *bar->Texts()[0].voice;
@@ -328,6 +331,7 @@ TEST_F(DialogVoiceTest, VoicesStartOnTheirFirstDrawAndReportTheirEndOnce)
     again->Texts()[0].voice->Update();
     again->Advance();
     EXPECT_EQ(finished.ids, (std::vector<std::string>{"c", "Dialog_Sound_Stopped", "voiced"}));
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // The location description: levels, flags, step sounds, music names and playlists.
 #include <gtest/gtest.h>
 
+#include "Events/ContentError.h"
 #include "Settings/GameStructure.h"
 #include "Settings/LocationDesc.h"
 #include "Source/Location/LocationTestSupport.h"
+#include "tesk/core/ContentErrors.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -127,12 +132,27 @@ TEST_F(LocationFilesTest, BrokenOrMissingDescriptionsFailOrKeepWhatTheyHold)
 TEST_F(LocationFilesTest, GameStructureKeepsOneDescriptionPerReadableLocation)
 {
     Put("locations/GameStructure.xml",
-        "<GameStructure><Normal><Location path=\"Gone\"/><Location path=\"Shore\"/></Normal>"
+        "<GameStructure><Normal>\n<Location path=\"Gone\"/><Location path=\"Shore\"/></Normal>"
         "<Extra><Location path=\"Shore2\"/></Extra></GameStructure>");
     Put("locations/Shore/Location.xml", kShore);
     Put("locations/Shore2/Location.xml", "<Location/>");
+    static std::vector<std::string> told;
+    told.clear();
+    tesk::ForgetNamesTold();
+    const ContentErrorListener previous = SetContentErrorListener([](const char* text) { told.emplace_back(text); });
     GameStructure structure;
-    ASSERT_TRUE(structure.Load(tesk::vfs::Path(GameStructure::kRoot)));
+    const bool loaded = structure.Load(tesk::vfs::Path(GameStructure::kRoot));
+    SetContentErrorListener(previous);
+    ASSERT_TRUE(loaded);
+    // A location without its folder is told once, at its line of the structure, and not at the
+    // files it lacks.
+    std::vector<std::string> aboutGone;
+    for (const std::string& text : told)
+        if (text.find("Gone") != std::string::npos)
+            aboutGone.push_back(text);
+    EXPECT_EQ(aboutGone, std::vector<std::string>{"./locations/GameStructure.xml, line 2: location \"Gone\" names "
+                                                  "nothing (no folder with its Location.xml)"});
+    EXPECT_TRUE(structure.DescriptionTold("Gone"));
     ASSERT_EQ(structure.LocationDescs().size(), 2u);
     // The index counts every "Location" entry, loaded or not.
     const LocationDesc* shore = structure.FindLocation("Shore");
