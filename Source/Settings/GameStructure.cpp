@@ -12,6 +12,7 @@
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/PathUtils.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"

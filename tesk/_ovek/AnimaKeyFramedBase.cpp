@@ -1,7 +1,6 @@
 // Reading the key frames of an animation and fitting their times to its range.
 #include "tesk/_ovek/AnimaKeyFramedBase.h"
 
-#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSectionScope.h"
@@ -52,10 +51,8 @@ bool AnimaKeyFramedBase::readKeys(VFS::IOArchive& ar, int size)
 bool AnimaKeyFramedBase::readCountedKeys(VFS::IOArchive& ar, int size)
 {
     if (size > VFS::kMaxLoadedCount) {
-        tesk::ReportContentError(tesk::ContentErrorAt(ar.File().c_str(), ar.Line(), 0,
-                                                      std::to_string(size) + " animation keys announced; at most " +
-                                                          std::to_string(VFS::kMaxLoadedCount) + " are read")
-                                     .c_str());
+        VFS::TellRoomMet(ar, std::to_string(size) + " animation keys announced; at most " +
+                                 std::to_string(VFS::kMaxLoadedCount) + " are read");
         return false;
     }
     std::unique_ptr<float[]> times(new float[size]);
@@ -75,6 +72,13 @@ void AnimaKeyFramedBase::readUncountedKeys(VFS::IOArchive& ar)
     int count = 0;
     while (count < limit && readKey(ar, timeBuffer[count], valueBuffer + size_t(count) * mValueSize))
         ++count;
+    // Keys past the room are left out, and the author learns how to keep them.
+    float moreTime = 0;
+    std::unique_ptr<unsigned char[]> moreValue(new unsigned char[size_t(mValueSize)]);
+    if (count == limit && readKey(ar, moreTime, moreValue.get()))
+        VFS::TellRoomMet(ar, "more than " + std::to_string(limit) +
+                                 " animation keys without a \"size\"; only the first " + std::to_string(limit) +
+                                 " are read (a \"size\" reads them all)");
     std::unique_ptr<float[]> times(new float[count]);
     std::unique_ptr<unsigned char[]> values(new unsigned char[size_t(count) * mValueSize]);
     std::copy_n(timeBuffer, count, times.get());

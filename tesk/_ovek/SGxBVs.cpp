@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Ovek {
 
@@ -147,8 +148,14 @@ bool SGxBVs::Poly::load(VFS::IOArchive& ar)
     // Only the presence counts: "cw"="false" is clockwise too.
     const bool clockwise = ar.enterAttrib("cw");
     Prim::load(ar);
-    float numbers[kMaxPolyNumbers];
-    const int read = ReadNumbers(ar, numbers, kMaxPolyNumbers);
+    // One number past the room tells whether the outline holds more than it.
+    float numbers[kMaxPolyNumbers + 1];
+    int read = ReadNumbers(ar, numbers, kMaxPolyNumbers + 1);
+    if (read > kMaxPolyNumbers) {
+        read = kMaxPolyNumbers;
+        VFS::TellRoomMet(ar, "a polygon of more than " + std::to_string(Poly::kMaxVertices) + " vertices; only the first " +
+                                 std::to_string(Poly::kMaxVertices) + " are read");
+    }
     if (read % 2 != 0 || read < 2 * kMinVertices)
         return false;
     count = read / 2;

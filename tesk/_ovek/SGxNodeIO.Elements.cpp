@@ -27,6 +27,7 @@
 #include "tesk/sound/VfsResIO.Sound.h"
 
 #include <cstring>
+#include <string>
 
 namespace VFS {
 
@@ -303,11 +304,15 @@ SGxNodePtr ReadText(IOArchive& ar, SGxNodeLoadingContext& state)
     return LoadNodeAttribs(ar, node.get(), state, nullptr, 0);
 }
 
-int PointsPerQuarter(float value)
+int PointsPerQuarter(const IOArchive& ar, float value)
 {
     if (!(value > 0))
         return 0;
-    return value >= kMaxEllipsePointsPerQuarter ? kMaxEllipsePointsPerQuarter : static_cast<int>(value);
+    if (value < kMaxEllipsePointsPerQuarter + 1)
+        return static_cast<int>(value);
+    TellRoomMet(ar, "an ellipse of more than " + std::to_string(kMaxEllipsePointsPerQuarter) +
+                        " points a quarter; it is drawn with " + std::to_string(kMaxEllipsePointsPerQuarter));
+    return kMaxEllipsePointsPerQuarter;
 }
 
 // "rect" makes a filled rectangle, "elli" an outlined ellipse; with both, the ellipse.
@@ -321,7 +326,7 @@ SGxNodePtr ReadPrimitive(IOArchive& ar, SGxNodeLoadingContext& state)
     if (ar.enterAttrib("elli")) {
         float values[3] = {};
         ar.values().ioFloat(values, 3);
-        node = new Ovek::SGxEllipse(TVector2<float>(values[0], values[1]), PointsPerQuarter(values[2]), color, 0);
+        node = new Ovek::SGxEllipse(TVector2<float>(values[0], values[1]), PointsPerQuarter(ar, values[2]), color, 0);
     } else if (ar.enterAttrib("rect")) {
         Fendle::TRect<int> rect;
         SerializeIntQuad(ar.values(), rect.mX, rect.mY, rect.mWidth, rect.mHeight);

@@ -1,7 +1,6 @@
 // VFS::SerializeCollection: the force regions of a particle description, as a counted list of sections.
 #include "tesk/_ovek/VfsSerializeCollection.h"
 
-#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -32,10 +31,8 @@ bool LoadCollection(IOArchive& ar, tesk::vector<Ovek::force_field_desc>& list, c
     const int items = CountItems(ar, itemName);
     // Past the cap the rest is not read, and the author is told where.
     if (items > kMaxForceFields)
-        tesk::ReportContentError(tesk::ContentErrorAt(ar.File().c_str(), ar.Line(), 0,
-                                                      std::to_string(items) + " force fields; only the first " +
-                                                          std::to_string(kMaxForceFields) + " are read")
-                                     .c_str());
+        TellRoomMet(ar, std::to_string(items) + " force fields; only the first " + std::to_string(kMaxForceFields) +
+                            " are read");
     const int count = std::min(items, kMaxForceFields);
     list.clear();
     list.Resize(static_cast<size_t>(count));

@@ -1,6 +1,7 @@
 // The value serialisers, attribute helpers and counted lists of the archives.
 #include "tesk/core/VfsSerialize.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 
 #include <algorithm>
@@ -429,5 +430,10 @@ int CountSections(IOArchive& ar, const char* name)
 }
 
 int CountItems(IOArchive& ar, const char* name) { return CountSections(ar, name); }
+
+void TellRoomMet(const IOArchive& ar, const std::string& what)
+{
+    tesk::ReportContentError(tesk::ContentErrorAt(ar.File().c_str(), ar.Line(), 0, what).c_str());
+}
 
 } // namespace VFS

@@ -10,6 +10,7 @@
 #include "tesk/core/vector.h"
 
 #include <concepts>
+#include <string>
 #include <string_view>
 
 namespace VFS {
@@ -162,5 +163,10 @@ int SerializeSizeAttr(IOArchive& ar, const V& items)
 // section's iteration starts again at its first child.
 int CountSections(IOArchive& ar, const char* name);
 int CountItems(IOArchive& ar, const char* name);
+
+// A reader met the room it holds for what the current section gives (keys, vertices, items):
+// what is left out is told as a content error at the archive's file and the section's line,
+// "<file>, line <L>: <what>".
+void TellRoomMet(const IOArchive& ar, const std::string& what);
 
 } // namespace VFS

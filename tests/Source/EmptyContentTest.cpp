@@ -257,8 +257,8 @@ TEST_F(EmptyContentTest, EachReaderNamesAFileWithNothingToReadOnce)
 {
     for (const Reader& reader : kReaders) {
         ASSERT_TRUE(fs::exists(ContentFolder() / reader.source)) << reader.source;
-        std::string named = reader.file;
-        std::replace(named.begin(), named.end(), '/', '\\');
+        // Reports write paths with "/".
+        const std::string named = reader.file;
         const std::string original = ReadBytes(ContentFolder() / reader.source);
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(std::string(reader.kind) + ", " + shape.name);
@@ -302,8 +302,8 @@ const Shape kLackingShapes[] = {
 TEST_F(EmptyContentTest, EachReaderNamesAFileWithoutWhatItNeedsOnce)
 {
     for (const Reader& reader : kReaders) {
-        std::string named = reader.file;
-        std::replace(named.begin(), named.end(), '/', '\\');
+        // Reports write paths with "/".
+        const std::string named = reader.file;
         // The particle system's entry tells the path it names, in its fixed words.
         const std::string entry = std::string(reader.file).substr(0, std::string(reader.file).rfind(".xml"));
         const std::string original = ReadBytes(ContentFolder() / reader.source);

@@ -124,7 +124,7 @@ TEST_F(ResourceManagerTest, AnErrorInAnIncludedFileNamesBothFiles)
 {
     Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Bogus/>\n</ResourceManifest>\n");
     EXPECT_EQ(Read("outer.xml", "\n<Include path=\"sub/inner.xml\"/>\n"),
-              "Invalid Section 'Bogus' on Line 3 in File 'sub\\inner.xml' on Line 4 in File 'outer.xml'");
+              "Invalid Section 'Bogus' on Line 3 in File 'sub/inner.xml' on Line 4 in File 'outer.xml'");
 }
 
 TEST_F(ResourceManagerTest, IncludeCyclesAreErrors)

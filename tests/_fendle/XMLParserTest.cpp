@@ -384,7 +384,7 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
         const tesk::vfs::Path file = Write("doc.xml", c.document);
-        const std::string expected = c.told[0] ? std::string(file.c_str()) + ", " + c.told : "";
+        const std::string expected = c.told[0] ? tesk::ReportedPath(file.c_str()) + ", " + c.told : "";
         gReports.clear();
         std::string pullRead;
         {
@@ -426,7 +426,7 @@ TEST_F(XMLParserTest, WhatTheReaderLeavesUnreadIsToldAtClosing)
         ASSERT_TRUE(parser.NextElement(e));
         EXPECT_TRUE(gReports.empty());
     }
-    EXPECT_EQ(gReports, std::vector<std::string>{std::string(file.c_str()) +
+    EXPECT_EQ(gReports, std::vector<std::string>{tesk::ReportedPath(file.c_str()) +
                                                  ", line 3, column 8: the attribute \"x\" has a value without "
                                                  "quotes; it is read up to the next blank"});
     tesk::SetContentErrorHook(previous);

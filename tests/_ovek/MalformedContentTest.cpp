@@ -135,8 +135,8 @@ protected:
     // Exactly one report, naming the file (as the content names it), a line and a column.
     void ExpectOneReport(const std::string& file, int line)
     {
-        std::string named = file;
-        std::replace(named.begin(), named.end(), '/', '\\');
+        // Reports write paths with "/".
+        const std::string& named = file;
         ASSERT_EQ(gReports.size(), 1u) << (gReports.empty() ? std::string("no report") : gReports[1]);
         const std::string& report = gReports[0];
         EXPECT_EQ(report.rfind(named + ", line ", 0), 0u) << report;

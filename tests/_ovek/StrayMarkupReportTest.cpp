@@ -91,10 +91,8 @@ TEST_F(StrayMarkupReportTest, EveryReaderTellsTheFileLineAndColumn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         gReports.clear();
-        std::string path = c.file;
-        for (char& ch : path)
-            if (ch == '/')
-                ch = '\\';
+        // Reports write paths with "/".
+        const std::string path = c.file;
         c.read(tesk::vfs::Path(c.file));
         ASSERT_EQ(gReports.size(), 1u);
         EXPECT_NE(gReports[0].find(path), std::string::npos) << gReports[0];
