@@ -47,7 +47,7 @@ TEST(ErrorListProgramTest, AStrayAngleBracketInASceneReachesTheErrorListWithItsP
         << run.Log();
     const std::string errors = run.ErrorList();
     EXPECT_EQ(Count(errors, "title.xml"), 1u) << errors;
-    EXPECT_NE(errors.find("pxs\\title\\title.xml, line 11, column 5: a '<' that opens no element"), std::string::npos)
+    EXPECT_NE(errors.find("pxs/title/title.xml, line 11, column 5: a '<' that opens no element"), std::string::npos)
         << errors;
 }
 

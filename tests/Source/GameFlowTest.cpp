@@ -329,7 +329,7 @@ TEST_F(LocationLoadingFlowTest, ALocationWhoseDescriptionWasToldIsPlayedWithoutA
     };
     ASSERT_TRUE(app->LoadGameStructure());
     ASSERT_EQ(reportsOfCove().size(), 1u) << log.Text();
-    EXPECT_NE(reportsOfCove()[0].find("locations\\cove\\Location.xml, line 1"), std::string::npos);
+    EXPECT_NE(reportsOfCove()[0].find("locations/cove/Location.xml, line 1"), std::string::npos);
     app->StartListEntry(0);
     ASSERT_TRUE(Frames([&] { return app->GetGameBoard() != nullptr; })) << log.Text();
     EXPECT_EQ(app->GetGameBoard()->GetLocationName(), "cove");

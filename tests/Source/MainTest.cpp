@@ -130,7 +130,7 @@ TEST_F(ProgramTest, PropertiesWithoutTheirRootAreToldAndFailTheStart)
               "<Props><AppTitle text=\"Probe\"/></Props>");
     EXPECT_EQ(Run("/"), 3);
     const std::string log = ReadFile(AppData() / "renamed.log");
-    EXPECT_NE(log.find("properties\\properties.xml: the properties file holds no App.Properties element"),
+    EXPECT_NE(log.find("properties/properties.xml: the properties file holds no App.Properties element"),
               std::string::npos)
         << log;
     EXPECT_FALSE(fs::exists(AppData() / "Probe"));

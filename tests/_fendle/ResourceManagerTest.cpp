@@ -6,10 +6,12 @@
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_fendle/ResourceManager.h"
+#include "tesk/core/ContentErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,45 @@ TEST_F(ResourceManagerTest, AnErrorInAnIncludedFileNamesBothFiles)
     Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Bogus/>\n</ResourceManifest>\n");
     EXPECT_EQ(Read("outer.xml", "\n<Include path=\"sub/inner.xml\"/>\n"),
               "Invalid Section 'Bogus' on Line 3 in File 'sub/inner.xml' on Line 4 in File 'outer.xml'");
+}
+
+std::vector<std::string> gReports;
+
+// Text where only elements belong ends the manifest. When it is what the parser finds not
+// sound (a control character alone on a line), the parser's report is the one report and the
+// manifest's error is marked told (its reader shows no second box); plain text is the
+// manifest's own error, for its reader to tell.
+TEST_F(ResourceManagerTest, TextWhereElementsBelongIsToldOnce)
+{
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook([](const char* text) { gReports.emplace_back(text); });
+    struct Case {
+        const char* body;
+        bool told;
+        const char* report;  // the parser's, when it tells one
+    };
+    const Case cases[] = {
+        {"\x01\n", true, "m.xml, line 3, column 1: a control character, which is no text"},
+        {"<Resources id=\"A\">\n\x02\n</Resources>\n", true,
+         "m.xml, line 4, column 1: a control character, which is no text"},
+        {"  \x1F  \n<Resources id=\"A\"/>\n", true, "m.xml, line 3, column 3: a control character, which is no text"},
+        {"oops\n", false, nullptr},
+        {"<Resources id=\"A\">\noops\n</Resources>\n", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        gReports.clear();
+        Put("m.xml", std::string("<?xml version=\"1.0\"?>\n<ResourceManifest>\n") + c.body + "</ResourceManifest>\n");
+        if (mFirstMount) {
+            ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+            mFirstMount = false;
+        }
+        ResourceManager::ParseContext context;
+        EXPECT_FALSE(manager->LoadManifest(tesk::vfs::Path("m.xml"), context));
+        EXPECT_EQ(context.error.str().rfind("Element Not Expected", 0), 0u) << context.error.str();
+        EXPECT_EQ(context.told, c.told);
+        EXPECT_EQ(gReports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+    }
+    tesk::SetContentErrorHook(previous);
 }
 
 TEST_F(ResourceManagerTest, IncludeCyclesAreErrors)

@@ -82,7 +82,7 @@ void ReadScene(const std::string& nodes)
 
 void ReadAnimation(const std::string& keysAttributes, const std::string& keys)
 {
-    std::istringstream stream("<Anima>\n<Anima.Control/><TypeId>Float.KeyFramed</TypeId><Range>0 , 1</Range>\n"
+    std::istringstream stream("<Anima>\n<Anima.Control/><TypeId>Float.KeyFramed</TypeId><Clamp>Const , Const</Clamp><Range>0 , 1</Range>\n"
                               "<KeyFrames>\n<Keys" +
                               keysAttributes + ">" + keys + "</Keys></KeyFrames></Anima>");
     VFS::LoaderXml ar(stream, tesk::vfs::Path("rooms\\anima.xml"));
@@ -140,7 +140,7 @@ TEST_F(ReaderRoomsTest, EachRoomIsToldWhenMetAndNotWhenFilled)
          "rooms/doc.xml, line 1, column 769: elements nested deeper than 256; reading stops there"},
         {"attributes of an element in the XML reader", 1024,
          [](ReaderRoomsTest&, int count) { Read(Wide(count), false); },
-         "rooms/doc.xml, line 1, column 10255: more than 1024 attributes on the element \"a\"; reading stops there"},
+         "rooms/doc.xml, line 1, column 9134: more than 1024 attributes on the element \"a\"; reading stops there"},
         {"attributes of an element in the pull parser", 32,
          [](ReaderRoomsTest& test, int count) {
              Fendle::XMLParser parser;
@@ -149,7 +149,7 @@ TEST_F(ReaderRoomsTest, EachRoomIsToldWhenMetAndNotWhenFilled)
              while (parser.NextElement(element)) {
              }
          },
-         "rooms/pull.xml, line 1, column 196: more than 32 attributes on the element \"a\"; reading stops "
+         "rooms/pull.xml, line 1, column 250: more than 32 attributes on the element \"a\"; reading stops "
          "there"},
         {"force fields of a particle description", VFS::kMaxForceFields,
          [](ReaderRoomsTest&, int count) {

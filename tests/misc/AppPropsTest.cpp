@@ -99,7 +99,7 @@ TEST_F(AppPropsTest, MissingOrDamagedPropertiesAreReportedToTheCaller)
     Write("properties/properties.xml", "\x89PNG junk where the properties were");
     tesk::vfs::MountDataDirs("_datadirs");
     EXPECT_FALSE(mProps.Init(1, args));
-    EXPECT_NE(log.Text().find("Content error: properties\\properties.xml is missing or damaged"), std::string::npos);
+    EXPECT_NE(log.Text().find("Content error: properties/properties.xml is missing or damaged"), std::string::npos);
     Write("properties/!properties.xml", "<App.Properties><Props>");
     Write("properties/properties.xml", "<App.Properties><Props><Plain int=\"1\"/></Props></App.Properties>");
     Start();
@@ -156,9 +156,9 @@ TEST_F(AppPropsTest, MissingIncludesAreSkippedAndTold)
     Start();
     EXPECT_EQ(mProps.GetInt("Kept", 0), 1);
     EXPECT_TRUE(boxes.Boxes().empty());
-    for (const char* told : {"properties\\properties.xml, line 1: properties include \"absent.xml\" names nothing beside it;",
-                             "properties\\properties.xml, line 2: properties include \"../escape.xml\" names nothing",
-                             "properties\\properties.xml, line 3: properties include \"gone.xml\" names nothing beside it "
+    for (const char* told : {"properties/properties.xml, line 1: properties include \"absent.xml\" names nothing beside it;",
+                             "properties/properties.xml, line 2: properties include \"../escape.xml\" names nothing",
+                             "properties/properties.xml, line 3: properties include \"gone.xml\" names nothing beside it "
                              "(marked \"mustbe\")"})
         EXPECT_NE(log.Text().find(std::string("Content error: ") + told), std::string::npos) << log.Text();
 }

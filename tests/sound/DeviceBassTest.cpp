@@ -103,8 +103,8 @@ TEST_F(DeviceBassTest, DamagedOrMissingSoundsStaySilentAndAreToldOnce)
     tesk::SetContentErrorHook(previous);
     EXPECT_EQ(gContentErrors,
               (std::vector<std::string>{"level.xml, line 4: sound \"named\" names nothing (no file sounds/named.ogg or .wav)",
-                                        "Failed to load sound: sounds\\bad.wav", "Failed to load sound: sounds\\noise.ogg",
-                                        "Sound not found: sounds\\absent (.ogg or .wav)"}));
+                                        "Failed to load sound: sounds/bad.wav", "Failed to load sound: sounds/noise.ogg",
+                                        "Sound not found: sounds/absent (.ogg or .wav)"}));
     EXPECT_EQ(Music::Get("music/absent"), nullptr);
 }
 
