@@ -109,7 +109,7 @@ bool ParallaxBoard::LoadFile()
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
-        ReportContentError(nstd::string(path.c_str()) + ": the cut-scene is missing");
+        ReportContentErrorIn(path.c_str(), "the cut-scene is missing");
         return false;
     }
     VFS::LoaderXml ar(*stream, path);
@@ -124,7 +124,7 @@ bool ParallaxBoard::LoadFile()
     // Every section entered, found or not, is matched by one leave.
     const bool entered = ar.enterSection("Scene");
     if (!entered && !ar.Told())
-        ReportContentError(nstd::string(path.c_str()) + ": the cut-scene holds no Scene element");
+        ReportContentErrorIn(path.c_str(), "the cut-scene holds no Scene element");
     if (entered) {
         VFS::ReadStringAttr(ar, "scene", scene);
         VFS::ReadStringAttr(ar, "music", music);

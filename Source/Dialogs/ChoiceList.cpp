@@ -71,7 +71,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
             storedLines.push_back({id, enable});
         if (id.empty()) {
             if (tesk::gDeveloperMode)
-                ReportContentError("Dialog: " + dialogPath + ".\nLine " + id);
+                ReportContentError("Dialog: " + WrittenPath(dialogPath) + ".\nLine " + id);
             return;
         }
         if (strings && enable) {

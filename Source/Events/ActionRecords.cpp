@@ -54,7 +54,7 @@ nstd::string DialogPath(const nstd::string& relative, const ActionContext& conte
     nstd::string joined;
     if (JoinContentPath(folder, relative, joined))
         return joined;
-    ReportContentError(context.defaultObjectName + ": Dialog -> path '" + relative + "' leaves the dialog folder");
+    ReportContentError(context.defaultObjectName + ": Dialog -> path '" + WrittenPath(relative) + "' leaves the dialog folder");
     return folder;
 }
 
@@ -213,7 +213,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_MM& record, const ActionCont
     nstd::string path;
     ReadString(ar, "path", path);
     if (!JoinContentPath(nstd::string(), path, record.path))
-        ReportContentError(context.defaultObjectName + ": Parallax -> path '" + path + "' leaves the data folder");
+        ReportContentError(context.defaultObjectName + ": Parallax -> path '" + WrittenPath(path) + "' leaves the data folder");
     ReadContentFields(ar, record);
     return true;
 }
@@ -322,7 +322,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowSGxObj& record, const Ac
     nstd::string path;
     ReadString(ar, "path", path);
     if (!JoinContentPath(nstd::string(), path, record.path))
-        ReportContentError(context.defaultObjectName + ": ShowSGxObj -> path '" + path + "' leaves the location folder");
+        ReportContentError(context.defaultObjectName + ": ShowSGxObj -> path '" + WrittenPath(path) + "' leaves the location folder");
     return true;
 }
 

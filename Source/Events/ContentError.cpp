@@ -20,14 +20,22 @@ void FromEngine(const char* text)
 
 void ReportContentError(const nstd::string& text)
 {
-    // Whoever made the text, its paths reach the author written with "/".
-    const std::string written = tesk::ReportedPath(text.c_str());
     if (ContentErrorListener listener = gListener.load())
-        listener(written.c_str());
+        listener(text.c_str());
     if (GameHost* app = GetGameHost())
-        app->ReportError(written.c_str());
+        app->ReportError(text.c_str());
     else
-        TESK_LOG << "content error: " << written << '\n';
+        TESK_LOG << "content error: " << text.c_str() << '\n';
+}
+
+void ReportContentErrorIn(const nstd::string& file, const nstd::string& what)
+{
+    ReportContentError(nstd::string(tesk::ContentErrorIn(file.view(), what.view())));
+}
+
+nstd::string WrittenPath(const nstd::string& path)
+{
+    return nstd::string(tesk::ReportedPath(path.view()));
 }
 
 ContentErrorListener SetContentErrorListener(ContentErrorListener listener)

@@ -49,7 +49,7 @@ std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, ui
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
     if (!stream)
-        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+        ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
     return stream;
 }
 
@@ -59,7 +59,7 @@ bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, c
         return true;
     // The parser counts lines from the moment the file is there.
     if (parser.GetCurrentLineNum() <= 0)
-        ReportContentError(StrFormat("%s: the %s is missing", file.c_str(), what));
+        ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
     return false;
 }
 
@@ -73,6 +73,6 @@ Ovek::SGxNodePtr LoadSceneTelling(const tesk::vfs::Path& file, const char* what)
     VFS::LoaderXml archive(*stream, file);
     if (!archive.HasError() && !Ovek::LoadSceneGraph(archive, scene, Fendle::ResourceManager::Get()) &&
         !archive.Told())
-        ReportContentError(StrFormat("%s: the %s holds no scene", file.c_str(), what));
+        ReportContentErrorIn(file.c_str(), StrFormat("the %s holds no scene", what));
     return scene;
 }

@@ -157,7 +157,7 @@ void Level_Board::LoadGameObjects()
     if (!ar.enterNextSection() || !ar.isTag("Scene")) {
         // Markup read past may have swallowed it: the file is told already then.
         if (!ar.Told())
-            ReportContentError(path + ": the level's content has no Scene element");
+            ReportContentErrorIn(path, "the level's content has no Scene element");
         return;
     }
     tesk::vector<GameObject*> keyObjects;
@@ -183,7 +183,7 @@ void Level_Board::LoadGameObjects()
             return;
         }
         TESK_LOG << "BAD SECTION " << child.tagName() << " in " << path.c_str();
-        ReportContentError(path + ": BAD SECTION '" + child.tagName() + "' (skipped)");
+        ReportContentErrorIn(path, "BAD SECTION '" + nstd::string(child.tagName()) + "' (skipped)");
     });
     HandKeyLinksToApplyObjects(keyObjects, applyObjects);
 }

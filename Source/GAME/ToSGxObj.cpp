@@ -26,7 +26,7 @@ void ReadItemPath(VFS::IOArchive& ar, const char* element, nstd::string& path)
     if (!VFS::ReadStringAttr(ar, "path", written))
         return;
     if (!JoinContentPath(nstd::string(), written, path)) {
-        ReportContentError(nstd::string(element) + " -> path '" + written + "' leaves the level folder");
+        ReportContentError(nstd::string(element) + " -> path '" + WrittenPath(written) + "' leaves the level folder");
         path = nstd::string();
     }
 }

@@ -183,7 +183,7 @@ void GameObject::CreateAnimas()
             auto shared = std::find_if(mAnimas.begin(), mAnimas.end(),
                                        [&id](const GameAnimaPtr& handle) { return handle->Id() == id; });
             if (shared == mAnimas.end()) {
-                ReportContentError(mSettings.name + ": Anima.Container '" + desc.id + "' -> path '" + desc.path +
+                ReportContentError(mSettings.name + ": Anima.Container '" + desc.id + "' -> path '" + WrittenPath(desc.path) +
                                    "' names no earlier animation of the object");
                 continue;
             }
@@ -738,7 +738,7 @@ Ovek::AnimaContainerPtr GameObject::LoadAnimaFile(const GameAnimaDesc& desc) con
         return holder;
     VFS::LoaderXml ar(*stream, file);
     if (!ar.HasError() && !LoadAnimaContainerRef(ar, holder, "Anima.Container") && !holder && !ar.Told())
-        ReportContentError(file.Text() + ": the object's animation file has no Anima.Container element");
+        ReportContentErrorIn(file.Text(), "the object's animation file has no Anima.Container element");
     return holder;
 }
 

@@ -59,7 +59,7 @@ bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& so
     if (path.empty())
         return false;
     if (!JoinContentPath("sounds\\", path, sound.mPath)) {
-        ReportContentError(context.defaultObjectName + ": Sound -> path '" + path + "' leaves the sounds folder");
+        ReportContentError(context.defaultObjectName + ": Sound -> path '" + WrittenPath(path) + "' leaves the sounds folder");
         return false;
     }
     // Told where it is named; the object goes on without it (its player finds none).
@@ -93,7 +93,7 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
         if (path.empty())
             return false;
         if (!JoinContentPath("music/", path, block.awardMusic)) {
-            ReportContentError(context.defaultObjectName + ": PlayAwardMusic -> path '" + path +
+            ReportContentError(context.defaultObjectName + ": PlayAwardMusic -> path '" + WrittenPath(path) +
                                "' leaves the music folder");
             return false;
         }

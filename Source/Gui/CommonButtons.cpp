@@ -82,6 +82,6 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
     // A screen that asks for a button the catalogue lacks goes without it; a catalogue that
     // does not parse has been told by its reader.
     if (!button && !archive.Told())
-        ReportContentError(path.Text() + ": the button catalogue has no button \"" + id + "\"");
+        ReportContentErrorIn(path.Text(), "the button catalogue has no button \"" + id + "\"");
     return button;
 }

@@ -62,7 +62,7 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
     VFS::LoaderXml archive(*stream, path);
     const bool widget = archive.enterSection("Widget");
     if (!widget && !archive.Told())
-        ReportContentError(path.Text() + ": the layout has no Widget element");
+        ReportContentErrorIn(path.Text(), "the layout has no Widget element");
     if (widget) {
         VFS::TryReadBoolAttr(archive, "swap_widgets", mSwapWidgets);
         nstd::string back;

@@ -108,7 +108,7 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, kReadFlags);
     if (!stream) {
-        ReportContentError(nstd::string(path.c_str()) + ": the main menu's layout is missing");
+        ReportContentErrorIn(path.c_str(), "the main menu's layout is missing");
         return false;
     }
     VFS::LoaderXml archive(*stream, path);
@@ -158,12 +158,12 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
     // A place read past (told by the reader) may have swallowed what is missing: one report.
     if (!section) {
         if (!archive.Told())
-            ReportContentError(nstd::string(path.c_str()) + ": no \"MainScreen\" section: the main menu has nothing to show");
+            ReportContentErrorIn(path.c_str(), "no \"MainScreen\" section: the main menu has nothing to show");
         return false;
     }
     if (FindButton("Play") == nullptr) {
         if (!archive.Told())
-            ReportContentError(nstd::string(path.c_str()) + ": no \"Play\" button: the game cannot be started from the main menu");
+            ReportContentErrorIn(path.c_str(), "no \"Play\" button: the game cannot be started from the main menu");
         return false;
     }
     return true;

@@ -143,7 +143,7 @@ void Gui_Board::LoadButtons()
     const bool collectors = PropertyIsTrue("CollectorsEdition") && !PropertyIsTrue("Survey");
     const bool buttons = archive.enterSection("Buttons");
     if (!buttons && !archive.Told())
-        ReportContentError(path.Text() + ": the in-game layout has no Buttons element");
+        ReportContentErrorIn(path.Text(), "the in-game layout has no Buttons element");
     if (buttons) {
         while (archive.enterNextSection()) {
             if (archive.isTag("Button")) {

@@ -39,7 +39,7 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
     if (name.empty())
         name = written;
     if (!JoinContentPath(folder, written, path)) {
-        ReportContentError(folder + ": Anima -> path '" + written + "' leaves the level folder");
+        ReportContentErrorIn(folder, "Anima -> path '" + WrittenPath(written) + "' leaves the level folder");
         path = folder;
     }
 

@@ -63,7 +63,7 @@ BoardAnima::BoardAnima(const AnimaInfo& info) : mInfo(&info)
 {
     boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(info.path);
     if (!image)
-        ReportContentError(info.name + ": Anima -> no image '" + info.path + "'");
+        ReportContentError(info.name + ": Anima -> no image '" + WrittenPath(info.path) + "'");
     else {
         image->SetDrawMode(info.blend);
         image->SetCels(std::max(info.rows, 1), std::max(info.cols, 1));

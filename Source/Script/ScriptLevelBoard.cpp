@@ -121,8 +121,8 @@ Sqwrap::Object MakeLevelScript(Level_Board& level, const nstd::string& path)
     // The path comes from content: it must name a file inside the data folders.
     tesk::vfs::Path contained;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("data"), file, contained)) {
-        ReportContentError(level.GetLevelFolder() + Level_Board::kContentFile + ": ScriptObj path '" + path +
-                           "' refused");
+        ReportContentErrorIn(level.GetLevelFolder() + Level_Board::kContentFile,
+                             "ScriptObj path '" + WrittenPath(path) + "' refused");
         return Sqwrap::Object();
     }
     Sqwrap::ScriptLock lock;
@@ -138,8 +138,8 @@ Sqwrap::Object MakeLevelScript(Level_Board& level, const nstd::string& path)
         scriptClass = vm->FindOrLoadClass(path.c_str(), nullptr);
     }
     if (scriptClass.IsNull()) {
-        ReportContentError(level.GetLevelFolder() + Level_Board::kContentFile + ": no script class in '" + file +
-                           "'");
+        ReportContentErrorIn(level.GetLevelFolder() + Level_Board::kContentFile,
+                             "no script class in '" + WrittenPath(file) + "'");
         return Sqwrap::Object();
     }
     if (!scriptClass.PushCall())

@@ -92,7 +92,7 @@ void GameStructure::LoadBoxes()
     // Every section entered, found or not, is matched by one leave.
     const bool boxes = archive.enterSection("Boxes");
     if (!boxes && !archive.Told())
-        ReportContentError(StrFormat("%s: the list of boxes holds no Boxes element", path.c_str()));
+        ReportContentErrorIn(path.c_str(), "the list of boxes holds no Boxes element");
     if (boxes) {
         while (archive.enterSection("Box")) {
             nstd::string id;
@@ -174,8 +174,8 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
                 mUndescribed.insert(entry.name.str());
         }
         if (!contained) {
-            ReportContentError(StrFormat("GameStructure.xml, line %d: entry path \"%s\" refused",
-                                         reader.Line(), entry.name.c_str()));
+            ReportContentError(nstd::string(tesk::ContentErrorAt(
+                file.c_str(), reader.Line(), 0, "entry path \"" + tesk::ReportedPath(entry.name.c_str()) + "\" refused")));
             continue;
         }
         names.insert(entry.name.str());

@@ -31,8 +31,7 @@ bool InsideFolder(const char* folder, const nstd::string& name, const LocationDe
     tesk::vfs::Path joined;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), name, joined))
         return true;
-    ReportContentError(StrFormat("%s%s: sound \"%s\" refused", desc.dir.c_str(), LocationDesc::kFileName,
-                                 name.c_str()));
+    ReportContentErrorIn(desc.dir + LocationDesc::kFileName, "sound \"" + WrittenPath(name) + "\" refused");
     return false;
 }
 
@@ -81,8 +80,8 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     name = locationName;
     tesk::vfs::Path folder;
     if (!tesk::vfs::ContainedJoin(root, locationName, folder)) {
-        ReportContentError(StrFormat("Location \"%s\": the name is not a folder below %s", locationName.c_str(),
-                                     root.c_str()));
+        ReportContentError("Location \"" + WrittenPath(locationName) + "\": the name is not a folder below " +
+                           WrittenPath(root.Text()));
         return false;
     }
     dir = VFS::AddSlash(folder.Text());
@@ -136,8 +135,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             // The path names the level's folder: one that would leave the location is refused.
             tesk::vfs::Path levelFolder;
             if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
-                ReportContentError(StrFormat("%s%s: level \"%s\" refused", dir.c_str(), kFileName,
-                                             level.path.c_str()));
+                ReportContentErrorIn(dir + kFileName, "level \"" + WrittenPath(level.path) + "\" refused");
                 skippingLevel = true;
                 continue;
             }

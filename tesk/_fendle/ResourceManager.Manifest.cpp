@@ -4,6 +4,7 @@
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/PathUtils.h"
 
@@ -84,8 +85,8 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
     if (parser && parser->GetCurrentLineNum() > 0)
         error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
     if (parser && !parser->GetFileName().empty())
-        error += nstd::string(" in File '") + parser->GetFileName().c_str() + "'";
-    error = ReportText(error);
+        error += nstd::string(" in File '") + tesk::ReportedPath(parser->GetFileName().c_str()).c_str() + "'";
+    error = WithRefusedPackages(error);
     return false;
 }
 
@@ -120,7 +121,7 @@ bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& co
     context.manager = this;
     if (!parser.OpenFile(path)) {
         const bool first = !context.failed;
-        context.Fail(nstd::string("Resource file not found: ") + path.c_str());
+        context.Fail(nstd::string("Resource file not found: ") + tesk::ReportedPath(path.c_str()).c_str());
         if (first)
             context.told = ParserTold(parser);
         return false;
@@ -214,7 +215,7 @@ bool ResourceManager::ReadInclude(ParseContext& context)
     if (!IncludeIsAbsolute(path, context.Has("abs")))
         file = context.parser->GetFileName().Folder() / path;
     if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
-        return context.Fail(nstd::string("Include cycle: ") + file.c_str());
+        return context.Fail(nstd::string("Include cycle: ") + tesk::ReportedPath(file.c_str()).c_str());
     ParseContext inner;
     if (!LoadManifest(file, inner)) {
         if (!context.failed) {
@@ -262,9 +263,7 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
         mId = context.idPrefix + tesk::FileNameOf(mPath, true);
     if (context.parser != nullptr) {
         // Named as content authors write paths.
-        std::string manifest = context.parser->GetFileName().c_str();
-        std::replace(manifest.begin(), manifest.end(), '\\', '/');
-        mManifest = manifest.c_str();
+        mManifest = tesk::ReportedPath(context.parser->GetFileName().c_str()).c_str();
         mLine = context.parser->GetCurrentLineNum();
     }
     Group* group = context.group;
@@ -279,8 +278,9 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
     if (it != manager->mIds.end()) {
         // Two entries of one id are a content error, not a stop: the later one is used.
         BaseRes* earlier = it->second.back();
-        ReportContentError(nstd::string("The resource id ") + mId + " is declared twice: \"" + earlier->mPath +
-                           "\" in " + earlier->mManifest + ", then \"" + mPath + "\" in " + mManifest +
+        ReportContentError(nstd::string("The resource id ") + mId + " is declared twice: \"" +
+                           tesk::ReportedPath(earlier->mPath.c_str()).c_str() + "\" in " + earlier->mManifest +
+                           ", then \"" + tesk::ReportedPath(mPath.c_str()).c_str() + "\" in " + mManifest +
                            "; the later one is used");
         manager->Unlink(earlier);
     }

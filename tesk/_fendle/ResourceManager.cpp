@@ -55,7 +55,8 @@ bool ResourceManager::LoadContext::Fail(const nstd::string& text)
 {
     if (!failed) {
         failed = true;
-        error = ReportText(text);
+        // A loader's text is its words and the entry's path or id: the path as reports write it.
+        error = WithRefusedPackages(nstd::string(tesk::ReportedPath(text.c_str()).c_str()));
     }
     return false;
 }
@@ -81,13 +82,12 @@ nstd::string ResourceManager::LoadContext::ErrorOf(const BaseRes& entry) const
 
 // A package that could not be opened is the likely reason a resource is missing: the
 // error the player sees names it.
-nstd::string ResourceManager::ReportText(const nstd::string& text)
+nstd::string ResourceManager::WithRefusedPackages(const nstd::string& text)
 {
-    const nstd::string written(tesk::ReportedPath(text.c_str()).c_str());
     const nstd::string refused = tesk::vfs::RefusedPackages();
     if (refused.empty())
-        return written;
-    return written + " (damaged package not read: " + refused + ")";
+        return text;
+    return text + " (damaged package not read: " + refused + ")";
 }
 
 ResourceManager::Group* ResourceManager::FindGroup(const nstd::string& name)
@@ -286,7 +286,7 @@ nstd::string ResourceManager::Declaration(const BaseRes& entry)
 {
     nstd::string text = nstd::string(" (resource ") + entry.mId;
     if (!entry.mManifest.empty())
-        text += nstd::string(" of ") + tesk::ReportedPath(entry.mManifest.c_str()).c_str();
+        text += nstd::string(" of ") + entry.mManifest;
     if (entry.mLine > 0)
         text += nstd::string(", line ") + std::to_string(entry.mLine).c_str();
     return text + ")";
@@ -305,12 +305,11 @@ void ResourceManager::ReportLoadFailure(BaseRes& entry, const LoadContext& conte
 
 void ResourceManager::ReportContentError(const nstd::string& text)
 {
-    const std::string written = tesk::ReportedPath(text.c_str());
     // The application's road logs the report itself.
     if (FendleAppBase* app = FendleAppBase::Instance())
-        app->ReportError(written.c_str());
+        app->ReportError(text.c_str());
     else
-        tesk::ReportContentError(written.c_str());
+        tesk::ReportContentError(text.c_str());
 }
 
 bool ResourceManager::LoadEntry(BaseRes* entry, LoadContext& context)

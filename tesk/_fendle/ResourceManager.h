@@ -222,9 +222,8 @@ public:
     static ResourceManager* Get() { return sInstance; }
     // Kind numbers for kinds registered outside this file: 10, 11, ...
     static int NewKind();
-    // The text of a fault as the author reads it: its paths written with "/" (as every report
-    // writes them), followed by the names of the packages that could not be opened, if any.
-    static nstd::string ReportText(const nstd::string& text);
+    // The text, followed by the names of the packages that could not be opened, if any.
+    static nstd::string WithRefusedPackages(const nstd::string& text);
     // " (resource <id> of <manifest>, line <L>)": what a message about an entry adds.
     static nstd::string Declaration(const BaseRes& entry);
     // Reports the failure a load of the entry recorded in the context, once for the entry:

@@ -29,7 +29,7 @@ ParticleFileRead ReadDescription(const tesk::vfs::Path& path, particle_system_de
     loader.leaveSection();
     loader.resetSection();
     if (!element) {
-        tesk::ReportContentError((nstd::string(path.c_str()) + ": the particle system holds no element").c_str());
+        tesk::ReportContentError(tesk::ContentErrorIn(path.c_str(), "the particle system holds no element").c_str());
         return ParticleFileRead::kMalformed;
     }
     told = loader.Told();

@@ -285,9 +285,9 @@ void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* m
     // A file that is not XML has been told by its reader; one that is, but holds no scene,
     // is told here.
     if (!LoadSceneGraph(ar, holder, map) && !ar.Told())
-        tesk::ReportContentError((nstd::string(path.c_str()) +
-                                  ": no scene (a SceneGraph element, its Resources, then a node element)")
-                                     .c_str());
+        tesk::ReportContentError(
+            tesk::ContentErrorIn(path.c_str(), "no scene (a SceneGraph element, its Resources, then a node element)")
+                .c_str());
 }
 
 bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder)
@@ -296,21 +296,22 @@ bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaC
     // folder, is told naming the file; the scene goes on without the animation.
     tesk::vfs::Path full;
     if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full)) {
-        tesk::ReportContentError((path + ".xml (named in " + ar.Folder().c_str() +
+        tesk::ReportContentError((tesk::ReportedPath((path + ".xml").c_str()) + " (named in " +
+                                  tesk::ReportedPath(ar.Folder().c_str()) +
                                   "): the animation file's name is refused (it leaves the data folder or is not a path)")
                                      .c_str());
         return holder != nullptr;
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(full, kContentOpenFlags);
     if (!stream) {
-        tesk::ReportContentError((nstd::string(full.c_str()) + ": the animation file is missing").c_str());
+        tesk::ReportContentError(tesk::ContentErrorIn(full.c_str(), "the animation file is missing").c_str());
         return holder != nullptr;
     }
     VFS::LoaderXml reader(*stream, full);
     // One that does not parse has been told by its reader.
     if (!LoadAnimaContainerRef(reader, holder, "Anima.Container") && !holder && !reader.Told())
         tesk::ReportContentError(
-            (nstd::string(full.c_str()) + ": no animation container (an Anima.Container element)").c_str());
+            tesk::ContentErrorIn(full.c_str(), "no animation container (an Anima.Container element)").c_str());
     return holder != nullptr;
 }
 

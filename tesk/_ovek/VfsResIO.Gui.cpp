@@ -52,7 +52,7 @@ bool GuiProtoRes::Load(const ResScope& scope)
         bool malformed = false;
         // One that does not parse has been told by its reader.
         if (!Ovek::Gui::LoadProtoFile(*stream, path, mProto, scope.map, &malformed) && !mProto && !malformed)
-            tesk::ReportContentError((nstd::string(path.c_str()) + ": the GUI prototype holds no Widget element").c_str());
+            tesk::ReportContentError(tesk::ContentErrorIn(path.c_str(), "the GUI prototype holds no Widget element").c_str());
     }
     return mProto && mProto->Bind(scope);
 }

@@ -20,12 +20,10 @@ ContentErrorHook SetContentErrorHook(ContentErrorHook hook)
 
 void ReportContentError(const char* text)
 {
-    // Whoever made the text, its paths reach the author written with "/".
-    const std::string written = ReportedPath(text);
     if (ContentErrorHook hook = gHook.load())
-        hook(written.c_str());
+        hook(text);
     else
-        TESK_LOG << "Content error: " << written << '\n';
+        TESK_LOG << "Content error: " << text << '\n';
 }
 
 } // namespace tesk
@@ -38,6 +36,14 @@ std::string ReportedPath(std::string_view path)
     for (char& c : text)
         if (c == '\\')
             c = '/';
+    return text;
+}
+
+std::string ContentErrorIn(std::string_view file, std::string_view what)
+{
+    std::string text = ReportedPath(file);
+    text += ": ";
+    text += what;
     return text;
 }
 

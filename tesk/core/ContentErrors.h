@@ -12,12 +12,16 @@ namespace tesk {
 using ContentErrorHook = void (*)(const char* text);
 // Returns the previous hook; null puts the log back.
 ContentErrorHook SetContentErrorHook(ContentErrorHook hook);
-// Any thread. The text's paths are written as ReportedPath writes them, whoever made it.
+// Any thread. The text is told as it is: the helpers below write its paths.
 void ReportContentError(const char* text);
 
 // A path as every report writes it: "/" between its parts, so that an author can paste it
 // into a shell (the engine's own paths keep "\" inside).
 std::string ReportedPath(std::string_view path);
+
+// "<file>: <what>": a fault of a whole file (missing, or without what its reader needs), the
+// file written as ReportedPath writes it.
+std::string ContentErrorIn(std::string_view file, std::string_view what);
 
 // "<file>, line <L>, column <C>: <what>": how a reader names the place of a fault in a file,
 // the file as the content names it, written as ReportedPath writes it (", column <C>" left

@@ -74,7 +74,7 @@ public:
         mArchive.leaveSection();
         mArchive.resetSection();
         if (!element)
-            ReportContentError((mPath.Text() + ": the properties file holds no element").c_str());
+            ReportContentError(ContentErrorIn(mPath.c_str(), "the properties file holds no element").c_str());
         return element;
     }
 
@@ -95,8 +95,9 @@ std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
     std::shared_ptr<std::istream> stream;
     if (vfs::ContainedJoin(archive.Folder(), name, path)) {
         if (IsOpenAlready(path)) {
-            ReportContentError((OpenFiles().back().Text() + ": the properties include " + name +
-                                " is a file being read already; it is not read again")
+            ReportContentError(ContentErrorIn(OpenFiles().back().c_str(),
+                                              "the properties include " + ReportedPath(name.c_str()) +
+                                                  " is a file being read already; it is not read again")
                                    .c_str());
             return nullptr;
         }
@@ -225,11 +226,11 @@ bool AppProps::Init(int argc, const char* const* argv)
         loaded = mRootRead;
         vfs::Path path;
         if (!loaded && !mRootTold && vfs::ContainedJoin(vfs::Path("properties"), name, path))
-            ReportContentError((path.Text() + ": the properties file holds no App.Properties element").c_str());
+            ReportContentError(ContentErrorIn(path.c_str(), "the properties file holds no App.Properties element").c_str());
         break;
     }
     if (!loaded)
-        TESK_LOG << "Content error: properties\\properties.xml is missing or damaged\n";
+        TESK_LOG << "Content error: properties/properties.xml is missing or damaged\n";
     for (int i = 1; i < argc; ++i) {
         if (StartsWithNoCase(argv[i], "-nosound"))
             (*this)["NoSoundNeeded"] = true;

@@ -36,7 +36,7 @@ boost::intrusive_ptr<TheAmbientTrack> AmbientTrackList::Load(const tesk::vfs::Pa
     VFS::LoaderXml archive(*stream, path);
     // One that does not parse has been told by its reader.
     if (!track->Load(archive, tesk::vfs::Path(tesk::FolderOf(text))) && !archive.Told())
-        tesk::ReportContentError((text + ": the ambient track holds no AmbientTrack element").c_str());
+        tesk::ReportContentError(tesk::ContentErrorIn(text.view(), "the ambient track holds no AmbientTrack element").c_str());
     // A sound the track names and lacks is told here (its entry never plays); a file told as
     // damaged may have lost what it named, and is not told again.
     if (!archive.Told()) {

@@ -104,8 +104,8 @@ void BassSound::LoadSample()
         // Told once, by the thread that found it, unless the content file that names it told
         // it; the sound stays silent.
         if (!mLoadFailed.exchange(true) && (found || !Sound::ToldMissing(GetName()))) {
-            const nstd::string text = found ? "Failed to load sound: " + file
-                                            : "Sound not found: " + GetName() + " (.ogg or .wav)";
+            const std::string text = found ? "Failed to load sound: " + tesk::ReportedPath(file.c_str())
+                                           : "Sound not found: " + tesk::ReportedPath(GetName().c_str()) + " (.ogg or .wav)";
             tesk::ReportContentError(text.c_str());
         }
         return;

@@ -168,7 +168,7 @@ void Diary::LoadLayout(const nstd::string& folder)
         VFS::LoaderXml ar(*stream, path);
         const bool diary = ar.enterSection("Diary");
         if (!diary && !ar.Told())
-            ReportContentError(path.Text() + ": the diary's layout has no Diary element");
+            ReportContentErrorIn(path.Text(), "the diary's layout has no Diary element");
         if (diary) {
             Fendle::TRect<int> back;
             if (VFS::TryReadRectAttr(ar, "back_rect", back))

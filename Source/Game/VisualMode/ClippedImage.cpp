@@ -59,7 +59,7 @@ void ClippedImage::LoadImages()
     const int drawMode = mBlend == kBlendAdd ? kDrawModeAdd : mBlend == kBlendMul ? kDrawModeMulColorAdd : 0;
     mFront = LoadPicture(mFrontPath, ImageLib::kOpenWantAlpha, Fendle::Image::PFxRGBA);
     if (!mFront)
-        ReportContentError("Visual mode: front image '" + mFrontPath + "' not found");
+        ReportContentError("Visual mode: front image '" + WrittenPath(mFrontPath) + "' not found");
     mFrontSize = mFront ? Fendle::TPoint<int>{mFront->GetWidth(), mFront->GetHeight()} : Fendle::TPoint<int>{0, 0};
     if (mFront)
         mFront->SetDrawMode(drawMode);
@@ -67,7 +67,7 @@ void ClippedImage::LoadImages()
         // The mask keeps the file's own format: an 8-bit grey picture gives one byte a pixel.
         mMask = LoadPicture(mMaskPath, 0, 0);
         if (!mMask)
-            ReportContentError("Visual mode: lens mask '" + mMaskPath + "' not found");
+            ReportContentError("Visual mode: lens mask '" + WrittenPath(mMaskPath) + "' not found");
         mMaskSize = mMask ? Fendle::TPoint<int>{mMask->GetWidth(), mMask->GetHeight()} : Fendle::TPoint<int>{0, 0};
         mLensImage = mMask ? Fendle::MemoryImage::Create(mMaskSize.x, mMaskSize.y, Fendle::Image::PFxRGBA) : nullptr;
     }
@@ -200,7 +200,7 @@ void ClippedImage::RebuildIfDue()
         // The lens is built for the multiplicative blend only; other blends show no lens.
         static bool reported = false;
         if (!reported)
-            ReportContentError("Visual mode: a lens needs the blend \"mul\"; '" + mFrontPath + "' draws without one");
+            ReportContentError("Visual mode: a lens needs the blend \"mul\"; '" + WrittenPath(mFrontPath) + "' draws without one");
         reported = true;
     }
     imageChanged = false;

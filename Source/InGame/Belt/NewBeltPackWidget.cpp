@@ -82,7 +82,7 @@ void NewBeltPackWidget::LoadFile()
     VFS::LoaderXml ar(*stream, path);
     if (!ar.enterSection("BeltPack")) {
         if (!ar.Told())
-            ReportContentError(path.Text() + ": the inventory belt has no BeltPack element");
+            ReportContentErrorIn(path.Text(), "the inventory belt has no BeltPack element");
         return;
     }
     LoadBeltPackElement(ar);
