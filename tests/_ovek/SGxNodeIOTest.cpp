@@ -478,11 +478,11 @@ TEST_F(SceneFileTest, UnreadableAnimaFileIsToldOnce)
         const char* body;
         const char* told;
     } cases[] = {
-        {"<Text pos=\"0 0 5\" anima=\"anims/none\"/>", "scenes\\anims\\none.xml: the animation file is missing"},
-        {"<Group><AnimaCtrl path=\"anims/none\"/></Group>", "scenes\\anims\\none.xml: the animation file is missing"},
+        {"<Text pos=\"0 0 5\" anima=\"anims/none\"/>", "scenes/anims/none.xml: the animation file is missing"},
+        {"<Group><AnimaCtrl path=\"anims/none\"/></Group>", "scenes/anims/none.xml: the animation file is missing"},
         {"<Text pos=\"0 0 5\" anima=\"../outside\"/>", "../outside.xml (named in scenes): the animation file's name is refused"},
         // A scene file is no container.
-        {"<Text pos=\"0 0 5\" anima=\"door\"/>", "scenes\\door.xml: no animation container"},
+        {"<Text pos=\"0 0 5\" anima=\"door\"/>", "scenes/door.xml: no animation container"},
     };
     for (const auto& c : cases) {
         gAnimaReports.clear();
