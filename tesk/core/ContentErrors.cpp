@@ -67,7 +67,7 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
     text += ": ";
     text += kind;
     text += " \"";
-    text += ReportedPath(name);
+    text += name;
     text += "\" names nothing";
     if (!where.empty()) {
         text += ' ';

@@ -31,8 +31,8 @@ std::string ContentErrorAt(std::string_view file, int line, int column, std::str
 // A name in a content file that names nothing where it points (an image id the manifest
 // lacks, an object its level does not have, a sound, a string id, a level, an include):
 // "<file>, line <L>: <kind> \"<name>\" names nothing <where>" (", line <L>" left out when the
-// line is not known, below 1; the file, the name and the where written as ReportedPath writes
-// paths). The readers that resolve names all tell it in these words,
+// line is not known, below 1; the file and the where, which the engine writes, with their
+// paths as ReportedPath writes them; the name as the content gives it). The readers that resolve names all tell it in these words,
 // so that the author finds the file, the line and the name; the reader goes on as it would
 // without the thing named.
 std::string NamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,

@@ -312,6 +312,11 @@ TEST_F(XMLParserTest, BothParsersTellEachMalformedShapeAlike)
          "line 1, column 9: the attribute \"y\" has no value; it is read as empty; then line 1, column 10: a '/' inside "
          "the tag \"r\" that is not followed by '>'; reading stops there",
          ""},
+        // What the content holds is quoted as it is, a backslash too.
+        {"<r a=\"1\" \\/>",
+         "line 1, column 10: a '\\' inside the tag \"r\", where an attribute or the tag's end belongs; reading stops "
+         "there",
+         ""},
         {"<r 1=\"2\"/>",
          "line 1, column 4: a '1' inside the tag \"r\", where an attribute or the tag's end belongs; reading stops there",
          ""},
