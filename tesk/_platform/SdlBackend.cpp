@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+// Before the X library's internals, whose "min" and "max" macros it cannot take.
+#include <mutex>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <setjmp.h>
@@ -16,6 +18,8 @@
 #include "tesk/core/FileOpenMe.h"
 
 #include <atomic>
+#include <iterator>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -117,19 +121,107 @@ void OnDisplayLost(Display* display, void*)
 // destroyed it.
 std::atomic<unsigned long> gGameWindow{0};
 std::atomic<bool> gWindowLost{false};
-XErrorHandler gPreviousErrorHandler = nullptr;
-thread_local bool tInErrorHandler = false;
+// Set by an error that does not name the game's window: the next pump of events asks the
+// server whether the window is still there.
+std::atomic<bool> gAskForWindow{false};
+// Set while this thread asks the server whether the game's window still exists: a missing
+// window or drawable is then the game's, whatever resource the server names.
+thread_local bool tAskingForWindow = false;
 
-// Another client may destroy the game's window (a desktop tool that closes windows by force):
-// every later request on it fails with BadWindow or BadDrawable, which the X library's own
-// handler answers by ending the process at once, unsaved. Such an error on the game's window
-// tells instead that the window is gone: the game closes in order, as for a close of the
-// window. Every other error keeps the handling it had. Nothing here may call the X library.
-int OnXError(Display* display, XErrorEvent* error)
+// Names of the core protocol's requests, by their major opcode; extensions have theirs above 127.
+constexpr const char* kCoreRequests[] = {
+    "", "CreateWindow", "ChangeWindowAttributes", "GetWindowAttributes", "DestroyWindow",
+    "DestroySubwindows", "ChangeSaveSet", "ReparentWindow", "MapWindow", "MapSubwindows", "UnmapWindow",
+    "UnmapSubwindows", "ConfigureWindow", "CirculateWindow", "GetGeometry", "QueryTree", "InternAtom",
+    "GetAtomName", "ChangeProperty", "DeleteProperty", "GetProperty", "ListProperties", "SetSelectionOwner",
+    "GetSelectionOwner", "ConvertSelection", "SendEvent", "GrabPointer", "UngrabPointer", "GrabButton",
+    "UngrabButton", "ChangeActivePointerGrab", "GrabKeyboard", "UngrabKeyboard", "GrabKey", "UngrabKey",
+    "AllowEvents", "GrabServer", "UngrabServer", "QueryPointer", "GetMotionEvents", "TranslateCoords",
+    "WarpPointer", "SetInputFocus", "GetInputFocus", "QueryKeymap", "OpenFont", "CloseFont", "QueryFont",
+    "QueryTextExtents", "ListFonts", "ListFontsWithInfo", "SetFontPath", "GetFontPath", "CreatePixmap",
+    "FreePixmap", "CreateGC", "ChangeGC", "CopyGC", "SetDashes", "SetClipRectangles", "FreeGC", "ClearArea",
+    "CopyArea", "CopyPlane", "PolyPoint", "PolyLine", "PolySegment", "PolyRectangle", "PolyArc", "FillPoly",
+    "PolyFillRectangle", "PolyFillArc", "PutImage", "GetImage", "PolyText8", "PolyText16", "ImageText8",
+    "ImageText16", "CreateColormap", "FreeColormap", "CopyColormapAndFree", "InstallColormap",
+    "UninstallColormap", "ListInstalledColormaps", "AllocColor", "AllocNamedColor", "AllocColorCells",
+    "AllocColorPlanes", "FreeColors", "StoreColors", "StoreNamedColor", "QueryColors", "LookupColor",
+    "CreateCursor", "CreateGlyphCursor", "FreeCursor", "RecolorCursor", "QueryBestSize", "QueryExtension",
+    "ListExtensions", "ChangeKeyboardMapping", "GetKeyboardMapping", "ChangeKeyboardControl",
+    "GetKeyboardControl", "Bell", "ChangePointerControl", "GetPointerControl", "SetScreenSaver",
+    "GetScreenSaver", "ChangeHosts", "ListHosts", "SetAccessControl", "SetCloseDownMode", "KillClient",
+    "RotateProperties", "ForceScreenSaver", "SetPointerMapping", "GetPointerMapping", "SetModifierMapping",
+    "GetModifierMapping", "", "", "", "", "", "", "", "NoOperation",
+};
+static_assert(std::size(kCoreRequests) == 128 && X_NoOperation == 127 && X_TranslateCoords == 40 &&
+              X_PutImage == 72 && X_GetModifierMapping == 119);
+
+// Names of the core protocol's error codes; extensions have theirs above 127.
+constexpr const char* kCoreErrors[] = {
+    "", "BadRequest", "BadValue", "BadWindow", "BadPixmap", "BadAtom", "BadCursor", "BadFont", "BadMatch",
+    "BadDrawable", "BadAccess", "BadAlloc", "BadColor", "BadGC", "BadIDChoice", "BadName", "BadLength",
+    "BadImplementation",
+};
+static_assert(std::size(kCoreErrors) == BadImplementation + 1 && BadDrawable == 9);
+
+// The kinds of error (request and code) told so far: each is told once, however often it
+// comes, and the table has a bound, so that errors that repeat every frame cannot fill the log.
+struct ToldErrors {
+    std::mutex mutex;
+    struct Kind {
+        unsigned char request;
+        unsigned char minor;
+        unsigned char code;
+    };
+    Kind kinds[32];
+    size_t count = 0;
+    bool full = false;
+};
+ToldErrors gToldErrors;
+
+// Logs the error unless its kind was told before.
+void TellError(const XErrorEvent& error)
 {
+    {
+        std::lock_guard lock(gToldErrors.mutex);
+        for (size_t i = 0; i < gToldErrors.count; ++i) {
+            const ToldErrors::Kind& kind = gToldErrors.kinds[i];
+            if (kind.request == error.request_code && kind.minor == error.minor_code && kind.code == error.error_code)
+                return;
+        }
+        if (gToldErrors.count == std::size(gToldErrors.kinds)) {
+            if (!std::exchange(gToldErrors.full, true))
+                TESK_LOG << "X error: more kinds of error than are told; the rest are not logged.\n";
+            return;
+        }
+        gToldErrors.kinds[gToldErrors.count++] = {error.request_code, error.minor_code, error.error_code};
+    }
+    auto& line = TESK_LOG << "X error: ";
+    if (error.error_code < std::size(kCoreErrors))
+        line << kCoreErrors[error.error_code];
+    else
+        line << "extension error " << int(error.error_code);
+    line << " from request ";
+    if (error.request_code < std::size(kCoreRequests) && kCoreRequests[error.request_code][0] != '\0')
+        line << kCoreRequests[error.request_code];
+    else
+        line << int(error.request_code) << '.' << int(error.minor_code);
+    line << ", resource 0x" << std::hex << error.resourceid << std::dec << "; the game goes on.\n";
+}
+
+// An error of the X server's never ends the game: the X library's own handler would end the
+// process at once, unsaved. Another client may destroy the game's window (a desktop tool that
+// closes windows by force): every later request on it fails with BadWindow or BadDrawable, which
+// tells that the window is gone, and the game closes in order, as for a close of the window;
+// every error after that is taken as part of the loss (the server may name another resource,
+// or one that never was, for a request that took the window's place). Any other error is logged
+// and the game goes on. Nothing here may call the X library.
+int OnXError(Display*, XErrorEvent* error)
+{
+    if (gWindowLost.load())
+        return 0;
     const unsigned long window = gGameWindow.load();
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && window != 0 &&
-        error->resourceid == window) {
+        (error->resourceid == window || tAskingForWindow)) {
         if (!gWindowLost.exchange(true)) {
             TESK_LOG << "The game's window was destroyed by another program: the game closes.\n";
             tesk::FlushLog();
@@ -137,21 +229,16 @@ int OnXError(Display* display, XErrorEvent* error)
         gShutdownRequested = true;
         return 0;
     }
-    // A handler before this one that hands the error back here (SDL's, started again while
-    // this one was in place) would go round for ever.
-    if (tInErrorHandler || gPreviousErrorHandler == nullptr)
-        return 0;
-    tInErrorHandler = true;
-    const int result = gPreviousErrorHandler(display, error);
-    tInErrorHandler = false;
-    return result;
+    TellError(*error);
+    gAskForWindow = true;
+    return 0;
 }
 
+// SDL puts its own error handler in place as its video starts (which hands the error on to
+// the library's, after it), and its own back as it ends.
 void WatchErrors()
 {
-    const XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError)
-        gPreviousErrorHandler = previous;
+    XSetErrorHandler(OnXError);
 }
 
 // The lost display is noticed in whichever call meets it first, from the video's start on.
@@ -161,7 +248,6 @@ void WatchDisplay(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return;
-    // SDL puts its own error handler in place as its video starts, and its own back as it ends.
     WatchErrors();
     if (info.info.x11.display == gWatchedDisplay)
         return;
@@ -297,7 +383,9 @@ bool SdlBackend::WindowLost()
     Window xwindow = 0;
     if (XWindowOf(mWindow, display, xwindow)) {
         XWindowAttributes attributes;
+        tAskingForWindow = true;
         XGetWindowAttributes(display, xwindow, &attributes);
+        tAskingForWindow = false;
     }
     return DisplayLost();
 }
@@ -430,7 +518,7 @@ void SdlBackend::MoveWindow(int x, int y)
 
 void SdlBackend::PumpEvents(const Emit& emit)
 {
-    if (DisplayLost())
+    if (gAskForWindow.exchange(false) ? WindowLost() : DisplayLost())
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
