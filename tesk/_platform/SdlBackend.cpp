@@ -1,10 +1,11 @@
 // The desktop back end over SDL2: window, input, focus, screen modes, pointer, clipboard.
 #include "tesk/_platform/SdlBackend.h"
+// Before the X library's internals, whose "min" and "max" macros the standard headers it
+// includes cannot take.
+#include "tesk/_platform/XErrorLog.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-// Before the X library's internals, whose "min" and "max" macros it cannot take.
-#include <mutex>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <setjmp.h>
@@ -18,8 +19,6 @@
 #include "tesk/core/FileOpenMe.h"
 
 #include <atomic>
-#include <iterator>
-#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -128,93 +127,16 @@ std::atomic<bool> gAskForWindow{false};
 // window or drawable is then the game's, whatever resource the server names.
 thread_local bool tAskingForWindow = false;
 
-// Names of the core protocol's requests, by their major opcode; extensions have theirs above 127.
-constexpr const char* kCoreRequests[] = {
-    "", "CreateWindow", "ChangeWindowAttributes", "GetWindowAttributes", "DestroyWindow",
-    "DestroySubwindows", "ChangeSaveSet", "ReparentWindow", "MapWindow", "MapSubwindows", "UnmapWindow",
-    "UnmapSubwindows", "ConfigureWindow", "CirculateWindow", "GetGeometry", "QueryTree", "InternAtom",
-    "GetAtomName", "ChangeProperty", "DeleteProperty", "GetProperty", "ListProperties", "SetSelectionOwner",
-    "GetSelectionOwner", "ConvertSelection", "SendEvent", "GrabPointer", "UngrabPointer", "GrabButton",
-    "UngrabButton", "ChangeActivePointerGrab", "GrabKeyboard", "UngrabKeyboard", "GrabKey", "UngrabKey",
-    "AllowEvents", "GrabServer", "UngrabServer", "QueryPointer", "GetMotionEvents", "TranslateCoords",
-    "WarpPointer", "SetInputFocus", "GetInputFocus", "QueryKeymap", "OpenFont", "CloseFont", "QueryFont",
-    "QueryTextExtents", "ListFonts", "ListFontsWithInfo", "SetFontPath", "GetFontPath", "CreatePixmap",
-    "FreePixmap", "CreateGC", "ChangeGC", "CopyGC", "SetDashes", "SetClipRectangles", "FreeGC", "ClearArea",
-    "CopyArea", "CopyPlane", "PolyPoint", "PolyLine", "PolySegment", "PolyRectangle", "PolyArc", "FillPoly",
-    "PolyFillRectangle", "PolyFillArc", "PutImage", "GetImage", "PolyText8", "PolyText16", "ImageText8",
-    "ImageText16", "CreateColormap", "FreeColormap", "CopyColormapAndFree", "InstallColormap",
-    "UninstallColormap", "ListInstalledColormaps", "AllocColor", "AllocNamedColor", "AllocColorCells",
-    "AllocColorPlanes", "FreeColors", "StoreColors", "StoreNamedColor", "QueryColors", "LookupColor",
-    "CreateCursor", "CreateGlyphCursor", "FreeCursor", "RecolorCursor", "QueryBestSize", "QueryExtension",
-    "ListExtensions", "ChangeKeyboardMapping", "GetKeyboardMapping", "ChangeKeyboardControl",
-    "GetKeyboardControl", "Bell", "ChangePointerControl", "GetPointerControl", "SetScreenSaver",
-    "GetScreenSaver", "ChangeHosts", "ListHosts", "SetAccessControl", "SetCloseDownMode", "KillClient",
-    "RotateProperties", "ForceScreenSaver", "SetPointerMapping", "GetPointerMapping", "SetModifierMapping",
-    "GetModifierMapping", "", "", "", "", "", "", "", "NoOperation",
-};
-static_assert(std::size(kCoreRequests) == 128 && X_NoOperation == 127 && X_TranslateCoords == 40 &&
-              X_PutImage == 72 && X_GetModifierMapping == 119);
-
-// Names of the core protocol's error codes; extensions have theirs above 127.
-constexpr const char* kCoreErrors[] = {
-    "", "BadRequest", "BadValue", "BadWindow", "BadPixmap", "BadAtom", "BadCursor", "BadFont", "BadMatch",
-    "BadDrawable", "BadAccess", "BadAlloc", "BadColor", "BadGC", "BadIDChoice", "BadName", "BadLength",
-    "BadImplementation",
-};
-static_assert(std::size(kCoreErrors) == BadImplementation + 1 && BadDrawable == 9);
-
-// The kinds of error (request and code) told so far: each is told once, however often it
-// comes, and the table has a bound, so that errors that repeat every frame cannot fill the log.
-struct ToldErrors {
-    std::mutex mutex;
-    struct Kind {
-        unsigned char request;
-        unsigned char minor;
-        unsigned char code;
-    };
-    Kind kinds[32];
-    size_t count = 0;
-    bool full = false;
-};
-ToldErrors gToldErrors;
-
-// Logs the error unless its kind was told before.
-void TellError(const XErrorEvent& error)
-{
-    {
-        std::lock_guard lock(gToldErrors.mutex);
-        for (size_t i = 0; i < gToldErrors.count; ++i) {
-            const ToldErrors::Kind& kind = gToldErrors.kinds[i];
-            if (kind.request == error.request_code && kind.minor == error.minor_code && kind.code == error.error_code)
-                return;
-        }
-        if (gToldErrors.count == std::size(gToldErrors.kinds)) {
-            if (!std::exchange(gToldErrors.full, true))
-                TESK_LOG << "X error: more kinds of error than are told; the rest are not logged.\n";
-            return;
-        }
-        gToldErrors.kinds[gToldErrors.count++] = {error.request_code, error.minor_code, error.error_code};
-    }
-    auto& line = TESK_LOG << "X error: ";
-    if (error.error_code < std::size(kCoreErrors))
-        line << kCoreErrors[error.error_code];
-    else
-        line << "extension error " << int(error.error_code);
-    line << " from request ";
-    if (error.request_code < std::size(kCoreRequests) && kCoreRequests[error.request_code][0] != '\0')
-        line << kCoreRequests[error.request_code];
-    else
-        line << int(error.request_code) << '.' << int(error.minor_code);
-    line << ", resource 0x" << std::hex << error.resourceid << std::dec << "; the game goes on.\n";
-}
+// What the log has said of the errors so far.
+XErrorLog gErrorLog;
 
 // An error of the X server's never ends the game: the X library's own handler would end the
 // process at once, unsaved. Another client may destroy the game's window (a desktop tool that
 // closes windows by force): every later request on it fails with BadWindow or BadDrawable, which
 // tells that the window is gone, and the game closes in order, as for a close of the window;
-// every error after that is taken as part of the loss (the server may name another resource,
-// or one that never was, for a request that took the window's place). Any other error is logged
-// and the game goes on. Nothing here may call the X library.
+// every error after that is taken as part of the loss (SDL, its question about the lost window
+// failed, goes on with what the answer left unset, and asks about resources that never were).
+// Any other error is logged and the game goes on. Nothing here may call the X library.
 int OnXError(Display*, XErrorEvent* error)
 {
     if (gWindowLost.load())
@@ -229,7 +151,9 @@ int OnXError(Display*, XErrorEvent* error)
         gShutdownRequested = true;
         return 0;
     }
-    TellError(*error);
+    const std::string line = gErrorLog.Tell(error->request_code, error->minor_code, error->error_code, error->resourceid);
+    if (!line.empty())
+        TESK_LOG << line;
     gAskForWindow = true;
     return 0;
 }
