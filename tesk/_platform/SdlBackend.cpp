@@ -1,5 +1,8 @@
 // The desktop back end over SDL2: window, input, focus, screen modes, pointer, clipboard.
 #include "tesk/_platform/SdlBackend.h"
+// Before the X library's internals, whose "min" and "max" macros the standard headers it
+// includes cannot take.
+#include "tesk/_platform/XErrorLog.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -117,19 +120,30 @@ void OnDisplayLost(Display* display, void*)
 // destroyed it.
 std::atomic<unsigned long> gGameWindow{0};
 std::atomic<bool> gWindowLost{false};
-XErrorHandler gPreviousErrorHandler = nullptr;
-thread_local bool tInErrorHandler = false;
+// Set by an error that does not name the game's window: the next pump of events asks the
+// server whether the window is still there.
+std::atomic<bool> gAskForWindow{false};
+// Set while this thread asks the server whether the game's window still exists: a missing
+// window or drawable is then the game's, whatever resource the server names.
+thread_local bool tAskingForWindow = false;
 
-// Another client may destroy the game's window (a desktop tool that closes windows by force):
-// every later request on it fails with BadWindow or BadDrawable, which the X library's own
-// handler answers by ending the process at once, unsaved. Such an error on the game's window
-// tells instead that the window is gone: the game closes in order, as for a close of the
-// window. Every other error keeps the handling it had. Nothing here may call the X library.
-int OnXError(Display* display, XErrorEvent* error)
+// What the log has said of the errors so far.
+XErrorLog gErrorLog;
+
+// An error of the X server's never ends the game: the X library's own handler would end the
+// process at once, unsaved. Another client may destroy the game's window (a desktop tool that
+// closes windows by force): every later request on it fails with BadWindow or BadDrawable, which
+// tells that the window is gone, and the game closes in order, as for a close of the window;
+// every error after that is taken as part of the loss (SDL, its question about the lost window
+// failed, goes on with what the answer left unset, and asks about resources that never were).
+// Any other error is logged and the game goes on. Nothing here may call the X library.
+int OnXError(Display*, XErrorEvent* error)
 {
+    if (gWindowLost.load())
+        return 0;
     const unsigned long window = gGameWindow.load();
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && window != 0 &&
-        error->resourceid == window) {
+        (error->resourceid == window || tAskingForWindow)) {
         if (!gWindowLost.exchange(true)) {
             TESK_LOG << "The game's window was destroyed by another program: the game closes.\n";
             tesk::FlushLog();
@@ -137,21 +151,18 @@ int OnXError(Display* display, XErrorEvent* error)
         gShutdownRequested = true;
         return 0;
     }
-    // A handler before this one that hands the error back here (SDL's, started again while
-    // this one was in place) would go round for ever.
-    if (tInErrorHandler || gPreviousErrorHandler == nullptr)
-        return 0;
-    tInErrorHandler = true;
-    const int result = gPreviousErrorHandler(display, error);
-    tInErrorHandler = false;
-    return result;
+    const std::string line = gErrorLog.Tell(error->request_code, error->minor_code, error->error_code, error->resourceid);
+    if (!line.empty())
+        TESK_LOG << line;
+    gAskForWindow = true;
+    return 0;
 }
 
+// SDL puts its own error handler in place as its video starts (which hands the error on to
+// the library's, after it), and its own back as it ends.
 void WatchErrors()
 {
-    const XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError)
-        gPreviousErrorHandler = previous;
+    XSetErrorHandler(OnXError);
 }
 
 // The lost display is noticed in whichever call meets it first, from the video's start on.
@@ -161,7 +172,6 @@ void WatchDisplay(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return;
-    // SDL puts its own error handler in place as its video starts, and its own back as it ends.
     WatchErrors();
     if (info.info.x11.display == gWatchedDisplay)
         return;
@@ -297,7 +307,9 @@ bool SdlBackend::WindowLost()
     Window xwindow = 0;
     if (XWindowOf(mWindow, display, xwindow)) {
         XWindowAttributes attributes;
+        tAskingForWindow = true;
         XGetWindowAttributes(display, xwindow, &attributes);
+        tAskingForWindow = false;
     }
     return DisplayLost();
 }
@@ -430,7 +442,7 @@ void SdlBackend::MoveWindow(int x, int y)
 
 void SdlBackend::PumpEvents(const Emit& emit)
 {
-    if (DisplayLost())
+    if (gAskForWindow.exchange(false) ? WindowLost() : DisplayLost())
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event))

@@ -628,14 +628,14 @@ bool WaitForLog(const std::filesystem::path& appData, const char* text, pid_t ch
     return true;
 }
 
-// From the menu, "Set Sail", casual and "OK" until the story starts; the clicks come again
-// until it has (the dialog may open after the first round), and none of them lies on a button
-// of the menu but "Set Sail".
+// From the menu, "Set Sail", casual and "OK" until the story starts (or resumes); the clicks
+// come again until it has (the dialog may open after the first round), and none of them lies on
+// a button of the menu but "Set Sail".
 bool SetSail(Display* display, Window window, const std::filesystem::path& appData, pid_t child)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     const int clicks[][2] = {{512, 300}, {620, 324}, {400, 520}};
-    while (ReadText(LogOf(appData)).find("\nFlow: story entry 0\n") == std::string::npos) {
+    while (ReadText(LogOf(appData)).find("\nFlow: story entry ") == std::string::npos) {
         if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "the story did not start\n");
             return false;
@@ -1255,6 +1255,117 @@ int ScriptCase(const char* programPath, const char* caseName, const char* shoreO
     return 0;
 }
 
+// The player of the sample game made by a headless run, who keeps the full screen a new player
+// starts in.
+constexpr const char* kMakeFullScreenPlayer = "500 click 500 400\n1000 click 500 400\n1500 click 500 400\n"
+                                              "2000 click 500 400\n2100 wait Flow: cut-scene PX_intro\n"
+                                              "2600 click 912 724\n2700 wait Flow: main menu\n"
+                                              "3700 text Ann\n3800 key 13\n4800 close\n";
+
+// How often the game's window is destroyed at each moment: in full screen most of those ends
+// once met an error of the X server's on another resource first.
+constexpr int kFullScreenRounds = 3;
+
+// From the menu into play on the Shore, the story started or resumed; the arrival's cut-scene,
+// when it plays, is skipped.
+bool EnterShore(Display* display, Window window, const std::filesystem::path& appData, pid_t child)
+{
+    if (!SetSail(display, window, appData, child))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    bool skipped = false;
+    while (!LogShows(appData, kMoments[2].reached)) {
+        if (waitpid(child, nullptr, WNOHANG) == child || std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the Shore was not reached\n");
+            return false;
+        }
+        if (!skipped && LogShows(appData, "\nFlow: cut-scene PX_arrival\n")) {
+            ClickAt(display, window, 912, 724);
+            skipped = true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+// A player in full screen (on a screen of the game's size, where the frame fills it) has the
+// game's window destroyed by another client, at the menu or in play on the Shore, round after
+// round on a new X server each: every round ends in order with exit code 0 and its log's closing
+// lines, in play saved; and the next round resumes where the player was: the first round in play
+// answers the tutorial's question, which no later round asks again, nor plays the arrival.
+int FullScreenDestroyCase(const char* programPath, const char* momentName)
+{
+    const std::string absolute = std::filesystem::absolute(programPath).string();
+    const char* program = absolute.c_str();
+    const bool inPlay = std::strcmp(momentName, "play") == 0;
+    if (!inPlay && std::strcmp(momentName, "menu") != 0)
+        return Fail("usage: WindowCheck --fullscreen-destroy <menu | play> <program>", 0);
+    const std::filesystem::path folder = CaseFolder("fullscreen");
+    const std::filesystem::path appData = folder / "appdata";
+    Elapsed();
+    if (!MakePlayer(program, appData, kMakeFullScreenPlayer))
+        return Fail("the headless run that makes the player failed", 0);
+    for (int round = 0; round < kFullScreenRounds; ++round) {
+        std::fprintf(stderr, "%.1f s: round %d\n", Elapsed(), round + 1);
+        std::filesystem::remove(LogOf(appData));
+        Place place;
+        const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place, "1024x768x24");
+        if (!run)
+            return 1;
+        const pid_t child = run->child;
+        Display* display = run->display;
+        auto end = [&](const char* what, pid_t running) { return run->End(what, running); };
+        int width = 0;
+        int height = 0;
+        const Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
+        if (!window || !SkipToMenu(display, window, appData, child))
+            return end("the menu was not reached", child);
+        if (!LogShows(appData, "\n7.makeWindow_()0\n"))
+            return end("the game is not in full screen", child);
+        if (inPlay) {
+            if (!EnterShore(display, window, appData, child))
+                return end("play was not reached", child);
+            if (round == 0) {
+                // "No, thanks" until the game has taken the answer.
+                if (!WaitForLog(appData, "\nFlow: tutorial question of shore\n", child))
+                    return end("the tutorial's question was not asked", child);
+                const auto deadline = std::chrono::steady_clock::now() + kPatience;
+                while (!LogShows(appData, "\nFlow: tutorial declined\n")) {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        return end("the tutorial's question was not answered", child);
+                    ClickAt(display, window, 512, 500);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            }
+        }
+        const size_t logBefore = ReadText(LogOf(appData)).size();
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+        std::fprintf(stderr, "%.1f s: the window is destroyed\n", Elapsed());
+        int status = 0;
+        if (!WaitForEnd(child, status))
+            return FailAndStopServer(run->server, "the program did not end", child);
+        StopServer(run->server);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str() + logBefore);
+            return Fail("the program did not end cleanly", 0);
+        }
+        if (!LogHolds(appData, {"\nThe game's window was destroyed by another program: the game closes.\n",
+                                "\n1.Shutdown()", "\nended with exit code 0\n", "\nShutdown complete\n"}))
+            return Fail("the log does not close as the game's end does", 0);
+        if (inPlay && !SavedOnTheWayOut(appData, logBefore))
+            return Fail("the game did not save as it ended", 0);
+        if (inPlay && round > 0 &&
+            (LogShows(appData, "\nFlow: tutorial question") || LogShows(appData, "\nFlow: cut-scene PX_arrival\n"))) {
+            std::fprintf(stderr, "%s", ReadText(LogOf(appData)).c_str());
+            return Fail("the game did not resume where the player was", 0);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 // A start that fails behind the title, on the fault `text` in `file`: the box that tells it is
 // shown in its window while the game waits for it, and the game ends with exit code 3 only once
 // Escape has answered it.
@@ -1337,6 +1448,8 @@ int main(int argc, char** argv)
         return ScriptCase(argv[3], argv[2], argv[4]);
     if (argc == 5 && std::string(argv[1]) == "--end")
         return EndCase(argv[4], argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--fullscreen-destroy")
+        return FullScreenDestroyCase(argv[3], argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--focus")
         return FocusCase(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--error-box")
