@@ -38,7 +38,8 @@ SQInteger RecordingErrorHandler(HSQUIRRELVM v) {
 
 // Scripts that go on until the hook has been asked eight times, some 0.2 s (each ask with at
 // least one beat in it): a loop of native calls, one of backward jumps between them, a loop of
-// script calls, and a loop on a thread of the VM. They take a few million ticks at most, a few
+// script calls, a loop on a thread of the VM, and a native that charges its work as it goes (a
+// sort, which meets the beats inside its charges). They take a few million ticks at most, a few
 // hundredths of the budget; under the game's deadline of five seconds.
 TEST(SlowInterruptHook, AScriptWellInsideItsBudgetIsNotStoppedByTheBeatsThatComeDuringTheHook) {
   HSQUIRRELVM v = sq_open(1024);
@@ -55,6 +56,7 @@ TEST(SlowInterruptHook, AScriptWellInsideItsBudgetIsNotStoppedByTheBeatsThatCome
       "local n = 0; while (hookcalls() < 8) { for (local i = 0; i < 1000; i++) n++; }",
       "function f(x) { return x + 1; } local n = 0; while (hookcalls() < 8) { for (local i = 0; i < 100; i++) n = f(n); }",
       "local t = newthread(function() { while (hookcalls() < 8) {} }); t.call();",
+      "local a = array(20000); foreach (i, _ in a) a[i] = -i; while (hookcalls() < 8) a.sort();",
   };
   constexpr SQInteger kBudget = 200000000;
   for (const char *text : scripts) {
