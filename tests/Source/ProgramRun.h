@@ -103,7 +103,7 @@ struct CommandEnd {
 // `limit` seconds: past that, the whole group (the program, and a wrapper's other processes)
 // is killed. Not by a termination signal, which the game answers with an ordered end that
 // would look like a close.
-inline CommandEnd RunWithin(const std::string& command, std::chrono::seconds limit)
+[[nodiscard]] inline CommandEnd RunWithin(const std::string& command, std::chrono::seconds limit)
 {
     CommandEnd end;
     const char* text = command.c_str();
@@ -180,8 +180,9 @@ public:
     // reported as that, with what the command printed, and not as a wrong result. Each of these
     // fails the test: a run past its time limit (killed), an end whose exit code the log does
     // not tell (not the program's own end), and a script of the sample stopped by its budget or
-    // its time limit in a run that plays the sample's own scripts.
-    bool Play(const std::string& script)
+    // its time limit in a run that plays the sample's own scripts. The caller looks at how it
+    // ended.
+    [[nodiscard]] bool Play(const std::string& script)
     {
         std::string lines;
         for (size_t at = 0; at < script.size();) {

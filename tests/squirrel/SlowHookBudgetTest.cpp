@@ -54,7 +54,8 @@ TEST(SlowInterruptHook, AScriptWellInsideItsBudgetIsNotStoppedByTheBeatsThatCome
   const char *scripts[] = {
       "while (hookcalls() < 8) {}",
       "local n = 0; while (hookcalls() < 8) { for (local i = 0; i < 1000; i++) n++; }",
-      "function f(x) { return x + 1; } local n = 0; while (hookcalls() < 8) { for (local i = 0; i < 100; i++) n = f(n); }",
+      ("function f(x) { return x + 1; } local n = 0;"
+       "while (hookcalls() < 8) { for (local i = 0; i < 100; i++) n = f(n); }"),
       "local t = newthread(function() { while (hookcalls() < 8) {} }); t.call();",
       "local a = array(20000); foreach (i, _ in a) a[i] = -i; while (hookcalls() < 8) a.sort();",
   };
