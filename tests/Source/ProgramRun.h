@@ -236,8 +236,9 @@ public:
                 std::cerr << "the program ended with exit status " << code << ": " << command << "\n" << output();
         }
         // The sample's own scripts do their work within their budget and time.
-        if (!mScriptsReplaced)
+        if (!mScriptsReplaced) {
             EXPECT_EQ(ScriptStops(mLastLog), "") << "a script of the sample was stopped: " << command;
+        }
         mLogs += mLastLog;
         mProfiles.push_back(Profile());
         return ended;
