@@ -1,5 +1,6 @@
 // The program's start: properties from the resource folder, the log named after the
 // executable in the application-data folder named after the title, the exit codes.
+#include "ProgramRun.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/core/Vfs.h"
 #include "_fendle/GoldenPicture.h"
@@ -67,9 +68,18 @@ protected:
                                     (mFolder / "appdata").string() + "' '" +
                                     (mFolder / "bin" / "renamed.bin").string() + "' " + arguments +
                                     " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitCode(command);
     }
+
+    // The exit code of the command; -1 when it ran past the limit of a run and was killed
+    // (which fails the test), or ended by a signal.
+    static int ExitCode(const std::string& command)
+    {
+        const programtest::CommandEnd end = programtest::RunWithin(command, kRunLimit);
+        EXPECT_FALSE(end.overran) << "ran past " << kRunLimit.count() << " s and was killed: " << command;
+        return !end.overran && WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1;
+    }
+    static constexpr std::chrono::seconds kRunLimit{300};
 
     fs::path AppData() const { return mFolder / "appdata" / "Vantrel"; }
 
@@ -92,8 +102,7 @@ protected:
         const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
                                     " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitCode(command);
     }
 
     fs::path mFolder;
@@ -447,9 +456,7 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
     const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                 (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
                                 " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ExitCode(command), 0);
     const std::string log = ReadFile(AppData() / "GullrockLight" / "vantrel.log");
     const char* const road[] = {
         "vantrel started: \"GullrockLight\"",

@@ -74,12 +74,12 @@ protected:
             return;
         sThree = std::make_unique<SampleRun>(fs::temp_directory_path() /
                                              ("tesk-playerfiles-" + std::to_string(getpid())));
-        sThree->Play(std::string(kToTheMenu) + "10000 text Ann\n10100 key 13\n" + NewPlayer(11000, "Bob") +
-                     NewPlayer(14000, "Cy") + "17000 close\n");
+        EXPECT_TRUE(sThree->Play(std::string(kToTheMenu) + "10000 text Ann\n10100 key 13\n" + NewPlayer(11000, "Bob") +
+                                 NewPlayer(14000, "Cy") + "17000 close\n"));
         fs::remove(sThree->Data() / "vantrel.log");
         SampleRun eve(fs::temp_directory_path() / ("tesk-playerfiles-eve-" + std::to_string(getpid())));
         fs::copy(sThree->Folder() / "appdata", eve.Folder() / "appdata", fs::copy_options::recursive);
-        eve.Play(std::string(kToTheMenu) + NewPlayer(11000, "Eve") + "14000 close\n");
+        EXPECT_TRUE(eve.Play(std::string(kToTheMenu) + NewPlayer(11000, "Eve") + "14000 close\n"));
         sEve = ReadFile(eve.Data() / "3" / "Profile.xml");
     }
     static void TearDownTestSuite() { sThree.reset(); }

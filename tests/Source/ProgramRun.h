@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,71 @@ inline size_t ExpectInOrder(const std::string& log, std::initializer_list<const 
     return at;
 }
 
+// How a command run by RunWithin ended: its wait status, and whether it ran past its limit
+// and was ended by force.
+struct CommandEnd {
+    int status = -1;
+    bool overran = false;
+};
+
+// Runs the command with the shell in a process group of its own and waits for it, at most
+// `limit` seconds: past that, the whole group (the program, and a wrapper's other processes)
+// is killed. Not by a termination signal, which the game answers with an ordered end that
+// would look like a close.
+[[nodiscard]] inline CommandEnd RunWithin(const std::string& command, std::chrono::seconds limit)
+{
+    CommandEnd end;
+    const char* text = command.c_str();
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", text, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "could not start " << command;
+        return end;
+    }
+    // Set on both sides, so that the group exists whichever side comes first.
+    setpgid(child, child);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t done = waitpid(child, &end.status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            return end;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    end.overran = true;
+    kill(-child, SIGKILL);
+    while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
+    }
+    return end;
+}
+
+// The lines of the log that tell a script stopped by its budget or its time limit.
+inline std::string ScriptStops(const std::string& log)
+{
+    constexpr const char* kStopped = "the script ran past its";
+    std::string stops;
+    for (size_t at = log.find(kStopped); at != std::string::npos;) {
+        const size_t before = log.rfind('\n', at);
+        const size_t begin = before == std::string::npos ? 0 : before + 1;
+        const size_t end = log.find('\n', at);
+        stops += log.substr(begin, end == std::string::npos ? std::string::npos : end - begin) + "\n";
+        if (end == std::string::npos)
+            break;
+        at = log.find(kStopped, end);
+    }
+    return stops;
+}
+
+// How long a run of the program may take unless its test says otherwise: well past the longest
+// run (the story's second part, some eight minutes under the address checker on a busy
+// machine; the thread checker's build is slower still), so that only a run that hangs meets it.
+inline constexpr std::chrono::seconds kDefaultRunLimit{1800};
+
 // One player's runs of the sample game: the user data and the frames stay in the folder
 // between runs, so a second run resumes what the first saved. The folder goes with the run.
 class SampleRun {
@@ -109,8 +177,12 @@ public:
     // Runs the game with the script, whose "capture" lines name files of Frames(); true when
     // the program ended with exit code 0. Each run's log is kept. A program that did not start
     // (no log written: the executable or its folder out of reach, a command that failed) is
-    // reported as that, with what the command printed, and not as a wrong result.
-    bool Play(const std::string& script)
+    // reported as that, with what the command printed, and not as a wrong result. Each of these
+    // fails the test: a run past its time limit (killed), an end whose exit code the log does
+    // not tell (not the program's own end), and a script of the sample stopped by its budget or
+    // its time limit in a run that plays the sample's own scripts. The caller looks at how it
+    // ended.
+    [[nodiscard]] bool Play(const std::string& script)
     {
         std::string lines;
         for (size_t at = 0; at < script.size();) {
@@ -141,25 +213,39 @@ public:
         std::error_code ignored;
         if (fs::exists(log))
             fs::resize_file(log, 0, ignored);
-        const int status = std::system(command.c_str());
+        const CommandEnd end = RunWithin(command, mLimit);
+        const int status = end.status;
         mLastLog = ReadFile(log);
         mStarted = !mLastLog.empty();
-        const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!mStarted || !ended) {
-            // What the program printed (a sanitizer's report), and why it did not start.
-            std::string output = ReadFile(mFolder / "output.txt");
-            if (output.size() > 8000)
-                output = output.substr(output.size() - 8000);
-            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            if (!mStarted)
-                ADD_FAILURE() << "the program did not start (exit status " << code << "): " << command << "\n" << output;
-            else
-                std::cerr << "the program ended with exit status " << code << ": " << command << "\n" << output;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const bool ended = !end.overran && code == 0;
+        // What the program printed (a sanitizer's report) and the end of its log.
+        auto tail = [](const std::string& text) { return text.substr(text.size() > 8000 ? text.size() - 8000 : 0); };
+        auto output = [&] { return tail(ReadFile(mFolder / "output.txt")); };
+        if (end.overran) {
+            ADD_FAILURE() << "the program ran past its limit of " << mLimit.count() << " s and was killed: " << command
+                          << "\n" << output() << "\nthe end of its log:\n" << tail(mLastLog);
+        } else if (!mStarted) {
+            ADD_FAILURE() << "the program did not start (exit status " << code << "): " << command << "\n" << output();
+        } else {
+            // The program's own end logs its exit code: an end without it was not the program's.
+            EXPECT_NE(mLastLog.find("\nended with exit code " + std::to_string(code) + "\n"), std::string::npos)
+                << "the program ended with exit status " << code << " without its ordered end: " << command << "\n"
+                << output() << "\nthe end of its log:\n" << tail(mLastLog);
+            if (code != 0)
+                std::cerr << "the program ended with exit status " << code << ": " << command << "\n" << output();
+        }
+        // The sample's own scripts do their work within their budget and time.
+        if (!mScriptsReplaced) {
+            EXPECT_EQ(ScriptStops(mLastLog), "") << "a script of the sample was stopped: " << command;
         }
         mLogs += mLastLog;
         mProfiles.push_back(Profile());
         return ended;
     }
+
+    // From now on a run that takes longer than this is killed and fails.
+    void TimeLimit(std::chrono::seconds limit) { mLimit = limit; }
 
     // From now on the runs read the sample game with these loose files laid over it (paths
     // relative to the data root, and their text); the sample's own files stay as they are.
@@ -171,6 +257,9 @@ public:
         for (const char* folder : {"_datapaks", "_datadirs"})
             fs::copy(sampletest::kGameFolder / folder, mPlace / folder, fs::copy_options::recursive);
         for (const auto& [path, text] : files) {
+            // The run's scripts are no longer all the sample's own.
+            if (fs::path(path).extension() == ".nut")
+                mScriptsReplaced = true;
             const fs::path file = mPlace / "_datadirs" / path;
             fs::create_directories(file.parent_path());
             std::ofstream(file, std::ios::binary) << text;
@@ -237,6 +326,8 @@ private:
     fs::path mPlace;  // where the program runs, when not in the game's own folder
     std::string mDataName = "GullrockLight";
     std::string mPrefix;
+    std::chrono::seconds mLimit{kDefaultRunLimit};
+    bool mScriptsReplaced = false;
     std::string mLogs;
     std::string mLastLog;
     bool mStarted = false;

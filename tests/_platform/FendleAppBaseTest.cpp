@@ -1,11 +1,14 @@
 // The frame loop on the virtual clock: fixed steps, phase events, pacing, the loading
 // thread and shutdown from another thread.
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "AppFixture.h"
 #include "tesk/core/AppLoopFinally.h"
 #include "tesk/core/AppLoopN.h"
+#include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/thread/MsTimer.h"
 #include "tesk/thread/TeskThread.h"
@@ -222,6 +225,35 @@ TEST_F(AppTest, PopupOfAWorkerTheMainThreadWaitsForIsDropped)
     while (!worker.asking.load())
         std::this_thread::yield();
     worker.Join();
+    EXPECT_TRUE(app->Boxes().boxes.empty());
+}
+
+// A report box asked for on another thread (a script's box in a level's constructor, which
+// runs on the location loading thread holding the script machine's lock) is answered there at
+// once, in the form without a window: it does not wait for the main thread, which may itself be
+// waiting for that lock. Should it wait, the main thread gives up on the lock after ten seconds
+// and the quit ends the box's wait.
+TEST_F(AppTest, AReportBoxOnAnotherThreadIsAnsweredThereWithoutWaitingForTheMainThread)
+{
+    ASSERT_TRUE(app->Init(0, nullptr));
+    std::timed_mutex scriptLock;
+    std::atomic<bool> held{false};
+    std::atomic<int> answer{-1};
+    std::thread loading([&] {
+        std::lock_guard<std::timed_mutex> lock(scriptLock);
+        held = true;
+        answer = tesk::ShowReport("Script", "a box from a constructor", false);
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    const bool taken = scriptLock.try_lock_for(std::chrono::seconds(10));
+    EXPECT_TRUE(taken) << "the box waited for the main thread, which waited for its lock";
+    if (taken)
+        scriptLock.unlock();
+    else
+        app->Shutdown();
+    loading.join();
+    EXPECT_EQ(answer.load(), tesk::kIdOk);
     EXPECT_TRUE(app->Boxes().boxes.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -133,8 +134,10 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
     // No budget and no deadline at all: only the cancel at the close ends the loop. The
     // loading thread holds the virtual clock for 5 s of real time only, after which the close
-    // comes.
+    // comes. A game that does not end then is killed once the run has taken two minutes, a
+    // dozen times what it takes in the sanitizer build.
     run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 TESK_HOLD_LIMIT=5");
+    run.TimeLimit(std::chrono::seconds(120));
     ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n"
                          "5100 wait Flow: cut-scene PX_intro\n6500 click 912 724\n"
                          "6600 wait Flow: main menu\n10000 text Ida\n10100 key 13\n"
@@ -142,10 +145,15 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
                          "11000 cm cm:location.start 2\n"
                          "11010 wait Flow: loading location lamp_room\n"
                          "11050 close\n"));
-    EXPECT_NE(run.Log().find("Flow: loading location lamp_room"), std::string::npos) << run.Log();
-    EXPECT_NE(run.Log().find("Headless: a loading thread has run for 5 s; the virtual clock goes on without it"),
-              std::string::npos)
-        << run.Log();
+    // The game's own ordered end after the close: shut down, saved, the stopped script not
+    // told as an error, the board never shown.
+    const std::string& log = run.Log();
+    programtest::ExpectInOrder(log, {"Flow: loading location lamp_room",
+                                     "Headless: a loading thread has run for 5 s; the virtual clock goes on without it",
+                                     "1.Shutdown()", "2.Shutdown()", "ended with exit code 0"});
+    EXPECT_EQ(log.find("Flow: in-game board of lamp_room"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[SCRIPT-ERR]"), std::string::npos) << log;
+    EXPECT_NE(run.Profile().find("<Profile"), std::string::npos) << run.Profile();
 }
 
 } // namespace
