@@ -1,0 +1,49 @@
+// The engine's lookups of the names content gives.
+#include "tesk/_ovek/EngineNames.h"
+
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/ResourceNames.h"
+#include "tesk/_ovek/GuiRes.h"
+#include "tesk/core/FileNames.h"
+#include "tesk/core/NameKinds.h"
+#include "tesk/render/CursorNames.h"
+#include "tesk/sound/SoundNames.h"
+
+namespace Ovek {
+
+namespace {
+
+// A particle system: a "PSystem" entry of the manifest, or a description file (named without
+// its ".xml") in the scope's folder or from the data root.
+tesk::NameFound FindParticleSystem(const tesk::NameUse& use, std::string& where)
+{
+    if (Fendle::FindDeclared(use.name, Fendle::ResourceManager::kPSystem) == tesk::NameFound::kFound)
+        return tesk::NameFound::kFound;
+    const tesk::NameFound file = tesk::FindNamedFile(use, ".xml", where);
+    if (file == tesk::NameFound::kFound || use.scope.empty())
+        return file;
+    tesk::NameUse fromRoot = use;
+    fromRoot.scope.clear();
+    std::string unused;
+    return tesk::FindNamedFile(fromRoot, ".xml", unused) == tesk::NameFound::kFound ? tesk::NameFound::kFound : file;
+}
+
+} // namespace
+
+void DefineEngineNames(tesk::NameResolver& names)
+{
+    tesk::DefineFileNames(names);
+    Fendle::DefineResourceNames(names);
+    tesk::DefineCursorNames(names);
+    tesk::sound::DefineSoundNames(names);
+    names.Define(tesk::names::kParticleSystem, FindParticleSystem);
+    // An animation file, named without its ".xml".
+    names.Define(tesk::names::kAnimation, [](const tesk::NameUse& use, std::string& where) {
+        return tesk::FindNamedFile(use, ".xml", where);
+    });
+    names.Define(tesk::names::kGuiPrototype, [](const tesk::NameUse& use, std::string&) {
+        return Fendle::FindDeclared(use.name, Gui::Res::Kind());
+    });
+}
+
+} // namespace Ovek
