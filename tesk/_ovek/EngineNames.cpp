@@ -9,6 +9,8 @@
 #include "tesk/render/CursorNames.h"
 #include "tesk/sound/SoundNames.h"
 
+#include <string_view>
+
 namespace Ovek {
 
 namespace {
@@ -28,6 +30,25 @@ tesk::NameFound FindParticleSystem(const tesk::NameUse& use, std::string& where)
     return tesk::FindNamedFile(fromRoot, ".xml", unused) == tesk::NameFound::kFound ? tesk::NameFound::kFound : file;
 }
 
+// An image file: as written, or without its extension (the image loader's ".jpg", ".png" or
+// ".ogv").
+tesk::NameFound FindImageFile(const tesk::NameUse& use, std::string& where)
+{
+    // "!ref:" names an image entry instead.
+    constexpr std::string_view kRef = "!ref:";
+    if (use.name.rfind(kRef, 0) == 0)
+        return Fendle::FindDeclared(use.name.substr(kRef.size()), Fendle::ResourceManager::kImage);
+    for (const char* extension : {".jpg", ".png", ".ogv"}) {
+        std::string unused;
+        if (tesk::FindNamedFile(use, extension, unused) == tesk::NameFound::kFound)
+            return tesk::NameFound::kFound;
+    }
+    const tesk::NameFound found = tesk::FindNamedFile(use, "", where);
+    if (found == tesk::NameFound::kMissing && where.rfind("(no file ", 0) == 0)
+        where.insert(where.size() - 1, ", nor with .jpg, .png or .ogv");
+    return found;
+}
+
 } // namespace
 
 void DefineEngineNames(tesk::NameResolver& names)
@@ -37,6 +58,7 @@ void DefineEngineNames(tesk::NameResolver& names)
     tesk::DefineCursorNames(names);
     tesk::sound::DefineSoundNames(names);
     names.Define(tesk::names::kParticleSystem, FindParticleSystem);
+    names.Define(tesk::names::kImageFile, FindImageFile);
     // An animation file, named without its ".xml".
     names.Define(tesk::names::kAnimation, [](const tesk::NameUse& use, std::string& where) {
         return tesk::FindNamedFile(use, ".xml", where);

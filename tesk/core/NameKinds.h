@@ -5,7 +5,7 @@
 // own kinds are in Source/Events/GameNames.h.
 //
 // A name that is a path (a file, a scene or an animation file named without ".xml", a particle
-// file, a sound or music named without its extension) gives as its use's scope the folder it is
+// file, an image file, a sound or music named without its extension) gives as its use's scope the folder it is
 // relative to (empty: the data root); a string id gives the id of its string table
 // ("STR_COMMON"). An animation is an animation file unless the reader's resolver says what else
 // it names (an animated node of a button's or an object's scene).
@@ -27,5 +27,7 @@ inline constexpr NameKind kFile{"file", "in the game's files"};
 inline constexpr NameKind kScene{"scene", "in the game's files"};
 inline constexpr NameKind kGuiPrototype{"GUI prototype", "among the GUI prototypes"};
 inline constexpr NameKind kWidget{"widget", "in the layout"};
+inline constexpr NameKind kImageFile{"image file", "in the game's files"};
+inline constexpr NameKind kSceneNode{"node", "in the scene"};
 
 } // namespace tesk::names

@@ -47,6 +47,7 @@ protected:
             {"guis/parts/ok.xml", "<SceneGraph/>"},
             {"guis/parts/glow.xml", "<Anima.Container/>"},
             {"guis/readme.txt", "text"},
+            {"guis/parts/knob.png", "png"},
             {"scenes/particles/spray.xml", "<ParticleSystem/>"},
         };
         for (const auto& [name, bytes] : files)
@@ -114,6 +115,9 @@ TEST_F(EngineNamesTest, EachKindFindsWhatItsOwnerHoldsAndTellsANameThatNamesNoth
         {&kParticleSystem, "scenes", "particles/spray", "particles/spra",
          "f.xml, line 3: particle system \"particles/spra\" names nothing (no file scenes"},
         {&kParticleSystem, "levels/a", "scenes/particles/spray", "scene/particles/spray", "f.xml, line 3: particle system"},
+        {&kImageFile, "guis", "parts/knob", "parts/nob",
+         "f.xml, line 3: image file \"parts/nob\" names nothing (no file guis"},
+        {&kImageFile, "guis", "parts/knob.png", "parts/knob.jpg", "f.xml, line 3: image file"},
         {&kGuiPrototype, "", "PANEL", "PANE", "f.xml, line 3: GUI prototype \"PANE\" names nothing among the GUI prototypes"},
     };
     for (const Row& row : rows) {
