@@ -34,7 +34,7 @@ Point Unturn(const Point& d, const Point& rot)
 // Numbers from the current element's text; returns how many were read.
 int ReadNumbers(VFS::IOArchive& ar, float* numbers, int n)
 {
-    ar.enterTag();
+    VFS::EnterTagOf(ar, nullptr, tesk::kNumber);
     return ar.values().ioFloat(numbers, n);
 }
 
@@ -69,7 +69,7 @@ Point TurnedExtent(const Point& half, const Point& rot)
 bool ReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
 {
     value = TVector2<float>(0, 0);
-    if (!ar.enterAttrib(name))
+    if (!VFS::EnterAttribOf(ar, name, tesk::kNumber))
         return false;
     VFS::SerializeFloatPair(ar.values(), value.x, value.y);
     return true;
@@ -78,7 +78,7 @@ bool ReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<float>& va
 void ReadRotAttr(VFS::IOArchive& ar, TVector2<float>& cosSin)
 {
     float angle = 0;
-    if (ar.enterAttrib("rot") && VFS::SerializeValue(ar.values(), angle))
+    if (VFS::EnterAttribOf(ar, "rot", tesk::kNumber) && VFS::SerializeValue(ar.values(), angle))
         cosSin.SetFromAngle(angle);
     else
         cosSin = TVector2<float>(1, 0);
@@ -145,7 +145,7 @@ bool SGxBVs::Poly::load(VFS::IOArchive& ar)
     ReadFloatPairAttr(ar, "pos", pos);
     ReadFloatPairAttr(ar, "pivot", pivot);
     // Only the presence counts: "cw"="false" is clockwise too.
-    const bool clockwise = ar.enterAttrib("cw");
+    const bool clockwise = VFS::EnterAttribOf(ar, "cw", tesk::kNumber);
     Prim::load(ar);
     float numbers[kMaxPolyNumbers];
     const int read = ReadNumbers(ar, numbers, kMaxPolyNumbers);
