@@ -355,18 +355,15 @@ SGxNodePtr ReadSoundSource(IOArchive& ar, SGxNodeLoadingContext& state)
 SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     nstd::string path;
-    ReadStringAttr(ar, "path", path);
+    ReadNameAttr(ar, "path", tesk::names::kParticleSystem, path, ar.Folder().c_str());
     tesk::vfs::Path file;
     bool readOk = false;
     if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", file))
         file = tesk::vfs::Path();
     auto definition = Ovek::BuildDefinitionFromFile(file, nstd::string(), ResScope{state.resources, ar.Folder()}, readOk);
-    // A file that is not there is told as a name that names nothing; a damaged one has been
-    // told by its reader. The node shows the defaults either way.
-    if (!readOk && (path.empty() || !tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)))
-        tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "particle system", path.c_str(),
-                                 ("(no file " + nstd::string(file.c_str()) + ")").c_str());
-    else if (!readOk)
+    // A file that is not there is told once the scene is read, as a name that names nothing; a
+    // damaged one has been told by its reader. The node shows the defaults either way.
+    if (!readOk && !path.empty() && tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
         TESK_LOG << "Content error: particle system " << path.c_str() << " in " << ar.Folder().c_str() << " does not read\n";
     Ovek::emitter_shape* shape = definition->emitter.shape.get();
     TVector2<float> bounds = shape->get_centre();

@@ -345,6 +345,15 @@ bool EnterAttribOf(IOArchive& ar, const char* name, const tesk::NameKind& kind)
     return ar.enterAttrib(name);
 }
 
+bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                       std::string_view scope)
+{
+    if (ar.isSaving())
+        return SerializeAttr(ar, name, value, nstd::string());
+    value = nstd::string();
+    return ReadNameAttr(ar, name, kind, value, scope);
+}
+
 bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind)
 {
     tesk::DeclareRead declare(kind);

@@ -122,6 +122,10 @@ bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, n
 // own text) whose value the caller reads itself, declaring the kind of that value. A name read
 // this way is the caller's to record (tesk::RecordName).
 bool EnterAttribOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
+// A text attribute read or written, default empty: a reader takes it through ReadNameAttr (empty
+// when absent), a writer writes it when it is not empty.
+bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                       std::string_view scope = {});
 bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
 // A text read without saying what it is: the completeness check fails on it. Readers of
 // content read through ReadNameAttr.

@@ -13,6 +13,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -38,6 +39,7 @@ protected:
         mPrevious = SetContentErrorListener(&Collect);
         gTold.clear();
         tesk::ForgetNamesTold();
+        Ovek::DefineEngineNames();
     }
     void TearDown() override
     {
