@@ -152,18 +152,39 @@ void BaseAnimaSoundable::BindAnimas(Ovek::SGxNode* scene)
             BindAnima(*scene, action);
 }
 
+namespace {
+
+// The animation control of the node the path names in the scene, or null.
+Ovek::AnimaControl* AnimatedNode(Ovek::SGxNode& scene, const nstd::string& id)
+{
+    nstd::string path = id;
+    Ovek::SGxNode* node = scene.findNode(path);
+    if (!node)
+        return nullptr;
+    Ovek::SGxFindVisitorT<Ovek::SGxAnimaControl> finder;
+    node->accept(finder);
+    return finder.result() ? finder.result()->control() : nullptr;
+}
+
+} // namespace
+
 void BaseAnimaSoundable::BindAnima(Ovek::SGxNode& scene, const AnimaAction& action)
 {
     if (mBindings.count(action.id) != 0)
         return;
-    nstd::string path = action.id;
-    Ovek::SGxNode* node = scene.findNode(path);
-    if (!node)
-        return;
-    Ovek::SGxFindVisitorT<Ovek::SGxAnimaControl> finder;
-    node->accept(finder);
-    if (finder.result() && finder.result()->control())
-        mBindings[action.id] = finder.result()->control();
+    if (Ovek::AnimaControl* control = AnimatedNode(scene, action.id))
+        mBindings[action.id] = control;
+}
+
+tesk::NameFound BaseAnimaSoundable::FindAnimation(Ovek::SGxNode* scene, const char* sceneFile,
+                                                  const tesk::NameUse& use, std::string& where)
+{
+    if (scene == nullptr)
+        return tesk::NameFound::kUnsound;
+    if (AnimatedNode(*scene, nstd::string(use.name.c_str())) != nullptr)
+        return tesk::NameFound::kFound;
+    where = std::string("(no animated node of that name in the scene ") + sceneFile + ")";
+    return tesk::NameFound::kMissing;
 }
 
 Ovek::AnimaControl* BaseAnimaSoundable::BoundControl(const nstd::string& id) const

@@ -151,13 +151,7 @@ void GuiNodeButton::ResolveNames(const tesk::NameUses& names, const tesk::vfs::P
 {
     tesk::NameResolver resolver;
     resolver.Define(tesk::names::kAnimation, [this, &scenePath](const tesk::NameUse& use, std::string& where) {
-        // A scene that is missing or holds none has been told.
-        if (!mScene)
-            return tesk::NameFound::kUnsound;
-        if (BoundControl(nstd::string(use.name.c_str())) != nullptr)
-            return tesk::NameFound::kFound;
-        where = std::string("(no animated node of that name in the scene ") + scenePath.c_str() + ")";
-        return tesk::NameFound::kMissing;
+        return FindAnimation(mScene.get(), scenePath.c_str(), use, where);
     });
     resolver.Resolve(names);
 }
