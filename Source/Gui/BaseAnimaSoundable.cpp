@@ -6,6 +6,7 @@
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNode.h"
+#include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -181,8 +182,12 @@ tesk::NameFound BaseAnimaSoundable::FindAnimation(Ovek::SGxNode* scene, const ch
 {
     if (scene == nullptr)
         return tesk::NameFound::kUnsound;
-    if (AnimatedNode(*scene, nstd::string(use.name.c_str())) != nullptr)
+    nstd::string path(use.name.c_str());
+    if (AnimatedNode(*scene, path) != nullptr)
         return tesk::NameFound::kFound;
+    // A node without the animation its scene was told to lack: told once, there.
+    if (scene->findNode(path) != nullptr && Ovek::SceneToldUnsound(sceneFile))
+        return tesk::NameFound::kUnsound;
     where = std::string("(no animated node of that name in the scene ") + sceneFile + ")";
     return tesk::NameFound::kMissing;
 }

@@ -27,6 +27,10 @@
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace VFS {
 
 namespace {
@@ -275,6 +279,23 @@ bool ReadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::SGxNodeLoadingC
     return true;
 }
 
+// The scene files told to name what names nothing; bounded, since content names files without
+// end (past the bound a pointer into such a file is told as missing).
+constexpr size_t kMostUnsoundScenes = 4096;
+std::mutex gUnsoundLock;
+std::set<std::string>& UnsoundScenes()
+{
+    static std::set<std::string>* scenes = new std::set<std::string>();
+    return *scenes;
+}
+
+void NoteSceneUnsound(const char* file)
+{
+    std::lock_guard<std::mutex> lock(gUnsoundLock);
+    if (UnsoundScenes().size() < kMostUnsoundScenes)
+        UnsoundScenes().insert(file);
+}
+
 // An id is found when the scene's resources (the map it was read with) declare it.
 tesk::NameFound DeclaredIn(VFS::ResMap* map, const tesk::NameUse& use)
 {
@@ -305,8 +326,15 @@ bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map)
                 return tesk::NameFound::kMissing;
         return tesk::NameFound::kFound;
     });
-    resolver.Resolve(names);
+    if (resolver.Resolve(names) > 0)
+        NoteSceneUnsound(ar.File().c_str());
     return loaded;
+}
+
+bool SceneToldUnsound(const char* file)
+{
+    std::lock_guard<std::mutex> lock(gUnsoundLock);
+    return UnsoundScenes().count(file) != 0;
 }
 
 void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* map)

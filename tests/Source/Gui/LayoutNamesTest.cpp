@@ -114,6 +114,11 @@ TEST_F(LayoutNamesTest, EachNameALayoutGivesIsToldOnceWithItsFileLineAndName)
         {kNew, "obj_path=\"parts/ok\"", "obj_path=\"parts/okk\"", NewProfile,
          "guis\\profile\\new_profile.xml, line 6: scene \"parts/okk\" names nothing (no file "
          "guis\\profile\\parts\\okk.xml)"},
+        // The button scene's animation file: told in the scene, and the layout's animations of
+        // that node not again.
+        {"guis/profile/parts/ok.xml", "anima=\"glow\"", "anima=\"glw\"", NewProfile,
+         "guis\\profile\\parts\\ok.xml, line 12: animation \"glw\" names nothing (no file "
+         "guis\\profile\\parts\\glw.xml)"},
         {kNew, "back=\"new_profile_back\"", "back=\"new_profile_bak\"", NewProfile,
          "guis\\profile\\new_profile.xml, line 3: scene \"new_profile_bak\" names nothing"},
         {kNew, "<Sound path=\"click\"/>", "<Sound path=\"clik\"/>", NewProfile,
