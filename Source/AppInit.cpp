@@ -11,6 +11,7 @@
 #include "GameApp.h"
 #include "StartScript.h"
 #include "sqwrap/VM.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/FileSystem.h"
@@ -198,6 +199,8 @@ int AppInit(int argc, char** argv)
     TESK_LOG << "Start-up: sound system started\n";
     // Manifest "PSystem" entries build their definitions through the particle code.
     Ovek::InstallParticleResources();
+    // The engine's names are looked up by their owners; defined before any loading thread.
+    Ovek::DefineEngineNames();
     GameApp* app = CreateGameApp();
     if (!app->Init(argc, argv)) {
         TESK_LOG << "Start-up: the application could not start\n";

@@ -24,6 +24,7 @@
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
@@ -38,6 +39,8 @@ constexpr const char* kSkipObjectProperty = "ParalaxClickToSkipObj";
 // Without "Anima.PlayTime" a cut-scene plays this long.
 constexpr float kDefaultPlayTime = 2.0f;
 constexpr float kMusicStopOthersSeconds = 1.8f;
+// Cut-scenes name their music in this folder.
+constexpr const char* kMusicFolder = "music";
 constexpr float kMusicFadeInSeconds = 1.5f;
 constexpr float kMusicStopSeconds = 0.1f;
 // The middle of the screen: text lines and the skip object are placed from here.
@@ -56,13 +59,15 @@ StringTable* CutSceneStrings()
     return manager != nullptr ? manager->GetStringTable(ParallaxBoard::kStrings) : nullptr;
 }
 
-// The scene file, or none; a file that is named but does not load is a content error, told
-// once.
-Ovek::SGxNodePtr LoadSceneFile(const nstd::string& path, const char* what)
+// The scene file, or none; one that is not there has been told as a name that names nothing,
+// one that holds no scene is told by its reader.
+Ovek::SGxNodePtr LoadSceneFile(const nstd::string& path)
 {
-    if (path.empty())
-        return Ovek::SGxNodePtr();
-    return LoadSceneTelling(tesk::vfs::Path(path), what);
+    Ovek::SGxNodePtr scene;
+    tesk::vfs::Path file;
+    if (!path.empty() && tesk::vfs::ContainedJoin(tesk::vfs::Path(), path, file))
+        Ovek::LoadSGxFile(scene, file, Fendle::ResourceManager::Get());
+    return scene;
 }
 
 void FillTexts(Ovek::SGxNode& scene, StringTable* table)
@@ -112,6 +117,9 @@ bool ParallaxBoard::LoadFile()
         ReportContentErrorIn(path.c_str(), "the cut-scene is missing");
         return false;
     }
+    // The names the cut-scene gives are looked up once it is read.
+    tesk::NameUses names;
+    tesk::CollectNames collect(names);
     VFS::LoaderXml ar(*stream, path);
     // A file that does not parse has been reported by the reader.
     if (ar.HasError())
@@ -126,14 +134,14 @@ bool ParallaxBoard::LoadFile()
     if (!entered && !ar.Told())
         ReportContentErrorIn(path.c_str(), "the cut-scene holds no Scene element");
     if (entered) {
-        VFS::ReadStringAttr(ar, "scene", scene);
-        VFS::ReadStringAttr(ar, "music", music);
+        VFS::ReadNameAttr(ar, "scene", tesk::names::kFile, scene);
+        VFS::ReadNameAttr(ar, "music", tesk::names::kMusic, music, kMusicFolder);
         VFS::TryReadFloatAttr(ar, "time_to_skip", mTimeToSkip);
         VFS::TryReadFloatAttr(ar, "fade_in", mFade.fadeIn);
         VFS::TryReadFloatAttr(ar, "fade_out", mFade.fadeOut);
         while (ar.enterSection("String")) {
             ParallaxTextLine line;
-            VFS::ReadStringAttr(ar, "id", line.text);
+            VFS::ReadNameAttr(ar, "id", tesk::names::kStringId, line.text, kStrings);
             VFS::TryReadFloatAttr(ar, "fade_in_time", line.fadeInTime);
             VFS::TryReadFloatAttr(ar, "fade_out_time", line.fadeOutTime);
             line.fadeOutTime = std::max(line.fadeOutTime, line.fadeInTime);
@@ -152,8 +160,9 @@ bool ParallaxBoard::LoadFile()
         }
     }
     ar.leaveSection();
+    tesk::NameResolver().Resolve(names);
     if (!music.empty())
-        mMusic = GameHost::FindMusic(nstd::string("music/") + music);
+        mMusic = tesk::sound::Music::Get(nstd::string(kMusicFolder) + "/" + music);
     return LoadScene(scene);
 }
 
@@ -161,7 +170,7 @@ bool ParallaxBoard::LoadScene(const nstd::string& path)
 {
     if (path.empty())
         return true;
-    Ovek::SGxNodePtr scene = LoadSceneFile(path, "cut-scene's scene");
+    Ovek::SGxNodePtr scene = LoadSceneFile(path);
     if (!scene)
         return false;
     FillTexts(*scene, CutSceneStrings());
@@ -179,7 +188,7 @@ void ParallaxBoard::LoadSkipObject()
 {
     const tesk::AppProps* props = tesk::AppProps::Instance();
     const nstd::string path = props != nullptr ? props->GetString(kSkipObjectProperty, nstd::string()) : nstd::string();
-    Ovek::SGxNodePtr scene = LoadSceneFile(path, "skip object");
+    Ovek::SGxNodePtr scene = path.empty() ? Ovek::SGxNodePtr() : LoadSceneTelling(tesk::vfs::Path(path), "skip object");
     if (!scene)
         return;
     FillTexts(*scene, CutSceneStrings());

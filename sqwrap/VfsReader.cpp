@@ -74,20 +74,25 @@ bool Reader::ResetSection()
     return mHasDocument && resetSection();
 }
 
+// What a script reads is the script's to check: every value is a text that names nothing to
+// the engine.
 bool Reader::Attrib(const char* name)
 {
+    tesk::DeclareRead declare(tesk::kText);
     mLastStep = mHasDocument && enterAttrib(Bounded(name));
     return mLastStep;
 }
 
 bool Reader::Tag(const char* name)
 {
+    tesk::DeclareRead declare(tesk::kText);
     mLastStep = mHasDocument && enterTag(Bounded(name));
     return mLastStep;
 }
 
 bool Reader::Tag()
 {
+    tesk::DeclareRead declare(tesk::kText);
     mLastStep = mHasDocument && enterTag();
     return mLastStep;
 }

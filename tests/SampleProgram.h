@@ -14,6 +14,7 @@
 #include "SampleGame.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppPaths.h"
@@ -23,10 +24,11 @@
 namespace sampletest {
 
 // The game's content without the application's folders: the virtual clock from `startMs`,
-// silent sound pumped by the frames, the game of `gameFolder` mounted; false when its packages
-// do not mount.
+// silent sound pumped by the frames, the game of `gameFolder` mounted, the engine's names looked
+// up as the program looks them up; false when its packages do not mount.
 inline bool StartSampleContent(const std::filesystem::path& gameFolder = kGameFolder, uint32_t startMs = 1000)
 {
+    Ovek::DefineEngineNames();
     tesk::MsTimer::UseVirtualClock(startMs);
     tesk::sound::SetPumpedPasses(true);
     tesk::sound::StartSilent({}, {});

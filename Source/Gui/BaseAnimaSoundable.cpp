@@ -6,6 +6,8 @@
 #include "tesk/_ovek/SGxAnimaControl.h"
 #include "tesk/_ovek/SGxFindVisitor.h"
 #include "tesk/_ovek/SGxNode.h"
+#include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/sound/Sound.h"
@@ -19,14 +21,14 @@ const char kSoundFolder[] = "./sounds/";
 // "a b" a range, "a" a fixed value: how many numbers were read.
 int ReadOneOrTwo(VFS::IOArchive& archive, const char* name, gamelib::FloatPair& pair)
 {
-    if (!archive.enterAttrib(name))
+    if (!VFS::EnterAttribOf(archive, name, tesk::kNumber))
         return 0;
     float first = 0.0f, second = 0.0f;
     if (VFS::SerializeFloatPair(archive.values(), first, second)) {
         pair = {first, second};
         return 2;
     }
-    if (archive.enterAttrib(name) && VFS::SerializeValue(archive.values(), first)) {
+    if (VFS::EnterAttribOf(archive, name, tesk::kNumber) && VFS::SerializeValue(archive.values(), first)) {
         pair.first = first;
         return 1;
     }
@@ -40,13 +42,34 @@ nstd::string SoundNameOf(const nstd::string& path)
     return sound ? sound->GetName() : nstd::string();
 }
 
+// An animation of the set: its id names an animated node of the scene the set is bound to, a
+// name of the kind tesk::names::kAnimation that the set's owner looks up.
+void ReadAnimation(VFS::IOArchive& archive, AnimaAction& action)
+{
+    tesk::NameUses read;
+    {
+        tesk::CollectNames collect(read);
+        SerializeAnimaActionAttributes(archive, action);
+    }
+    bool recorded = false;
+    for (const tesk::NameUse& use : read.Uses()) {
+        recorded = recorded || use.kind == &tesk::names::kAnimation;
+        tesk::RecordName(*use.kind, use.name, use.file, use.line, use.scope);
+    }
+    if (!recorded)
+        tesk::RecordName(tesk::names::kAnimation, std::string_view(action.id.c_str(), action.id.size()),
+                         archive.File().c_str(), archive.Line());
+}
+
 } // namespace
 
 void SoundRecord::Load(VFS::IOArchive& archive)
 {
-    VFS::ReadStringAttr(archive, "path", params.mPath);
+    // A sound the set names and lacks is told when the names of its file are looked up; it
+    // stays silent when its state plays.
+    VFS::ReadNameAttr(archive, "path", tesk::names::kSound, params.mPath, kSoundFolder);
     nstd::string state;
-    if (VFS::ReadStringAttr(archive, "state", state))
+    if (VFS::ReadNameAttr(archive, "state", tesk::kText, state))
         params.mState = state == "stop" ? 0 : 1;
     VFS::ReadFloatAttr(archive, "pan_coeff", params.mPanCoeff, 1.0f);
     VFS::ReadFloatAttr(archive, "delay", params.mDelay, 0.0f);
@@ -63,9 +86,6 @@ void SoundRecord::Load(VFS::IOArchive& archive)
     if (pitches == 1)
         params.mPitchPair.second = -1.0f;
     params.mPitchRand = pitches == 2;
-    // A sound the set names and lacks is told here; it stays silent when its state plays.
-    if (!params.mPath.empty())
-        tesk::sound::Sound::CheckNamed(archive.File().c_str(), archive.Line(), params.mPath.c_str(), kSoundFolder + params.mPath);
 }
 
 void AnimaSoundSet::Load(VFS::IOArchive& archive)
@@ -76,7 +96,7 @@ void AnimaSoundSet::Load(VFS::IOArchive& archive)
     for (AnimaAction& action : animations) {
         const bool found = archive.enterSection("Animation");
         if (found)
-            SerializeAnimaActionAttributes(archive, action);
+            ReadAnimation(archive, action);
         archive.leaveSection();
         if (!found)
             break;
@@ -133,18 +153,43 @@ void BaseAnimaSoundable::BindAnimas(Ovek::SGxNode* scene)
             BindAnima(*scene, action);
 }
 
+namespace {
+
+// The animation control of the node the path names in the scene, or null.
+Ovek::AnimaControl* AnimatedNode(Ovek::SGxNode& scene, const nstd::string& id)
+{
+    nstd::string path = id;
+    Ovek::SGxNode* node = scene.findNode(path);
+    if (!node)
+        return nullptr;
+    Ovek::SGxFindVisitorT<Ovek::SGxAnimaControl> finder;
+    node->accept(finder);
+    return finder.result() ? finder.result()->control() : nullptr;
+}
+
+} // namespace
+
 void BaseAnimaSoundable::BindAnima(Ovek::SGxNode& scene, const AnimaAction& action)
 {
     if (mBindings.count(action.id) != 0)
         return;
-    nstd::string path = action.id;
-    Ovek::SGxNode* node = scene.findNode(path);
-    if (!node)
-        return;
-    Ovek::SGxFindVisitorT<Ovek::SGxAnimaControl> finder;
-    node->accept(finder);
-    if (finder.result() && finder.result()->control())
-        mBindings[action.id] = finder.result()->control();
+    if (Ovek::AnimaControl* control = AnimatedNode(scene, action.id))
+        mBindings[action.id] = control;
+}
+
+tesk::NameFound BaseAnimaSoundable::FindAnimation(Ovek::SGxNode* scene, const char* sceneFile,
+                                                  const tesk::NameUse& use, std::string& where)
+{
+    if (scene == nullptr)
+        return tesk::NameFound::kUnsound;
+    nstd::string path(use.name.c_str());
+    if (AnimatedNode(*scene, path) != nullptr)
+        return tesk::NameFound::kFound;
+    // A node without the animation its scene was told to lack: told once, there.
+    if (scene->findNode(path) != nullptr && Ovek::SceneToldUnsound(sceneFile))
+        return tesk::NameFound::kUnsound;
+    where = std::string("(no animated node of that name in the scene ") + sceneFile + ")";
+    return tesk::NameFound::kMissing;
 }
 
 Ovek::AnimaControl* BaseAnimaSoundable::BoundControl(const nstd::string& id) const

@@ -5,6 +5,7 @@
 #include "gamelib/SoundContainer.h"
 #include "gamelib/SoundParams.h"
 #include "tesk/_ovek/AnimaControl.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/VfsFwd.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -61,6 +62,11 @@ public:
     void BindAnimas(Ovek::SGxNode* scene);
     // The control an animation id drives, or null.
     Ovek::AnimaControl* BoundControl(const nstd::string& id) const;
+    // The lookup of an animation a state set names (tesk::names::kAnimation): an animated node
+    // of the scene the sets are bound to (BindAnimas), the file sceneFile. No scene: kUnsound
+    // (a scene that is missing has been told).
+    static tesk::NameFound FindAnimation(Ovek::SGxNode* scene, const char* sceneFile, const tesk::NameUse& use,
+                                         std::string& where);
 
     // Plays the set of that exact name; nothing when there is none.
     void PlayState(const nstd::string& name);

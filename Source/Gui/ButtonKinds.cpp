@@ -7,6 +7,7 @@
 #include "Gui/SliderButton.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Generator.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/misc/AppProps.h"
@@ -66,7 +67,7 @@ void SliderButton::ReadExtra(VFS::IOArchive& archive)
     VFS::TryReadFloatAttr(archive, "x1", mTrackLength);
     VFS::TryReadIntAttr(archive, "y", mKnobY);
     nstd::string image;
-    VFS::ReadStringAttr(archive, "image_path", image);
+    VFS::ReadNameAttr(archive, "image_path", tesk::names::kImageFile, image, archive.Folder().c_str());
     tesk::vfs::Path path;
     if (LayoutFilePath(archive.Folder(), image, "", path))
         mKnobImage = Fendle::Image::GetImage(path.Text());

@@ -62,10 +62,10 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
             const bool entered = archive.enterSection("Button");
             nstd::string buttonId;
             if (entered)
-                VFS::ReadStringAttr(archive, "id", buttonId);
+                VFS::ReadNameAttr(archive, "id", tesk::kText, buttonId);
             if (entered && !buttonId.empty() && buttonId == id) {
                 nstd::string rel;
-                VFS::ReadStringAttr(archive, "rel", rel);
+                VFS::ReadNameAttr(archive, "rel", tesk::kText, rel);
                 button = new GuiNodeButton(parent);
                 button->Load(archive);
                 const CommonButtonAlign align(rel);

@@ -7,6 +7,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -63,13 +64,15 @@ bool GuiNewProfile::ReadCustom(VFS::IOArchive& archive)
     if (!archive.isTag("Edit"))
         return false;
     nstd::string fontId, leftArrow, rightArrow;
-    VFS::ReadStringAttr(archive, "font", fontId);
+    // The field's font: misspelt, the field could take no letter and no player could be made;
+    // it is told when the layout's names are looked up.
+    VFS::ReadNameAttr(archive, "font", tesk::names::kFont, fontId);
     Fendle::TRect<int> rect;
     VFS::TryReadRectAttr(archive, "rect", rect);
     int maxChars = -1;
     VFS::TryReadIntAttr(archive, "max_chars", maxChars);
-    VFS::ReadStringAttr(archive, "left_arrow", leftArrow);
-    VFS::ReadStringAttr(archive, "right_arrow", rightArrow);
+    VFS::ReadNameAttr(archive, "left_arrow", tesk::names::kImageFile, leftArrow);
+    VFS::ReadNameAttr(archive, "right_arrow", tesk::names::kImageFile, rightArrow);
     mEdit = new GuiEditWidget(0, this);
     mEdit->Resize(rect.mX - rect.mWidth / 2, rect.mY - rect.mHeight / 2, rect.mWidth, rect.mHeight);
     if (Fendle::ResourceManager* resources = Fendle::ResourceManager::Get())

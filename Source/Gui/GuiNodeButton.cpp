@@ -18,6 +18,7 @@
 #include "tesk/_ovek/SGxTextChangeVisitor.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/FileOpenMe.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Vfs.h"
@@ -30,12 +31,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // The ordinary read flags of content files.
 constexpr uint32_t kReadFlags = 20;
 
-Ovek::SGxNodePtr LoadScene(const tesk::vfs::Path& path)
-{
-    if (path.empty())
-        return Ovek::SGxNodePtr();
-    return LoadSceneTelling(path, "button's scene");
-}
 
 // Texts of the scene are keys of the common string table, when it is loaded.
 void TranslateTexts(Ovek::SGxNode& tree)
@@ -48,12 +43,6 @@ void TranslateTexts(Ovek::SGxNode& tree)
     tree.accept(translate);
 }
 
-tesk::vfs::Path ScenePathOf(const tesk::vfs::Path& folder, const nstd::string& name)
-{
-    tesk::vfs::Path path;
-    LayoutFilePath(folder, name, ".xml", path);
-    return path;
-}
 
 Ovek::Color WithAlpha(uint32_t packed, int alpha)
 {
@@ -100,7 +89,7 @@ void GuiNodeButton::LoadCollisions(VFS::IOArchive& archive, int width, int heigh
                 shape.AddRect(at, float(size.x), float(size.y), angle * kDegreesToRadians);
             } else {
                 float w = 0.0f, h = 0.0f;
-                if (child.enterAttrib("wh"))
+                if (VFS::EnterAttribOf(child, "wh", tesk::kNumber))
                     VFS::SerializeFloatPair(child.values(), w, h);
                 shape.AddEllipse(at, w, h, angle * kDegreesToRadians);
             }
@@ -124,11 +113,15 @@ void GuiNodeButton::SetUrl(const nstd::string& url)
 
 void GuiNodeButton::Load(VFS::IOArchive& archive)
 {
-    VFS::ReadStringAttr(archive, "id", mIdText);
-    nstd::string objPath, appearPath, hidePath;
-    VFS::ReadStringAttr(archive, "obj_path", objPath);
-    VFS::ReadStringAttr(archive, "appear_obj_path", appearPath);
-    VFS::ReadStringAttr(archive, "hide_obj_path", hidePath);
+    // The button's names are looked up once it is built: its animations in its scene, the
+    // rest by the engine's lookups.
+    tesk::NameUses names;
+    tesk::CollectNames collect(names);
+    VFS::ReadNameAttr(archive, "id", tesk::kText, mIdText);
+    tesk::vfs::Path scenePath, appearPath, hidePath;
+    ReadLayoutScene(archive, "obj_path", scenePath);
+    ReadLayoutScene(archive, "appear_obj_path", appearPath);
+    ReadLayoutScene(archive, "hide_obj_path", hidePath);
     bool disabled = false;
     VFS::TryReadBoolAttr(archive, "default_disable", disabled);
     SetDisabled(disabled);
@@ -139,7 +132,7 @@ void GuiNodeButton::Load(VFS::IOArchive& archive)
     if (VFS::TryReadBoolAttr(archive, "hide", hide) && hide)
         SetHidden(true);
     nstd::string url;
-    VFS::ReadStringAttr(archive, "url", url);
+    VFS::ReadNameAttr(archive, "url", tesk::kText, url);
     SetUrl(url);
 
     LoadCollisions(archive, rect.mWidth, rect.mHeight, mShape);
@@ -147,11 +140,20 @@ void GuiNodeButton::Load(VFS::IOArchive& archive)
     ReadExtra(archive);
     LoadStates(archive);
 
-    const tesk::vfs::Path folder = archive.Folder();
     if (mShape.IsEmpty())
         mShape.AddRect(ButtonShape::Point(rect.mWidth / 2, rect.mHeight / 2), float(rect.mWidth),
                        float(rect.mHeight), 0.0f);
-    Init(ScenePathOf(folder, objPath), rect, ScenePathOf(folder, appearPath), ScenePathOf(folder, hidePath));
+    Init(scenePath, rect, appearPath, hidePath);
+    ResolveNames(names, scenePath);
+}
+
+void GuiNodeButton::ResolveNames(const tesk::NameUses& names, const tesk::vfs::Path& scenePath) const
+{
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kAnimation, [this, &scenePath](const tesk::NameUse& use, std::string& where) {
+        return FindAnimation(mScene.get(), scenePath.c_str(), use, where);
+    });
+    resolver.Resolve(names);
 }
 
 void GuiNodeButton::ReadExtra(VFS::IOArchive&) {}
@@ -160,13 +162,13 @@ void GuiNodeButton::Init(const tesk::vfs::Path& scenePath, const Fendle::TRect<i
                          const tesk::vfs::Path& appearPath, const tesk::vfs::Path& hidePath)
 {
     Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
-    if (Ovek::SGxNodePtr tree = LoadScene(scenePath)) {
+    if (Ovek::SGxNodePtr tree = LoadLayoutScene(scenePath)) {
         TranslateTexts(*tree);
         mScene = new Ovek::SGxPosition(Vector3(float(rect.mWidth / 2), float(rect.mHeight / 2), 0.0f), tree.get());
     }
-    if (Ovek::SGxNodePtr tree = LoadScene(appearPath))
+    if (Ovek::SGxNodePtr tree = LoadLayoutScene(appearPath))
         mAppearScene = new Ovek::SGxVisibility(1.0f, tree.get());
-    if (Ovek::SGxNodePtr tree = LoadScene(hidePath))
+    if (Ovek::SGxNodePtr tree = LoadLayoutScene(hidePath))
         mHideScene = new Ovek::SGxVisibility(1.0f, tree.get());
     BindAnimas(mScene.get());
     PlayState("Init");
@@ -184,6 +186,7 @@ void GuiNodeButton::InitFromDesc(const GuiNodeButtonDesc& desc)
                        float(desc.rect.mHeight), 0.0f);
     MergeStates(desc.states);
     Init(desc.scenePath, desc.rect, desc.appearPath, desc.hidePath);
+    ResolveNames(desc.names, desc.scenePath);
 }
 
 void GuiNodeButton::SetHidden(bool hidden)

@@ -11,6 +11,7 @@
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxVisibility.h"
 #include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/TRect.h"
@@ -87,6 +88,8 @@ protected:
     // The developer overlay of shapes and id (hide-objects mode 1).
     void DrawDeveloperOverlay(Fendle::Graphics& graphics);
     void SetUrl(const nstd::string& url);
+    // Looks up the names the button's element gave, its animations in its scene.
+    void ResolveNames(const tesk::NameUses& names, const tesk::vfs::Path& scenePath) const;
 
     nstd::string mIdText;
     boost::intrusive_ptr<Ovek::SGxVisibility> mAppearScene;

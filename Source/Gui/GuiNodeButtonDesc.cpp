@@ -3,27 +3,24 @@
 
 #include "Gui/GuiNodeButton.h"
 #include "Gui/LayoutPath.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
 void GuiNodeButtonDesc::Load(VFS::IOArchive& archive)
 {
-    VFS::ReadStringAttr(archive, "id", id);
-    nstd::string objPath, appear, hidden;
-    VFS::ReadStringAttr(archive, "obj_path", objPath);
-    VFS::ReadStringAttr(archive, "appear_obj_path", appear);
-    VFS::ReadStringAttr(archive, "hide_obj_path", hidden);
+    tesk::CollectNames collect(names);
+    VFS::ReadNameAttr(archive, "id", tesk::kText, id);
+    ReadLayoutScene(archive, "obj_path", scenePath);
+    ReadLayoutScene(archive, "appear_obj_path", appearPath);
+    ReadLayoutScene(archive, "hide_obj_path", hidePath);
     VFS::TryReadBoolAttr(archive, "default_disable", defaultDisable);
     Fendle::TRect<int> centred;
     VFS::TryReadRectAttr(archive, "rect", centred);
     rect = CentredRectToTopLeft(centred);
     VFS::TryReadBoolAttr(archive, "hide", hide);
-    VFS::ReadStringAttr(archive, "url", url);
+    VFS::ReadNameAttr(archive, "url", tesk::kText, url);
     GuiNodeButton::LoadCollisions(archive, rect.mWidth, rect.mHeight, shape);
     archive.resetSection();
     states.LoadStates(archive);
-    const tesk::vfs::Path folder = archive.Folder();
-    LayoutFilePath(folder, objPath, ".xml", scenePath);
-    LayoutFilePath(folder, appear, ".xml", appearPath);
-    LayoutFilePath(folder, hidden, ".xml", hidePath);
 }

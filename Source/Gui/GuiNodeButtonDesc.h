@@ -3,6 +3,7 @@
 
 #include "Gui/BaseAnimaSoundable.h"
 #include "Gui/ButtonShape.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/VfsFwd.h"
@@ -23,4 +24,6 @@ public:
     Fendle::TRect<int> rect;  // top-left form
     ButtonShape shape;        // in button coordinates
     BaseAnimaSoundable states;
+    // The names the element gave, looked up by each button set up from it.
+    tesk::NameUses names;
 };

@@ -6,6 +6,7 @@
 
 #include "Events/GameHost.h"
 #include "Gui/GuiNodeButtonDesc.h"
+#include "tesk/core/NameKinds.h"
 #include "Gui/MenuFlow.h"
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
@@ -45,8 +46,8 @@ bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
         const bool entered = archive.enterNextSection();
         anyChild = anyChild || entered;
         nstd::string id, type;
-        if (entered && archive.isTag("Button") && VFS::ReadStringAttr(archive, "id", id) && !id.empty()) {
-            VFS::ReadStringAttr(archive, "type", type);
+        if (entered && archive.isTag("Button") && VFS::ReadNameAttr(archive, "id", tesk::kText, id) && !id.empty()) {
+            VFS::ReadNameAttr(archive, "type", tesk::kText, type);
             if (type != kVideoButtonType) {
                 ReportInDeveloperMode("Type " + type + " is incorrect, must be \"video_button\"");
             } else {

@@ -12,6 +12,7 @@
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
@@ -59,17 +60,18 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
     std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "layout");
     if (!stream)
         return;
+    // Every name the layout gives is looked up once it is built, and each that names nothing
+    // is told with the file, the line of its element and the name.
+    LayoutNames names;
     VFS::LoaderXml archive(*stream, path);
     const bool widget = archive.enterSection("Widget");
     if (!widget && !archive.Told())
         ReportContentErrorIn(path.Text(), "the layout has no Widget element");
     if (widget) {
         VFS::TryReadBoolAttr(archive, "swap_widgets", mSwapWidgets);
-        nstd::string back;
-        VFS::ReadStringAttr(archive, "back", back);
         tesk::vfs::Path scenePath;
-        if (LayoutFilePath(archive.Folder(), back, ".xml", scenePath) && !mScene) {
-            mScene = LoadSceneTelling(scenePath, "layout's back scene");
+        if (ReadLayoutScene(archive, "back", scenePath) && !mScene) {
+            mScene = LoadLayoutScene(scenePath);
             Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
             StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
             if (mScene && table) {
@@ -99,15 +101,16 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
         }
     }
     archive.leaveSection();
+    names.Resolve();
 }
 
 void GuiWidget::ReadButton(VFS::IOArchive& archive)
 {
     nstd::string id, type;
-    VFS::ReadStringAttr(archive, "id", id);
+    VFS::ReadNameAttr(archive, "id", tesk::kText, id);
     if (id.empty())
         return;
-    VFS::ReadStringAttr(archive, "type", type);
+    VFS::ReadNameAttr(archive, "type", tesk::kText, type);
     boost::intrusive_ptr<GuiNodeButton> button = MakeButton(type, *this);
     button->Load(archive);
     mButtons.push_back(button);
@@ -117,16 +120,16 @@ void GuiWidget::ReadButton(VFS::IOArchive& archive)
 void GuiWidget::ReadMessage(VFS::IOArchive& archive)
 {
     nstd::string key, fontId;
-    VFS::ReadStringAttr(archive, "text", key);
+    VFS::ReadNameAttr(archive, "text", tesk::names::kStringId, key, kCommonStrings);
     Fendle::TPoint<int> at;
     VFS::TryReadPointAttr(archive, "text_pos", at);
-    VFS::ReadStringAttr(archive, "font_id", fontId);
+    VFS::ReadNameAttr(archive, "font_id", tesk::names::kFont, fontId);
     Fendle::TRect<int> rgba(255, 255, 255, 255);
     VFS::TryReadRectAttr(archive, "color", rgba);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     // Without the table the key itself shows, as everywhere in the engine.
     StringTable* table = resources ? resources->GetStringTable(kCommonStrings) : nullptr;
-    const nstd::string text = table ? table->Require(key, archive.File().c_str()) : key;
+    const nstd::string text = table ? table->Get(key) : key;
     if (text.empty())
         return;
     boost::intrusive_ptr<InfoTextWindow> message(new InfoTextWindow);

@@ -10,6 +10,7 @@
 #include "Gui/GuiProfile.h"
 #include "Gui/GuiVideoChoose.h"
 #include "Gui/LayoutPath.h"
+#include "tesk/core/NameKinds.h"
 #include "Gui/MenuFlow.h"
 #include "Gui/SG_Widget.h"
 #include "Profile/ProfileManager.h"
@@ -48,7 +49,7 @@ Ovek::SGxNodePtr LoadScene(const nstd::string& name)
     if (!LayoutFilePath(tesk::vfs::Path(kSceneFolder), name, ".xml", path))
         return scene;
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
-    scene = LoadSceneTelling(path, "main menu's scene");
+    scene = LoadLayoutScene(path);
     StringTable* table = resources != nullptr ? resources->GetStringTable(kCommonStrings) : nullptr;
     if (scene && table != nullptr) {
         SGxTextSTVisitor translate(table, kCommonStrings);
@@ -111,6 +112,7 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
         ReportContentErrorIn(path.c_str(), "the main menu's layout is missing");
         return false;
     }
+    LayoutNames names;
     VFS::LoaderXml archive(*stream, path);
     // A file that does not parse has been reported by the reader.
     if (archive.HasError())
@@ -118,24 +120,24 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
     const bool section = archive.enterSection("MainScreen");
     if (section) {
         nstd::string name;
-        if (VFS::ReadStringAttr(archive, "Back", name)) {
+        if (VFS::ReadNameAttr(archive, "Back", tesk::names::kScene, name, kSceneFolder)) {
             mBackground = LoadScene(name);
             if (mBackground)
                 mSceneGroup->addChild(mBackground.get());
         }
         name = nstd::string();
-        if (VFS::ReadStringAttr(archive, "GameName", name))
+        if (VFS::ReadNameAttr(archive, "GameName", tesk::names::kScene, name, kSceneFolder))
             if (Ovek::SGxNodePtr title = LoadScene(name))
                 mSceneGroup->addChild(title.get());
         name = nstd::string();
-        if (gCollectorsEdition && VFS::ReadStringAttr(archive, "CE_Title", name))
+        if (VFS::ReadNameAttr(archive, "CE_Title", tesk::names::kScene, name, kSceneFolder) && gCollectorsEdition)
             if (Ovek::SGxNodePtr title = LoadScene(name))
                 mSceneGroup->addChild(title.get());
         const bool survey = PropertyIsTrue("Survey");
         for (;;) {
             const bool entered = archive.enterNextSection();
             nstd::string id;
-            if (entered && archive.isTag("Button") && VFS::ReadStringAttr(archive, "id", id)) {
+            if (entered && archive.isTag("Button") && VFS::ReadNameAttr(archive, "id", tesk::kText, id)) {
                 const bool ceOnly = id == "ExtraPlay" || id == "ExtraPlayDisabled" || id == "StrategyGuide";
                 const bool standardOnly = id == "StrategyGuide_URL";
                 const bool wanted = !(survey && (ceOnly || standardOnly)) && (!ceOnly || gCollectorsEdition) &&
@@ -155,6 +157,7 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
         }
     }
     archive.leaveSection();
+    names.Resolve();
     // A place read past (told by the reader) may have swallowed what is missing: one report.
     if (!section) {
         if (!archive.Told())

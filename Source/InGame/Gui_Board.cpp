@@ -12,6 +12,7 @@
 #include "Gui/FillingButton.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
+#include "Gui/LayoutPath.h"
 #include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "InGame/HelpWidget.h"
@@ -30,6 +31,7 @@
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Generator.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
@@ -139,6 +141,7 @@ void Gui_Board::LoadButtons()
     std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "in-game layout");
     if (!stream)
         return;
+    LayoutNames names;
     VFS::LoaderXml archive(*stream, path);
     const bool collectors = PropertyIsTrue("CollectorsEdition") && !PropertyIsTrue("Survey");
     const bool buttons = archive.enterSection("Buttons");
@@ -148,8 +151,8 @@ void Gui_Board::LoadButtons()
         while (archive.enterNextSection()) {
             if (archive.isTag("Button")) {
                 nstd::string id, type;
-                VFS::ReadStringAttr(archive, "id", id);
-                VFS::ReadStringAttr(archive, "type", type);
+                VFS::ReadNameAttr(archive, "id", tesk::kText, id);
+                VFS::ReadNameAttr(archive, "type", tesk::kText, type);
                 boost::intrusive_ptr<GuiNodeButton> button;
                 if (id.empty()) {
                 } else if (type == "photo") {
@@ -185,6 +188,7 @@ void Gui_Board::LoadButtons()
         }
     }
     archive.leaveSection();
+    names.Resolve();
 }
 
 GuiNodeButton* Gui_Board::FindButton(const nstd::string& id) const

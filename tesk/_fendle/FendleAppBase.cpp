@@ -159,7 +159,7 @@ const char* SkipPrefix(const char* text, const char* prefix)
 
 } // namespace
 
-int FendleAppBase::FindCursor(const char* name) const
+int FendleAppBase::FindNamedCursorSlot(const char* name)
 {
     if (!name || !*name)
         return -1;
@@ -167,6 +167,15 @@ int FendleAppBase::FindCursor(const char* name) const
     for (int slot = 0; slot < kNamedCursorSlots; ++slot)
         if (strcasecmp(rest, kCursorSlotNames[slot]) == 0)
             return slot;
+    return -1;
+}
+
+int FendleAppBase::FindCursor(const char* name) const
+{
+    if (!name || !*name)
+        return -1;
+    if (const int slot = FindNamedCursorSlot(name); slot >= 0)
+        return slot;
     const auto& custom = mImpl->customCursorNames;
     for (size_t i = 0; i < custom.size(); ++i)
         if (strcasecmp(name, custom[i].c_str()) == 0)

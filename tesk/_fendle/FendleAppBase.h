@@ -175,6 +175,8 @@ public:
     // The slot of a cursor name, or -1: the fixed slot names (after an optional
     // "IMAGE_CUSTOM_" and "CURSOR_"), then the custom names in the order they were added.
     int FindCursor(const char* name) const;
+    // The slot of a cursor with a fixed name ("CURSOR_POINTER", "HAND"...), or -1.
+    static int FindNamedCursorSlot(const char* name);
     // Appends a custom name; its slot follows the fixed ones.
     int AddCustomCursorName(const char* name);
     // Slot numbers stay below this; a custom name beyond it has no slot to fill.

@@ -38,6 +38,8 @@ public:
     nstd::string Require(const nstd::string& id, std::string_view namedIn = {}, int line = 0) const;
     // The file the table was read from, as the content names it; empty before.
     const nstd::string& File() const { return mFile; }
+    // Whether the table was read whole (not told missing or damaged).
+    bool ReadWhole() const { return mReadWhole; }
 
     // Appends a text; an empty id stores it without an id, reachable by "#" only.
     // Returns the number of texts afterwards.

@@ -22,8 +22,8 @@ bool FontRes::Linked() { return true; }
 bool FontRes::Read(IOArchive& ar)
 {
     BaseRes::Read(ar);
-    SerializeAttr(ar, "image", mImage, nstd::string());
-    SerializeAttr(ar, "tags", mTags, nstd::string());
+    SerializeNameAttr(ar, "image", tesk::kText, mImage);
+    SerializeNameAttr(ar, "tags", tesk::kText, mTags);
     if (!mPath.StartsWith(kSystemPrefix))
         return true;
     mOptions |= kSystem;

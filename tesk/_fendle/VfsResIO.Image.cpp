@@ -20,7 +20,7 @@ constexpr uint8_t kBlendMask = 0x7;
 bool ReadEnum(IOArchive& ar, const char* key, const EnumInfo& info, int& value)
 {
     EnumBinding binding{info, value};
-    if (!ar.enterAttrib(key) || !SerializeEnum(ar.values(), binding))
+    if (!EnterAttribOf(ar, key, tesk::kText) || !SerializeEnum(ar.values(), binding))
         return false;
     value = binding.value;
     return true;
@@ -37,7 +37,7 @@ bool ImageRes::Linked() { return true; }
 bool ImageRes::Read(IOArchive& ar)
 {
     BaseRes::Read(ar);
-    SerializeAttr(ar, "alphaimage", mAlphaPath, nstd::string());
+    SerializeNameAttr(ar, "alphaimage", tesk::kText, mAlphaPath);
     SerializeAttr(ar, "alphacolor", mAlphaColor, 0xFFFFFFu);
     int blend = mDrawMode & kBlendMask;
     int colorOp = mDrawMode >> kColorOpShift;

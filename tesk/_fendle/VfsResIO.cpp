@@ -38,8 +38,10 @@ bool BaseRes::Read(IOArchive& ar)
 {
     mNamedIn = ar.File();
     mLine = ar.Line();
-    SerializeAttr(ar, "id", mId, nstd::string());
-    SerializeAttr(ar, "path", mPath, nstd::string());
+    // The resource's own id, and its file (or "!ref:" and an id of the map around): looked up
+    // when the resource is loaded.
+    SerializeNameAttr(ar, "id", tesk::kText, mId);
+    SerializeNameAttr(ar, "path", tesk::kText, mPath);
     mLocal = SerializeFlagAttr(ar, "local", mLocal);
     return true;
 }

@@ -48,7 +48,9 @@ bool ReadEntries(VFS::IOArchive& ar, AnimaContainer& container)
         if (!anima.IsEntered())
             return true;
         nstd::string slot;
-        VFS::ReadStringAttr(ar, "slot", slot);
+        // A node of the scene the container is bound to, or a channel of the last one: bound
+        // where the container is used.
+        VFS::ReadNameAttr(ar, "slot", tesk::kText, slot);
         boost::intrusive_ptr<AbstractAnima> animation;
         if (!ReadAnima(ar, animation, container.control.get()))
             return false;
@@ -69,7 +71,7 @@ bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, Ani
     ar.leaveSection();
     char typeName[kTypeNameLength + 1] = {};
     VFS::WordSpan word{typeName, kTypeNameLength, 0};
-    ar.enterTag("TypeId");
+    VFS::EnterTagOf(ar, "TypeId", tesk::kText);
     VFS::SerializeWord(ar.values(), word);
     typeName[word.length] = '\0';
     out = AnimaFactory(typeName);

@@ -38,7 +38,7 @@ bool AnimaKeyFramedBase::loadKeys(VFS::IOArchive& ar, const AnimaRange& range)
 
 bool AnimaKeyFramedBase::readKeys(VFS::IOArchive& ar, int size)
 {
-    ar.enterTag();
+    VFS::EnterTagOf(ar, nullptr, tesk::kNumber);
     VFS::SerializeLiteral(ar.values(), " ( ");
     if (size > 0)
         return readCountedKeys(ar, size);

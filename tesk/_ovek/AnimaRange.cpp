@@ -70,13 +70,13 @@ AnimaClampResult AnimaRange::clamp(float t, float s, float e) const
 
 bool AnimaRange::serialize(VFS::IOArchive& ar)
 {
-    if (!ar.enterTag("Clamp"))
+    if (!VFS::EnterTagOf(ar, "Clamp", tesk::kText))
         return false;
     VFS::ValueIOStream& values = ar.values();
     VFS::SerializeEnum(values, AnimaClampModeInfo(), before);
     VFS::SerializeLiteral(values, " , ");
     VFS::SerializeEnum(values, AnimaClampModeInfo(), after);
-    if (!ar.enterTag("Range"))
+    if (!VFS::EnterTagOf(ar, "Range", tesk::kNumber))
         return false;
     VFS::SerializeValue(ar.values(), start);
     VFS::SerializeLiteral(ar.values(), " , ");

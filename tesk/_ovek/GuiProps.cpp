@@ -12,6 +12,7 @@
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/TRect.h"
 #include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsSerialize.h"
 
 namespace Ovek::Gui {
@@ -27,9 +28,9 @@ constexpr const char* kPathSuffix = "path";
 constexpr size_t kPathSuffixLength = 4;
 
 // The value channel of "val" when present, else of the element's own text.
-bool EnterValue(VFS::IOArchive& ar)
+bool EnterValue(VFS::IOArchive& ar, const tesk::NameKind& kind)
 {
-    return ar.enterAttrib("val") || ar.enterTag();
+    return VFS::EnterAttribOf(ar, "val", kind) || VFS::EnterTagOf(ar, nullptr, kind);
 }
 
 bool IsPathKey(const nstd::string& key)
@@ -77,7 +78,7 @@ void Props::LoadChildren(VFS::IOArchive& ar)
 
 bool Props::Load(VFS::IOArchive& ar)
 {
-    VFS::ReadStringAttr(ar, "props", mPropsName);
+    VFS::ReadNameAttr(ar, "props", tesk::names::kGuiPrototype, mPropsName);
     LoadChildren(ar);
     return true;
 }
@@ -86,23 +87,24 @@ bool Props::LoadChild(VFS::IOArchive& ar)
 {
     const char* tag = ar.tagName();
     nstd::string key;
-    if (VFS::ReadStringAttr(ar, "key", key))
+    if (VFS::ReadNameAttr(ar, "key", tesk::kText, key))
         key += nstd::string(".");
     key += nstd::string(tag);
 
     if (tesk::EqualsNoCase(tag, "Flags")) {
         unsigned flags = 0;
-        if (!EnterValue(ar) || !VFS::SerializeValue(ar.values(), flags))
+        if (!EnterValue(ar, tesk::kNumber) || !VFS::SerializeValue(ar.values(), flags))
             return false;
         mProperties[key] = flags;
     } else if (tesk::EqualsNoCase(tag, "Color")) {
         Fendle::TRect<int> quad(kFullChannel, kFullChannel, kFullChannel, kFullChannel);
-        if (EnterValue(ar))
+        if (EnterValue(ar, tesk::kNumber))
             VFS::ReadIntQuad(ar, quad);
         mProperties[key] = Color(quad.mX, quad.mY, quad.mWidth, quad.mHeight);
     } else if (tesk::EqualsNoCase(tag, "Path") || tesk::EqualsNoCase(tag, "Text")) {
         nstd::string text;
-        if (EnterValue(ar))
+        // A path or a text the scripts read: theirs to check.
+        if (EnterValue(ar, tesk::kText))
             VFS::SerializeValue(ar.values(), text);
         mProperties[key] = text;
     } else if (VFS::ResRef resource = VFS::ResFactory::Create(tag)) {

@@ -3,6 +3,7 @@
 
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -50,12 +51,12 @@ Proto::~Proto() = default;
 bool Proto::LoadAttributes(VFS::IOArchive& ar)
 {
     VFS::SerializeAttr(ar, "idx", mIndex, -1);
-    VFS::ReadStringAttr(ar, "props", mPropsName);
+    VFS::ReadNameAttr(ar, "props", tesk::names::kGuiPrototype, mPropsName);
     VFS::TryReadPointAttr(ar, "pos", mPos);
     VFS::TryReadPointAttr(ar, "size", mSize);
-    VFS::ReadStringAttr(ar, "text", mText);
-    VFS::ReadStringAttr(ar, "type", mType);
-    VFS::ReadStringAttr(ar, "proto", mProtoName);
+    VFS::ReadNameAttr(ar, "text", tesk::kText, mText);
+    VFS::ReadNameAttr(ar, "type", tesk::kText, mType);
+    VFS::ReadNameAttr(ar, "proto", tesk::names::kGuiPrototype, mProtoName);
     mFinger = VFS::SerializeTriStateAttr(ar, "finger", mFinger);
     mDisable = VFS::SerializeTriStateAttr(ar, "disable", mDisable);
     mVisible = VFS::SerializeTriStateAttr(ar, "visible", mVisible);
@@ -134,13 +135,39 @@ void Proto::InheritFrom(const Proto& base)
     }
 }
 
+namespace {
+bool ReadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
+                   bool* malformed, tesk::NameUses& names, std::shared_ptr<VFS::ResSection>& section);
+} // namespace
+
 bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
                    bool* malformed)
 {
+    // The prototypes and property sets the file names are looked up once it is bound, among
+    // its own resources and its owner's.
+    tesk::NameUses names;
+    std::shared_ptr<VFS::ResSection> section;
+    const bool bound = ReadProtoFile(stream, path, target, owner, malformed, names, section);
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kGuiPrototype, [&section](const tesk::NameUse& use, std::string& where) {
+        if (!section)
+            return tesk::NameFound::kUnsound;
+        where = "among the file's resources and the resource manifest";
+        return section->declares(nstd::string(use.name.c_str())) ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+    resolver.Resolve(names);
+    return bound;
+}
+
+namespace {
+
+bool ReadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& target, VFS::ResMap* owner,
+                   bool* malformed, tesk::NameUses& names, std::shared_ptr<VFS::ResSection>& section)
+{
+    tesk::CollectNames collect(names);
     VFS::LoaderXml ar(stream, path);
     if (malformed)
         *malformed = ar.Told();
-    std::shared_ptr<VFS::ResSection> section;
     bool loaded = false;
     if (ar.enterSection("Widget")) {
         bool entered = ar.enterNextSection();
@@ -166,5 +193,7 @@ bool LoadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& 
     target->mSection = section;
     return target->Bind(VFS::ResScope{section.get(), path.Folder()});
 }
+
+} // namespace
 
 } // namespace Ovek::Gui

@@ -82,7 +82,7 @@ void SerializeEnumAttr(VFS::IOArchive& ar, const char* name, int& value, int def
         return;
     }
     nstd::string text;
-    value = VFS::ReadStringAttr(ar, name, text) ? info.valueOf(text.c_str()) : defaultValue;
+    value = VFS::ReadNameAttr(ar, name, tesk::kText, text) ? info.valueOf(text.c_str()) : defaultValue;
     value = std::clamp(value, info.minValue(), info.maxValue());
 }
 

@@ -6,6 +6,7 @@
 #include "tesk/_ovek/particle_system_desc.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 
@@ -51,15 +52,20 @@ bool Declared(const particle_system_desc& desc, const nstd::string& id)
 }
 
 // The picture and the mask a description names, when they name nothing: the system goes on
-// without them.
-void TellNamesOfNothing(const tesk::vfs::Path& path, const particle_system_desc& desc)
+// without them. A picture the file's user gives instead is not the file's name.
+void TellNamesOfNothing(const tesk::NameUses& names, const particle_system_desc& desc, bool pictureGiven)
 {
-    if (!desc.mImageId.empty() && !desc.mPicture && !Declared(desc, desc.mImageId))
-        tesk::ReportNamesNothing(path.c_str(), desc.mParamsLine, "particle image", desc.mImageId.c_str(),
-                                 "among the file's resources or the resource manifest");
-    if (!desc.mEmitterMask.empty() && desc.mEmitterType == "mask" && !desc.mMask)
-        tesk::ReportNamesNothing(path.c_str(), desc.mParamsLine, "particle emitter mask", desc.mEmitterMask.c_str(),
-                                 "as an image file");
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kImage, [&](const tesk::NameUse& use, std::string& where) {
+        where = "among the file's resources or the resource manifest";
+        return pictureGiven || desc.mPicture || Declared(desc, nstd::string(use.name.c_str())) ? tesk::NameFound::kFound
+                                                                                              : tesk::NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kImageFile, [&](const tesk::NameUse&, std::string& where) {
+        where = "(it loads as no image, beside the file nor from the data root)";
+        return desc.mEmitterType != "mask" || desc.mMask ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+    resolver.Resolve(names);
 }
 
 class ManagerParticles final : public Fendle::ResourceManager::PSystemMaker {
@@ -97,13 +103,17 @@ std::unique_ptr<particle_system_definition> BuildDefinitionFromFile(const tesk::
 {
     particle_system_desc desc;
     bool told = true;
-    read = ReadDescription(path, desc, told);
+    tesk::NameUses names;
+    {
+        tesk::CollectNames collect(names);
+        read = ReadDescription(path, desc, told);
+    }
     if (!imageId.empty())
         desc.mImageId = imageId;
     desc.ResolveMask(scope);
     // A file told as damaged may have lost the resources it names: named once, as damaged.
     if (read == ParticleFileRead::kRead && !told)
-        TellNamesOfNothing(path, desc);
+        TellNamesOfNothing(names, desc, !imageId.empty());
     auto definition = std::make_unique<particle_system_definition>();
     BuildParticleDefinition(*definition, desc);
     return definition;

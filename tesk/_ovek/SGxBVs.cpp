@@ -35,7 +35,7 @@ Point Unturn(const Point& d, const Point& rot)
 // Numbers from the current element's text; returns how many were read.
 int ReadNumbers(VFS::IOArchive& ar, float* numbers, int n)
 {
-    ar.enterTag();
+    VFS::EnterTagOf(ar, nullptr, tesk::kNumber);
     return ar.values().ioFloat(numbers, n);
 }
 
@@ -70,7 +70,7 @@ Point TurnedExtent(const Point& half, const Point& rot)
 bool ReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
 {
     value = TVector2<float>(0, 0);
-    if (!ar.enterAttrib(name))
+    if (!VFS::EnterAttribOf(ar, name, tesk::kNumber))
         return false;
     VFS::SerializeFloatPair(ar.values(), value.x, value.y);
     return true;
@@ -79,7 +79,7 @@ bool ReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<float>& va
 void ReadRotAttr(VFS::IOArchive& ar, TVector2<float>& cosSin)
 {
     float angle = 0;
-    if (ar.enterAttrib("rot") && VFS::SerializeValue(ar.values(), angle))
+    if (VFS::EnterAttribOf(ar, "rot", tesk::kNumber) && VFS::SerializeValue(ar.values(), angle))
         cosSin.SetFromAngle(angle);
     else
         cosSin = TVector2<float>(1, 0);
@@ -146,7 +146,7 @@ bool SGxBVs::Poly::load(VFS::IOArchive& ar)
     ReadFloatPairAttr(ar, "pos", pos);
     ReadFloatPairAttr(ar, "pivot", pivot);
     // Only the presence counts: "cw"="false" is clockwise too.
-    const bool clockwise = ar.enterAttrib("cw");
+    const bool clockwise = VFS::EnterAttribOf(ar, "cw", tesk::kNumber);
     Prim::load(ar);
     // One number past the room tells whether the outline holds more than it.
     float numbers[kMaxPolyNumbers + 1];

@@ -18,6 +18,7 @@
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -186,13 +187,15 @@ SGxNodePtr ReadAnimaCtrl(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     Ovek::AnimaContainerPtr container;
     nstd::string path;
-    ReadStringAttr(ar, "path", path);
-    if (!path.empty() && Ovek::LoadAnimaContainerFile(ar, path, container) && ar.enterAttrib("activated") &&
-        container->control)
+    ReadNameAttr(ar, "path", tesk::names::kAnimation, path, ar.Folder().c_str());
+    if (!path.empty() && Ovek::LoadAnimaContainerFile(ar, path, container) &&
+        EnterAttribOf(ar, "activated", tesk::kNumber) && container->control)
         container->control->refresh();
     boost::intrusive_ptr<Ovek::SGxAnimaControl> holder;
     nstd::string slot;
-    ReadStringAttr(ar, "slot", slot);
+    // The node is looked up once the tree stands (RunDeferredBindings notes a slot that finds
+    // none).
+    ReadNameAttr(ar, "slot", tesk::names::kSceneNode, slot);
     if (!slot.empty()) {
         const char* rest = slot.c_str();
         size_t up = 0;
@@ -203,7 +206,9 @@ SGxNodePtr ReadAnimaCtrl(IOArchive& ar, SGxNodeLoadingContext& state)
         if (up < state.groups.size()) {
             Ovek::SGxVecGroup* group = state.groups[state.groups.size() - 1 - up];
             holder = new Ovek::SGxAnimaControl(static_cast<Ovek::SGxNode*>(nullptr), nullptr);
-            state.deferred.push_back({nstd::string(rest), container, holder, group, false});
+            state.deferred.push_back({nstd::string(rest), container, holder, group, false, ar.Line()});
+        } else if (state.unboundSlots.size() < SGxNodeLoadingContext::kDeferredRoom) {
+            state.unboundSlots.push_back(ar.Line());
         }
     }
     return LoadNodeAttribs(ar, holder.get(), state, nullptr, 0);
@@ -217,16 +222,18 @@ SGxNodePtr ReadUserProps(IOArchive& ar, SGxNodeLoadingContext& state)
 }
 
 // A resource of the kind with the path and id attributes, each only when not empty.
-ResRef NewResource(IOArchive& ar, const char* kind, const char* pathKey, const char* idKey)
+ResRef NewResource(IOArchive& ar, const char* kind, const char* pathKey, const tesk::NameKind& pathKind,
+                   const char* idKey, const tesk::NameKind& idKind)
 {
     ResRef resource = ResFactory::Create(kind);
     if (!resource)
         return nullptr;
     nstd::string text;
-    if (ReadStringAttr(ar, pathKey, text) && !text.empty())
+    if (ReadNameAttr(ar, pathKey, pathKind, text, ar.Folder().c_str()) && !text.empty())
         resource->mPath = text;
     text = nstd::string();
-    if (ReadStringAttr(ar, idKey, text) && !text.empty())
+    // With a file to fall back on, the id is only sought first.
+    if (ReadNameAttr(ar, idKey, resource->mPath.empty() ? idKind : tesk::kText, text) && !text.empty())
         resource->mId = text;
     resource->mNamedIn = ar.File();
     resource->mLine = ar.Line();
@@ -247,7 +254,7 @@ boost::any LoadResource(const ResRef& resource, IOArchive& ar, SGxNodeLoadingCon
 SGxNodePtr ReadSprite(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     boost::intrusive_ptr<Ovek::SGxSprite> sprite(new Ovek::SGxSprite(nullptr));
-    const ResRef image = NewResource(ar, "Image", "image_path", "image.id");
+    const ResRef image = NewResource(ar, "Image", "image_path", tesk::names::kImageFile, "image.id", tesk::names::kImage);
     Ovek::SGxLink* innermost = nullptr;
     const SGxNodePtr result = LoadNodeAttribs(ar, sprite.get(), state, &innermost, kDeferAnima);
     boost::intrusive_ptr<Ovek::SGxBVs> shapes;
@@ -256,18 +263,15 @@ SGxNodePtr ReadSprite(IOArchive& ar, SGxNodeLoadingContext& state)
             image->Read(ar);
         return true;
     });
+    // An id the resources do not declare, with no file to fall back on, is told once the scene
+    // is read; the sprite shows nothing.
     sprite->setImage(AnyToImage(LoadResource(image, ar, state)).get());
-    // An id the resources do not declare, with no file to fall back on, is told; the sprite
-    // shows nothing.
-    if (image && sprite->image() == nullptr && !image->mId.empty() && image->mPath.empty() && state.resources &&
-        !state.resources->declares(image->mId))
-        tesk::ReportNamesNothing(ar.File().c_str(), image->mLine, "image id", image->mId.c_str(), "among the resources");
     return InsertShapes(result, innermost, sprite.get(), shapes.get());
 }
 
 int ReadAlign(IOArchive& ar)
 {
-    if (!ar.enterAttrib("align"))
+    if (!EnterAttribOf(ar, "align", tesk::kText))
         return kAlignDefault;
     char letters[kAlignLetters + 1] = {};
     WordSpan word{letters, kAlignLetters, 0};
@@ -295,8 +299,8 @@ SGxNodePtr ReadText(IOArchive& ar, SGxNodeLoadingContext& state)
     int maxWidth = -1;
     SerializeAttr(ar, "maxwidth", maxWidth, -1);
     nstd::string text;
-    if (!ReadStringAttr(ar, "text", text)) {
-        ar.enterTag();
+    if (!ReadNameAttr(ar, "text", tesk::kText, text)) {
+        EnterTagOf(ar, nullptr, tesk::kText);
         SerializeValue(ar.values(), text);
     }
     boost::intrusive_ptr<Ovek::SGxText> node(new Ovek::SGxText(text, flags));
@@ -323,11 +327,11 @@ SGxNodePtr ReadPrimitive(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     const uint32_t color = Ovek::kOpaqueWhite.ToPacked();
     SGxNodePtr node;
-    if (ar.enterAttrib("elli")) {
+    if (EnterAttribOf(ar, "elli", tesk::kNumber)) {
         float values[3] = {};
         ar.values().ioFloat(values, 3);
         node = new Ovek::SGxEllipse(TVector2<float>(values[0], values[1]), PointsPerQuarter(ar, values[2]), color, 0);
-    } else if (ar.enterAttrib("rect")) {
+    } else if (EnterAttribOf(ar, "rect", tesk::kNumber)) {
         Fendle::TRect<int> rect;
         SerializeIntQuad(ar.values(), rect.mX, rect.mY, rect.mWidth, rect.mHeight);
         node = new Ovek::SGxRect(rect, color, 0, 0);
@@ -338,7 +342,7 @@ SGxNodePtr ReadPrimitive(IOArchive& ar, SGxNodeLoadingContext& state)
 SGxNodePtr ReadSoundSource(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     boost::intrusive_ptr<Ovek::SGxSound> sound(new Ovek::SGxSound);
-    const ResRef resource = NewResource(ar, "Sound", "path", "id");
+    const ResRef resource = NewResource(ar, "Sound", "path", tesk::kText, "id", tesk::kText);
     sound->setLoop(SerializeFlagAttr(ar, "looped", false));
     for (;;) {
         SectionScope child(ar, nullptr);
@@ -356,22 +360,19 @@ SGxNodePtr ReadSoundSource(IOArchive& ar, SGxNodeLoadingContext& state)
 SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
 {
     nstd::string path;
-    ReadStringAttr(ar, "path", path);
+    ReadNameAttr(ar, "path", tesk::names::kParticleSystem, path, ar.Folder().c_str());
     tesk::vfs::Path file;
     bool readOk = false;
     if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", file))
         file = tesk::vfs::Path();
     auto definition = Ovek::BuildDefinitionFromFile(file, nstd::string(), ResScope{state.resources, ar.Folder()}, readOk);
-    // A file that is not there is told as a name that names nothing; a damaged one has been
-    // told by its reader. The node shows the defaults either way.
-    if (!readOk && (path.empty() || !tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)))
-        tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "particle system", path.c_str(),
-                                 ("(no file " + nstd::string(file.c_str()) + ")").c_str());
-    else if (!readOk)
+    // A file that is not there is told once the scene is read, as a name that names nothing; a
+    // damaged one has been told by its reader. The node shows the defaults either way.
+    if (!readOk && !path.empty() && tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
         TESK_LOG << "Content error: particle system " << path.c_str() << " in " << ar.Folder().c_str() << " does not read\n";
     Ovek::emitter_shape* shape = definition->emitter.shape.get();
     TVector2<float> bounds = shape->get_centre();
-    if (ar.enterAttrib("bounds") && SerializeFloatPair(ar.values(), bounds.x, bounds.y))
+    if (EnterAttribOf(ar, "bounds", tesk::kNumber) && SerializeFloatPair(ar.values(), bounds.x, bounds.y))
         shape->resize(bounds);
     boost::intrusive_ptr<Ovek::SGxPSys> node(new Ovek::SGxPSys(*definition, Vector3()));
     Ovek::SGxLink* innermost = nullptr;

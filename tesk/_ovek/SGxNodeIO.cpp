@@ -18,12 +18,18 @@
 #include "tesk/_fendle/Font.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
+
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace VFS {
 
@@ -67,30 +73,27 @@ float ReadFloat(IOArchive& ar, float preset)
 
 void PushFont(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
 {
-    if (!ar.enterAttrib("font.id"))
-        return;
     nstd::string id;
-    SerializeValue(ar.values(), id);
+    if (!ReadNameAttr(ar, "font.id", tesk::names::kFont, id))
+        return;
+    // An id the resources do not declare is told once the scene is read; the text draws in the
+    // font around it.
     boost::intrusive_ptr<Fendle::Font> font;
-    if (state.resources) {
+    if (state.resources)
         font = AnyToFont(state.resources->get(id));
-        // An id the resources do not declare is told; the text draws in the font around it.
-        if (!font && !state.resources->declares(id))
-            tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "font id", id.c_str(), "among the resources");
-    }
     links.push(new Ovek::SGxFont(font.get(), links.top.get()));
 }
 
 void PushTransforms(IOArchive& ar, LinkStack& links)
 {
-    if (ar.enterAttrib("color"))
+    if (EnterAttribOf(ar, "color", tesk::kNumber))
         links.push(new Ovek::SGxColor(ReadColorValue(ar), links.top.get()));
-    if (ar.enterAttrib("rot")) {
+    if (EnterAttribOf(ar, "rot", tesk::kNumber)) {
         TVector2<float> cosSin;
         cosSin.SetFromAngle(ReadFloat(ar, 0));
         links.push(new Ovek::SGx2dScreenOri(cosSin, links.top.get()));
     }
-    if (ar.enterAttrib("scale")) {
+    if (EnterAttribOf(ar, "scale", tesk::kNumber)) {
         TVector2<float> scale(1, 1);
         SerializeFloatPair(ar.values(), scale.x, scale.y);
         links.push(new Ovek::SGx2dScreenScale(scale, links.top.get()));
@@ -101,8 +104,8 @@ void PushTransforms(IOArchive& ar, LinkStack& links)
 // elements reached.
 void PushPosition(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
 {
-    const bool global = ar.enterAttrib("global_pos");
-    if (!global && !ar.enterAttrib("pos") && !ar.enterAttrib("screen_pos"))
+    const bool global = EnterAttribOf(ar, "global_pos", tesk::kNumber);
+    if (!global && !EnterAttribOf(ar, "pos", tesk::kNumber) && !EnterAttribOf(ar, "screen_pos", tesk::kNumber))
         return;
     Vector3 value = ReadTriple(ar, Vector3(0, 0, 0));
     Vector3& reached = state.position;
@@ -120,7 +123,7 @@ void PushPosition(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links)
 // [-d, 0] drives the play channel of what the element has built so far.
 void PushAutoplay(IOArchive& ar, LinkStack& links)
 {
-    if (!ar.enterAttrib("autoplay"))
+    if (!EnterAttribOf(ar, "autoplay", tesk::kNumber))
         return;
     const float delay = ReadFloat(ar, 0);
     boost::intrusive_ptr<Ovek::AnimaControl> control(
@@ -137,10 +140,9 @@ void PushAutoplay(IOArchive& ar, LinkStack& links)
 
 void PushAnima(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links, int flags)
 {
-    if (!ar.enterAttrib("anima"))
-        return;
     nstd::string path;
-    SerializeValue(ar.values(), path);
+    if (!ReadNameAttr(ar, "anima", tesk::names::kAnimation, path, ar.Folder().c_str()))
+        return;
     Ovek::AnimaContainerPtr container;
     if (path.empty() || !Ovek::LoadAnimaContainerFile(ar, path, container))
         return;
@@ -164,14 +166,13 @@ void PushAnima(IOArchive& ar, SGxNodeLoadingContext& state, LinkStack& links, in
 
 void PushNaming(IOArchive& ar, LinkStack& links)
 {
-    if (ar.enterAttrib("reject.pos")) {
+    if (EnterAttribOf(ar, "reject.pos", tesk::kNumber)) {
         const Vector3 factors = ReadTriple(ar, Vector3(1, 1, 1));
         if (!(factors == Vector3(1, 1, 1)))
             links.push(new Ovek::SGxProps(Ovek::SGxProps::kScaleTranslation, factors, links.top.get()));
     }
-    if (ar.enterAttrib("name")) {
-        nstd::string name;
-        SerializeValue(ar.values(), name);
+    nstd::string name;
+    if (ReadNameAttr(ar, "name", tesk::kText, name)) {
         links.push(new Ovek::SGxName(name, links.top.get()));
     }
 }
@@ -202,8 +203,11 @@ void RunDeferredBindings(SGxNodeLoadingContext& state)
             continue;
         nstd::string path = entry.path;
         Ovek::SGxNode* node = entry.target->findNode(path);
-        if (!node)
+        if (!node) {
+            if (entry.line > 0 && state.unboundSlots.size() < SGxNodeLoadingContext::kDeferredRoom)
+                state.unboundSlots.push_back(entry.line);
             continue;
+        }
         boost::intrusive_ptr<Ovek::AnimaControl> control = Ovek::AnimaContainer::bind(*entry.container, node);
         if (!control)
             continue;
@@ -220,7 +224,7 @@ Ovek::SGxNodePtr LoadNodeAttribs(IOArchive& ar, Ovek::SGxNode* node, SGxNodeLoad
     PushFont(ar, state, links);
     PushTransforms(ar, links);
     PushPosition(ar, state, links);
-    if (ar.enterAttrib("vis"))
+    if (EnterAttribOf(ar, "vis", tesk::kNumber))
         links.push(new Ovek::SGxVisibility(ReadFloat(ar, 1), links.top.get()));
     PushAutoplay(ar, links);
     PushAnima(ar, state, links, flags);
@@ -255,12 +259,13 @@ bool ReadResources(VFS::IOArchive& ar, VFS::ResMap* map)
 
 } // namespace
 
-bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map)
+namespace {
+
+bool ReadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::SGxNodeLoadingContext& state, VFS::ResMap* map)
 {
     VFS::SectionScope root(ar, "SceneGraph");
     if (!root.IsEntered() || !ReadResources(ar, map))
         return false;
-    VFS::SGxNodeLoadingContext state(map);
     SGxNodePtr top;
     {
         VFS::SectionScope element(ar, nullptr);
@@ -272,6 +277,64 @@ bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map)
     holder = top;
     VFS::RunDeferredBindings(state);
     return true;
+}
+
+// The scene files told to name what names nothing; bounded, since content names files without
+// end (past the bound a pointer into such a file is told as missing).
+constexpr size_t kMostUnsoundScenes = 4096;
+std::mutex gUnsoundLock;
+std::set<std::string>& UnsoundScenes()
+{
+    static std::set<std::string>* scenes = new std::set<std::string>();
+    return *scenes;
+}
+
+void NoteSceneUnsound(const char* file)
+{
+    std::lock_guard<std::mutex> lock(gUnsoundLock);
+    if (UnsoundScenes().size() < kMostUnsoundScenes)
+        UnsoundScenes().insert(file);
+}
+
+// An id is found when the scene's resources (the map it was read with) declare it.
+tesk::NameFound DeclaredIn(VFS::ResMap* map, const tesk::NameUse& use)
+{
+    if (map == nullptr)
+        return tesk::NameFound::kUnsound;
+    return map->declares(nstd::string(use.name.c_str())) ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+}
+
+} // namespace
+
+bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map)
+{
+    // The names the scene gives are looked up once its tree stands: ids among its resources,
+    // the nodes its animation slots name; the rest by the engine's lookups.
+    tesk::NameUses names;
+    VFS::SGxNodeLoadingContext state(map);
+    bool loaded = false;
+    {
+        tesk::CollectNames collect(names);
+        loaded = ReadSceneGraph(ar, holder, state, map);
+    }
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kImage, [map](const tesk::NameUse& use, std::string&) { return DeclaredIn(map, use); });
+    resolver.Define(tesk::names::kFont, [map](const tesk::NameUse& use, std::string&) { return DeclaredIn(map, use); });
+    resolver.Define(tesk::names::kSceneNode, [&state](const tesk::NameUse& use, std::string&) {
+        for (int line : state.unboundSlots)
+            if (line == use.line)
+                return tesk::NameFound::kMissing;
+        return tesk::NameFound::kFound;
+    });
+    if (resolver.Resolve(names) > 0)
+        NoteSceneUnsound(ar.File().c_str());
+    return loaded;
+}
+
+bool SceneToldUnsound(const char* file)
+{
+    std::lock_guard<std::mutex> lock(gUnsoundLock);
+    return UnsoundScenes().count(file) != 0;
 }
 
 void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* map)
@@ -292,26 +355,24 @@ void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* m
 
 bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder)
 {
-    // A scene names its animation files: one that is not there, or that leaves the data
-    // folder, is told naming the file; the scene goes on without the animation.
+    // A scene names its animation files as names of the kind tesk::names::kAnimation: one
+    // that is not there, or that leaves the data folder, is told once the scene is read; the
+    // scene goes on without the animation.
     tesk::vfs::Path full;
-    if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full)) {
-        tesk::ReportContentError((tesk::ReportedPath((path + ".xml").c_str()) + " (named in " +
-                                  tesk::ReportedPath(ar.Folder().c_str()) +
-                                  "): the animation file's name is refused (it leaves the data folder or is not a path)")
-                                     .c_str());
+    if (!tesk::vfs::ContainedJoin(ar.Folder(), path + ".xml", full))
         return holder != nullptr;
-    }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(full, kContentOpenFlags);
-    if (!stream) {
-        tesk::ReportContentError(tesk::ContentErrorIn(full.c_str(), "the animation file is missing").c_str());
+    if (!stream)
         return holder != nullptr;
-    }
+    // Its own names are not the scene's.
+    tesk::NameUses own;
+    tesk::CollectNames collect(own);
     VFS::LoaderXml reader(*stream, full);
     // One that does not parse has been told by its reader.
     if (!LoadAnimaContainerRef(reader, holder, "Anima.Container") && !holder && !reader.Told())
         tesk::ReportContentError(
             tesk::ContentErrorIn(full.c_str(), "no animation container (an Anima.Container element)").c_str());
+    tesk::NameResolver().Resolve(own);
     return holder != nullptr;
 }
 

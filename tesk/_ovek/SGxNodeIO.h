@@ -42,9 +42,13 @@ bool LoadSceneGraph(VFS::LoaderXml& ar, SGxNodePtr& holder, VFS::ResMap* map);
 // Loads the file into holder once: nothing when holder holds a node already; a file that
 // does not open leaves holder empty.
 void LoadSGxFile(SGxNodePtr& holder, const tesk::vfs::Path& path, VFS::ResMap* map);
+// Whether a scene file was told to name something that names nothing when it was read (as the
+// content names it): what a file points at in it, such as a node whose animation is missing,
+// is then not told again. Any thread.
+bool SceneToldUnsound(const char* file);
 // Reads the container file path + ".xml", relative to the folder of the file ar reads.
-// True when holder holds a container afterwards; a file that does not open is a content
-// error and reads nothing.
+// True when holder holds a container afterwards; a file that does not open reads nothing (the
+// scene tells its name once the scene is read).
 bool LoadAnimaContainerFile(VFS::IOArchive& ar, const nstd::string& path, AnimaContainerPtr& holder);
 
 } // namespace Ovek

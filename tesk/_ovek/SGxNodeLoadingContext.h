@@ -30,6 +30,8 @@ struct SGxNodeLoadingContext
         boost::intrusive_ptr<Ovek::SGxAnimaControl> holder;
         Ovek::SGxNodePtr target;
         bool play = false;
+        // The line of an "AnimaCtrl" whose slot names the node; 0 for the others.
+        int line = 0;
     };
 
     explicit SGxNodeLoadingContext(ResMap* map) : resources(map)
@@ -48,6 +50,8 @@ struct SGxNodeLoadingContext
     Vector3 position{0, 0, 0};
     ResMap* resources;
     tesk::vector<Deferred> deferred;
+    // The lines of the "AnimaCtrl" elements whose slot found no node (bounded).
+    tesk::vector<int> unboundSlots;
 };
 
 } // namespace VFS

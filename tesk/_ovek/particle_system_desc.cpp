@@ -6,6 +6,7 @@
 #include "tesk/_ovek/ParticleEnumInfo.h"
 #include "tesk/_fendle/VfsResIO.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsSerialize.h"
 
 namespace Ovek {
@@ -24,7 +25,8 @@ void SerializeColorAttr(VFS::IOArchive& ar, const char* name, Color& value, cons
         return;
     }
     Color read = defaultValue;
-    const bool ok = ar.enterAttrib(name) && VFS::SerializeIntQuad(ar.values(), read.r, read.g, read.b, read.a);
+    const bool ok = VFS::EnterAttribOf(ar, name, tesk::kNumber) &&
+                    VFS::SerializeIntQuad(ar.values(), read.r, read.g, read.b, read.a);
     value = ok ? read : defaultValue;
 }
 
@@ -61,7 +63,7 @@ void particle_system_desc::SerializeEmitter(VFS::IOArchive& ar)
     VFS::SerializeAttr(ar, "ReverseDrawOrder", mReverseDrawOrder, false);
     // The type has no file default: a reader keeps it when absent, a writer always writes it.
     if (ar.isLoading()) {
-        VFS::ReadStringAttr(ar, "EmitterType", mEmitterType);
+        VFS::ReadNameAttr(ar, "EmitterType", tesk::kText, mEmitterType);
     } else if (ar.enterAttrib("EmitterType")) {
         nstd::string type = mEmitterType;
         VFS::SerializeValue(ar.values(), type);
@@ -71,10 +73,21 @@ void particle_system_desc::SerializeEmitter(VFS::IOArchive& ar)
     VFS::SerializeAttr(ar, "EmitterMinOverMax", mEmitterMinOverMax, 0.0f);
     if (ar.isLoading())
         mParamsLine = ar.Line();
-    VFS::SerializeAttr(ar, "ImageId", mImageId, nstd::string());
+    // The picture and the mask are looked up by the file's reader (BuildDefinitionFromFile).
+    if (ar.isLoading()) {
+        mImageId = nstd::string();
+        VFS::ReadNameAttr(ar, "ImageId", tesk::names::kImage, mImageId);
+    } else {
+        VFS::SerializeAttr(ar, "ImageId", mImageId, nstd::string());
+    }
     VFS::SerializeAttr(ar, "GetEmitterColor", mGetEmitterColor, false);
     VFS::SerializeAttr(ar, "EmitTime", mEmitTime, 1.0f);
-    VFS::SerializeAttr(ar, "EmitterMask", mEmitterMask, nstd::string());
+    if (ar.isLoading()) {
+        mEmitterMask = nstd::string();
+        VFS::ReadNameAttr(ar, "EmitterMask", tesk::names::kImageFile, mEmitterMask);
+    } else {
+        VFS::SerializeAttr(ar, "EmitterMask", mEmitterMask, nstd::string());
+    }
 }
 
 void particle_system_desc::SerializeEmission(VFS::IOArchive& ar)

@@ -340,6 +340,27 @@ bool TryReadFloatAttr(IOArchive& ar, const char* name, float& value) { return Tr
 
 bool TryReadBoolAttr(IOArchive& ar, const char* name, bool& value) { return TryReadAttr(ar, name, value); }
 
+bool EnterAttribOf(IOArchive& ar, const char* name, const tesk::NameKind& kind)
+{
+    tesk::DeclareRead declare(kind);
+    return ar.enterAttrib(name);
+}
+
+bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                       std::string_view scope)
+{
+    if (ar.isSaving())
+        return SerializeAttr(ar, name, value, nstd::string());
+    value = nstd::string();
+    return ReadNameAttr(ar, name, kind, value, scope);
+}
+
+bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind)
+{
+    tesk::DeclareRead declare(kind);
+    return ar.enterTag(name);
+}
+
 bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
                   std::string_view scope)
 {

@@ -119,6 +119,15 @@ bool SerializeAttr(IOArchive& ar, const char* name, P& value, const P& defaultVa
 // reader's own place (the object whose state it names).
 bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
                   std::string_view scope = {});
+// Enters an attribute (or, with EnterTagOf, a child element's text; name null: the element's
+// own text) whose value the caller reads itself, declaring the kind of that value. A name read
+// this way is the caller's to record (tesk::RecordName).
+bool EnterAttribOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
+// A text attribute read or written, default empty: a reader takes it through ReadNameAttr (empty
+// when absent), a writer writes it when it is not empty.
+bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                       std::string_view scope = {});
+bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
 // A text read without saying what it is: the completeness check fails on it. Readers of
 // content read through ReadNameAttr.
 bool ReadStringAttr(IOArchive& ar, const char* name, nstd::string& value);

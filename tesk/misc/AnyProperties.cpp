@@ -107,26 +107,27 @@ void AnyProperties::LoadValue(VFS::IOArchive& archive)
     const nstd::string key = archive.tagName();
     boost::any& value = (*this)[key];
     VFS::ValueIOStream& values = archive.values();
-    if (archive.enterAttrib("float")) {
+    // A property's value is a number or a text its readers look up by key.
+    if (VFS::EnterAttribOf(archive, "float", tesk::kNumber)) {
         value = ReadOne(values, 0.0f);
-    } else if (archive.enterAttrib("int")) {
+    } else if (VFS::EnterAttribOf(archive, "int", tesk::kNumber)) {
         value = ReadOne(values, 0);
-    } else if (archive.enterAttrib("point")) {
+    } else if (VFS::EnterAttribOf(archive, "point", tesk::kNumber)) {
         Fendle::TPoint<int> point;
         VFS::SerializeIntPair(values, point.x, point.y);
         value = point;
-    } else if (archive.enterAttrib("rect")) {
+    } else if (VFS::EnterAttribOf(archive, "rect", tesk::kNumber)) {
         Fendle::TRect<int> rect;
         VFS::SerializeIntQuad(values, rect.mX, rect.mY, rect.mWidth, rect.mHeight);
         value = rect;
-    } else if (archive.enterAttrib("bool")) {
+    } else if (VFS::EnterAttribOf(archive, "bool", tesk::kNumber)) {
         value = ReadOne(values, true);
-    } else if (archive.enterAttrib("text")) {
+    } else if (VFS::EnterAttribOf(archive, "text", tesk::kText)) {
         value = ReadOne(values, nstd::string());
-    } else if (archive.enterAttrib("texts")) {
+    } else if (VFS::EnterAttribOf(archive, "texts", tesk::kText)) {
         value = ReadOne(values, tesk::vector<nstd::string>());
     } else {
-        archive.enterTag();
+        VFS::EnterTagOf(archive, nullptr, tesk::kText);
         value = ReadOne(values, nstd::string());
     }
 }

@@ -10,6 +10,7 @@
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
@@ -88,8 +89,11 @@ private:
 // null when there is none, it cannot be opened, or it is already being read.
 std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
 {
+    // The include is looked up here and told as a name that names nothing when it is missing:
+    // the properties are read before the engine's lookups are defined.
     nstd::string name;
-    if (!VFS::ReadStringAttr(archive, "path", name) || name.empty())
+    if (!VFS::EnterAttribOf(archive, "path", tesk::names::kFile) || !VFS::SerializeValue(archive.values(), name) ||
+        name.empty())
         return nullptr;
     vfs::Path path;
     std::shared_ptr<std::istream> stream;
@@ -105,7 +109,7 @@ std::unique_ptr<PropsFile> OpenInclude(VFS::IOArchive& archive)
     }
     // A missing include is skipped, and its author told (the more so when it is marked "mustbe").
     if (stream == nullptr) {
-        const bool mustBe = archive.enterAttrib("mustbe");
+        const bool mustBe = VFS::EnterAttribOf(archive, "mustbe", kNumber);
         ReportNamesNothing(OpenFiles().empty() ? archive.Folder().c_str() : OpenFiles().back().c_str(), archive.Line(),
                            "properties include", name.c_str(),
                            mustBe ? "beside it (marked \"mustbe\"); it is skipped" : "beside it; it is skipped");
@@ -136,7 +140,7 @@ void LoadLocalize(AppProps& props, VFS::IOArchive& archive)
 {
     nstd::string language;
     // A language from the command line is already stored and wins.
-    if (props.Find("Localize") == nullptr && VFS::ReadStringAttr(archive, "id", language))
+    if (props.Find("Localize") == nullptr && VFS::ReadNameAttr(archive, "id", kText, language))
         props["Localize"] = language;
     props.ApplyLocalization();
 }

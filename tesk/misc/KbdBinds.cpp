@@ -60,12 +60,12 @@ void LoadOneBinding(VFS::IOArchive& archive, int category, KbdBinds& registry)
 {
     nstd::string key, sequence, command, id, info, param;
     int priority = 0;
-    VFS::ReadStringAttr(archive, "key", key);
-    VFS::ReadStringAttr(archive, "seq", sequence);
-    VFS::ReadStringAttr(archive, "cmd", command);
-    VFS::ReadStringAttr(archive, "id", id);
-    VFS::ReadStringAttr(archive, "info", info);
-    VFS::ReadStringAttr(archive, "param", param);
+    VFS::ReadNameAttr(archive, "key", tesk::kText, key);
+    VFS::ReadNameAttr(archive, "seq", tesk::kText, sequence);
+    VFS::ReadNameAttr(archive, "cmd", tesk::kText, command);
+    VFS::ReadNameAttr(archive, "id", tesk::kText, id);
+    VFS::ReadNameAttr(archive, "info", tesk::kText, info);
+    VFS::ReadNameAttr(archive, "param", tesk::kText, param);
     VFS::TryReadIntAttr(archive, "priority", priority);
     if (key.empty() && sequence.empty())
         return;
@@ -190,7 +190,7 @@ void LoadKeyBindings(VFS::IOArchive& archive)
         return;
     int category = 0;
     VFS::TryReadIntAttr(archive, "cat", category);
-    if (archive.enterAttrib("devmode"))
+    if (VFS::EnterAttribOf(archive, "devmode", tesk::kNumber))
         category = kDeveloperCategory;
     // Every enterSection, found or not, is matched by one leaveSection.
     while (archive.enterSection("Bind")) {

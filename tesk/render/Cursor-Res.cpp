@@ -4,6 +4,7 @@
 
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/render/ImageCursor.h"
 #include "tesk/render/WinCursor.h"
 
@@ -34,7 +35,12 @@ bool CursorRes::Parse(Fendle::ResourceManager::ParseContext& context)
     if (!BaseRes::Parse(context))
         return false;
     mHotspotX = mHotspotY = 0;
-    if (const nstd::string* hotspot = context.Attr("hotspot")) {
+    const nstd::string* hotspot = nullptr;
+    {
+        tesk::DeclareRead declare(tesk::kNumber);
+        hotspot = context.Attr("hotspot");
+    }
+    if (hotspot != nullptr) {
         // "x,y"; a number beyond the int range gives its nearest end.
         int xy[2] = {0, 0};
         const int count = ParseIntList(*hotspot, xy, 2);

@@ -51,16 +51,21 @@ bool Sound::HasFile(const nstd::string& name, int kind)
            (kind == kEffect && tesk::vfs::Resolve((name + ".wav").c_str(), kFlags));
 }
 
-bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
-                       int kind)
+bool Sound::FindNamed(const nstd::string& name, int kind)
 {
     if (name.empty() || HasFile(name, kind))
         return true;
-    {
-        std::lock_guard<std::mutex> lock(gToldLock);
-        if (ToldMissingKeys().size() < kMostToldKept)
-            ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
-    }
+    std::lock_guard<std::mutex> lock(gToldLock);
+    if (ToldMissingKeys().size() < kMostToldKept)
+        ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
+    return false;
+}
+
+bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
+                       int kind)
+{
+    if (FindNamed(name, kind))
+        return true;
     const std::string where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
     tesk::ReportNamesNothing(file, line, kind == kEffect ? "sound" : "music", written, where);
     return false;

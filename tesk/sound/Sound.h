@@ -45,6 +45,10 @@ public:
     // Whether a sound of that name has a file to be read from: the name with ".ogg" or ".wav"
     // (music: ".ogg").
     static bool HasFile(const nstd::string& name, int kind = kEffect);
+    // Whether a sound that a content file names has a file (HasFile); one that has none is
+    // remembered as told, so that the device does not tell it again when it is loaded. Any
+    // thread.
+    static bool FindNamed(const nstd::string& name, int kind = kEffect);
     // A sound that a content file names (as written there, sought as name) and that has no
     // file is told where it is named, once per file and name, as a name that names nothing;
     // the device does not tell it again when the sound is loaded. line: 0 when the reader does

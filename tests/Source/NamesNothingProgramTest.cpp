@@ -58,6 +58,7 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     const std::string location = SampleFile("locations/lamp_room/Location.xml");
     const std::string objects = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
     const std::string strings = SampleFile("strings/common.xml");
+    const std::string newProfile = SampleFile("guis/profile/new_profile.xml");
     ASSERT_FALSE(location.empty());
     ASSERT_FALSE(objects.empty());
     ASSERT_FALSE(strings.empty());
@@ -99,6 +100,10 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     ASSERT_GT(soundLine, 0);
     std::string text = strings;
     ASSERT_GT(Replace(text, "<String id=\"MENU_PLAY\"", "<String id=\"MENU_PLAYS\""), 0);
+    // Misspelt, the name field is gone and no player can be made: told as the menu opens it.
+    std::string font = newProfile;
+    const int fontLine = Replace(font, "font=\"FONT_MENU\"", "font=\"FONT_MENUE\"");
+    ASSERT_GT(fontLine, 0);
     const Case cases[] = {
         {"cursor", "properties/resources.xml", cursor, cursorLine,
          "cursor image \"IMAGE_CURSOR_NOPE\" names nothing", &kToTheMenu, "Flow: main menu"},
@@ -125,6 +130,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"string-id", "strings/common.xml", text, 0,
          "strings/common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
          "Flow: main menu"},
+        {"new-profile-font", "guis/profile/new_profile.xml", font, fontLine,
+         "font \"FONT_MENUE\" names nothing among the resources", &kToTheMenu, "Flow: main menu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/ParticleFiles.h"
 #include "tesk/_ovek/SGxNodeIO.h"
@@ -38,6 +39,7 @@ protected:
         mPrevious = SetContentErrorListener(&Collect);
         gTold.clear();
         tesk::ForgetNamesTold();
+        Ovek::DefineEngineNames();
     }
     void TearDown() override
     {
@@ -129,7 +131,7 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
              Ovek::InstallParticleResources();
              LoadGroups({"Fx"});
          },
-         "fx/p.xml, line 2: particle image \"IMAGE_NOPE\" names nothing"},
+         "fx/p.xml, line 2: image id \"IMAGE_NOPE\" names nothing"},
         {"properties include",
          {{"properties/properties.xml", "<App.Properties>\n<Props path=\"gone.xml\"/>\n</App.Properties>\n"}},
          [] {
@@ -174,7 +176,7 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
         {"image id of a scene", {{"s.xml", Scene("<XSprite image.id=\"IMAGE_NOPE\"/>")}}, ReadScene,
          "s.xml, line 3: image id \"IMAGE_NOPE\" names nothing among the resources"},
         {"font id of a scene", {{"s.xml", Scene("<Text font.id=\"FONT_NOPE\" text=\"x\"/>")}}, ReadScene,
-         "s.xml, line 3: font id \"FONT_NOPE\" names nothing among the resources"},
+         "s.xml, line 3: font \"FONT_NOPE\" names nothing among the resources"},
         {"particle file of a scene", {{"s.xml", Scene("<PSystem path=\"fx/none\"/>")}}, ReadScene,
          "s.xml, line 3: particle system \"fx/none\" names nothing (no file fx/none.xml)"},
         {"sound of a scene", {{"s.xml", Scene("<SoundSource>\n<Sound path=\"gone\"/>\n</SoundSource>")}}, ReadScene,

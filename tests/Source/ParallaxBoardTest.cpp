@@ -12,6 +12,7 @@
 #include "_fendle/GoldenPicture.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/AnimaControl.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/sound/ResourceManager.SoundRes.h"
 #include "tesk/sound/SoundSystem.h"
 #include "tesk/thread/MsTimer.h"
@@ -43,6 +44,7 @@ protected:
     void SetUp() override
     {
         FlowTest::SetUp();
+        Ovek::DefineEngineNames();
         Write("properties/resources.xml", "<ResourceManifest><Resources id=\"Init\">"
                                           "<StringTable id=\"STR_PARALAXES\" path=\"strings/px.xml\"/>"
                                           "</Resources></ResourceManifest>");
@@ -194,8 +196,9 @@ TEST_F(ParallaxBoardTest, ACutSceneThatCannotBeReadIsToldAndSkipped)
     } cases[] = {{"PX_none", "pxs\\PX_none.xml: the cut-scene is missing"},
                  {"../properties/resources", "The cut-scene name \"../properties/resources\" is not a file name"},
                  {"PX_cut", ""},
-                 {"PX_lost", "pxs\\scenes\\lost.xml: the cut-scene's scene is missing"},
-                 {"PX_plain", "pxs\\plain.xml: the cut-scene's scene holds no scene"}};
+                 {"PX_lost", "pxs\\PX_lost.xml, line 1: file \"pxs/scenes/lost.xml\" names nothing (no file "
+                             "pxs\\scenes\\lost.xml)"},
+                 {"PX_plain", "pxs\\plain.xml: no scene (a SceneGraph element"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string(c.name), true, -1));

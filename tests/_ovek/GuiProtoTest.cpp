@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/VfsFixture.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/GuiProto.h"
 #include "tesk/_ovek/GuiRes.h"
+#include "tesk/core/ContentErrors.h"
 
 namespace {
 
@@ -225,4 +228,34 @@ TEST_F(GuiManifestTest, APathLeavingTheDataIsRefusedNotOpenedOnTheHost)
     }
     EXPECT_EQ(Ovek::Gui::FindResource(manager.FindRes("E1", ResourceManager::kAny)), nullptr);
     EXPECT_EQ(Ovek::Gui::FindResource(manager.FindRes("E2", ResourceManager::kAny)), nullptr);
+}
+
+namespace {
+std::vector<std::string> gProtoTold;
+void CollectProtoReport(const char* text) { gProtoTold.emplace_back(text); }
+} // namespace
+
+// A base prototype or a property set the file does not declare is told once, with the file,
+// the line of the element that names it and the name; the widget is built without it.
+TEST_F(GuiProtoTest, ABaseOrPropertySetThatNamesNothingIsToldOnce)
+{
+    std::string panel = kPanel;
+    panel.replace(panel.find("proto=\"BASE\""), 12, "proto=\"BASF\"");
+    panel.replace(panel.find("props=\"SHARED\""), 14, "props=\"SHARD\"");
+    vfstest::WriteFile(Dirs() / "guis/panel.xml", panel);
+    tesk::vfs::Shutdown();
+    tesk::vfs::Init();
+    ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+    tesk::ForgetNamesTold();
+    gProtoTold.clear();
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&CollectProtoReport);
+    ProtoRef proto = LoadPanel();
+    tesk::SetContentErrorHook(previous);
+    ASSERT_TRUE(proto);
+    EXPECT_EQ(proto->mSize, Ovek::Gui::Proto().mSize) << "nothing inherited";
+    EXPECT_EQ(gProtoTold, (std::vector<std::string>{
+                              "guis\\panel.xml, line 6: GUI prototype \"SHARD\" names nothing among the file's resources "
+                              "and the resource manifest",
+                              "guis\\panel.xml, line 6: GUI prototype \"BASF\" names nothing among the file's resources "
+                              "and the resource manifest"}));
 }

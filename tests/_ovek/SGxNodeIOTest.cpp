@@ -7,6 +7,7 @@
 #include "core/VfsFixture.h"
 
 #include "tesk/_ovek/DrawSortVisitor.h"
+#include "tesk/_ovek/EngineNames.h"
 #include "tesk/_ovek/SGx2dScreenOri.h"
 #include "tesk/_ovek/SGx2dScreenScale.h"
 #include "tesk/_ovek/SGxAnimaControl.h"
@@ -82,6 +83,7 @@ protected:
         for (const char* name : {"tiny.txt", "tiny.png"})
             vfstest::WriteFile(Dirs() / "fonts" / name, vfstest::ReadFile(fonts / name));
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
+        Ovek::DefineEngineNames();
         tesk::MsTimer::UseVirtualClock(1000);
         UpdateAnimaClock();
     }
@@ -466,9 +468,10 @@ void CollectAnimaReport(const char* text)
     gAnimaReports.emplace_back(text);
 }
 
-// An animation file that is missing, named outside the data, or without its container is told
-// once naming the file; the scene loads without the animation.
-TEST_F(SceneFileTest, UnreadableAnimaFileIsToldOnce)
+// An animation file that is missing, named outside the data, or without its container, a slot
+// that names no node, an id the resources lack: each is told once naming the scene's file, the
+// element's line and the name; the scene loads without what it named.
+TEST_F(SceneFileTest, AnimaFileSlotOrIdThatNamesNothingIsToldOnce)
 {
     struct Hook {
         tesk::ContentErrorHook previous = tesk::SetContentErrorHook(&CollectAnimaReport);
@@ -478,14 +481,27 @@ TEST_F(SceneFileTest, UnreadableAnimaFileIsToldOnce)
         const char* body;
         const char* told;
     } cases[] = {
-        {"<Text pos=\"0 0 5\" anima=\"anims/none\"/>", "scenes/anims/none.xml: the animation file is missing"},
-        {"<Group><AnimaCtrl path=\"anims/none\"/></Group>", "scenes/anims/none.xml: the animation file is missing"},
-        {"<Text pos=\"0 0 5\" anima=\"../outside\"/>", "../outside.xml (named in scenes): the animation file's name is refused"},
+        {"<Text pos=\"0 0 5\" anima=\"anims/none\"/>",
+         "scenes/level.xml, line 1: animation \"anims/none\" names nothing (no file scenes/anims/none.xml)"},
+        {"<Group><AnimaCtrl path=\"anims/none\"/></Group>",
+         "scenes/level.xml, line 1: animation \"anims/none\" names nothing (no file scenes/anims/none.xml)"},
+        {"<Text pos=\"0 0 5\" anima=\"../outside\"/>",
+         "scenes/level.xml, line 1: animation \"../outside\" names nothing (a path that leaves the game's data)"},
+        // A slot that names no node of its group, or climbs out of every group.
+        {"<Group><Text name=\"Lamp\"/>\n<AnimaCtrl path=\"anims/move\" slot=\"Lmp\"/></Group>",
+         "scenes/level.xml, line 2: node \"Lmp\" names nothing in the scene"},
+        {"<Group><AnimaCtrl path=\"anims/move\" slot=\"../Lamp\"/></Group>",
+         "scenes/level.xml, line 1: node \"../Lamp\" names nothing in the scene"},
+        // Ids the scene's resources do not declare.
+        {"<Group>\n<XSprite image.id=\"IMAGE_NOPE\"/>\n</Group>",
+         "scenes/level.xml, line 2: image id \"IMAGE_NOPE\" names nothing among the resources"},
+        {"<Text font.id=\"FONT_NOPE\" text=\"x\"/>", "scenes/level.xml, line 1: font \"FONT_NOPE\" names nothing"},
         // A scene file is no container.
         {"<Text pos=\"0 0 5\" anima=\"door\"/>", "scenes/door.xml: no animation container"},
     };
     for (const auto& c : cases) {
         gAnimaReports.clear();
+        tesk::ForgetNamesTold();
         EXPECT_TRUE(Scene(c.body)) << c.body;
         ASSERT_EQ(gAnimaReports.size(), 1u) << c.body;
         EXPECT_EQ(gAnimaReports[0].rfind(c.told, 0), 0u) << gAnimaReports[0];
