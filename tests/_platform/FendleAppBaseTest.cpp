@@ -236,17 +236,21 @@ TEST_F(AppTest, PopupOfAWorkerTheMainThreadWaitsForIsDropped)
 TEST_F(AppTest, AReportBoxOnAnotherThreadIsAnsweredThereWithoutWaitingForTheMainThread)
 {
     ASSERT_TRUE(app->Init(0, nullptr));
-    std::timed_mutex scriptLock;
+    std::mutex scriptLock;
     std::atomic<bool> held{false};
     std::atomic<int> answer{-1};
     std::thread loading([&] {
-        std::lock_guard<std::timed_mutex> lock(scriptLock);
+        std::lock_guard<std::mutex> lock(scriptLock);
         held = true;
         answer = tesk::ShowReport("Script", "a box from a constructor", false);
     });
     while (!held.load())
         std::this_thread::yield();
-    const bool taken = scriptLock.try_lock_for(std::chrono::seconds(10));
+    // Tried until taken or ten seconds have passed (a timed lock escapes the thread checker).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool taken = false;
+    while (!(taken = scriptLock.try_lock()) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(taken) << "the box waited for the main thread, which waited for its lock";
     if (taken)
         scriptLock.unlock();
