@@ -2,14 +2,15 @@
 #include "GameObjects/GameAnima.h"
 
 #include "tesk/core/VfsIOArchive.h"
+#include "Events/GameNames.h"
 #include "tesk/core/VfsSerialize.h"
 
 #include <algorithm>
 
 void GameAnimaDesc::Load(VFS::IOArchive& ar)
 {
-    VFS::ReadStringAttr(ar, "id", id);
-    VFS::ReadStringAttr(ar, "path", path);
+    VFS::ReadNameAttr(ar, "id", tesk::kText, id);
+    VFS::ReadNameAttr(ar, "path", tesk::names::kAnimation, path);
     VFS::TryReadFloatAttr(ar, "play_rate", play_rate);
     VFS::TryReadBoolAttr(ar, "activate", activate);
     VFS::TryReadBoolAttr(ar, "dont_save", dont_save);

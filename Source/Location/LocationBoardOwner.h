@@ -20,9 +20,17 @@ class Graphics;
 class Widget;
 }
 
+namespace tesk {
+class NameResolver;
+}
+
 class LocationBoardOwner {
 public:
     virtual ~LocationBoardOwner() = default;
+
+    // Defines the lookups of the names the location's levels give into the game around the
+    // location: belt items and task events (tesk/core/ContentNames.h).
+    virtual void DefineGameNames(tesk::NameResolver& names) const { (void)names; }
 
     // ---- The play ----
     // False while the diary is shown or a photo is being taken.

@@ -9,6 +9,7 @@
 #include "InGame/Belt/NewBeltPackConfig.h"
 #include "InGame/Belt/NewBeltPackItem.h"
 #include "InGame/Belt/NewItemCaption.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/_ovek/PSystemRef.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidget.h"
@@ -133,6 +134,9 @@ public:
     NewBeltPackItemInfo* FindInfo(const nstd::string& id) const;
     int IndexOfInfo(const nstd::string& id) const;
     const tesk::vector<NewBeltPackItemInfoPtr>& GetDescriptions() const { return mDescriptions; }
+    // Defines the lookup of the belt's item ids (the descriptions of this location) for the
+    // names the location's levels give; the belt outlives names.
+    void DefineItemNames(tesk::NameResolver& names) const;
     const tesk::vector<GameEvent_BeltPack>& GetPending() const { return mPending; }
     void ProcessPending(float seconds);
     void CheckMerge();

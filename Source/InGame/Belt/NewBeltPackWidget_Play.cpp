@@ -4,6 +4,8 @@
 #include "InGame/Belt/BeltFolder.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
 
+#include "Events/GameNames.h"
+
 #include "Events/GameHost.h"
 #include "Events/MouseClickEvent.h"
 #include "Gui/GuiNodeButton.h"
@@ -63,6 +65,14 @@ int NewBeltPackWidget::IndexOfItem(const nstd::string& id) const
         if (mItems[i]->GetId() == id)
             return int(i);
     return -1;
+}
+
+void NewBeltPackWidget::DefineItemNames(tesk::NameResolver& names) const
+{
+    names.Define(game_names::kBeltItem, [this](const tesk::NameUse& use, std::string& where) {
+        where = "among the belt's items of the location " + std::string(mLocationName.c_str());
+        return IndexOfInfo(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
 }
 
 NewBeltPackItemInfo* NewBeltPackWidget::FindInfo(const nstd::string& id) const
