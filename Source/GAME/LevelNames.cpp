@@ -8,6 +8,7 @@
 #include "GameObjects/GameObject.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "gamelib/CursorMode.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 
 #include <algorithm>

@@ -197,7 +197,8 @@ void Level_Board::LoadGameObjects()
 void Level_Board::ReadScriptObj(VFS::IOArchive& ar)
 {
     nstd::string path;
-    VFS::ReadNameAttr(ar, "path", tesk::names::kFile, path);
+    // A class or file that names nothing is told where the script is made.
+    VFS::ReadNameAttr(ar, "path", tesk::kText, path);
     if (path.empty() || !TheScriptMaker())
         return;
     // Levels are read on the location-loading thread: the script machine is entered under

@@ -4,6 +4,7 @@
 #include "Events/ContentError.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Generator.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -52,7 +53,7 @@ void OrbMode::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd
     VFS::ReadFloatAttr(ar, "fade_in", fadeIn, 0.0f);
     VFS::ReadFloatAttr(ar, "fade_out", fadeOut, 0.0f);
     nstd::string front;
-    if (VFS::ReadNameAttr(ar, "img_front", tesk::names::kFile, front, std::string_view(levelFolder.c_str(), levelFolder.size()))) {
+    if (VFS::ReadNameAttr(ar, "img_front", tesk::names::kFile, front)) {
         nstd::string blend;
         VFS::ReadNameAttr(ar, "blend", tesk::kText, blend);
         Fendle::TPoint<int> pos{512, 384};
