@@ -42,7 +42,7 @@ bool ContainerInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName, cons
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
         if (child.isTag("Object")) {
             nstd::string object;
-            VFS::ReadNameAttr(child, "name", game_names::kObject, object);
+            VFS::ReadNameAttr(child, "name", game_names::kLevelItem, object);
             QualifyName(object, levelName);
             objectNames.push_back(object);
         } else if (child.isTag("Open")) {

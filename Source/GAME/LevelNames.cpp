@@ -161,6 +161,21 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
         return Found(std::any_of(animas.begin(), animas.end(),
                                  [&use](const GameAnimaDesc& anima) { return anima.id == Text(use.name); }));
     });
+    names.Define(game_names::kLevelItem, [self](const NameUse& use, std::string& where) {
+        // What a container holds: an object, or an animation or scene item of the level.
+        nstd::string name = Text(use.name);
+        QualifyName(name, self->GetLevelName());
+        const LevelContent& content = self->Content();
+        const auto named = [&name](const auto& item) { return item.name == name; };
+        const auto namedPtr = [&name](const auto& item) { return item->name == name; };
+        if (std::any_of(content.animations.begin(), content.animations.end(), named) ||
+            std::any_of(content.sceneItems.begin(), content.sceneItems.end(), namedPtr))
+            return NameFound::kFound;
+        const NameFound found = FindObject(*self, name, where);
+        if (found == NameFound::kMissing)
+            where = "among the objects, animations and scene items of level " + std::string(self->GetLevelName().c_str());
+        return found;
+    });
     names.Define(game_names::kContainer, [self](const NameUse& use, std::string& where) {
         nstd::string full = Text(use.name);
         QualifyName(full, self->GetLevelName());

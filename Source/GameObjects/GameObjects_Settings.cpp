@@ -130,7 +130,8 @@ bool ReadObjectRef(VFS::IOArchive& ar, ObjectRef& ref, const nstd::string& level
     VFS::ReadNameAttr(ar, "name", game_names::kObject, ref.name);
     if (ref.name.empty())
         return false;
-    if (!VFS::ReadNameAttr(ar, "path", tesk::names::kFile, ref.path) || ref.path.empty())
+    // The picture a key object's menu shows for it; other kinds do not use it.
+    if (!VFS::ReadNameAttr(ar, "path", tesk::kText, ref.path) || ref.path.empty())
         ref.path = ref.name;
     QualifyName(ref.name, levelPrefix);
     VFS::ReadNameAttr(ar, "tooltip", tesk::names::kStringId, ref.tooltip);
