@@ -218,6 +218,13 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
     names.Define(tesk::names::kFile, [self](const NameUse& use, std::string&) {
         return Found(FileExists(*self, Text(use.name)));
     });
+    names.Define(tesk::names::kScene, [self](const NameUse& use, std::string& where) {
+        // A scene the level shows over the play: a file below the location's folder.
+        const LevelBoardOwner* owner = self->Owner();
+        const nstd::string folder = owner != nullptr ? owner->GetLocationFolder() : self->GetLevelFolder();
+        where = "(no file " + std::string(folder.c_str()) + std::string(use.name) + ".xml)";
+        return Found(tesk::vfs::Resolve((folder + Text(use.name) + ".xml").c_str(), kOpenFlags));
+    });
     if (const LevelBoardOwner* owner = level.Owner())
         owner->DefineLocationNames(names);
 }

@@ -38,7 +38,8 @@ void ReadItemPath(VFS::IOArchive& ar, const char* element, const tesk::NameKind&
 bool ToSGxObj::Load(VFS::IOArchive& ar)
 {
     VFS::ReadNameAttr(ar, "name", tesk::kText, name);
-    ReadItemPath(ar, "SGxObject", tesk::names::kScene, path);
+    // A scene that is not there is told where the level makes it, as it is read.
+    ReadItemPath(ar, "SGxObject", tesk::kText, path);
     VFS::ReadNameAttr(ar, "parent", tesk::kText, parent);
     if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))
         VFS::SerializeFloatTriple(ar.values(), pos.x, pos.y, pos.z);

@@ -10,7 +10,9 @@
 void GameAnimaDesc::Load(VFS::IOArchive& ar)
 {
     VFS::ReadNameAttr(ar, "id", tesk::kText, id);
-    VFS::ReadNameAttr(ar, "path", tesk::names::kAnimation, path);
+    // A file that is not there is told where the object makes its animations, as the level is
+    // read; "!ref:" names an earlier animation of the object.
+    VFS::ReadNameAttr(ar, "path", tesk::kText, path);
     VFS::TryReadFloatAttr(ar, "play_rate", play_rate);
     VFS::TryReadBoolAttr(ar, "activate", activate);
     VFS::TryReadBoolAttr(ar, "dont_save", dont_save);

@@ -638,6 +638,12 @@ void Game_Board::DefineGameNames(tesk::NameResolver& names) const
     }
 }
 
+void Game_Board::ResolveGameNames(const std::function<void(tesk::NameResolver&)>& location)
+{
+    if (mBelt)
+        mBelt->ResolveNames(location);
+}
+
 tesk::vector<HintSearchHost::BeltItem> Game_Board::GetBeltItems() const
 {
     tesk::vector<HintSearchHost::BeltItem> items;

@@ -554,6 +554,14 @@ void LocationBoard::FinishRestore()
     for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
         for (const Level_BoardPtr& level : *list)
             level->ResolveNames();
+    if (mOwner != nullptr)
+        mOwner->ResolveGameNames([this](tesk::NameResolver& names) {
+            DefineLocationNames(names);
+            names.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string&) {
+                return GetLevelKind(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound
+                                                                         : tesk::NameFound::kMissing;
+            });
+        });
     mRestoring = false;
     if (record != nullptr)
         for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)

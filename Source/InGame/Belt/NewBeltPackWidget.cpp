@@ -29,14 +29,15 @@ constexpr int kSlotsMax = 8;
 constexpr int kSlotsWidth = 60;
 
 // A scene named by an attribute (file name without ".xml" below the belt folder); none when
-// the attribute is absent or empty or the file does not read (a named file that does not is
-// told).
+// the attribute is absent or empty or the file does not read (a named file that is not there
+// is told with the belt's names, one that does not read where it is read).
 Ovek::SGxNodePtr ReadScene(VFS::IOArchive& ar, const char* attribute)
 {
     Ovek::SGxNodePtr scene;
     nstd::string name;
     tesk::vfs::Path path;
-    if (VFS::ReadNameAttr(ar, attribute, tesk::names::kScene, name, "belt") && LayoutFilePath(BeltFolder(), name, ".xml", path))
+    if (VFS::ReadNameAttr(ar, attribute, tesk::names::kScene, name) && LayoutFilePath(BeltFolder(), name, ".xml", path) &&
+        tesk::vfs::Resolve(path, kReadFlags))
         scene = LoadSceneTelling(path, "inventory belt's scene");
     return scene;
 }
@@ -76,6 +77,7 @@ NewBeltPackWidget::~NewBeltPackWidget()
 
 void NewBeltPackWidget::LoadFile()
 {
+    tesk::CollectNames collect(mNames);
     const tesk::vfs::Path path = BeltFolder() / "BeltPack.xml";
     std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "inventory belt");
     if (!stream)
