@@ -636,6 +636,18 @@ void Game_Board::DefineGameNames(tesk::NameResolver& names) const
             return tesk::NameFound::kMissing;
         });
     }
+    if (const Diary* diary = mDiary.get()) {
+        names.Define(game_names::kDiaryPage, [diary](const tesk::NameUse& use, std::string&) {
+            // A story page may be named with its "_story." or by "story_page" beside it.
+            const std::string story = "_story." + use.name;
+            for (const tesk::vector<PagePtr>* pages : {&diary->DiaryPages(), &diary->StoryPages()})
+                for (const PagePtr& page : *pages)
+                    if (std::string_view(page->Name().c_str(), page->Name().size()) == use.name ||
+                        std::string_view(page->Name().c_str(), page->Name().size()) == story)
+                        return tesk::NameFound::kFound;
+            return tesk::NameFound::kMissing;
+        });
+    }
 }
 
 void Game_Board::ResolveGameNames(const std::function<void(tesk::NameResolver&)>& location)

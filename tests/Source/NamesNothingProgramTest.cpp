@@ -181,12 +181,19 @@ const LevelName kLevelNames[] = {
      "level \"Clockwrk\" names nothing among the levels of the location"},
     {"LampRoom/ISpy.xml", "<BackToLevel LevelName=\"WatchRoom\"/>", "<BackToLevel LevelName=\"WatchRum\"/>",
      "level \"WatchRum\" names nothing among the levels of the location"},
+    {"Stairs", "<SetDiaryState page_name=\"tower\"/>", "<SetDiaryState page_name=\"towr\"/>",
+     "diary page \"towr\" names nothing among the diary's pages"},
+    // The belt's file is read with every location and looked up with it.
+    {"!BeltPack/BeltPack.xml", "back_obj=\"belt_back\"", "back_obj=\"belt_bak\"",
+     "scene \"belt_bak\" names nothing (no file of that name and .xml in locations\\!BeltPack)"},
 };
 
 // The level's file that a row changes, as the game names it.
 std::string LevelFile(const LevelName& row)
 {
     const std::string file = row.file;
+    if (file[0] == '!')
+        return "locations/" + file;
     return "locations/lamp_room/" + (file.find('/') == std::string::npos ? file + "/gameobjects.xml" : file);
 }
 
@@ -202,13 +209,17 @@ public:
                 files[path] = SampleFile(path.c_str());
             sLines.push_back(Replace(files[path], row.from, row.to));
         }
-        ASSERT_EQ(files.size(), 3u);
-        auto file = files.begin();
-        const std::pair<std::string, std::string> stairs = *file++, watchRoom = *file++, findList = *file;
-        runs.Add("misspelt", {kToTheLampRoom}, [stairs, watchRoom, findList](SampleRun& run) {
-            run.Overlay({{stairs.first.c_str(), stairs.second},
-                         {watchRoom.first.c_str(), watchRoom.second},
-                         {findList.first.c_str(), findList.second}});
+        ASSERT_EQ(files.size(), 4u);
+        runs.Add("misspelt", {kToTheLampRoom}, [files](SampleRun& run) {
+            auto file = files.begin();
+            const auto& a = *file++;
+            const auto& b = *file++;
+            const auto& c = *file++;
+            const auto& d = *file;
+            run.Overlay({{a.first.c_str(), a.second},
+                         {b.first.c_str(), b.second},
+                         {c.first.c_str(), c.second},
+                         {d.first.c_str(), d.second}});
         });
         // A space after the start tag's "<": the file stops there, and the find list that
         // points into it is not told again.
