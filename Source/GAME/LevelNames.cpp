@@ -211,7 +211,7 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
         return NameFound::kMissing;
     });
     names.Define(game_names::kDialogFile, [self](const NameUse& use, std::string& where) {
-        const nstd::string folder = self->GetLevelFolder() + "Dialogs/";
+        const nstd::string folder = self->GetLevelFolder() + "Dialogs\\";
         where = "in " + std::string(folder.c_str());
         return Found(tesk::vfs::Resolve((folder + Text(use.name)).c_str(), kOpenFlags));
     });

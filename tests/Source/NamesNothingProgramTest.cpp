@@ -183,6 +183,8 @@ const LevelName kLevelNames[] = {
      "level \"WatchRum\" names nothing among the levels of the location"},
     {"Stairs", "<SetDiaryState page_name=\"tower\"/>", "<SetDiaryState page_name=\"towr\"/>",
      "diary page \"towr\" names nothing among the diary's pages"},
+    {"Stairs", "<MouseUp><Dialog path=\"door_dark.xml\"/></MouseUp>", "<MouseUp><Dialog path=\"door_drak.xml\"/></MouseUp>",
+     "dialog \"door_drak.xml\" names nothing in locations\\lamp_room\\Stairs\\Dialogs\\"},
     // The belt's file is read with every location and looked up with it.
     {"!BeltPack/BeltPack.xml", "back_obj=\"belt_back\"", "back_obj=\"belt_bak\"",
      "scene \"belt_bak\" names nothing (no file of that name and .xml in locations\\!BeltPack)"},
