@@ -58,11 +58,11 @@ CursorMode::~CursorMode()
 void CursorMode::Load(VFS::IOArchive& ar, const nstd::string& defaultName)
 {
     mName.clear();
-    VFS::ReadStringAttr(ar, "name", mName);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, mName);
     if (mName.empty())
         mName = defaultName;
     nstd::string shape;
-    if (VFS::ReadStringAttr(ar, "shape", shape))
+    if (VFS::ReadNameAttr(ar, "shape", tesk::kText, shape))
         SetShape(shape);
     mRandomRange = ReadFloatPair(ar, "rand_offset", mRandomRange);
     mAxes = ReadFloatPair(ar, "axes", mAxes);

@@ -2,6 +2,7 @@
 #include "Events/ActionRecords.h"
 
 #include "Events/ContentError.h"
+#include "Events/GameNames.h"
 #include "Events/RecordFields.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
@@ -12,9 +13,15 @@
 
 namespace {
 
-bool ReadString(VFS::IOArchive& ar, const char* name, nstd::string& value)
+using game_names::kBeltItem;
+using game_names::kLevel;
+using tesk::kText;
+
+// A text and the kind of what it names (tesk::kText: a word of the element's own).
+bool ReadString(VFS::IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
+                std::string_view scope = {})
 {
-    return VFS::ReadStringAttr(ar, name, value);
+    return VFS::ReadNameAttr(ar, name, kind, value, scope);
 }
 
 bool ReadFloat(VFS::IOArchive& ar, const char* name, float& value)
@@ -61,16 +68,16 @@ nstd::string DialogPath(const nstd::string& relative, const ActionContext& conte
 // The "Jump" attributes that "JumpPopup" shares.
 void ReadJumpAttributes(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
 {
-    ReadString(ar, "level_name", record.level_name);
+    ReadString(ar, "level_name", kLevel, record.level_name);
     ReadFloat(ar, "delay", record.delay);
     ReadInt(ar, "side", record.side);
     ReadFloat(ar, "effect_time", record.effect_time);
     nstd::string text;
-    if (ReadString(ar, "screen_with_add", text))
+    if (ReadString(ar, "screen_with_add", kText, text))
         record.screen_with_add = text == "screen_with_add";
     VFS::TryReadPointAttr(ar, "effect_pos", record.effect_pos);
     text = nstd::string();
-    if (ReadString(ar, "effect_modify_type", text))
+    if (ReadString(ar, "effect_modify_type", kText, text))
         record.effect_modify_type = text == "ModifyB" ? 1 : text == "ModifyC" ? 2 : 0;
     ReadBool(ar, "play_jump_sound", record.play_jump_sound);
 }
@@ -88,7 +95,7 @@ int32_t VisualModeShowBits(VFS::IOArchive& ar)
     int32_t bits = (lens ? GameEvent_VisualMode::kBitLens : 0) | (show ? GameEvent_VisualMode::kBitShow : 0) |
                    (frontImage ? GameEvent_VisualMode::kBitFrontImage : 0);
     nstd::string flashlight;
-    ReadString(ar, "flashlight_state", flashlight);
+    ReadString(ar, "flashlight_state", kText, flashlight);
     if (flashlight == "turn_on")
         bits |= GameEvent_VisualMode::kBitFlashOn;
     else if (flashlight == "turn_off")
@@ -119,7 +126,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationChageState& record, 
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ChangeState& record, const ActionContext& context)
 {
-    ReadContentFields(ar, record);
+    ReadContentFields(ar, record, context.defaultObjectName);
     if (record.obj_name.empty())
         record.obj_name = context.defaultObjectName;
     return true;
@@ -135,7 +142,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_setDone& record, const Actio
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Container& record, const ActionContext& context)
 {
-    ReadString(ar, "name", record.name);
+    ReadString(ar, "name", game_names::kContainer, record.name);
     if (!ReadBool(ar, "open", record.open)) {
         ReportContentError(context.defaultObjectName + ": ChangeContainer -> attribute 'open' is wrong");
         return false;
@@ -161,7 +168,7 @@ bool ReadJumpPopup(VFS::IOArchive& ar, GameEvent_JumpLevel& record, const Action
 {
     ReadJumpAttributes(ar, record);
     nstd::string action;
-    if (ReadString(ar, "do", action)) {
+    if (ReadString(ar, "do", kText, action)) {
         if (action == "open")
             record.popup = true;
         else if (action == "close")
@@ -172,10 +179,10 @@ bool ReadJumpPopup(VFS::IOArchive& ar, GameEvent_JumpLevel& record, const Action
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const ActionContext&)
 {
-    ReadString(ar, "id", record.id);
+    ReadString(ar, "id", kBeltItem, record.id);
     ReadFloat(ar, "delay", record.delay);
     nstd::string action;
-    ReadString(ar, "do", action);
+    ReadString(ar, "do", kText, action);
     if (action == "born") {
         record.do_ = GameEvent_BeltPack::kBorn;
     } else if (action == "die") {
@@ -184,7 +191,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const Acti
         record.do_ = GameEvent_BeltPack::kBornNoPerformance;
     } else if (action == "animation") {
         record.do_ = GameEvent_BeltPack::kAnimation;
-        ReadString(ar, "anima_name", record.anima_name);
+        ReadString(ar, "anima_name", game_names::kObjectAnimation, record.anima_name, std::string_view(record.id.c_str(), record.id.size()));
         ReadFloat(ar, "play_rate", record.play_rate);
     }
     return true;
@@ -193,7 +200,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const Acti
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Dialog& record, const ActionContext& context)
 {
     nstd::string path;
-    ReadString(ar, "path", path);
+    ReadString(ar, "path", game_names::kDialogFile, path);
     ReadContentFields(ar, record);
     record.path = DialogPath(path, context);
     return true;
@@ -202,7 +209,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Dialog& record, const Action
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_DialogChoiceList& record, const ActionContext& context)
 {
     nstd::string path;
-    ReadString(ar, "path", path);
+    ReadString(ar, "path", game_names::kDialogFile, path);
     record.path = DialogPath(path, context);
     ReadContentFields(ar, record);
     return true;
@@ -211,7 +218,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_DialogChoiceList& record, co
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_MM& record, const ActionContext& context)
 {
     nstd::string path;
-    ReadString(ar, "path", path);
+    ReadString(ar, "path", tesk::names::kFile, path);
     if (!JoinContentPath(nstd::string(), path, record.path))
         ReportContentError(context.defaultObjectName + ": Parallax -> path '" + WrittenPath(path) + "' leaves the data folder");
     ReadContentFields(ar, record);
@@ -274,22 +281,22 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_SetDeselect& record, const A
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_VisualMode& record, const ActionContext&)
 {
-    ReadString(ar, "name", record.name);
+    ReadString(ar, "name", game_names::kVisualMode, record.name);
     nstd::string command;
-    ReadString(ar, "command", command);
+    ReadString(ar, "command", kText, command);
     if (command == "animation") {
         record.command = GameEvent_VisualMode::kAnimation;
-        ReadString(ar, "anima_name", record.text);
+        ReadString(ar, "anima_name", game_names::kObjectAnimation, record.text, std::string_view(record.name.c_str(), record.name.size()));
         float rate = 1.0f;
         ReadFloat(ar, "play_rate", rate);
         record.parameter = Thousandths(rate);
     } else if (command == "group_show" || command == "group_hide") {
         record.command = GameEvent_VisualMode::kGroup;
-        ReadString(ar, "group_name", record.text);
+        ReadString(ar, "group_name", kText, record.text);
         record.parameter = command == "group_show" ? 1 : 0;
     } else if (command == "change_image") {
         record.command = GameEvent_VisualMode::kChangeImage;
-        ReadString(ar, "img_front", record.text);
+        ReadString(ar, "img_front", tesk::names::kImage, record.text);
         float depth = 0.0f;
         record.parameter = ReadFloat(ar, "front_z", depth) ? Thousandths(depth) : GameEvent_VisualMode::kKeepDepth;
     } else {
@@ -320,7 +327,7 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_HideGUIButton& record, const
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_ShowSGxObj& record, const ActionContext& context)
 {
     nstd::string path;
-    ReadString(ar, "path", path);
+    ReadString(ar, "path", tesk::names::kScene, path);
     if (!JoinContentPath(nstd::string(), path, record.path))
         ReportContentError(context.defaultObjectName + ": ShowSGxObj -> path '" + WrittenPath(path) + "' leaves the location folder");
     return true;
@@ -340,10 +347,10 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_LocationExit& record, const 
 
 bool ReadActionRecord(VFS::IOArchive& ar, AnimaAction& record, const ActionContext& context)
 {
-    ReadString(ar, "id", record.id);
+    ReadString(ar, "id", game_names::kObjectAnimation, record.id, std::string_view(context.defaultObjectName.c_str(), context.defaultObjectName.size()));
     ReadFloat(ar, "delay", record.delay);
     nstd::string state;
-    ReadString(ar, "state", state);
+    ReadString(ar, "state", kText, state);
     if (state != "play" && state != "stop") {
         ReportContentError(context.defaultObjectName +
                            ": Animation -> you have to fill attribute 'state' (play or stop)");

@@ -21,5 +21,9 @@ inline constexpr tesk::NameKind kDiaryPage{"diary page", "among the diary's page
 inline constexpr tesk::NameKind kContainer{"container", "in the level"};
 inline constexpr tesk::NameKind kChoiceList{"choice list", "among the dialog's choices"};
 inline constexpr tesk::NameKind kCursorMode{"cursor mode", "among the cursor modes"};
+inline constexpr tesk::NameKind kPhoto{"photo", "among the photos of the level"};
+inline constexpr tesk::NameKind kVisualMode{"visual mode", "among the levels' visual modes"};
+inline constexpr tesk::NameKind kObjectAnimation{"animation", "among the object's animations"};
+inline constexpr tesk::NameKind kLevelItem{"object", "among the objects, animations and scene items of the level"};
 
 } // namespace game_names

@@ -5,7 +5,11 @@
 
 namespace RecordFieldAccess {
 
-void ReadContent(VFS::IOArchive& ar, const char* name, nstd::string& value) { VFS::ReadStringAttr(ar, name, value); }
+void ReadContent(VFS::IOArchive& ar, const char* name, nstd::string& value, const tesk::NameKind& kind,
+                 const nstd::string& scope)
+{
+    VFS::ReadNameAttr(ar, name, kind, value, std::string_view(scope.c_str(), scope.size()));
+}
 
 void ReadContent(VFS::IOArchive& ar, const char* name, float& value) { VFS::TryReadFloatAttr(ar, name, value); }
 

@@ -4,6 +4,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
+#include "Events/GameNames.h"
 #include "Events/Screen.h"
 #include "GAME/LevelBoardOwner.h"
 #include "GAME/Level_Board.h"
@@ -163,9 +164,8 @@ CISpyObjList::~CISpyObjList()
 void CISpyObjList::LookUpFont()
 {
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
+    // A font that names nothing is told with the level's names.
     mFont = resources != nullptr ? resources->GetFontIfLoaded(mFontId) : nullptr;
-    if (!mFont && resources != nullptr)
-        ReportContentError("the find list's font " + mFontId + " is missing or not loaded");
 }
 
 bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
@@ -189,39 +189,40 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
         if (section == "GameObjects/Properties") {
             int value = 0;
             if (tag == "GUI_ISPY_StartPos") {
-                const tesk::vector<int> point = ParseList(element.GetAttribute("point"));
+                const tesk::vector<int> point = ParseList(reader.Attribute("point", tesk::kNumber));
                 mStart.x = point.size() > 0 ? point[0] : 0;
                 mStart.y = point.size() > 1 ? point[1] : 0;
-            } else if (tag == "GUI_ISPY_DX" && ParseInt(element.GetAttribute("int"), value)) {
+            } else if (tag == "GUI_ISPY_DX" && ParseInt(reader.Attribute("int", tesk::kNumber), value)) {
                 mColumnWidth = value;
-            } else if (tag == "GUI_ISpyRow" && ParseInt(element.GetAttribute("int"), value)) {
+            } else if (tag == "GUI_ISpyRow" && ParseInt(reader.Attribute("int", tesk::kNumber), value)) {
                 mRows = value;
-            } else if (tag == "GUI_ISpyCol" && ParseInt(element.GetAttribute("int"), value)) {
+            } else if (tag == "GUI_ISpyCol" && ParseInt(reader.Attribute("int", tesk::kNumber), value)) {
                 mColumns = value;
             } else if (tag == "GUI_ISpyOrdinaryColor") {
-                ReadColour(element.GetAttribute("rect"), mOrdinary);
+                ReadColour(reader.Attribute("rect", tesk::kNumber), mOrdinary);
             } else if (tag == "GUI_ISpyComplexColor") {
-                ReadColour(element.GetAttribute("rect"), mComplex);
+                ReadColour(reader.Attribute("rect", tesk::kNumber), mComplex);
             } else if (tag == "GUI_ISpyFontName") {
-                mFontId = element.GetAttribute("text");
+                mFontId = reader.Attribute("text", tesk::names::kFont);
                 LookUpFont();
             }
         } else if (section == "GameObjects" && tag == "Group") {
             Group group;
-            group.name = element.GetAttribute("name");
+            group.name = reader.Attribute("name", tesk::kText);
             group.text = mStrings.Get(group.name);
             // The label of a group of one is its name's text in the location's strings.
             if (strings != nullptr && mStrings.FindIndex(group.name) < 0)
                 tesk::ReportNamesNothing(mFile.c_str(), reader.Line(), "find-list group", group.name.c_str(),
                                          "in the location's string table");
-            group.imperative = element.GetAttribute("Imperative") == "True";
-            group.priority = static_cast<int>(std::strtol(element.GetAttribute("Priority").c_str(), nullptr, 10));
+            group.imperative = reader.Attribute("Imperative", tesk::kText) == "True";
+            group.priority = static_cast<int>(std::strtol(reader.Attribute("Priority", tesk::kNumber).c_str(), nullptr, 10));
             mPending.push_back(group);
         } else if (section == "GameObjects" && tag == "BackToLevel") {
-            mBackToLevel = element.GetAttribute("LevelName");
+            mBackToLevel = reader.Attribute("LevelName", game_names::kLevel);
         } else if (section == "GameObjects/Group" && tag == "Object" && !mPending.empty()) {
             Item item;
-            item.objectId = levelName + "." + element.GetAttribute("name");
+            // Looked up with the level's names, once the location's levels are read.
+            item.objectId = levelName + "." + reader.Attribute("name", game_names::kObject);
             item.line = reader.Line();
             mPending.back().items.push_back(item);
         }
@@ -288,11 +289,8 @@ void CISpyObjList::ArrangeGroups()
     for (Group& group : mPending) {
         for (Item& item : group.items) {
             item.object = mLevel != nullptr ? mLevel->FindObject(item.objectId) : nullptr;
-            // Counted as found, as an object taken out of the level is; its author is told.
-            if (item.object == nullptr && mLevel != nullptr)
-                tesk::ReportNamesNothing(mFile.c_str(), item.line, "find-list object",
-                                         item.objectId.SubString(mLevel->GetLevelName().size() + 1).c_str(),
-                                         ("among the objects of level " + mLevel->GetLevelName()).c_str());
+            // Counted as found, as an object taken out of the level is (its author was told
+            // when the level's names were looked up).
             if (item.object == nullptr || item.object->IsFinished())
                 item.found = true;
         }

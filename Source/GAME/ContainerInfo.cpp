@@ -2,6 +2,7 @@
 #include "GAME/ContainerInfo.h"
 
 #include "Events/ChildElements.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -24,7 +25,7 @@ GameEventsPtr ReadBundle(VFS::IOArchive& ar, const ActionContext& context)
 
 bool ContainerInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd::string& levelFolder)
 {
-    VFS::ReadStringAttr(ar, "name", name);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, name);
     QualifyName(name, levelName);
     Fendle::TRect<int> centred = kDefaultRect;
     if (!VFS::TryReadRectAttr(ar, "rect", centred))
@@ -41,7 +42,7 @@ bool ContainerInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName, cons
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
         if (child.isTag("Object")) {
             nstd::string object;
-            VFS::ReadStringAttr(child, "name", object);
+            VFS::ReadNameAttr(child, "name", game_names::kLevelItem, object);
             QualifyName(object, levelName);
             objectNames.push_back(object);
         } else if (child.isTag("Open")) {

@@ -11,6 +11,9 @@
 
 class Level_Board;
 class Level_Cursor;
+namespace tesk {
+class NameResolver;
+}
 class OrbLight;
 class Penalty;
 class Selectable;
@@ -36,6 +39,9 @@ public:
         (void)levelPath;
         return -1;
     }
+    // Defines into a level's resolver the lookups of the names it gives into the location and
+    // the game around it: hint states, task events, belt items (tesk/core/ContentNames.h).
+    virtual void DefineLocationNames(tesk::NameResolver& names) const { (void)names; }
     virtual bool IsPaused() const { return false; }
     virtual bool IsTransitionRunning() const { return false; }
     // The open popup when there is one, else the shown ordinary level.

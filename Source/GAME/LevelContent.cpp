@@ -4,6 +4,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -110,7 +111,7 @@ void LevelContent::LoadHint(VFS::IOArchive& ar)
         if (!child.isTag("HiddensObject"))
             return;
         nstd::string name;
-        VFS::ReadStringAttr(child, "name", name);
+        VFS::ReadNameAttr(child, "name", game_names::kObject, name);
         if (name.empty()) {
             ReportContentError(levelName + ": Hint-> HiddensObject -> 'name' is empty");
             return;
@@ -127,9 +128,9 @@ void LevelContent::LoadPhotos(VFS::IOArchive& ar)
         if (!child.isTag("Photo"))
             return;
         PhotoPoint photo;
-        VFS::ReadStringAttr(child, "name", photo.name);
+        VFS::ReadNameAttr(child, "name", tesk::kText, photo.name);
         nstd::string written;
-        VFS::ReadStringAttr(child, "path", written);
+        VFS::ReadNameAttr(child, "path", tesk::names::kFile, written);
         if (photo.name.empty() || written.empty() || !JoinContentPath(nstd::string(), written, photo.path)) {
             ReportContentError(levelName + ": Photo -> 'name' or 'path' is empty");
             return;
@@ -151,7 +152,7 @@ void LevelContent::LoadTrigger(VFS::IOArchive& ar, Trigger trigger)
 void LevelContent::LoadDialogPoint(VFS::IOArchive& ar)
 {
     DialogPointBundle point;
-    VFS::ReadStringAttr(ar, "text_id", point.text_id);
+    VFS::ReadNameAttr(ar, "text_id", tesk::names::kStringId, point.text_id);
     if (point.events.LoadActions(ar, TriggerContext()))
         dialogPoints.push_back(point);
 }

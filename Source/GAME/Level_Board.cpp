@@ -5,9 +5,11 @@
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "Events/Screen.h"
 #include "GAME/CISpyObjList.h"
+#include "GAME/LevelNames.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/LocationLoadProgress.h"
 #include "GAME/Penalty.h"
@@ -94,6 +96,7 @@ Level_Board::Level_Board(LevelBoardOwner* owner, const LevelDesc& desc)
         if (const StringTable* strings = mOwner->GetStringTable())
             mContent.levelTitle = strings->GetString(mContent.levelName);
     }
+    tesk::CollectNames collect(mNames);
     LoadGameObjects();
 }
 
@@ -144,6 +147,8 @@ void Level_Board::LoadGameObjects()
     // Every level of the game has its content file: a level without one, or with one that
     // holds no scene, has no objects, and the author is told.
     // Told where the location's description names the level, when it was.
+    // Until the file has read: names into the level are not told again.
+    mContentSound = false;
     if (mDesc.content_told && !tesk::vfs::Resolve(path.c_str(), kContentOpenFlags))
         return;
     std::shared_ptr<std::istream> stream = OpenContentTelling(tesk::vfs::Path(path), kContentOpenFlags, "level's content");
@@ -160,6 +165,7 @@ void Level_Board::LoadGameObjects()
             ReportContentErrorIn(path, "the level's content has no Scene element");
         return;
     }
+    mContentSound = true;
     tesk::vector<GameObject*> keyObjects;
     tesk::vector<GameObject*> applyObjects;
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
@@ -191,7 +197,8 @@ void Level_Board::LoadGameObjects()
 void Level_Board::ReadScriptObj(VFS::IOArchive& ar)
 {
     nstd::string path;
-    VFS::ReadStringAttr(ar, "path", path);
+    // A class or file that names nothing is told where the script is made.
+    VFS::ReadNameAttr(ar, "path", tesk::kText, path);
     if (path.empty() || !TheScriptMaker())
         return;
     // Levels are read on the location-loading thread: the script machine is entered under
@@ -243,7 +250,7 @@ void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameOb
             return;
         if (child.isTag("GameObject")) {
             nstd::string name;
-            VFS::ReadStringAttr(child, "name", name);
+            VFS::ReadNameAttr(child, "name", tesk::kText, name);
             if (std::find(deleted.begin(), deleted.end(), name) == deleted.end())
                 CreateGameObject(child, strings, keyObjects, applyObjects);
             return;
@@ -257,11 +264,11 @@ bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tes
                                    tesk::vector<GameObject*>& applyObjects)
 {
     nstd::string type;
-    VFS::ReadStringAttr(ar, "type", type);
+    VFS::ReadNameAttr(ar, "type", tesk::kText, type);
     const GameObjectFactory::Type* entry = GameObjectFactory::Instance().Find(type);
     if (entry == nullptr) {
         nstd::string name;
-        VFS::ReadStringAttr(ar, "name", name);
+        VFS::ReadNameAttr(ar, "name", tesk::kText, name);
         TESK_LOG << "WRONG TYPE OF GAMEOBJECT '" << type.c_str() << "' of " << name.c_str();
         ReportContentError(mContent.levelName + ": WRONG TYPE OF GAMEOBJECT '" + type + "' (" + name + " skipped)");
         return false;
@@ -358,7 +365,10 @@ void Level_Board::HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& ke
 void Level_Board::FinishLoading(LocationLoadProgress& progress)
 {
     progress.total += 1;
-    CreateContainers(progress);
+    {
+        tesk::CollectNames collect(mNames);
+        CreateContainers(progress);
+    }
     progress.done += 1;
     if (progress.stop)
         return;
@@ -371,6 +381,15 @@ void Level_Board::FinishLoading(LocationLoadProgress& progress)
     }
     mSceneRoot = new Ovek::SGxPosition(translation, mSceneGroup.get());
     SubscribeEvents();
+}
+
+int Level_Board::ResolveNames()
+{
+    tesk::NameResolver names;
+    DefineLevelNames(names, *this);
+    const int missing = names.Resolve(mNames);
+    mNames.Clear();
+    return missing;
 }
 
 void Level_Board::SubscribeEvents()

@@ -23,6 +23,7 @@
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/sound/TheAmbientTrack.h"
@@ -252,6 +253,14 @@ public:
     LevelContent& Content() { return mContent; }
     const tesk::vector<GameObjectPtr>& Objects() const { return mObjects; }
     GameObject* FindObject(const nstd::string& fullName) const;
+    // False when the content file did not read (told then): names into it are not told.
+    bool ContentSound() const { return mContentSound; }
+    // The local names of the objects taken out of the level in play (saved with it).
+    const tesk::vector<nstd::string>& DeletedObjects() const { return mDeletedObjects; }
+    // Looks up every name the level's files gave (its content, containers and find list) once
+    // the location's levels and what they point into are read, and tells each that names
+    // nothing; a name is told once. Returns how many named nothing.
+    int ResolveNames();
     GameObj_SelectionManager& SelectionManager() { return *mSelection; }
     Ovek::SGxVecGroup* SceneGroup() const { return mSceneGroup.get(); }
     Ovek::SGxPosition* SceneRoot() const { return mSceneRoot.get(); }
@@ -318,6 +327,9 @@ private:
     LevelBoardOwner* mOwner;
     LevelDesc mDesc;
     LevelContent mContent;
+    // The names the level's files gave, looked up by ResolveNames.
+    tesk::NameUses mNames;
+    bool mContentSound = true;
     Ovek::Generator<gamelib::event::GameUpdate> mGlobalUpdate;
     boost::intrusive_ptr<GameObj_SelectionManager> mSelection;
     gamelib::CursorModePtr mCursorMode;

@@ -95,6 +95,7 @@ void Level_Board::RestoreState(const LevelState& record)
         object->ResetToFirstState();
     if (mDesc.i_spy && !mFindList) {
         mFindList = std::make_unique<CISpyObjList>();
+        tesk::CollectNames collect(mNames);
         mFindList->Load(this, mContent.levelFolder);
     }
     if (mFindList)

@@ -4,6 +4,7 @@
 #include "Events/ActionRecords.h"
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
+#include "Events/GameNames.h"
 #include "Misc/ObjectContainers.h"
 #include "Settings/LevelDesc.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -20,10 +21,11 @@
 
 namespace {
 
-void ReadItemPath(VFS::IOArchive& ar, const char* element, nstd::string& path)
+void ReadItemPath(VFS::IOArchive& ar, const char* element, const tesk::NameKind& kind, nstd::string& path,
+                  std::string_view scope = {})
 {
     nstd::string written;
-    if (!VFS::ReadStringAttr(ar, "path", written))
+    if (!VFS::ReadNameAttr(ar, "path", kind, written, scope))
         return;
     if (!JoinContentPath(nstd::string(), written, path)) {
         ReportContentError(nstd::string(element) + " -> path '" + WrittenPath(written) + "' leaves the level folder");
@@ -35,10 +37,11 @@ void ReadItemPath(VFS::IOArchive& ar, const char* element, nstd::string& path)
 
 bool ToSGxObj::Load(VFS::IOArchive& ar)
 {
-    VFS::ReadStringAttr(ar, "name", name);
-    ReadItemPath(ar, "SGxObject", path);
-    VFS::ReadStringAttr(ar, "parent", parent);
-    if (ar.enterAttrib("pos"))
+    VFS::ReadNameAttr(ar, "name", tesk::kText, name);
+    // A scene that is not there is told where the level makes it, as it is read.
+    ReadItemPath(ar, "SGxObject", tesk::kText, path);
+    VFS::ReadNameAttr(ar, "parent", tesk::kText, parent);
+    if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))
         VFS::SerializeFloatTriple(ar.values(), pos.x, pos.y, pos.z);
     return true;
 }
@@ -46,9 +49,10 @@ bool ToSGxObj::Load(VFS::IOArchive& ar)
 bool PSysToSGxObj::Load(VFS::IOArchive& ar)
 {
     line = ar.Line();
-    VFS::ReadStringAttr(ar, "name", name);
-    VFS::ReadStringAttr(ar, "parent", parent);
-    ReadItemPath(ar, "PSystem", path);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, name);
+    VFS::ReadNameAttr(ar, "parent", tesk::kText, parent);
+    // Told where the level's particle systems are made (the file is looked for there).
+    ReadItemPath(ar, "PSystem", tesk::kText, path);
     Fendle::TRect<int> rect;
     VFS::TryReadRectAttr(ar, "rect", rect);
     float z = 0.0f;

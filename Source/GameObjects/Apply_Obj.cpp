@@ -2,6 +2,7 @@
 #include "GameObjects/Apply_Obj.h"
 
 #include "GameObjects/GameObj_SelectionManager.h"
+#include "Events/GameNames.h"
 #include "GameObjects/HeldPicture.h"
 #include "GameObjects/KindAttributes.h"
 #include "tesk/core/Generator.h"
@@ -21,7 +22,7 @@ void Apply_Obj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
 {
     GameObject::LoadAttributes(ar, strings);
     VFS::TryReadBoolAttr(ar, "deselect", mDeselect);
-    VFS::ReadStringAttr(ar, "_m", mHeldName);
+    VFS::ReadNameAttr(ar, "_m", tesk::names::kFile, mHeldName);
     TryReadFloatPairAttr(ar, "pos_m", mHeldPos);
 }
 

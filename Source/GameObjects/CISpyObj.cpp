@@ -3,6 +3,7 @@
 #include "GameObjects/CISpyObj.h"
 
 #include "tesk/_fendle/ImageLib.h"
+#include "Events/GameNames.h"
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxPSys.h"
@@ -37,9 +38,12 @@ void CISpyObj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
         return;
     mDoneParticle = new OwnDoneParticle();
     nstd::string id;
-    if (VFS::ReadStringAttr(ar, "own_particle", id))
+    if (VFS::ReadNameAttr(ar, "own_particle", tesk::kText, id)) {
+        // The content gives the particle system's id without its prefix.
         mDoneParticle->particleId = "PS_" + id;
-    VFS::ReadStringAttr(ar, "own_particle_mask", mDoneParticle->maskPath);
+        tesk::RecordName(tesk::names::kParticleSystem, mDoneParticle->particleId.c_str(), ar.File().c_str(), ar.Line());
+    }
+    VFS::ReadNameAttr(ar, "own_particle_mask", tesk::names::kFile, mDoneParticle->maskPath);
 }
 
 void CISpyObj::SetupInLevel(GameObjectOwner* level)

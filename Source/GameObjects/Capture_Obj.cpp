@@ -3,6 +3,7 @@
 #include "GameObjects/Capture_Obj.h"
 
 #include "GameObjects/Apply_Obj.h"
+#include "Events/GameNames.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/HeldPicture.h"
 #include "GameObjects/KindAttributes.h"
@@ -27,11 +28,11 @@ void Capture_Obj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
 {
     GameObject::LoadAttributes(ar, strings);
     VFS::TryReadBoolAttr(ar, "deselect", mDeselect);
-    VFS::ReadStringAttr(ar, "captured_obj", mCapturedObjectName);
+    VFS::ReadNameAttr(ar, "captured_obj", game_names::kObject, mCapturedObjectName);
     VFS::TryReadBoolAttr(ar, "release_when_done", mReleaseWhenDone);
     VFS::TryReadBoolAttr(ar, "deselect_on_last_captured", mDeselectOnLastCaptured);
-    VFS::ReadStringAttr(ar, "_m", mHeldName);
-    VFS::ReadStringAttr(ar, "_c", mCapturedName);
+    VFS::ReadNameAttr(ar, "_m", tesk::names::kFile, mHeldName);
+    VFS::ReadNameAttr(ar, "_c", tesk::names::kFile, mCapturedName);
     TryReadFloatPairAttr(ar, "pos_m", mHeldPos);
     if (!TryReadFloatPairAttr(ar, "pos_c", mCapturedPos))
         mCapturedPos = mHeldPos;

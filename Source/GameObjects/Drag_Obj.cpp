@@ -3,6 +3,7 @@
 #include "GameObjects/Drag_Obj.h"
 
 #include "Events/ContentError.h"
+#include "Events/GameNames.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/Debug.h"
@@ -43,7 +44,7 @@ void Drag_Obj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
             mStateRange = range;
     }
     if (mControl) {
-        VFS::ReadStringAttr(ar, "drag_type", mDragType);
+        VFS::ReadNameAttr(ar, "drag_type", tesk::kText, mDragType);
         if (mDragType == "radius_drag")
             mDragFlags |= kRadiusDrag;
         else if (mDragType == "radius_drag_from_last_point")

@@ -2,14 +2,17 @@
 #include "GameObjects/GameAnima.h"
 
 #include "tesk/core/VfsIOArchive.h"
+#include "Events/GameNames.h"
 #include "tesk/core/VfsSerialize.h"
 
 #include <algorithm>
 
 void GameAnimaDesc::Load(VFS::IOArchive& ar)
 {
-    VFS::ReadStringAttr(ar, "id", id);
-    VFS::ReadStringAttr(ar, "path", path);
+    VFS::ReadNameAttr(ar, "id", tesk::kText, id);
+    // A file that is not there is told where the object makes its animations, as the level is
+    // read; "!ref:" names an earlier animation of the object.
+    VFS::ReadNameAttr(ar, "path", tesk::kText, path);
     VFS::TryReadFloatAttr(ar, "play_rate", play_rate);
     VFS::TryReadBoolAttr(ar, "activate", activate);
     VFS::TryReadBoolAttr(ar, "dont_save", dont_save);

@@ -3,6 +3,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -46,7 +47,7 @@ void GameObject::SetCursorByName(const char* name)
 
 void GameObject::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
 {
-    VFS::ReadStringAttr(ar, "name", mSettings.name);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, mSettings.name);
     if (mSettings.name.StartsWith("Dialog") || mSettings.name.StartsWith("dialog"))
         mHighlight = Ovek::Color(kDialogHighlight);
     VFS::TryReadBoolAttr(ar, "global_update", mSettings.global_update);
@@ -60,7 +61,7 @@ void GameObject::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
     VFS::TryReadBoolAttr(ar, "first_state_execute", mSettings.first_state_execute);
     ReadStateFlags(ar, mSettings.defaultStateFlags);
     nstd::string tooltip;
-    VFS::ReadStringAttr(ar, "tooltip", tooltip);
+    VFS::ReadNameAttr(ar, "tooltip", tesk::names::kStringId, tooltip);
     if (strings != nullptr)
         mVisibility.tooltip = strings->GetString(tooltip);
     VFS::TryReadBoolAttr(ar, "tooltip_advanced", mVisibility.tooltip_advanced);
@@ -69,12 +70,12 @@ void GameObject::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
     ReadPeriod(ar, "mouse_enter", mVisibility.mouse_enter, "MouseEnterPeriod", mSettings.name);
     VFS::TryReadBoolAttr(ar, "incoming_only_in_level", mIncomingOnlyInLevel);
     nstd::string cursor;
-    if (VFS::ReadStringAttr(ar, "cursor_id", cursor) && !cursor.empty())
+    if (VFS::ReadNameAttr(ar, "cursor_id", tesk::names::kCursor, cursor) && !cursor.empty())
         mVisibility.cursor = CursorByName(cursor);
     if (mVisibility.cursor != -1)
         mVisibility.cursor_given = true;
     cursor.clear();
-    if (VFS::ReadStringAttr(ar, "dragging_cursor_id", cursor) && !cursor.empty())
+    if (VFS::ReadNameAttr(ar, "dragging_cursor_id", tesk::names::kCursor, cursor) && !cursor.empty())
         mVisibility.dragging_cursor = CursorByName(cursor);
 }
 

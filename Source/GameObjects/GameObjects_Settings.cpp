@@ -2,6 +2,7 @@
 #include "GameObjects/GameObjects_Settings.h"
 
 #include "Events/ChildElements.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -86,7 +87,7 @@ GameObjects_Settings::Element GameObjects_Settings::LoadBlockElement(VFS::IOArch
             if (!child.isTag("Link"))
                 return;
             LinkedObject& linked = links.objects.emplace_back();
-            VFS::ReadStringAttr(child, "obj_name", linked.name);
+            VFS::ReadNameAttr(child, "obj_name", game_names::kObject, linked.name);
             QualifyName(linked.name, context.levelPrefix);
         });
         return Element::kRead;
@@ -126,13 +127,14 @@ GameObjects_Settings::Element GameObjects_Settings::LoadBlockElement(VFS::IOArch
 
 bool ReadObjectRef(VFS::IOArchive& ar, ObjectRef& ref, const nstd::string& levelPrefix)
 {
-    VFS::ReadStringAttr(ar, "name", ref.name);
+    VFS::ReadNameAttr(ar, "name", game_names::kObject, ref.name);
     if (ref.name.empty())
         return false;
-    if (!VFS::ReadStringAttr(ar, "path", ref.path) || ref.path.empty())
+    // The picture a key object's menu shows for it; other kinds do not use it.
+    if (!VFS::ReadNameAttr(ar, "path", tesk::kText, ref.path) || ref.path.empty())
         ref.path = ref.name;
     QualifyName(ref.name, levelPrefix);
-    VFS::ReadStringAttr(ar, "tooltip", ref.tooltip);
+    VFS::ReadNameAttr(ar, "tooltip", tesk::names::kStringId, ref.tooltip);
     VFS::TryReadBoolAttr(ar, "alt_img", ref.alt_img);
     return true;
 }
@@ -159,7 +161,7 @@ void ReadLinkSettings(VFS::IOArchive& ar, LinkInfo& links)
 
 bool ReadStateElement(VFS::IOArchive& ar, StateInfo& state)
 {
-    VFS::ReadStringAttr(ar, "name", state.name);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, state.name);
     if (state.name.empty())
         return false;
     ReadStateFlags(ar, state);

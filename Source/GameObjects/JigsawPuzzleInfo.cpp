@@ -3,6 +3,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -26,12 +27,12 @@ bool JigsawPuzzleInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName)
         JigsawError(levelName, "delta");
     if (!VFS::TryReadIntAttr(ar, "speed", speed) || speed <= 0)
         JigsawError(levelName, "speed");
-    if (VFS::ReadStringAttr(ar, "auto_solve_obj_name", auto_solve_obj_name))
+    if (VFS::ReadNameAttr(ar, "auto_solve_obj_name", game_names::kObject, auto_solve_obj_name))
         QualifyName(auto_solve_obj_name, levelName);
     nstd::string type;
-    VFS::ReadStringAttr(ar, "type", type);
+    VFS::ReadNameAttr(ar, "type", tesk::kText, type);
     rotation = type == "rotation";
-    if (!ar.enterAttrib("auto_solve_obj_pos") ||
+    if (tesk::DeclareRead declare(tesk::kNumber); !ar.enterAttrib("auto_solve_obj_pos") ||
         !VFS::SerializeFloatTriple(ar.values(), auto_solve_obj_pos.x, auto_solve_obj_pos.y, auto_solve_obj_pos.z))
         JigsawError(levelName, "auto_solve_obj_pos");
     if (!VFS::TryReadRectAttr(ar, "rect", rect))

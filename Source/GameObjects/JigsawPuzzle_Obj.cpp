@@ -3,6 +3,7 @@
 #include "GameObjects/JigsawPuzzle_Obj.h"
 
 #include "GameObjects/GameObj_SelectionManager.h"
+#include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsSerialize.h"
@@ -72,7 +73,7 @@ bool JigsawPuzzle_Obj::LoadChild(VFS::IOArchive& ar, const GameObjectLoadContext
         return GameObject::LoadChild(ar, context);
     NeighbourRecord record;
     VFS::TryReadPointAttr(ar, "point", record.point);
-    VFS::ReadStringAttr(ar, "name", record.id);
+    VFS::ReadNameAttr(ar, "name", game_names::kObject, record.id);
     QualifyName(record.id, context.levelPrefix);
     mNeighbours.push_back(record);
     return true;

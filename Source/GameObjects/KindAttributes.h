@@ -12,6 +12,7 @@ inline bool TryReadFloatPairAttr(VFS::IOArchive& ar, const char* name, TVector2<
 {
     float x = 0.0f;
     float y = 0.0f;
+    tesk::DeclareRead declare(tesk::kNumber);
     if (!ar.enterAttrib(name) || !VFS::SerializeFloatPair(ar.values(), x, y) || !std::isfinite(x) ||
         !std::isfinite(y))
         return false;

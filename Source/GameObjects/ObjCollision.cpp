@@ -31,6 +31,7 @@ bool ReadIntPair(VFS::IOArchive& ar, const char* name, int& a, int& b)
 {
     int x = 0;
     int y = 0;
+    tesk::DeclareRead declare(tesk::kNumber);
     if (!ar.enterAttrib(name) || !VFS::SerializeIntPair(ar.values(), x, y))
         return false;
     a = x;
@@ -42,6 +43,7 @@ bool ReadFloatPair(VFS::IOArchive& ar, const char* name, float& a, float& b)
 {
     float x = 0.0f;
     float y = 0.0f;
+    tesk::DeclareRead declare(tesk::kNumber);
     if (!ar.enterAttrib(name) || !VFS::SerializeFloatPair(ar.values(), x, y) || !std::isfinite(x) ||
         !std::isfinite(y))
         return false;

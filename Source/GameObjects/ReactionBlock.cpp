@@ -3,6 +3,7 @@
 
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
+#include "Events/GameNames.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -15,6 +16,7 @@ namespace {
 // One or two numbers of an attribute; the count read (0 when absent).
 int ReadOneOrTwo(VFS::IOArchive& ar, const char* name, float& first, float& second)
 {
+    tesk::DeclareRead declare(tesk::kNumber);
     if (!ar.enterAttrib(name))
         return 0;
     float a = NAN;
@@ -55,7 +57,7 @@ void CheckPair(int count, const gamelib::FloatPair& pair, float low, float high,
 bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& sound)
 {
     nstd::string path;
-    VFS::ReadStringAttr(ar, "path", path);
+    VFS::ReadNameAttr(ar, "path", tesk::kText, path);
     if (path.empty())
         return false;
     if (!JoinContentPath("sounds\\", path, sound.mPath)) {
@@ -70,7 +72,7 @@ bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& so
     VFS::TryReadFloatAttr(ar, "pan_coeff", sound.mPanCoeff);
     VFS::TryReadBoolAttr(ar, "looped", sound.mLooped);
     nstd::string state;
-    if (VFS::ReadStringAttr(ar, "state", state))
+    if (VFS::ReadNameAttr(ar, "state", tesk::kText, state))
         sound.mState = state == "stop" ? 0 : 1;
 
     const int pans = ReadOneOrTwo(ar, "pan", sound.mPanRange.first, sound.mPanRange.second);
@@ -89,7 +91,7 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
         return true;
     if (ar.isTag("PlayAwardMusic")) {
         nstd::string path;
-        VFS::ReadStringAttr(ar, "path", path);
+        VFS::ReadNameAttr(ar, "path", tesk::names::kMusic, path);
         if (path.empty())
             return false;
         if (!JoinContentPath("music/", path, block.awardMusic)) {
@@ -107,7 +109,7 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
     }
     if (ar.isTag("PSys")) {
         nstd::string state;
-        VFS::ReadStringAttr(ar, "state", state);
+        VFS::ReadNameAttr(ar, "state", tesk::kText, state);
         if (state == "play")
             block.particles.play = true;
         else if (state == "stop")

@@ -7,6 +7,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/Screen.h"
 #include "GAME/CISpyObjList.h"
 #include "GAME/Level_Board.h"
@@ -619,6 +620,40 @@ void Game_Board::SetBeltActiveLevel(const nstd::string& levelName, bool leaving)
 {
     if (mBelt)
         mBelt->SetActiveLevel(levelName, leaving);
+}
+
+void Game_Board::DefineGameNames(tesk::NameResolver& names) const
+{
+    if (mBelt)
+        mBelt->DefineItemNames(names);
+    if (const NewTaskList* tasks = mTaskList.get()) {
+        names.Define(game_names::kTaskEvent, [tasks](const tesk::NameUse& use, std::string&) {
+            // An event opens a task (its "born") or completes one (its "die").
+            for (const NewTaskList::Task& task : tasks->Tasks())
+                if (std::string_view(task.born.c_str(), task.born.size()) == use.name ||
+                    std::string_view(task.die.c_str(), task.die.size()) == use.name)
+                    return tesk::NameFound::kFound;
+            return tesk::NameFound::kMissing;
+        });
+    }
+    if (const Diary* diary = mDiary.get()) {
+        names.Define(game_names::kDiaryPage, [diary](const tesk::NameUse& use, std::string&) {
+            // A story page may be named with its "_story." or by "story_page" beside it.
+            const std::string story = "_story." + use.name;
+            for (const tesk::vector<PagePtr>* pages : {&diary->DiaryPages(), &diary->StoryPages()})
+                for (const PagePtr& page : *pages)
+                    if (std::string_view(page->Name().c_str(), page->Name().size()) == use.name ||
+                        std::string_view(page->Name().c_str(), page->Name().size()) == story)
+                        return tesk::NameFound::kFound;
+            return tesk::NameFound::kMissing;
+        });
+    }
+}
+
+void Game_Board::ResolveGameNames(const std::function<void(tesk::NameResolver&)>& location)
+{
+    if (mBelt)
+        mBelt->ResolveNames(location);
 }
 
 tesk::vector<HintSearchHost::BeltItem> Game_Board::GetBeltItems() const

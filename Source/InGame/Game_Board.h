@@ -221,6 +221,8 @@ public:
     void HurryBelt() override;
     void SetBeltActiveLevel(const nstd::string& levelName, bool leaving) override;
     tesk::vector<HintSearchHost::BeltItem> GetBeltItems() const override;
+    void DefineGameNames(tesk::NameResolver& names) const override;
+    void ResolveGameNames(const std::function<void(tesk::NameResolver&)>& location) override;
     int GetBeltSlotWidth() const override;
     bool IsBeltItemInView(const nstd::string& id) const override;
     float ScrollBeltToItem(const nstd::string& id) override;

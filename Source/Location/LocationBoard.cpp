@@ -8,6 +8,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/Screen.h"
 #include "GAME/Level_Cursor.h"
 #include "GAME/LocationLoadProgress.h"
@@ -549,6 +550,18 @@ void LocationBoard::FinishRestore()
         for (const Level_BoardPtr& level : *list)
             if (level->Desc().i_spy && level->GetFindList() != nullptr)
                 level->GetFindList()->ArrangeGroups();
+    // Every level and what its names point into (hints, tasks, the belt) are read now.
+    for (tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
+        for (const Level_BoardPtr& level : *list)
+            level->ResolveNames();
+    if (mOwner != nullptr)
+        mOwner->ResolveGameNames([this](tesk::NameResolver& names) {
+            DefineLocationNames(names);
+            names.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string&) {
+                return GetLevelKind(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound
+                                                                         : tesk::NameFound::kMissing;
+            });
+        });
     mRestoring = false;
     if (record != nullptr)
         for (const GameEvent_JumpLevel& jump : record->GE_JumpLevels)
@@ -615,6 +628,19 @@ int LocationBoard::GetLevelKind(const nstd::string& levelPath) const
         if (level.path == levelPath)
             return level.popup ? 1 : 0;
     return -1;
+}
+
+void LocationBoard::DefineLocationNames(tesk::NameResolver& names) const
+{
+    const LocationHint* hint = &mLocationHint;
+    names.Define(game_names::kHintState, [hint](const tesk::NameUse& use, std::string&) {
+        for (const HintStateRecord& state : hint->GetStates())
+            if (std::string_view(state.name.c_str(), state.name.size()) == use.name)
+                return tesk::NameFound::kFound;
+        return tesk::NameFound::kMissing;
+    });
+    if (mOwner != nullptr)
+        mOwner->DefineGameNames(names);
 }
 
 tesk::vector<Level_Board*> LocationBoard::GetOrdinaryLevels() const

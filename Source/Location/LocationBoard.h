@@ -141,6 +141,7 @@ public:
     bool IsRestoringLocation() const override { return mRestoring; }
     tesk::vector<Level_Board*> GetOrdinaryLevels() const override;
     tesk::vector<Level_Board*> GetPopupLevels() const override;
+    void DefineLocationNames(tesk::NameResolver& names) const override;
     // Forwarded to the in-game board and its heads-up display (nothing without one).
     Level_Cursor* GetLevelCursor() const override;
     bool IsDialogActive() const override;

@@ -4,6 +4,7 @@
 // and the location's photo, which the screen makes for the board.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Hints/HintSearch.h"
@@ -20,9 +21,20 @@ class Graphics;
 class Widget;
 }
 
+namespace tesk {
+class NameResolver;
+}
+
 class LocationBoardOwner {
 public:
     virtual ~LocationBoardOwner() = default;
+
+    // Defines the lookups of the names the location's levels give into the game around the
+    // location: belt items and task events (tesk/core/ContentNames.h).
+    virtual void DefineGameNames(tesk::NameResolver& names) const { (void)names; }
+    // Looks up the names the game around the location gave (the belt's file) once the location
+    // is read; location defines the location's lookups.
+    virtual void ResolveGameNames(const std::function<void(tesk::NameResolver&)>& location) { (void)location; }
 
     // ---- The play ----
     // False while the diary is shown or a photo is being taken.

@@ -14,7 +14,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 void ReadFloatPair(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
 {
-    if (ar.enterAttrib(name))
+    if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib(name))
         VFS::SerializeFloatPair(ar.values(), value.x, value.y);
 }
 
@@ -34,8 +34,9 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
     folder = levelFolder;
     VFS::TryReadBoolAttr(ar, "invis", invis);
     nstd::string written;
-    VFS::ReadStringAttr(ar, "path", written);
-    VFS::ReadStringAttr(ar, "name", name);
+    // A missing image is told where the animation is made.
+    VFS::ReadNameAttr(ar, "path", tesk::kText, written);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, name);
     if (name.empty())
         name = written;
     if (!JoinContentPath(folder, written, path)) {
@@ -43,10 +44,10 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
         path = folder;
     }
 
-    if (ar.enterAttrib("pos"))
+    if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))
         VFS::SerializeFloatTriple(ar.values(), pos.x, pos.y, pos.z);
     ReadFloatPair(ar, "tiledist", tiledist);
-    VFS::ReadStringAttr(ar, "parent", parent);
+    VFS::ReadNameAttr(ar, "parent", tesk::kText, parent);
     VFS::TryReadBoolAttr(ar, "local_pos", local_pos);
 
     rows = ReadCount(ar, "rows");
@@ -57,7 +58,7 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
     VFS::TryReadRectAttr(ar, "rect", rect);
 
     nstd::string text;
-    VFS::ReadStringAttr(ar, "blend", text);
+    VFS::ReadNameAttr(ar, "blend", tesk::kText, text);
     blend = text == "add" ? kBlendAdd : text == "mul" ? kBlendMul : kBlendNone;
 
     angle = 0.0f;
@@ -66,14 +67,14 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
 
     if (fps > 0.0f) {
         text = nstd::string();
-        VFS::ReadStringAttr(ar, "animation", text);
+        VFS::ReadNameAttr(ar, "animation", tesk::kText, text);
         text = ToUpper(text);
         animation = text == "PINGPONG" ? kPingPong : text == "LOOPED" ? kLooped : kOnce;
     }
 
     rot_type = kRotNone;
     text = nstd::string();
-    VFS::ReadStringAttr(ar, "rot_type", text);
+    VFS::ReadNameAttr(ar, "rot_type", tesk::kText, text);
     text = ToUpper(text);
     if (text == "CYCLE")
         rot_type = kRotCycle;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -108,7 +110,7 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"cursor", "properties/resources.xml", cursor, cursorLine,
          "cursor image \"IMAGE_CURSOR_NOPE\" names nothing", &kToTheMenu, "Flow: main menu"},
         {"find-list-object", "locations/lamp_room/LampRoom/ISpy.xml", object, objectLine,
-         "find-list object \"feathers\" names nothing among the objects of level LampRoom", &kToTheLampRoom,
+         "object \"feathers\" names nothing among the objects of level LampRoom", &kToTheLampRoom,
          "Flow: in-game board of lamp_room"},
         {"find-list-group-text", "locations/lamp_room/LampRoom/ISpy.xml", group, groupLine,
          "find-list group \"ISPY_FEATHERS\" names nothing in the location's string table", &kToTheLampRoom,
@@ -147,6 +149,128 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
         EXPECT_NE(log.find(c.then), std::string::npos) << log;
     }
+}
+
+
+// The names the levels of a location give, misspelt in one run over the lamp room's files:
+// each is told once, at its element's line, when the location is read, before any is met;
+// and a level file stopped by one fault gives that report only, none for the names that
+// pointed into it.
+struct LevelName {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* told;  // what the report holds after "<file>, line L: "
+};
+
+const LevelName kLevelNames[] = {
+    {"Stairs", "<Jump level_name=\"WatchRoom\"", "<Jump level_name=\"WatchRom\"",
+     "level \"WatchRom\" names nothing among the levels of the location"},
+    {"Stairs", "<Link obj_name=\"lamp_window\"/>", "<Link obj_name=\"lamp_windw\"/>",
+     "object \"lamp_windw\" names nothing among the objects of level Stairs"},
+    {"Stairs", "<SetDone obj_name=\"door_dark\"/>", "<SetDone obj_name=\"door_drak\"/>",
+     "object \"door_drak\" names nothing among the objects of level Stairs"},
+    {"Stairs", "<SetHintState name=\"climb\"/>", "<SetHintState name=\"climbb\"/>",
+     "hint state \"climbb\" names nothing among the location's hints"},
+    {"Stairs", "<TaskList id=\"stair_lit\"/>", "<TaskList id=\"stair_lt\"/>",
+     "task \"stair_lt\" names nothing in the location's task list"},
+    {"Stairs", "<Object name=\"BeltPack.matches\">", "<Object name=\"BeltPack.matchs\">",
+     "belt item \"matchs\" names nothing among the belt's items of the location lamp_room"},
+    {"Stairs", "<Done><BeltPackItem id=\"matches\"/>", "<Done><BeltPackItem id=\"matchez\"/>",
+     "belt item \"matchez\" names nothing among the belt's items of the location lamp_room"},
+    {"Stairs", "<SetState obj_name=\"dark_window\" state_name=\"gone\"/>",
+     "<SetState obj_name=\"dark_window\" state_name=\"gon\"/>",
+     "state \"gon\" names nothing among the states of the object Stairs.dark_window"},
+    {"Stairs", "<SetState obj_name=\"dark_rail\" state_name=\"gone\"/>",
+     "<SetState obj_name=\"dark_ral\" state_name=\"gone\"/>",
+     "object \"dark_ral\" names nothing among the objects of level Stairs"},
+    {"WatchRoom", "<JumpPopup level_name=\"Clockwork\" do=\"open\"/>", "<JumpPopup level_name=\"Clockwrk\" do=\"open\"/>",
+     "level \"Clockwrk\" names nothing among the levels of the location"},
+    {"LampRoom/ISpy.xml", "<BackToLevel LevelName=\"WatchRoom\"/>", "<BackToLevel LevelName=\"WatchRum\"/>",
+     "level \"WatchRum\" names nothing among the levels of the location"},
+    {"Stairs", "<SetDiaryState page_name=\"tower\"/>", "<SetDiaryState page_name=\"towr\"/>",
+     "diary page \"towr\" names nothing among the diary's pages"},
+    {"Stairs", "<MouseUp><Dialog path=\"door_dark.xml\"/></MouseUp>", "<MouseUp><Dialog path=\"door_drak.xml\"/></MouseUp>",
+     "dialog \"door_drak.xml\" names nothing in locations\\lamp_room\\Stairs\\Dialogs\\"},
+    // The belt's file is read with every location and looked up with it.
+    {"!BeltPack/BeltPack.xml", "back_obj=\"belt_back\"", "back_obj=\"belt_bak\"",
+     "scene \"belt_bak\" names nothing (no file of that name and .xml in locations\\!BeltPack)"},
+};
+
+// The level's file that a row changes, as the game names it.
+std::string LevelFile(const LevelName& row)
+{
+    const std::string file = row.file;
+    if (file[0] == '!')
+        return "locations/" + file;
+    return "locations/lamp_room/" + (file.find('/') == std::string::npos ? file + "/gameobjects.xml" : file);
+}
+
+class LevelNamesProgramTest : public programtest::PlayedRunsTest<LevelNamesProgramTest> {
+public:
+    static constexpr const char* kRunFolder = "tesk-level-names";
+    static void AddRuns(programtest::RunSet& runs)
+    {
+        std::map<std::string, std::string> files;
+        for (const LevelName& row : kLevelNames) {
+            const std::string path = LevelFile(row);
+            if (files.count(path) == 0)
+                files[path] = SampleFile(path.c_str());
+            sLines.push_back(Replace(files[path], row.from, row.to));
+        }
+        ASSERT_EQ(files.size(), 4u);
+        runs.Add("misspelt", {kToTheLampRoom}, [files](SampleRun& run) {
+            auto file = files.begin();
+            const auto& a = *file++;
+            const auto& b = *file++;
+            const auto& c = *file++;
+            const auto& d = *file;
+            run.Overlay({{a.first.c_str(), a.second},
+                         {b.first.c_str(), b.second},
+                         {c.first.c_str(), c.second},
+                         {d.first.c_str(), d.second}});
+        });
+        // A space after the start tag's "<": the file stops there, and the find list that
+        // points into it is not told again.
+        std::string broken = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
+        sBrokenLine = Replace(broken, "<GameObject ", "< GameObject ");
+        runs.Add("stopped", {kToTheLampRoom}, [broken](SampleRun& run) {
+            run.Overlay({{"locations/lamp_room/LampRoom/gameobjects.xml", broken}});
+        });
+    }
+
+    static inline std::vector<int> sLines;
+    static inline int sBrokenLine = 0;
+};
+
+TEST_F(LevelNamesProgramTest, EachNameALevelGivesIsToldOnceWhenTheLocationIsRead)
+{
+    const SampleRun& run = Played("misspelt");
+    const std::string errors = run.ErrorList();
+    const std::string& log = run.LastLog();
+    ASSERT_EQ(sLines.size(), std::size(kLevelNames));
+    for (size_t i = 0; i < sLines.size(); ++i) {
+        const LevelName& row = kLevelNames[i];
+        SCOPED_TRACE(row.to);
+        ASSERT_GT(sLines[i], 0) << "the sample no longer holds " << row.from;
+        std::string file = LevelFile(row);
+        std::replace(file.begin(), file.end(), '/', '\\');
+        EXPECT_EQ(Count(errors, file + ", line " + std::to_string(sLines[i]) + ": " + row.told), 1u) << errors;
+    }
+    // Nothing else: the rest of the location's names name what they should.
+    EXPECT_EQ(Count(errors, "\n"), std::size(kLevelNames) - 1) << errors;
+    // Told while the location was read, and the play went on.
+    EXPECT_NE(log.find("Flow: in-game board of lamp_room"), std::string::npos) << log;
+}
+
+TEST_F(LevelNamesProgramTest, ALevelFileStoppedByOneFaultGivesOneReport)
+{
+    const SampleRun& run = Played("stopped");
+    const std::string errors = run.ErrorList();
+    ASSERT_GT(sBrokenLine, 0);
+    EXPECT_NE(errors.find("gameobjects.xml, line " + std::to_string(sBrokenLine)), std::string::npos) << errors;
+    EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+    EXPECT_NE(run.LastLog().find("Flow: in-game board of lamp_room"), std::string::npos) << run.LastLog();
 }
 
 }  // namespace

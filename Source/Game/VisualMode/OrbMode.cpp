@@ -4,6 +4,7 @@
 #include "Events/ContentError.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Generator.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -44,7 +45,7 @@ void OrbMode::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd
 {
     mFolder = levelFolder;
     nstd::string name;
-    VFS::ReadStringAttr(ar, "name", name);
+    VFS::ReadNameAttr(ar, "name", tesk::kText, name);
     mName = levelName + (name.empty() ? nstd::string() : "." + name) + ".Orb";
 
     float depth = kDefaultDepth, fadeIn = 0.0f, fadeOut = 0.0f;
@@ -52,9 +53,9 @@ void OrbMode::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd
     VFS::ReadFloatAttr(ar, "fade_in", fadeIn, 0.0f);
     VFS::ReadFloatAttr(ar, "fade_out", fadeOut, 0.0f);
     nstd::string front;
-    if (VFS::ReadStringAttr(ar, "img_front", front)) {
+    if (VFS::ReadNameAttr(ar, "img_front", tesk::names::kFile, front)) {
         nstd::string blend;
-        VFS::ReadStringAttr(ar, "blend", blend);
+        VFS::ReadNameAttr(ar, "blend", tesk::kText, blend);
         Fendle::TPoint<int> pos{512, 384};
         if (!VFS::TryReadPointAttr(ar, "img_pos", pos))
             pos = {512, 384};

@@ -5,6 +5,7 @@
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
+#include "Events/GameNames.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/HudButtons.h"
 #include "Gui/LayoutPath.h"
@@ -28,14 +29,15 @@ constexpr int kSlotsMax = 8;
 constexpr int kSlotsWidth = 60;
 
 // A scene named by an attribute (file name without ".xml" below the belt folder); none when
-// the attribute is absent or empty or the file does not read (a named file that does not is
-// told).
+// the attribute is absent or empty or the file does not read (a named file that is not there
+// is told with the belt's names, one that does not read where it is read).
 Ovek::SGxNodePtr ReadScene(VFS::IOArchive& ar, const char* attribute)
 {
     Ovek::SGxNodePtr scene;
     nstd::string name;
     tesk::vfs::Path path;
-    if (VFS::ReadStringAttr(ar, attribute, name) && LayoutFilePath(BeltFolder(), name, ".xml", path))
+    if (VFS::ReadNameAttr(ar, attribute, tesk::names::kScene, name) && LayoutFilePath(BeltFolder(), name, ".xml", path) &&
+        tesk::vfs::Resolve(path, kReadFlags))
         scene = LoadSceneTelling(path, "inventory belt's scene");
     return scene;
 }
@@ -75,6 +77,7 @@ NewBeltPackWidget::~NewBeltPackWidget()
 
 void NewBeltPackWidget::LoadFile()
 {
+    tesk::CollectNames collect(mNames);
     const tesk::vfs::Path path = BeltFolder() / "BeltPack.xml";
     std::shared_ptr<std::istream> stream = OpenContentTelling(path, kReadFlags, "inventory belt");
     if (!stream)
@@ -106,10 +109,11 @@ void NewBeltPackWidget::LoadBeltPackElement(VFS::IOArchive& ar)
         mFrontNode =
             new Ovek::SGxPosition(Vector3(float(mRect.mWidth / 2), float(mRect.mHeight / 2), -1.0f), front.get());
     mConfig.itemJumpNode = ReadScene(ar, "item_jump_obj");
-    VFS::ReadStringAttr(ar, "ps_appear_id", mAppearParticles.mResourceId);
-    VFS::ReadStringAttr(ar, "ps_appear_path", mAppearParticles.mFilePath);
-    VFS::ReadStringAttr(ar, "ps_merged_id", mMergedParticles.mResourceId);
-    VFS::ReadStringAttr(ar, "ps_merged_path", mMergedParticles.mFilePath);
+    // Told by the particle references themselves (Resolve), with the file and line.
+    VFS::ReadNameAttr(ar, "ps_appear_id", tesk::kText, mAppearParticles.mResourceId);
+    VFS::ReadNameAttr(ar, "ps_appear_path", tesk::kText, mAppearParticles.mFilePath);
+    VFS::ReadNameAttr(ar, "ps_merged_id", tesk::kText, mMergedParticles.mResourceId);
+    VFS::ReadNameAttr(ar, "ps_merged_path", tesk::kText, mMergedParticles.mFilePath);
     mAppearParticles.Resolve(BeltFolder(), ar.File(), ar.Line());
     mMergedParticles.Resolve(BeltFolder(), ar.File(), ar.Line());
 
@@ -175,7 +179,7 @@ void NewBeltPackWidget::LoadSlots(VFS::IOArchive& ar)
     VFS::TryReadFloatAttr(ar, "selected_scale", mConfig.selected_scale);
     VFS::ReadFloatAttr(ar, "normal_scale_jump_item", mConfig.normal_scale_jump_item, mConfig.normal_scale);
     VFS::ReadFloatAttr(ar, "pointed_scale_jump_item", mConfig.pointed_scale_jump_item, mConfig.pointed_scale);
-    if (ar.enterAttrib("jump_item_offset")) {
+    if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("jump_item_offset")) {
         TVector2<float> offset = mConfig.jump_item_offset;
         if (VFS::SerializeFloatPair(ar.values(), offset.x, offset.y))
             mConfig.jump_item_offset = offset;
@@ -188,7 +192,7 @@ void NewBeltPackWidget::LoadButtons(VFS::IOArchive& ar)
         if (!element.isTag("Button"))
             return;
         nstd::string id;
-        VFS::ReadStringAttr(element, "id", id);
+        VFS::ReadNameAttr(element, "id", tesk::kText, id);
         boost::intrusive_ptr<GuiNodeButton> button(id == "lock" ? new LockButton(this) : new GuiNodeButton(this));
         button->Load(element);
         button->AnnounceClicks = true;
@@ -202,7 +206,7 @@ void NewBeltPackWidget::LoadItems(VFS::IOArchive& ar, const nstd::string& locati
         if (!element.isTag("Item"))
             return;
         nstd::string location;
-        VFS::ReadStringAttr(element, "location", location);
+        VFS::ReadNameAttr(element, "location", game_names::kLocation, location);
         if (location != locationName)
             return;
         NewBeltPackItemInfoPtr description(new NewBeltPackItemInfo);

@@ -2,6 +2,8 @@
 // queue of item operations, scrolling, lock and auto-hide, the held item, merges, saving.
 #pragma once
 
+#include <functional>
+
 #include "Events/GameEventRecords.h"
 #include "Events/GameEvents.h"
 #include "Gui/CMovingWidget.h"
@@ -13,6 +15,7 @@
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/Color.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/TPoint.h"
 #include "tesk/core/TRect.h"
@@ -133,6 +136,13 @@ public:
     NewBeltPackItemInfo* FindInfo(const nstd::string& id) const;
     int IndexOfInfo(const nstd::string& id) const;
     const tesk::vector<NewBeltPackItemInfoPtr>& GetDescriptions() const { return mDescriptions; }
+    // Defines the lookup of the belt's item ids (the descriptions of this location) for the
+    // names the location's levels give; the belt outlives names.
+    void DefineItemNames(tesk::NameResolver& names) const;
+    // Looks up the names the belt's file gave (its scenes, items, and the levels and hint
+    // states of the location its actions name), once the location is read; location defines
+    // the location's lookups. A name is told once.
+    void ResolveNames(const std::function<void(tesk::NameResolver&)>& location);
     const tesk::vector<GameEvent_BeltPack>& GetPending() const { return mPending; }
     void ProcessPending(float seconds);
     void CheckMerge();
@@ -216,5 +226,7 @@ private:
     bool mSavedAutoHide = true;
     bool mShownLockState = false;
     nstd::string mLocationName;
+    // The names the belt's file gave, looked up by ResolveNames.
+    tesk::NameUses mNames;
     const Pauseable* mPauseSource = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "InGame/Belt/NewBeltPackWidget.h"
 
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/MouseClickEvent.h"
 #include "Gui/GuiNodeButton.h"
+#include "Gui/LayoutPath.h"
 #include "Gui/Pauseable.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -14,6 +16,8 @@
 #include "tesk/_ovek/PlaySceneAnima.h"
 #include "tesk/_ovek/SGxPSys.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/core/Generator.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/Sound.h"
@@ -63,6 +67,32 @@ int NewBeltPackWidget::IndexOfItem(const nstd::string& id) const
         if (mItems[i]->GetId() == id)
             return int(i);
     return -1;
+}
+
+void NewBeltPackWidget::DefineItemNames(tesk::NameResolver& names) const
+{
+    names.Define(game_names::kBeltItem, [this](const tesk::NameUse& use, std::string& where) {
+        where = "among the belt's items of the location " + std::string(mLocationName.c_str());
+        return IndexOfInfo(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+}
+
+void NewBeltPackWidget::ResolveNames(const std::function<void(tesk::NameResolver&)>& location)
+{
+    tesk::NameResolver names;
+    if (location)
+        location(names);
+    DefineItemNames(names);
+    names.Define(tesk::names::kScene, [](const tesk::NameUse& use, std::string& where) {
+        tesk::vfs::Path path;
+        where = "(no file of that name and .xml in " + std::string(BeltFolder().c_str()) + ")";
+        return LayoutFilePath(BeltFolder(), nstd::string(use.name.c_str()), ".xml", path) &&
+                       tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)
+                   ? tesk::NameFound::kFound
+                   : tesk::NameFound::kMissing;
+    });
+    names.Resolve(mNames);
+    mNames.Clear();
 }
 
 NewBeltPackItemInfo* NewBeltPackWidget::FindInfo(const nstd::string& id) const
