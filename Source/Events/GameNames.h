@@ -21,5 +21,8 @@ inline constexpr tesk::NameKind kDiaryPage{"diary page", "among the diary's page
 inline constexpr tesk::NameKind kContainer{"container", "in the level"};
 inline constexpr tesk::NameKind kChoiceList{"choice list", "among the dialog's choices"};
 inline constexpr tesk::NameKind kCursorMode{"cursor mode", "among the cursor modes"};
+inline constexpr tesk::NameKind kCutScene{"cut-scene", "among the cut-scenes"};
+inline constexpr tesk::NameKind kAmbientList{"ambient list", "among the file's AmbientLists"};
+inline constexpr tesk::NameKind kRaisedTask{"task id", "among the task ids the location's levels raise"};
 
 } // namespace game_names

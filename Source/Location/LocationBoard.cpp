@@ -118,6 +118,7 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         mCurrent = 0;
     if (!LinkLevels(progress))
         return;
+    ResolveStoryNames(mLocationHint.NamesRead());
     LoadWrongClickDialogs();
     Step(progress);
     // The tips wait longer in later locations, and longer on the advanced difficulty.
@@ -129,6 +130,7 @@ void LocationBoard::Build(LocationLoadProgress& progress)
 
 bool LocationBoard::BuildLevels(LocationLoadProgress& progress)
 {
+    const tesk::CollectNames collect(mLevelNames);
     ProfileManager* profiles = GetProfileManager();
     for (const LevelDesc& level : mDesc->levels) {
         // A completed level is never built again.

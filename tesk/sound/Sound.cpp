@@ -51,8 +51,7 @@ bool Sound::HasFile(const nstd::string& name, int kind)
            (kind == kEffect && tesk::vfs::Resolve((name + ".wav").c_str(), kFlags));
 }
 
-bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
-                       int kind)
+bool Sound::LookUpNamed(const nstd::string& name, int kind, std::string& where)
 {
     if (name.empty() || HasFile(name, kind))
         return true;
@@ -61,7 +60,16 @@ bool Sound::CheckNamed(std::string_view file, int line, std::string_view written
         if (ToldMissingKeys().size() < kMostToldKept)
             ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
     }
-    const std::string where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
+    where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
+    return false;
+}
+
+bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
+                       int kind)
+{
+    std::string where;
+    if (LookUpNamed(name, kind, where))
+        return true;
     tesk::ReportNamesNothing(file, line, kind == kEffect ? "sound" : "music", written, where);
     return false;
 }
