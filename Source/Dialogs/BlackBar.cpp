@@ -66,14 +66,6 @@ void ReadColorText(const nstd::string& text, Ovek::Color& color)
         color = Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
-// A name that its own loader tells when it names nothing (the text's scene, its voice): its
-// kind is declared, and the loader looks it up as the text is made.
-bool ReadNameLoadedLater(VFS::IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value)
-{
-    const tesk::DeclareRead declare(kind);
-    return VFS::ReadStringAttr(ar, name, value);
-}
-
 // A content path (the dialog records carry them with "\" or "/" and sometimes a leading "./").
 bool ContentPath(const nstd::string& text, tesk::vfs::Path& out)
 {
@@ -210,8 +202,9 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     Ovek::Color color = Ovek::kOpaqueWhite;
     if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText))
         ReadColorText(colorText, color);
-    ReadNameLoadedLater(ar, "SGxObj", tesk::names::kScene, scene);
-    ReadNameLoadedLater(ar, "sound", tesk::names::kSound, sound);
+    // The text's scene and voice are told by their loaders as the text is made.
+    VFS::ReadLoadedNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
+    VFS::ReadLoadedNameAttr(ar, "sound", tesk::names::kSound, sound);
 
     const nstd::string text = strings ? strings->Get(entry.id) : nstd::string();
     if (!scene.empty()) {
