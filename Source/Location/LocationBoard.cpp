@@ -130,7 +130,6 @@ void LocationBoard::Build(LocationLoadProgress& progress)
 
 bool LocationBoard::BuildLevels(LocationLoadProgress& progress)
 {
-    const tesk::CollectNames collect(mLevelNames);
     ProfileManager* profiles = GetProfileManager();
     for (const LevelDesc& level : mDesc->levels) {
         // A completed level is never built again.

@@ -175,6 +175,9 @@ public:
     // board; its task list, read after it) against the levels read: each that names nothing
     // is told once, with its file, line and name.
     void ResolveStoryNames(const tesk::NameUses& uses) const;
+    // The names a level's readers collected for themselves, of which the location's lookups
+    // need some (the task ids the level's actions raise): a level hands them on once read.
+    void TakeLevelNames(const tesk::NameUses& uses);
 
 private:
     void Build(LocationLoadProgress& progress);
@@ -227,8 +230,7 @@ private:
     tesk::vector<GameEvent_JumpLevel> mPendingJumps;
     TransitionLevel mTransition;
     tesk::vector<GameEvent_Dialog> mWrongClickDialogs;
-    // The names the levels' files gave that no reader of theirs collected (the task ids
-    // their actions raise among them), gathered while they are built.
+    // The task ids the levels' actions raise, as their readers recorded them (TakeLevelNames).
     tesk::NameUses mLevelNames;
 };
 

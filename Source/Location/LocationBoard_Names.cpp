@@ -71,6 +71,13 @@ tesk::NameFound LocationBoard::FindStoryObject(const tesk::NameUse& use, std::st
     return tesk::NameFound::kMissing;
 }
 
+void LocationBoard::TakeLevelNames(const tesk::NameUses& uses)
+{
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kTaskEvent)
+            mLevelNames.Add(use);
+}
+
 void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
 {
     tesk::NameResolver resolver;
@@ -83,11 +90,9 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
     // The ids that open and complete tasks are those the levels' "TaskList" actions raise.
     std::set<std::string> raised;
     for (const tesk::NameUse& use : mLevelNames.Uses())
-        if (use.kind == &game_names::kTaskEvent)
-            raised.insert(use.name);
-    resolver.Define(game_names::kRaisedTask, [raised = std::move(raised)](const tesk::NameUse& use, std::string&) {
-        // Levels that raise no task at all are levels whose actions were not read for names:
-        // nothing to tell then.
+        raised.insert(use.name);
+    resolver.Define(game_names::kRaisedTask, [&raised](const tesk::NameUse& use, std::string&) {
+        // Levels that handed on no task id at all: nothing to look the ids up against.
         if (raised.empty() || raised.count(use.name) != 0)
             return tesk::NameFound::kFound;
         return tesk::NameFound::kMissing;
@@ -98,4 +103,24 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
         return mDesc->strings->LookUp(use.name.c_str(), where);
     });
     resolver.Resolve(uses);
+
+    // With the task list read, the ids the levels raise are looked up among those that open and
+    // complete its tasks. A mismatch told on the list's side (a task's id misspelt leaves the
+    // level's id without its task too) is not told again on the levels' side.
+    std::set<std::string> tasks;
+    bool toldOnTheList = false;
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kRaisedTask) {
+            tasks.insert(use.name);
+            toldOnTheList = toldOnTheList || (!raised.empty() && raised.count(use.name) == 0);
+        }
+    if (tasks.empty())
+        return;
+    tesk::NameResolver levels;
+    levels.Define(game_names::kTaskEvent, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
+        if (tasks.count(use.name) != 0)
+            return tesk::NameFound::kFound;
+        return toldOnTheList ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
+    });
+    levels.Resolve(mLevelNames);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Events/ContentError.h"
+#include "Events/GameNames.h"
 #include "GAME/LocationLoadProgress.h"
 #include "Game/Diary/NewTaskList.h"
 #include "Location/LocationBoard.h"
@@ -85,6 +86,11 @@ protected:
         progress.stop = false;
         LocationBoardPtr board(new LocationBoard(nullptr, desc, progress));
         EXPECT_FALSE(board->Levels().empty()) << "the location is built all the same";
+        // What the level's actions raise, as its reader records it.
+        tesk::NameUses raised;
+        for (const char* id : {"b", "d"})
+            raised.Add({&game_names::kTaskEvent, id, "locations/T/A/gameobjects.xml", 2, ""});
+        board->TakeLevelNames(raised);
         NewTaskListPtr tasks(new NewTaskList);
         tasks->Load("./locations", "T");
         board->ResolveStoryNames(tasks->NamesRead());
@@ -149,6 +155,12 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
          "dialog \"locations/T/talk.xml\" names nothing (its file's root element is \"Talk\", not Dialog)"},
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LMAP\" born=\"b\" die=\"d\"/>\n</TaskList>\n",
          "TaskList.xml, line 2: ", "string id \"TASK_LMAP\" names nothing in the string table "},
+        {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"bb\" die=\"d\"/>\n</TaskList>\n",
+         "TaskList.xml, line 2: ", "task id \"bb\" names nothing among the task ids the location's levels raise"},
+        // Above, the level's "b" waits for no task either: one typo, one report. Here the level
+        // raises "d", which no task waits for: told where the level names it.
+        {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"b\"/>\n</TaskList>\n",
+         "gameobjects.xml, line 2: ", "task \"d\" names nothing in the location's task list"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.told);
