@@ -7,6 +7,7 @@
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
+#include "Settings/NameLookups.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/MemoryImage.h"
@@ -109,7 +110,9 @@ bool ParallaxBoard::LoadFile()
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
-        ReportContentError(nstd::string(path.c_str()) + ": the cut-scene is missing");
+        // One named where it is played from was told there.
+        if (!story_names::CutSceneToldMissing(mName.str()))
+            ReportContentError(nstd::string(path.c_str()) + ": the cut-scene is missing");
         return false;
     }
     VFS::LoaderXml ar(*stream, path);

@@ -1,6 +1,9 @@
 // Lookups of the names that the game's story files give.
 #include "Settings/NameLookups.h"
 
+#include <mutex>
+#include <set>
+
 #include "Settings/GameStructure.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
@@ -21,6 +24,16 @@ std::string FolderOf(std::string_view scope)
     while (!scope.empty() && (scope.back() == '/' || scope.back() == '\\'))
         scope.remove_suffix(1);
     return std::string(scope);
+}
+
+// The cut-scenes told missing where they are named; bounded (past it a cut-scene that is
+// played tells its missing file itself).
+constexpr size_t kMostToldKept = 1024;
+std::mutex gToldLock;
+std::set<std::string>& ToldCutScenes()
+{
+    static std::set<std::string> told;
+    return told;
 }
 
 } // namespace
@@ -50,7 +63,20 @@ tesk::NameFound FindCutScene(const tesk::NameUse& use, std::string& where)
     // The cut-scene tells a name that is no file name when it is played.
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(GameStructure::kCutSceneFolder), (use.name + ".xml").c_str(), path))
         return tesk::NameFound::kUnsound;
-    return FindContentFile(std::string(GameStructure::kCutSceneFolder) + "/" + use.name + ".xml", where);
+    const tesk::NameFound found =
+        FindContentFile(std::string(GameStructure::kCutSceneFolder) + "/" + use.name + ".xml", where);
+    if (found == tesk::NameFound::kMissing) {
+        std::lock_guard<std::mutex> lock(gToldLock);
+        if (ToldCutScenes().size() < kMostToldKept)
+            ToldCutScenes().insert(use.name);
+    }
+    return found;
+}
+
+bool CutSceneToldMissing(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(gToldLock);
+    return ToldCutScenes().count(name) != 0;
 }
 
 } // namespace story_names

@@ -10,8 +10,11 @@ namespace story_names {
 // kind is tesk::sound::kEffect or kMusic. A name that would leave its folder was refused as it
 // was read: not told again.
 tesk::NameResolver::Lookup SoundInFolder(int kind);
-// A cut-scene: its file in the cut-scene folder.
+// A cut-scene: its file in the cut-scene folder. One that is not there is remembered, so that
+// playing it later does not tell it again.
 tesk::NameFound FindCutScene(const tesk::NameUse& use, std::string& where);
+// Whether a file that names the cut-scene was told that it names nothing. Any thread.
+bool CutSceneToldMissing(const std::string& name);
 // A file of the game's content; where names the path it lacks.
 tesk::NameFound FindContentFile(const std::string& path, std::string& where);
 

@@ -14,6 +14,7 @@
 #include "GAME/LocationLoadProgress.h"
 #include "Game/Diary/NewTaskList.h"
 #include "Location/LocationBoard.h"
+#include "ParallaxBoard.h"
 #include "LocationTestSupport.h"
 #include "Settings/GameStructure.h"
 #include "tesk/core/ContentErrors.h"
@@ -176,6 +177,18 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
         EXPECT_NE(at, std::string::npos) << told;
         EXPECT_EQ(told.compare(at + std::string(row.at).size(), std::string(row.told).size(), row.told), 0) << told;
     }
+}
+
+// Played, a cut-scene that the structure named and that was told there is skipped untold.
+TEST_F(LocationNamesTest, ACutSceneToldWhereItIsNamedIsNotToldAgainWhenPlayed)
+{
+    ReadLocation("locations/GameStructure.xml",
+                 "<GameStructure>\n<Normal>\n<Parallax path=\"PX_b\"/>\n<Location path=\"T\"/>\n</Normal>\n"
+                 "</GameStructure>\n");
+    ASSERT_EQ(gTold.size(), 1u);
+    boost::intrusive_ptr<ParallaxBoard> scene(new ParallaxBoard("PX_b", false, 0.0f));
+    EXPECT_TRUE(scene->IsSkipped());
+    EXPECT_EQ(gTold.size(), 1u) << gTold.back();
 }
 
 } // namespace
