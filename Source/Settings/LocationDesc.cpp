@@ -132,8 +132,9 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                     continue;
                 }
                 skippingLevel = false;
+                // The level's help scene, a file of the level's folder.
                 const nstd::string help =
-                    reader.Attribute("help_obj", tesk::names::kFile, (dir + level.path + "/").c_str());
+                    reader.Attribute("help_obj", tesk::names::kScene, (dir + level.path + "/").c_str());
                 if (!help.empty())
                     level.help_obj = dir + level.path + "/" + help;
                 levels.push_back(level);
@@ -191,9 +192,15 @@ void LocationDesc::ResolveNames(const tesk::NameUses& names)
     });
     resolver.Define(tesk::names::kSound, story_names::SoundInFolder(tesk::sound::kEffect));
     resolver.Define(tesk::names::kMusic, story_names::SoundInFolder(tesk::sound::kMusic));
-    // A level's help object: the layout file named, in the level's folder.
-    resolver.Define(tesk::names::kFile, [](const tesk::NameUse& use, std::string& where) {
-        return story_names::FindContentFile(use.scope + use.name + ".xml", where);
+    // A level's help scene, in the level's folder. One that is not there is left out: the help
+    // button of its level then shows nothing, untold again.
+    resolver.Define(tesk::names::kScene, [this](const tesk::NameUse& use, std::string& where) {
+        const tesk::NameFound found = story_names::FindContentFile(use.scope + use.name + ".xml", where);
+        if (found == tesk::NameFound::kMissing)
+            for (LevelDesc& level : levels)
+                if (level.help_obj == (use.scope + use.name).c_str())
+                    level.help_obj.clear();
+        return found;
     });
     resolver.Define(game_names::kCutScene, story_names::FindCutScene);
     resolver.Resolve(names);

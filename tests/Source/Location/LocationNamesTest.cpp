@@ -72,13 +72,17 @@ protected:
 
     // The location with one file changed, read as the game reads it: the structure with the
     // descriptions, then the board with its levels and hints, then the task list.
-    void ReadLocation(const std::string& changed, const std::string& text)
+    void WriteLocation(const std::string& changed, const std::string& text)
     {
         for (const auto& [name, bytes] : kLocation)
             vfstest::WriteFile(Dirs() / name, name == changed ? text : bytes);
         if (kLocation.count(changed) == 0)
             vfstest::WriteFile(Dirs() / changed, text);
         Put("locations/Settings.xml", "<Settings/>\n");
+    }
+    void ReadLocation(const std::string& changed, const std::string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(WriteLocation(changed, text));
         GameStructure structure;
         ASSERT_TRUE(structure.LoadGameStructure(tesk::vfs::Path("./locations/")));
         const LocationDesc* desc = structure.FindLocation("T");
@@ -138,7 +142,7 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
         {"locations/T/Location.xml",
          "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"P\" popup=\"true\" help_obj=\"hepl\"/>\n</Levels>\n"
          "</Location>\n",
-         "Location.xml, line 4: ", "file \"hepl\" names nothing (no file "},
+         "Location.xml, line 4: ", "scene \"hepl\" names nothing (no file "},
         {"locations/T/Location.xml", "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"B\"/>\n</Levels>\n</Location>\n",
          "Location.xml, line 4: ", "level \"B\" names nothing (no folder with its gameobjects.xml in "},
         // A state's level misspelt: its objects point into no level and are not told again.
@@ -177,6 +181,24 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
         EXPECT_NE(at, std::string::npos) << told;
         EXPECT_EQ(told.compare(at + std::string(row.at).size(), std::string(row.told).size(), row.told), 0) << told;
     }
+}
+
+// A help scene that names nothing is left out: its level's help button shows nothing, untold
+// again.
+TEST_F(LocationNamesTest, AHelpSceneThatNamesNothingIsLeftOut)
+{
+    WriteLocation("locations/T/P/help.xml", "<Widget/>\n");
+    LocationDesc desc;
+    ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "T"));
+    ASSERT_EQ(desc.levels.size(), 2u);
+    EXPECT_FALSE(desc.levels[1].help_obj.empty());
+    WriteLocation("locations/T/Location.xml",
+                  "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"P\" popup=\"true\" help_obj=\"hepl\"/>\n"
+                  "</Levels>\n</Location>\n");
+    LocationDesc misspelt;
+    ASSERT_TRUE(misspelt.Load(tesk::vfs::Path("./locations/"), "T"));
+    EXPECT_TRUE(misspelt.levels[1].help_obj.empty());
+    EXPECT_EQ(gTold.size(), 1u);
 }
 
 // Played, a cut-scene that the structure named and that was told there is skipped untold.
