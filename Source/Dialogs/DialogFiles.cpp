@@ -1,6 +1,7 @@
 // Looking up the dialog files that content names.
 #include "Dialogs/DialogFiles.h"
 
+#include "Settings/NameLookups.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -14,7 +15,7 @@ tesk::NameFound FindDialogFile(const tesk::NameUse& use, std::string& where)
         return tesk::NameFound::kUnsound;
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
-        where = "(no file " + std::string(path.c_str()) + ")";
+        where = "(no file " + story_names::WrittenPath(path.c_str()) + ")";
         return tesk::NameFound::kMissing;
     }
     VFS::LoaderXml archive(*stream, path);

@@ -1,6 +1,7 @@
 // Lookups of the names that the game's story files give.
 #include "Settings/NameLookups.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -49,11 +50,17 @@ tesk::NameResolver::Lookup SoundInFolder(int kind)
     };
 }
 
+std::string WrittenPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
 tesk::NameFound FindContentFile(const std::string& path, std::string& where)
 {
     if (tesk::vfs::Resolve(tesk::vfs::Path(path.c_str()), kContentFlags))
         return tesk::NameFound::kFound;
-    where = "(no file " + path + ")";
+    where = "(no file " + WrittenPath(path) + ")";
     return tesk::NameFound::kMissing;
 }
 

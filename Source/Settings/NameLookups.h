@@ -2,6 +2,8 @@
 // the resolvers of the game structure, the location descriptions and the locations.
 #pragma once
 
+#include <string>
+
 #include "tesk/core/ContentNames.h"
 
 namespace story_names {
@@ -15,6 +17,8 @@ tesk::NameResolver::Lookup SoundInFolder(int kind);
 tesk::NameFound FindCutScene(const tesk::NameUse& use, std::string& where);
 // Whether a file that names the cut-scene was told that it names nothing. Any thread.
 bool CutSceneToldMissing(const std::string& name);
+// A path as an author writes it in a report: with "/" between folders.
+std::string WrittenPath(std::string path);
 // A file of the game's content; where names the path it lacks.
 tesk::NameFound FindContentFile(const std::string& path, std::string& where);
 
