@@ -111,7 +111,7 @@ bool ParallaxBoard::LoadFile()
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
         // One named where it is played from was told there.
-        if (!story_names::CutSceneToldMissing(mName.str()))
+        if (!story_names::FileToldMissing(path.c_str()))
             ReportContentError(nstd::string(path.c_str()) + ": the cut-scene is missing");
         return false;
     }

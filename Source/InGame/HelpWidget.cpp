@@ -3,6 +3,7 @@
 
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
+#include "Settings/NameLookups.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -34,6 +35,9 @@ HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) 
     Resize(0, 0, kScreenWidth, kScreenHeight);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (scenePath.empty())
+        return;
+    // One the location's description named and that was told missing there is not told again.
+    if (story_names::FileToldMissing(scenePath.c_str()))
         return;
     mScene = LoadSceneTelling(scenePath, "level's help scene");
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;

@@ -192,15 +192,9 @@ void LocationDesc::ResolveNames(const tesk::NameUses& names)
     });
     resolver.Define(tesk::names::kSound, story_names::SoundInFolder(tesk::sound::kEffect));
     resolver.Define(tesk::names::kMusic, story_names::SoundInFolder(tesk::sound::kMusic));
-    // A level's help scene, in the level's folder. One that is not there is left out: the help
-    // button of its level then shows nothing, untold again.
-    resolver.Define(tesk::names::kScene, [this](const tesk::NameUse& use, std::string& where) {
-        const tesk::NameFound found = story_names::FindContentFile(use.scope + use.name + ".xml", where);
-        if (found == tesk::NameFound::kMissing)
-            for (LevelDesc& level : levels)
-                if (level.help_obj == (use.scope + use.name).c_str())
-                    level.help_obj.clear();
-        return found;
+    // A level's help scene, in the level's folder; shown, one that is not there is not told again.
+    resolver.Define(tesk::names::kScene, [](const tesk::NameUse& use, std::string& where) {
+        return story_names::FindContentFile(use.scope + use.name + ".xml", where);
     });
     resolver.Define(game_names::kCutScene, story_names::FindCutScene);
     resolver.Resolve(names);

@@ -2,6 +2,7 @@
 #include "Settings/NameLookups.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <set>
 
@@ -27,14 +28,25 @@ std::string FolderOf(std::string_view scope)
     return std::string(scope);
 }
 
-// The cut-scenes told missing where they are named; bounded (past it a cut-scene that is
-// played tells its missing file itself).
+// The files told missing where they are named, as keys (KeyOf); bounded (past it a file that
+// is opened later tells itself that it is missing).
 constexpr size_t kMostToldKept = 1024;
 std::mutex gToldLock;
-std::set<std::string>& ToldCutScenes()
+std::set<std::string>& ToldFiles()
 {
     static std::set<std::string> told;
     return told;
+}
+
+// A content path compared as the file system compares them: "/" between folders, no leading
+// "./", letter case ignored.
+std::string KeyOf(const std::string& path)
+{
+    std::string key = WrittenPath(path);
+    if (key.rfind("./", 0) == 0)
+        key.erase(0, 2);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return key;
 }
 
 } // namespace
@@ -61,7 +73,17 @@ tesk::NameFound FindContentFile(const std::string& path, std::string& where)
     if (tesk::vfs::Resolve(tesk::vfs::Path(path.c_str()), kContentFlags))
         return tesk::NameFound::kFound;
     where = "(no file " + WrittenPath(path) + ")";
+    std::lock_guard<std::mutex> lock(gToldLock);
+    if (ToldFiles().size() < kMostToldKept)
+        ToldFiles().insert(KeyOf(path));
     return tesk::NameFound::kMissing;
+}
+
+bool FileToldMissing(const std::string& path)
+{
+    const std::string key = KeyOf(path);
+    std::lock_guard<std::mutex> lock(gToldLock);
+    return ToldFiles().count(key) != 0;
 }
 
 tesk::NameFound FindCutScene(const tesk::NameUse& use, std::string& where)
@@ -70,20 +92,7 @@ tesk::NameFound FindCutScene(const tesk::NameUse& use, std::string& where)
     // The cut-scene tells a name that is no file name when it is played.
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(GameStructure::kCutSceneFolder), (use.name + ".xml").c_str(), path))
         return tesk::NameFound::kUnsound;
-    const tesk::NameFound found =
-        FindContentFile(std::string(GameStructure::kCutSceneFolder) + "/" + use.name + ".xml", where);
-    if (found == tesk::NameFound::kMissing) {
-        std::lock_guard<std::mutex> lock(gToldLock);
-        if (ToldCutScenes().size() < kMostToldKept)
-            ToldCutScenes().insert(use.name);
-    }
-    return found;
-}
-
-bool CutSceneToldMissing(const std::string& name)
-{
-    std::lock_guard<std::mutex> lock(gToldLock);
-    return ToldCutScenes().count(name) != 0;
+    return FindContentFile(std::string(GameStructure::kCutSceneFolder) + "/" + use.name + ".xml", where);
 }
 
 } // namespace story_names

@@ -13,6 +13,7 @@
 #include "Events/GameNames.h"
 #include "GAME/LocationLoadProgress.h"
 #include "Game/Diary/NewTaskList.h"
+#include "InGame/HelpWidget.h"
 #include "Location/LocationBoard.h"
 #include "ParallaxBoard.h"
 #include "LocationTestSupport.h"
@@ -183,22 +184,18 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
     }
 }
 
-// A help scene that names nothing is left out: its level's help button shows nothing, untold
-// again.
-TEST_F(LocationNamesTest, AHelpSceneThatNamesNothingIsLeftOut)
+// Shown, a help scene that the description named and that was told there is not told again.
+TEST_F(LocationNamesTest, AHelpSceneToldWhereItIsNamedIsNotToldAgainWhenShown)
 {
-    WriteLocation("locations/T/P/help.xml", "<Widget/>\n");
-    LocationDesc desc;
-    ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "T"));
-    ASSERT_EQ(desc.levels.size(), 2u);
-    EXPECT_FALSE(desc.levels[1].help_obj.empty());
     WriteLocation("locations/T/Location.xml",
                   "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"P\" popup=\"true\" help_obj=\"hepl\"/>\n"
                   "</Levels>\n</Location>\n");
-    LocationDesc misspelt;
-    ASSERT_TRUE(misspelt.Load(tesk::vfs::Path("./locations/"), "T"));
-    EXPECT_TRUE(misspelt.levels[1].help_obj.empty());
-    EXPECT_EQ(gTold.size(), 1u);
+    LocationDesc desc;
+    ASSERT_TRUE(desc.Load(tesk::vfs::Path("./locations/"), "T"));
+    ASSERT_EQ(desc.levels.size(), 2u);
+    ASSERT_EQ(gTold.size(), 1u);
+    boost::intrusive_ptr<HelpWidget> help(new HelpWidget(tesk::vfs::Path(desc.levels[1].help_obj + ".xml"), nullptr));
+    EXPECT_EQ(gTold.size(), 1u) << gTold.back();
 }
 
 // Played, a cut-scene that the structure named and that was told there is skipped untold.
