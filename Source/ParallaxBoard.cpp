@@ -7,6 +7,7 @@
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "Profile/ProfileManager.h"
+#include "Settings/NameLookups.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/MemoryImage.h"
@@ -114,7 +115,9 @@ bool ParallaxBoard::LoadFile()
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream) {
-        ReportContentErrorIn(path.c_str(), "the cut-scene is missing");
+        // One named where it is played from was told there.
+        if (!story_names::FileToldMissing(path.c_str()))
+            ReportContentErrorIn(path.c_str(), "the cut-scene is missing");
         return false;
     }
     // The names the cut-scene gives are looked up once it is read.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Gui/Pauseable.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
 #include "tesk/core/nstd_string.h"
@@ -46,7 +47,7 @@ struct ParallaxTextLine {
 // before the game application allows it (AllowEnd), and the application removes it.
 class ParallaxBoard : public Ovek::SGxWidget<Fendle::Widget>, public Pauseable {
 public:
-    static constexpr const char* kFolder = "pxs";
+    static constexpr const char* kFolder = GameStructure::kCutSceneFolder;
     static constexpr const char* kStrings = "STR_PARALAXES";
 
     // timeToSkip: seconds before the skip object shows; negative shows it at once.

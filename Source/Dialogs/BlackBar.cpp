@@ -15,6 +15,8 @@
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/ContentNames.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
@@ -158,6 +160,9 @@ void BlackBar::ReadFile()
     // A file that does not parse has been reported by the reader.
     if (ar.HasError())
         return;
+    // The texts' ids (and the answers') are looked up in the table once the file is read.
+    tesk::NameUses names;
+    tesk::CollectNames collect(names);
     if (ar.enterSection("Dialog")) {
         ForEachChildElement(ar, [&](VFS::IOArchive& child) {
             const nstd::string tag(child.tagName());
@@ -174,22 +179,29 @@ void BlackBar::ReadFile()
         });
     }
     ar.leaveSection();
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kStringId, [strings](const tesk::NameUse& use, std::string& where) {
+        // Without its table the dialog shows no texts at all: that table was told.
+        return strings ? strings->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
+    });
+    resolver.Resolve(names);
 }
 
 void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
 {
     DialogTextEntry entry;
-    VFS::ReadStringAttr(ar, "id", entry.id);
+    VFS::ReadNameAttr(ar, "id", tesk::names::kStringId, entry.id);
     Fendle::TPoint<int> textPos{0, 0};
     VFS::TryReadPointAttr(ar, "text_pos", textPos);
     int textWidth = 0;
     VFS::TryReadIntAttr(ar, "text_width", textWidth);
     nstd::string colorText, scene, sound;
     Ovek::Color color = Ovek::kOpaqueWhite;
-    if (VFS::ReadStringAttr(ar, "color", colorText))
+    if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText))
         ReadColorText(colorText, color);
-    VFS::ReadStringAttr(ar, "SGxObj", scene);
-    VFS::ReadStringAttr(ar, "sound", sound);
+    // The text's scene and voice are told by their loaders as the text is made.
+    VFS::ReadLoadedNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
+    VFS::ReadLoadedNameAttr(ar, "sound", tesk::names::kSound, sound);
 
     const nstd::string text = strings ? strings->Get(entry.id) : nstd::string();
     if (!scene.empty()) {

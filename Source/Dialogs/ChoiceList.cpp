@@ -10,6 +10,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/misc/AppProps.h"
@@ -60,7 +61,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
         if (nstd::string(child.tagName()) != "Line")
             return;
         nstd::string id;
-        VFS::ReadStringAttr(child, "id", id);
+        VFS::ReadNameAttr(child, "id", tesk::names::kStringId, id);
         bool enable = true;
         VFS::TryReadBoolAttr(child, "enable", enable);
         auto stored = std::find_if(storedLines.begin(), storedLines.end(),

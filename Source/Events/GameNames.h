@@ -25,5 +25,8 @@ inline constexpr tesk::NameKind kPhoto{"photo", "among the photos of the level"}
 inline constexpr tesk::NameKind kVisualMode{"visual mode", "among the levels' visual modes"};
 inline constexpr tesk::NameKind kObjectAnimation{"animation", "among the object's animations"};
 inline constexpr tesk::NameKind kLevelItem{"object", "among the objects, animations and scene items of the level"};
+inline constexpr tesk::NameKind kCutScene{"cut-scene", "among the cut-scenes"};
+inline constexpr tesk::NameKind kAmbientList{"ambient list", "among the file's AmbientLists"};
+inline constexpr tesk::NameKind kRaisedTask{"task id", "among the task ids the location's levels raise"};
 
 } // namespace game_names

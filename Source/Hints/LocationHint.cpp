@@ -2,6 +2,7 @@
 #include "Hints/LocationHint.h"
 
 #include "Events/ContentXml.h"
+#include "Events/GameNames.h"
 #include "Events/Screen.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
@@ -45,13 +46,15 @@ void LocationHint::Load(const nstd::string& locationFolder)
     // A "Hint" without states is a location without story hints; a file without "Hint" is
     // a mistake.
     bool found = false;
+    // The names are looked up once the location's levels are read (the location board).
+    tesk::CollectNames collect(names);
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
         if (tag == "Hint" && element.GetSection().empty()) {
             found = true;
         } else if (tag == "State" && element.GetSection() == "Hint") {
-            const nstd::string name = element.GetAttribute("name");
+            const nstd::string name = reader.Attribute("name", tesk::kText);
             bool used = false;
             for (const HintStateRecord& state : states)
                 used = used || state.name == name;
@@ -59,13 +62,16 @@ void LocationHint::Load(const nstd::string& locationFolder)
                 continue;
             HintStateRecord state;
             state.name = name;
-            state.level = element.GetAttribute("level");
-            state.spend_hint = element.GetAttribute("spend_hint") != "false";
+            state.level = reader.Attribute("level", game_names::kLevel);
+            state.spend_hint = reader.Attribute("spend_hint", tesk::kText) != "false";
             states.push_back(state);
         } else if (tag == "Dialog" && ParentIsState(element.GetSection()) && !states.empty()) {
-            states.back().dialogs.push_back(element.GetAttribute("path"));
+            states.back().dialogs.push_back(reader.Attribute("path", game_names::kDialogFile));
         } else if (tag == "Object" && ParentIsState(element.GetSection()) && !states.empty()) {
-            states.back().objects.push_back(element.GetAttribute("name"));
+            // An object of the state's level.
+            const nstd::string& level = states.back().level;
+            states.back().objects.push_back(
+                reader.Attribute("name", game_names::kObject, std::string_view(level.c_str(), level.size())));
         }
     }
     if (!found)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Events/GameEventRecords.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -40,6 +41,9 @@ public:
     const HintStateRecord* GetCurrentState() const { return current; }
     const tesk::vector<HintStateRecord>& GetStates() const { return states; }
     const tesk::vector<nstd::string>& GetLastSuccessHint() const { return lastSuccessHint; }
+    // The names the hint file gave (levels, objects of a state's level, dialog files), looked
+    // up by the location once its levels are read.
+    const tesk::NameUses& NamesRead() const { return names; }
 
     // The developer overlay of the hint state; nothing outside developer mode.
     void DrawDebug(Fendle::Graphics& graphics) const;
@@ -50,4 +54,5 @@ private:
     tesk::vector<nstd::string> lastSuccessHint;
     const HintStateRecord* current = nullptr;  // points into states, which never changes after loading
     tesk::vector<HintStateRecord> states;
+    tesk::NameUses names;
 };

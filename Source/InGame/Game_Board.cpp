@@ -143,6 +143,9 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
         ReportContentError("Game_Board: no description of the location " + locationName);
     }
     mTaskList->Load("./locations", locationName);
+    // The ids that open and close tasks are raised by the levels just read.
+    if (mLocationBoard)
+        mLocationBoard->ResolveStoryNames(mTaskList->NamesRead());
     progress.Step();
     if (progress.ShouldStop())
         return false;

@@ -5,6 +5,7 @@
 
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
+#include "Settings/NameLookups.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -37,7 +38,9 @@ HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) 
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (scenePath.empty())
         return;
-    // The location's description names it: one that is missing was told when it was read.
+    // One the location's description named and that was told missing there is not told again.
+    if (story_names::FileToldMissing(scenePath.c_str()))
+        return;
     mScene = LoadLayoutScene(scenePath);
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;
     if (mScene && table) {

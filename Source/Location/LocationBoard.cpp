@@ -119,6 +119,7 @@ void LocationBoard::Build(LocationLoadProgress& progress)
         mCurrent = 0;
     if (!LinkLevels(progress))
         return;
+    ResolveStoryNames(mLocationHint.NamesRead());
     LoadWrongClickDialogs();
     Step(progress);
     // The tips wait longer in later locations, and longer on the advanced difficulty.

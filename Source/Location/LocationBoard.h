@@ -23,6 +23,7 @@
 #include "Settings/LocationDesc.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Subscriber.h"
 
 class GuiWidget;
@@ -170,6 +171,15 @@ public:
     // The in-game screen the location lies on; null for a location played alone.
     LocationBoardOwner* GetOwner() const { return mOwner; }
 
+    // ---- Names ----
+    // Looks up the names a story file of the location gave (its hint file, read with the
+    // board; its task list, read after it) against the levels read: each that names nothing
+    // is told once, with its file, line and name.
+    void ResolveStoryNames(const tesk::NameUses& uses) const;
+    // The names a level's readers collected for themselves, of which the location's lookups
+    // need some (the task ids the level's actions raise): a level hands them on once read.
+    void TakeLevelNames(const tesk::NameUses& uses);
+
 private:
     void Build(LocationLoadProgress& progress);
     bool BuildLevels(LocationLoadProgress& progress);
@@ -188,6 +198,9 @@ private:
     void HideLevelsList();
     LocationState* SavedRecord() const;
     Level_Board* FindOrdinary(const nstd::string& name, int* index = nullptr) const;
+    const LevelDesc* DescribedLevel(std::string_view name) const;
+    const Level_Board* BuiltLevel(std::string_view name) const;
+    tesk::NameFound FindStoryObject(const tesk::NameUse& use, std::string& where) const;
 
     // The developer's levels list, kept once made (dropped when a level is removed).
     boost::intrusive_ptr<Fendle::Widget> mLevelsList;
@@ -218,6 +231,8 @@ private:
     tesk::vector<GameEvent_JumpLevel> mPendingJumps;
     TransitionLevel mTransition;
     tesk::vector<GameEvent_Dialog> mWrongClickDialogs;
+    // The task ids the levels' actions raise, as their readers recorded them (TakeLevelNames).
+    tesk::NameUses mLevelNames;
 };
 
 using LocationBoardPtr = boost::intrusive_ptr<LocationBoard>;

@@ -6,6 +6,8 @@
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
+#include "Settings/NameLookups.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/core/ContainedJoin.h"
@@ -35,7 +37,7 @@ tesk::vfs::Path FileInRoot(const tesk::vfs::Path& root, const char* name)
 GuiBox ReadBox(VFS::IOArchive& archive)
 {
     GuiBox box;
-    VFS::ReadStringAttr(archive, "image_id", box.imageId);
+    VFS::ReadNameAttr(archive, "image_id", tesk::names::kImage, box.imageId);
     Fendle::TRect<int> rect(-1, -1, -1, -1);
     if (VFS::TryReadRectAttr(archive, "rect", rect)) {
         box.x = rect.mX;
@@ -44,10 +46,10 @@ GuiBox ReadBox(VFS::IOArchive& archive)
         box.height = rect.mHeight;
     }
     nstd::string drawType;
-    if (VFS::ReadStringAttr(archive, "draw_type", drawType))
+    if (VFS::ReadNameAttr(archive, "draw_type", tesk::kText, drawType))
         box.scale = drawType == "scale";
     nstd::string drawFrom;
-    if (VFS::ReadStringAttr(archive, "draw_from", drawFrom))
+    if (VFS::ReadNameAttr(archive, "draw_from", tesk::kText, drawFrom))
         box.drawFromEdge = drawFrom == "edge";
     return box;
 }
@@ -89,6 +91,9 @@ void GameStructure::LoadBoxes()
     // A file that does not parse has been reported by the reader.
     if (archive.HasError())
         return;
+    // The images the boxes name are looked up once the list is read.
+    tesk::NameUses names;
+    tesk::CollectNames collect(names);
     // Every section entered, found or not, is matched by one leave.
     const bool boxes = archive.enterSection("Boxes");
     if (!boxes && !archive.Told())
@@ -96,7 +101,7 @@ void GameStructure::LoadBoxes()
     if (boxes) {
         while (archive.enterSection("Box")) {
             nstd::string id;
-            VFS::ReadStringAttr(archive, "id", id);
+            VFS::ReadNameAttr(archive, "id", tesk::kText, id);
             GuiBox box = ReadBox(archive);
             mBoxes.emplace(id.str(), box);
             archive.leaveSection();
@@ -104,6 +109,7 @@ void GameStructure::LoadBoxes()
         archive.leaveSection();
     }
     archive.leaveSection();
+    tesk::NameResolver().Resolve(names);
 }
 
 void GameStructure::LoadSettings(const tesk::vfs::Path& root)
@@ -134,6 +140,9 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
         return false;
     // One set for both kinds: a cut-scene may not share a location's name.
     std::set<std::string> names;
+    // The cut-scenes the lists name are looked up once the structure is read.
+    tesk::NameUses uses;
+    tesk::CollectNames collect(uses);
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         tesk::vector<StructureEntry>* list = nullptr;
@@ -150,7 +159,8 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
             entry.kind = StructureEntry::kParallax;
         else
             continue;
-        entry.name = element.GetAttribute("path");
+        entry.name = reader.Attribute("path", entry.kind == StructureEntry::kLocation ? game_names::kLocation
+                                                                                      : game_names::kCutScene);
         if (names.count(entry.name.str()) != 0) {
             tesk::LogStream(tesk::LogAt(kReportSource, reader.Line()))
                 << "GameStructure.xml -> 2 or more the same names";
@@ -183,11 +193,24 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
     }
     // Without a location or cut-scene there is nothing to play: the start ends, and the
     // author learns which file left it empty.
+    ResolveNames(uses);
     if (mNormal.empty() && mExtra.empty())
         reader.TellLacking("game structure", "Location or Parallax entry in GameStructure/Normal or GameStructure/Extra");
     // A structure that breaks off would cut the lists short, and a player's place in them
     // with it: it is not played (the reader has told where it broke).
     return !reader.Failed();
+}
+
+void GameStructure::ResolveNames(const tesk::NameUses& uses) const
+{
+    tesk::NameResolver resolver;
+    // A location is the folder its description was read from; one whose description could not
+    // be read was told as it was read.
+    resolver.Define(game_names::kLocation, [this](const tesk::NameUse& use, std::string&) {
+        return FindLocation(use.name.c_str()) != nullptr ? tesk::NameFound::kFound : tesk::NameFound::kUnsound;
+    });
+    resolver.Define(game_names::kCutScene, story_names::FindCutScene);
+    resolver.Resolve(uses);
 }
 
 GuiBox GameStructure::GetBox(const nstd::string& id) const

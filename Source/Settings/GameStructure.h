@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Settings/LocationDesc.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -35,6 +36,8 @@ public:
     // The folder that holds "Settings.xml", "GameStructure.xml" and the location folders.
     static constexpr const char* kRoot = "./locations/";
     static constexpr const char* kBoxesFile = "images/gui/boxes/boxes.xml";
+    // The cut-scenes' folder: a cut-scene named "X" is the file "X.xml" there.
+    static constexpr const char* kCutSceneFolder = "pxs";
 
     GameStructure();
 
@@ -69,6 +72,8 @@ public:
 
 private:
     void LoadBoxes();
+    // Looks up the names the structure gave once it is read.
+    void ResolveNames(const tesk::NameUses& uses) const;
 
     tesk::vector<StructureEntry> mNormal;
     tesk::vector<StructureEntry> mExtra;

@@ -8,6 +8,8 @@
 
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
+#include "Events/GameNames.h"
+#include "Settings/NameLookups.h"
 #include "Settings/Settings.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
@@ -20,6 +22,10 @@
 #include "tesk/sound/Sound.h"
 
 namespace {
+
+// Where the sounds a description names are sought, as the game plays them.
+constexpr const char* kStepScope = "./sounds/";
+constexpr const char* kMusicScope = "music/";
 
 // The three level flags hold only for this exact text.
 bool IsTrue(const nstd::string& text) { return text == "true"; }
@@ -42,19 +48,12 @@ nstd::string MusicName(const nstd::string& value, const LocationDesc& desc)
 }
 
 // A time attribute read as "%f" would read it; the settings' value when absent or unreadable.
-float TimeAttribute(const Fendle::XMLElement& element, const char* name, float fallback)
+float TimeAttribute(const ContentXmlReader& reader, const char* name, float fallback)
 {
-    if (element.GetAttributes().Find(name) == nullptr)
+    if (reader.Element().GetAttributes().Find(name) == nullptr)
         return fallback;
     float value = 0.0f;
-    return std::sscanf(element.GetAttribute(name).c_str(), "%f", &value) == 1 ? value : fallback;
-}
-
-// A music the description names by its path in the music folder (value) and plays as name.
-void CheckMusic(const std::string& file, int line, const nstd::string& value, const nstd::string& name)
-{
-    if (!name.empty())
-        tesk::sound::Sound::CheckNamed(file, line, value.c_str(), name, tesk::sound::kMusic);
+    return std::sscanf(reader.Attribute(name, tesk::kNumber).c_str(), "%f", &value) == 1 ? value : fallback;
 }
 
 } // namespace
@@ -93,102 +92,110 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     amb_start_delay = gSettings.AmbientTrackStartDelay;
     amb_pause = gSettings.AmbientTrackPause;
 
-    const std::string file = (dir + kFileName).c_str();
-    std::vector<int> levelLines;  // of each level's element
+    // Every name the description gives, looked up once it is read.
+    tesk::NameUses names;
     bool skippingLevel = false;  // the steps of a refused level go nowhere
     bool found = false;
-    // The tracks of the ambient lists, checked once the description is known to be one: a file
-    // without its Location element is told as that alone.
-    struct ListTrack {
-        int line;
-        nstd::string written;
-        nstd::string name;
-    };
-    std::vector<ListTrack> listTracks;
-    while (reader.NextStartTag()) {
-        const Fendle::XMLElement& element = reader.Element();
-        const nstd::string& section = element.GetSection();
-        const nstd::string& tag = element.GetValue();
-        if (section.empty() && tag == "Location") {
-            found = true;
-            parallax = element.GetAttribute("parallax");
-            amb_music = MusicName(element.GetAttribute("amb_music"), *this);
-            awardt_music = MusicName(element.GetAttribute("awardt_music"), *this);
-            CheckMusic(file, reader.Line(), element.GetAttribute("amb_music"), amb_music);
-            CheckMusic(file, reader.Line(), element.GetAttribute("awardt_music"), awardt_music);
-            amb_start_delay = TimeAttribute(element, "amb_start_delay", gSettings.AmbientTrackStartDelay);
-            amb_pause = TimeAttribute(element, "amb_pause", gSettings.AmbientTrackPause);
-            LoadStrings(locationName + ".str.xml");
-        } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
-            const nstd::string step = element.GetAttribute("path");
-            if (InsideFolder("sounds", step, *this)) {
-                defaultSteps.push_back("./sounds/" + step);
-                tesk::sound::Sound::CheckNamed(file, reader.Line(), step.c_str(), defaultSteps.back());
-            }
-        } else if (section == "Location/Levels" && tag == "Level") {
-            LevelDesc level;
-            level.path = element.GetAttribute("path");
-            level.popup = IsTrue(element.GetAttribute("popup"));
-            level.can_click = IsTrue(element.GetAttribute("can_click"));
-            level.i_spy = IsTrue(element.GetAttribute("i_spy"));
-            level.ambient_list = element.GetAttribute("ambient_list");
-            // The path names the level's folder: one that would leave the location is refused.
-            tesk::vfs::Path levelFolder;
-            if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
-                ReportContentErrorIn(dir + kFileName, "level \"" + WrittenPath(level.path) + "\" refused");
-                skippingLevel = true;
-                continue;
-            }
-            skippingLevel = false;
-            const nstd::string help = element.GetAttribute("help_obj");
-            if (!help.empty())
-                level.help_obj = dir + level.path + "/" + help;
-            // Its folder holds its content: one that does not is told here, where it is named.
-            const tesk::vfs::Path content(VFS::AddSlash(levelFolder.Text()) + LevelDesc::kContentFile);
-            if (!tesk::vfs::Resolve(content, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)) {
-                tesk::ReportNamesNothing(file, reader.Line(), "level", level.path.c_str(),
-                                         std::string("(no folder with its ") + LevelDesc::kContentFile + " in " +
-                                             dir.c_str() + ")");
-                level.content_told = true;
-            }
-            levelLines.push_back(reader.Line());
-            levels.push_back(level);
-        } else if (section == "Location/Levels/Level" && tag == "Steps") {
-            // A "Steps" before any level has no level to go to: left out.
-            const nstd::string step = element.GetAttribute("path");
-            if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this)) {
-                levels.back().step_sounds.push_back("./sounds/" + step);
-                tesk::sound::Sound::CheckNamed(file, reader.Line(), step.c_str(), levels.back().step_sounds.back());
-            }
-        } else if (section == "AmbientLists" && tag == "List") {
-            AmbientList list;
-            list.id = element.GetAttribute("id");
-            ambientLists.push_back(list);
-        } else if (section == "AmbientLists/List" && tag == "Track") {
-            const nstd::string track = element.GetAttribute("path");
-            if (!ambientLists.empty() && InsideFolder("music", track, *this)) {
-                ambientLists.back().tracks.push_back("music\\" + track);
-                listTracks.push_back({reader.Line(), track, ambientLists.back().tracks.back()});
+    {
+        tesk::CollectNames collect(names);
+        while (reader.NextStartTag()) {
+            const Fendle::XMLElement& element = reader.Element();
+            const nstd::string& section = element.GetSection();
+            const nstd::string& tag = element.GetValue();
+            if (section.empty() && tag == "Location") {
+                found = true;
+                parallax = reader.Attribute("parallax", game_names::kCutScene);
+                amb_music = MusicName(reader.Attribute("amb_music", tesk::names::kMusic, kMusicScope), *this);
+                awardt_music = MusicName(reader.Attribute("awardt_music", tesk::names::kMusic, kMusicScope), *this);
+                amb_start_delay = TimeAttribute(reader, "amb_start_delay", gSettings.AmbientTrackStartDelay);
+                amb_pause = TimeAttribute(reader, "amb_pause", gSettings.AmbientTrackPause);
+                LoadStrings(locationName + ".str.xml");
+            } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
+                const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
+                if (InsideFolder("sounds", step, *this))
+                    defaultSteps.push_back(kStepScope + step);
+            } else if (section == "Location/Levels" && tag == "Level") {
+                LevelDesc level;
+                // The path defines the level: its folder is looked up.
+                level.path = reader.Attribute("path", game_names::kLevel);
+                level.popup = IsTrue(reader.Attribute("popup", tesk::kText));
+                level.can_click = IsTrue(reader.Attribute("can_click", tesk::kText));
+                level.i_spy = IsTrue(reader.Attribute("i_spy", tesk::kText));
+                level.ambient_list = reader.Attribute("ambient_list", game_names::kAmbientList);
+                // The path names the level's folder: one that would leave the location is refused.
+                tesk::vfs::Path levelFolder;
+                if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
+                    ReportContentErrorIn(dir + kFileName, "level \"" + WrittenPath(level.path) + "\" refused");
+                    skippingLevel = true;
+                    continue;
+                }
+                skippingLevel = false;
+                // The level's help scene, a file of the level's folder.
+                const nstd::string help =
+                    reader.Attribute("help_obj", tesk::names::kScene, (dir + level.path + "/").c_str());
+                if (!help.empty())
+                    level.help_obj = dir + level.path + "/" + help;
+                levels.push_back(level);
+            } else if (section == "Location/Levels/Level" && tag == "Steps") {
+                // A "Steps" before any level has no level to go to: left out.
+                const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
+                if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this))
+                    levels.back().step_sounds.push_back(kStepScope + step);
+            } else if (section == "AmbientLists" && tag == "List") {
+                AmbientList list;
+                list.id = reader.Attribute("id", tesk::kText);
+                ambientLists.push_back(list);
+            } else if (section == "AmbientLists/List" && tag == "Track") {
+                const nstd::string track = reader.Attribute("path", tesk::names::kMusic, kMusicScope);
+                if (!ambientLists.empty() && InsideFolder("music", track, *this))
+                    ambientLists.back().tracks.push_back("music\\" + track);
             }
         }
     }
-    for (size_t i = 0; i < levels.size(); ++i) {
-        LevelDesc& level = levels[i];
+    for (LevelDesc& level : levels)
         if (level.step_sounds.empty())
             level.step_sounds = defaultSteps;
-        // The playlist a level names is one of the file's lists (they may follow the levels).
-        const auto named = [&](const AmbientList& list) { return list.id == level.ambient_list; };
-        if (!level.ambient_list.empty() && std::none_of(ambientLists.begin(), ambientLists.end(), named))
-            tesk::ReportNamesNothing(file, levelLines[i], "ambient list", level.ambient_list.c_str(),
-                                     "among the file's AmbientLists");
-    }
     if (!found) {
         reader.TellLacking("location's description", "Location element");
         return true;
     }
-    for (const ListTrack& track : listTracks)
-        CheckMusic(file, track.line, track.written, track.name);
+    ResolveNames(names);
     return true;
+}
+
+void LocationDesc::ResolveNames(const tesk::NameUses& names)
+{
+    tesk::NameResolver resolver;
+    // A level's folder holds its content: one that does not is told here, where it is named,
+    // and not again when the level is played.
+    resolver.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string& where) {
+        tesk::vfs::Path folder;
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), use.name.c_str(), folder))
+            return tesk::NameFound::kUnsound;
+        const tesk::vfs::Path content(VFS::AddSlash(folder.Text()) + LevelDesc::kContentFile);
+        if (tesk::vfs::Resolve(content, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+            return tesk::NameFound::kFound;
+        for (LevelDesc& level : levels)
+            if (level.path == use.name.c_str())
+                level.content_told = true;
+        where = std::string("(no folder with its ") + LevelDesc::kContentFile + " in " + dir.c_str() + ")";
+        return tesk::NameFound::kMissing;
+    });
+    // The playlist a level names is one of the file's lists (they may follow the levels).
+    resolver.Define(game_names::kAmbientList, [this](const tesk::NameUse& use, std::string&) {
+        for (const AmbientList& list : ambientLists)
+            if (list.id == use.name.c_str())
+                return tesk::NameFound::kFound;
+        return tesk::NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kSound, story_names::SoundInFolder(tesk::sound::kEffect));
+    resolver.Define(tesk::names::kMusic, story_names::SoundInFolder(tesk::sound::kMusic));
+    // A level's help scene, in the level's folder; shown, one that is not there is not told again.
+    resolver.Define(tesk::names::kScene, [](const tesk::NameUse& use, std::string& where) {
+        return story_names::FindContentFile(use.scope + use.name + ".xml", where);
+    });
+    resolver.Define(game_names::kCutScene, story_names::FindCutScene);
+    resolver.Resolve(names);
 }
 
 void LocationDesc::LoadStrings(const nstd::string& file)

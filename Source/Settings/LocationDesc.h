@@ -6,6 +6,7 @@
 
 #include "Settings/LevelDesc.h"
 #include "tesk/_fendle/StringTable.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -33,6 +34,8 @@ public:
     // Loads "strings/" + file into a new table, only when the description has none yet;
     // a file that does not open leaves an empty table.
     void LoadStrings(const nstd::string& file);
+    // Looks up every name the description gave once it is read; tells those that name nothing.
+    void ResolveNames(const tesk::NameUses& names);
 
     int index = 0;
     nstd::string name;

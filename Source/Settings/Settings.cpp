@@ -3,11 +3,19 @@
 
 #include "Events/ContentXml.h"
 #include "tesk/_fendle/XMLElement.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/TeskCommon.h"
 
 Settings gSettings;
 
 namespace {
+
+// Every value of the settings is a number or a list of numbers.
+const nstd::string* FindNumbers(const Fendle::XMLElement& element, const char* name)
+{
+    tesk::DeclareRead declare(tesk::kNumber);
+    return element.FindAttribute(name);
+}
 
 // One attribute of a "Settings" element and the floats it fills: one for a single value,
 // two for a per-difficulty pair.
@@ -19,7 +27,7 @@ struct FloatKey {
 
 void ReadFloats(const Fendle::XMLElement& element, const FloatKey& key)
 {
-    const nstd::string* text = element.FindAttribute(key.name);
+    const nstd::string* text = FindNumbers(element, key.name);
     if (text == nullptr)
         return;
     if (key.count == 1) {
@@ -35,7 +43,7 @@ void ReadFloats(const Fendle::XMLElement& element, const FloatKey& key)
 
 void ReadColor(const Fendle::XMLElement& element, const char* name, Ovek::Color& color)
 {
-    const nstd::string* text = element.FindAttribute(name);
+    const nstd::string* text = FindNumbers(element, name);
     if (text == nullptr)
         return;
     int channels[4] = {color.r, color.g, color.b, color.a};
@@ -74,7 +82,7 @@ void ReadElement(const Fendle::XMLElement& element, Settings& s)
     for (const FloatKey& key : later)
         ReadFloats(element, key);
     // Unlike the others, this one has a fixed fallback rather than the previous value.
-    const nstd::string* scale = element.FindAttribute("TransitionScalePivate");
+    const nstd::string* scale = FindNumbers(element, "TransitionScalePivate");
     if (scale == nullptr || !ParseFloat(*scale, s.TransitionScalePivate))
         s.TransitionScalePivate = 1.0f;
     ReadFloats(element, {"VolumeAmbientPuzzle", &s.VolumeAmbientPuzzle, 1});

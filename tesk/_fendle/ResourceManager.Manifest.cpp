@@ -6,6 +6,7 @@
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
 
 #include <algorithm>
@@ -111,6 +112,18 @@ nstd::string ResourceManager::ParseContext::AttrText(const char* name) const
     return value ? *value : nstd::string();
 }
 
+const nstd::string* ResourceManager::ParseContext::Attr(const char* name, const tesk::NameKind& kind) const
+{
+    const tesk::DeclareRead declare(kind);
+    return Attr(name);
+}
+
+nstd::string ResourceManager::ParseContext::AttrText(const char* name, const tesk::NameKind& kind) const
+{
+    const nstd::string* value = Attr(name, kind);
+    return value ? *value : nstd::string();
+}
+
 // ---- manifests ----
 
 bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& context)
@@ -178,7 +191,7 @@ bool ResourceManager::ReadGroup(ParseContext& context)
 {
     XMLParser& parser = *context.parser;
     XMLElement& element = *context.element;
-    const nstd::string id = context.AttrText("id");
+    const nstd::string id = context.AttrText("id", tesk::kText);
     if (id.empty())
         return context.Fail("No id specified.");
     context.group = FindOrCreateGroup(id);
@@ -206,9 +219,9 @@ bool ResourceManager::ReadGroup(ParseContext& context)
 
 bool ResourceManager::ReadInclude(ParseContext& context)
 {
-    nstd::string path = context.AttrText("path");
+    nstd::string path = context.AttrText("path", tesk::names::kFile);
     if (!context.Has("path"))
-        path = context.AttrText("file");
+        path = context.AttrText("file", tesk::names::kFile);
     if (!context.Has("path") && !context.Has("file"))
         return context.Fail("Incorrect Include element");
     tesk::vfs::Path file(path);
@@ -234,11 +247,11 @@ public:
     SetDefaultsSection() : Section("SetDefaults") {}
     bool Parse(ResourceManager::ParseContext& context) override
     {
-        nstd::string prefix = context.AttrText("idprefix");
+        nstd::string prefix = context.AttrText("idprefix", tesk::kText);
         if (!prefix.empty() && IsSeparator(prefix[prefix.size() - 1]))
             prefix = prefix.SubString(0, prefix.size() - 1);
         context.idPrefix = prefix;
-        const nstd::string base = context.AttrText("path");
+        const nstd::string base = context.AttrText("path", tesk::names::kFile);
         if (context.Has("relative"))
             context.basePath = context.parser->GetFileName().Folder() / base;
         else
@@ -252,13 +265,13 @@ public:
 
 bool ResourceManager::BaseRes::Parse(ParseContext& context)
 {
-    const nstd::string path = context.AttrText("path");
+    const nstd::string path = context.AttrText("path", tesk::names::kFile);
     if (path.empty() || path[0] == '!' || context.basePath.empty())
         mPath = path;
     else
         mPath = tesk::vfs::Path(context.basePath / path).Text();
     if (context.Has("id"))
-        mId = context.idPrefix + context.AttrText("id");
+        mId = context.idPrefix + context.AttrText("id", tesk::kText);
     else
         mId = context.idPrefix + tesk::FileNameOf(mPath, true);
     if (context.parser != nullptr) {

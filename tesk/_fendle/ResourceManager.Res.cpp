@@ -9,6 +9,7 @@
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -55,7 +56,7 @@ int AnimOf(const nstd::string& anim)
 
 int IntAttr(const ResourceManager::ParseContext& context, const char* name, int fallback)
 {
-    const nstd::string* value = context.Attr(name);
+    const nstd::string* value = context.Attr(name, tesk::kNumber);
     // A number beyond the int range (or none) gives the fallback.
     return value ? ParseIntOr(*value, fallback) : fallback;
 }
@@ -100,7 +101,7 @@ bool ResourceManager::ImageRes::Parse(ParseContext& context)
 {
     if (!BaseRes::Parse(context))
         return false;
-    const nstd::string alpha = context.AttrText("alphaimage");
+    const nstd::string alpha = context.AttrText("alphaimage", tesk::names::kFile);
     mAlphaPath = alpha.empty() || context.basePath.empty() ? alpha : tesk::vfs::Path(context.basePath / alpha).Text();
     mWantAlpha = context.Has("alphaimage") || !context.Has("noalpha");
     mGrayscale = context.Has("grayscale");
@@ -109,11 +110,11 @@ bool ResourceManager::ImageRes::Parse(ParseContext& context)
     mMinSubdivide = context.Has("minsubdivide");
     mRows = IntAttr(context, "rows", 1);
     mCols = IntAttr(context, "cols", 1);
-    const nstd::string* blend = context.Attr("blend");
-    mDrawMode = DrawModeOf(blend ? *blend : context.AttrText("drawmode"));
-    if (SameText(context.AttrText("colorop"), "add"))
+    const nstd::string* blend = context.Attr("blend", tesk::kText);
+    mDrawMode = DrawModeOf(blend ? *blend : context.AttrText("drawmode", tesk::kText));
+    if (SameText(context.AttrText("colorop", tesk::kText), "add"))
         mDrawMode |= kColorOpAdd;
-    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim")) : 0;
+    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim", tesk::kText)) : 0;
     if (mAnim < 0)
         return context.Fail("Invalid animation type.");
     const int delay = mAnim != 0 ? IntAttr(context, "framedelay", 0) : 0;
@@ -172,7 +173,7 @@ bool ResourceManager::FontRes::Parse(ParseContext& context)
     if (!BaseRes::Parse(context))
         return false;
     mUtf = context.Has("utf");
-    mImage = context.AttrText("image");
+    mImage = context.AttrText("image", tesk::names::kFile);
     if (mPath.StartsWith("!sys:")) {
         mPath = mPath.SubString(5);
         mSystem = true;
@@ -230,8 +231,8 @@ bool ResourceManager::StringRes::Parse(ParseContext& context)
 {
     if (!BaseRes::Parse(context))
         return false;
-    mValue = context.AttrText("value");
-    const nstd::string defines = context.AttrText("defines");
+    mValue = context.AttrText("value", tesk::kText);
+    const nstd::string defines = context.AttrText("defines", tesk::kText);
     if (defines.find('n') != nstd::string::npos || defines.find('N') != nstd::string::npos)
         ReplaceNewlines(mValue);
     return true;
@@ -276,7 +277,7 @@ ResourceManager::PSystemRes::~PSystemRes() { PSystemRes::Unload(); }
 
 bool ResourceManager::PSystemRes::Parse(ParseContext& context)
 {
-    mImageId = context.AttrText("imageid");
+    mImageId = context.AttrText("imageid", tesk::names::kImage);
     return BaseRes::Parse(context);
 }
 

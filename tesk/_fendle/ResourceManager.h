@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tesk/_fendle/VfsResMap.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 #include "tesk/core/nstd_string.h"
 
@@ -76,7 +77,13 @@ public:
         // The element's attribute, or null.
         const nstd::string* Attr(const char* name) const;
         nstd::string AttrText(const char* name) const;
-        bool Has(const char* name) const { return Attr(name) != nullptr; }
+        bool Has(const char* name) const { return Attr(name, tesk::kNumber) != nullptr; }
+        // The same for a value of that kind (tesk/core/ContentNames.h): entries read every
+        // value through these, so that the completeness check knows what each is. The names
+        // are not recorded for a resolver: each entry's loader looks its own up as it loads (a
+        // file that is not there, a reference that names nothing are told with the entry).
+        const nstd::string* Attr(const char* name, const tesk::NameKind& kind) const;
+        nstd::string AttrText(const char* name, const tesk::NameKind& kind) const;
     };
 
     // The state of one group load or one on-demand load.

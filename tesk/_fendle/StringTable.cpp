@@ -13,6 +13,13 @@
 
 namespace {
 
+// A table's attributes are texts that name nothing.
+nstd::string TextAttribute(const Fendle::XMLElement& element, const char* name)
+{
+    const tesk::DeclareRead text(tesk::kText);
+    return element.GetAttribute(name);
+}
+
 bool IdLess(const nstd::string& a, const char* b, size_t bLength)
 {
     return tesk::CompareNoCase(a.data(), a.size(), b, bLength) < 0;
@@ -63,10 +70,11 @@ bool Refuse(Fendle::XMLParser& parser, const Fendle::XMLElement& element)
 
 void StringTable::ReadTableAttributes(const Fendle::XMLElement& element)
 {
-    mNotFound = element.GetAttribute("NotFoundString");
+    mNotFound = TextAttribute(element, "NotFoundString");
+    const tesk::DeclareRead flag(tesk::kText);
     if (const nstd::string* addId = element.FindAttribute("NotFoundAddId"))
         mAddIdToNotFound = !tesk::EqualsNoCase(*addId, "false") && !tesk::EqualsNoCase(*addId, "no");
-    mEmptyId = element.GetAttribute("EmptyString");
+    mEmptyId = TextAttribute(element, "EmptyString");
 }
 
 bool StringTable::Load(Fendle::XMLParser& parser)
@@ -97,8 +105,9 @@ bool StringTable::LoadEntries(Fendle::XMLParser& parser)
         case Fendle::XMLElement::kStartTag:
             if (value != "String")
                 return Refuse(parser, element);
-            id = element.GetAttribute("id");
-            text = element.GetAttribute("text");
+            // An entry's id defines it; the texts name nothing.
+            id = TextAttribute(element, "id");
+            text = TextAttribute(element, "text");
             inString = true;
             break;
         case Fendle::XMLElement::kText:
@@ -187,14 +196,22 @@ nstd::string StringTable::Get(const char* id) const
     return mAddIdToNotFound ? mNotFound + id : mNotFound;
 }
 
-nstd::string StringTable::Require(const nstd::string& id, std::string_view namedIn, int line) const
+tesk::NameFound StringTable::LookUp(const nstd::string& id, std::string& where) const
 {
     const int index = id.empty() ? 0 : FindIndex(id);
-    if (mReadWhole && !id.empty() && (index < 0 || index >= Size())) {
-        const std::string table =
-            mFile.empty() ? std::string("the string table") : "the string table " + std::string(mFile.c_str());
+    if (id.empty() || (index >= 0 && index < Size()))
+        return tesk::NameFound::kFound;
+    if (!mReadWhole)
+        return tesk::NameFound::kUnsound;
+    where = mFile.empty() ? std::string("in the string table") : "in the string table " + std::string(mFile.c_str());
+    return tesk::NameFound::kMissing;
+}
+
+nstd::string StringTable::Require(const nstd::string& id, std::string_view namedIn, int line) const
+{
+    std::string where;
+    if (LookUp(id, where) == tesk::NameFound::kMissing)
         tesk::ReportNamesNothing(namedIn.empty() ? std::string_view(mFile.c_str()) : namedIn, line, "string id",
-                                 id.c_str(), "in " + table);
-    }
+                                 id.c_str(), where);
     return Get(id);
 }

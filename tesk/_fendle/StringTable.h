@@ -1,6 +1,7 @@
 // StringTable: display texts by id, with "#" + index access and a configurable not-found text.
 #pragma once
 
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -36,6 +37,10 @@ public:
     // the table's own file when none is given), and the not-found text serves. A table that
     // was not read whole (told missing or damaged) tells nothing more of the ids it lost.
     nstd::string Require(const nstd::string& id, std::string_view namedIn = {}, int line = 0) const;
+    // The lookup of a name resolver (tesk/core/ContentNames.h) for an id a content file names:
+    // kFound, kMissing (where: which table it was sought in) or, for a table not read whole,
+    // kUnsound (the table was told).
+    tesk::NameFound LookUp(const nstd::string& id, std::string& where) const;
     // The file the table was read from, as the content names it; empty before.
     const nstd::string& File() const { return mFile; }
     // Whether the table was read whole (not told missing or damaged).

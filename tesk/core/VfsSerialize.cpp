@@ -376,6 +376,12 @@ bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, n
     return true;
 }
 
+bool ReadLoadedNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value)
+{
+    const tesk::DeclareRead declare(kind);
+    return ReadStringAttr(ar, name, value);
+}
+
 bool TryReadRectAttr(IOArchive& ar, const char* name, Fendle::TRect<int>& rect)
 {
     tesk::DeclareRead declare(tesk::kNumber);

@@ -128,6 +128,10 @@ bool EnterAttribOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
 bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
                        std::string_view scope = {});
 bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
+// A name that its reader hands at once to a loader that tells it when it names nothing (a
+// scene file opened as it is read): its kind is declared for the completeness check, and it is
+// not recorded for a resolver.
+bool ReadLoadedNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value);
 // A text read without saying what it is: the completeness check fails on it. Readers of
 // content read through ReadNameAttr.
 bool ReadStringAttr(IOArchive& ar, const char* name, nstd::string& value);

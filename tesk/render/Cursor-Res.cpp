@@ -35,12 +35,7 @@ bool CursorRes::Parse(Fendle::ResourceManager::ParseContext& context)
     if (!BaseRes::Parse(context))
         return false;
     mHotspotX = mHotspotY = 0;
-    const nstd::string* hotspot = nullptr;
-    {
-        tesk::DeclareRead declare(tesk::kNumber);
-        hotspot = context.Attr("hotspot");
-    }
-    if (hotspot != nullptr) {
+    if (const nstd::string* hotspot = context.Attr("hotspot", tesk::kNumber)) {
         // "x,y"; a number beyond the int range gives its nearest end.
         int xy[2] = {0, 0};
         const int count = ParseIntList(*hotspot, xy, 2);

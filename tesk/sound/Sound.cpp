@@ -51,22 +51,31 @@ bool Sound::HasFile(const nstd::string& name, int kind)
            (kind == kEffect && tesk::vfs::Resolve((name + ".wav").c_str(), kFlags));
 }
 
-bool Sound::FindNamed(const nstd::string& name, int kind)
+bool Sound::LookUpNamed(const nstd::string& name, int kind, std::string& where)
 {
     if (name.empty() || HasFile(name, kind))
         return true;
-    std::lock_guard<std::mutex> lock(gToldLock);
-    if (ToldMissingKeys().size() < kMostToldKept)
-        ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
+    {
+        std::lock_guard<std::mutex> lock(gToldLock);
+        if (ToldMissingKeys().size() < kMostToldKept)
+            ToldMissingKeys().insert(KeyOf(VFS::Normalize(name, nstd::string())));
+    }
+    where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
     return false;
+}
+
+bool Sound::FindNamed(const nstd::string& name, int kind)
+{
+    std::string where;
+    return LookUpNamed(name, kind, where);
 }
 
 bool Sound::CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
                        int kind)
 {
-    if (FindNamed(name, kind))
+    std::string where;
+    if (LookUpNamed(name, kind, where))
         return true;
-    const std::string where = std::string("(no file ") + name.c_str() + (kind == kEffect ? ".ogg or .wav)" : ".ogg)");
     tesk::ReportNamesNothing(file, line, kind == kEffect ? "sound" : "music", written, where);
     return false;
 }

@@ -55,6 +55,10 @@ public:
     // not know it. True when the sound has a file. Any thread.
     static bool CheckNamed(std::string_view file, int line, std::string_view written, const nstd::string& name,
                            int kind = kEffect);
+    // The lookup of a name resolver (tesk/core/ContentNames.h) for a sound a content file
+    // names, sought as name: true when it has a file; otherwise where says which file it lacks
+    // and the device does not tell it again when the sound is loaded (the resolver tells it).
+    static bool LookUpNamed(const nstd::string& name, int kind, std::string& where);
     // Whether a content file has told that the sound of that name has no file.
     static bool ToldMissing(const nstd::string& name);
 

@@ -6,6 +6,7 @@
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Random.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/VfsSerialize.h"
@@ -29,7 +30,8 @@ void ReadRange(VFS::IOArchive& archive, const char* name, float& min, float& max
 void ReadEntry(VFS::IOArchive& archive, AmbientTrack::Entry& entry)
 {
     entry.line = archive.Line();
-    VFS::SerializeAttr(archive, "path", entry.path, nstd::string());
+    // The track's list tells a sound that names nothing when it reads the track.
+    VFS::ReadLoadedNameAttr(archive, "path", tesk::names::kSound, entry.path);
     ReadRange(archive, "volume", entry.volumeMin, entry.volumeMax, 1.0f);
     ReadRange(archive, "pan", entry.panMin, entry.panMax, 0.0f);
     ReadRange(archive, "interval", entry.intervalMin, entry.intervalMax, 0.0f);
@@ -54,6 +56,8 @@ bool TheAmbientTrack::Load(VFS::IOArchive& archive, const tesk::vfs::Path& fileF
     const bool entered = archive.enterSection("AmbientTrack");
     if (entered) {
         VFS::SerializeAttr(archive, "maxSounds", mMaxSounds, kDefaultMaxSounds);
+        // The folder of the track's sounds, read next, is checked with them.
+        const tesk::DeclareRead folderKind(tesk::names::kFile);
         nstd::string folder;
         VFS::SerializeAttr(archive, "path", folder, nstd::string());
         // Refused, the sounds are looked for beside the track; told where it is named.

@@ -139,7 +139,8 @@ const Reader kReaders[] = {
          ASSERT_NO_FATAL_FAILURE(WriteAndMount(
              dirs, {{"locations/Settings.xml", "<Settings/>"},
                     {"locations/GameStructure.xml",
-                     "<GameStructure><Normal><Parallax path=\"intro\"/></Normal></GameStructure>"}}));
+                     "<GameStructure><Normal><Parallax path=\"intro\"/></Normal></GameStructure>"},
+                    {"pxs/intro.xml", "<Scene/>"}}));
          GameStructure structure;
          EXPECT_TRUE(structure.Load(tesk::vfs::Path("locations")));
      }},
@@ -331,8 +332,8 @@ TEST_F(EmptyContentTest, TheSampleFilesAreToldNothing)
         SCOPED_TRACE(reader.kind);
         const std::string kind = reader.kind;
         if (kind == "game structure" || kind == "location" || kind == "resource manifest" || kind == "layout" ||
-            kind == "button catalogue" || kind == "main menu" || kind == "ambient track")
-            continue;  // they name further files of their own (an ambient track its sounds)
+            kind == "button catalogue" || kind == "main menu" || kind == "ambient track" || kind == "photo settings")
+            continue;  // they name further files of their own (an ambient track its sounds, the photo its overlays)
         ASSERT_NO_FATAL_FAILURE(Write(reader.file, ReadBytes(ContentFolder() / reader.source)));
         gTold.clear();
         reader.read(Dirs());

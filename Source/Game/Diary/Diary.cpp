@@ -23,6 +23,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
@@ -42,6 +43,9 @@ Fendle::TRect<int> FromCentre(const Fendle::TRect<int>& centred)
 
 // The scene file of a path below the data root (".xml" appended), or an empty path when the
 // name would leave it.
+// Where the pages' close-up pictures lie.
+constexpr const char* kCloseUpScope = "locations/!Diary/";
+
 tesk::vfs::Path ScenePath(const nstd::string& folder, const nstd::string& name)
 {
     tesk::vfs::Path path;
@@ -164,7 +168,10 @@ void Diary::LoadLayout(const nstd::string& folder)
     std::shared_ptr<std::istream> stream;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), "Diary.xml", path))
         stream = OpenContentTelling(path, kReadFlags, "diary's layout");
+    // The pictures the pages show in close-up are looked up once the layout is read.
+    tesk::NameUses names;
     if (stream) {
+        const tesk::CollectNames collect(names);
         VFS::LoaderXml ar(*stream, path);
         const bool diary = ar.enterSection("Diary");
         if (!diary && !ar.Told())
@@ -174,7 +181,7 @@ void Diary::LoadLayout(const nstd::string& folder)
             if (VFS::TryReadRectAttr(ar, "back_rect", back))
                 mBackArea.Resize(back.mX - back.mWidth / 2, back.mY - back.mHeight / 2, back.mWidth, back.mHeight);
             nstd::string backName;
-            if (VFS::ReadStringAttr(ar, "obj_path", backName) && !backName.empty())
+            if (VFS::ReadLoadedNameAttr(ar, "obj_path", tesk::names::kScene, backName) && !backName.empty())
                 mBackScene = LoadScene(folder, backName, " Diary -> TaskListPage ");
             ForEachChildElement(ar, [&](VFS::IOArchive& child) {
                 if (child.isTag("OnLeaf")) {
@@ -198,8 +205,8 @@ void Diary::LoadLayout(const nstd::string& folder)
                     });
                 } else if (child.isTag("BookMark")) {
                     nstd::string name, command;
-                    VFS::ReadStringAttr(child, "name", name);
-                    VFS::ReadStringAttr(child, "command", command);
+                    VFS::ReadNameAttr(child, "name", tesk::kText, name);
+                    VFS::ReadNameAttr(child, "command", tesk::kText, command);
                     if (name.empty())
                         return;
                     boost::intrusive_ptr<VirtualButton> tab(new VirtualButton(name, command, this));
@@ -211,6 +218,17 @@ void Diary::LoadLayout(const nstd::string& folder)
             ar.leaveSection();
         }
     }
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kFile, [](const tesk::NameUse& use, std::string& where) {
+        tesk::vfs::Path file;
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(kDiaryFolder), use.name.c_str(), file))
+            return tesk::NameFound::kUnsound;
+        if (tesk::vfs::Resolve(file, kReadFlags) || tesk::vfs::Resolve(tesk::vfs::Path(file.Text() + ".xml"), kReadFlags))
+            return tesk::NameFound::kFound;
+        where = "(no picture or scene " + std::string(use.scope) + use.name + " or .xml)";
+        return tesk::NameFound::kMissing;
+    });
+    resolver.Resolve(names);
     mSheetsGroup = new Ovek::SGxVecGroup;
     AddPanelIfMissing(mLeftPage.get());
     AddPanelIfMissing(mRightPage.get());
@@ -238,10 +256,10 @@ void Diary::ReadPagesElement(VFS::IOArchive& ar, const nstd::string& folder)
             ReportContentError("Diary -> 'color_age' have be 0-255");
     }
     nstd::string name;
-    if (VFS::ReadStringAttr(ar, "double_page_obj_center", name))
+    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name))
         mCentreBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     name.clear();
-    if (VFS::ReadStringAttr(ar, "double_page_obj_first_and_last", name))
+    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_first_and_last", tesk::names::kScene, name))
         mEndBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     Fendle::TRect<int> rect;
     if (VFS::TryReadRectAttr(ar, "rect", rect))
@@ -260,8 +278,8 @@ void Diary::ReadPages(VFS::IOArchive& ar, const nstd::string& folder, const char
         if (!element.isTag("Page"))
             return;
         nstd::string name, objPath;
-        VFS::ReadStringAttr(element, "name", name);
-        VFS::ReadStringAttr(element, "obj_path", objPath);
+        VFS::ReadNameAttr(element, "name", tesk::kText, name);
+        VFS::ReadLoadedNameAttr(element, "obj_path", tesk::names::kScene, objPath);
         if (name.empty())
             return;
         PagePtr page(new Page(nstd::string(prefix) + name, ScenePath(folder, objPath), mStrings.get()));
@@ -270,9 +288,10 @@ void Diary::ReadPages(VFS::IOArchive& ar, const nstd::string& folder, const char
                 return;
             PageObject object;
             Fendle::TRect<int> rect;
-            if (!VFS::ReadStringAttr(obj, "id", object.id) || object.id.empty() || !VFS::TryReadRectAttr(obj, "rect", rect))
+            if (!VFS::ReadNameAttr(obj, "id", tesk::kText, object.id) || object.id.empty() || !VFS::TryReadRectAttr(obj, "rect", rect))
                 return;
-            VFS::ReadStringAttr(obj, "image", object.image);
+            // Shown in close-up: a scene beside it (the name and ".xml") or a picture.
+            VFS::ReadNameAttr(obj, "image", tesk::names::kFile, object.image, kCloseUpScope);
             object.rect = FromCentre(rect);
             page->AddObject(object);
         });

@@ -7,6 +7,7 @@
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
+#include "Events/GameNames.h"
 #include "Events/Screen.h"
 #include "Profile/LocationRecord.h"
 #include "Profile/LocationState.h"
@@ -114,17 +115,21 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
     const LocationState* record = LocationRecord(mLocationName);
     bool restored = false;
     bool found = false;
+    // The names are looked up once the location is read (the in-game board).
+    mNames.Clear();
+    tesk::CollectNames collect(mNames);
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         found = found || (element.GetValue() == "TaskList" && element.GetSection().empty());
         if (element.GetValue() != "Task" || element.GetSection() != "TaskList")
             continue;
         Task task;
-        task.text = element.GetAttribute("text");
-        task.born = element.GetAttribute("born");
-        task.die = element.GetAttribute("die");
-        task.NeedSave = element.GetAttribute("NeedSave") != "false";
-        task.advanced_mode = element.GetAttribute("advanced_mode") != "false";
+        // The text's id in the location's string table; the ids that the location's levels raise.
+        task.text = reader.Attribute("text", tesk::names::kStringId);
+        task.born = reader.Attribute("born", game_names::kRaisedTask);
+        task.die = reader.Attribute("die", game_names::kRaisedTask);
+        task.NeedSave = reader.Attribute("NeedSave", tesk::kText) != "false";
+        task.advanced_mode = reader.Attribute("advanced_mode", tesk::kText) != "false";
         task.shown_text = strings ? strings->GetString(task.text) : task.text;
         if (task.NeedSave && record) {
             for (size_t i = 0; i < record->Tasks.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "Game/Diary/TaskList_DrawResident.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -67,6 +68,9 @@ public:
     void MoveVertically(int step);
 
     const tesk::vector<Task>& Tasks() const { return mTasks; }
+    // The names the task list file gave (text ids, the ids that open and complete tasks),
+    // looked up once the location is read.
+    const tesk::NameUses& NamesRead() const { return mNames; }
     const tesk::vector<PendingChange>& Pending() const { return mPending; }
     int LastOrder() const { return mLastOrder; }
     const nstd::string& GetLocationName() const { return mLocationName; }
@@ -86,6 +90,7 @@ private:
     static bool AdvancedDifficulty();
 
     tesk::vector<Task> mTasks;
+    tesk::NameUses mNames;
     int mLastOrder = -1;
     tesk::vector<PendingChange> mPending;
     nstd::string mLocationName;

@@ -13,6 +13,9 @@
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/NameKinds.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/core/FileSystem.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/render/Transform2D.h"
@@ -50,9 +53,16 @@ tesk::vector<double> Numbers(const nstd::string& text, bool integers)
     return values;
 }
 
+// Every value of the photo settings but the overlays' paths is a number or a list of numbers.
+const nstd::string* FindNumbers(const Fendle::XMLElement& element, const char* name)
+{
+    const tesk::DeclareRead numbers(tesk::kNumber);
+    return element.FindAttribute(name);
+}
+
 bool ReadPair(const Fendle::XMLElement& element, const char* name, bool integers, TVector2<float>& out)
 {
-    const nstd::string* text = element.FindAttribute(name);
+    const nstd::string* text = FindNumbers(element, name);
     if (!text)
         return false;
     const tesk::vector<double> values = Numbers(*text, integers);
@@ -64,7 +74,7 @@ bool ReadPair(const Fendle::XMLElement& element, const char* name, bool integers
 
 void ReadFloat(const Fendle::XMLElement& element, const char* name, float& out)
 {
-    if (const nstd::string* text = element.FindAttribute(name)) {
+    if (const nstd::string* text = FindNumbers(element, name)) {
         const tesk::vector<double> values = Numbers(*text, false);
         if (values.size() == 1)
             out = float(values[0]);
@@ -106,13 +116,16 @@ void PhotoSettings::Load()
     if (!reader.OpenTelling(tesk::vfs::Path(kFile), "photo settings file"))
         return;
     bool found = false;
+    // The overlays' pictures are looked up once the file is read.
+    tesk::NameUses names;
+    const tesk::CollectNames collect(names);
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
         const nstd::string& section = element.GetSection();
         if (tag == "Photo" && section.empty()) {
             found = true;
-            if (const nstd::string* text = element.FindAttribute("max_photos")) {
+            if (const nstd::string* text = FindNumbers(element, "max_photos")) {
                 int value = 0;
                 // Every number is looked for on disk at each location start: the count is capped.
                 if (ReadInteger(*text, value) && value >= 1 && value <= kMaxPhotosCap)
@@ -121,7 +134,7 @@ void PhotoSettings::Load()
                     ReportContentError(StrFormat("%s: max_photos %d is outside 1..%d", kFile, value, kMaxPhotosCap));
             }
         } else if (tag == "Effects" && section == "Photo") {
-            if (const nstd::string* text = element.FindAttribute("color")) {
+            if (const nstd::string* text = FindNumbers(element, "color")) {
                 const tesk::vector<double> values = Numbers(*text, true);
                 bool channels = values.size() == 3 || values.size() == 4;
                 for (double value : values)
@@ -142,7 +155,7 @@ void PhotoSettings::Load()
             ReadFloat(element, "alpha", alpha);
             ReadFloat(element, "alpha_dst", alpha_dst);
             ReadFloat(element, "angle_dst", angle_dst);
-            if (const nstd::string* text = element.FindAttribute("angle")) {
+            if (const nstd::string* text = FindNumbers(element, "angle")) {
                 const tesk::vector<double> values = Numbers(*text, true);
                 if (values.size() == 1)
                     angle = int(values[0]);
@@ -153,7 +166,8 @@ void PhotoSettings::Load()
                 continue;
             tesk::vfs::Path path;
             boost::intrusive_ptr<Fendle::Image> image;
-            if (tesk::vfs::ContainedJoin(tesk::vfs::Path(kFolder), element.GetAttribute("path"), path))
+            if (tesk::vfs::ContainedJoin(tesk::vfs::Path(kFolder), reader.Attribute("path", tesk::names::kFile, kFolder),
+                                         path))
                 image = Fendle::Image::GetImage(path.Text());
             else
                 ReportContentError(nstd::string(kFile) + ": an overlay path leaves its folder");
@@ -162,6 +176,18 @@ void PhotoSettings::Load()
     }
     if (!found)
         reader.TellLacking("photo settings file", "Photo element");
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kFile, [](const tesk::NameUse& use, std::string& where) {
+        tesk::vfs::Path path;
+        // One that leaves the folder was told as it was read.
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(kFolder), use.name.c_str(), path))
+            return tesk::NameFound::kUnsound;
+        if (tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+            return tesk::NameFound::kFound;
+        where = "(no file " + use.scope + use.name + ")";
+        return tesk::NameFound::kMissing;
+    });
+    resolver.Resolve(names);
 }
 
 nstd::string PhotoSettings::MakeFileName(int number) { return StrFormat("photo_%d.png", number); }

@@ -1,0 +1,126 @@
+// The names the location's story files give (its hint file, its task list), looked up once its
+// levels are read: levels of the location, objects of a hint state's level, dialog files, the
+// task ids its levels raise and the texts of its string table.
+#include "Location/LocationBoard.h"
+
+#include <set>
+#include <string>
+
+#include "Dialogs/DialogFiles.h"
+#include "Events/GameNames.h"
+#include "Events/QualifyName.h"
+#include "tesk/_fendle/StringTable.h"
+
+namespace {
+
+// Hint states point at belt spots by this prefix; the belt's items are looked up by the belt.
+constexpr std::string_view kBeltPrefix = "BeltPack.";
+
+// A level whose content file told a fault and left it without objects: the names that point
+// into it are not told again.
+bool ContentLost(const Level_Board& level)
+{
+    return level.Objects().empty();
+}
+
+} // namespace
+
+const LevelDesc* LocationBoard::DescribedLevel(std::string_view name) const
+{
+    if (mDesc == nullptr)
+        return nullptr;
+    for (const LevelDesc& level : mDesc->levels)
+        if (level.path.view() == name)
+            return &level;
+    return nullptr;
+}
+
+const Level_Board* LocationBoard::BuiltLevel(std::string_view name) const
+{
+    for (const tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
+        for (const Level_BoardPtr& level : *list)
+            if (level->GetLevelName().view() == name)
+                return level.get();
+    return nullptr;
+}
+
+tesk::NameFound LocationBoard::FindStoryObject(const tesk::NameUse& use, std::string& where) const
+{
+    nstd::string name(use.name.c_str());
+    QualifyName(name, nstd::string(std::string(use.scope).c_str()));
+    const std::string_view qualified = name.view();
+    if (qualified.substr(0, kBeltPrefix.size()) == kBeltPrefix)
+        return tesk::NameFound::kFound;
+    const size_t dot = qualified.find('.');
+    const std::string_view levelName = dot == std::string_view::npos ? std::string_view() : qualified.substr(0, dot);
+    const Level_Board* level = BuiltLevel(levelName);
+    if (level == nullptr) {
+        // A level completed in the profile is not built: its objects cannot be looked up. The
+        // state's own level, when the location lacks it, was told where the state names it.
+        if (DescribedLevel(levelName) != nullptr || levelName == use.scope)
+            return tesk::NameFound::kUnsound;
+        where = "(no level " + std::string(levelName) + " in the location)";
+        return tesk::NameFound::kMissing;
+    }
+    for (const GameObjectPtr& object : level->Objects())
+        if (object->GetName().view() == qualified)
+            return tesk::NameFound::kFound;
+    if (ContentLost(*level))
+        return tesk::NameFound::kUnsound;
+    where = "in the level " + std::string(levelName);
+    return tesk::NameFound::kMissing;
+}
+
+void LocationBoard::TakeLevelNames(const tesk::NameUses& uses)
+{
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kTaskEvent)
+            mLevelNames.Add(use);
+}
+
+void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
+{
+    tesk::NameResolver resolver;
+    resolver.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string&) {
+        return DescribedLevel(use.name) != nullptr ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+    resolver.Define(game_names::kObject,
+                    [this](const tesk::NameUse& use, std::string& where) { return FindStoryObject(use, where); });
+    resolver.Define(game_names::kDialogFile, FindDialogFile);
+    // The ids that open and complete tasks are those the levels' "TaskList" actions raise.
+    std::set<std::string> raised;
+    for (const tesk::NameUse& use : mLevelNames.Uses())
+        raised.insert(use.name);
+    resolver.Define(game_names::kRaisedTask, [&raised](const tesk::NameUse& use, std::string&) {
+        // Levels that handed on no task id at all: nothing to look the ids up against.
+        if (raised.empty() || raised.count(use.name) != 0)
+            return tesk::NameFound::kFound;
+        return tesk::NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kStringId, [this](const tesk::NameUse& use, std::string& where) {
+        if (mDesc == nullptr || !mDesc->strings)
+            return tesk::NameFound::kUnsound;
+        return mDesc->strings->LookUp(use.name.c_str(), where);
+    });
+    resolver.Resolve(uses);
+
+    // With the task list read, the ids the levels raise are looked up among those that open and
+    // complete its tasks. A mismatch told on the list's side (a task's id misspelt leaves the
+    // level's id without its task too) is not told again on the levels' side.
+    std::set<std::string> tasks;
+    bool toldOnTheList = false;
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kRaisedTask) {
+            tasks.insert(use.name);
+            toldOnTheList = toldOnTheList || (!raised.empty() && raised.count(use.name) == 0);
+        }
+    if (tasks.empty())
+        return;
+    tesk::NameResolver levels;
+    levels.Define(game_names::kTaskEvent, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
+        if (tasks.count(use.name) != 0)
+            return tesk::NameFound::kFound;
+        return toldOnTheList ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
+    });
+    levels.Resolve(mLevelNames);
+}
