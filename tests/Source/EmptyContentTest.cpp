@@ -356,7 +356,7 @@ TEST_F(EmptyContentTest, ALocationWhoseDescriptionWasToldIsNotToldAgain)
     EXPECT_TRUE(structure.LoadGameStructure(tesk::vfs::Path("locations")));
     EXPECT_EQ(structure.FindLocation("shore"), nullptr);
     ASSERT_EQ(gTold.size(), 1u) << gTold[0] + " / " + gTold.back();
-    EXPECT_NE(gTold[0].find("locations\\shore\\Location.xml"), std::string::npos) << gTold[0];
+    EXPECT_NE(gTold[0].find("locations/shore/Location.xml"), std::string::npos) << gTold[0];
     EXPECT_TRUE(structure.DescriptionTold("shore"));
     // A name the structure does not list is told by whoever asks for it.
     EXPECT_FALSE(structure.DescriptionTold("cove"));

@@ -50,27 +50,27 @@ TEST_F(MissingContentTest, EachReaderTellsItsMissingFileOnceNamingIt)
     } cases[] = {
         {"orb light",
          [] { boost::intrusive_ptr<OrbLight> orb(new OrbLight); },
-         {"locations\\!Orb\\ray.obj.xml: the orb's ray scene is missing",
-          "locations\\!Orb\\Orb\\orb.obj.xml: the orb's scene is missing"}},
+         {"locations/!Orb/ray.obj.xml: the orb's ray scene is missing",
+          "locations/!Orb/Orb/orb.obj.xml: the orb's scene is missing"}},
         {"penalty",
          [] {
              PenaltyPtr penalty(new Penalty);
              penalty->SetEnabled(true);
          },
-         {"objs\\Penalty\\penalty.obj.xml: the penalty's effect scene is missing"}},
+         {"objs/Penalty/penalty.obj.xml: the penalty's effect scene is missing"}},
         {"help",
          [] { boost::intrusive_ptr<HelpWidget> help(new HelpWidget(tesk::vfs::Path("objs/help/map.xml"), nullptr)); },
-         {"objs\\help\\map.xml: the level's help scene is missing"}},
+         {"objs/help/map.xml: the level's help scene is missing"}},
         {"level object",
          [] {
              boost::intrusive_ptr<ToSGxObj> item(new ToSGxObj);
              item->path = "lamp";
              EXPECT_FALSE(item->CreateNode("locations/cove/", nullptr));
          },
-         {"locations\\cove\\lamp.xml: the level object's scene is missing"}},
+         {"locations/cove/lamp.xml: the level object's scene is missing"}},
         {"loading screen",
          [] { boost::intrusive_ptr<LocationLoadingScreen> screen(new LocationLoadingScreen(nullptr)); },
-         {"objs\\loading\\none.xml: the loading bar scene is missing"}},
+         {"objs/loading/none.xml: the loading bar scene is missing"}},
         {"location",
          [] {
              LocationDesc cove;
@@ -78,8 +78,8 @@ TEST_F(MissingContentTest, EachReaderTellsItsMissingFileOnceNamingIt)
              LocationDesc bay;
              EXPECT_FALSE(bay.Load(tesk::vfs::Path("locations"), "bay"));
          },
-         {"strings\\cove.str.xml: the location's string table is missing",
-          "locations\\bay\\Location.xml: the location's description is missing"}},
+         {"strings/cove.str.xml: the location's string table is missing",
+          "locations/bay/Location.xml: the location's description is missing"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reader);

@@ -193,12 +193,12 @@ TEST_F(ParallaxBoardTest, ACutSceneThatCannotBeReadIsToldAndSkipped)
     const struct {
         const char* name;
         const char* told;  // in the log; empty where the reader tells it
-    } cases[] = {{"PX_none", "pxs\\PX_none.xml: the cut-scene is missing"},
+    } cases[] = {{"PX_none", "pxs/PX_none.xml: the cut-scene is missing"},
                  {"../properties/resources", "The cut-scene name \"../properties/resources\" is not a file name"},
                  {"PX_cut", ""},
-                 {"PX_lost", "pxs\\PX_lost.xml, line 1: file \"pxs/scenes/lost.xml\" names nothing (no file "
-                             "pxs\\scenes\\lost.xml)"},
-                 {"PX_plain", "pxs\\plain.xml: no scene (a SceneGraph element"}};
+                 {"PX_lost", "pxs/PX_lost.xml, line 1: file \"pxs/scenes/lost.xml\" names nothing (no file "
+                             "pxs/scenes/lost.xml)"},
+                 {"PX_plain", "pxs/plain.xml: no scene (a SceneGraph element"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boost::intrusive_ptr<ParallaxBoard> board(new ParallaxBoard(nstd::string(c.name), true, -1));

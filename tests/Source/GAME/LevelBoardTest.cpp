@@ -104,7 +104,7 @@ TEST(LevelLoadingTest, AMissingFileGivesAnEmptyLevelToldOnce)
     Level_BoardPtr level(new Level_Board(&location, Desc("nowhere")));
     EXPECT_TRUE(level->Objects().empty());
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("nowhere\\gameobjects.xml: the level's content is missing"), std::string::npos)
+    EXPECT_NE(Errors()[0].find("nowhere/gameobjects.xml: the level's content is missing"), std::string::npos)
         << Errors()[0];
 }
 
@@ -116,7 +116,7 @@ TEST(LevelLoadingTest, AStrayAngleBracketIsAContentErrorWithItsLine)
     // The markup up to the next ">" is lost, as any XML reader would lose it, but it is told.
     EXPECT_EQ(Names(*level), (std::vector<std::string>{"stray.lamp"}));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("locations\\bay\\stray\\gameobjects.xml"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("locations/bay/stray/gameobjects.xml"), std::string::npos) << Errors()[0];
     EXPECT_NE(Errors()[0].find("line 5, column 5"), std::string::npos) << Errors()[0];
 }
 

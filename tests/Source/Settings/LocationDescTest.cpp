@@ -150,7 +150,7 @@ TEST_F(LocationFilesTest, GameStructureKeepsOneDescriptionPerReadableLocation)
     for (const std::string& text : told)
         if (text.find("Gone") != std::string::npos)
             aboutGone.push_back(text);
-    EXPECT_EQ(aboutGone, std::vector<std::string>{"./locations/GameStructure.xml, line 2: location \"Gone\" names "
+    EXPECT_EQ(aboutGone, std::vector<std::string>{"locations/GameStructure.xml, line 2: location \"Gone\" names "
                                                   "nothing (no folder with its Location.xml)"});
     EXPECT_TRUE(structure.DescriptionTold("Gone"));
     ASSERT_EQ(structure.LocationDescs().size(), 2u);
