@@ -1,8 +1,6 @@
 // The help screen: its scene with the common strings, closed by any mouse release.
 #include "InGame/HelpWidget.h"
 
-#include "Gui/LayoutPath.h"
-
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "tesk/_fendle/Graphics.h"
@@ -37,8 +35,7 @@ HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) 
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (scenePath.empty())
         return;
-    // The location's description names it: one that is missing was told when it was read.
-    mScene = LoadLayoutScene(scenePath);
+    mScene = LoadSceneTelling(scenePath, "level's help scene");
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;
     if (mScene && table) {
         HelpTextVisitor translate(*table);
