@@ -1,8 +1,6 @@
 // The help screen: its scene with the common strings, closed by any mouse release.
 #include "InGame/HelpWidget.h"
 
-#include "Gui/LayoutPath.h"
-
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Settings/NameLookups.h"
@@ -41,7 +39,7 @@ HelpWidget::HelpWidget(const tesk::vfs::Path& scenePath, Gui_MenuParent* owner) 
     // One the location's description named and that was told missing there is not told again.
     if (story_names::FileToldMissing(scenePath.c_str()))
         return;
-    mScene = LoadLayoutScene(scenePath);
+    mScene = LoadSceneTelling(scenePath, "level's help scene");
     StringTable* table = resources ? resources->GetStringTable("STR_COMMON") : nullptr;
     if (mScene && table) {
         HelpTextVisitor translate(*table);
