@@ -129,6 +129,27 @@ static SQInteger string_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// strstr over [text, end), which holds no zero byte before end unless the C string ends there,
+// charging the bytes it reads a part of kFindPart at a time (kStopped: the call must stop).
+static const SQChar *const kStopped = "";
+static const SQChar *FindCharged(HSQUIRRELVM v, const SQChar *text, const SQChar *end, const SQChar *sub) {
+  static constexpr SQInteger kFindPart = 64 * 1024;
+  const size_t sublen = strlen(sub);
+  if (!v->ChargeBytes((SQInteger)sublen)) return kStopped;
+  const SQChar *cstrend = text + strnlen(text, (size_t)(end - text));
+  for (const SQChar *from = text;;) {
+    // Each part starts where a match may still begin: it holds the part's bytes and the rest of
+    // a match that begins inside it.
+    const SQChar *to = cstrend - from > kFindPart + (SQInteger)sublen ? from + kFindPart + sublen : cstrend;
+    const size_t n = (size_t)(to - from);
+    const void *hit = memmem(from, n, sub, sublen);
+    if (!v->ChargeBytes(hit ? (const SQChar *)hit - from + (SQInteger)sublen : (SQInteger)n)) return kStopped;
+    if (hit) return (const SQChar *)hit;
+    if (to == cstrend) return nullptr;
+    from = to - sublen;
+  }
+}
+
 // find reads both texts as C strings (each ends at its first zero byte); the start must lie
 // inside the text.
 static SQInteger string_find(HSQUIRRELVM v) {
@@ -141,8 +162,10 @@ static SQInteger string_find(HSQUIRRELVM v) {
     v->Push(_null_);
     return 1;
   }
-  if (!v->ChargeBytes(s->_len - start + (SQInteger)strlen(sub))) return SQ_ERROR;
-  const SQChar *found = strstr(s->_val + start, sub);
+  // The text read is charged as the search goes, a part at a time: the search stops where it
+  // finds the text, which may be near the start of a long one.
+  const SQChar *found = FindCharged(v, s->_val + start, s->_val + s->_len, sub);
+  if (found == kStopped) return SQ_ERROR;
   if (!found) v->Push(_null_);
   else v->Push(SQObjectPtr((SQInteger)(found - s->_val)));
   return 1;
@@ -524,13 +547,21 @@ static SQInteger array_filter(HSQUIRRELVM v) {
 static SQInteger array_find(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), val = ARG(2);
   auto &vals = _array(self)->_values;
-  for (size_t i = 0; i < vals.size(); i++) {
-    if (i % kChargeChunk == 0 && !v->ChargeElements(kChargeChunk)) return SQ_ERROR;
+  // The elements compared are charged a chunk at a time as the search goes, the last part when
+  // it ends.
+  size_t charged = 0, i = 0;
+  for (; i < vals.size(); i++) {
+    if (i - charged == (size_t)kChargeChunk) {
+      if (!v->ChargeElements(kChargeChunk)) return SQ_ERROR;
+      charged = i;
+    }
     if (v->IsEqual(SQRealValue(vals[i]), val)) {
+      if (!v->ChargeElements((SQInteger)(i + 1 - charged))) return SQ_ERROR;
       v->Push(SQObjectPtr((SQInteger)i));
       return 1;
     }
   }
+  if (!v->ChargeElements((SQInteger)(i - charged))) return SQ_ERROR;
   v->Push(_null_);
   return 1;
 }

@@ -69,10 +69,9 @@ bool chargeBytes(HSQUIRRELVM v, size_t bytes) {
     return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BYTES_PER_TICK)));
 }
 
-// The work of the last search or match of a regular expression.
-bool chargeSteps(HSQUIRRELVM v, const SQRex *rex) {
-    return SQ_SUCCEEDED(sq_chargework(v, sqstd::RexSteps(rex) / SQ_WORK_ELEMENTS_PER_TICK));
-}
+// The work of the last search or match of a regular expression: what it did not charge as it
+// went (false: the call stops).
+bool chargeSteps(HSQUIRRELVM, SQRex *rex) { return sqstd::RexChargeRest(rex); }
 
 SQInteger string_format(HSQUIRRELVM v) {
     SQChar *dest = nullptr;
@@ -214,6 +213,7 @@ SQRESULT getRegexp(HSQUIRRELVM v, SQRex *&self) {
     if (SQ_FAILED(sq_getinstanceup(v, 1, &up, sqstd::TypeTag(kRegexpTypeTag), SQTrue)) || !up)
         return sq_throwerror(v, _SC("invalid type tag"));
     self = static_cast<SQRex *>(up);
+    sqstd::RexChargeTo(self, v);
     return SQ_OK;
 }
 
