@@ -337,6 +337,8 @@ SQUIRREL_API SQBool sq_takeopenfile(HSQMEMORYACCOUNT account);
 SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
+/* the ticks left of the running call's budget, what charges took included; -1 without a budget */
+SQUIRREL_API SQInteger sq_getcallbudgetleft(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (its next script call or
    backward jump, a native's return, a charge) and every later one, until cleared */
 SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);

@@ -42,9 +42,11 @@ enum : int {
 constexpr int kMaxNesting = 200;
 // The matcher's recursion and the work of one match attempt are bounded. The bound on steps lies
 // well inside the budget a host gives a call (the game's: 10 million ticks, a step one), so that
-// a costly pattern meets the error a script can catch before its budget runs out.
+// a costly pattern meets the error a script can catch before its budget runs out; a search over a
+// long text may take some steps for each of its characters besides.
 constexpr int kMaxMatchDepth = 2000;
 constexpr uint64_t kMaxMatchSteps = 2000000;
+constexpr uint64_t kMatchStepsPerChar = 16;
 // Steps are charged to the running call this many at a time while a search goes on.
 constexpr uint64_t kChargedSteps = 4096;
 
@@ -109,6 +111,7 @@ struct SQRex {
     SQInteger currsubexp = 0;
     int depth = 0;
     uint64_t steps = 0;
+    uint64_t maxSteps = kMaxMatchSteps;
     bool gaveUp = false;
     // The call the steps are charged to as they are taken (none: not charged), the steps charged
     // so far, and whether a charge stopped the call.
@@ -361,7 +364,7 @@ struct SQRex {
     // Where `node` ends when matched at `str`, or null; `next` is what follows it.
     const char *matchNode(const RexNode *node, const char *str, const RexNode *next) {
         if (gaveUp) return nullptr;
-        if (++steps > kMaxMatchSteps || depth >= kMaxMatchDepth) {
+        if (++steps > maxSteps || depth >= kMaxMatchDepth) {
             gaveUp = true;
             return nullptr;
         }
@@ -493,6 +496,8 @@ struct SQRex {
         bol = begin;
         eol = end;
         steps = 0;
+        const uint64_t length = static_cast<uint64_t>(end - begin);
+        maxSteps = length > kMaxMatchSteps / kMatchStepsPerChar ? length * kMatchStepsPerChar : kMaxMatchSteps;
         chargedSteps = 0;
         stopped = false;
         gaveUp = false;

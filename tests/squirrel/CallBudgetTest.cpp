@@ -325,7 +325,14 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
       {"instanceof along two thousand bases", "inst instanceof Base;", kBudget / 1500, 1},
       {"membership of integers apart above bit 32", "((n % 20000) << 32) in high;", kBudget, kBudget / 20},
       {"membership of fractions 0.00001 apart", "(0.25 in frac);", kBudget, kBudget / 20},
-      {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 4, 1},
+      // A key moved by a rebuild costs 16 ticks, besides the nodes visited and made (some 7
+      // ticks a key): without its charge a key would cost a third of that.
+      {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 16, 1},
+      // A text doubled up to 1 MB: its fresh pages (blocks of 64 KB or more) count four times
+      // their bytes, besides the bytes copied, some 600,000 ticks a round in all (without the
+      // fresh pages some 250,000).
+      {"a text doubled past 64 KB", "local s = \"ab\"; while (s.len() < (1 << 20)) s += s;", kBudget / 400000,
+       1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
