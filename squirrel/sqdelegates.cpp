@@ -130,22 +130,29 @@ static SQInteger string_slice(HSQUIRRELVM v) {
 }
 
 // strstr over [text, end), which holds no zero byte before end unless the C string ends there,
-// charging the bytes it reads a part of kFindPart at a time (kStopped: the call must stop).
+// charging the bytes it reads a part at a time (kStopped: the call must stop).
 static const SQChar *const kStopped = "";
 static const SQChar *FindCharged(HSQUIRRELVM v, const SQChar *text, const SQChar *end, const SQChar *sub) {
   static constexpr SQInteger kFindPart = 64 * 1024;
   const size_t sublen = strlen(sub);
   if (!v->ChargeBytes((SQInteger)sublen)) return kStopped;
-  const SQChar *cstrend = text + strnlen(text, (size_t)(end - text));
-  for (const SQChar *from = text;;) {
+  // The parts grow from a small one, so that a text found near where the search starts costs
+  // what it read; each is read twice at most (for its end, then for the text).
+  SQInteger part = 256;
+  for (const SQChar *from = text;; part = part < kFindPart ? part * 2 : part) {
     // Each part starts where a match may still begin: it holds the part's bytes and the rest of
-    // a match that begins inside it.
-    const SQChar *to = cstrend - from > kFindPart + (SQInteger)sublen ? from + kFindPart + sublen : cstrend;
+    // a match that begins inside it. The text ends at its first zero byte.
+    const SQChar *to = end - from > part + (SQInteger)sublen ? from + part + sublen : end;
+    bool last = to == end;
+    if (const void *zero = memchr(from, 0, (size_t)(to - from))) {
+      to = (const SQChar *)zero;
+      last = true;
+    }
     const size_t n = (size_t)(to - from);
     const void *hit = memmem(from, n, sub, sublen);
-    if (!v->ChargeBytes(hit ? (const SQChar *)hit - from + (SQInteger)sublen : (SQInteger)n)) return kStopped;
+    if (!v->ChargeBytes((SQInteger)n)) return kStopped;
     if (hit) return (const SQChar *)hit;
-    if (to == cstrend) return nullptr;
+    if (last) return nullptr;
     from = to - sublen;
   }
 }

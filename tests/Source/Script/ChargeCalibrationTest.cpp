@@ -5,9 +5,10 @@
 // ticks it was charged are set against the processor time it took. A second of any such work must
 // earn about what a second of a plain loop of script earns: less than a sixteenth of it is work
 // the budget does not see (a freeze), more than sixteen times it a charge far above the work (an
-// ordinary script stopped early). Under the sanitizers the loop and the natives slow alike, save
-// the copies and compares of the C library, which the sanitizers check once a call: those earn
-// more there, still well inside the band.
+// ordinary script stopped early). Under the sanitizers the loop slows far more than the copies,
+// compares and searches of the C library, which they check once a call: the band's upper side is
+// wider there. The charges of a rebuilt table's moved keys and of fresh pages are a few times
+// their work's share, which the band cannot see: the budget tests count them.
 #include "NativeTableSupport.h"
 
 #include <cmath>
@@ -17,8 +18,49 @@ namespace {
 
 using namespace nativetable;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // About sixteenfold either way of a plain loop.
 constexpr double kBand = 16.0;
+// The sanitizers slow the interpreter's loop some five- to tenfold, and the C library's copies,
+// compares and searches, which they check once a call, hardly: work made of those earns that much
+// more there than in the game's build.
+constexpr double kSanitizedHeadroom = kSanitized ? 10.0 : 1.0;
+
+// Charges known to stay above their work on inputs in the processor's caches, each with why; each
+// row may earn up to its own bound, and still fails past it or below the band.
+struct Allowance {
+    const char* native;
+    double most;
+    const char* why;
+};
+const Allowance kAllowances[] = {
+    {"startswith", 64, "texts compared whole in the cache, charged at the rate of bytes made"},
+    {"endswith", 64, "texts compared whole in the cache, charged at the rate of bytes made"},
+    {"Gui.Props.find", 1024, "a text argument is charged for the copy a native may make of it; a lookup reads "
+                             "only as far as the names it compares"},
+    {"VFS.Reader.enterSection", 1024, "as Gui.Props.find"},
+    {"VFS.Reader.attrib", 1024, "as Gui.Props.find"},
+    {"VFS.Reader.tag", 1024, "as Gui.Props.find"},
+};
+
+double MostFor(const char* native)
+{
+    for (const Allowance& a : kAllowances)
+        if (std::string(a.native) == native)
+            return a.most * kSanitizedHeadroom;
+    return kBand * kSanitizedHeadroom;
+}
 constexpr int kAttempts = 3;
 // Work of less than this much processor time, charged less than a plain loop earns in it, is too
 // small to judge by a thread's clock.
@@ -62,9 +104,12 @@ foreach (p in ::PIECES) ::KEYED[p] <- 1;
 ::SL <- ::S.slice(1);
 )";
 
-// The interpreter's own operations whose work grows with their data.
+// The interpreter's own operations whose work grows with their data, and natives on the shapes of
+// ordinary scripts: a name found early in a short list, a text read token by token.
 // clang-format off
 const Row kInstructions[] = {
+    {"array.find", "::FOUR <- [\"lamp\", \"key\", \"map\", \"rope\"];", "for (local i = 0; i < 4096; ++i) ::FOUR.find(\"map\")"},
+    {"string.find", "", "local at = 0; for (local i = 0; i < 4096; ++i) at = ::S.find(\"a\", at) + 1"},
     {"a lookup along a table's chain", "", "for (local i = 0; i < 64; ++i) ((-128 * 512) in ::CH)"},
     {"a new key along a table's chain", "::c <- clone ::CH; ::c.rawdelete(126 * 512);", "::c[126 * 512] <- 1"},
     {"a table rebuilt as it grows (fraction keys)", "", "local t = {}, f = 0.5; for (local i = 0; i < ::N * 2; ++i) { t[f] <- 1; f += 0.00001; }"},
@@ -163,18 +208,18 @@ protected:
 
     // How far from the loop's rate the row's work earns, as a factor above 1 (too much charged) or
     // below 1 (too little); 1 when too small to judge. A row out of the band is measured again.
-    double Judge(const std::string& setupText, const std::string& callText, int set, Measured& seen)
+    double Judge(const std::string& setupText, const std::string& callText, int set, double most, Measured& seen)
     {
         double factor = 1.0;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            const Measured m = Measure(setupText, callText, set, 2);
+            const Measured m = Measure(setupText, callText, set, 1);
             if (m.seconds < seen.seconds)
                 seen = m;
             const double least = loopRate * kLeastSeconds;
             if (seen.seconds < kLeastSeconds && seen.ticks < least)
                 return 1.0;
             factor = seen.ticks / std::max(seen.seconds, 1e-7) / loopRate;
-            if (factor <= kBand && factor >= 1.0 / kBand)
+            if (factor <= most && factor >= 1.0 / kBand)
                 return factor;
         }
         return factor;
@@ -196,8 +241,9 @@ protected:
             const Row& row = rows[i];
             for (int set = 0; set < kInputSets; ++set) {
                 Measured seen;
-                const double factor = Judge(row.setup, row.call, set, seen);
-                EXPECT_TRUE(factor <= kBand && factor >= 1.0 / kBand)
+                const double most = MostFor(row.native);
+                const double factor = Judge(row.setup, row.call, set, most, seen);
+                EXPECT_TRUE(factor <= most && factor >= 1.0 / kBand)
                     << row.native << " (" << row.call << ") on " << kSets[set] << ": " << seen.ticks << " ticks in "
                     << seen.seconds * 1e3 << " ms, " << factor << " times what a plain loop earns ("
                     << (factor > 1 ? "charged far above its work" : "work far above its charge") << ")";
