@@ -312,7 +312,8 @@ static SQInteger array_top(HSQUIRRELVM v) {
 static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
-  if (!v->ChargeBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  // The values after idx move up a place in one block.
+  if (!v->ChargeBulkBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
   return ReturnSelf(v);
 }
@@ -321,7 +322,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
-  if (!v->ChargeBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  if (!v->ChargeBulkBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);
@@ -342,7 +343,8 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   return ReturnSelf(v);
 }
 static SQInteger array_reverse(HSQUIRRELVM v) {
-  if (!v->ChargeElements((SQInteger)Vals(v).size())) return SQ_ERROR;
+  // A tick for every pair of values swapped in place.
+  if (!v->ChargeElements((SQInteger)Vals(v).size() / 2)) return SQ_ERROR;
   return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
 }
 static SQInteger array_slice(HSQUIRRELVM v) {

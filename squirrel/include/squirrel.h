@@ -353,6 +353,9 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    as it returns. */
 #define SQ_WORK_BYTES_PER_TICK 16
 #define SQ_WORK_ELEMENTS_PER_TICK 1
+/* bytes moved or compared in bulk, a block at a time (memmove, memcmp) over data already made:
+   many times faster a byte than work done a byte at a time */
+#define SQ_WORK_BULK_BYTES_PER_TICK 256
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */

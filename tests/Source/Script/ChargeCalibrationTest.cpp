@@ -45,8 +45,12 @@ struct Allowance {
     const char* why;
 };
 const Allowance kAllowances[] = {
-    {"startswith", 64, "texts compared whole in the cache, charged at the rate of bytes made"},
-    {"endswith", 64, "texts compared whole in the cache, charged at the rate of bytes made"},
+    {"array.append", 256, "an array grown by realloc is charged as a copy of its values in one block, which the "
+                          "sanitizers' allocators and the heap make, but the system's large blocks move by their "
+                          "pages"},
+    {"array.push", 256, "as array.append"},
+    {"blob.constructor", 64, "a blob's zeroed storage is charged as bytes made; the system may hand out zeroed pages "
+                             "it touches only when they are used"},
     {"Gui.Props.find", 1024, "a text argument is charged for the copy a native may make of it; a lookup reads "
                              "only as far as the names it compares"},
     {"VFS.Reader.enterSection", 1024, "as Gui.Props.find"},
@@ -201,6 +205,7 @@ protected:
     // Ticks a second of a plain loop of script earns, at best.
     double LoopRate()
     {
+        meter = {0, 0};
         meter = Measure("", "", 0, 5);
         const Measured loop = Measure("", "for (local i = 0; i < 1000000; ++i) {}", 0, 5);
         return loop.ticks / loop.seconds;
@@ -218,6 +223,9 @@ protected:
             const double least = loopRate * kLeastSeconds;
             if (seen.seconds < kLeastSeconds && seen.ticks < least)
                 return 1.0;
+            // A busy moment may have slowed the loop when it was measured: its best rate so far.
+            if (attempt > 0)
+                loopRate = std::max(loopRate, LoopRate());
             factor = seen.ticks / std::max(seen.seconds, 1e-7) / loopRate;
             if (factor <= most && factor >= 1.0 / kBand)
                 return factor;
