@@ -7,29 +7,25 @@
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
 
-// Texts shorter than this hash as they always have (tables keyed by them keep their order);
-// longer ones hash every character, so that texts that differ anywhere rarely share a chain.
+// Texts shorter than kLongHash hash as they always have, every character (tables keyed by them
+// keep their order); texts up to kFullHash hash every character too, from the end, so that texts
+// that differ anywhere (paths of one length past a long common start, say) rarely share a chain;
+// longer ones hash kFullHash characters taken at even steps across their whole length, so that
+// making a long text, or appending to one in place, hashes no more than that.
 static const SQInteger kLongHash = 64;
-
-static inline SQHash HashStep(SQHash h, const SQChar *s, SQInteger n) {
-  for (const SQChar *e = s + n; s < e; s++) h = h ^ ((h << 5) + (h >> 2) + (unsigned char)*s);
-  return h;
-}
+static const SQInteger kFullHash = 256;
 
 SQHash HashString(const SQChar *s, SQInteger len) {
-  if (len >= kLongHash) return HashStep((SQHash)0x9E3779B97F4A7C15ull, s, len);
   // Seeded with the length. Table iteration order follows from these values, so they are part
   // of what scripts can observe.
   SQHash h = (SQHash)len;
+  if (len >= kLongHash) {
+    const SQInteger step = len > kFullHash ? len / kFullHash : 1;
+    for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned char)s[l - 1]);
+    return h;
+  }
   for (SQInteger l = len; l > 0; l--) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
   return h;
-}
-
-// The hash of a text of len characters whose first oldlen ones hash to h: a long text's hash
-// goes on from where it was, so that appending to it hashes only what is appended.
-static SQHash HashAppended(SQHash h, const SQChar *s, SQInteger oldlen, SQInteger len) {
-  if (oldlen < kLongHash) return HashString(s, len);
-  return HashStep(h, s + oldlen, len - oldlen);
 }
 
 // Strings up to this length live in the state's pool; longer ones have their own block.
@@ -89,16 +85,11 @@ SQStringTable::~SQStringTable() {
 }
 
 // Every string met along a bucket's chain past its first is an element visited, and every text
-// compared (the first's too) is read whole at most, charged to the running call: texts whose
-// hashes agree cost their budget, not a freeze.
+// compared (the first's too) is read whole at most, in one block, charged to the running call:
+// texts whose hashes agree cost their budget, not a freeze.
 void SQStringTable::ChargeChain(SQInteger steps, SQInteger compared) {
-  if (steps > 0 || compared >= SQ_WORK_BYTES_PER_TICK)
-    _sharedstate->_ticks -= steps + compared / SQ_WORK_BYTES_PER_TICK;
-}
-
-// Hashing reads the whole text: charged as bytes read.
-void SQStringTable::ChargeHash(SQInteger len) {
-  if (len >= SQ_WORK_BYTES_PER_TICK) _sharedstate->ChargeBytes((size_t)len);
+  if (steps > 0 || compared >= SQ_WORK_BULK_BYTES_PER_TICK)
+    _sharedstate->_ticks -= steps + compared / SQ_WORK_BULK_BYTES_PER_TICK;
 }
 
 SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
@@ -115,7 +106,6 @@ SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
 
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   SQHash h = HashString(s, len);
-  ChargeHash(len);
   if (SQString *p = Find(s, len, h)) return p;
   SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
@@ -141,7 +131,6 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
   SQHash h = HashString(ns->_val, len);
-  ChargeHash(len);
   if (SQString *p = Find(ns->_val, len, h)) {
     FreeString(ns);
     return p;
@@ -197,8 +186,6 @@ bool SQStringTable::Unlink(SQString *s) {
 SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool &existing) {
   existing = false;
   SQInteger len = s->_len + lb;
-  const SQHash was = s->_hash;
-  const SQInteger oldlen = s->_len;
   size_t need = sizeof(SQString) + (size_t)len;
   // The new block is taken first: a refused one leaves the string as it was.
   void *grown = malloc_usable_size(s) < need ? AllocString(len, need + need / 2) : nullptr;
@@ -218,8 +205,7 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   memcpy(s->_val + s->_len, b, (size_t)lb);
   s->_val[len] = 0;
   s->_len = len;
-  SQHash h = HashAppended(was, s->_val, oldlen, len);
-  ChargeHash(oldlen < kLongHash ? len : lb);
+  SQHash h = HashString(s->_val, len);
   if (SQString *p = Find(s->_val, len, h)) {
     FreeString(s);
     existing = true;

@@ -42,7 +42,6 @@ struct SQStringTable {
   // The interned string with this text and hash, or null.
   SQString *Find(const SQChar *s, SQInteger len, SQHash h);
   void ChargeChain(SQInteger steps, SQInteger compared);
-  void ChargeHash(SQInteger len);
   SQSharedState *_sharedstate;
   SQString **_strings;
   SQUnsignedInteger _numofslots;
