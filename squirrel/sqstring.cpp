@@ -10,8 +10,9 @@ static const SQUnsignedInteger kInitialStringSlots = 256;
 // Texts shorter than kLongHash hash as they always have, every character (tables keyed by them
 // keep their order); texts up to kFullHash hash every character too, from the end, so that texts
 // that differ anywhere (paths of one length past a long common start, say) rarely share a chain;
-// longer ones hash kFullHash characters taken at even steps across their whole length, so that
-// making a long text, or appending to one in place, hashes no more than that.
+// longer ones hash some 32 characters taken at even steps across their whole length from its
+// end, as the language's standard interpreter does, so that making a long text, or appending to
+// one in place, hashes no more than that.
 static const SQInteger kLongHash = 64;
 static const SQInteger kFullHash = 256;
 
@@ -20,7 +21,7 @@ SQHash HashString(const SQChar *s, SQInteger len) {
   // of what scripts can observe.
   SQHash h = (SQHash)len;
   if (len >= kLongHash) {
-    const SQInteger step = len > kFullHash ? len / kFullHash : 1;
+    const SQInteger step = len > kFullHash ? (len >> 5) | 1 : 1;
     for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned char)s[l - 1]);
     return h;
   }

@@ -49,6 +49,10 @@ const Allowance kAllowances[] = {
                           "sanitizers' allocators and the heap make, but the system's large blocks move by their "
                           "pages"},
     {"array.push", 256, "as array.append"},
+    {"a text doubled (fresh pages)", 128, "a long text's block is charged four times its bytes as fresh pages, though the "
+                                          "allocator may hand out pages it has used before (then its copy is some "
+                                          "twentyfold its cost); the budget tests count the charge"},
+    {"two texts joined", 128, "as a text doubled"},
     {"blob.constructor", 64, "a blob's zeroed storage is charged as bytes made; the system may hand out zeroed pages "
                              "it touches only when they are used"},
     {"Gui.Props.find", 1024, "a text argument is charged for the copy a native may make of it; a lookup reads "
