@@ -1,14 +1,16 @@
 // Interned strings and the string table that owns them.
 #include "sqstring.h"
 #include "sqstate.h"
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
 
 // Texts shorter than kLongHash hash as they always have, every character (tables keyed by them
-// keep their order); texts up to kFullHash hash every character too, from the end, so that texts
+// keep their order); texts up to kFullHash hash every character too, a word at a time, so that texts
 // that differ anywhere (paths of one length past a long common start, say) rarely share a chain;
 // longer ones hash some 32 characters taken at even steps across their whole length from its
 // end, as the language's standard interpreter does, so that making a long text, or appending to
@@ -20,10 +22,25 @@ SQHash HashString(const SQChar *s, SQInteger len) {
   // Seeded with the length. Table iteration order follows from these values, so they are part
   // of what scripts can observe.
   SQHash h = (SQHash)len;
-  if (len >= kLongHash) {
-    const SQInteger step = len > kFullHash ? (len >> 5) | 1 : 1;
+  if (len > kFullHash) {
+    const SQInteger step = (len >> 5) | 1;
     for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned char)s[l - 1]);
     return h;
+  }
+  if (len >= kLongHash) {
+    // Eight bytes at a time, each word mixed in by a multiplication whose upper half the shift
+    // brings down to the bits that choose a chain.
+    uint64_t x = (uint64_t)len, w;
+    SQInteger i = 0;
+    for (; i + 8 <= len; i += 8) {
+      memcpy(&w, s + i, 8);
+      x = (x ^ w) * 0x9E3779B97F4A7C15ull;
+      x ^= x >> 29;
+    }
+    w = 0;
+    memcpy(&w, s + i, (size_t)(len - i));
+    x = (x ^ w) * 0x9E3779B97F4A7C15ull;
+    return (SQHash)(x ^ (x >> 32));
   }
   for (SQInteger l = len; l > 0; l--) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
   return h;

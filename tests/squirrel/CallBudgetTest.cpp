@@ -320,7 +320,9 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
     SQInteger least;  // rounds at least (what they cost at most)
   } cases[] = {
       {"membership along a shared chain", "((127 * 512) in shared);", kBudget / 250, 1},
-      {"a long text made anew", "local s = pad + (20000 + n);", kBudget / 150, kBudget / 2000},
+      // (Its interning walks the chain of the 4000 texts of the same length in `long`, of which
+      // a tenth or so share its hash: texts past 256 bytes hash some 32 of their characters.)
+      {"a long text made anew", "local s = pad + (20000 + n);", kBudget / 150, kBudget / 8000},
       {"membership of long texts apart past their start", "(nopath in paths);", kBudget, kBudget / 20},
       {"a lookup through a thousand delegates", "deep.len;",
        kBudget / 900, 1},

@@ -122,8 +122,9 @@ TEST_F(BudgetShapesTest, OrdinaryWorkRunsToItsEndAndWorkOnceUnchargedIsStoppedBy
             const auto start = std::chrono::steady_clock::now();
             eddy->UpdateLevel(0.1f);
             last = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (i + 1 < shape.steps.size())
+            if (i + 1 < shape.steps.size()) {
                 ASSERT_TRUE(scripttest::Errors().empty()) << "step " << i << ": " << scripttest::Errors().front();
+            }
         }
         if (shape.stopped) {
             ASSERT_EQ(scripttest::Errors().size(), 1u);
