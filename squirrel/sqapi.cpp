@@ -995,6 +995,15 @@ void sq_giveopenfile(HSQMEMORYACCOUNT account) {
 
 SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTrue : SQFalse; }
 
+SQInteger sq_getcallbudgetleft(HSQUIRRELVM v) {
+  SQSharedState *ss = v->_ss;
+  if (ss->_budgetleft < 0) return -1;
+  // The ticks without the debts of the beats that came since the clock was last looked at.
+  SQInteger ticks = ss->_ticks;
+  while (ticks < -SQTicks::kBeatDebt / 2) ticks += SQTicks::kBeatDebt;
+  return ss->_budgetleft + ticks;
+}
+
 SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) {
   return v->ChargeWork(ticks < SQTicks::kMaxCharge ? ticks : SQTicks::kMaxCharge) ? SQ_OK : SQ_ERROR;
 }

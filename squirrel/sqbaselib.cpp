@@ -1,5 +1,6 @@
 // Base library: the global functions every script sees (print, error, type, threads, compilestring...).
 #include "sqvm.h"
+#include "sqgc.h"
 #include "sqarray.h"
 #include <cstdio>
 
@@ -87,16 +88,20 @@ static SQInteger base_compilestring(HSQUIRRELVM v) {
   return SQ_ERROR;
 }
 
-// A collection walks what the scripts hold: charged by the bytes held.
+// A collection walks what the scripts hold: every object and value it looks at is charged as
+// it goes.
 static SQInteger base_collectgarbage(HSQUIRRELVM v) {
-  if (!v->ChargeBytes((SQInteger)v->_ss->_memused)) return SQ_ERROR;
-  sq_pushinteger(v, sq_collectgarbage(v));
+  const SQInteger n = GCCollect(v->_ss, v);
+  if (n < 0) return SQ_ERROR;
+  sq_pushinteger(v, n);
   return 1;
 }
 
 static SQInteger base_resurrectunreachable(HSQUIRRELVM v) {
-  if (!v->ChargeBytes((SQInteger)v->_ss->_memused)) return SQ_ERROR;
-  sq_resurrectunreachable(v);
+  bool stopped = false;
+  SQObjectPtr found = GCResurrect(v->_ss, v, &stopped);
+  if (stopped) return SQ_ERROR;
+  v->Push(found);
   return 1;
 }
 

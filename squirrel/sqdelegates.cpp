@@ -129,6 +129,34 @@ static SQInteger string_slice(HSQUIRRELVM v) {
   return 1;
 }
 
+// strstr over [text, end), which holds no zero byte before end unless the C string ends there,
+// charging the bytes it reads a part at a time (kStopped: the call must stop).
+static const SQChar *const kStopped = "";
+static const SQChar *FindCharged(HSQUIRRELVM v, const SQChar *text, const SQChar *end, const SQChar *sub) {
+  static constexpr SQInteger kFindPart = 64 * 1024;
+  const size_t sublen = strlen(sub);
+  if (!v->ChargeBytes((SQInteger)sublen)) return kStopped;
+  // The parts grow from a small one, so that a text found near where the search starts costs
+  // what it read; each is read twice at most (for its end, then for the text).
+  SQInteger part = 256;
+  for (const SQChar *from = text;; part = part < kFindPart ? part * 2 : part) {
+    // Each part starts where a match may still begin: it holds the part's bytes and the rest of
+    // a match that begins inside it. The text ends at its first zero byte.
+    const SQChar *to = end - from > part + (SQInteger)sublen ? from + part + sublen : end;
+    bool last = to == end;
+    if (const void *zero = memchr(from, 0, (size_t)(to - from))) {
+      to = (const SQChar *)zero;
+      last = true;
+    }
+    const size_t n = (size_t)(to - from);
+    const void *hit = memmem(from, n, sub, sublen);
+    if (!v->ChargeBytes((SQInteger)n)) return kStopped;
+    if (hit) return (const SQChar *)hit;
+    if (last) return nullptr;
+    from = to - sublen;
+  }
+}
+
 // find reads both texts as C strings (each ends at its first zero byte); the start must lie
 // inside the text.
 static SQInteger string_find(HSQUIRRELVM v) {
@@ -141,8 +169,10 @@ static SQInteger string_find(HSQUIRRELVM v) {
     v->Push(_null_);
     return 1;
   }
-  if (!v->ChargeBytes(s->_len - start + (SQInteger)strlen(sub))) return SQ_ERROR;
-  const SQChar *found = strstr(s->_val + start, sub);
+  // The text read is charged as the search goes, a part at a time: the search stops where it
+  // finds the text, which may be near the start of a long one.
+  const SQChar *found = FindCharged(v, s->_val + start, s->_val + s->_len, sub);
+  if (found == kStopped) return SQ_ERROR;
   if (!found) v->Push(_null_);
   else v->Push(SQObjectPtr((SQInteger)(found - s->_val)));
   return 1;
@@ -282,7 +312,8 @@ static SQInteger array_top(HSQUIRRELVM v) {
 static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
-  if (!v->ChargeBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  // The values after idx move up a place in one block.
+  if (!v->ChargeBulkBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
   return ReturnSelf(v);
 }
@@ -291,7 +322,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
-  if (!v->ChargeBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  if (!v->ChargeBulkBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);
@@ -312,7 +343,8 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   return ReturnSelf(v);
 }
 static SQInteger array_reverse(HSQUIRRELVM v) {
-  if (!v->ChargeElements((SQInteger)Vals(v).size())) return SQ_ERROR;
+  // A tick for every pair of values swapped in place.
+  if (!v->ChargeElements((SQInteger)Vals(v).size() / 2)) return SQ_ERROR;
   return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
 }
 static SQInteger array_slice(HSQUIRRELVM v) {
@@ -524,13 +556,21 @@ static SQInteger array_filter(HSQUIRRELVM v) {
 static SQInteger array_find(HSQUIRRELVM v) {
   SQObjectPtr self = SELF(), val = ARG(2);
   auto &vals = _array(self)->_values;
-  for (size_t i = 0; i < vals.size(); i++) {
-    if (i % kChargeChunk == 0 && !v->ChargeElements(kChargeChunk)) return SQ_ERROR;
+  // The elements compared are charged a chunk at a time as the search goes, the last part when
+  // it ends.
+  size_t charged = 0, i = 0;
+  for (; i < vals.size(); i++) {
+    if (i - charged == (size_t)kChargeChunk) {
+      if (!v->ChargeElements(kChargeChunk)) return SQ_ERROR;
+      charged = i;
+    }
     if (v->IsEqual(SQRealValue(vals[i]), val)) {
+      if (!v->ChargeElements((SQInteger)(i + 1 - charged))) return SQ_ERROR;
       v->Push(SQObjectPtr((SQInteger)i));
       return 1;
     }
   }
+  if (!v->ChargeElements((SQInteger)(i - charged))) return SQ_ERROR;
   v->Push(_null_);
   return 1;
 }

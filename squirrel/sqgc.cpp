@@ -8,6 +8,10 @@
 // The mark worklist reuses a side vector rather than recursion, so deep structures cannot
 // exhaust the C stack.
 static thread_local std::vector<SQCollectable *> *g_pending = nullptr;
+// Values looked at by the marking on this thread: its work, charged as it goes.
+static thread_local SQInteger g_marked = 0;
+// The marking charges its work this many values at a time.
+static const SQInteger kChargedMarks = 4096;
 
 void GCMarkObject(SQCollectable *o, SQCollectable **) {
   if (o->_marked) return;
@@ -16,6 +20,7 @@ void GCMarkObject(SQCollectable *o, SQCollectable **) {
 }
 
 void GCMarkValue(const SQObject &o, SQCollectable **worklist) {
+  g_marked++;
   switch (sq_type(o)) {
     case OT_TABLE:
     case OT_ARRAY:
@@ -29,6 +34,20 @@ void GCMarkValue(const SQObject &o, SQCollectable **worklist) {
     case OT_OUTER: GCMarkObject((SQCollectable *)_refcounted(o), worklist); break;
     default: break;
   }
+}
+
+// Charges the marking's work since the last charge to the call that collects (none: not
+// charged); false when the call must stop.
+static bool ChargeMarks(SQVM *charged, SQInteger &last) {
+  const SQInteger n = g_marked - last;
+  last = g_marked;
+  return !charged || n == 0 || charged->ChargeElements(n);
+}
+
+// A collection stopped half way leaves every object unmarked, as it found them.
+static void Unmark(SQSharedState *ss) {
+  g_pending->clear();
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) c->_marked = false;
 }
 
 static void MarkRoots(SQSharedState *ss) {
@@ -49,23 +68,37 @@ static void MarkRoots(SQSharedState *ss) {
   for (auto &r : ss->_refs) GCMarkValue(r.second.first, wl);
   if (ss->_root_vm) GCMarkObject(ss->_root_vm, wl);
   // Threads that are running or suspended mid-call are alive through their callers.
-  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next)
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next, g_marked++)
     if (c->GetType() == OT_THREAD && (((SQVM *)c)->_running)) GCMarkObject(c, wl);
 }
 
-static void Propagate() {
+// Marks what the marked objects reach, charging every object and value looked at as it goes;
+// false when a charge stopped the call.
+static bool Propagate(SQVM *charged) {
+  SQInteger last = g_marked;
   while (!g_pending->empty()) {
     SQCollectable *o = g_pending->back();
     g_pending->pop_back();
     o->Mark(nullptr);
+    if (++g_marked - last >= kChargedMarks && !ChargeMarks(charged, last)) return false;
   }
+  return ChargeMarks(charged, last);
+}
+
+// Marks from the roots; false (every object unmarked again) when a charge stopped the call.
+static bool MarkAll(SQSharedState *ss, SQVM *charged) {
+  SQInteger last = g_marked;
+  MarkRoots(ss);
+  if (ChargeMarks(charged, last) && Propagate(charged)) return true;
+  Unmark(ss);
+  return false;
 }
 
 // The first object from c on that the collection frees: unreachable, not waiting in the
 // release queue (a count of zero) and not left uncounted. Reachable ones passed on the way
 // are unmarked.
 static SQCollectable *NextVictim(SQCollectable *c) {
-  for (; c; c = c->_next) {
+  for (; c; c = c->_next, g_marked++) {
     if (c->_marked) {
       c->_marked = false;
       c->_gcuncounted = false;  // reached again: counted again once unreachable
@@ -122,13 +155,19 @@ static SQInteger FreeUnmarked(SQSharedState *ss, bool all = false) {
   return (SQInteger)dead.size();
 }
 
-SQInteger GCCollect(SQSharedState *ss) {
+SQInteger GCCollect(SQSharedState *ss, SQVM *charged) {
   std::vector<SQCollectable *> pending;
   std::vector<SQCollectable *> *saved = g_pending;
   g_pending = &pending;
-  MarkRoots(ss);
-  Propagate();
-  SQInteger n = FreeUnmarked(ss);
+  SQInteger n = -1;
+  if (MarkAll(ss, charged)) {
+    // The walk over every object that frees the unreachable ones, charged once it is done (it
+    // cannot stop half way).
+    SQInteger last = g_marked;
+    n = FreeUnmarked(ss);
+    g_marked += n;
+    if (!ChargeMarks(charged, last)) n = -1;
+  }
   g_pending = saved;
   return n;
 }
@@ -166,13 +205,14 @@ void GCFinalizeAll(SQSharedState *ss) {
   }
 }
 
-SQObjectPtr GCResurrect(SQSharedState *ss) {
+SQObjectPtr GCResurrect(SQSharedState *ss, SQVM *charged, bool *stopped) {
   std::vector<SQCollectable *> pending;
   std::vector<SQCollectable *> *saved = g_pending;
   g_pending = &pending;
-  MarkRoots(ss);
-  Propagate();
+  const bool marked = MarkAll(ss, charged);
   g_pending = saved;
+  if (stopped) *stopped = !marked;
+  if (!marked) return SQObjectPtr();
   std::vector<SQCollectable *> dead;
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) {
     if (!c->_marked && !c->_gcuncounted) {

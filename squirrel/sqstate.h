@@ -150,6 +150,11 @@ struct SQSharedState {
     n /= kBytesPerTick;
     _ticks -= n < (size_t)SQTicks::kMaxCharge ? (SQInteger)n : SQTicks::kMaxCharge;
   }
+  // Bytes moved in one block (memcpy, memmove).
+  void ChargeBulkBytes(size_t n) {
+    n /= SQ_WORK_BULK_BYTES_PER_TICK;
+    _ticks -= n < (size_t)SQTicks::kMaxCharge ? (SQInteger)n : SQTicks::kMaxCharge;
+  }
   // The wall-clock deadline of the running call, looked at at the end of every slice and at
   // the first native's return or charge of every beat: steady-clock nanoseconds, 0 for none.
   // A backstop for work that is slower than its charge.
@@ -167,16 +172,20 @@ struct SQSharedState {
   size_t _memlimit = 0;  // 0: no bound
   int _memlifted = 0;
   void TakeMemory(size_t n) {
+    TakeMemoryUncharged(n);
+    ChargeBytes(n);
+  }
+  // Counted against the bound, not charged: room that is charged as it is filled.
+  void TakeMemoryUncharged(size_t n) {
     if (_memlimit && _nesting > 0 && !_memlifted && (n > _memlimit || _memused > _memlimit - n))
       throw std::bad_alloc();
     _memused += n;
-    ChargeBytes(n);
   }
-  // The text of a long string and the values of a large array, which a script can make without
-  // end, come from the system in fresh pages of kFreshBlock bytes or more, which take several
-  // times as long to fill the first time as storage the state reuses (some 200 MB a second were
-  // measured on a virtual machine under load): such a block is charged kFreshBlockFactor times
-  // its bytes.
+  // The text of a long string, which a script can make without end, comes from the system in
+  // fresh pages of kFreshBlock bytes or more, which take several times as long to fill the first
+  // time as storage the state reuses (some 200 MB a second were measured on a virtual machine
+  // under load): such a block is charged kFreshBlockFactor times its bytes. (An array's values,
+  // written one at a time as they are made, cost no more than their bytes made.)
   static constexpr size_t kFreshBlock = 64 * 1024;
   static constexpr size_t kFreshBlockFactor = 4;
   void TakeFreshMemory(size_t n) {
@@ -303,7 +312,7 @@ class SQValueVector {
       // The values cut off move out first and are released once the array is whole again (a
       // release hook may use it).
       SQValueVector gone(get_allocator());
-      gone.Reallocate(_size - n);
+      gone.Reallocate(_size - n, false);
       std::memcpy((void *)gone._data, (const void *)(_data + n), (_size - n) * sizeof(SQObjectPtr));
       gone._size = _size - n;
       _size = n;
@@ -338,14 +347,18 @@ class SQValueVector {
   static constexpr size_t kPooledBytes = SQPool::kMaxBlock;
 
   void Grow() { Reallocate(_cap ? _cap * 2 : 4); }
-  void Reallocate(size_t n) {
+  // Charged: the room made and the values copied are charged as bytes made and copied (not for
+  // the values a shrink holds on their way out, whose release the caller charges).
+  void Reallocate(size_t n, bool charged = true) {
     if (n > SIZE_MAX / sizeof(SQObjectPtr)) throw std::bad_alloc();
     size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
-    // The values move to the new buffer: copied bytes, charged besides those made.
-    _ss->ChargeBytes(_size * sizeof(SQObjectPtr));
     SQObjectPtr *fresh;
     if (oldbytes > kPooledBytes) {
-      if (bytes > oldbytes) _ss->TakeFreshMemory(bytes - oldbytes);
+      // realloc moves a large buffer by its pages (without copying the values) or copies them
+      // in one block, charged as such; the room it adds is touched only as values are written
+      // there, each by an instruction or a native that charges it: counted, not charged.
+      if (charged) _ss->ChargeBulkBytes(_size * sizeof(SQObjectPtr));
+      if (bytes > oldbytes) _ss->TakeMemoryUncharged(bytes - oldbytes);
       fresh = static_cast<SQObjectPtr *>(std::realloc((void *)_data, bytes));
       if (!fresh) {
         if (bytes > oldbytes) _ss->GiveMemory(bytes - oldbytes);
@@ -353,8 +366,11 @@ class SQValueVector {
       }
       if (bytes < oldbytes) _ss->GiveMemory(oldbytes - bytes);
     } else {
+      // The values move to the new buffer: copied bytes, charged besides those made.
+      if (charged) _ss->ChargeBytes(_size * sizeof(SQObjectPtr));
       if (bytes > kPooledBytes) {
-        _ss->TakeFreshMemory(bytes);
+        if (charged) _ss->TakeMemory(bytes);
+        else _ss->TakeMemoryUncharged(bytes);
         fresh = static_cast<SQObjectPtr *>(std::malloc(bytes));
         if (!fresh) {
           _ss->GiveMemory(bytes);

@@ -1,19 +1,48 @@
 // Interned strings and the string table that owns them.
 #include "sqstring.h"
 #include "sqstate.h"
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
 
+// Texts shorter than kLongHash hash as they always have, every character (tables keyed by them
+// keep their order); texts up to kFullHash hash every character too, a word at a time, so that texts
+// that differ anywhere (paths of one length past a long common start, say) rarely share a chain;
+// longer ones hash some 32 characters taken at even steps across their whole length from its
+// end, as the language's standard interpreter does, so that making a long text, or appending to
+// one in place, hashes no more than that.
+static const SQInteger kLongHash = 64;
+static const SQInteger kFullHash = 256;
+
 SQHash HashString(const SQChar *s, SQInteger len) {
-  // Seeded with the length; long strings hash every step-th character only. Table iteration
-  // order follows from these values, so they are part of what scripts can observe.
+  // Seeded with the length. Table iteration order follows from these values, so they are part
+  // of what scripts can observe.
   SQHash h = (SQHash)len;
-  SQUnsignedInteger l = (SQUnsignedInteger)len;
-  SQUnsignedInteger step = (l >> 5) | 1;
-  for (; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
+  if (len > kFullHash) {
+    const SQInteger step = (len >> 5) | 1;
+    for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned char)s[l - 1]);
+    return h;
+  }
+  if (len >= kLongHash) {
+    // Eight bytes at a time, each word mixed in by a multiplication whose upper half the shift
+    // brings down to the bits that choose a chain.
+    uint64_t x = (uint64_t)len, w;
+    SQInteger i = 0;
+    for (; i + 8 <= len; i += 8) {
+      memcpy(&w, s + i, 8);
+      x = (x ^ w) * 0x9E3779B97F4A7C15ull;
+      x ^= x >> 29;
+    }
+    w = 0;
+    memcpy(&w, s + i, (size_t)(len - i));
+    x = (x ^ w) * 0x9E3779B97F4A7C15ull;
+    return (SQHash)(x ^ (x >> 32));
+  }
+  for (SQInteger l = len; l > 0; l--) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)*(s++));
   return h;
 }
 
@@ -73,22 +102,23 @@ SQStringTable::~SQStringTable() {
   free(_strings);
 }
 
-// Every string met along a bucket's chain past its first is an element visited, and its text
-// may have been compared (whole, at most), charged to the running call: texts whose hashes agree
-// (a long text's hash reads only its first characters) cost their budget, not a freeze.
-void SQStringTable::ChargeChain(SQInteger steps, SQInteger len) {
-  if (steps > 0) _sharedstate->_ticks -= steps * (1 + len / SQ_WORK_BYTES_PER_TICK);
+// Every string met along a bucket's chain past its first is an element visited, and every text
+// compared (the first's too) is read whole at most, in one block, charged to the running call:
+// texts whose hashes agree cost their budget, not a freeze.
+void SQStringTable::ChargeChain(SQInteger steps, SQInteger compared) {
+  if (steps > 0 || compared >= SQ_WORK_BULK_BYTES_PER_TICK)
+    _sharedstate->_ticks -= steps + compared / SQ_WORK_BULK_BYTES_PER_TICK;
 }
 
 SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
   SQString *p = _strings[h & (_numofslots - 1)];
-  if (!p || (p->_len == len && memcmp(p->_val, s, (size_t)len) == 0)) return p;
-  SQInteger steps = 0;
-  for (p = p->_next; p; p = p->_next) {
-    steps++;
-    if (p->_len == len && memcmp(p->_val, s, (size_t)len) == 0) break;
+  SQInteger steps = 0, compared = 0;
+  for (; p; p = p->_next, steps++) {
+    if (p->_hash != h || p->_len != len) continue;
+    compared += len;
+    if (memcmp(p->_val, s, (size_t)len) == 0) break;
   }
-  ChargeChain(steps, len);
+  ChargeChain(steps, compared);
   return p;
 }
 

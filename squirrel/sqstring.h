@@ -41,7 +41,7 @@ struct SQStringTable {
   bool Unlink(SQString *s);
   // The interned string with this text and hash, or null.
   SQString *Find(const SQChar *s, SQInteger len, SQHash h);
-  void ChargeChain(SQInteger steps, SQInteger len);
+  void ChargeChain(SQInteger steps, SQInteger compared);
   SQSharedState *_sharedstate;
   SQString **_strings;
   SQUnsignedInteger _numofslots;

@@ -223,12 +223,16 @@ bool SQTable::Remove(const SQObject &key) {
 }
 
 SQInteger SQTable::Next(SQInteger it, SQObjectPtr &outkey, SQObjectPtr &outval) const {
-  for (SQInteger i = it; i < (SQInteger)_nodes.size(); i++) {
+  // Every empty node walked past is an element visited, charged to the running call.
+  const SQInteger size = (SQInteger)_nodes.size();
+  for (SQInteger i = it; i < size; i++) {
     if (sq_type(_nodes[i].key) == OT_NULL) continue;
+    if (i > it) _sharedstate->_ticks -= (i - it) / SQ_WORK_ELEMENTS_PER_TICK;
     outkey = _nodes[i].key;
     outval = SQRealValue(_nodes[i].val);
     return i + 1;
   }
+  if (size > it) _sharedstate->_ticks -= (size - it) / SQ_WORK_ELEMENTS_PER_TICK;
   return -1;
 }
 
@@ -248,12 +252,12 @@ SQTable *SQTable::Clone() {
 }
 
 void SQTable::Clear() {
+  // A cleared table starts again at the smallest size: what walks it later (an iteration, a
+  // rebuild) takes the time of what it holds, not of what it once held.
   Nodes old;
   old.swap(_nodes);
-  SQInteger size = (SQInteger)old.size();
-  if (size < kMinTableNodes) size = kMinTableNodes;
   _usednodes = 0;
-  AllocNodes(size > kMinTableNodes ? size / 2 : size);
+  AllocNodes(kMinTableNodes);
 }
 
 void SQTable::Mark(SQCollectable **worklist) {

@@ -176,6 +176,7 @@ struct SQVM : SQCollectable {
   // call must stop (the budget spent, the deadline passed or the scripts cancelled).
   bool ChargeWork(SQInteger ticks);
   bool ChargeBytes(SQInteger bytes) { return ChargeWork(bytes / SQ_WORK_BYTES_PER_TICK); }
+  bool ChargeBulkBytes(SQInteger bytes) { return ChargeWork(bytes / SQ_WORK_BULK_BYTES_PER_TICK); }
   bool ChargeElements(SQInteger n) { return ChargeWork(n / SQ_WORK_ELEMENTS_PER_TICK); }
   void ErrorIndexNotFound(const SQObjectPtr &key);
   // The cancel flag, the interrupt hook (once a beat) and the deadline: true when the running

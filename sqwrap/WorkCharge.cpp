@@ -16,6 +16,11 @@ void ChargeRunningScript(SQInteger ticks)
         (void)sq_chargework(tRunning, ticks);
 }
 
+bool ChargeRunningScriptGoesOn(SQInteger ticks)
+{
+    return tRunning == nullptr || ticks <= 0 || SQ_SUCCEEDED(sq_chargework(tRunning, ticks));
+}
+
 RunningNative::RunningNative(HSQUIRRELVM vm) : mPrevious(tRunning)
 {
     tRunning = vm;

@@ -25,6 +25,10 @@ constexpr SQInteger FileWorkTicks(uint64_t calls, uint64_t bytes = 0)
 // budget the script stops at its next tick; what the native does and gives stands.
 void ChargeRunningScript(SQInteger ticks);
 
+// The same for a native that charges as it goes: false when the script must stop (past its
+// budget, its deadline or cancelled), so that the native ends its work there.
+bool ChargeRunningScriptGoesOn(SQInteger ticks);
+
 // While it lives, the machine `vm` is the one whose bound native runs on this thread (the
 // dispatcher of bound natives holds one; a script the native calls holds its own).
 class RunningNative

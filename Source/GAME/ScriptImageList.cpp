@@ -12,17 +12,24 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, Add
     AddWork& done = work != nullptr ? *work : ignored;
     if (mPositions >= kMaxPositions)
         return false;
+    auto charge = [&](uint64_t entries, uint64_t pathBytes) {
+        return done.charge == nullptr || done.charge(entries, pathBytes);
+    };
     for (Entry& entry : mEntries) {
         ++done.entries;
         if (entry.path == path) {
             entry.positions.push_back(position);
             ++mPositions;
-            return true;
+            return charge(done.entries, 0);
         }
     }
+    if (!charge(done.entries, path.size()))
+        return true;
     // The path comes from a script: it must stay inside the data folders.
     tesk::vfs::Path contained;
     if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("data"), path, contained))
+        return true;
+    if (!charge(0, path.size()))
         return true;
     done.cacheAsked = true;
     bool loaded = false;

@@ -29,11 +29,15 @@ public:
     static constexpr size_t kMaxPositions = 1024;
 
     // What one Add did, for the script that asked for it: the entries it looked through, whether
-    // it asked the image cache, and the bytes of the picture when the cache loaded it.
+    // it asked the image cache, and the bytes of the picture when the cache loaded it. With
+    // charge, the work on the path is charged as it goes: the entries looked through, then the
+    // path's bytes before each pass over them (the check that it stays inside the data folders,
+    // the cache's look); a charge that answers false ends the Add with nothing added.
     struct AddWork {
         size_t entries = 0;
         bool cacheAsked = false;
         uint64_t loadedBytes = 0;
+        bool (*charge)(uint64_t entries, uint64_t pathBytes) = nullptr;
     };
 
     // Appends the position to the entry of the path; the first call for a path loads the

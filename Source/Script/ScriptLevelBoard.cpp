@@ -41,11 +41,18 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
     static_assert(ScriptImageList::kMaxPositions == 1024, "the refusal names the bound");
     ScriptImageList::AddWork work;
     const nstd::string text(path);
+    // Charged as the list goes: each entry looked through compares its path, which a script gave
+    // too, with this one; each pass over the path (the check that it stays inside the data
+    // folders, the cache's look at it) reads it some four times (copies, folds, compares).
+    static thread_local SQInteger tPathBytes;
+    tPathBytes = SQInteger(text.size());
+    work.charge = [](uint64_t entries, uint64_t pathBytes) {
+        const SQInteger perEntry = SQ_WORK_ELEMENTS_PER_TICK + tPathBytes / SQ_WORK_BYTES_PER_TICK;
+        return Sqwrap::ChargeRunningScriptGoesOn(SQInteger(entries) * perEntry +
+                                                 SQInteger(pathBytes) * 4 / SQ_WORK_BYTES_PER_TICK);
+    };
     const bool added = self->drawImage(text, position, &work);
-    // Each entry looked through compares its path, which a script gave too, with this one.
-    const SQInteger perEntry = SQ_WORK_ELEMENTS_PER_TICK + SQInteger(text.size() / SQ_WORK_BYTES_PER_TICK);
-    Sqwrap::ChargeRunningScript(SQInteger(work.entries) * perEntry +
-                                (work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0));
+    Sqwrap::ChargeRunningScript(work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0);
     if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};

@@ -337,6 +337,8 @@ SQUIRREL_API SQBool sq_takeopenfile(HSQMEMORYACCOUNT account);
 SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
+/* the ticks left of the running call's budget, what charges took included; -1 without a budget */
+SQUIRREL_API SQInteger sq_getcallbudgetleft(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (its next script call or
    backward jump, a native's return, a charge) and every later one, until cleared */
 SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
@@ -351,6 +353,9 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    as it returns. */
 #define SQ_WORK_BYTES_PER_TICK 16
 #define SQ_WORK_ELEMENTS_PER_TICK 1
+/* bytes moved or compared in bulk, a block at a time (memmove, memcmp) over data already made:
+   many times faster a byte than work done a byte at a time */
+#define SQ_WORK_BULK_BYTES_PER_TICK 256
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */

@@ -40,9 +40,15 @@ enum : int {
 
 // Nested groups are parsed recursively; this bounds the parser's stack use.
 constexpr int kMaxNesting = 200;
-// The matcher's recursion and the work of one match attempt are bounded.
+// The matcher's recursion and the work of one match attempt are bounded. The bound on steps lies
+// well inside the budget a host gives a call (the game's: 10 million ticks, a step one), so that
+// a costly pattern meets the error a script can catch before its budget runs out; a search over a
+// long text may take some steps for each of its characters besides.
 constexpr int kMaxMatchDepth = 2000;
-constexpr uint64_t kMaxMatchSteps = 20000000;
+constexpr uint64_t kMaxMatchSteps = 2000000;
+constexpr uint64_t kMatchStepsPerChar = 16;
+// Steps are charged to the running call this many at a time while a search goes on.
+constexpr uint64_t kChargedSteps = 4096;
 
 struct RexNode {
     int type;
@@ -105,7 +111,13 @@ struct SQRex {
     SQInteger currsubexp = 0;
     int depth = 0;
     uint64_t steps = 0;
+    uint64_t maxSteps = kMaxMatchSteps;
     bool gaveUp = false;
+    // The call the steps are charged to as they are taken (none: not charged), the steps charged
+    // so far, and whether a charge stopped the call.
+    HSQUIRRELVM charged = nullptr;
+    uint64_t chargedSteps = 0;
+    bool stopped = false;
 
     SQInteger newNode(int type) {
         RexNode n;
@@ -352,10 +364,11 @@ struct SQRex {
     // Where `node` ends when matched at `str`, or null; `next` is what follows it.
     const char *matchNode(const RexNode *node, const char *str, const RexNode *next) {
         if (gaveUp) return nullptr;
-        if (++steps > kMaxMatchSteps || depth >= kMaxMatchDepth) {
+        if (++steps > maxSteps || depth >= kMaxMatchDepth) {
             gaveUp = true;
             return nullptr;
         }
+        if (charged != nullptr && steps - chargedSteps >= kChargedSteps && !chargeSteps()) return nullptr;
         ++depth;
         const char *r = matchStep(node, str, next);
         --depth;
@@ -467,11 +480,26 @@ struct SQRex {
         }
     }
 
+    // Charges the steps not yet charged; false (the search given up, stopped set) when the
+    // call must stop.
+    bool chargeSteps() {
+        const uint64_t n = steps - chargedSteps;
+        chargedSteps = steps;
+        if (charged == nullptr || n == 0 || SQ_SUCCEEDED(sq_chargework(charged, static_cast<SQInteger>(n) / SQ_WORK_ELEMENTS_PER_TICK)))
+            return true;
+        stopped = gaveUp = true;
+        return false;
+    }
+
     // The bound on steps covers one whole search or match, every start it tries included.
     void startSearch(const char *begin, const char *end) {
         bol = begin;
         eol = end;
         steps = 0;
+        const uint64_t length = static_cast<uint64_t>(end - begin);
+        maxSteps = length > kMaxMatchSteps / kMatchStepsPerChar ? length * kMatchStepsPerChar : kMaxMatchSteps;
+        chargedSteps = 0;
+        stopped = false;
         gaveUp = false;
     }
 
@@ -568,7 +596,13 @@ SQBool sqstd_rex_search(SQRex *exp, const SQChar *text, const SQChar **out_begin
 
 bool sqstd::RexGaveUp(const SQRex *exp) { return exp->gaveUp; }
 
-SQInteger sqstd::RexSteps(const SQRex *exp) { return static_cast<SQInteger>(exp->steps); }
+void sqstd::RexChargeTo(SQRex *exp, HSQUIRRELVM v) { exp->charged = v; }
+
+bool sqstd::RexChargeRest(SQRex *exp) {
+    const bool ok = exp->chargeSteps() && !exp->stopped;
+    exp->charged = nullptr;
+    return ok;
+}
 
 extern "C" {
 

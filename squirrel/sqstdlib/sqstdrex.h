@@ -17,8 +17,13 @@ bool RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end);
 // True when the last search or match was given up past the matcher's bounds of depth or work.
 bool RexGaveUp(const SQRex *exp);
 
-// The steps the last search or match took (its work, charged to the running call).
-SQInteger RexSteps(const SQRex *exp);
+// The searches and matches that follow charge their steps to v's running call as they take them
+// (a stop gives the search up; null: not charged).
+void RexChargeTo(SQRex *exp, HSQUIRRELVM v);
+
+// Charges the steps of the last search or match not charged yet; false when a charge stopped the
+// call (its error is set).
+bool RexChargeRest(SQRex *exp);
 
 }  // namespace sqstd
 

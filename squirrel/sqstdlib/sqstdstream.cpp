@@ -148,7 +148,9 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     SQUserPointer data;
     if (SQ_FAILED(sqstd_getblob(v, 2, &data))) return sq_throwerror(v, _SC("invalid parameter"));
     SQInteger size = sqstd_getblobsize(v, 2);
-    if (SQ_FAILED(sq_chargework(v, size / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
+    // The bytes are copied in one block (a blob's storage it grows is charged as made; a file's
+    // calls and bytes by the file).
+    if (SQ_FAILED(sq_chargework(v, size / SQ_WORK_BULK_BYTES_PER_TICK))) return SQ_ERROR;
     try {
         if (self->Write(data, size) != size) return sq_throwerror(v, _SC("io error"));
     } catch (const std::bad_alloc &) {

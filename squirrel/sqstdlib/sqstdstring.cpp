@@ -69,10 +69,14 @@ bool chargeBytes(HSQUIRRELVM v, size_t bytes) {
     return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BYTES_PER_TICK)));
 }
 
-// The work of the last search or match of a regular expression.
-bool chargeSteps(HSQUIRRELVM v, const SQRex *rex) {
-    return SQ_SUCCEEDED(sq_chargework(v, sqstd::RexSteps(rex) / SQ_WORK_ELEMENTS_PER_TICK));
+// The bytes a function compares in one block (memcmp).
+bool chargeBulkBytes(HSQUIRRELVM v, size_t bytes) {
+    return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BULK_BYTES_PER_TICK)));
 }
+
+// The work of the last search or match of a regular expression: what it did not charge as it
+// went (false: the call stops).
+bool chargeSteps(HSQUIRRELVM, SQRex *rex) { return sqstd::RexChargeRest(rex); }
 
 SQInteger string_format(HSQUIRRELVM v) {
     SQChar *dest = nullptr;
@@ -119,14 +123,14 @@ SQInteger string_escape(HSQUIRRELVM v) {
 
 SQInteger string_startswith(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2), prefix = stringArg(v, 3);
-    if (!chargeBytes(v, prefix.size())) return SQ_ERROR;
+    if (!chargeBulkBytes(v, prefix.size())) return SQ_ERROR;
     sq_pushbool(v, text.substr(0, prefix.size()) == prefix ? SQTrue : SQFalse);
     return 1;
 }
 
 SQInteger string_endswith(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2), suffix = stringArg(v, 3);
-    if (!chargeBytes(v, suffix.size())) return SQ_ERROR;
+    if (!chargeBulkBytes(v, suffix.size())) return SQ_ERROR;
     sq_pushbool(v, text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix ? SQTrue : SQFalse);
     return 1;
 }
@@ -181,6 +185,10 @@ SQInteger string_split(HSQUIRRELVM v) {
     if (sq_gettop(v) > 3) sq_getbool(v, 4, &skipEmpty);
     sq_newarray(v, 0);
     size_t start = 0;
+    // Every piece is a text made (or found already made) and appended, as long as a native's
+    // call: charged a chunk of pieces at a time as they are made.
+    constexpr SQInteger kChargedPieces = 1024;
+    SQInteger pieces = 0;
     // An empty piece between separators is kept unless skipempty, but the text after the last
     // separator only when it is not empty: "" gives [] and "a," gives ["a"].
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -188,9 +196,14 @@ SQInteger string_split(HSQUIRRELVM v) {
         if (i > start || (!skipEmpty && i < text.size())) {
             pushString(v, text.substr(start, i - start));
             sq_arrayappend(v, -2);
+            if (++pieces == kChargedPieces) {
+                if (SQ_FAILED(sq_chargework(v, pieces * SQ_WORK_TICKS_PER_NATIVE_CALL))) return SQ_ERROR;
+                pieces = 0;
+            }
         }
         start = i + 1;
     }
+    if (SQ_FAILED(sq_chargework(v, pieces * SQ_WORK_TICKS_PER_NATIVE_CALL))) return SQ_ERROR;
     return 1;
 }
 
@@ -214,6 +227,7 @@ SQRESULT getRegexp(HSQUIRRELVM v, SQRex *&self) {
     if (SQ_FAILED(sq_getinstanceup(v, 1, &up, sqstd::TypeTag(kRegexpTypeTag), SQTrue)) || !up)
         return sq_throwerror(v, _SC("invalid type tag"));
     self = static_cast<SQRex *>(up);
+    sqstd::RexChargeTo(self, v);
     return SQ_OK;
 }
 

@@ -294,16 +294,19 @@ TEST_F(CallBudget, TimeSpentInsideInstructionsIsSeenAtTheNextCallOrBackwardJump)
 }
 
 // The work that grows with the data inside one instruction is charged: a membership test on a
-// table whose keys share one chain (long texts that differ only past the characters their
-// hash reads), making such a text anew (its interning walks the same chain), a delegate chain walked
-// by a lookup, a class's long line of bases walked by instanceof. And keys an author writes do
-// not share a chain: integers that differ only above bit 32 and fractions 0.00001 apart are
-// looked up at the cost of a tick or two each, and a table that grows without end, keyed by
-// such fractions, is stopped by its budget.
+// table whose keys share one chain (small integers 512 apart in a table of 512 nodes), making a
+// long text anew (its bytes copied, made and hashed), a delegate chain walked by a lookup, a
+// class's long line of bases walked by instanceof. And keys an author writes do not share a
+// chain: texts of a few hundred bytes that differ only past a long common start, integers that differ only above
+// bit 32 and fractions 0.00001 apart are looked up at the cost of a tick or two each, and a table
+// that grows without end, keyed by such fractions, is stopped by its budget.
 TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain) {
   ASSERT_TRUE(Run("pad <- \"\"; for (local i = 0; i < 1000; i++) pad += \"x\";"
                   "long <- {}; for (local i = 10000; i < 14000; i++) long[pad + i] <- i;"
                   "missing <- pad + 20000;"
+                  "shared <- {}; for (local i = -128; i < 127; i++) shared[i * 512] <- i;"
+                  "path <- pad.slice(0, 200); paths <- {}; for (local i = 10000; i < 14000; i++) paths[path + i] <- i;"
+                  "nopath <- path + 20000;"
                   "high <- {}; for (local i = 0; i < 20000; i++) high[i << 32] <- i;"
                   "frac <- {}; local f = 0.5; for (local i = 0; i < 20000; i++) { frac[f] <- i; f += 0.00001; }"
                   "deep <- {}; for (local i = 0; i < 999; i++) { local d = {}; d.setdelegate(deep); deep = d; }"
@@ -316,14 +319,24 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
     SQInteger most;   // rounds at most within the budget (what they cost at least)
     SQInteger least;  // rounds at least (what they cost at most)
   } cases[] = {
-      {"membership along a shared chain", "(missing in long);", kBudget / 3000, 1},
-      {"a text made that shares a chain", "local s = pad + (20000 + n);", kBudget / 3000, 1},
+      {"membership along a shared chain", "((127 * 512) in shared);", kBudget / 250, 1},
+      // (Its interning walks the chain of the 4000 texts of the same length in `long`, of which
+      // a tenth or so share its hash: texts past 256 bytes hash some 32 of their characters.)
+      {"a long text made anew", "local s = pad + (20000 + n);", kBudget / 150, kBudget / 8000},
+      {"membership of long texts apart past their start", "(nopath in paths);", kBudget, kBudget / 20},
       {"a lookup through a thousand delegates", "deep.len;",
        kBudget / 900, 1},
       {"instanceof along two thousand bases", "inst instanceof Base;", kBudget / 1500, 1},
       {"membership of integers apart above bit 32", "((n % 20000) << 32) in high;", kBudget, kBudget / 20},
       {"membership of fractions 0.00001 apart", "(0.25 in frac);", kBudget, kBudget / 20},
-      {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 4, 1},
+      // A key moved by a rebuild costs 16 ticks, besides the nodes visited and made (some 7
+      // ticks a key): without its charge a key would cost a third of that.
+      {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 16, 1},
+      // A text doubled up to 1 MB: its fresh pages (blocks of 64 KB or more) count four times
+      // their bytes, besides the bytes copied, some 600,000 ticks a round in all (without the
+      // fresh pages some 250,000).
+      {"a text doubled past 64 KB", "local s = \"ab\"; while (s.len() < (1 << 20)) s += s;", kBudget / 400000,
+       1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -90,6 +90,9 @@ struct Case {
     const char *name;
     const char *setup;
     const char *call;
+    // The large argument: a native that compares or copies its bytes in one block, charged a
+    // tick for every SQ_WORK_BULK_BYTES_PER_TICK of them, is given sixteen times as many.
+    int large = 1 << 18;
 };
 
 const Case kCases[] = {
@@ -120,18 +123,18 @@ const Case kCases[] = {
     {"escape", "s <- fill(n, \" \");", "escape(s)"},
     {"strip", "s <- fill(n, \" \");", "strip(s)"},
     {"split", "s <- fill(n, \" \");", "split(s, \",;\")"},
-    {"startswith", "s <- fill(n, \" \");", "startswith(s, s)"},
+    {"startswith", "s <- fill(n, \" \");", "startswith(s, s)", 1 << 22},
     {"regexp.search", "s <- fill(n, \" \"); r <- regexp(\"x\");", "r.search(s)"},
     {"regexp.match", "s <- fill(n, \" \"); r <- regexp(\"[ ]*\");", "r.match(s)"},
     {"blob", "", "blob(n)"},
     {"blob.swap4", "b <- blob(n);", "b.swap4()"},
-    {"stream.writeblob", "b <- blob(n); c <- blob();", "c.seek(0); c.writeblob(b)"},
+    {"stream.writeblob", "b <- blob(n); c <- blob();", "c.seek(0); c.writeblob(b)", 1 << 22},
     {"stream.readblob", "b <- blob(n);", "b.seek(0); b.readblob(n)"},
 };
 
 TEST_F(WorkCharge, NativesOverLargeArgumentsRunOutTheBudgetAndSmallOnesDoNot) {
     for (const Case &c : kCases) {
-        for (const int n : {100, 1 << 18}) {
+        for (const int n : {100, c.large}) {
             expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
                                    "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 100);
         }
