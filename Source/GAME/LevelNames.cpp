@@ -10,6 +10,7 @@
 #include "gamelib/CursorMode.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
+#include "tesk/core/XmlTree.h"
 
 #include <algorithm>
 
@@ -214,6 +215,31 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
         const nstd::string folder = self->GetLevelFolder() + "Dialogs\\";
         where = "in " + std::string(folder.c_str());
         return Found(tesk::vfs::Resolve((folder + Text(use.name)).c_str(), kOpenFlags));
+    });
+    // A choice of a dialog's choice list: a Line of the dialog file the action names (one whose
+    // file does not read is told as that file).
+    names.Define(game_names::kChoiceList, [self](const NameUse& use, std::string& where) {
+        const nstd::string file = self->GetLevelFolder() + "Dialogs\\" + Text(use.scope);
+        std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(file), kOpenFlags);
+        if (!stream)
+            return NameFound::kUnsound;
+        VFS::XmlTree tree;
+        tree.Read(*stream);
+        const VFS::XmlTree::Element* root = tree.Root();
+        if (root == nullptr)
+            return NameFound::kUnsound;
+        std::string scratch;
+        for (const VFS::XmlTree::Element* list = tree.FirstChild(*root); list; list = tree.NextSibling(*list)) {
+            if (!VFS::XmlTree::NameIs(*list, "ChoiceList"))
+                continue;
+            for (const VFS::XmlTree::Element* line = tree.FirstChild(*list); line; line = tree.NextSibling(*line))
+                if (VFS::XmlTree::NameIs(*line, "Line"))
+                    if (const VFS::XmlTree::Attribute* id = tree.FindAttribute(*line, "id"))
+                        if (VFS::XmlTree::Value(id->value, scratch) == use.name)
+                            return NameFound::kFound;
+        }
+        where = "(no Line of that id in " + std::string(file.c_str()) + ")";
+        return NameFound::kMissing;
     });
     names.Define(tesk::names::kFile, [self](const NameUse& use, std::string&) {
         return Found(FileExists(*self, Text(use.name)));

@@ -91,7 +91,7 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
         return true;
     if (ar.isTag("PlayAwardMusic")) {
         nstd::string path;
-        VFS::ReadNameAttr(ar, "path", tesk::names::kMusic, path);
+        VFS::ReadNameAttr(ar, "path", tesk::names::kMusic, path, "music/");
         if (path.empty())
             return false;
         if (!JoinContentPath("music/", path, block.awardMusic)) {

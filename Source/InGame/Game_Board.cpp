@@ -629,6 +629,24 @@ void Game_Board::DefineGameNames(tesk::NameResolver& names) const
 {
     if (mBelt)
         mBelt->DefineItemNames(names);
+    // A location of the game structure (one whose description was told is not told again).
+    names.Define(game_names::kLocation, [](const tesk::NameUse& use, std::string&) {
+        GameHost* app = GetGameHost();
+        if (app == nullptr)
+            return tesk::NameFound::kUnsound;
+        const nstd::string name(use.name.c_str());
+        if (app->Structure().FindLocation(name) != nullptr)
+            return tesk::NameFound::kFound;
+        return app->Structure().DescriptionTold(name) ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
+    });
+    // A button of the in-game display that content shows or hides.
+    if (const Gui_Board* hud = mGui.get()) {
+        names.Define(tesk::names::kWidget, [hud](const tesk::NameUse& use, std::string& where) {
+            where = std::string("among the buttons of ") + Gui_Board::kLayout;
+            return hud->FindButton(nstd::string(use.name.c_str())) != nullptr ? tesk::NameFound::kFound
+                                                                             : tesk::NameFound::kMissing;
+        });
+    }
     if (const NewTaskList* tasks = mTaskList.get()) {
         names.Define(game_names::kTaskEvent, [tasks](const tesk::NameUse& use, std::string&) {
             // An event opens a task (its "born") or completes one (its "die").

@@ -9,6 +9,7 @@
 #include "Events/Screen.h"
 #include "Game/Diary/NewTaskList.h"
 #include "Game/Diary/PhotoSettings.h"
+#include "Gui/BaseAnimaSoundable.h"
 #include "Profile/ProfileManager.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/Image.h"
@@ -168,8 +169,10 @@ void Diary::LoadLayout(const nstd::string& folder)
     std::shared_ptr<std::istream> stream;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), "Diary.xml", path))
         stream = OpenContentTelling(path, kReadFlags, "diary's layout");
-    // The pictures the pages show in close-up are looked up once the layout is read.
+    // The pictures the pages show in close-up, and the animated nodes of the back scene that the
+    // bookmarks and sheets play, are looked up once the layout is read.
     tesk::NameUses names;
+    std::string backScene;
     if (stream) {
         const tesk::CollectNames collect(names);
         VFS::LoaderXml ar(*stream, path);
@@ -181,8 +184,10 @@ void Diary::LoadLayout(const nstd::string& folder)
             if (VFS::TryReadRectAttr(ar, "back_rect", back))
                 mBackArea.Resize(back.mX - back.mWidth / 2, back.mY - back.mHeight / 2, back.mWidth, back.mHeight);
             nstd::string backName;
-            if (VFS::ReadLoadedNameAttr(ar, "obj_path", tesk::names::kScene, backName) && !backName.empty())
+            if (VFS::ReadLoadedNameAttr(ar, "obj_path", tesk::names::kScene, backName) && !backName.empty()) {
                 mBackScene = LoadScene(folder, backName, " Diary -> TaskListPage ");
+                backScene = ScenePath(folder, backName).Text().c_str();
+            }
             ForEachChildElement(ar, [&](VFS::IOArchive& child) {
                 if (child.isTag("OnLeaf")) {
                     mLeafStates = AnimaSoundSet();
@@ -227,6 +232,9 @@ void Diary::LoadLayout(const nstd::string& folder)
             return tesk::NameFound::kFound;
         where = "(no picture or scene " + std::string(use.scope) + use.name + " or .xml)";
         return tesk::NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kAnimation, [this, &backScene](const tesk::NameUse& use, std::string& where) {
+        return BaseAnimaSoundable::FindAnimation(mBackScene.get(), backScene.c_str(), use, where);
     });
     resolver.Resolve(names);
     mSheetsGroup = new Ovek::SGxVecGroup;
