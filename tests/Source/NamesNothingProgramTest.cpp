@@ -191,10 +191,10 @@ const LevelName kLevelNames[] = {
     {"Stairs", "<SetDiaryState page_name=\"tower\"/>", "<SetDiaryState page_name=\"towr\"/>",
      "diary page \"towr\" names nothing among the diary's pages"},
     {"Stairs", "<MouseUp><Dialog path=\"door_dark.xml\"/></MouseUp>", "<MouseUp><Dialog path=\"door_drak.xml\"/></MouseUp>",
-     "dialog \"door_drak.xml\" names nothing in locations\\lamp_room\\Stairs\\Dialogs\\"},
+     "dialog \"door_drak.xml\" names nothing in locations/lamp_room/Stairs/Dialogs/"},
     // The belt's file is read with every location and looked up with it.
     {"!BeltPack/BeltPack.xml", "back_obj=\"belt_back\"", "back_obj=\"belt_bak\"",
-     "scene \"belt_bak\" names nothing (no file of that name and .xml in locations\\!BeltPack)"},
+     "scene \"belt_bak\" names nothing (no file of that name and .xml in locations/!BeltPack)"},
 };
 
 // The level's file that a row changes, as the game names it.
@@ -253,8 +253,7 @@ TEST_F(LevelNamesProgramTest, EachNameALevelGivesIsToldOnceWhenTheLocationIsRead
         const LevelName& row = kLevelNames[i];
         SCOPED_TRACE(row.to);
         ASSERT_GT(sLines[i], 0) << "the sample no longer holds " << row.from;
-        std::string file = LevelFile(row);
-        std::replace(file.begin(), file.end(), '/', '\\');
+        const std::string file = LevelFile(row);
         EXPECT_EQ(Count(errors, file + ", line " + std::to_string(sLines[i]) + ": " + row.told), 1u) << errors;
     }
     // Nothing else: the rest of the location's names name what they should.

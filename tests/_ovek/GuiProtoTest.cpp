@@ -254,8 +254,8 @@ TEST_F(GuiProtoTest, ABaseOrPropertySetThatNamesNothingIsToldOnce)
     ASSERT_TRUE(proto);
     EXPECT_EQ(proto->mSize, Ovek::Gui::Proto().mSize) << "nothing inherited";
     EXPECT_EQ(gProtoTold, (std::vector<std::string>{
-                              "guis\\panel.xml, line 6: GUI prototype \"SHARD\" names nothing among the file's resources "
+                              "guis/panel.xml, line 6: GUI prototype \"SHARD\" names nothing among the file's resources "
                               "and the resource manifest",
-                              "guis\\panel.xml, line 6: GUI prototype \"BASF\" names nothing among the file's resources "
+                              "guis/panel.xml, line 6: GUI prototype \"BASF\" names nothing among the file's resources "
                               "and the resource manifest"}));
 }

@@ -106,29 +106,29 @@ TEST_F(LayoutNamesTest, EachNameALayoutGivesIsToldOnceWithItsFileLineAndName)
         const char* told;
     } rows[] = {
         {kNew, "font=\"FONT_MENU\"", "font=\"FONT_MENUE\"", NewProfile,
-         "guis\\profile\\new_profile.xml, line 4: font \"FONT_MENUE\" names nothing among the resources"},
+         "guis/profile/new_profile.xml, line 4: font \"FONT_MENUE\" names nothing among the resources"},
         {kNew, "<MouseEnter><Animation id=\"Glow\"", "<MouseEnter><Animation id=\"Glw\"", NewProfile,
-         "guis\\profile\\new_profile.xml, line 8: animation \"Glw\" names nothing (no animated node of that name in "
-         "the scene guis\\profile\\parts\\ok.xml)"},
+         "guis/profile/new_profile.xml, line 8: animation \"Glw\" names nothing (no animated node of that name in "
+         "the scene guis/profile/parts/ok.xml)"},
         // Its animations point into the scene that is missing: not told again.
         {kNew, "obj_path=\"parts/ok\"", "obj_path=\"parts/okk\"", NewProfile,
-         "guis\\profile\\new_profile.xml, line 6: scene \"parts/okk\" names nothing (no file "
-         "guis\\profile\\parts\\okk.xml)"},
+         "guis/profile/new_profile.xml, line 6: scene \"parts/okk\" names nothing (no file "
+         "guis/profile/parts/okk.xml)"},
         // The button scene's animation file: told in the scene, and the layout's animations of
         // that node not again.
         {"guis/profile/parts/ok.xml", "anima=\"glow\"", "anima=\"glw\"", NewProfile,
-         "guis\\profile\\parts\\ok.xml, line 12: animation \"glw\" names nothing (no file "
-         "guis\\profile\\parts\\glw.xml)"},
+         "guis/profile/parts/ok.xml, line 12: animation \"glw\" names nothing (no file "
+         "guis/profile/parts/glw.xml)"},
         {kNew, "back=\"new_profile_back\"", "back=\"new_profile_bak\"", NewProfile,
-         "guis\\profile\\new_profile.xml, line 3: scene \"new_profile_bak\" names nothing"},
+         "guis/profile/new_profile.xml, line 3: scene \"new_profile_bak\" names nothing"},
         {kNew, "<Sound path=\"click\"/>", "<Sound path=\"clik\"/>", NewProfile,
-         "guis\\profile\\new_profile.xml, line 10: sound \"clik\" names nothing (no file ./sounds/clik.ogg or .wav)"},
+         "guis/profile/new_profile.xml, line 10: sound \"clik\" names nothing (no file ./sounds/clik.ogg or .wav)"},
         {kOptions, "image_path=\"knob\"", "image_path=\"nob\"", [=] { Layout(kOptions); },
-         "guis\\options\\options.xml, line 4: image file \"nob\" names nothing (no file guis\\options\\nob"},
+         "guis/options/options.xml, line 4: image file \"nob\" names nothing (no file guis/options/nob"},
         {kOptions, "text=\"OPTIONS_HINT\"", "text=\"OPTIONS_HIN\"", [=] { Layout(kOptions); },
-         "guis\\options\\options.xml, line 56: string id \"OPTIONS_HIN\" names nothing in the string table"},
+         "guis/options/options.xml, line 56: string id \"OPTIONS_HIN\" names nothing in the string table"},
         {kOptions, "font_id=\"FONT_TEXT\"", "font_id=\"FONT_TXT\"", [=] { Layout(kOptions); },
-         "guis\\options\\options.xml, line 56: font \"FONT_TXT\" names nothing among the resources"},
+         "guis/options/options.xml, line 56: font \"FONT_TXT\" names nothing among the resources"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.to);
