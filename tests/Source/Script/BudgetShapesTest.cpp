@@ -4,6 +4,7 @@
 // cleared of its keys) is stopped by the budget within a second, told once, and the level plays
 // on. Each shape runs a step an update, so that what it builds first is not counted with it.
 #include "../GAME/LevelTestSupport.h"
+#include "SanitizedBuild.h"
 #include "ScriptTestSupport.h"
 #include "core/TestDataFiles.h"
 #include "tesk/core/Vfs.h"
@@ -19,17 +20,7 @@ using leveltest::FinishedLevel;
 using leveltest::TestLocation;
 using scripttest::GameScript;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using scripttest::kSanitized;
 
 // The budget's stop comes within a second of work; the sanitizers' builds run the interpreter
 // some five to ten times slower.

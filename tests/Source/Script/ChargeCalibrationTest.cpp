@@ -10,6 +10,7 @@
 // wider there. The charges of a rebuilt table's moved keys and of fresh pages are a few times
 // their work's share, which the band cannot see: the budget tests count them.
 #include "NativeTableSupport.h"
+#include "SanitizedBuild.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,17 +19,7 @@ namespace {
 
 using namespace nativetable;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using scripttest::kSanitized;
 
 // About sixteenfold either way of a plain loop.
 constexpr double kBand = 16.0;
