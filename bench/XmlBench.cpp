@@ -83,7 +83,7 @@ void EachChild(VFS::IOArchive& ar, F&& each)
 void ReadString(VFS::IOArchive& ar, const char* name, Totals& totals)
 {
     nstd::string value;
-    if (VFS::ReadStringAttr(ar, name, value))
+    if (VFS::ReadNameAttr(ar, name, tesk::kText, value))
         totals.text += value.size();
 }
 

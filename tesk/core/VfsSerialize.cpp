@@ -332,8 +332,6 @@ bool SerializeAttr(IOArchive& ar, const char* name, nstd::string& value, const n
     return SerializeAttrWithDefault(ar, name, value, defaultValue);
 }
 
-bool ReadStringAttr(IOArchive& ar, const char* name, nstd::string& value) { return TryReadAttr(ar, name, value); }
-
 bool TryReadIntAttr(IOArchive& ar, const char* name, int& value) { return TryReadAttr(ar, name, value); }
 
 bool TryReadFloatAttr(IOArchive& ar, const char* name, float& value) { return TryReadAttr(ar, name, value); }
@@ -379,7 +377,7 @@ bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, n
 bool ReadLoadedNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value)
 {
     const tesk::DeclareRead declare(kind);
-    return ReadStringAttr(ar, name, value);
+    return TryReadAttr(ar, name, value);
 }
 
 bool TryReadRectAttr(IOArchive& ar, const char* name, Fendle::TRect<int>& rect)

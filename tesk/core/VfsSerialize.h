@@ -132,9 +132,6 @@ bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind);
 // scene file opened as it is read): its kind is declared for the completeness check, and it is
 // not recorded for a resolver.
 bool ReadLoadedNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value);
-// A text read without saying what it is: the completeness check fails on it. Readers of
-// content read through ReadNameAttr.
-bool ReadStringAttr(IOArchive& ar, const char* name, nstd::string& value);
 bool TryReadIntAttr(IOArchive& ar, const char* name, int& value);
 bool TryReadFloatAttr(IOArchive& ar, const char* name, float& value);
 bool TryReadBoolAttr(IOArchive& ar, const char* name, bool& value);

@@ -106,7 +106,9 @@ TEST_F(ContentNames, TheReadLogSeesValuesReadWithoutAKindAndNamesNoResolverLooks
         nstd::string holds;
         VFS::TryReadIntAttr(ar, "size", size);
         VFS::TryReadBoolAttr(ar, "sealed", sealed);
-        VFS::ReadStringAttr(ar, "tag", tag);
+        // Entered by hand: a text whose reader says nothing of it.
+        if (ar.enterAttrib("tag"))
+            VFS::SerializeValue(ar.values(), tag);
         VFS::ReadNameAttr(ar, "holds", kUnlooked, holds);
         ar.leaveSection();
         tesk::NameResolver().Resolve(uses);

@@ -275,7 +275,7 @@ TEST(Serialize, UnreadableValuesLeaveTheVariableOrTakeTheDefault)
     EXPECT_FALSE(VFS::ReadFloatAttr(ar, "missing", f, 2.0f));
     EXPECT_EQ(f, 2.0f);
     nstd::string s;
-    EXPECT_TRUE(VFS::ReadStringAttr(ar, "s", s));
+    EXPECT_TRUE(VFS::ReadNameAttr(ar, "s", tesk::kText, s));
     EXPECT_EQ(s, "  two words ");
     unsigned char c = 9;
     EXPECT_FALSE(VFS::SerializeAttr(ar, "big", c, static_cast<unsigned char>(4)));
@@ -302,7 +302,7 @@ TEST(Serialize, LongStringsAndListsLoadWhole)
     VFS::LoaderXml ar(in, kFile);
     ar.enterSection("r");
     nstd::string s;
-    EXPECT_TRUE(VFS::ReadStringAttr(ar, "s", s));
+    EXPECT_TRUE(VFS::ReadNameAttr(ar, "s", tesk::kText, s));
     EXPECT_EQ(s.size(), longText.size());
     tesk::vector<int> ints;
     ar.enterTag("L");
