@@ -5,6 +5,7 @@
 // on. Each shape runs a step an update, so that what it builds first is not counted with it.
 #include "../GAME/LevelTestSupport.h"
 #include "SanitizedBuild.h"
+#include "ReefTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "core/TestDataFiles.h"
 #include "tesk/core/Vfs.h"
@@ -17,7 +18,6 @@ namespace {
 
 using leveltest::Desc;
 using leveltest::FinishedLevel;
-using leveltest::TestLocation;
 using scripttest::GameScript;
 
 using scripttest::kSanitized;
@@ -72,24 +72,7 @@ const Shape kShapes[] = {
 };
 // clang-format on
 
-class BudgetShapesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(vfstest::MountTestData());
-        script = std::make_unique<GameScript>();
-        location.cursor = new Level_Cursor("bay");
-    }
-    void TearDown() override
-    {
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
-    }
-
-    TestLocation location;
-    std::unique_ptr<GameScript> script;
-};
+using BudgetShapesTest = scripttest::BayScriptTest;
 
 TEST_F(BudgetShapesTest, OrdinaryWorkRunsToItsEndAndWorkOnceUnchargedIsStoppedByTheBudget)
 {

@@ -5,6 +5,7 @@
 // within its deadline plus a tenth of a second, told once, and the level plays on; the table
 // keyed by fractions, which grows without end, is stopped by its budget.
 #include "../GAME/LevelTestSupport.h"
+#include "ReefTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "core/TestDataFiles.h"
 #include "tesk/core/Vfs.h"
@@ -17,7 +18,6 @@ namespace {
 
 using leveltest::Desc;
 using leveltest::FinishedLevel;
-using leveltest::TestLocation;
 using scripttest::GameScript;
 
 constexpr SQInteger kDeadlineMs = 1000;
@@ -55,20 +55,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-class CollidingKeysTest : public ::testing::Test {
+class CollidingKeysTest : public scripttest::BayScriptTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(vfstest::MountTestData());
-        script = std::make_unique<GameScript>();
-        location.cursor = new Level_Cursor("bay");
-    }
-    void TearDown() override
-    {
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
-    }
     // The loop, where it runs, under its budget and the test's deadline.
     void Arm(const Loop& loop, const char* at)
     {
@@ -100,8 +88,6 @@ protected:
         Sqwrap::GetScriptVM()->SetCallDeadline(0);
     }
 
-    TestLocation location;
-    std::unique_ptr<GameScript> script;
 };
 
 // Each loop, run by the level's update itself or on a thread of the script machine that the

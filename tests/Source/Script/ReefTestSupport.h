@@ -16,13 +16,33 @@
 
 namespace scripttest {
 
-class ReefTest : public ::testing::Test {
+// The test data's location "bay" with the program's script machine; the test builds its levels.
+class BayScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(vfstest::MountTestData());
         script = std::make_unique<GameScript>();
         location.cursor = new Level_Cursor("bay");
+    }
+    void TearDown() override
+    {
+        location.cursor.reset();
+        script.reset();
+        tesk::vfs::Shutdown();
+    }
+
+    leveltest::TestLocation location;
+    std::unique_ptr<GameScript> script;
+};
+
+class ReefTest : public BayScriptTest {
+protected:
+    void SetUp() override
+    {
+        BayScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
         objtest::ErrorWatch watch;
         reef = leveltest::FinishedLevel(location, leveltest::Desc("reef"));
         location.current = reef.get();
@@ -32,9 +52,7 @@ protected:
     void TearDown() override
     {
         reef.reset();
-        location.cursor.reset();
-        script.reset();
-        tesk::vfs::Shutdown();
+        BayScriptTest::TearDown();
         unsetenv("APPDATA");
         unsetenv("XDG_DESKTOP_DIR");
     }
@@ -55,8 +73,6 @@ protected:
         return scripts;
     }
 
-    leveltest::TestLocation location;
-    std::unique_ptr<GameScript> script;
     Level_BoardPtr reef;
 };
 
