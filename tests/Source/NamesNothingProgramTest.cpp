@@ -192,9 +192,13 @@ const LevelName kLevelNames[] = {
      "diary page \"towr\" names nothing among the diary's pages"},
     {"Stairs", "<MouseUp><Dialog path=\"door_dark.xml\"/></MouseUp>", "<MouseUp><Dialog path=\"door_drak.xml\"/></MouseUp>",
      "dialog \"door_drak.xml\" names nothing in locations/lamp_room/Stairs/Dialogs/"},
-    // The belt's file is read with every location and looked up with it.
+    // The belt's and the diary's files are read with every location and looked up with it.
     {"!BeltPack/BeltPack.xml", "back_obj=\"belt_back\"", "back_obj=\"belt_bak\"",
      "scene \"belt_bak\" names nothing (no file of that name and .xml in locations/!BeltPack)"},
+    {"!BeltPack/BeltPack.xml", "location=\"lamp_room\" die1by1", "location=\"lamp_rom\" die1by1",
+     "location \"lamp_rom\" names nothing among the locations of the game"},
+    {"!Diary/Diary.xml", "<Activate><Animation id=\"DiaryLit\"", "<Activate><Animation id=\"DiaryLt\"",
+     "animation \"DiaryLt\" names nothing (no animated node of that name in the scene "},
 };
 
 // The level's file that a row changes, as the game names it.
@@ -218,18 +222,7 @@ public:
                 files[path] = SampleFile(path.c_str());
             sLines.push_back(Replace(files[path], row.from, row.to));
         }
-        ASSERT_EQ(files.size(), 4u);
-        runs.Add("misspelt", {kToTheLampRoom}, [files](SampleRun& run) {
-            auto file = files.begin();
-            const auto& a = *file++;
-            const auto& b = *file++;
-            const auto& c = *file++;
-            const auto& d = *file;
-            run.Overlay({{a.first.c_str(), a.second},
-                         {b.first.c_str(), b.second},
-                         {c.first.c_str(), c.second},
-                         {d.first.c_str(), d.second}});
-        });
+        runs.Add("misspelt", {kToTheLampRoom}, [files](SampleRun& run) { run.Overlay(files); });
         // A space after the start tag's "<": the file stops there, and the find list that
         // points into it is not told again.
         std::string broken = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");

@@ -249,7 +249,16 @@ public:
 
     // From now on the runs read the sample game with these loose files laid over it (paths
     // relative to the data root, and their text); the sample's own files stay as they are.
-    void Overlay(std::initializer_list<std::pair<const char*, std::string>> files)
+    void Overlay(std::initializer_list<std::pair<const char*, std::string>> files) { OverlayFiles(files); }
+    // The same for files gathered by the test (pairs of path and text).
+    template <class Files>
+    void Overlay(const Files& files)
+    {
+        OverlayFiles(files);
+    }
+
+    template <class Files>
+    void OverlayFiles(const Files& files)
     {
         // A copy, not links: the game refuses loose files whose links lead out of their folder.
         mPlace = mFolder / "overlay";

@@ -207,8 +207,12 @@ void NewBeltPackWidget::LoadItems(VFS::IOArchive& ar, const nstd::string& locati
             return;
         nstd::string location;
         VFS::ReadNameAttr(element, "location", game_names::kLocation, location);
-        if (location != locationName)
+        if (location != locationName) {
+            nstd::string id;
+            VFS::ReadNameAttr(element, "id", tesk::kText, id);
+            mOtherItems[id.c_str()] = location.c_str();
             return;
+        }
         NewBeltPackItemInfoPtr description(new NewBeltPackItemInfo);
         description->Load(element);
         mDescriptions.push_back(description);

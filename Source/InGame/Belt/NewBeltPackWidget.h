@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include "Events/GameEventRecords.h"
 #include "Events/GameEvents.h"
@@ -201,6 +202,9 @@ private:
 
     // Items and descriptions.
     tesk::vector<NewBeltPackItemInfoPtr> mDescriptions;
+    // The items of the file that belong to other locations: id and location, so that a name of
+    // one whose location names nothing is not told a second time.
+    std::map<std::string, std::string> mOtherItems;
     tesk::vector<NewBeltPackItemPtr> mItems;
     tesk::vector<std::pair<nstd::string, GameEventsPtr>> mAppeared;
 

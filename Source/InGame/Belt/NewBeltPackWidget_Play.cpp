@@ -10,6 +10,7 @@
 #include "Gui/GuiNodeButton.h"
 #include "Gui/LayoutPath.h"
 #include "Gui/Pauseable.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -73,7 +74,15 @@ void NewBeltPackWidget::DefineItemNames(tesk::NameResolver& names) const
 {
     names.Define(game_names::kBeltItem, [this](const tesk::NameUse& use, std::string& where) {
         where = "among the belt's items of the location " + std::string(mLocationName.c_str());
-        return IndexOfInfo(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+        if (IndexOfInfo(nstd::string(use.name.c_str())) >= 0)
+            return tesk::NameFound::kFound;
+        // An item whose own location names nothing has been told as that.
+        const auto other = mOtherItems.find(use.name);
+        GameHost* app = GetGameHost();
+        if (other != mOtherItems.end() && app != nullptr &&
+            app->Structure().FindLocation(nstd::string(other->second.c_str())) == nullptr)
+            return tesk::NameFound::kUnsound;
+        return tesk::NameFound::kMissing;
     });
 }
 
