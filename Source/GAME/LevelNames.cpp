@@ -216,10 +216,10 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
         where = "in " + std::string(folder.c_str());
         return Found(tesk::vfs::Resolve((folder + Text(use.name)).c_str(), kOpenFlags));
     });
-    // A choice of a dialog's choice list: a Line of the dialog file the action names (one whose
-    // file does not read is told as that file).
-    names.Define(game_names::kChoiceList, [self](const NameUse& use, std::string& where) {
-        const nstd::string file = self->GetLevelFolder() + "Dialogs\\" + Text(use.scope);
+    // A choice of a dialog's choice list: a Line of the dialog file the action names, its path
+    // below the level's dialogs the scope (one whose file does not read is told as that file).
+    names.Define(game_names::kChoiceList, [](const NameUse& use, std::string& where) {
+        const nstd::string file = Text(use.scope);
         std::shared_ptr<std::istream> stream = tesk::vfs::Open(tesk::vfs::Path(file), kOpenFlags);
         if (!stream)
             return NameFound::kUnsound;

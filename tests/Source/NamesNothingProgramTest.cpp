@@ -210,6 +210,28 @@ std::string LevelFile(const LevelName& row)
     return "locations/lamp_room/" + (file.find('/') == std::string::npos ? file + "/gameobjects.xml" : file);
 }
 
+struct ShoreName {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* told;
+};
+
+const ShoreName kShoreNames[] = {
+    {"locations/shore/Shore/gameobjects.xml", "id=\"ANSWER_JOURNAL\" enable", "id=\"ANSWER_JURNAL\" enable",
+     "choice list \"ANSWER_JURNAL\" names nothing (no Line of that id in "},
+    {"locations/shore/Map/gameobjects.xml", "<SetHideGUIButton id=\"help\"", "<SetHideGUIButton id=\"hepl\"",
+     "widget \"hepl\" names nothing among the buttons of "},
+};
+
+// The Shore from the console, its levels read and its board up.
+const std::string kToTheShore = std::string(programtest::kTitleAndIntroSkipped) +
+                                "10000 text Ida\n10100 key 13\n"
+                                "10600 cm cm:app.devmode\n"
+                                "11000 cm cm:location.start 1\n"
+                                "16500 wait Flow: in-game board of shore\n"
+                                "18000 close\n";
+
 class LevelNamesProgramTest : public programtest::PlayedRunsTest<LevelNamesProgramTest> {
 public:
     static constexpr const char* kRunFolder = "tesk-level-names";
@@ -223,6 +245,14 @@ public:
             sLines.push_back(Replace(files[path], row.from, row.to));
         }
         runs.Add("misspelt", {kToTheLampRoom}, [files](SampleRun& run) { run.Overlay(files); });
+        // The Shore's levels name choices of a dialog and buttons of the in-game display.
+        std::map<std::string, std::string> shore;
+        for (const ShoreName& row : kShoreNames) {
+            if (shore.count(row.file) == 0)
+                shore[row.file] = SampleFile(row.file);
+            sShoreLines.push_back(Replace(shore[row.file], row.from, row.to));
+        }
+        runs.Add("shore", {kToTheShore}, [shore](SampleRun& run) { run.Overlay(shore); });
         // A space after the start tag's "<": the file stops there, and the find list that
         // points into it is not told again.
         std::string broken = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
@@ -233,6 +263,7 @@ public:
     }
 
     static inline std::vector<int> sLines;
+    static inline std::vector<int> sShoreLines;
     static inline int sBrokenLine = 0;
 };
 
@@ -253,6 +284,23 @@ TEST_F(LevelNamesProgramTest, EachNameALevelGivesIsToldOnceWhenTheLocationIsRead
     EXPECT_EQ(Count(errors, "\n"), std::size(kLevelNames) - 1) << errors;
     // Told while the location was read, and the play went on.
     EXPECT_NE(log.find("Flow: in-game board of lamp_room"), std::string::npos) << log;
+}
+
+TEST_F(LevelNamesProgramTest, AChoiceOfADialogAndAButtonOfTheDisplayAreLookedUpToo)
+{
+    const SampleRun& run = Played("shore");
+    const std::string errors = run.ErrorList();
+    ASSERT_EQ(sShoreLines.size(), std::size(kShoreNames));
+    for (size_t i = 0; i < sShoreLines.size(); ++i) {
+        const ShoreName& row = kShoreNames[i];
+        SCOPED_TRACE(row.to);
+        ASSERT_GT(sShoreLines[i], 0) << "the sample no longer holds " << row.from;
+        EXPECT_EQ(Count(errors, std::string(row.file) + ", line " + std::to_string(sShoreLines[i]) + ": " + row.told),
+                  1u)
+            << errors;
+    }
+    EXPECT_EQ(Count(errors, "\n"), std::size(kShoreNames) - 1) << errors;
+    EXPECT_NE(run.LastLog().find("Flow: in-game board of shore"), std::string::npos) << run.LastLog();
 }
 
 TEST_F(LevelNamesProgramTest, ALevelFileStoppedByOneFaultGivesOneReport)
