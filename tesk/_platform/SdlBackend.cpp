@@ -2,7 +2,7 @@
 #include "tesk/_platform/SdlBackend.h"
 // Before the X library's internals, whose "min" and "max" macros the standard headers it
 // includes cannot take.
-#include "tesk/_platform/XErrorLog.h"
+#include "tesk/_platform/XWindowWatch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -116,53 +116,21 @@ void OnDisplayLost(Display* display, void*)
     LockDisplay(display);
 }
 
-// The game's window on the X server, 0 while it has none; and whether another client has
-// destroyed it.
-std::atomic<unsigned long> gGameWindow{0};
-std::atomic<bool> gWindowLost{false};
-// Set by an error that does not name the game's window: the next pump of events asks the
-// server whether the window is still there.
-std::atomic<bool> gAskForWindow{false};
-// Set while this thread asks the server whether the game's window still exists: a missing
-// window or drawable is then the game's, whatever resource the server names.
-thread_local bool tAskingForWindow = false;
-
-// What the log has said of the errors so far.
-XErrorLog gErrorLog;
-
-// An error of the X server's never ends the game: the X library's own handler would end the
-// process at once, unsaved. Another client may destroy the game's window (a desktop tool that
-// closes windows by force): every later request on it fails with BadWindow or BadDrawable, which
-// tells that the window is gone, and the game closes in order, as for a close of the window;
-// every error after that is taken as part of the loss (SDL, its question about the lost window
-// failed, goes on with what the answer left unset, and asks about resources that never were).
-// Any other error is logged and the game goes on. Nothing here may call the X library.
-int OnXError(Display*, XErrorEvent* error)
-{
-    if (gWindowLost.load())
-        return 0;
-    const unsigned long window = gGameWindow.load();
-    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && window != 0 &&
-        (error->resourceid == window || tAskingForWindow)) {
-        if (!gWindowLost.exchange(true)) {
-            TESK_LOG << "The game's window was destroyed by another program: the game closes.\n";
-            tesk::FlushLog();
-        }
-        gShutdownRequested = true;
-        return 0;
-    }
-    const std::string line = gErrorLog.Tell(error->request_code, error->minor_code, error->error_code, error->resourceid);
-    if (!line.empty())
-        TESK_LOG << line;
-    gAskForWindow = true;
-    return 0;
-}
+// The game's window on the X server, watched from its making to its end. Another client may
+// destroy it (a desktop tool that closes windows by force): every later request on it fails,
+// which tells that the window is gone, and the game closes in order, as for a close of the
+// window; every error on the game's connection after that is taken as part of the loss (SDL, its
+// question about the lost window failed, goes on with what the answer left unset, and asks about
+// resources that never were). Any other error is logged and the game goes on, the window asked
+// about at the next pump of events.
+XWindowWatch gGameWindow("The game's window was destroyed by another program: the game closes.\n", nullptr,
+                         [] { gShutdownRequested = true; });
 
 // SDL puts its own error handler in place as its video starts (which hands the error on to
-// the library's, after it), and its own back as it ends.
+// the library's, after it, which ends the process), and its own back as it ends.
 void WatchErrors()
 {
-    XSetErrorHandler(OnXError);
+    XWindowWatch::InstallErrorHandler();
 }
 
 // The lost display is noticed in whichever call meets it first, from the video's start on.
@@ -285,7 +253,7 @@ SdlBackend::~SdlBackend()
 // process.
 bool SdlBackend::DisplayLost()
 {
-    if (!gDisplayLost.load() && !gWindowLost.load())
+    if (!gDisplayLost.load() && !gGameWindow.Lost())
         return false;
     if (mWindow) {
         mWindow = nullptr;
@@ -297,20 +265,14 @@ bool SdlBackend::DisplayLost()
 }
 
 // Asks the X server whether the game's window still exists: a window another client has
-// destroyed makes the question fail, which OnXError takes for the window's loss. SDL, asked to
-// hide such a window, would wait for ever for the server to say it is hidden.
+// destroyed makes the question fail, which the error handler takes for the window's loss. SDL,
+// asked to hide such a window, would wait for ever for the server to say it is hidden.
 bool SdlBackend::WindowLost()
 {
     if (DisplayLost())
         return true;
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (XWindowOf(mWindow, display, xwindow)) {
-        XWindowAttributes attributes;
-        tAskingForWindow = true;
-        XGetWindowAttributes(display, xwindow, &attributes);
-        tAskingForWindow = false;
-    }
+    if (mWindow)
+        gGameWindow.Ask();
     return DisplayLost();
 }
 
@@ -339,7 +301,10 @@ bool SdlBackend::CreateMainWindow(const char* title, int width, int height, bool
     WatchDisplay(mWindow);
     Display* display = nullptr;
     Window xwindow = 0;
-    gGameWindow = XWindowOf(mWindow, display, xwindow) ? xwindow : 0;
+    if (XWindowOf(mWindow, display, xwindow))
+        gGameWindow.Watch(display, xwindow);
+    else
+        gGameWindow.Watch(nullptr);
     // The frame is finished in memory: SDL's own renderer copies it into the window's shared
     // image, with no graphics library loaded (whose threads, code and buffers would cost more
     // memory than the game and more time than the copy). The environment may ask for another.
@@ -357,7 +322,7 @@ void SdlBackend::DestroyMainWindow()
 {
     if (WindowLost())
         return;
-    gGameWindow = 0;
+    gGameWindow.Watch(nullptr);
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     mTexture = nullptr;
@@ -442,7 +407,7 @@ void SdlBackend::MoveWindow(int x, int y)
 
 void SdlBackend::PumpEvents(const Emit& emit)
 {
-    if (gAskForWindow.exchange(false) ? WindowLost() : DisplayLost())
+    if (DisplayLost() || (gGameWindow.AskAfterError() && DisplayLost()))
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -454,7 +419,7 @@ bool SdlBackend::ClosePending()
 {
     // A window destroyed by another client is a close as well (its loss asks for it).
     if (WindowLost())
-        return gWindowLost.load();
+        return gGameWindow.Lost();
     SDL_PumpEvents();
     SDL_Event events[64];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
@@ -664,8 +629,10 @@ std::string SdlBackend::GetClipboard()
 // The buttons the flags ask for (OK; OK and Cancel; Abort, Retry and Ignore), answering in the
 // engine's numbering; Escape and the window's close give Cancel where it is offered. The box
 // is the program's own on an X display: it gives the default answer when the game is asked to
-// close and gives up when the display is lost, where SDL's waits for its answer whatever
-// comes. SDL's shows where there is no X display.
+// close, and counts as closed when another client destroys it or its connection is lost. SDL's
+// shows only where there is no X display: on one, SDL's box waits for its answer whatever
+// becomes of its window (a box destroyed by another client would hold the game for ever), so
+// a box that cannot be shown there takes the answer of the box without a window.
 int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags)
 {
     if (DisplayLost())
@@ -678,12 +645,16 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
         gameWindow = info.info.x11.window;
     int answer = 0;
     const bool logged = (flags & tesk::kMbUnlogged) == 0;
-    if (ShowXMessageBox(text, caption, choice, gameWindow, answer)) {
+    const BoxEnd end = ShowXMessageBox(text, caption, choice, gameWindow, answer);
+    if (end == BoxEnd::kGone)
+        TakeFocusLeftBehind();
+    if (end != BoxEnd::kNotShown) {
         if (logged)
             TESK_LOG << "Message box \"" << (caption ? caption : "") << "\" answered " << answer << '\n';
         return answer;
     }
-    if (DisplayLost() || gShutdownRequested.load())
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (DisplayLost() || gShutdownRequested.load() || (driver != nullptr && std::strcmp(driver, "x11") == 0))
         return tesk::ShowMessageBox(text, caption, flags, nullptr);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < choice.buttons.size(); ++i) {
@@ -712,6 +683,29 @@ int SdlBackend::MessageBox(const char* text, const char* caption, unsigned flags
     }
     TESK_LOG << "SDL message box: " << SDL_GetError() << '\n';
     return tesk::ShowMessageBox(text, caption, flags, nullptr);
+}
+
+// A box gone without giving the focus back (destroyed by another client, or its connection
+// lost) leaves the focus where the server puts it: on the root window, or on none. The game's
+// window takes it back, as a window manager gives it to the window a dialog belongs to; a focus
+// that another window holds is left there.
+void SdlBackend::TakeFocusLeftBehind()
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (WindowLost() || !XWindowOf(mWindow, display, xwindow))
+        return;
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    if (focused != None && focused != PointerRoot && focused != DefaultRootWindow(display))
+        return;
+    // Only a window shown can take the focus.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable)
+        return;
+    XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
+    XFlush(display);
 }
 
 // The screen saver stays off while the game runs (SDL turns it off); nothing to wait for.

@@ -68,6 +68,7 @@ public:
 private:
     bool DisplayLost();
     bool WindowLost();
+    void TakeFocusLeftBehind();
     static bool CallWaitingOnServer(void (*call)(void*), void* data);
     void Translate(const SDL_Event& event, const Emit& emit);
     void TranslateWindowEvent(const SDL_Event& event, const Emit& emit);

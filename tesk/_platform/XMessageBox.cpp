@@ -2,6 +2,7 @@
 // black text on white, one framed button per answer, the default one framed twice.
 #include "tesk/_platform/XMessageBox.h"
 
+#include "tesk/_platform/XWindowWatch.h"
 #include "tesk/_fendle/FendleAppBase.h"
 #include "tesk/_fendle/WinPlatform.h"
 #include "tesk/core/Debug.h"
@@ -12,7 +13,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace Fendle {
 
@@ -25,10 +25,12 @@ constexpr int kButtonGap = 12;
 constexpr int kButtonPadding = 14;
 constexpr int kPollMs = 100;
 
-// The box's own connection, lost while it waits: it gives up instead of the X library ending
-// the process.
-std::atomic<bool> gBoxDisplayLost{false};
+// The box on the server, watched while it is up: destroyed by another client, or its own
+// connection dropped (the same client killed), it counts as closed, and the game goes on.
+XWindowWatch gBox("The message box was destroyed by another program: it counts as closed.\n",
+                  "The message box lost its connection to the display: it counts as closed.\n");
 
+// The X library's handler of a lost connection ends the process before the watch is asked.
 int IgnoreIoError(Display*)
 {
     return 0;
@@ -53,11 +55,6 @@ void GiveFocusBack(Display* display, Window box, Window gameWindow)
     XSetInputFocus(display, gameWindow, RevertToParent, CurrentTime);
     XSync(display, False);
     XSetErrorHandler(previous);
-}
-
-void OnBoxDisplayLost(Display*, void*)
-{
-    gBoxDisplayLost = true;
 }
 
 struct Layout {
@@ -167,24 +164,33 @@ std::vector<std::string> WrapMessageText(const std::string& text, size_t columns
     return lines;
 }
 
-bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
-                     int& answer)
+BoxEnd ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
+                       int& answer)
 {
     const std::vector<XMessageBoxButton>& buttons = choice.buttons;
     size_t defaultButton = choice.defaultButton;
     if (buttons.empty())
-        return false;
+        return BoxEnd::kNotShown;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return false;
-    XFontStruct* font = XLoadQueryFont(display, "fixed");
-    if (!font) {
+        return BoxEnd::kNotShown;
+    const XIOErrorHandler previousIoHandler = XSetIOErrorHandler(IgnoreIoError);
+    const XWindowWatch::ErrorHandler previousHandler = XWindowWatch::InstallErrorHandler();
+    gBox.Watch(display);
+    auto closeBox = [&] {
         XCloseDisplay(display);
-        return false;
+        gBox.Watch(nullptr);
+        XSetErrorHandler(previousHandler);
+        XSetIOErrorHandler(previousIoHandler);
+    };
+    XFontStruct* font = XLoadQueryFont(display, "fixed");
+    if (!font || gBox.Lost()) {
+        const bool lost = gBox.Lost();
+        if (lost)
+            answer = choice.closeAnswer;
+        closeBox();
+        return lost ? BoxEnd::kGone : BoxEnd::kNotShown;
     }
-    gBoxDisplayLost = false;
-    const XIOErrorHandler previousHandler = XSetIOErrorHandler(IgnoreIoError);
-    XSetIOErrorExitHandler(display, OnBoxDisplayLost, nullptr);
 
     Layout layout;
     layout.lines = WrapMessageText(text ? text : "", kColumns);
@@ -213,6 +219,7 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
     const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, unsigned(layout.width),
                                               unsigned(layout.height), 1, BlackPixel(display, screen),
                                               WhitePixel(display, screen));
+    gBox.WatchWindow(window);
     XStoreName(display, window, caption ? caption : "");
     if (gameWindow != 0)
         XSetTransientForHint(display, window, static_cast<Window>(gameWindow));
@@ -228,7 +235,8 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
     }
     Atom closeAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &closeAtom, 1);
-    XSelectInput(display, window, ExposureMask | ButtonReleaseMask | KeyPressMask);
+    // Its structure's events tell the box that another client has destroyed it.
+    XSelectInput(display, window, ExposureMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask);
     GC gc = XCreateGC(display, window, 0, nullptr);
     XSetFont(display, gc, font->fid);
     XMapRaised(display, window);
@@ -237,12 +245,10 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
     if (defaultButton >= buttons.size())
         defaultButton = 0;
     bool answered = false;
-    bool shown = true;
     while (!answered) {
-        if (gBoxDisplayLost) {
-            shown = false;
+        // Gone, or found gone when asked after an error that named another resource.
+        if (gBox.AskAfterError())
             break;
-        }
         // A close request of the program (a signal, or the game's own window closed while the
         // box waits) takes the default answer.
         if (CloseRequested()) {
@@ -256,6 +262,8 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
         }
         XEvent event;
         XNextEvent(display, &event);
+        if (gBox.Take(event))
+            continue;
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0)
@@ -292,15 +300,22 @@ bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoi
             break;
         }
     }
-    if (shown) {
-        GiveFocusBack(display, window, static_cast<Window>(gameWindow));
+    // A box gone counts as closed; what it had on the server goes with its connection, which the
+    // errors of the loss reach before it closes.
+    const bool gone = gBox.Lost();
+    if (gone)
+        answer = choice.closeAnswer;
+    if (!gBox.Disconnected()) {
+        if (!gone)
+            GiveFocusBack(display, window, static_cast<Window>(gameWindow));
         XFreeGC(display, gc);
-        XDestroyWindow(display, window);
+        if (!gone)
+            XDestroyWindow(display, window);
         XFreeFont(display, font);
+        XSync(display, False);
     }
-    XCloseDisplay(display);
-    XSetIOErrorHandler(previousHandler);
-    return shown;
+    closeBox();
+    return gone ? BoxEnd::kGone : BoxEnd::kAnswered;
 }
 
 } // namespace Fendle

@@ -23,11 +23,18 @@ struct MessageBoxChoice {
 };
 MessageBoxChoice ChoiceOfFlags(unsigned flags);
 
+// How a box's wait ended: answered (by a button, a key, the window's close, or the default
+// answer of a program asked to close), gone (another client destroyed the box, or the server
+// dropped its connection: the close answer, and the box has given nothing back, the focus
+// included), or not shown at all.
+enum class BoxEnd { kAnswered, kGone, kNotShown };
+
 // Shows the box on the default display, above the game's window when one is given, and
 // waits for a button, Enter (the default button), Escape or the window's close (the close
-// answer). False when no box could be shown.
-bool ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
-                     int& answer);
+// answer), for the program to be asked to close (the default answer) or for the box's loss
+// (the close answer).
+BoxEnd ShowXMessageBox(const char* text, const char* caption, const MessageBoxChoice& choice, unsigned long gameWindow,
+                       int& answer);
 
 // The text's lines as the box shows them: its own line breaks kept, long lines broken
 // between words (a word longer than a line is cut) at most `columns` characters wide.
