@@ -1544,11 +1544,11 @@ int BoxGoneCase(const char* programPath, const char* when, const char* how, cons
         XDestroyWindow(display, box);
     XSync(display, False);
     std::fprintf(stderr, "%.1f s: the box is %s\n", Elapsed(), gone.kill ? "killed" : "destroyed");
-    if (!WaitForLog(appData, gone.kill ? "\nThe message box lost its connection to the display: it counts as closed.\n"
-                                       : "\nThe message box was destroyed by another program: it counts as closed.\n",
-                    child) ||
-        !WaitForLog(appData, "\nMessage box \"GullrockLight\" answered 2\n", child))
+    if (!WaitForLog(appData, "\nMessage box \"GullrockLight\" answered 2\n", child))
         return end("the box gone did not count as Cancel", child);
+    if (!LogShows(appData, gone.kill ? "\nThe message box lost its connection to the display: it counts as closed.\n"
+                                     : "\nThe message box was destroyed by another program: it counts as closed.\n"))
+        return end("the log does not tell how the box went", child);
     if (!WaitForFocus(display, window))
         return end("the game's window did not have the focus again", child);
     // The game goes on: the Shore's board comes, or its level's script runs again.
