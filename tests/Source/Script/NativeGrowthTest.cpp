@@ -179,20 +179,20 @@ TEST_F(NativeGrowthTest, ALongNativeIsChargedAsItGoes)
 {
     Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
     // Texts of 8 MB (half a million ticks read a byte at a time), an array of a million
-    // elements, a heap of half a million objects.
+    // elements, a heap of a quarter of a million small arrays, each holding the one before.
     script->Run(R"(
 ::BIG <- "abcdefgh"; while (::BIG.len() < (8 << 20)) ::BIG += ::BIG;
 ::SPACE <- " \t"; while (::SPACE.len() < (8 << 20)) ::SPACE += ::SPACE;
 ::PATHS <- "ab/c/../d/"; while (::PATHS.len() < (8 << 20)) ::PATHS += ::PATHS;
 ::RXS <- regexp("a[b-d]+h");
 ::ARR <- array(1 << 20, 0); foreach (i, _ in ::ARR) ::ARR[i] = (i * 7919) % 1000003;
-::HEAP <- array(1 << 18); foreach (i, _ in ::HEAP) ::HEAP[i] = [i];
+::HEAP <- null; for (local i = 0; i < (1 << 18); ++i) ::HEAP = [::HEAP, i];
 )");
     ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
     HSQUIRRELVM v = vm.Handle();
     for (const Long& row : kLong) {
         scripttest::Errors().clear();
-        // Called on the machine itself, so that what the budget left is read before the host
+        // Called on the machine itself, so that the budget's stop is read before the host
         // resets it.
         const std::string text = std::string(row.call) + ";";
         const SQInteger top = sq_gettop(v);
@@ -200,7 +200,7 @@ TEST_F(NativeGrowthTest, ALongNativeIsChargedAsItGoes)
         sq_pushroottable(v);
         sq_setcallbudget(v, kSmallBudget);
         sq_call(v, 1, SQFalse, SQTrue);
-        const SQInteger past = -sq_getcallbudgetleft(v);
+        const SQInteger past = sq_getcallbudgetpast(v);
         const bool stopped = sq_callbudgetspent(v);
         sq_setcallbudget(v, 0);
         sq_settop(v, top);
