@@ -949,6 +949,7 @@ void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
   SQSharedState *ss = v->_ss;
   ss->_budgetstopped = false;
   ss->_deadlinepassed = false;
+  ss->_budgetpast = 0;
   if (ticks <= 0) {
     ss->_budgetleft = -1;
     ss->_ticks = SQSharedState::kBudgetSlice;
@@ -1003,6 +1004,8 @@ SQInteger sq_getcallbudgetleft(HSQUIRRELVM v) {
   while (ticks < -SQTicks::kBeatDebt / 2) ticks += SQTicks::kBeatDebt;
   return ss->_budgetleft + ticks;
 }
+
+SQInteger sq_getcallbudgetpast(HSQUIRRELVM v) { return v->_ss->_budgetpast; }
 
 SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) {
   return v->ChargeWork(ticks < SQTicks::kMaxCharge ? ticks : SQTicks::kMaxCharge) ? SQ_OK : SQ_ERROR;

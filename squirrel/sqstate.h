@@ -139,6 +139,7 @@ struct SQSharedState {
   SQInteger _nesting = 0;  // native calls and nested VM loops running, over all threads
   SQInteger _budgetleft = -1;  // ticks beyond the current slice; -1: no budget
   bool _budgetstopped = false;  // spent or cancelled: every further tick raises again
+  SQInteger _budgetpast = 0;  // how far past the budget the charges were when it stopped the call
   std::atomic<bool> _cancel{false};  // set from any thread: stops whatever runs
   // The work of natives and of the interpreter's own operations is charged to the same ticks:
   // one tick for every kBytesPerTick bytes made (taken from the memory account), and explicit

@@ -94,6 +94,7 @@ bool SQVM::BudgetExpired() {
       ss->_ticks = n;
       return false;
     }
+    ss->_budgetpast = -left;
     ss->_budgetleft = 0;
     ss->_budgetstopped = true;
   }

@@ -339,6 +339,9 @@ SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
 /* the ticks left of the running call's budget, what charges took included; -1 without a budget */
 SQUIRREL_API SQInteger sq_getcallbudgetleft(HSQUIRRELVM v);
+/* how many ticks past the budget the charges had gone when the budget stopped the call (a charge
+   made in one piece lands whole past it); 0 when it did not stop one since it was last set */
+SQUIRREL_API SQInteger sq_getcallbudgetpast(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (its next script call or
    backward jump, a native's return, a charge) and every later one, until cleared */
 SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);

@@ -99,7 +99,7 @@ protected:
         }
         WriteFile(mFolder / "input.txt", lines);
         const fs::path game = fs::path(TESK_BUILD_DIR) / "game";
-        const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        const std::string command = "TESK_SCRIPT_DEADLINE=0 TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
                                     " >/dev/null 2>&1";
         return ExitCode(command);
@@ -453,7 +453,7 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
     // close leaves the loading thread ample time on the virtual clock.
     WriteFile(mFolder / "input.txt", "0 move 10 10\n100 key 122\n200 keydown 18\n210 key 13\n220 keyup 18\n"
                                      "6000 close\n");
-    const std::string command = "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+    const std::string command = "TESK_SCRIPT_DEADLINE=0 TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                 (game / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
                                 " >/dev/null 2>&1";
     EXPECT_EQ(ExitCode(command), 0);

@@ -203,7 +203,12 @@ public:
         // With an overlay or an edition, the program runs in its folder and takes its data from
         // there.
         const std::string place = mPlace.empty() ? std::string() : "cd '" + mPlace.string() + "' && ";
-        const std::string command = place + mPrefix + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
+        // No wall-clock deadline for the scripts unless the test sets one: a run under the
+        // sanitizers on a busy machine may take seconds over a call the game's build does in
+        // milliseconds, and the budget, which counts work, stops what runs on.
+        const std::string deadline =
+            mPrefix.find("TESK_SCRIPT_DEADLINE=") == std::string::npos ? "TESK_SCRIPT_DEADLINE=0 " : "";
+        const std::string command = place + mPrefix + deadline + "TESK_HEADLESS=1 APPDATA='" + (mFolder / "appdata").string() + "' '" +
                                     (mGame / "vantrel").string() + "' -script:" + (mFolder / "input.txt").string() +
                                     (mPlace.empty() ? "" : " -ard=cwd") + " >'" + (mFolder / "output.txt").string() +
                                     "' 2>&1";

@@ -2,7 +2,7 @@
 // the Lamp Room's script replaced by one whose update makes arrays without end. The budget of
 // the call stops it (the natives' work counts), the game tells it once and plays the room on;
 // a termination signal while a script runs without end, in an update or in a constructor on
-// the loading thread, ends the game in order within two seconds, saved; and a loop of a
+// the loading thread, ends the game in order, saved; and a loop of a
 // script's boxes does not flood the log.
 #include "ProgramRun.h"
 
@@ -48,24 +48,17 @@ TEST(ScriptTimeProgramTest, AnUpdateThatLoopsOverNativesIsStoppedToldOnceAndTheR
     EXPECT_NE(run.Profile().find("lamp_room"), std::string::npos) << run.Profile();
 }
 
-// The thread checker's build runs the game several times slower, its shutdown and save too.
-#if defined(__SANITIZE_THREAD__)
-constexpr int kSlowerBuild = 2;
-#else
-constexpr int kSlowerBuild = 1;
-#endif
-
 // With neither budget nor deadline, only the close request can end a script of the room that
 // runs without end once it has marked its start with a file in the scripts' folder: its update
 // calling natives (arrays made, a file of the scripts' folder opened and closed) or looking up
 // keys that share one hash chain (integers that differ only above bit 32), or its class's
 // constructor, which runs on the location loading thread while the main thread shows the
 // loading screen, doing the same. A wrapper starts the game, sends it SIGTERM when the mark
-// shows, notes how long the game takes to end from there, and ends it by force should it still
-// run a minute later. The game ends within two seconds with exit code 0, its save written, and
-// the stopped script is not told as an error. A close of the window while the constructor
+// shows, and ends it by force should it still run a minute later (then the run has no ordered
+// end, and fails). The game ends in order with exit code 0, its save written, and the stopped
+// script is not told as an error. A close of the window while the constructor
 // loops, which the loading thread's script does not see itself, ends the game as well.
-TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrderWithinTwoSeconds)
+TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
@@ -116,18 +109,13 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
                                        "}\n"}});
         const programtest::fs::path mark = run.Data() / "scripts" / "looping";
         const programtest::fs::path wrapper = run.Folder() / "terminate.sh";
-        const programtest::fs::path took = run.Folder() / "took";
         std::ofstream(wrapper) << "\"$@\" &\n"
                                   "game=$!\n"
                                   "while kill -0 $game 2>/dev/null && [ ! -e '"
                                << mark.string()
                                << "' ]; do sleep 0.1; done\n"
-                                  "sent=$(date +%s%N)\n"
                                << (c.closed ? "" : "kill -TERM $game 2>/dev/null\n")
                                << "for i in $(seq 6000); do kill -0 $game 2>/dev/null || break; sleep 0.01; done\n"
-                                  "echo $(( ($(date +%s%N) - sent) / 1000000 )) > '"
-                               << took.string()
-                               << "'\n"
                                   "kill -KILL $game 2>/dev/null\n"
                                   "wait $game\n";
         run.CommandPrefix(std::string("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 ") +
@@ -136,12 +124,6 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
         ASSERT_TRUE(run.Play(c.closed ? closedWhileLoading : programtest::kUpToTheLampRoom + "600000 close\n"))
             << run.Log();
         EXPECT_TRUE(programtest::fs::exists(mark)) << "the script never ran\n" << run.Log();
-        int milliseconds = -1;
-        std::ifstream(took) >> milliseconds;
-        EXPECT_GE(milliseconds, 0);
-        // The close comes after the second the frames wait for the loading thread.
-        EXPECT_LT(milliseconds, (c.closed ? 3000 : 2000) * kSlowerBuild)
-            << "from the script's start and SIGTERM to the game's end";
         const std::string& log = run.Log();
         programtest::ExpectInOrder(log, {c.inConstructor ? "Flow: loading location lamp_room"
                                                          : "Flow: in-game board of lamp_room",

@@ -185,7 +185,7 @@ TEST_F(AppTest, PopupFromTheLoadingThreadIsDroppedWhenTheProgramQuits)
 
 // A quit while the loading thread still works on something without end (a script, say): the
 // main thread cancels that work before it waits for the thread, so the quit is not held. A
-// watchdog lets the work end after 30 s should the cancel not come.
+// watchdog lets the work end after 60 s should the cancel not come.
 TEST_F(AppTest, AQuitCancelsTheLoadingThreadsWorkBeforeWaitingForIt)
 {
     app->loadingStarted = true;
@@ -195,7 +195,7 @@ TEST_F(AppTest, AQuitCancelsTheLoadingThreadsWorkBeforeWaitingForIt)
         std::this_thread::yield();
     std::atomic<bool> ended{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 3000 && !ended.load(); ++i)
+        for (int i = 0; i < 6000 && !ended.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         app->releaseLoading = true;
     });
@@ -231,7 +231,7 @@ TEST_F(AppTest, PopupOfAWorkerTheMainThreadWaitsForIsDropped)
 // A report box asked for on another thread (a script's box in a level's constructor, which
 // runs on the location loading thread holding the script machine's lock) is answered there at
 // once, in the form without a window: it does not wait for the main thread, which may itself be
-// waiting for that lock. Should it wait, the main thread gives up on the lock after ten seconds
+// waiting for that lock. Should it wait, the main thread gives up on the lock after a minute
 // and the quit ends the box's wait.
 TEST_F(AppTest, AReportBoxOnAnotherThreadIsAnsweredThereWithoutWaitingForTheMainThread)
 {
@@ -246,8 +246,8 @@ TEST_F(AppTest, AReportBoxOnAnotherThreadIsAnsweredThereWithoutWaitingForTheMain
     });
     while (!held.load())
         std::this_thread::yield();
-    // Tried until taken or ten seconds have passed (a timed lock escapes the thread checker).
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Tried until taken or a minute has passed (a timed lock escapes the thread checker).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool taken = false;
     while (!(taken = scriptLock.try_lock()) && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -184,11 +184,11 @@ TEST_F(AppTest, TheClockStandsWhileTheLoadingThreadRuns)
 
 // A close request (what SIGTERM's handler sets) that comes while the frame loop waits for a
 // worker holding the clock is answered at once: the wait ends, the program quits, and the
-// worker, which ends once the program quits, is joined. The limit of a hold is set well
-// above what the test allows, so a loop that waits on for it fails the test.
+// worker, which ends once the program quits, is joined. The limit of a hold is set at two
+// minutes, twice what the test allows, so a loop that waits on for it fails the test.
 TEST_F(AppTest, ACloseRequestEndsTheFramesWaitForAWorkerHoldingTheClock)
 {
-    setenv("TESK_HOLD_LIMIT", "40", 1);
+    setenv("TESK_HOLD_LIMIT", "120", 1);
     Fendle::HeadlessDriver driver;
     ASSERT_TRUE(app->Init(0, nullptr));
     app->Paced().SetFrameSettings(10, 1);
@@ -218,6 +218,6 @@ TEST_F(AppTest, ACloseRequestEndsTheFramesWaitForAWorkerHoldingTheClock)
     worker.Join();
     unsetenv("TESK_HOLD_LIMIT");
     EXPECT_TRUE(app->IsQuitting());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20))
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
         << "the frames waited for the worker after the close request";
 }

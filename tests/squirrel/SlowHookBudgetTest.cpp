@@ -40,7 +40,8 @@ SQInteger RecordingErrorHandler(HSQUIRRELVM v) {
 // least one beat in it): a loop of native calls, one of backward jumps between them, a loop of
 // script calls, a loop on a thread of the VM, and a native that charges its work as it goes (a
 // sort, which meets the beats inside its charges). They take a few million ticks at most, a few
-// hundredths of the budget; under the game's deadline of five seconds.
+// hundredths of the budget; a deadline is set too, far off (a safety net the test never meets),
+// as the game sets one.
 TEST(SlowInterruptHook, AScriptWellInsideItsBudgetIsNotStoppedByTheBeatsThatComeDuringTheHook) {
   HSQUIRRELVM v = sq_open(1024);
   sq_newclosure(v, RecordingErrorHandler, 0);
@@ -66,7 +67,7 @@ TEST(SlowInterruptHook, AScriptWellInsideItsBudgetIsNotStoppedByTheBeatsThatCome
     g_lasthandled.clear();
     g_hookcalls = 0;
     sq_setcallbudget(v, kBudget);
-    sq_setcalldeadline(v, 5000);
+    sq_setcalldeadline(v, 60000);
     SQInteger top = sq_gettop(v);
     ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, text, (SQInteger)strlen(text), "hook", SQTrue)));
     sq_pushroottable(v);

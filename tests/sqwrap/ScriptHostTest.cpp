@@ -361,10 +361,10 @@ TEST_F(ScriptHostTest, AScriptObjectPastItsDeadlineIsToldOnceAndCalledNoMore)
         }
         return true;
     });
-    if (calls.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        ADD_FAILURE() << "the call did not stop within 10 s";
+    if (calls.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the call did not stop within 60 s";
         sq_cancelscripts(mVM.Handle(), SQTrue);
-        if (calls.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (calls.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             std::fputs("a cancelled call did not stop either\n", stderr);
             std::abort();
         }

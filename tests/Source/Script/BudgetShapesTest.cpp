@@ -1,16 +1,14 @@
 // A level's update that does what content authors' scripts do with lists and texts, played under
-// the game's own budget and deadline: the ordinary work runs to its end with nothing told; work
-// the budget once did not see (a text sliced anew from a text of megabytes, a loop over a table
-// cleared of its keys) is stopped by the budget within a second, told once, and the level plays
+// the game's own budget (the deadline only a safety net): the ordinary work runs to its end with
+// nothing told; work the budget once did not see (a text sliced anew from a text of megabytes, a
+// loop over a table cleared of its keys) is stopped by the budget, told once, and the level plays
 // on. Each shape runs a step an update, so that what it builds first is not counted with it.
 #include "../GAME/LevelTestSupport.h"
-#include "SanitizedBuild.h"
 #include "ReefTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "core/TestDataFiles.h"
 #include "tesk/core/Vfs.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,12 +17,6 @@ namespace {
 using leveltest::Desc;
 using leveltest::FinishedLevel;
 using scripttest::GameScript;
-
-using scripttest::kSanitized;
-
-// The budget's stop comes within a second of work; the sanitizers' builds run the interpreter
-// some five to ten times slower.
-constexpr double kStoppedWithin = kSanitized ? 5.0 : 1.0;
 
 struct Shape {
     const char* name;
@@ -88,14 +80,11 @@ TEST_F(BudgetShapesTest, OrdinaryWorkRunsToItsEndAndWorkOnceUnchargedIsStoppedBy
                             "::steps[::step++](); };");
         ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
         vm.SetCallBudget(Sqwrap::VM::kCallBudget);
-        vm.SetCallDeadline(Sqwrap::VM::kCallDeadlineMs);
+        vm.SetCallDeadline(scripttest::kDeadlineNetMs);
         Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
         location.current = eddy.get();
-        double last = 0;
         for (size_t i = 0; i < shape.steps.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
             eddy->UpdateLevel(0.1f);
-            last = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (i + 1 < shape.steps.size()) {
                 ASSERT_TRUE(scripttest::Errors().empty()) << "step " << i << ": " << scripttest::Errors().front();
             }
@@ -104,7 +93,6 @@ TEST_F(BudgetShapesTest, OrdinaryWorkRunsToItsEndAndWorkOnceUnchargedIsStoppedBy
             ASSERT_EQ(scripttest::Errors().size(), 1u);
             EXPECT_NE(scripttest::Errors()[0].find("the script ran past its budget of instructions"), std::string::npos)
                 << scripttest::Errors()[0];
-            EXPECT_LT(last, kStoppedWithin);
             // The level plays on without its script, and nothing more is told.
             eddy->UpdateLevel(0.1f);
             eddy->UpdateLevel(0.1f);

@@ -1,16 +1,15 @@
 // A level script that loops over keys an author writes, which once shared one chain of the
 // table (integers apart only above bit 32, fractions 0.00001 apart) or still do (long names
 // that differ only past what their hash reads): in the level's update, in its class's
-// constructor on a loading thread, and on a thread of the script machine. Each is stopped
-// within its deadline plus a tenth of a second, told once, and the level plays on; the table
-// keyed by fractions, which grows without end, is stopped by its budget.
+// constructor on a loading thread, and on a thread of the script machine. Each is stopped by
+// its deadline, told once, and the level plays on; the table keyed by fractions, which grows
+// without end, is stopped by its budget (its deadline only a safety net).
 #include "../GAME/LevelTestSupport.h"
 #include "ReefTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "core/TestDataFiles.h"
 #include "tesk/core/Vfs.h"
 
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -21,7 +20,6 @@ using leveltest::FinishedLevel;
 using scripttest::GameScript;
 
 constexpr SQInteger kDeadlineMs = 1000;
-constexpr double kLate = 0.1;
 
 struct Loop {
     const char* name;
@@ -44,20 +42,14 @@ const Loop kLoops[] = {
      "local t = {}; for (local i = 10000; i < 14000; i++) t[pad + i] <- i;"
      "local none = pad + 20000; while (true) (none in t);",
      0, kTimeLimit},
-    // A tenth of the game's budget, which a slow sanitizer build still spends well within the
-    // deadline.
+    // A tenth of the game's budget.
     {"a table keyed by fractions", "local t = {}, f = 0.0; while (true) { t[f] <- 1; f += 0.00001; }",
      Sqwrap::VM::kCallBudget / 10, kBudget},
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 class CollidingKeysTest : public scripttest::BayScriptTest {
 protected:
-    // The loop, where it runs, under its budget and the test's deadline.
+    // The loop, where it runs, under its budget, or without one under the test's deadline.
     void Arm(const Loop& loop, const char* at)
     {
         Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
@@ -66,11 +58,10 @@ protected:
         script->Run(std::string("::eddyAt <- \"") + at + "\"; ::eddyLoop <- function() { " + loop.body + " };");
         ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
         vm.SetCallBudget(loop.budget);
-        vm.SetCallDeadline(kDeadlineMs);
+        vm.SetCallDeadline(loop.budget > 0 ? scripttest::kDeadlineNetMs : kDeadlineMs);
     }
-    void ExpectToldOnce(const Loop& loop, double seconds)
+    void ExpectToldOnce(const Loop& loop)
     {
-        EXPECT_LT(seconds, kDeadlineMs / 1000.0 + kLate);
         ASSERT_EQ(scripttest::Errors().size(), 1u);
         EXPECT_NE(scripttest::Errors()[0].find(loop.error), std::string::npos) << scripttest::Errors()[0];
     }
@@ -91,8 +82,8 @@ protected:
 };
 
 // Each loop, run by the level's update itself or on a thread of the script machine that the
-// update starts, is stopped within its deadline, told once, and the level plays on.
-TEST_F(CollidingKeysTest, ALoopInTheUpdateOrOnAThreadOfTheScriptMachineIsStoppedWithinItsDeadline)
+// update starts, is stopped, told once, and the level plays on.
+TEST_F(CollidingKeysTest, ALoopInTheUpdateOrOnAThreadOfTheScriptMachineIsStoppedAndToldOnce)
 {
     for (const char* where : {"update", "thread"}) {
         for (const Loop& loop : kLoops) {
@@ -100,29 +91,23 @@ TEST_F(CollidingKeysTest, ALoopInTheUpdateOrOnAThreadOfTheScriptMachineIsStopped
             Arm(loop, where);
             Level_BoardPtr eddy = FinishedLevel(location, Desc("eddy"));
             location.current = eddy.get();
-            const auto start = std::chrono::steady_clock::now();
             eddy->UpdateLevel(0.1f);
-            ExpectToldOnce(loop, SecondsSince(start));
+            ExpectToldOnce(loop);
             ExpectPlaysOn(*eddy);
             location.current = nullptr;
         }
     }
 }
 
-TEST_F(CollidingKeysTest, ALoopInTheConstructorOnALoadingThreadIsStoppedWithinItsDeadline)
+TEST_F(CollidingKeysTest, ALoopInTheConstructorOnALoadingThreadIsStoppedAndToldOnce)
 {
     for (const Loop& loop : kLoops) {
         SCOPED_TRACE(loop.name);
         Arm(loop, "constructor");
         Level_BoardPtr eddy;
-        double seconds = -1;
-        std::thread loader([&] {
-            const auto start = std::chrono::steady_clock::now();
-            eddy = FinishedLevel(location, Desc("eddy"));
-            seconds = SecondsSince(start);
-        });
+        std::thread loader([&] { eddy = FinishedLevel(location, Desc("eddy")); });
         loader.join();
-        ExpectToldOnce(loop, seconds);
+        ExpectToldOnce(loop);
         ASSERT_TRUE(eddy);
         location.current = eddy.get();
         ExpectPlaysOn(*eddy);

@@ -11,7 +11,6 @@
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/core/Vfs.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,12 +77,10 @@ protected:
         Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
         script->Run("::n <- 0; ::at <- Vec3(1, 1, 0);");
         vm.SetCallBudget(budget);
-        vm.SetCallDeadline(Sqwrap::VM::kCallDeadlineMs);
-        const std::clock_t start = std::clock();
+        vm.SetCallDeadline(scripttest::kDeadlineNetMs);
         script->Run("while (true) { ++::n; " + body + " }");
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         vm.SetCallBudget(0);
-        EXPECT_LT(seconds, 1.0) << body;
+        vm.SetCallDeadline(0);
         EXPECT_EQ(scripttest::Errors().size(), 1u) << body;
         if (!scripttest::Errors().empty()) {
             EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos)

@@ -1,46 +1,119 @@
-// Every native a game script can call, from the library and from the game, does work that grows
-// no faster than its input: each runs on an input and on one eight times larger, and its
-// processor time may grow some twentyfold at most (a quadratic one grows sixty-fourfold). The
-// natives are found where they are registered, so that a native added without a row here fails.
+// What the budget charges for a native, or for an instruction whose work depends on its data,
+// follows that work: every native a game script can call, and every instruction whose work grows
+// with its data, runs on an input and on one eight times larger, and the ticks it was charged are
+// set against its work's own measure (the bytes it reads, copies or makes, the elements it visits,
+// the steps of a chain it walks), which each row states. The natives are found where they are
+// registered, so that a native added without a row fails. No clock is read: the ticks are the
+// same on any machine and under any sanitizer. Natives whose work has no bound of its own charge
+// it as they go, in parts, so that a small budget stops them within a part of their work.
 #include "NativeTableSupport.h"
+
+#include <cmath>
 
 namespace {
 
 using namespace nativetable;
 
-// A linear native grows eightfold, a quadratic one sixty-fourfold; the margin up to some
-// twentyfold covers the caches, fresh pages and a busy machine.
-constexpr double kMostGrowth = 24.0;
-constexpr int kRuns = 3;
-// Less processor time than this on the smaller input counts as this much.
-constexpr double kLeastMeasured = 100e-6;
+// The charge of the work the larger input adds over the smaller, set against what that work
+// measures: no less than this much of it (less is work the budget does not see)...
+constexpr double kLeast = 0.75;
+// ...and no more than this much (more is a charge above the work: an estimate, fresh pages
+// charged several times, a copy in one block charged a byte at a time).
+constexpr double kMost = 1.5;
+// Work that does not grow with the input: the larger input may cost this many ticks more at most
+// (a text's hash, a table's slot found a step further along).
+constexpr double kFlat = 64;
+// The budget of the measured calls: far beyond any row.
+constexpr SQInteger kMeasureBudget = SQInteger(1) << 40;
+
+// What the meter saw: the budget left at each of its calls.
+std::vector<SQInteger> gReadings;
+
+SQInteger Meter(HSQUIRRELVM vm)
+{
+    gReadings.push_back(sq_getcallbudgetleft(vm));
+    return 0;
+}
+
+struct Charge {
+    double ticks = 0;
+    double work = 0;
+};
 
 class NativeGrowthTest : public NativeTableTest {
 protected:
-    // The least processor time of the row's call on each input over a few runs, each on a fresh
-    // setup; the runs on the two inputs take turns, so that both meet the machine as busy.
-    std::array<double, 2> Measure(const Row& row)
+    // The ticks the call was charged on the input set (the meter's own charge taken out), and the
+    // work the row states for it (its measure taken after the call).
+    Charge Measure(const Row& row, int set)
     {
+        Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
         Sqwrap::Function setup = Compile(row.setup);
-        Sqwrap::Function call = Compile(std::string(row.call) + ";");
-        EXPECT_FALSE(call.IsNull()) << row.native;
-        std::array<double, 2> best{1e9, 1e9};
-        for (int run = 0; run < kRuns; ++run) {
-            for (int size = 0; size < 2; ++size) {
-                if (selects[size].PushCall())
-                    selects[size].Call(0);
-                if (setup.PushCall())
-                    setup.Call(0);
-                if (!call.PushCall())
-                    return {0.0, 0.0};
-                const double start = ThreadSeconds();
-                call.Call(0);
-                best[size] = std::min(best[size], ThreadSeconds() - start);
-            }
+        Sqwrap::Function work = Compile(std::string("return (") + row.work + ").tofloat();");
+        // A call that fails on this input (a widget's text past its bound) is charged its refusal.
+        Sqwrap::Function call = Compile(std::string("meter(); try { ") + row.call + "; } catch (e) {} meter();");
+        EXPECT_FALSE(call.IsNull()) << row.call;
+        EXPECT_FALSE(work.IsNull()) << row.work;
+        if (selects[set].PushCall())
+            selects[set].Call(0);
+        if (setup.PushCall())
+            setup.Call(0);
+        Charge charge;
+        gReadings.clear();
+        vm.SetCallBudget(kMeasureBudget);
+        if (call.PushCall())
+            call.Call(0);
+        vm.SetCallBudget(0);
+        if (work.PushCall()) {
+            Sqwrap::Object value = work.Call(0);
+            if (sq_isnumeric(value.Handle()))
+                charge.work = sq_objtofloat(&value.Handle());
         }
-        return best;
+        if (gReadings.size() != 2) {
+            ADD_FAILURE() << row.call << ": the meter was not read on both sides of the call";
+            return charge;
+        }
+        charge.ticks = double(gReadings[0] - gReadings[1]) - meterTicks;
+        return charge;
     }
-    void MakeInputs() { NativeTableTest::MakeInputs({kElements, kElements * kScale}, {"", ""}); }
+
+    void MakeInputs(const std::string& extra = "")
+    {
+        HSQUIRRELVM vm = Sqwrap::GetScriptVM()->Handle();
+        sq_pushroottable(vm);
+        sq_pushstring(vm, "meter", -1);
+        sq_newclosure(vm, Meter, 0);
+        sq_newslot(vm, -3, SQFalse);
+        sq_pop(vm, 1);
+        NativeTableTest::MakeInputs({kElements, kElements * kScale}, {extra, extra});
+        scripttest::Errors().clear();
+        // The meter's own charge: a native's call.
+        meterTicks = 0;
+        meterTicks = Measure({"the meter", "", ""}, 0).ticks;
+    }
+
+    // Every row on both inputs: the ticks follow the work the row states.
+    void ExpectChargedTheirWork(const Row* rows, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const Row& row = rows[i];
+            const Charge small = Measure(row, 0);
+            const Charge large = Measure(row, 1);
+            std::ostringstream seen;
+            seen << row.native << " (" << row.call << "): charged " << small.ticks << " ticks for work of " << small.work
+                 << ", " << large.ticks << " for work of " << large.work << " on an input eight times larger";
+            if (large.work <= small.work) {
+                EXPECT_LE(large.ticks - small.ticks, kFlat) << seen.str() << ": work that does not grow was charged more";
+            } else {
+                const double share = (large.ticks - small.ticks) / (large.work - small.work);
+                EXPECT_GE(share, kLeast) << seen.str() << ": " << share << " of the added work charged";
+                EXPECT_LE(share, kMost) << seen.str() << ": " << share << " of the added work charged";
+                EXPECT_GE(large.ticks, kLeast * large.work) << seen.str() << ": charged less than its work";
+            }
+            scripttest::Errors().clear();
+        }
+    }
+
+    double meterTicks = 0;
 };
 
 TEST_F(NativeGrowthTest, EveryRegisteredNativeHasARow)
@@ -54,55 +127,111 @@ TEST_F(NativeGrowthTest, EveryRegisteredNativeHasARow)
         if (!covered)
             missing += " " + *names.begin();
     }
-    EXPECT_EQ(missing, "") << "natives without a row in the growth table";
+    EXPECT_EQ(missing, "") << "natives without a row in the natives' table";
 }
 
-TEST_F(NativeGrowthTest, NoNativesWorkGrowsFasterThanItsInput)
+TEST_F(NativeGrowthTest, EveryNativeIsChargedItsWork)
 {
     MakeInputs();
-    for (const Row& row : kRows) {
-        // A call that takes less than a tenth of a millisecond on the smaller input does not grow
-        // with it (a quadratic one takes far longer on thousands of elements): what it takes on
-        // the larger is the allocator's fresh pages. A run that the machine slowed is measured
-        // again.
-        std::array<double, 2> best{1e9, 1e9};
-        double growth = 0.0;
-        for (int attempt = 0; attempt < 3 && (attempt == 0 || growth > kMostGrowth); ++attempt) {
-            const std::array<double, 2> times = Measure(row);
-            best = {std::min(best[0], times[0]), std::min(best[1], times[1])};
-            growth = best[1] / std::max(best[0], kLeastMeasured);
-        }
-        EXPECT_LE(growth, kMostGrowth) << row.native << " (" << row.call << "): " << best[0] * 1e3
-                                       << " ms on the input, " << best[1] * 1e3 << " ms on one eight times larger";
+    ExpectChargedTheirWork(kRows, std::size(kRows));
+}
+
+TEST_F(NativeGrowthTest, EveryInstructionWhoseWorkGrowsIsChargedItsWork)
+{
+    MakeInputs(kShapes);
+    ExpectChargedTheirWork(kInstructions, std::size(kInstructions));
+}
+
+// Work far past a small budget: a native charges it as it goes, so the budget stops it within a
+// part of its work; an estimate charged before the work, or a charge made after it, lands whole
+// past the budget.
+struct Long {
+    const char* native;
+    const char* call;
+};
+// clang-format off
+const Long kLong[] = {
+    {"escape", "escape(::BIG)"},
+    {"format", "format(\"%s|%s\", ::BIG, ::BIG)"},
+    {"string.tolower", "::BIG.tolower()"},
+    {"string.toupper", "::BIG.toupper()"},
+    {"string.find", "::BIG.find(\"zz\")"},
+    {"strip", "strip(::SPACE)"},
+    {"lstrip", "lstrip(::SPACE)"},
+    {"rstrip", "rstrip(::SPACE)"},
+    {"split", "split(::BIG, \"c\")"},
+    {"print", "print(::BIG)"},
+    {"regexp.constructor", "regexp(::BIG)"},
+    {"regexp.search", "::RXS.search(::BIG)"},
+    {"regexp.capture", "::RXS.capture(::BIG)"},
+    {"array.find", "::ARR.find(-1)"},
+    {"array.sort", "::ARR.sort()"},
+    {"collectgarbage", "collectgarbage()"},
+    {"Script.Level_Board.drawImage", "::reef.level.drawImage(::PATHS, Vec3(0, 0, 0))"},
+    {"VFS.Normalize", "VFS.Normalize(::PATHS, ::PATHS)"},
+};
+// clang-format on
+// The budget of the stopped calls, and how far past it a part of the work may take one.
+constexpr SQInteger kSmallBudget = 20000;
+constexpr SQInteger kMostPast = 65536;
+
+TEST_F(NativeGrowthTest, ALongNativeIsChargedAsItGoes)
+{
+    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+    // Texts of 8 MB (half a million ticks read a byte at a time), an array of a million
+    // elements, a heap of a quarter of a million small arrays, each holding the one before.
+    script->Run(R"(
+::BIG <- "abcdefgh"; while (::BIG.len() < (8 << 20)) ::BIG += ::BIG;
+::SPACE <- " \t"; while (::SPACE.len() < (8 << 20)) ::SPACE += ::SPACE;
+::PATHS <- "ab/c/../d/"; while (::PATHS.len() < (8 << 20)) ::PATHS += ::PATHS;
+::RXS <- regexp("a[b-d]+h");
+::ARR <- array(1 << 20, 0); foreach (i, _ in ::ARR) ::ARR[i] = (i * 7919) % 1000003;
+::HEAP <- null; for (local i = 0; i < (1 << 18); ++i) ::HEAP = [::HEAP, i];
+)");
+    ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    HSQUIRRELVM v = vm.Handle();
+    for (const Long& row : kLong) {
         scripttest::Errors().clear();
+        // Called on the machine itself, so that the budget's stop is read before the host
+        // resets it.
+        const std::string text = std::string(row.call) + ";";
+        const SQInteger top = sq_gettop(v);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, text.c_str(), SQInteger(text.size()), "long", SQTrue))) << text;
+        sq_pushroottable(v);
+        sq_setcallbudget(v, kSmallBudget);
+        sq_call(v, 1, SQFalse, SQTrue);
+        const SQInteger past = sq_getcallbudgetpast(v);
+        const bool stopped = sq_callbudgetspent(v);
+        sq_setcallbudget(v, 0);
+        sq_settop(v, top);
+        EXPECT_TRUE(stopped) << row.native << " (" << row.call << "): not stopped by a budget of " << kSmallBudget;
+        EXPECT_LE(past, kMostPast) << row.native << " (" << row.call << "): charged " << past
+                                   << " ticks past its budget at once (a charge of the whole work before or after it)";
     }
+    scripttest::Errors().clear();
 }
 
 // A path of megabytes, as a content author may build by mistake: the normalizer walks it once,
-// and the budget sees that walk, so that a loop of such calls is stopped within a second.
+// and the budget sees that walk, so that a loop of such calls is stopped after as many calls as
+// the walks' bytes allow.
 TEST_F(NativeGrowthTest, ANormalizedPathOfMegabytesIsWalkedOnceAndCharged)
 {
     Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
     script->Run("::Path <- function(n) { local s = \"ab/c/../d/\"; while (s.len() < n) s += s; return s.slice(0, n); };"
                 "::big <- Path(4 << 20); ::mb <- Path(1 << 20); ::n <- 0;");
-    vm.SetCallDeadline(Sqwrap::VM::kCallDeadlineMs);
-    double start = ThreadSeconds();
     EXPECT_GT(script->Int("VFS.Normalize(::big, ::big).len()"), 4 << 20);
-    EXPECT_LT(ThreadSeconds() - start, 1.0) << "one call on a 4 MB path";
     EXPECT_TRUE(scripttest::Errors().empty());
 
     constexpr SQInteger kBudget = 1'000'000;
     // The arguments' copies, and the normalizer's four copies of them.
     constexpr SQInteger kPerCall = 5 * (2 << 20) / SQ_WORK_BYTES_PER_TICK;
     vm.SetCallBudget(kBudget);
-    start = ThreadSeconds();
     script->Run("while (true) { ++::n; VFS.Normalize(::mb, ::mb); }");
-    const double seconds = ThreadSeconds() - start;
     vm.SetCallBudget(0);
     ASSERT_EQ(scripttest::Errors().size(), 1u);
     EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos) << scripttest::Errors()[0];
-    EXPECT_LT(seconds, 1.0);
     EXPECT_LE(script->Int("::n"), kBudget / kPerCall + 1) << "the walk over the path was charged less";
+    EXPECT_GE(script->Int("::n"), kBudget / kPerCall / 4) << "the walk over the path was charged more than it does";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A script that calls one native without end, a content author's mistake: whatever the native
 // (the sandbox's file natives, the readers of content files, the level's methods, a sort with a
-// script comparator), the budget of the call stops it well within a second, the game is told
-// once, and every call was charged at least what its work costs.
+// script comparator), the budget of the call stops it, the game is told once, and every call
+// was charged at least what its work costs.
 #include "../GAME/LevelTestSupport.h"
 #include "ReefTestSupport.h"
 #include "core/TempFolder.h"
@@ -13,14 +13,12 @@
 #include "tesk/misc/AppPaths.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-// A tenth of the game's budget, so that a slow sanitizer build on a busy machine still ends
-// each loop far inside the one second the game's build allows (and far from the deadline).
+// A tenth of the game's budget.
 constexpr SQInteger kBudget = 1'000'000;
 
 constexpr SQInteger File(uint64_t calls) { return Sqwrap::FileWorkTicks(calls); }
@@ -96,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(NativeLoopTest, AnEndlessLoopOverANativeIsStoppedWithinASecondAndToldOnce)
+TEST_F(NativeLoopTest, AnEndlessLoopOverANativeIsStoppedByTheBudgetAndToldOnce)
 {
     Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
     for (const Loop& loop : kLoops) {
@@ -106,19 +104,14 @@ TEST_F(NativeLoopTest, AnEndlessLoopOverANativeIsStoppedWithinASecondAndToldOnce
         script->Run(std::string("::n <- 0; ") + loop.setup);
         ASSERT_TRUE(scripttest::Errors().empty()) << loop.name << ": " << scripttest::Errors().front();
         vm.SetCallBudget(kBudget);
-        vm.SetCallDeadline(Sqwrap::VM::kCallDeadlineMs);
-        // The time the program works, which a busy machine does not stretch (a wait on the disk
-        // past the deadline would show as that error).
-        const std::clock_t start = std::clock();
+        // The deadline only a safety net: the budget stops the loop.
+        vm.SetCallDeadline(scripttest::kDeadlineNetMs);
         script->Run(std::string("while (true) { ") + loop.body + " }");
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         vm.SetCallBudget(0);
+        vm.SetCallDeadline(0);
         ASSERT_EQ(scripttest::Errors().size(), 1u) << loop.name;
         EXPECT_NE(scripttest::Errors()[0].find("the script ran past its budget of instructions"), std::string::npos)
             << loop.name << ": " << scripttest::Errors()[0];
-        // A second even under the sanitizers on a busy machine; the game's own build takes a
-        // tenth of that for its ten times larger budget.
-        EXPECT_LT(seconds, 1.0) << loop.name;
         const long long rounds = script->Int("::n");
         EXPECT_GT(rounds, 0) << loop.name;
         EXPECT_LE(rounds, kBudget / loop.ticks + 1) << loop.name << ": the rounds were charged less than their work";

@@ -1,6 +1,7 @@
 // The table of every native a game script can call, from the library and from the game, each with
-// a call on inputs of a size the table's checks choose: the growth check (NativeGrowthTest) and
-// the charge's calibration (ChargeCalibrationTest) measure them. The natives are found where they
+// a call on inputs of a size the table's users choose and the measure of the work it does: the
+// charge check (NativeGrowthTest) counts the ticks each is charged against that measure, and
+// the benchmark of what the budget buys (bench/ChargeBench.cpp) times them. The natives are found where they
 // are registered, so that a native added without a row fails.
 #pragma once
 
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -30,23 +30,34 @@
 
 namespace nativetable {
 
-// The natives' inputs: ::N elements and ::B bytes on the smaller run, eight times as many on the
-// larger. The containers and the texts of ::B bytes take 256 KB or more on both runs, past the
-// processor's nearest caches and past the size from which the allocators map fresh pages, so
-// that the larger run alone does not pay for leaving the one or for the other. Texts of ::N
-// bytes go only to natives that spend far more on a byte than its page costs (the path
-// normalizer) or that look a name up and do not copy it: a native that copies its text (print,
-// printf, a widget's text) takes ::S, since on ::N the larger copy alone takes fresh pages and
-// grew printf's time some fortyfold on a busy machine.
-inline constexpr int kElements = 16384;
+// The natives' inputs for the charge checks: ::N elements and ::B bytes on the smaller run,
+// eight times as many on the larger. Every text stays below a megabyte on both, so that no block
+// is made of pages the system gives for the first time, whose count (and charge) depends on the
+// allocator and the machine: the ticks are the same on every run. (The benchmark takes its own
+// sizes.)
+inline constexpr int kElements = 4096;
 inline constexpr int kBytesPerElement = 16;
 // A widget has as many children as a sixteenth of the elements.
 inline constexpr int kElementsPerChild = 16;
 inline constexpr int kScale = 8;
 
+// The budget's rates, for the rows' measures of their work: bytes made, copied or read one at a
+// time a tick, bytes moved in one block a tick (a long text is made in one block: its bytes are
+// copied in with one move, and the pages the system gives it for the first time, which the
+// checks measure themselves, are charged besides), the ticks of a script function a native calls and
+// of a byte of script compiled; the bytes of a value in an array or on the stack; what a key
+// added to a table built key by key costs (its node made, and its share of the rebuilds as the
+// table grows: the nodes rebuilt and the keys moved).
+inline const std::string kRates = "::BYTE <- " + std::to_string(SQ_WORK_BYTES_PER_TICK) +
+                                  "; ::BLOCK <- " + std::to_string(SQ_WORK_BULK_BYTES_PER_TICK) +
+                                  "; ::CALLBACK <- " + std::to_string(SQ_WORK_TICKS_PER_CALLBACK) +
+                                  "; ::SOURCE <- " + std::to_string(SQ_WORK_TICKS_PER_SOURCE_BYTE) +
+                                  "; ::VALUE <- " + std::to_string(sizeof(SQObject)) + "; ::NATIVE <- " + std::to_string(SQ_WORK_TICKS_PER_NATIVE_CALL) + "; ::KEYMADE <- 46;";
+
 // What a run makes before it measures, for both sizes: strings, containers and values of the
 // size, which the rows' setups copy or use.
 inline constexpr const char* kInputs = R"(
+::LOG2 <- function(n) { return log(n) / log(2); };
 ::Str <- function(n) { local s = "abcdefgh"; while (s.len() < n) s += s; return s.slice(0, n); }
 ::Digits <- function(n) { local s = "12345678"; while (s.len() < n) s += s; return s.slice(0, n); }
 ::Arr <- function(n) { local a = array(n); foreach (i, _ in a) a[i] = (i * 7919) % n; return a; }
@@ -91,13 +102,18 @@ struct Row {
     const char* setup;
     // The measured call.
     const char* call;
+    // The work the call does, by its own measure, in ticks at the budget's rates: a script
+    // expression evaluated after the setup, before the call (bytes read or made one at a time
+    // over SQ_WORK_BYTES_PER_TICK, bytes moved in one block over SQ_WORK_BULK_BYTES_PER_TICK,
+    // elements visited, comparisons). "0": work that does not grow with the input.
+    const char* work = "0";
 };
 
 // clang-format off
 inline const Row kRows[] = {
     // The base library.
-    {"print", "", "print(::S)"},
-    {"error", "", "error(::S)"},
+    {"print", "", "print(::S)", "::S.len() / ::BYTE"},
+    {"error", "", "error(::S)", "::S.len() / ::BYTE"},
     {"getroottable", "", "getroottable()"},
     {"setroottable", "", "setroottable(getroottable())"},
     {"getconsttable", "", "getconsttable()"},
@@ -107,15 +123,19 @@ inline const Row kRows[] = {
     {"enabledebuginfo", "", "enabledebuginfo(false)"},
     {"getstackinfos", "", "getstackinfos(1)"},
     {"assert", "", "assert(::S)"},
-    {"compilestring", "", "compilestring(::SRC)"},
+    // Two ticks a byte of its text, and the code and tables it makes (on this text of one short
+    // statement over and over, some a tick a byte).
+    {"compilestring", "", "compilestring(::SRC)", "::SRC.len() * (::SOURCE + 1)"},
     {"newthread", "", "newthread(::F)"},
     {"suspend", "::th <- newthread(function() { suspend(::S); });", "::th.call()"},
-    {"array", "", "array(::N, 1)"},
+    {"array", "", "array(::N, 1)", "::N * ::VALUE / ::BYTE"},
     {"type", "", "type(::S)"},
     {"callee", "", "callee()"},
     {"dummy", "", "dummy()"},
-    {"collectgarbage", "::held <- ::A.map(@(x) [x]);", "collectgarbage()"},
-    {"resurrectunreachable", "::held <- ::A.map(@(x) [x]);", "resurrectunreachable()"},
+    // The list's values, each array and its value marked, and each array walked past as the
+    // collection frees what is unreachable.
+    {"collectgarbage", "::held <- ::A.map(@(x) [x]);", "collectgarbage()", "::held.len() * 4"},
+    {"resurrectunreachable", "::held <- ::A.map(@(x) [x]);", "resurrectunreachable()", "::held.len() * 4"},
     // The default delegates.
     {"table.len", "", "::T.len()"},
     {"table.rawget", "", "::T.rawget(1)"},
@@ -124,43 +144,50 @@ inline const Row kRows[] = {
     {"table.rawin", "", "::T.rawin(1)"},
     {"table.weakref", "", "::T.weakref()"},
     {"table.tostring", "", "::T.tostring()"},
-    {"table.clear", "::t <- clone ::T;", "::t.clear()"},
+    {"table.clear", "::t <- clone ::T;", "::t.clear()", "::T.len()"},
     {"table.setdelegate", "::t <- clone ::T;", "::t.setdelegate({})"},
     {"table.getdelegate", "", "::T.getdelegate()"},
-    {"table.filter", "", "::T.filter(@(k, v) v & 1)"},
-    {"table.map", "", "::T.map(@(k, v) v)"},
-    {"table.keys", "", "::T.keys()"},
-    {"table.values", "", "::T.values()"},
+    // A callback and a visit a key, and a table of half the keys built.
+    {"table.filter", "", "::T.filter(@(k, v) v & 1)", "::T.len() * (::CALLBACK + 1) + ::T.len() / 2 * ::KEYMADE"},
+    {"table.map", "", "::T.map(@(k, v) v)", "::T.len() * (::CALLBACK + 1 + ::VALUE / ::BYTE)"},
+    {"table.keys", "", "::T.keys()", "::T.len() * (1 + ::VALUE / ::BYTE)"},
+    {"table.values", "", "::T.values()", "::T.len() * (1 + ::VALUE / ::BYTE)"},
     {"array.len", "", "::A.len()"},
-    {"array.append", "::a <- clone ::A;", "::a.append(1)"},
-    {"array.extend", "::a <- clone ::A;", "::a.extend(::A)"},
-    {"array.push", "::a <- clone ::A;", "::a.push(1)"},
+    // The values moved in one block as the array grows past its room.
+    {"array.append", "::a <- clone ::A;", "::a.append(1)", "::A.len() * ::VALUE / ::BLOCK"},
+    {"array.extend", "::a <- clone ::A;", "::a.extend(::A)", "::A.len() * (::VALUE / ::BYTE) + ::A.len() * ::VALUE / ::BLOCK"},
+    {"array.push", "::a <- clone ::A;", "::a.push(1)", "::A.len() * ::VALUE / ::BLOCK"},
     {"array.pop", "::a <- clone ::A;", "::a.pop()"},
     {"array.top", "", "::A.top()"},
-    {"array.insert", "::a <- clone ::A;", "::a.insert(0, 1)"},
-    {"array.remove", "::a <- clone ::A;", "::a.remove(0)"},
-    {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)"},
-    {"array.reverse", "::a <- clone ::A;", "::a.reverse()"},
-    {"array.sort", "::a <- clone ::A;", "::a.sort()"},
-    {"array.sort", "::a <- ::A.slice(0, ::N / 32);", "::a.sort(@(x, y) x <=> y)"},
-    {"array.sort", "::a <- ::A.map(@(x) x.tofloat());", "::a.sort()"},
-    {"array.slice", "", "::A.slice(1)"},
+    {"array.insert", "::a <- clone ::A;", "::a.insert(0, 1)", "2 * ::A.len() * ::VALUE / ::BLOCK"},
+    {"array.remove", "::a <- clone ::A;", "::a.remove(0)", "::A.len() * ::VALUE / ::BLOCK"},
+    {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)", "::N * (::VALUE / ::BYTE) + ::A.len() * ::VALUE / ::BLOCK"},
+    // A swap of two values a tick.
+    {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2"},
+    // A comparison a tick, some a log2 n of them an element; a script comparator's each a
+    // callback's ticks and its own call's (counted as it is called).
+    {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len())"},
+    {"array.sort", "::a <- ::A.slice(0, ::N / 32); ::cmp <- 0;", "::a.sort(function(x, y) { ++::cmp; return x <=> y; })", "::cmp * (::CALLBACK + 2)"},
+    {"array.sort", "::a <- ::A.map(@(x) x.tofloat());", "::a.sort()", "2 * ::A.len() * LOG2(::A.len())"},
+    {"array.slice", "", "::A.slice(1)", "::A.len() * ::VALUE / ::BYTE"},
     {"array.weakref", "", "::A.weakref()"},
     {"array.tostring", "", "::A.tostring()"},
-    {"array.clear", "::a <- clone ::A;", "::a.clear()"},
-    {"array.map", "", "::A.map(@(x) x)"},
-    {"array.apply", "::a <- clone ::A;", "::a.apply(@(x) x)"},
-    {"array.reduce", "", "::A.reduce(@(a, b) a)"},
-    {"array.filter", "", "::A.filter(@(i, x) x & 1)"},
-    {"array.find", "", "::A.find(-1)"},
+    {"array.clear", "::a <- clone ::A;", "::a.clear()", "::A.len()"},
+    {"array.map", "", "::A.map(@(x) x)", "::A.len() * (::CALLBACK + 1 + ::VALUE / ::BYTE)"},
+    {"array.apply", "::a <- clone ::A;", "::a.apply(@(x) x)", "::A.len() * (::CALLBACK + 1)"},
+    {"array.reduce", "", "::A.reduce(@(a, b) a)", "::A.len() * (::CALLBACK + 1)"},
+    {"array.filter", "", "::A.filter(@(i, x) x & 1)", "::A.len() * (::CALLBACK + 1)"},
+    {"array.find", "", "::A.find(-1)", "::A.len()"},
     {"string.len", "", "::S.len()"},
-    {"string.tointeger", "", "::DG.tointeger()"},
-    {"string.tofloat", "", "::DG.tofloat()"},
+    {"string.tointeger", "", "::DG.tointeger()", "::DG.len() / ::BYTE"},
+    {"string.tofloat", "", "::DG.tofloat()", "::DG.len() / ::BYTE"},
     {"string.tostring", "", "::S.tostring()"},
-    {"string.slice", "", "::S.slice(1)"},
-    {"string.find", "", "::S.find(\"zz\")"},
-    {"string.tolower", "", "::S.tolower()"},
-    {"string.toupper", "", "::S.toupper()"},
+    // A long text is made in one block.
+    {"string.slice", "", "::S.slice(1)", "::S.len() / ::BLOCK"},
+    {"string.find", "", "::S.find(\"zz\")", "::S.len() / ::BYTE"},
+    // Changed a byte at a time, made in one block.
+    {"string.tolower", "", "::S.tolower()", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    {"string.toupper", "", "::S.toupper()", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
     {"string.weakref", "", "::S.weakref()"},
     {"number.tointeger", "", "(1.5).tointeger()"},
     {"number.tofloat", "", "(1).tofloat()"},
@@ -169,8 +196,10 @@ inline const Row kRows[] = {
     {"number.weakref", "", "(1).weakref()"},
     {"function.call", "", "::F.call(this, ::S)"},
     {"function.pcall", "", "::F.pcall(this, ::S)"},
-    {"function.acall", "", "::F.acall(::AR)"},
-    {"function.pacall", "", "::F.pacall(::AR)"},
+    // Every argument pushed: the stack grown for it and the value copied onto it, some six ticks
+    // an argument.
+    {"function.acall", "", "::F.acall(::AR)", "::AR.len() * 6"},
+    {"function.pacall", "", "::F.pacall(::AR)", "::AR.len() * 6"},
     {"function.weakref", "", "::F.weakref()"},
     {"function.tostring", "", "::F.tostring()"},
     {"function.bindenv", "", "::F.bindenv(::T)"},
@@ -208,14 +237,14 @@ inline const Row kRows[] = {
     {"weakref.weakref", "", "::W.weakref()"},
     {"weakref.tostring", "", "::W.tostring()"},
     // The blob and its stream, the file, the io library.
-    {"blob.constructor", "", "blob(::B)"},
-    {"blob.resize", "::b <- blob(0);", "::b.resize(::B)"},
-    {"blob.swap2", "::b <- clone ::BL;", "::b.swap2()"},
-    {"blob.swap4", "::b <- clone ::BL;", "::b.swap4()"},
-    {"blob._cloned", "", "clone ::BL"},
-    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)"},
+    {"blob.constructor", "", "blob(::B)", "::B / ::BYTE"},
+    {"blob.resize", "::b <- blob(0);", "::b.resize(::B)", "::B / ::BYTE"},
+    {"blob.swap2", "::b <- clone ::BL;", "::b.swap2()", "::BL.len() / ::BYTE"},
+    {"blob.swap4", "::b <- clone ::BL;", "::b.swap4()", "::BL.len() / ::BYTE"},
+    {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
+    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)", "::B / ::BYTE + ::B / ::BLOCK"},
     {"blob.readn", "::b <- ::BL; ::b.seek(0);", "::b.readn('i')"},
-    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)"},
+    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
     {"blob.writen", "::b <- clone ::BL;", "::b.writen(1, 'i')"},
     {"blob.seek", "", "::BL.seek(::B / 2)"},
     {"blob.tell", "", "::BL.tell()"},
@@ -230,8 +259,9 @@ inline const Row kRows[] = {
     {"file.constructor", "", "file(\"g.bin\", \"wb\").close()"},
     {"file.close", "::f <- file(\"g.bin\", \"wb\");", "::f.close()"},
     {"file.writen", "::f <- file(\"g.bin\", \"wb\");", "::f.writen(1, 'i')"},
-    {"file.writeblob", "::f <- file(\"g.bin\", \"wb\");", "::f.writeblob(::BL)"},
-    {"writeclosuretofile", "::cl <- compilestring(::SRC);", "writeclosuretofile(\"g.cnut\", ::cl)"},
+    {"file.writeblob", "::f <- file(\"g.bin\", \"wb\");", "::f.writeblob(::BL)", "::BL.len() / ::BLOCK"},
+    // The code written, some four bytes a byte of its source.
+    {"writeclosuretofile", "::cl <- compilestring(::SRC);", "writeclosuretofile(\"g.cnut\", ::cl)", "::SRC.len() * 4 / ::BYTE"},
     // Content files, of one size: the compiling is compilestring's.
     {"loadfile", "", "loadfile(\"locations/bay/reef/Reef.nut\")"},
     {"dofile", "", "dofile(\"locations/bay/reef/Reef.nut\")"},
@@ -257,26 +287,30 @@ inline const Row kRows[] = {
     {"log10", "", "log10(2.0)"},
     {"pow", "", "pow(2.0, 3.0)"},
     {"sqrt", "", "sqrt(2.0)"},
-    {"regexp.constructor", "", "regexp(::P)"},
-    {"regexp.search", "", "::RX.search(::S)"},
-    {"regexp.match", "", "::RX.match(::S)"},
-    {"regexp.capture", "", "::RX.capture(::S)"},
+    // The nodes it makes, some eight ticks a character of the pattern; its steps on the text,
+    // some three a character of this one.
+    {"regexp.constructor", "", "regexp(::P)", "::P.len() * 8"},
+    {"regexp.search", "", "::RX.search(::S)", "::S.len() * 3"},
+    {"regexp.match", "", "::RX.match(::S)", "0"},
+    {"regexp.capture", "", "::RX.capture(::S)", "::S.len() * 3"},
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
-    {"format", "", "format(\"%s%d\", ::S, 1)"},
-    {"printf", "", "printf(\"%s\\n\", ::S)"},
-    {"escape", "", "escape(::S)"},
-    {"startswith", "", "startswith(::S, ::S)"},
-    {"endswith", "", "endswith(::S, ::S)"},
-    {"strip", "", "strip(::BLANK)"},
-    {"lstrip", "", "lstrip(::BLANK)"},
-    {"rstrip", "", "rstrip(::BLANK)"},
-    {"split", "", "split(::S, \"c\")"},
+    {"format", "", "format(\"%s%d\", ::S, 1)", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    // Formatted (read, written), made, and printed (read).
+    {"printf", "", "printf(\"%s\\n\", ::S)", "2 * ::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    {"escape", "", "escape(::S)", "2 * ::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    {"startswith", "", "startswith(::S, ::S)", "::S.len() / ::BLOCK"},
+    {"endswith", "", "endswith(::S, ::S)", "::S.len() / ::BLOCK"},
+    {"strip", "", "strip(::BLANK)", "::BLANK.len() / ::BYTE"},
+    {"lstrip", "", "lstrip(::BLANK)", "::BLANK.len() / ::BYTE"},
+    {"rstrip", "", "rstrip(::BLANK)", "::BLANK.len() / ::BYTE"},
+    // Read, and a piece every eight bytes: a text of some 48 bytes made and a value of the list.
+    {"split", "", "split(::S, \"c\")", "::S.len() / ::BYTE + ::S.len() / 8 * (48 + ::VALUE) / ::BYTE"},
     {"getenv", "", "getenv(::S)"},
     {"clock", "", "clock()"},
     {"time", "", "time()"},
     {"date", "", "date()"},
     // The engine's value classes, message box, widgets, file helpers.
-    {"MsgBox", "", "MsgBox(\"growth\", ::P)"},
+    {"MsgBox", "", "MsgBox(\"growth\", ::P)", "::P.len() / ::BYTE"},
     {"Rect.constructor", "", "Rect(1, 2, 3, 4)"},
     {"Rect.weakref", "", "::RC.weakref()"},
     {"Vec2.constructor", "", "Vec2(1, 2)"},
@@ -291,32 +325,36 @@ inline const Row kRows[] = {
     {"Gui.WidgetContainer.weakref", "", "::WI.weakref()"},
     {"Gui.Widget.constructor", "", "Gui.Widget()"},
     {"Gui.Widget.weakref", "", "::WI.weakref()"},
-    {"Gui.Widget.child", "", "::WI.child(::N / 16 + 1)"},
-    {"Gui.Widget.moveFront", "::last <- ::WI.child(::N / 16 + 1);", "::WI.moveFront(::last)"},
-    {"Gui.Widget.moveBack", "::first <- ::WI.child(2);", "::WI.moveBack(::first)"},
-    {"Gui.Widget.onCommand", "", "::WI.onCommand(::SN, null)"},
+    {"Gui.Widget.child", "", "::WI.child(::N / 16 + 1)", "::N / 16"},
+    {"Gui.Widget.moveFront", "::last <- ::WI.child(::N / 16 + 1);", "::WI.moveFront(::last)", "::N / 16"},
+    {"Gui.Widget.moveBack", "::first <- ::WI.child(2);", "::WI.moveBack(::first)", "::N / 16"},
+    {"Gui.Widget.onCommand", "", "::WI.onCommand(::SN, null)", "::SN.len() / ::BYTE"},
     {"Gui.Widget.move", "", "::WI.move(1, 2)"},
     {"Gui.Widget.setColor", "", "::WI.setColor(0, ::CO)"},
     {"Gui.Widget.resize", "", "::WI.resize(1, 2, 3, 4)"},
     {"Gui.Widget.resize", "", "::WI.resize(::RC)"},
-    {"Gui.Widget.setText", "", "::WI.setText(::S)"},
-    {"Gui.Widget.setText", "", "::WI.setText(::S, 1)"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S)", "::S.len() / ::BYTE"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S, 1)", "::S.len() / ::BYTE"},
     {"Gui.Props.constructor", "", "Gui.Props()"},
     {"Gui.Props.weakref", "", "::PR.weakref()"},
-    {"Gui.Props.find", "", "::PR.find(::SN)"},
+    // A text argument is charged its conversion to the engine's text.
+    {"Gui.Props.find", "", "::PR.find(::SN)", "::SN.len() / ::BYTE"},
     {"VFS.Reader.constructor", "", "VFS.Reader(\"locations/bay/reef/gameobjects.xml\")"},
     {"VFS.Reader.weakref", "", "::RD.weakref()"},
-    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)"},
+    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)", "::SN.len() / ::BYTE"},
     {"VFS.Reader.leaveSection", "::RD.resetSection(); ::RD.enterSection(\"GameObjects\");", "::RD.leaveSection()"},
     {"VFS.Reader.resetSection", "", "::RD.resetSection()"},
-    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)"},
+    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)", "::SN.len() / ::BYTE"},
     {"VFS.Reader.read", "::RD.resetSection(); ::RD.tag(\"GameObject\"); ::RD.attrib(\"name\");", "::RD.read()"},
-    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)"},
+    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)", "::SN.len() / ::BYTE"},
     {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag()"},
     {"VFS.GetSysDesktopPath", "", "VFS.GetSysDesktopPath()"},
     {"VFS.DoSysFileCopy", "", "VFS.DoSysFileCopy(\"copy.txt\", \"locations/bay/reef/Reef.nut\")"},
-    {"VFS.AddSlash", "", "VFS.AddSlash(::S)"},
-    {"VFS.Normalize", "", "VFS.Normalize(::PATH, ::PATH)"},
+    // The argument converted to the engine's text (a tick a 16 bytes, as every text argument),
+    // the result copied and made in one block.
+    {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "::S.len() / ::BYTE + 2 * ::S.len() / ::BLOCK"},
+    // Both paths, each copied and folded in some six passes.
+    {"VFS.Normalize", "", "VFS.Normalize(::PATH, ::PATH)", "2 * ::PATH.len() * 6 / ::BYTE"},
     {"VFS.GetResourcesRoot", "", "VFS.GetResourcesRoot()"},
     // The game's objects and levels.
     {"Script.ScriptObj.constructor", "", "try { Script.ScriptObj(); } catch (e) {}"},
@@ -336,38 +374,101 @@ inline const Row kRows[] = {
     {"Script.ScriptObj.setFrame", "", "::GO.setFrame(0)"},
     {"Script.ScriptObj.getFrame", "", "::GO.getFrame()"},
     {"Script.ScriptObj.IsMouseOver", "", "::GO.IsMouseOver()"},
-    {"Script.ScriptObj.setState", "", "::GO.setState(::SN)"},
+    {"Script.ScriptObj.setState", "", "::GO.setState(::SN)", "::SN.len() / ::BYTE"},
     {"Script.ScriptObj.setState", "", "::GO.setState(1)"},
     {"Script.Level_Board.constructor", "", "try { Script.Level_Board(); } catch (e) {}"},
     {"Script.Level_Board.weakref", "", "::L.weakref()"},
-    {"Script.Level_Board.drawImage", "::L.clearImages();", "::L.drawImage(::SN, ::V3)"},
+    // The path converted and looked at in some five passes.
+    {"Script.Level_Board.drawImage", "::L.clearImages();", "::L.drawImage(::SN, ::V3)", "5 * ::SN.len() / ::BYTE"},
     {"Script.Level_Board.clearImages", "::L.clearImages(); ::L.drawImage(\"locations/bay/reef/star.png\", ::V3);", "::L.clearImages()"},
-    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)"},
-    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)"},
-    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)"},
-    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)"},
+    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)", "::SN.len() / ::BYTE"},
     {"Script.Level_Board.getClickedObject", "", "::L.getClickedObject()"},
-    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)"},
-    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)"},
-    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)"},
-    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)"},
-    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)"},
-    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)"},
-    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)"},
-    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)"},
-    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)"},
+    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)", "::SN.len() / ::BYTE"},
     {"Script.Level_Board.getMousePos", "", "::L.getMousePos()"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)", "2 * ::SN.len() / ::BYTE"},
 };
 // clang-format on
 
-inline double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+// The colliding input: the texts are pieces of one length (64 bytes, a long common start, then a
+// number) joined by the letter the rows split at; the table's keys are small integers 512 apart,
+// which share one chain of its 512 nodes.
+inline constexpr const char* kColliding = R"(
+::PAD <- "";
+while (::PAD.len() < 54) ::PAD += "x";
+::Piece <- function(i) { return ::PAD + format("%06d", i) + ".png"; };
+::S <- "";
+for (local i = 0; ::S.len() < ::B; ++i) ::S += ::Piece(i) + "c";
+::A <- split(::S, "c");
+::AR <- [this];
+::AR.extend(::A);
+::T <- {};
+for (local i = -128; i < 127; ++i) ::T[i * 512] <- i;
+)";
+
+// Made for every input: a table whose keys share one chain, a table cleared of its keys, a chain of
+// delegates whose last holds a member and a metamethod (as long as the input allows, up to the
+// longest chain the interpreter takes), a long line of base classes.
+inline constexpr const char* kShapes = R"(
+::CH <- {};
+for (local i = -128; i < 127; ++i) ::CH[i * 512] <- i;
+::E <- Tab(::N * 2);
+::E.clear();
+::DEEP <- { x = 1, _add = function(o) { return 1; } };
+::DEPTH <- ::N / 160 < 999 ? ::N / 160 : 999;
+for (local i = 0; i < ::DEPTH; ++i) { local d = {}; d.setdelegate(::DEEP); ::DEEP = d; }
+::BASE <- class {};
+::TOP <- ::BASE;
+::BASES <- ::N / 16 < 8192 ? ::N / 16 : 8192;
+for (local i = 0; i < ::BASES; ++i) ::TOP = class extends ::TOP {};
+::INST <- ::TOP();
+::PIECES <- split(::S, "c");
+::KEYED <- {};
+foreach (p in ::PIECES) ::KEYED[p] <- 1;
+::ONE <- ::PIECES[::PIECES.len() / 2];
+::SL <- ::S.slice(1);
+)";
+
+// The interpreter's own operations whose work grows with their data, and natives on the shapes of
+// ordinary scripts: a name found early in a short list, a text read token by token.
+// clang-format off
+inline const Row kInstructions[] = {
+    {"array.find", "::FOUR <- [\"lamp\", \"key\", \"map\", \"rope\"];", "for (local i = 0; i < 4096; ++i) ::FOUR.find(\"map\")"},
+    {"string.find", "", "local at = 0; for (local i = 0; i < 4096; ++i) at = ::S.find(\"a\", at) + 1"},
+    {"a lookup along a table's chain", "", "for (local i = 0; i < 64; ++i) ((-128 * 512) in ::CH)"},
+    {"a new key along a table's chain", "::c <- clone ::CH; ::c.rawdelete(126 * 512);", "::c[126 * 512] <- 1"},
+    {"a table rebuilt as it grows (fraction keys)", "", "local t = {}, f = 0.5; for (local i = 0; i < ::N * 2; ++i) { t[f] <- 1; f += 0.00001; }", "::N * 2 * ::KEYMADE"},
+    {"a table rebuilt as it shrinks", "::t <- clone ::T;", "foreach (k, v in ::T) delete ::t[k]", "::T.len() * 27"},
+    {"a metamethod along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP + 1", "64 * (::DEPTH + 1)"},
+    {"a member along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP.x", "64 * (::DEPTH + 1)"},
+    {"instanceof along a line of bases", "", "for (local i = 0; i < 64; ++i) ::INST instanceof ::BASE", "64 * (::BASES + 1)"},
+    {"foreach over a table", "", "foreach (k, v in ::T) {}", "::T.len() * 2"},
+    {"foreach over a cleared table", "", "for (local i = 0; i < 64; ++i) foreach (k, v in ::E) {}"},
+    {"foreach over an array", "", "foreach (v in ::A) {}", "::A.len()"},
+    {"a text doubled", "", "local s = \"ab\"; while (s.len() < ::B) s += s;", "2 * ::B / ::BLOCK"},
+    {"a text appended to", "", "local s = \"\"; for (local i = 0; i < ::N; ++i) s += \"abcdefgh\";", "::N * 10"},
+    {"two texts joined", "", "::S + ::SL.slice(::B / 2)", "2 * ::S.len() / ::BLOCK"},
+    {"a text made that exists", "", "for (local i = 0; i < 8; ++i) ::S.slice(1)", "8 * ::S.len() / ::BLOCK + 8"},
+    {"long texts made anew", "", "foreach (p in ::PIECES) p + \"!\"", "::PIECES.len() * (1 + 64 / ::BYTE)"},
+    {"long text keys looked up", "", "foreach (p in ::PIECES) (p in ::KEYED)", "::PIECES.len()"},
+    {"texts compared", "", "for (local i = 0; i < 8; ++i) ::S < ::SL"},
+    {"an array grown", "", "local a = []; for (local i = 0; i < ::N; ++i) a.append(i);", "::N * (1 + ::NATIVE + ::VALUE / ::BYTE)"},
+    {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 * ::VALUE / ::BYTE"},
+    {"a table cloned", "", "clone ::T", "::T.len() * 5"},
+    {"an array cloned", "", "clone ::A", "::A.len() * ::VALUE / ::BYTE"},
+};
+// clang-format on
 
 // The natives reachable from the container on top of the stack, by name; a native closure
 // reached under several names (a class's inherited method) is one entry.
@@ -477,7 +578,7 @@ protected:
     {
         for (size_t size = 0; size < n.size() && size < kInputSets; ++size) {
             script->Run("::N <- " + std::to_string(n[size]) + "; ::B <- " + std::to_string(n[size] * kBytesPerElement) +
-                        ";" + kInputs + extra[size]);
+                        ";" + kRates + kInputs + extra[size]);
             ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
             SetChildren(int(size), n[size] / kElementsPerChild);
             Sqwrap::StackCvs<Fendle::Widget*>::Push(Sqwrap::GetScriptVM()->Handle(), widgets[size].get());

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -134,10 +133,8 @@ TEST(ScriptFaultProgramTest, TheGameClosesWhileALocationWithAnEndlessScriptLoads
     run.Overlay({{kScriptPath, "class LampRoom {\n  constructor(board) {\n    while (true) {}\n  }\n}\n"}});
     // No budget and no deadline at all: only the cancel at the close ends the loop. The
     // loading thread holds the virtual clock for 5 s of real time only, after which the close
-    // comes. A game that does not end then is killed once the run has taken two minutes, a
-    // dozen times what it takes in the sanitizer build.
+    // comes. A game that does not end then is killed at the run's limit, and fails.
     run.CommandPrefix("TESK_SCRIPT_BUDGET=0 TESK_SCRIPT_DEADLINE=0 TESK_HOLD_LIMIT=5");
-    run.TimeLimit(std::chrono::seconds(120));
     ASSERT_TRUE(run.Play("1000 click 500 400\n5000 click 500 400\n"
                          "5100 wait Flow: cut-scene PX_intro\n6500 click 912 724\n"
                          "6600 wait Flow: main menu\n10000 text Ida\n10100 key 13\n"

@@ -15,6 +15,11 @@
 
 namespace scripttest {
 
+// A deadline only as a safety net, for a test whose call the budget or the test itself ends:
+// far past what any call takes under the sanitizers on a busy machine, so that the deadline
+// never decides a test that is not about it.
+inline constexpr SQInteger kDeadlineNetMs = 60000;
+
 inline std::vector<std::string>& Errors()
 {
     static std::vector<std::string> errors;

@@ -768,8 +768,28 @@ bool SavedOnTheWayOut(const std::filesystem::path& appData, size_t from)
     return false;
 }
 
+// The sample game's data in `place` with a level script of the Shore's whose constructor, on
+// the location loading thread, marks its start with a file in the scripts' folder and then runs
+// without end: the location loads until the game ends, whenever the end comes.
+bool MakeEndlessLoadingData(const char* program, const std::filesystem::path& place, const char* shoreObjects)
+{
+    std::string objects = ReadText(shoreObjects);
+    const size_t end = objects.rfind("</Scene>");
+    if (end == std::string::npos)
+        return false;
+    objects.insert(end, "  <ScriptObj path=\"locations/shore/Shore/Loader\"/>\n");
+    return MakeDataWith(program, place,
+                        {{"locations/shore/Shore/gameobjects.xml", objects},
+                         {"locations/shore/Shore/Loader.nut",
+                          "class Loader {\n"
+                          "  constructor(board) { file(\"looping\", \"w\").close(); local n = 0; while (true) ++n; }\n"
+                          "}\n"}});
+}
+
 // One case of the table: the game ended at the moment by the ending; 0 when it ended in order.
-int EndCase(const char* programPath, const char* momentName, const char* ending)
+// With the Shore's objects given, the loading moment's location loads without end (above), so
+// that the end comes while it loads for certain.
+int EndCase(const char* programPath, const char* momentName, const char* ending, const char* shoreObjects = nullptr)
 {
     // The program may be started in the folder of its damaged data.
     const std::string absolute = std::filesystem::absolute(programPath).string();
@@ -781,7 +801,9 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     const bool killServer = std::strcmp(ending, "server") == 0;
     const bool destroyWindow = std::strcmp(ending, "destroy") == 0;
     if (!row || (!killServer && !destroyWindow && std::strcmp(ending, "term") != 0))
-        return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term | destroy> <program>", 0);
+        return Fail("usage: WindowCheck --end <menu | loading | play | box> <server | term | destroy> <program> "
+                    "[<the Shore's gameobjects.xml>]",
+                    0);
     const std::filesystem::path folder = CaseFolder("end");
     const std::filesystem::path appData = folder / "appdata";
     Elapsed();
@@ -792,6 +814,14 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     Place place;
     if (row->moment == Moment::kBox && !MakeDamagedData(program, place.data = folder / "data"))
         return Fail("the damaged data could not be made", 0);
+    const bool endlessLoading = row->moment == Moment::kLoading && shoreObjects != nullptr;
+    if (endlessLoading) {
+        if (!MakeEndlessLoadingData(program, place.data = folder / "data", shoreObjects))
+            return Fail("the data whose location loads without end could not be made", 0);
+        // Only the end can stop the level's script.
+        setenv("TESK_SCRIPT_BUDGET", "0", 1);
+        setenv("TESK_SCRIPT_DEADLINE", "0", 1);
+    }
     const std::optional<OwnServer> run = StartOnOwnServer(program, appData, place);
     if (!run)
         return 1;
@@ -801,7 +831,11 @@ int EndCase(const char* programPath, const char* momentName, const char* ending)
     int width = 0;
     int height = 0;
     Window window = WaitForWindow([&] { return FindProgramWindow(display, width, height); });
-    const bool reached = window && ReachMoment(*row, display, window, appData, child);
+    bool reached = window && ReachMoment(*row, display, window, appData, child);
+    // The level's constructor has started (the log is written out only between frames).
+    const std::filesystem::path mark = GameData(appData) / "scripts" / "looping";
+    if (reached && endlessLoading)
+        reached = WaitForWindow([&] { return std::filesystem::exists(mark) ? window : 0; }) != 0;
     const size_t logBefore = ReadText(LogOf(appData)).size();
     // Another client destroys the game's window, as a desktop's tool that closes windows by
     // force does.
@@ -1597,8 +1631,8 @@ int main(int argc, char** argv)
         return BoxGoneCase(argv[5], argv[2], argv[3], argv[4], argv[6]);
     if (argc == 5 && std::string(argv[1]) == "--script")
         return ScriptCase(argv[3], argv[2], argv[4]);
-    if (argc == 5 && std::string(argv[1]) == "--end")
-        return EndCase(argv[4], argv[2], argv[3]);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--end")
+        return EndCase(argv[4], argv[2], argv[3], argc == 6 ? argv[5] : nullptr);
     if (argc == 4 && std::string(argv[1]) == "--fullscreen-destroy")
         return FullScreenDestroyCase(argv[3], argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--focus")
