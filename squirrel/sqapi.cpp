@@ -973,6 +973,15 @@ SQBool sq_takememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
   return SQTrue;
 }
 
+SQBool sq_takememoryuncharged(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
+  try {
+    static_cast<SQSharedState *>(account)->TakeMemoryUncharged((size_t)bytes);
+  } catch (const std::bad_alloc &) {
+    return SQFalse;
+  }
+  return SQTrue;
+}
+
 void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
   static_cast<SQSharedState *>(account)->GiveMemory((size_t)bytes);
 }

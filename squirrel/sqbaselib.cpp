@@ -83,7 +83,7 @@ static SQInteger base_compilestring(HSQUIRRELVM v) {
   SQInteger size;
   sq_getstringandsize(v, 2, &src, &size);
   if (sq_gettop(v) > 2) sq_getstring(v, 3, &name);
-  if (!v->ChargeWork(size * SQ_WORK_TICKS_PER_SOURCE_BYTE)) return SQ_ERROR;
+  // The compiler charges the source as it reads it.
   if (SQ_SUCCEEDED(sq_compilebuffer(v, src, size, name, SQFalse))) return 1;
   return SQ_ERROR;
 }

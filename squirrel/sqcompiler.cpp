@@ -41,7 +41,12 @@ const int kMaxNesting = 200;
 class Compiler {
  public:
   Compiler(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *source, bool lineinfo)
-      : _vm(v), _ss(v->_ss), _lex(v->_ss, rg, up), _source(MakeString(v, source)), _lineinfo(lineinfo) {}
+      : _vm(v), _ss(v->_ss), _lex(v->_ss, rg, up), _source(MakeString(v, source)), _lineinfo(lineinfo) {
+    // A compile a running script asks for (compilestring, a script loaded from a file) charges
+    // the source to it as it reads it; the host's own compiles are not charged.
+    if (v->_ss->_nesting > 0) _lex._charged = v;
+  }
+  bool PaySource() { return _lex.Pay(); }
 
   SQFunctionProto *Compile() {
     SQFuncState fs(_ss, nullptr, _source);
@@ -1684,9 +1689,12 @@ bool CompileScript(SQVM *v, SQLEXREADFUNC rg, SQUserPointer up, const SQChar *so
     SQFunctionProto *p = c.Compile();
     SQObjectPtr po(p);
     p->_uiRef--;
+    if (!c.PaySource()) return false;
     SQClosure *cl = SQClosure::Create(v->_ss, p);
     out = SQObjectPtr(cl);
     return true;
+  } catch (SQCompileStopped &) {
+    return false;
   } catch (SQCompileError &e) {
     if (raiseerror && v->_ss->_compilererrorhandler) {
       v->_ss->_compilererrorhandler(v, e.message.c_str(), sourcename ? sourcename : "unnamed", c.ErrorLine(),

@@ -1,6 +1,7 @@
 // Default delegates: the built-in methods of numbers, strings, tables, arrays, functions,
 // generators, threads, classes, instances and weak references.
 #include "sqvm.h"
+#include "sqworkmeter.h"
 #include "sqarray.h"
 #include <algorithm>
 #include <cctype>
@@ -178,26 +179,55 @@ static SQInteger string_find(HSQUIRRELVM v) {
   return 1;
 }
 
+// A native's working text: counted against the memory bound while it lives; the native charges
+// what it writes into it as it writes it.
+class SQWorkText {
+ public:
+  SQWorkText(SQSharedState *ss, size_t n) : _ss(ss), _n(n) {
+    if (!n) return;
+    _ss->TakeMemoryUncharged(n);
+    _p = (char *)malloc(n);
+    if (!_p) {
+      _ss->GiveMemory(n);
+      throw std::bad_alloc();
+    }
+  }
+  ~SQWorkText() {
+    if (!_p) return;
+    free(_p);
+    _ss->GiveMemory(_n);
+  }
+  SQWorkText(const SQWorkText &) = delete;
+  SQWorkText &operator=(const SQWorkText &) = delete;
+  char *data() { return _p; }
+
+ private:
+  SQSharedState *_ss;
+  size_t _n;
+  char *_p = nullptr;
+};
+
 // tolower and toupper change the whole text, or the part between the bounds a slice takes.
 static SQInteger string_case(HSQUIRRELVM v, bool upper) {
   SQString *s = _string(SELF());
   SQInteger a, b;
   if (const SQChar *err = SliceBounds(v, s->_len, a, b)) return sq_throwerror(v, err);
   // Short texts are changed on the stack, longer ones in a buffer of their own (counted
-  // against the memory bound).
+  // against the memory bound, charged as it is written: the bytes outside the bounds are copied
+  // in one block, those inside changed one at a time, a part at a time).
   char small[256];
-  std::basic_string<char, std::char_traits<char>, SQStateAllocator<char>> big{SQStateAllocator<char>(v->_ss)};
-  char *r = small;
-  if (s->_len > (SQInteger)sizeof(small)) {
-    big.assign(s->_val, (size_t)s->_len);
-    r = big.data();
-  } else {
-    memcpy(small, s->_val, (size_t)s->_len);
-  }
-  for (SQInteger i = a; i < b; i++) {
-    char &c = r[i];
-    c = (char)(upper ? toupper((unsigned char)c) : tolower((unsigned char)c));
-  }
+  SQWorkText big(v->_ss, s->_len > (SQInteger)sizeof(small) ? (size_t)s->_len : 0);
+  char *r = s->_len > (SQInteger)sizeof(small) ? big.data() : small;
+  sqwork::Meter meter(v);
+  memcpy(r, s->_val, (size_t)a);
+  memcpy(r + b, s->_val + b, (size_t)(s->_len - b));
+  if (!meter.Bulk((size_t)(s->_len - (b - a)))) return SQ_ERROR;
+  const bool done = sqwork::InParts(v, (size_t)(b - a), SQ_WORK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+    const unsigned char *in = (const unsigned char *)s->_val + a;
+    for (size_t i = from; i < to; i++) r[a + i] = (char)(upper ? toupper(in[i]) : tolower(in[i]));
+    return true;
+  });
+  if (!done || !meter.Finish()) return SQ_ERROR;
   v->Push(MakeString(v, r, s->_len));
   return 1;
 }
@@ -226,6 +256,18 @@ static SQInteger container_rawexists(HSQUIRRELVM v) {
   return 1;
 }
 static SQInteger obj_clear(HSQUIRRELVM v) {
+  if (sq_type(SELF()) == OT_ARRAY) {
+    // An array lets its values go from its end a part at a time, each charged as it goes.
+    sqwork::Meter meter(v);
+    for (;;) {
+      auto &vals = _array(SELF())->_values;
+      const size_t n = vals.size(), keep = n > sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK) ? n - sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK) : 0;
+      if (n == 0) break;
+      vals.resize(keep);
+      if (!meter.Elements(n - keep)) return SQ_ERROR;
+    }
+    return meter.Finish() ? ReturnSelf(v) : SQ_ERROR;
+  }
   if (!v->ChargeElements(sq_getsize(v, 1))) return SQ_ERROR;
   return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
 }
@@ -343,9 +385,16 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   return ReturnSelf(v);
 }
 static SQInteger array_reverse(HSQUIRRELVM v) {
-  // A tick for every pair of values swapped in place.
-  if (!v->ChargeElements((SQInteger)Vals(v).size() / 2)) return SQ_ERROR;
-  return SQ_SUCCEEDED(sq_arrayreverse(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
+  // A tick for every pair of values swapped in place, a part at a time; a reverse stopped part
+  // way leaves the pairs from both ends swapped, the middle as it was.
+  auto &vals = Vals(v);
+  const size_t n = vals.size();
+  if (!sqwork::InParts(v, n / 2, SQ_WORK_ELEMENTS_PER_TICK, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; i++) std::swap(vals[i], vals[n - 1 - i]);
+        return true;
+      }))
+    return SQ_ERROR;
+  return ReturnSelf(v);
 }
 static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
@@ -425,15 +474,30 @@ static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
   return true;
 }
 
-// Integers alone, without a comparator, come out the same whatever the algorithm.
-static bool SortIntegers(SQValueVector &vals) {
+// Integers alone, without a comparator, come out the same whatever the algorithm. They are
+// sorted in a copy, every comparison charged as it goes (a part at a time); a sort the charge
+// stops leaves the array as it was (false, the error set).
+struct SQSortStopped {};
+static bool SortIntegers(HSQUIRRELVM v, SQValueVector &vals) {
   SQCountedVector<SQInteger> ints{SQStateAllocator<SQInteger>(vals.get_allocator())};
   ints.reserve(vals.size());
-  for (auto &o : vals) {
-    if (sq_type(o) != OT_INTEGER) return false;
-    ints.push_back(_integer(o));
+  for (auto &o : vals) ints.push_back(_integer(o));
+  sqwork::Meter meter(v);
+  if (!meter.Elements(ints.size())) return false;
+  size_t compared = 0;
+  const size_t part = sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK);
+  try {
+    std::sort(ints.begin(), ints.end(), [&](SQInteger a, SQInteger b) {
+      if (++compared == part) {
+        compared = 0;
+        if (!meter.Elements(part)) throw SQSortStopped{};
+      }
+      return a < b;
+    });
+  } catch (const SQSortStopped &) {
+    return false;
   }
-  std::sort(ints.begin(), ints.end());
+  if (!meter.Elements(compared + ints.size()) || !meter.Finish()) return false;
   for (size_t i = 0; i < ints.size(); i++) vals[i] = SQObjectPtr(ints[i]);
   return true;
 }
@@ -445,11 +509,7 @@ static SQInteger array_sort(HSQUIRRELVM v) {
   if (sq_gettop(v) > 1) f = ARG(2);
   if (sq_type(f) == OT_NULL &&
       std::all_of(Vals(v).begin(), Vals(v).end(), [](const SQObjectPtr &o) { return sq_type(o) == OT_INTEGER; })) {
-    // n log n comparisons of integers.
-    SQInteger n = (SQInteger)Vals(v).size(), depth = 1;
-    while ((SQInteger(1) << depth) < n) depth++;
-    if (!v->ChargeElements(n * depth)) return SQ_ERROR;
-    if (SortIntegers(Vals(v))) return ReturnSelf(v);
+    return SortIntegers(v, Vals(v)) ? ReturnSelf(v) : SQ_ERROR;
   }
   SQObjectPtr self = SELF();
   // What was sorted stays sorted when a comparison fails part way.
@@ -596,11 +656,17 @@ static SQInteger closure_pcall(HSQUIRRELVM v) {
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
   if (!ChargeCallback(v)) return SQ_ERROR;
-  auto vals = _array(arr)->_values;
-  // The argument array stays on the stack below the call, where the collector sees it.
+  // The argument array stays on the stack below the call, where the collector sees it; its
+  // values are pushed (nothing runs meanwhile that could change it), each charged.
+  const SQInteger n = (SQInteger)_array(arr)->_values.size();
+  sqwork::Meter meter(v);
   sq_push(v, 1);
-  for (auto &o : vals) v->Push(o);
-  if (SQ_SUCCEEDED(sq_call(v, (SQInteger)vals.size(), SQTrue, raise ? SQTrue : SQFalse))) return 1;
+  for (SQInteger i = 0; i < n; i++) {
+    if (!meter.Elements(1)) return SQ_ERROR;
+    v->Push(_array(arr)->_values[(size_t)i]);
+  }
+  if (!meter.Finish()) return SQ_ERROR;
+  if (SQ_SUCCEEDED(sq_call(v, n, SQTrue, raise ? SQTrue : SQFalse))) return 1;
   if (raise) v->_errorreported = false;
   v->_errorthrown = true;  // the callee's error goes on as it is, even a null one
   return SQ_ERROR;

@@ -1,6 +1,7 @@
 // Lexer: comments, numbers (decimal, hex, octal-free, char), strings (escaped and verbatim), operators.
 #include "sqlexer.h"
 #include "sqstate.h"
+#include "sqvm.h"
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -49,7 +50,18 @@ void SQLexer::Error(const char *fmt, ...) {
   throw SQCompileError{buf};
 }
 
+// The source bytes charged at a time: some 4,000 ticks' worth, so that a compile stops within
+// some tens of microseconds of its budget, deadline or cancel.
+static const SQInteger kChargedSource = 2048;
+
+bool SQLexer::Pay() {
+  const SQInteger n = _unpaid;
+  _unpaid = 0;
+  return !_charged || n == 0 || _charged->ChargeWork(n * SQ_WORK_TICKS_PER_SOURCE_BYTE);
+}
+
 void SQLexer::Next() {
+  if (_charged && ++_unpaid == kChargedSource && !Pay()) throw SQCompileStopped{};
   SQInteger c = _readf(_up);
   _currdata = c > 0 ? c : 0;
   _currentcolumn++;

@@ -23,6 +23,9 @@ enum SQToken {
 struct SQCompileError {
   std::string message;
 };
+// A compile stopped by the running call's budget, deadline or cancel (the error set).
+struct SQCompileStopped {};
+struct SQVM;
 
 // The lexer's text of a token, counted against the state's memory bound as it grows.
 using SQLexText = std::basic_string<char, std::char_traits<char>, SQStateAllocator<char>>;
@@ -57,6 +60,15 @@ struct SQLexer {
   void SkipBlockComment();
   SQLEXREADFUNC _readf;
   SQUserPointer _up;
+
+ public:
+  // The running call the source's bytes are charged to as they are read (none: not charged),
+  // a part at a time; Pay charges what is left at the end (false: the call must stop).
+  SQVM *_charged = nullptr;
+  bool Pay();
+
+ private:
+  SQInteger _unpaid = 0;
   SQSharedState *_ss;
   SQInteger _currdata = 0;
 };

@@ -182,16 +182,13 @@ struct SQSharedState {
       throw std::bad_alloc();
     _memused += n;
   }
-  // The text of a long string, which a script can make without end, comes from the system in
-  // fresh pages of kFreshBlock bytes or more, which take several times as long to fill the first
-  // time as storage the state reuses (some 200 MB a second were measured on a virtual machine
-  // under load): such a block is charged kFreshBlockFactor times its bytes. (An array's values,
-  // written one at a time as they are made, cost no more than their bytes made.)
-  static constexpr size_t kFreshBlock = 64 * 1024;
-  static constexpr size_t kFreshBlockFactor = 4;
-  void TakeFreshMemory(size_t n) {
-    TakeMemory(n);
-    if (n >= kFreshBlock) ChargeBytes(n > SIZE_MAX / kFreshBlockFactor ? SIZE_MAX : n * (kFreshBlockFactor - 1));
+  // The block of a long string is made in one piece (malloc and memcpy): it is counted
+  // against the bound and charged at the block rate, SQ_WORK_BULK_BYTES_PER_TICK bytes a tick.
+  // Where the system gives the block in pages it has not handed out before, the pages the
+  // thread takes while it fills the block are counted (SQFreshPages) and charged besides.
+  void TakeBlockMemory(size_t n) {
+    TakeMemoryUncharged(n);
+    ChargeBulkBytes(n);
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
 
@@ -204,6 +201,31 @@ struct SQSharedState {
   uint32_t _clockbeat = ~0u;
   // In the beat's list (SQBeatState): set and read by the thread that owns the state.
   bool _beaten = false;
+};
+
+// The pages the system hands the running thread for the first time while one long block is
+// made and filled (minor page faults, as getrusage counts them), charged when it ends: each
+// costs the state as much as writing a page byte by byte. Only blocks of kBlock bytes or more
+// are watched: below that the count costs more than the pages.
+class SQFreshPages {
+ public:
+  static constexpr size_t kBlock = 1 << 20;
+  SQFreshPages(SQSharedState *ss, size_t bytes) : _ss(bytes >= kBlock ? ss : nullptr) {
+    if (_ss) _start = Faults();
+  }
+  ~SQFreshPages() {
+    if (!_ss) return;
+    const long n = Faults() - _start;
+    if (n > 0) _ss->_ticks -= n < (long)(SQTicks::kMaxCharge / SQ_WORK_TICKS_PER_FRESH_PAGE) ? (SQInteger)n * SQ_WORK_TICKS_PER_FRESH_PAGE : SQTicks::kMaxCharge;
+  }
+  SQFreshPages(const SQFreshPages &) = delete;
+  SQFreshPages &operator=(const SQFreshPages &) = delete;
+  // The minor page faults of the calling thread so far.
+  static long Faults();
+
+ private:
+  SQSharedState *_ss;
+  long _start = 0;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <sys/resource.h>
 
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
@@ -52,9 +53,10 @@ static const SQInteger kPooledStringLength = (SQInteger)(SQPool::kMaxBlock - siz
 void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   size_t bytes = sizeof(SQString) + (size_t)len;
   if (len <= kPooledStringLength) return SQStateAlloc(_sharedstate, bytes);
-  // A long string counts against the memory bound with the whole block it has.
+  // A long string counts against the memory bound with the whole block it has, charged as a
+  // block made in one piece.
   const size_t asked = capacity > bytes ? capacity : bytes;
-  _sharedstate->TakeFreshMemory(asked);
+  _sharedstate->TakeBlockMemory(asked);
   void *mem = malloc(asked);
   if (!mem) {
     _sharedstate->GiveMemory(asked);
@@ -62,6 +64,11 @@ void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   }
   _sharedstate->_memused += malloc_usable_size(mem) - asked;
   return mem;
+}
+
+long SQFreshPages::Faults() {
+  struct rusage u;
+  return getrusage(RUSAGE_THREAD, &u) == 0 ? u.ru_minflt : 0;
 }
 
 void SQStringTable::FreeLong(SQString *s) {
@@ -125,6 +132,7 @@ SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   SQHash h = HashString(s, len);
   if (SQString *p = Find(s, len, h)) return p;
+  SQFreshPages pages(_sharedstate, (size_t)len);
   SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
   ns->_val[len] = 0;
@@ -141,10 +149,9 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   }
   // The new string is assembled in place, then looked up; a string with that text already
   // interned wins and the new one is dropped.
+  SQFreshPages pages(_sharedstate, (size_t)len);
   SQString *ns = new (AllocString(len)) SQString();
   ns->_len = len;
-  // The bytes copied count besides those made.
-  _sharedstate->ChargeBytes((size_t)len);
   if (la) memcpy(ns->_val, a, la);
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
@@ -205,11 +212,13 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   existing = false;
   SQInteger len = s->_len + lb;
   size_t need = sizeof(SQString) + (size_t)len;
-  // The new block is taken first: a refused one leaves the string as it was.
-  void *grown = malloc_usable_size(s) < need ? AllocString(len, need + need / 2) : nullptr;
+  // The new block is taken first: a refused one leaves the string as it was. A block that
+  // moves is charged as made (AllocString); the appended bytes are copied in one block.
+  const bool grows = malloc_usable_size(s) < need;
+  SQFreshPages pages(_sharedstate, grows ? need + need / 2 : 0);
+  void *grown = grows ? AllocString(len, need + need / 2) : nullptr;
   Unlink(s);
-  // The bytes copied count besides those made: the appended ones, and the text when it moves.
-  _sharedstate->ChargeBytes((size_t)lb + (grown ? (size_t)s->_len : 0));
+  if (!grown) _sharedstate->ChargeBulkBytes((size_t)lb);
   if (grown) {
     // No room left: a block half as large again takes the text and the string's place.
     SQString *ns = new (grown) SQString();

@@ -781,6 +781,52 @@ struct SQExec {
     }                                                                         \
   } while (0)
 
+// The place a compound assignment stores into, read from the store that follows its ARITHR
+// (the target's old value is on top, the right side below it): an own slot of a table, a field
+// of an instance, an element of an array or a captured variable, found where the store will
+// put the result without a metamethod; a name that falls back to the root table when `this` is
+// a table with no delegate (so no _get or _set) and does not hold it. Null elsewhere.
+static SQObjectPtr *CompoundTarget(SQVM *v, SQClosure *cl, const SQInstr &store) {
+  const SQObjectPtr *self;
+  SQObjectPtr key;
+  switch (store.op) {
+    case OP_STOREOUTER:
+      if (store.arg < 0 || (size_t)store.arg >= cl->_outervalues.size()) return nullptr;
+      return &_outer(cl->_outervalues[store.arg])->Value();
+    case OP_SETK:
+      if (store.arg < 0 || (size_t)store.arg >= cl->Proto()->_literals.size() || v->_top < 3) return nullptr;
+      self = &v->_stack[v->_top - 3];
+      key = cl->Proto()->_literals[store.arg];
+      break;
+    case OP_SET:
+      if (v->_top < 4) return nullptr;
+      self = &v->_stack[v->_top - 4];
+      key = v->_stack[v->_top - 3];
+      break;
+    default: return nullptr;
+  }
+  switch (sq_type(*self)) {
+    case OT_TABLE: {
+      if (SQObjectPtr *p = _table(*self)->GetPtr(key)) return p;
+      if (store.a == 0 || _table(*self)->_delegate) return nullptr;
+      SQObjectPtr root = v->CurrentRoot();
+      return sq_type(root) == OT_TABLE ? _table(root)->GetPtr(key) : nullptr;
+    }
+    case OT_INSTANCE: {
+      SQInstance *inst = _instance(*self);
+      SQObjectPtr *e = inst->_class->_members ? inst->_class->_members->GetPtr(key) : nullptr;
+      if (!e || sq_type(*e) != OT_INTEGER || MemberKind(_integer(*e)) != MEMBER_FIELD) return nullptr;
+      return &inst->Values()[MemberIndex(_integer(*e))];
+    }
+    case OT_ARRAY: {
+      SQArray *a = _array(*self);
+      if (sq_type(key) != OT_INTEGER || (SQUnsignedInteger)_integer(key) >= (SQUnsignedInteger)a->Size()) return nullptr;
+      return &a->_values[(size_t)_integer(key)];
+    }
+    default: return nullptr;
+  }
+}
+
 // ARITH and ARITHR: the top two slots combined into the lower one, the lower slot the left
 // operand, or the right one when `reversed`. Integers that need nothing unusual are done in
 // place; inlined into both opcodes, so the constant `reversed` costs no test at run time.
@@ -1235,6 +1281,25 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           CHECK(ArithOnTop(inp->a, false));
           DISPATCH();
         L_OP_ARITHR:
+          if (inp->a == '+' && sq_type(TOP(1)) == OT_STRING && _string(TOP(1))->_uiRef == 2 &&
+              ip < proto->_instructions.data() + proto->_instructions.size()) {
+            // `x += v` on a member, a slot, a global, an element or a captured variable: when
+            // the stored text is held only there and here, it grows in place.
+            if (SQObjectPtr *slot = CompoundTarget(this, cl, *ip)) {
+              if (sq_type(*slot) == OT_STRING && _string(*slot) == _string(TOP(1))) {
+                bool done = false;
+                TOP(1).Null();
+                const bool ok = StringAppend(*slot, TOP(2), done);
+                TOP(1) = *slot;
+                CHECK(ok);
+                if (done) {
+                  Pop();
+                  TOP(1) = *slot;
+                  DISPATCH();
+                }
+              }
+            }
+          }
           CHECK(ArithOnTop(inp->a, true));
           DISPATCH();
         L_OP_ARITHK:

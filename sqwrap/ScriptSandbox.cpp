@@ -284,8 +284,7 @@ SQRESULT LoadThroughVfs(HSQUIRRELVM vm, const char* path, SQBool printError)
         return sq_readclosure(vm, &ReadMemory, &reader);
     }
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    if (SQ_FAILED(sq_chargework(vm, SQInteger(bytes.size() - start) * SQ_WORK_TICKS_PER_SOURCE_BYTE)))
-        return SQ_ERROR;
+    // The compiler charges the source to the running script as it reads it.
     return sq_compilebuffer(vm, bytes.data() + start, SQInteger(bytes.size() - start), path, printError);
 }
 

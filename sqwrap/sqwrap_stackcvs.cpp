@@ -106,9 +106,9 @@ bool GetCString(HSQUIRRELVM vm, SQInteger index, const char** out)
     if (sq_gettype(vm, index) != OT_STRING || SQ_FAILED(sq_getstring(vm, index, &text)))
         return false;
     if (out != nullptr) {
-        // What the native does with the text (copies, compares) is charged to the running
-        // call; a spent budget stops the script at its next tick.
-        sq_chargework(vm, sq_getsize(vm, index) / SQ_WORK_BYTES_PER_TICK);
+        // What the native does with the text (copies, compares, in one block) is charged to
+        // the running call; a spent budget stops the script at its next tick.
+        sq_chargework(vm, sq_getsize(vm, index) / SQ_WORK_BULK_BYTES_PER_TICK);
         *out = text != nullptr ? text : "";
     }
     return true;
@@ -122,7 +122,7 @@ bool GetString(HSQUIRRELVM vm, SQInteger index, nstd::string* out)
     const SQChar* text = nullptr;
     SQInteger size = 0;
     if (SQ_SUCCEEDED(sq_tostring(vm, index)) && SQ_SUCCEEDED(sq_getstringandsize(vm, -1, &text, &size))) {
-        sq_chargework(vm, size / SQ_WORK_BYTES_PER_TICK);  // the copy, as GetCString's
+        sq_chargework(vm, size / SQ_WORK_BULK_BYTES_PER_TICK);  // the copy, in one block
         *out = nstd::string(text, nstd::string::size_type(size));
     } else {
         *out = nstd::string();

@@ -15,15 +15,24 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, Add
     auto charge = [&](uint64_t entries, uint64_t pathBytes) {
         return done.charge == nullptr || done.charge(entries, pathBytes);
     };
+    // The entries looked through are charged as the walk goes, a part at a time; a charge that
+    // stops the script ends the walk with nothing added.
+    constexpr size_t kChargedEntries = 64;
+    size_t unpaid = 0;
     for (Entry& entry : mEntries) {
         ++done.entries;
+        if (++unpaid == kChargedEntries) {
+            unpaid = 0;
+            if (!charge(kChargedEntries, 0))
+                return true;
+        }
         if (entry.path == path) {
             entry.positions.push_back(position);
             ++mPositions;
-            return charge(done.entries, 0);
+            return charge(unpaid, 0);
         }
     }
-    if (!charge(done.entries, path.size()))
+    if (!charge(unpaid, path.size()))
         return true;
     // The path comes from a script: it must stay inside the data folders.
     tesk::vfs::Path contained;

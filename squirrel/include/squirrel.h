@@ -327,6 +327,9 @@ typedef void *HSQMEMORYACCOUNT;
 SQUIRREL_API HSQMEMORYACCOUNT sq_getmemoryaccount(HSQUIRRELVM v);
 SQUIRREL_API SQBool sq_takememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
 SQUIRREL_API void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
+/* as sq_takememory, but the bytes are not charged to the running call (room a library charges
+   itself as it fills it, with sq_chargework). */
+SQUIRREL_API SQBool sq_takememoryuncharged(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
 /* host files the scripts of a state hold open (an extension of this implementation): past
    `count` of them the io library's file refuses to open another with the script error "too many
    open files". 0 removes the bound. sq_takeopenfile counts one more for the state of `account`
@@ -359,6 +362,10 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 /* bytes moved or compared in bulk, a block at a time (memmove, memcmp) over data already made:
    many times faster a byte than work done a byte at a time */
 #define SQ_WORK_BULK_BYTES_PER_TICK 256
+/* a page of memory the system gives the process for the first time (a minor page fault) costs
+   as much as writing its 4096 bytes one at a time: the interpreter charges this many ticks for
+   each one that the making of a block of a megabyte or more takes. */
+#define SQ_WORK_TICKS_PER_FRESH_PAGE (4096 / SQ_WORK_BYTES_PER_TICK)
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */

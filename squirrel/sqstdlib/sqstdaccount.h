@@ -17,13 +17,16 @@ template <class T>
 struct SQAccountAllocator {
     using value_type = T;
     HSQMEMORYACCOUNT account = nullptr;
+    // False: the storage is counted, not charged (its owner charges what it writes).
+    bool charged = true;
     SQAccountAllocator() = default;
-    explicit SQAccountAllocator(HSQMEMORYACCOUNT a) : account(a) {}
+    explicit SQAccountAllocator(HSQMEMORYACCOUNT a, bool c = true) : account(a), charged(c) {}
     template <class U>
-    SQAccountAllocator(const SQAccountAllocator<U> &o) : account(o.account) {}
+    SQAccountAllocator(const SQAccountAllocator<U> &o) : account(o.account), charged(o.charged) {}
     T *allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        if (account && !sq_takememory(account, n * sizeof(T))) throw std::bad_alloc();
+        if (account && !(charged ? sq_takememory(account, n * sizeof(T)) : sq_takememoryuncharged(account, n * sizeof(T))))
+            throw std::bad_alloc();
         try {
             return std::allocator<T>().allocate(n);
         } catch (...) {
@@ -35,17 +38,18 @@ struct SQAccountAllocator {
         std::allocator<T>().deallocate(p, n);
         if (account) sq_givememory(account, n * sizeof(T));
     }
-    bool operator==(const SQAccountAllocator &o) const { return account == o.account; }
-    bool operator!=(const SQAccountAllocator &o) const { return account != o.account; }
+    bool operator==(const SQAccountAllocator &o) const { return account == o.account && charged == o.charged; }
+    bool operator!=(const SQAccountAllocator &o) const { return !(*this == o); }
 };
 
 namespace sqstd {
 
-// A native's working text, counted while it lives.
+// A native's working text, counted while it lives; the native charges what it writes into it
+// as it writes it (sqwork::Meter).
 using CountedString = std::basic_string<char, std::char_traits<char>, SQAccountAllocator<char>>;
 
 inline CountedString NewCountedString(HSQUIRRELVM v) {
-    return CountedString(SQAccountAllocator<char>(sq_getmemoryaccount(v)));
+    return CountedString(SQAccountAllocator<char>(sq_getmemoryaccount(v), false));
 }
 
 }  // namespace sqstd

@@ -188,9 +188,8 @@ SQRESULT LoadStream(HSQUIRRELVM v, SQStream &stream, const SQChar *sourceName, S
         return read;
     }
     if (visible >= 3 && std::memcmp(reader.data(), kUtf8Mark, 3) == 0) reader.skip(3);
-    const SQRESULT compiled = sq_compile(v, SourceReader::lexFeed, &reader, sourceName, printerror);
-    sq_chargework(v, static_cast<SQInteger>(reader.taken()) * SQ_WORK_TICKS_PER_SOURCE_BYTE);
-    return compiled;
+    // The compiler charges the source as it reads it (its reading included).
+    return sq_compile(v, SourceReader::lexFeed, &reader, sourceName, printerror);
 }
 
 }  // namespace sqstd

@@ -72,6 +72,13 @@ void cFormat(const FormatItem &item, const char *lengthModifier, char *out) {
     *p = 0;
 }
 
+// What a conversion costs besides the bytes it writes: one through the C library's printf costs
+// several times one done here.
+constexpr SQInteger kConversionTicks = SQ_WORK_TICKS_PER_NATIVE_CALL;
+constexpr SQInteger kPrintfTicks = SQ_WORK_TICKS_PER_CALLBACK;
+
+bool charge(sqwork::Meter *meter, SQInteger ticks) { return meter == nullptr || meter->Ticks(ticks); }
+
 template <class S, typename T>
 void appendPrintf(S &out, const FormatItem &item, const char *lengthModifier, T value) {
     char cformat[32];
@@ -89,15 +96,22 @@ void appendPrintf(S &out, const FormatItem &item, const char *lengthModifier, T 
     out.resize(at + static_cast<size_t>(n));
 }
 
-// Strings are padded by hand so that embedded zero bytes survive.
+// Strings are padded by hand so that embedded zero bytes survive. A long one is copied a part
+// at a time, each charged as it is written (false: the meter stopped the call).
 template <class S>
-void appendString(S &out, const FormatItem &item, std::string_view s) {
+bool appendString(S &out, const FormatItem &item, std::string_view s, sqwork::Meter *meter) {
     if (item.precision >= 0 && s.size() > static_cast<size_t>(item.precision)) s = s.substr(0, item.precision);
     size_t pad = item.width > 0 && s.size() < static_cast<size_t>(item.width) ? item.width - s.size() : 0;
     bool left = std::memchr(item.flags, '-', static_cast<size_t>(item.nflags)) != nullptr;
     if (!left) out.append(pad, ' ');
-    out.append(s);
+    const size_t part = sqwork::PartOf(SQ_WORK_BULK_BYTES_PER_TICK);
+    for (size_t from = 0; from < s.size(); from += part) {
+        const size_t n = std::min(part, s.size() - from);
+        out.append(s.substr(from, n));
+        if (meter && !meter->Bulk(n)) return false;
+    }
     if (left) out.append(pad, ' ');
+    return true;
 }
 
 bool isNumber(FormatArgType t) { return t == FormatArgType::Integer || t == FormatArgType::Float; }
@@ -113,7 +127,8 @@ int64_t truncated(double f) {
 }
 
 template <class S>
-bool appendValue(S &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error) {
+bool appendValue(S &out, const FormatItem &item, const FormatArguments &args, int64_t n, const char *&error,
+                 sqwork::Meter *meter) {
     FormatArgType type = args.type(n);
     if (type == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
     switch (item.conversion) {
@@ -123,11 +138,13 @@ bool appendValue(S &out, const FormatItem &item, const FormatArguments &args, in
         if (item.conversion == 'c' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
             out.push_back(static_cast<char>(static_cast<unsigned char>(v)));  // printf's text, a zero byte too
         } else if (item.conversion == 'c') {
+            if (!charge(meter, kPrintfTicks)) return false;
             appendPrintf(out, item, "", static_cast<int>(static_cast<unsigned char>(v)));
         } else if (item.conversion == 'd' && item.nflags == 0 && item.width < 0 && item.precision < 0) {
             char text[24];
             out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
         } else {
+            if (!charge(meter, kPrintfTicks)) return false;
             appendPrintf(out, item, "ll", static_cast<long long>(v));
         }
         return true;
@@ -144,30 +161,36 @@ bool appendValue(S &out, const FormatItem &item, const FormatArguments &args, in
                 return true;
             }
         }
+        if (!charge(meter, kPrintfTicks)) return false;
         appendPrintf(out, item, "", v);
         return true;
     }
     case 's':
         if (type != FormatArgType::String) { error = "string expected for the specified format"; return false; }
-        appendString(out, item, cText(args.text(n)));
-        return true;
+        // The end of the C string is found in one block.
+        if (meter && !meter->Bulk(cText(args.text(n)).size())) return false;
+        return appendString(out, item, cText(args.text(n)), meter);
     default:
         error = "invalid format";
         return false;
     }
 }
 
+// Every character of the format is read one at a time, and every conversion costs its ticks,
+// charged to the meter (when there is one) as they go.
 template <class S>
-bool formatInto(std::string_view format, const FormatArguments &args, S &out, const char *&error) {
+bool formatInto(std::string_view format, const FormatArguments &args, S &out, const char *&error,
+                sqwork::Meter *meter) {
     int64_t next = 0;
     for (size_t i = 0; i < format.size();) {
         char c = format[i++];
+        if (meter && !meter->Bytes(1)) return false;
         if (c != '%') { out += c; continue; }
         if (i < format.size() && format[i] == '%') { out += '%'; ++i; continue; }
         if (args.type(next) == FormatArgType::Missing) { error = "not enough parameters for the given format string"; return false; }
         FormatItem item;
         if (!parseItem(format, i, item, error)) return false;
-        if (!appendValue(out, item, args, next++, error)) return false;
+        if (!charge(meter, kConversionTicks) || !appendValue(out, item, args, next++, error, meter)) return false;
     }
     return true;
 }
@@ -175,11 +198,12 @@ bool formatInto(std::string_view format, const FormatArguments &args, S &out, co
 }  // namespace
 
 bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error) {
-    return formatInto(format, args, out, error);
+    return formatInto(format, args, out, error, nullptr);
 }
 
-bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error) {
-    return formatInto(format, args, out, error);
+bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error,
+                sqwork::Meter *meter) {
+    return formatInto(format, args, out, error, meter);
 }
 
 }  // namespace sqstd

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sqstdaccount.h"
+#include "sqworkmeter.h"
 
 namespace sqstd {
 
@@ -26,8 +27,10 @@ public:
 // Appends the formatted text to out. On a bad format or argument, returns false and
 // points error at a message; out then holds a partial result.
 bool FormatText(std::string_view format, const FormatArguments &args, std::string &out, const char *&error);
-// The same into a text counted against a state's memory bound.
-bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error);
+// The same into a text counted against a state's memory bound, the work charged to the meter as
+// it goes: false with error null when the meter stops the call (its error set).
+bool FormatText(std::string_view format, const FormatArguments &args, CountedString &out, const char *&error,
+                sqwork::Meter *meter);
 
 }  // namespace sqstd
 

@@ -89,14 +89,20 @@ bool matchCharClass(SQInteger cclass, char ch) {
 struct PatternError {
     const char *text;
 };
+// Thrown out of the parser when a charge stopped the call (its error set).
+struct CompileStopped {};
+// A node made by the parser costs the pattern's bytes it reads and the node it writes: charged
+// this many ticks, a part of kChargedSteps nodes at a time.
+constexpr SQInteger kTicksPerNode = 2;
 
 }  // namespace
 
 // The nodes and the matches count against the memory bound of the state that compiled the
 // expression (none through the C functions).
 struct SQRex {
+    // The nodes are counted, and charged as the parser makes them (newNode).
     explicit SQRex(HSQMEMORYACCOUNT a)
-        : account(a), nodes(SQAccountAllocator<RexNode>(a)), matches(SQAccountAllocator<SQRexMatch>(a)) {}
+        : account(a), nodes(SQAccountAllocator<RexNode>(a, false)), matches(SQAccountAllocator<SQRexMatch>(a)) {}
     HSQMEMORYACCOUNT account;
     std::vector<RexNode, SQAccountAllocator<RexNode>> nodes;
     std::vector<SQRexMatch, SQAccountAllocator<SQRexMatch>> matches;
@@ -119,7 +125,17 @@ struct SQRex {
     uint64_t chargedSteps = 0;
     bool stopped = false;
 
+    // Parsing: the nodes made and not charged yet.
+    uint64_t unchargedNodes = 0;
+    void chargeNodes() {
+        const uint64_t n = unchargedNodes;
+        unchargedNodes = 0;
+        if (charged != nullptr && n > 0 && SQ_FAILED(sq_chargework(charged, static_cast<SQInteger>(n) * kTicksPerNode)))
+            throw CompileStopped{};
+    }
+
     SQInteger newNode(int type) {
+        if (charged != nullptr && ++unchargedNodes >= kChargedSteps) chargeNodes();
         RexNode n;
         n.type = type;
         if (type == OP_EXPR) n.right = subexpressions++;
@@ -516,7 +532,7 @@ bool sqstd::RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end) {
     return res != nullptr && res == end;
 }
 
-SQRex *sqstd::RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account) {
+SQRex *sqstd::RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account, HSQUIRRELVM charged) {
     if (account && !sq_takememory(account, sizeof(SQRex))) throw std::bad_alloc();
     SQRex *exp = new (std::nothrow) SQRex(account);
     if (!exp) {
@@ -524,12 +540,19 @@ SQRex *sqstd::RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYA
         throw std::bad_alloc();
     }
     try {
+        exp->charged = charged;
         exp->p = pattern;
         exp->first = exp->newNode(OP_EXPR);
         const SQInteger res = exp->parseList();
         exp->nodes[exp->first].left = res;
         if (*exp->p != 0) SQRex::error("unexpected character");
+        exp->chargeNodes();
+        exp->charged = nullptr;
         exp->matches.assign(static_cast<size_t>(exp->subexpressions), SQRexMatch{nullptr, 0});
+    } catch (const CompileStopped &) {
+        if (error) *error = nullptr;
+        sqstd_rex_free(exp);
+        return nullptr;
     } catch (const PatternError &e) {
         if (error) *error = e.text;
         sqstd_rex_free(exp);

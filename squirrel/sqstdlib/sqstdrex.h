@@ -8,8 +8,11 @@
 namespace sqstd {
 
 // Compiles the pattern with its storage counted against the account's bound (none without
-// one): past it std::bad_alloc is thrown; a bad pattern gives null and the error text.
-SQRex *RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account);
+// one): past it std::bad_alloc is thrown; a bad pattern gives null and the error text. With
+// `charged`, the parse is charged to its running call as it goes: a charge that stops the call
+// gives null with a null error text (the call's error set).
+SQRex *RexCompile(const SQChar *pattern, const SQChar **error, HSQMEMORYACCOUNT account,
+                  HSQUIRRELVM charged = nullptr);
 
 // True when the whole of [begin, end) matches; the text may hold zero bytes.
 bool RexMatchRange(SQRex *exp, const SQChar *begin, const SQChar *end);

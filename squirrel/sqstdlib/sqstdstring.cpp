@@ -12,6 +12,7 @@
 #include "sqstdrex.h"
 #include "sqstdtext.h"
 #include "sqstdstream.h"
+#include "sqworkmeter.h"
 
 namespace {
 
@@ -64,11 +65,6 @@ std::string_view stringArg(HSQUIRRELVM v, SQInteger idx) {
 
 void pushString(HSQUIRRELVM v, std::string_view s) { sq_pushstring(v, s.data(), static_cast<SQInteger>(s.size())); }
 
-// The bytes a function reads or compares, charged to the running call (false: it must stop).
-bool chargeBytes(HSQUIRRELVM v, size_t bytes) {
-    return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BYTES_PER_TICK)));
-}
-
 // The bytes a function compares in one block (memcmp).
 bool chargeBulkBytes(HSQUIRRELVM v, size_t bytes) {
     return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BULK_BYTES_PER_TICK)));
@@ -78,11 +74,19 @@ bool chargeBulkBytes(HSQUIRRELVM v, size_t bytes) {
 // went (false: the call stops).
 bool chargeSteps(HSQUIRRELVM, SQRex *rex) { return sqstd::RexChargeRest(rex); }
 
+// Formats the arguments from nformatstringidx on into out, charging the work as it goes.
+SQRESULT formatCharged(HSQUIRRELVM v, SQInteger nformatstringidx, sqstd::CountedString &out) {
+    sqwork::Meter meter(v);
+    const char *error = nullptr;
+    if (!sqstd::FormatText(stringArg(v, nformatstringidx), StackArguments(v, nformatstringidx + 1), out, error, &meter))
+        return error ? sq_throwerror(v, error) : SQ_ERROR;
+    return meter.Finish() ? SQ_OK : SQ_ERROR;
+}
+
 SQInteger string_format(HSQUIRRELVM v) {
-    SQChar *dest = nullptr;
-    SQInteger length = 0;
-    if (SQ_FAILED(sqstd_format(v, 2, &length, &dest))) return SQ_ERROR;
-    sq_pushstring(v, dest, length);
+    sqstd::CountedString out = sqstd::NewCountedString(v);
+    if (SQ_FAILED(formatCharged(v, 2, out))) return SQ_ERROR;
+    pushString(v, out);
     return 1;
 }
 
@@ -100,23 +104,33 @@ SQInteger string_printf(HSQUIRRELVM v) {
 // value as a signed char.
 SQInteger string_escape(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
-    if (!chargeBytes(v, text.size())) return SQ_ERROR;
     sqstd::CountedString out = sqstd::NewCountedString(v);
-    out.reserve(text.size());
-    char hex[16];
-    for (char c : text) {
-        if (c == '"' || c == '\'' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == 0) {
-            out += "\\0";
-        } else if (std::isprint(static_cast<unsigned char>(c))) {
-            out += c;
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))));
-            out += hex;
+    static const char kDigits[] = "0123456789abcdef";
+    // The bytes read and written, a part at a time.
+    sqwork::Meter meter(v);
+    const bool done = sqwork::InParts(v, text.size(), SQ_WORK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+        const size_t before = out.size();
+        for (size_t i = from; i < to; ++i) {
+            const char c = text[i];
+            if (c == '"' || c == '\'' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (c == 0) {
+                out += "\\0";
+            } else if (std::isprint(static_cast<unsigned char>(c))) {
+                out += c;
+            } else {
+                // The byte as a signed char printed as an unsigned int in hex, two digits at least.
+                const unsigned b = static_cast<unsigned char>(c);
+                out += "\\x";
+                if (b >= 0x80) out += "ffffff";
+                out += kDigits[b >> 4];
+                out += kDigits[b & 15];
+            }
         }
-    }
+        return meter.Bytes(out.size() - before);
+    });
+    if (!done || !meter.Finish()) return SQ_ERROR;
     pushString(v, out);
     return 1;
 }
@@ -140,70 +154,94 @@ bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // The text up to its first zero byte, as the C string functions would read it.
 std::string_view cText(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
 
-// Leading white space ends at the first non-space character or at a zero byte.
-size_t leadingSpace(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] != 0 && isSpace(s[i])) ++i;
-    return i;
+// Leading white space ends at the first non-space character or at a zero byte. The bytes
+// read are charged as they are read (false: the call must stop).
+bool leadingSpace(sqwork::Meter &meter, std::string_view s, size_t &i) {
+    i = 0;
+    for (;;) {
+        const size_t part = std::min(s.size(), i + sqwork::PartOf(SQ_WORK_BYTES_PER_TICK));
+        const size_t from = i;
+        while (i < part && s[i] != 0 && isSpace(s[i])) ++i;
+        if (!meter.Bytes(i - from)) return false;
+        if (i < part || i == s.size()) return true;
+    }
 }
 
-std::string_view stripRight(std::string_view s) {
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
+bool stripRight(sqwork::Meter &meter, std::string_view &s) {
+    for (;;) {
+        const size_t stop = s.size() - std::min(s.size(), sqwork::PartOf(SQ_WORK_BYTES_PER_TICK));
+        const size_t from = s.size();
+        while (s.size() > stop && isSpace(s.back())) s.remove_suffix(1);
+        if (!meter.Bytes(from - s.size())) return false;
+        if (s.size() > stop || s.empty()) return true;
+    }
 }
 
+// The text is read from its ends as far as the white space goes; what is left is copied in one
+// block when the text is made (charged there).
 SQInteger string_strip(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
-    if (!chargeBytes(v, text.size())) return SQ_ERROR;
-    pushString(v, stripRight(text.substr(leadingSpace(text))));
+    sqwork::Meter meter(v);
+    size_t lead = 0;
+    if (!leadingSpace(meter, text, lead)) return SQ_ERROR;
+    text = text.substr(lead);
+    if (!stripRight(meter, text) || !meter.Finish()) return SQ_ERROR;
+    pushString(v, text);
     return 1;
 }
 
-// lstrip reads what follows the leading white space as a C string: it ends at a zero byte.
+// lstrip reads what follows the leading white space as a C string: it ends at a zero byte
+// (found in one block).
 SQInteger string_lstrip(HSQUIRRELVM v) {
     std::string_view text = stringArg(v, 2);
-    if (!chargeBytes(v, text.size())) return SQ_ERROR;
-    pushString(v, cText(text.substr(leadingSpace(text))));
+    sqwork::Meter meter(v);
+    size_t lead = 0;
+    if (!leadingSpace(meter, text, lead)) return SQ_ERROR;
+    text = cText(text.substr(lead));
+    if (!meter.Bulk(text.size()) || !meter.Finish()) return SQ_ERROR;
+    pushString(v, text);
     return 1;
 }
 
 SQInteger string_rstrip(HSQUIRRELVM v) {
-    if (!chargeBytes(v, stringArg(v, 2).size())) return SQ_ERROR;
-    pushString(v, stripRight(stringArg(v, 2)));
+    std::string_view text = stringArg(v, 2);
+    sqwork::Meter meter(v);
+    if (!stripRight(meter, text) || !meter.Finish()) return SQ_ERROR;
+    pushString(v, text);
     return 1;
 }
 
 // split(str, separators [, skipempty]): every separator character ends a piece.
 SQInteger string_split(HSQUIRRELVM v) {
     // The text ends at its first zero byte; every byte of the separators counts.
-    std::string_view text = cText(stringArg(v, 2));
+    std::string_view text = stringArg(v, 2);
     std::string_view separators = stringArg(v, 3);
     if (separators.empty()) return sq_throwerror(v, "empty separators string");
-    // Every byte of the text is looked for among the separators.
-    if (!chargeBytes(v, text.size() * (1 + separators.size() / 16))) return SQ_ERROR;
+    sqwork::Meter meter(v);
+    // The end of the C string is found in one block; the separators are read once.
+    text = cText(text);
+    if (!meter.Bulk(text.size()) || !meter.Bytes(separators.size())) return SQ_ERROR;
+    bool isSeparator[256] = {};
+    for (char c : separators) isSeparator[static_cast<unsigned char>(c)] = true;
     SQBool skipEmpty = SQFalse;
     if (sq_gettop(v) > 3) sq_getbool(v, 4, &skipEmpty);
     sq_newarray(v, 0);
-    size_t start = 0;
-    // Every piece is a text made (or found already made) and appended, as long as a native's
-    // call: charged a chunk of pieces at a time as they are made.
-    constexpr SQInteger kChargedPieces = 1024;
-    SQInteger pieces = 0;
+    size_t start = 0, read = 0;
+    // Every byte read is charged, and every piece (a text made, or found already made, and
+    // appended, as long as a native's call), as they go.
     // An empty piece between separators is kept unless skipempty, but the text after the last
     // separator only when it is not empty: "" gives [] and "a," gives ["a"].
     for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && separators.find(text[i]) == std::string_view::npos) continue;
+        if (i < text.size() && !isSeparator[static_cast<unsigned char>(text[i])]) continue;
         if (i > start || (!skipEmpty && i < text.size())) {
+            if (!meter.Bytes(i - read) || !meter.Ticks(SQ_WORK_TICKS_PER_NATIVE_CALL)) return SQ_ERROR;
+            read = i;
             pushString(v, text.substr(start, i - start));
             sq_arrayappend(v, -2);
-            if (++pieces == kChargedPieces) {
-                if (SQ_FAILED(sq_chargework(v, pieces * SQ_WORK_TICKS_PER_NATIVE_CALL))) return SQ_ERROR;
-                pieces = 0;
-            }
         }
         start = i + 1;
     }
-    if (SQ_FAILED(sq_chargework(v, pieces * SQ_WORK_TICKS_PER_NATIVE_CALL))) return SQ_ERROR;
+    if (!meter.Bytes(text.size() - read) || !meter.Finish()) return SQ_ERROR;
     return 1;
 }
 
@@ -244,8 +282,8 @@ SQInteger regexp_constructor(HSQUIRRELVM v) {
     const SQChar *pattern;
     sq_getstring(v, 2, &pattern);
     const SQChar *error = nullptr;
-    SQRex *rex = sqstd::RexCompile(pattern, &error, sq_getmemoryaccount(v));
-    if (!rex) return sq_throwerror(v, error ? error : _SC("invalid pattern"));
+    SQRex *rex = sqstd::RexCompile(pattern, &error, sq_getmemoryaccount(v), v);
+    if (!rex) return error ? sq_throwerror(v, error) : SQ_ERROR;
     sq_setinstanceup(v, 1, rex);
     sq_setreleasehook(v, 1, regexp_release);
     return 0;
@@ -353,9 +391,9 @@ extern "C" {
 
 SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outlen, SQChar **output) {
     sqstd::CountedString out = sqstd::NewCountedString(v);
-    const char *error = nullptr;
-    if (!sqstd::FormatText(stringArg(v, nformatstringidx), StackArguments(v, nformatstringidx + 1), out, error))
-        return sq_throwerror(v, error);
+    if (SQ_FAILED(formatCharged(v, nformatstringidx, out))) return SQ_ERROR;
+    // The text is copied in one block.
+    if (SQ_FAILED(sq_chargework(v, static_cast<SQInteger>(out.size() / SQ_WORK_BULK_BYTES_PER_TICK)))) return SQ_ERROR;
     SQChar *dest = sq_getscratchpad(v, static_cast<SQInteger>(out.size() + 1));
     std::memcpy(dest, out.c_str(), out.size() + 1);
     *outlen = static_cast<SQInteger>(out.size());

@@ -325,11 +325,13 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
       // A key moved by a rebuild costs 16 ticks, besides the nodes visited and made (some 7
       // ticks a key): without its charge a key would cost a third of that.
       {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 16, 1},
-      // A text doubled up to 1 MB: its fresh pages (blocks of 64 KB or more) count four times
-      // their bytes, besides the bytes copied, some 600,000 ticks a round in all (without the
-      // fresh pages some 250,000).
-      {"a text doubled past 64 KB", "local s = \"ab\"; while (s.len() < (1 << 20)) s += s;", kBudget / 400000,
-       1},
+      // A text doubled up to 1 MB: its blocks are made and copied at the block rate, some 8,000
+      // ticks a round, and the pages the system hands out afresh for the megabyte block count
+      // as written byte by byte, up to some 66,000 more (when it hands out no fresh pages,
+      // none). At the byte rate, or with every long block charged as fresh pages, a round took
+      // 250,000 ticks or more.
+      {"a text doubled past 64 KB", "local s = \"ab\"; while (s.len() < (1 << 20)) s += s;", kBudget / 8000,
+       kBudget / 200000},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

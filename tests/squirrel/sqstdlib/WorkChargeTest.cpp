@@ -97,11 +97,11 @@ struct Case {
 
 const Case kCases[] = {
     {"string.find", "s <- fill(n, \" \");", "s.find(\"x\")"},
-    {"string.slice", "s <- fill(n, \" \");", "s.slice(1)"},
+    {"string.slice", "s <- fill(n, \" \");", "s.slice(1)", 1 << 22},
     {"string.toupper", "s <- fill(n, \" \");", "s.toupper()"},
     {"string.tointeger", "s <- fill(n, \"0\");", "s.tointeger()"},
     {"string comparison", "s <- fill(n, \" \"); t <- s.slice(0, n - 1) + \"!\";", "s < t"},
-    {"string concatenation", "s <- fill(n, \" \");", "s + \"!\""},
+    {"string concatenation", "s <- fill(n, \" \");", "s + \"!\"", 1 << 22},
     {"array", "", "array(n, 0)"},
     {"array.resize", "a <- array(n, 0);", "a.resize(0).resize(n, 1)"},
     {"array.insert and remove", "a <- array(n, 0);", "a.insert(0, 1).remove(0)"},
@@ -119,7 +119,7 @@ const Case kCases[] = {
     {"compilestring", "s <- fill(n, \" \");", "compilestring(s)"},
     {"collectgarbage", "a <- array(n, 0);", "collectgarbage()"},
     {"print", "s <- fill(n, \" \");", "print(s)"},
-    {"format", "s <- fill(n, \" \");", "format(\"%s\", s)"},
+    {"format", "s <- fill(n, \" \");", "format(\"%s\", s)", 1 << 22},
     {"escape", "s <- fill(n, \" \");", "escape(s)"},
     {"strip", "s <- fill(n, \" \");", "strip(s)"},
     {"split", "s <- fill(n, \" \");", "split(s, \",;\")"},

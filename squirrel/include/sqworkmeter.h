@@ -1,0 +1,72 @@
+/* Charging a native's work to the running call as the work goes (C++ only). */
+#ifndef SQWORKMETER_H
+#define SQWORKMETER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "squirrel.h"
+
+namespace sqwork {
+
+/* A loop's work, charged to the running call in parts: the loop tells the bytes it dealt with
+   one at a time (Bytes), the bytes it moved or compared in one block (Bulk), the elements it
+   visited (Elements) or plain ticks (Ticks), at the rates of squirrel.h, and every kPartTicks
+   ticks' worth is charged with sq_chargework, which also looks at the cancel flag, the deadline
+   and the budget. So the budget stops a long loop within one part of its work, and the deadline
+   or a cancel within one part of the moment they come (a part is some tens of microseconds of
+   work). What is left when the loop ends is charged by Finish. Each call gives false when the
+   call must stop (the error set; the native returns SQ_ERROR). */
+class Meter {
+public:
+    static constexpr SQInteger kPartTicks = 4096;
+    /* The meter counts in bytes moved in one block, the smallest share of a tick. */
+    static constexpr uint64_t kUnitsPerTick = SQ_WORK_BULK_BYTES_PER_TICK;
+
+    explicit Meter(HSQUIRRELVM v) : v_(v) {}
+
+    bool Bulk(size_t n) { return Add(n); }
+    bool Bytes(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_BYTES_PER_TICK)); }
+    bool Elements(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_ELEMENTS_PER_TICK)); }
+    bool Ticks(SQInteger n) { return Add(static_cast<size_t>(n > 0 ? n : 0) * kUnitsPerTick); }
+    /* Charges what is pending: at the loop's end, or before the native calls back or waits. */
+    bool Finish() { return Charge(); }
+
+private:
+    bool Add(uint64_t units) {
+        pending_ += units;
+        return pending_ < kUnitsPerTick * kPartTicks || Charge();
+    }
+    bool Charge() {
+        const uint64_t ticks = pending_ / kUnitsPerTick;
+        pending_ -= ticks * kUnitsPerTick;
+        return SQ_SUCCEEDED(sq_chargework(v_, static_cast<SQInteger>(ticks)));
+    }
+
+    HSQUIRRELVM v_;
+    uint64_t pending_ = 0;
+};
+
+/* The most of one kind of unit a loop should do between two calls of its meter: one part. */
+constexpr size_t PartOf(SQInteger unitsPerTick) { return static_cast<size_t>(Meter::kPartTicks * unitsPerTick); }
+
+/* Runs body(from, to) over [0, n) in parts of one meter's part (unitsPerTick of the loop's index
+   to a tick: SQ_WORK_BYTES_PER_TICK, SQ_WORK_BULK_BYTES_PER_TICK or SQ_WORK_ELEMENTS_PER_TICK),
+   charging each as it ends: false, once the call must stop, without the parts after. The body
+   gives false to stop on its own (an error it set). */
+template <class Body>
+bool InParts(HSQUIRRELVM v, size_t n, SQInteger unitsPerTick, Body &&body) {
+    const size_t part = PartOf(unitsPerTick);
+    for (size_t from = 0; from < n;) {
+        const size_t to = n - from > part ? from + part : n;
+        if (!body(from, to)) return false;
+        const SQInteger ticks = static_cast<SQInteger>((to - from) / static_cast<size_t>(unitsPerTick));
+        if (SQ_FAILED(sq_chargework(v, ticks))) return false;
+        from = to;
+    }
+    return true;
+}
+
+}  // namespace sqwork
+
+#endif
