@@ -73,6 +73,8 @@ protected:
         if (HasFatalFailure())
             return;
         HSQUIRRELVM vm = Sqwrap::GetScriptVM()->Handle();
+        // Inputs of 32 MB, several of them, past the game's bound of a script machine's memory.
+        sq_setmemorylimit(vm, 0);
         sq_pushroottable(vm);
         sq_pushstring(vm, "meter", -1);
         sq_newclosure(vm, Meter, 0);

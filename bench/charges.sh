@@ -15,4 +15,6 @@ build_tree "$BUILD" --targets bench_charges -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export TESK_CHARGE_RUNS="${1:-3}"
 cd "$BUILD"
 TESK_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  taskset -c "${BENCH_CPU:-0}" ./bench/bench_charges --gtest_brief=1
+  taskset -c "${BENCH_CPU:-0}" ./bench/bench_charges --gtest_brief=1 |
+  # The script's boxes (MsgBox) print their text; only the table is kept.
+  grep -Ev '^(App: |growth$|Expression: )'
