@@ -955,6 +955,7 @@ void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
     ss->_ticks = SQSharedState::kBudgetSlice;
     return;
   }
+  ss->MarkFreshPages();
   SQInteger first = ticks < SQSharedState::kBudgetSlice ? ticks : SQSharedState::kBudgetSlice;
   ss->_ticks = first;
   ss->_budgetleft = ticks - first;
@@ -1008,6 +1009,7 @@ SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTru
 SQInteger sq_getcallbudgetleft(HSQUIRRELVM v) {
   SQSharedState *ss = v->_ss;
   if (ss->_budgetleft < 0) return -1;
+  ss->ChargeFreshPages();
   // The ticks without the debts of the beats that came since the clock was last looked at.
   SQInteger ticks = ss->_ticks;
   while (ticks < -SQTicks::kBeatDebt / 2) ticks += SQTicks::kBeatDebt;
@@ -1015,6 +1017,7 @@ SQInteger sq_getcallbudgetleft(HSQUIRRELVM v) {
 }
 
 SQInteger sq_getcallbudgetpast(HSQUIRRELVM v) { return v->_ss->_budgetpast; }
+SQInteger sq_getfreshpages(HSQUIRRELVM v) { return v->_ss->_budgetleft < 0 ? 0 : (SQInteger)v->_ss->_freshpages; }
 
 SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) {
   return v->ChargeWork(ticks < SQTicks::kMaxCharge ? ticks : SQTicks::kMaxCharge) ? SQ_OK : SQ_ERROR;

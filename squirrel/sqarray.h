@@ -55,3 +55,8 @@ struct SQArray : SQCollectable {
   }
   SQObjectType GetType() override { return OT_ARRAY; }
 };
+
+// Resizes the array `arr` to size, new values set to fill, charging the values made or let go to
+// v's running call a part at a time (false: the call must stop; the array keeps the length it
+// reached). Defined with the arrays' methods.
+bool SQArrayResizeCharged(HSQUIRRELVM v, const SQObjectPtr &arr, SQInteger size, const SQObjectPtr &fill);

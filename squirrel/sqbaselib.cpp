@@ -157,12 +157,10 @@ static SQInteger base_array(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &size);
   if (size < 0) return sq_throwerror(v, "negative size");
   if (size > kMaxArraySize) return sq_throwerror(v, "size too big");
-  SQArray *a = SQArray::Create(v->_ss, size);
-  if (sq_gettop(v) > 2) {
-    SQObjectPtr fill = v->_stack[v->_stackbase + 2];
-    for (auto &e : a->_values) e = fill;
-  }
-  v->Push(SQObjectPtr(a));
+  SQObjectPtr a(SQArray::Create(v->_ss, 0)), fill;
+  if (sq_gettop(v) > 2) fill = v->_stack[v->_stackbase + 2];
+  if (!SQArrayResizeCharged(v, a, size, fill)) return SQ_ERROR;
+  v->Push(a);
   return 1;
 }
 

@@ -222,7 +222,7 @@ static SQInteger string_case(HSQUIRRELVM v, bool upper) {
   memcpy(r, s->_val, (size_t)a);
   memcpy(r + b, s->_val + b, (size_t)(s->_len - b));
   if (!meter.Bulk((size_t)(s->_len - (b - a)))) return SQ_ERROR;
-  const bool done = sqwork::InParts(v, (size_t)(b - a), SQ_WORK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+  const bool done = sqwork::InParts(v, (size_t)(b - a), SQ_WORK_BYTE_STEPS_PER_TICK, [&](size_t from, size_t to) {
     const unsigned char *in = (const unsigned char *)s->_val + a;
     for (size_t i = from; i < to; i++) r[a + i] = (char)(upper ? toupper(in[i]) : tolower(in[i]));
     return true;
@@ -261,10 +261,11 @@ static SQInteger obj_clear(HSQUIRRELVM v) {
     sqwork::Meter meter(v);
     for (;;) {
       auto &vals = _array(SELF())->_values;
-      const size_t n = vals.size(), keep = n > sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK) ? n - sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK) : 0;
+      const size_t part = sqwork::PartOf(SQ_WORK_MOVED_ELEMENTS_PER_TICK);
+      const size_t n = vals.size(), keep = n > part ? n - part : 0;
       if (n == 0) break;
       vals.resize(keep);
-      if (!meter.Elements(n - keep)) return SQ_ERROR;
+      if (!meter.Moved(n - keep)) return SQ_ERROR;
     }
     return meter.Finish() ? ReturnSelf(v) : SQ_ERROR;
   }
@@ -282,8 +283,13 @@ static SQInteger table_keys_values(HSQUIRRELVM v, bool keys) {
   SQTable *t = _table(SELF());
   SQArray *a = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(a), k, val;
-  if (!v->ChargeElements(t->CountUsed())) return SQ_ERROR;
-  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) a->Append(keys ? k : val);
+  // Every entry is charged as it is appended.
+  sqwork::Meter meter(v);
+  for (SQInteger it = 0; (it = t->Next(it, k, val)) >= 0;) {
+    if (!meter.Elements(1)) return SQ_ERROR;
+    a->Append(keys ? k : val);
+  }
+  if (!meter.Finish()) return SQ_ERROR;
   v->Push(res);
   return 1;
 }
@@ -370,6 +376,28 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   v->Push(val);
   return 1;
 }
+// Resizes the array to size, new values set to fill: the values made or let go are charged a
+// part at a time as it goes (false: the call must stop, the array keeping the length it
+// reached).
+bool SQArrayResizeCharged(HSQUIRRELVM v, const SQObjectPtr &arr, SQInteger size, const SQObjectPtr &fill) {
+  SQObjectPtr self = arr;
+  SQInteger old = (SQInteger)_array(self)->_values.size();
+  if (size > old) _array(self)->_values.ReserveRoom((size_t)size);
+  const SQInteger part = (SQInteger)sqwork::PartOf(SQ_WORK_MOVED_ELEMENTS_PER_TICK);
+  sqwork::Meter meter(v);
+  for (SQInteger at = old; at != size;) {
+    const SQInteger next = size > at ? (size - at > part ? at + part : size) : (at - size > part ? at - part : size);
+    auto &vals = _array(self)->_values;
+    vals.resize((size_t)next);
+    for (SQInteger i = at; i < next; i++) vals[i] = fill;
+    // A release hook of a value let go may have changed the array: it stays as the hook left it.
+    if ((SQInteger)_array(self)->_values.size() != next) break;
+    if (!meter.Moved((size_t)(next > at ? next - at : at - next))) return false;
+    at = next;
+  }
+  return meter.Finish();
+}
+
 static SQInteger array_resize(HSQUIRRELVM v) {
   SQInteger size;
   sq_getinteger(v, 2, &size);
@@ -377,19 +405,15 @@ static SQInteger array_resize(HSQUIRRELVM v) {
   if (size > kMaxArraySize) return sq_throwerror(v, "size too big");
   SQObjectPtr fill;
   if (sq_gettop(v) > 2) fill = ARG(3);
-  auto &vals = Vals(v);
-  SQInteger old = (SQInteger)vals.size();
-  if (!v->ChargeElements(size > old ? size - old : old - size)) return SQ_ERROR;
-  vals.resize((size_t)size);
-  for (SQInteger i = old; i < size; i++) vals[i] = fill;
+  if (!SQArrayResizeCharged(v, SELF(), size, fill)) return SQ_ERROR;
   return ReturnSelf(v);
 }
 static SQInteger array_reverse(HSQUIRRELVM v) {
-  // A tick for every pair of values swapped in place, a part at a time; a reverse stopped part
+  // Every pair of values swapped in place is charged as moved, a part at a time; a reverse stopped part
   // way leaves the pairs from both ends swapped, the middle as it was.
   auto &vals = Vals(v);
   const size_t n = vals.size();
-  if (!sqwork::InParts(v, n / 2, SQ_WORK_ELEMENTS_PER_TICK, [&](size_t from, size_t to) {
+  if (!sqwork::InParts(v, n / 2, SQ_WORK_MOVED_ELEMENTS_PER_TICK, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; i++) std::swap(vals[i], vals[n - 1 - i]);
         return true;
       }))
@@ -400,10 +424,15 @@ static SQInteger array_slice(HSQUIRRELVM v) {
   auto &vals = Vals(v);
   SQInteger a, b;
   if (const SQChar *err = SliceBounds(v, (SQInteger)vals.size(), a, b)) return sq_throwerror(v, err);
-  if (!v->ChargeElements(b - a)) return SQ_ERROR;
   SQArray *r = SQArray::Create(v->_ss, 0);
   SQObjectPtr res(r);
-  for (SQInteger i = a; i < b; i++) r->Append(vals[i]);
+  // Every value is charged as it is copied.
+  sqwork::Meter meter(v);
+  for (SQInteger i = a; i < b; i++) {
+    if (!meter.Elements(1)) return SQ_ERROR;
+    r->Append(vals[i]);
+  }
+  if (!meter.Finish()) return SQ_ERROR;
   v->Push(res);
   return 1;
 }
@@ -662,7 +691,7 @@ static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   sqwork::Meter meter(v);
   sq_push(v, 1);
   for (SQInteger i = 0; i < n; i++) {
-    if (!meter.Elements(1)) return SQ_ERROR;
+    if (!meter.Moved(1)) return SQ_ERROR;
     v->Push(_array(arr)->_values[(size_t)i]);
   }
   if (!meter.Finish()) return SQ_ERROR;

@@ -3,6 +3,9 @@
 #include "sqtable.h"
 #include "sqclosure.h"
 #include "sqvm.h"
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 static const SQChar *const kMetaMethodNames[MT_LAST] = {
     "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof", "_nexti",
@@ -10,6 +13,38 @@ static const SQChar *const kMetaMethodNames[MT_LAST] = {
 
 
 SQSharedState::SQSharedState() { _stringtable = new SQStringTable(this); }
+
+static long ThreadId() {
+  static thread_local const long id = (long)syscall(SYS_gettid);
+  return id;
+}
+
+static long ThreadPageFaults() {
+  struct rusage u;
+  return getrusage(RUSAGE_THREAD, &u) == 0 ? u.ru_minflt : 0;
+}
+
+void SQSharedState::MarkFreshPages() {
+  _faultthread = ThreadId();
+  _faultmark = ThreadPageFaults();
+  _freshpages = 0;
+}
+
+void SQSharedState::ChargeFreshPages() {
+  const long thread = ThreadId();
+  const long now = ThreadPageFaults();
+  if (thread != _faultthread) {
+    _faultthread = thread;
+    _faultmark = now;
+    return;
+  }
+  const long n = now - _faultmark;
+  _faultmark = now;
+  if (n <= 0) return;
+  _freshpages += n;
+  const SQInteger most = SQTicks::kMaxCharge / SQ_WORK_TICKS_PER_FRESH_PAGE;
+  _ticks -= (n < most ? (SQInteger)n : most) * SQ_WORK_TICKS_PER_FRESH_PAGE;
+}
 
 SQSharedState::~SQSharedState() {
   SQUnbeatState(this);

@@ -184,13 +184,26 @@ struct SQSharedState {
   }
   // The block of a long string is made in one piece (malloc and memcpy): it is counted
   // against the bound and charged at the block rate, SQ_WORK_BULK_BYTES_PER_TICK bytes a tick.
-  // Where the system gives the block in pages it has not handed out before, the pages the
-  // thread takes while it fills the block are counted (SQFreshPages) and charged besides.
+  // Where the system gives it in pages it has not handed out before, they are charged as the
+  // thread takes them (below).
   void TakeBlockMemory(size_t n) {
     TakeMemoryUncharged(n);
     ChargeBulkBytes(n);
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
+
+  // The pages the system hands out afresh (minor page faults, which it fills with zeros) cost
+  // the work of whatever touches them first, many times a warm page's: a budgeted call is
+  // charged SQ_WORK_TICKS_PER_FRESH_PAGE for each one its thread takes, as the thread's own
+  // count tells them, from the moment its budget is set: at the end of every slice and when
+  // the host asks for the budget left. Nothing is guessed: pages the allocator hands out again
+  // cost nothing. (A call run on another thread than the one that set its budget starts its
+  // count there.)
+  void MarkFreshPages();
+  void ChargeFreshPages();
+  int64_t _freshpages = 0;  // charged since the budget was set
+  long _faultmark = 0;
+  long _faultthread = 0;
 
   // Host files that the io library's file objects hold open (past the limit, none more).
   SQInteger _openfiles = 0;
@@ -201,31 +214,6 @@ struct SQSharedState {
   uint32_t _clockbeat = ~0u;
   // In the beat's list (SQBeatState): set and read by the thread that owns the state.
   bool _beaten = false;
-};
-
-// The pages the system hands the running thread for the first time while one long block is
-// made and filled (minor page faults, as getrusage counts them), charged when it ends: each
-// costs the state as much as writing a page byte by byte. Only blocks of kBlock bytes or more
-// are watched: below that the count costs more than the pages.
-class SQFreshPages {
- public:
-  static constexpr size_t kBlock = 1 << 20;
-  SQFreshPages(SQSharedState *ss, size_t bytes) : _ss(bytes >= kBlock ? ss : nullptr) {
-    if (_ss) _start = Faults();
-  }
-  ~SQFreshPages() {
-    if (!_ss) return;
-    const long n = Faults() - _start;
-    if (n > 0) _ss->_ticks -= n < (long)(SQTicks::kMaxCharge / SQ_WORK_TICKS_PER_FRESH_PAGE) ? (SQInteger)n * SQ_WORK_TICKS_PER_FRESH_PAGE : SQTicks::kMaxCharge;
-  }
-  SQFreshPages(const SQFreshPages &) = delete;
-  SQFreshPages &operator=(const SQFreshPages &) = delete;
-  // The minor page faults of the calling thread so far.
-  static long Faults();
-
- private:
-  SQSharedState *_ss;
-  long _start = 0;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).
@@ -310,6 +298,13 @@ class SQValueVector {
 
   void reserve(size_t n) {
     if (n > _cap) Reallocate(n);
+  }
+  // Room that the caller charges as it fills it: the values there are moved in one block
+  // (charged), the room is counted against the bound, not charged.
+  void ReserveRoom(size_t n) {
+    if (n <= _cap) return;
+    _ss->ChargeBulkBytes(_size * sizeof(SQObjectPtr));
+    Reallocate(n, false);
   }
   void push_back(const SQObjectPtr &v) {
     if (_size == _cap) {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <sys/resource.h>
 
 // Initial bucket count of the intern table; it doubles when full.
 static const SQUnsignedInteger kInitialStringSlots = 256;
@@ -64,11 +63,6 @@ void *SQStringTable::AllocString(SQInteger len, size_t capacity) {
   }
   _sharedstate->_memused += malloc_usable_size(mem) - asked;
   return mem;
-}
-
-long SQFreshPages::Faults() {
-  struct rusage u;
-  return getrusage(RUSAGE_THREAD, &u) == 0 ? u.ru_minflt : 0;
 }
 
 void SQStringTable::FreeLong(SQString *s) {
@@ -132,7 +126,6 @@ SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   SQHash h = HashString(s, len);
   if (SQString *p = Find(s, len, h)) return p;
-  SQFreshPages pages(_sharedstate, (size_t)len);
   SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
   ns->_val[len] = 0;
@@ -149,7 +142,6 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   }
   // The new string is assembled in place, then looked up; a string with that text already
   // interned wins and the new one is dropped.
-  SQFreshPages pages(_sharedstate, (size_t)len);
   SQString *ns = new (AllocString(len)) SQString();
   ns->_len = len;
   if (la) memcpy(ns->_val, a, la);
@@ -215,7 +207,6 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   // The new block is taken first: a refused one leaves the string as it was. A block that
   // moves is charged as made (AllocString); the appended bytes are copied in one block.
   const bool grows = malloc_usable_size(s) < need;
-  SQFreshPages pages(_sharedstate, grows ? need + need / 2 : 0);
   void *grown = grows ? AllocString(len, need + need / 2) : nullptr;
   Unlink(s);
   if (!grown) _sharedstate->ChargeBulkBytes((size_t)lb);

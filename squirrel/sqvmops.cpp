@@ -77,6 +77,8 @@ bool SQVM::BudgetExpired() {
   bool beaten;
   ss->_ticks.TakeBeats(beaten);
   if (!ss->_budgetstopped && !ClockStops()) {
+    // The pages taken afresh during the slice are charged at its end.
+    if (ss->_budgetleft >= 0) ss->ChargeFreshPages();
     // A beat may come while the clock is looked at (the hook can take a while): its debt is
     // paid too, and only what is left once it is counts, never the count with a debt in it.
     const SQInteger ticks = ss->_ticks.TakeBeats(beaten);

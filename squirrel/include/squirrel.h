@@ -345,6 +345,9 @@ SQUIRREL_API SQInteger sq_getcallbudgetleft(HSQUIRRELVM v);
 /* how many ticks past the budget the charges had gone when the budget stopped the call (a charge
    made in one piece lands whole past it); 0 when it did not stop one since it was last set */
 SQUIRREL_API SQInteger sq_getcallbudgetpast(HSQUIRRELVM v);
+/* the pages the system handed out afresh that the budget charged since it was set (see
+   SQ_WORK_TICKS_PER_FRESH_PAGE); 0 without a budget */
+SQUIRREL_API SQInteger sq_getfreshpages(HSQUIRRELVM v);
 /* from any thread: stops every script of the VM at its next check (its next script call or
    backward jump, a native's return, a charge) and every later one, until cleared */
 SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
@@ -362,10 +365,19 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 /* bytes moved or compared in bulk, a block at a time (memmove, memcmp) over data already made:
    many times faster a byte than work done a byte at a time */
 #define SQ_WORK_BULK_BYTES_PER_TICK 256
-/* a page of memory the system gives the process for the first time (a minor page fault) costs
-   as much as writing its 4096 bytes one at a time: the interpreter charges this many ticks for
-   each one that the making of a block of a megabyte or more takes. */
-#define SQ_WORK_TICKS_PER_FRESH_PAGE (4096 / SQ_WORK_BYTES_PER_TICK)
+/* bytes a native reads or writes one at a time in a loop of its own (a character tested, its
+   case changed, escaped, copied into a format's text) cost several times their share of a
+   block's copy: four of them a tick. */
+#define SQ_WORK_BYTE_STEPS_PER_TICK 4
+/* values a native moves, swaps or sets in an array without a call (a reverse, a resize's fill,
+   the arguments acall pushes): four of them a tick. */
+#define SQ_WORK_MOVED_ELEMENTS_PER_TICK 4
+/* a page of memory the system gives the process for the first time (a minor page fault: the
+   system zeroes its 4096 bytes before the process writes them, some microseconds on a virtual
+   machine) costs its bytes made twice: a budgeted call is charged this many ticks for each one
+   its thread takes, as the system counts them (at the end of every slice of the budget and when
+   the host asks for the budget left). */
+#define SQ_WORK_TICKS_PER_FRESH_PAGE (2 * 4096 / SQ_WORK_BYTES_PER_TICK)
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */

@@ -11,7 +11,9 @@ namespace sqwork {
 
 /* A loop's work, charged to the running call in parts: the loop tells the bytes it dealt with
    one at a time (Bytes), the bytes it moved or compared in one block (Bulk), the elements it
-   visited (Elements) or plain ticks (Ticks), at the rates of squirrel.h, and every kPartTicks
+   visited (Elements), the values it moved without a call (Moved), the bytes it wrote a few at a
+   time (Made) or plain ticks (Ticks), at the
+   rates of squirrel.h, and every kPartTicks
    ticks' worth is charged with sq_chargework, which also looks at the cancel flag, the deadline
    and the budget. So the budget stops a long loop within one part of its work, and the deadline
    or a cancel within one part of the moment they come (a part is some tens of microseconds of
@@ -26,8 +28,11 @@ public:
     explicit Meter(HSQUIRRELVM v) : v_(v) {}
 
     bool Bulk(size_t n) { return Add(n); }
-    bool Bytes(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_BYTES_PER_TICK)); }
+    bool Bytes(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_BYTE_STEPS_PER_TICK)); }
     bool Elements(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_ELEMENTS_PER_TICK)); }
+    bool Moved(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_MOVED_ELEMENTS_PER_TICK)); }
+    /* Bytes written a few at a time from a table or a small block, at the rate of memory made. */
+    bool Made(size_t n) { return Add(n * (kUnitsPerTick / SQ_WORK_BYTES_PER_TICK)); }
     bool Ticks(SQInteger n) { return Add(static_cast<size_t>(n > 0 ? n : 0) * kUnitsPerTick); }
     /* Charges what is pending: at the loop's end, or before the native calls back or waits. */
     bool Finish() { return Charge(); }
@@ -51,7 +56,8 @@ private:
 constexpr size_t PartOf(SQInteger unitsPerTick) { return static_cast<size_t>(Meter::kPartTicks * unitsPerTick); }
 
 /* Runs body(from, to) over [0, n) in parts of one meter's part (unitsPerTick of the loop's index
-   to a tick: SQ_WORK_BYTES_PER_TICK, SQ_WORK_BULK_BYTES_PER_TICK or SQ_WORK_ELEMENTS_PER_TICK),
+   to a tick: SQ_WORK_BYTE_STEPS_PER_TICK, SQ_WORK_BULK_BYTES_PER_TICK, SQ_WORK_ELEMENTS_PER_TICK
+   or SQ_WORK_MOVED_ELEMENTS_PER_TICK),
    charging each as it ends: false, once the call must stop, without the parts after. The body
    gives false to stop on its own (an error it set). */
 template <class Body>

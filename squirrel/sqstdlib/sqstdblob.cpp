@@ -8,6 +8,7 @@
 
 #include "sqstdblobimpl.h"
 #include "sqstdio.h"
+#include "sqworkmeter.h"
 
 using sqstd::kBlobTypeTag;
 using sqstd::TypeTag;
@@ -125,26 +126,27 @@ SQInteger blob_resize(HSQUIRRELVM v) {
 }
 
 // Reverses the byte order of each whole unit of the given width; a partial tail stays as it is.
-void swapUnits(SQBlob *self, SQInteger width) {
+// The bytes are charged a part at a time as they are swapped (false: the call must stop, the
+// units before swapped).
+bool swapUnits(HSQUIRRELVM v, SQBlob *self, SQInteger width) {
     unsigned char *p = self->Data();
-    SQInteger units = self->Len() / width;
-    for (SQInteger i = 0; i < units; ++i) std::reverse(p + i * width, p + (i + 1) * width);
+    const size_t units = static_cast<size_t>(self->Len() / width);
+    return sqwork::InParts(v, units, SQ_WORK_BYTES_PER_TICK / width, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) std::reverse(p + i * width, p + (i + 1) * width);
+        return true;
+    });
 }
 
 SQInteger blob_swap2(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
-    if (SQ_FAILED(sq_chargework(v, self->Len() / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
-    swapUnits(self, 2);
-    return 0;
+    return swapUnits(v, self, 2) ? 0 : SQ_ERROR;
 }
 
 SQInteger blob_swap4(HSQUIRRELVM v) {
     SQBlob *self = nullptr;
     if (SQ_FAILED(getBlob(v, self))) return SQ_ERROR;
-    if (SQ_FAILED(sq_chargework(v, self->Len() / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
-    swapUnits(self, 4);
-    return 0;
+    return swapUnits(v, self, 4) ? 0 : SQ_ERROR;
 }
 
 SQRESULT getIndex(HSQUIRRELVM v, SQBlob *self, SQInteger &index) {

@@ -8,6 +8,7 @@
 
 #include "sqstdblob.h"
 #include "sqstdio.h"
+#include "sqworkmeter.h"
 
 namespace sqstd {
 
@@ -39,14 +40,23 @@ const NumberFormat *findFormat(SQInteger letter) {
 
 SQRESULT getSelf(HSQUIRRELVM v, SQStream *&self) { return GetStreamSelf(v, 1, TypeTag(kStreamTypeTag), self); }
 
-// Reads up to size bytes; a stream of known length is read in one piece.
-bool readUpTo(SQStream *self, SQInteger size, std::string &out) {
+// Reads up to size bytes, a part at a time, each part's bytes (copied in one block) charged to the meter as read
+// (false: the call must stop); a stream of known length is read into room made once.
+bool readUpTo(SQStream *self, SQInteger size, std::string &out, sqwork::Meter &meter) {
+    const SQInteger part = static_cast<SQInteger>(sqwork::PartOf(SQ_WORK_BULK_BYTES_PER_TICK));
     SQInteger len = self->Len();
     if (len >= 0) {
         SQInteger left = len - self->Tell();
         if (left < size) size = left < 0 ? 0 : left;
         out.resize(static_cast<size_t>(size));
-        out.resize(static_cast<size_t>(self->Read(out.data(), size)));
+        SQInteger done = 0;
+        while (done < size) {
+            const SQInteger got = self->Read(out.data() + done, size - done < part ? size - done : part);
+            if (got <= 0) break;
+            done += got;
+            if (!meter.Bulk(static_cast<size_t>(got))) return false;
+        }
+        out.resize(static_cast<size_t>(done));
         return true;
     }
     std::string chunk(static_cast<size_t>(kReadChunk), '\0');
@@ -55,6 +65,7 @@ bool readUpTo(SQStream *self, SQInteger size, std::string &out) {
         SQInteger got = self->Read(chunk.data(), want < kReadChunk ? want : kReadChunk);
         if (got <= 0) break;
         out.append(chunk.data(), static_cast<size_t>(got));
+        if (!meter.Bulk(static_cast<size_t>(got))) return false;
     }
     return true;
 }
@@ -67,13 +78,13 @@ SQInteger stream_readblob(HSQUIRRELVM v) {
     // Reading nothing is an error like reading at the end.
     if (size <= 0) return sq_throwerror(v, _SC("no data left to read"));
     std::string data;
+    sqwork::Meter meter(v);
     try {
-        readUpTo(self, size, data);
+        if (!readUpTo(self, size, data, meter) || !meter.Finish()) return SQ_ERROR;
     } catch (const std::bad_alloc &) {
         return sq_throwerror(v, _SC("not enough memory"));
     }
     if (data.empty()) return sq_throwerror(v, _SC("no data left to read"));
-    if (SQ_FAILED(sq_chargework(v, static_cast<SQInteger>(data.size()) / SQ_WORK_BYTES_PER_TICK))) return SQ_ERROR;
     SQUserPointer dest = sqstd_createblob(v, static_cast<SQInteger>(data.size()));
     if (!dest) return SQ_ERROR;
     if (!data.empty()) std::memcpy(dest, data.data(), data.size());

@@ -102,33 +102,49 @@ SQInteger string_printf(HSQUIRRELVM v) {
 // escape(str): the text as a quoted literal would spell it. Printable characters stay, quotes
 // and backslashes get a backslash, a zero byte is \0 and every other byte a \x escape of its
 // value as a signed char.
+// The spelling of each byte in an escaped text.
+struct EscapeTable {
+    unsigned char length[256];
+    char text[256][10];
+    EscapeTable() {
+        static const char kDigits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            std::string spelled;
+            if (c == '"' || c == '\'' || c == '\\') {
+                spelled = std::string("\\") + c;
+            } else if (c == 0) {
+                spelled = "\\0";
+            } else if (std::isprint(b)) {
+                spelled = std::string(1, c);
+            } else {
+                // The byte as a signed char printed as an unsigned int in hex, two digits at least.
+                spelled = std::string("\\x") + (b >= 0x80 ? "ffffff" : "") + kDigits[b >> 4] + kDigits[b & 15];
+            }
+            length[b] = static_cast<unsigned char>(spelled.size());
+            std::memcpy(text[b], spelled.data(), spelled.size());
+        }
+    }
+};
+
 SQInteger string_escape(HSQUIRRELVM v) {
+    static const EscapeTable kEscapes;
     std::string_view text = stringArg(v, 2);
     sqstd::CountedString out = sqstd::NewCountedString(v);
-    static const char kDigits[] = "0123456789abcdef";
-    // The bytes read and written, a part at a time.
+    // The bytes read and written, a part at a time; a part's text is written into room for the
+    // longest spelling of each of its bytes, then cut to what it took.
     sqwork::Meter meter(v);
     const bool done = sqwork::InParts(v, text.size(), SQ_WORK_BYTES_PER_TICK, [&](size_t from, size_t to) {
         const size_t before = out.size();
+        out.resize(before + (to - from) * sizeof kEscapes.text[0]);
+        char *w = out.data() + before;
         for (size_t i = from; i < to; ++i) {
-            const char c = text[i];
-            if (c == '"' || c == '\'' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (c == 0) {
-                out += "\\0";
-            } else if (std::isprint(static_cast<unsigned char>(c))) {
-                out += c;
-            } else {
-                // The byte as a signed char printed as an unsigned int in hex, two digits at least.
-                const unsigned b = static_cast<unsigned char>(c);
-                out += "\\x";
-                if (b >= 0x80) out += "ffffff";
-                out += kDigits[b >> 4];
-                out += kDigits[b & 15];
-            }
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            std::memcpy(w, kEscapes.text[b], sizeof kEscapes.text[0]);
+            w += kEscapes.length[b];
         }
-        return meter.Bytes(out.size() - before);
+        out.resize(static_cast<size_t>(w - out.data()));
+        return meter.Made(out.size() - before - (to - from));
     });
     if (!done || !meter.Finish()) return SQ_ERROR;
     pushString(v, out);
@@ -159,7 +175,7 @@ std::string_view cText(std::string_view s) { return s.substr(0, std::min(s.size(
 bool leadingSpace(sqwork::Meter &meter, std::string_view s, size_t &i) {
     i = 0;
     for (;;) {
-        const size_t part = std::min(s.size(), i + sqwork::PartOf(SQ_WORK_BYTES_PER_TICK));
+        const size_t part = std::min(s.size(), i + sqwork::PartOf(SQ_WORK_BYTE_STEPS_PER_TICK));
         const size_t from = i;
         while (i < part && s[i] != 0 && isSpace(s[i])) ++i;
         if (!meter.Bytes(i - from)) return false;
@@ -169,7 +185,7 @@ bool leadingSpace(sqwork::Meter &meter, std::string_view s, size_t &i) {
 
 bool stripRight(sqwork::Meter &meter, std::string_view &s) {
     for (;;) {
-        const size_t stop = s.size() - std::min(s.size(), sqwork::PartOf(SQ_WORK_BYTES_PER_TICK));
+        const size_t stop = s.size() - std::min(s.size(), sqwork::PartOf(SQ_WORK_BYTE_STEPS_PER_TICK));
         const size_t from = s.size();
         while (s.size() > stop && isSpace(s.back())) s.remove_suffix(1);
         if (!meter.Bytes(from - s.size())) return false;

@@ -326,12 +326,11 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
       // ticks a key): without its charge a key would cost a third of that.
       {"a table keyed by fractions", "t[f] <- 1; f += 0.00001;", kBudget / 16, 1},
       // A text doubled up to 1 MB: its blocks are made and copied at the block rate, some 8,000
-      // ticks a round, and the pages the system hands out afresh for the megabyte block count
-      // as written byte by byte, up to some 66,000 more (when it hands out no fresh pages,
-      // none). At the byte rate, or with every long block charged as fresh pages, a round took
-      // 250,000 ticks or more.
+      // ticks a round, besides the pages the system hands out afresh, which count as written
+      // byte by byte (none when it hands out none; under a sanitizer's allocator, all). The
+      // block rate and the pages are told apart in the tests of the natives' charges.
       {"a text doubled past 64 KB", "local s = \"ab\"; while (s.len() < (1 << 20)) s += s;", kBudget / 8000,
-       kBudget / 200000},
+       1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

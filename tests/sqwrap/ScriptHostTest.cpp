@@ -332,15 +332,16 @@ TEST_F(ScriptHostTest, AScriptObjectThatRunsPastItsBudgetIsCalledNoMore)
     EXPECT_EQ(Int("looper.n"), spun);  // skipped
     EXPECT_EQ(Int("other.n"), 3);      // the rest goes on
     EXPECT_EQ(gBoxes.size(), 1u);
-    // Deep recursion is the language's own error (under the usual budget, which lets the
-    // script reach the stack's limit before it runs out; without the deadline, which half a
-    // million frames may pass under the sanitizers on a busy machine).
-    mVM.SetCallBudget(Sqwrap::VM::kCallBudget);
+    // Deep recursion is the language's own error (without a budget: half a million frames take
+    // some 100 MB that the system hands out afresh, charged as such, more than the usual budget,
+    // which stops the recursion first; without the deadline, which they may pass under the
+    // sanitizers on a busy machine).
+    mVM.SetCallBudget(0);
     mVM.SetCallDeadline(0);
     Sqwrap::ForgetScriptErrors();  // the same place as the loop above
     Run("function down(n) { return down(n + 1) + 1; }\ndown(0);");
     ASSERT_EQ(gBoxes.size(), 2u);
-    EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos);
+    EXPECT_NE(gBoxes[1].text.find("stack overflow"), std::string::npos) << gBoxes[1].text;
 }
 
 // Without a budget, the deadline stops a call that runs on: told once, its object called no

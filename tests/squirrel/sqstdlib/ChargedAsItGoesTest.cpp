@@ -64,14 +64,16 @@ protected:
         return ok;
     }
 
-    // The ticks `code` was charged, run to its end.
+    // The ticks `code` was charged, run to its end (the fresh pages among them in lastPages_).
     SQInteger ticksOf(const std::string &code) {
         sq_setcallbudget(v_, kUnbounded);
         EXPECT_TRUE(run(code)) << code << "\n" << g_errors;
         const SQInteger left = sq_getcallbudgetleft(v_);
+        lastPages_ = sq_getfreshpages(v_);
         sq_setcallbudget(v_, 0);
         return kUnbounded - left;
     }
+    SQInteger lastPages_ = 0;
 
     SQInteger integer(const std::string &expression) {
         EXPECT_TRUE(run("::result_ <- " + expression + ";")) << expression << "\n" << g_errors;
@@ -94,8 +96,8 @@ struct Growth {
     const char *name;
     const char *code;
     SQInteger length;
-    // The most it may be charged: the blocks moved when full, and for a block of a megabyte or
-    // more the pages the system may hand out for it afresh (some 66,000 ticks a megabyte).
+    // The most it may be charged besides fresh pages: the lines or blocks, the moves of the
+    // block when full, the loop.
     SQInteger most = 60000;
 };
 
@@ -132,18 +134,19 @@ const Growth kGrowths[] = {
     {"a save text of 1 MB in 16 KB blocks in a member",
      "class Save { text = \"\"; function add(b) { text += b; } }\n"
      "local s = Save(), block = fill(16384, \"b\"); for (local i = 0; i < 64; ++i) s.add(block); ::grown <- s.text.len();",
-     1 << 20, 120000},
+     1 << 20},
 };
 
 TEST_F(ChargedAsItGoes, ATextGrownWhereverItIsKeptGrowsInPlace) {
     ASSERT_TRUE(run(kLine));
     for (const Growth &g : kGrowths) {
         SCOPED_TRACE(g.name);
-        const SQInteger ticks = ticksOf(g.code);
+        // What the text's growth costs besides the pages the system hands out afresh.
+        const SQInteger ticks = ticksOf(g.code) - lastPages_ * SQ_WORK_TICKS_PER_FRESH_PAGE;
         EXPECT_EQ(integer("::grown"), g.length);
         // The lines and blocks appended, the moves of a block half as large again when full,
         // and the loop: far below a copy of the whole text at each step (600,000 ticks and more
-        // for the lines, 130,000 and its pages for the blocks).
+        // for the lines, 130,000 for the blocks).
         EXPECT_LT(ticks, g.most) << "charged " << ticks << " ticks: the text was copied at each step";
     }
     // A text that something else holds too is left as it was.
@@ -155,23 +158,37 @@ TEST_F(ChargedAsItGoes, ATextGrownWhereverItIsKeptGrowsInPlace) {
 }
 
 // Making a long text is one block written once: a copy of 512 KB is charged at the block rate
-// (2,048 ticks), with nothing for pages below a megabyte. At the byte-at-a-time rate it took
-// 65,536 ticks; as fresh pages, four times its bytes at that rate, 131,072.
+// (2,048 ticks), besides the pages the system hands out afresh for it, which are counted as the
+// thread takes them. At the byte-at-a-time rate it took 65,536 ticks more; as fresh pages, four
+// times its bytes at that rate, 131,072 more, whatever the allocator did.
 TEST_F(ChargedAsItGoes, ALongTextIsChargedAsOneBlockAndFreshPagesOnlyAsTaken) {
     ASSERT_TRUE(run("::s <- fill(524288, \"a\");"));
-    const SQInteger copy = ticksOf("local t = ::s + \"!\";");
-    EXPECT_GE(copy, 2048);
-    EXPECT_LT(copy, 4096) << "a copy of 512 KB was charged " << copy << " ticks";
-    // Past a megabyte, the pages the system hands out afresh while the block is written count
-    // as written a byte at a time, and only those: the thread's own count of them around the
-    // call bounds the charge (none taken, none charged).
-    ASSERT_TRUE(run("::s <- fill(4 << 20, \"a\");"));
+    for (int round = 0; round < 4; ++round) {
+        const long before = threadPageFaults();
+        sq_setcallbudget(v_, kUnbounded);
+        ASSERT_TRUE(run("local t = ::s + \"!\";")) << g_errors;
+        const SQInteger charged = kUnbounded - sq_getcallbudgetleft(v_);
+        const SQInteger pages = sq_getfreshpages(v_);
+        sq_setcallbudget(v_, 0);
+        const long taken = threadPageFaults() - before;
+        // The pages charged are those the thread took, no more.
+        EXPECT_GE(pages, 0);
+        EXPECT_LE(pages, taken);
+        const SQInteger work = charged - pages * SQ_WORK_TICKS_PER_FRESH_PAGE;
+        EXPECT_GE(work, 524288 / SQ_WORK_BULK_BYTES_PER_TICK);
+        EXPECT_LT(work, 2 * 524288 / SQ_WORK_BULK_BYTES_PER_TICK) << "a copy of 512 KB was charged " << work << " ticks";
+    }
+    // An array of 16 MB made four times: what the thread takes afresh is charged, page by page.
     const long before = threadPageFaults();
-    const SQInteger big = ticksOf("local t = ::s + \"!\";");
+    sq_setcallbudget(v_, kUnbounded);
+    ASSERT_TRUE(run("for (local i = 0; i < 4; ++i) { local a = array(1 << 20, 0); }")) << g_errors;
+    const SQInteger charged = kUnbounded - sq_getcallbudgetleft(v_);
+    const SQInteger pages = sq_getfreshpages(v_);
+    sq_setcallbudget(v_, 0);
     const long taken = threadPageFaults() - before;
-    EXPECT_GE(big, (4 << 20) / SQ_WORK_BULK_BYTES_PER_TICK);
-    EXPECT_LE(big, (4 << 20) / SQ_WORK_BULK_BYTES_PER_TICK + taken * SQ_WORK_TICKS_PER_FRESH_PAGE + 64)
-        << taken << " pages taken";
+    EXPECT_LE(pages, taken);
+    EXPECT_GE(pages, taken - 64) << "pages the call took were not charged";
+    EXPECT_GE(charged, pages * SQ_WORK_TICKS_PER_FRESH_PAGE + 4 * (1 << 20) / SQ_WORK_MOVED_ELEMENTS_PER_TICK);
 }
 
 // The metamethod of a table is looked for along its chain of delegates: every delegate passed is
@@ -179,7 +196,7 @@ TEST_F(ChargedAsItGoes, ALongTextIsChargedAsOneBlockAndFreshPagesOnlyAsTaken) {
 TEST_F(ChargedAsItGoes, AMetamethodLookedForAlongADelegateChainIsChargedPerStep) {
     ASSERT_TRUE(run("::deep <- { _add = function(o) { return 1; } };"
                     "for (local i = 0; i < 999; ++i) { local d = {}; d.setdelegate(::deep); ::deep = d; }"));
-    const SQInteger ticks = ticksOf("for (local i = 0; i < 64; ++i) ::deep + 1;");
+    const SQInteger ticks = ticksOf("for (local i = 0; i < 64; ++i) ::deep + 1;") - lastPages_ * SQ_WORK_TICKS_PER_FRESH_PAGE;
     EXPECT_GE(ticks, 64 * 998);
     EXPECT_LT(ticks, 64 * 1100);
 }
@@ -224,10 +241,13 @@ TEST_F(ChargedAsItGoes, ABudgetSmallerThanANativesWorkStopsItWithinAPart) {
         sq_setcallbudget(v_, kBudget);
         EXPECT_FALSE(run(c.call));
         const SQInteger left = sq_getcallbudgetleft(v_);
+        // The pages the system handed out afresh are charged at the end of the budget's slice,
+        // all at once: they are not the native's lump.
+        const SQInteger pages = sq_getfreshpages(v_) * SQ_WORK_TICKS_PER_FRESH_PAGE;
         sq_setcallbudget(v_, 0);
         EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n");
         EXPECT_LE(left, 0);
-        EXPECT_GE(left, -kMost) << "the native took " << -left << " ticks past its budget at once";
+        EXPECT_GE(left + pages, -kMost) << "the native took " << -(left + pages) << " ticks past its budget at once";
         ASSERT_TRUE(run("::r <- null; ::s <- null; ::a <- null; ::x <- null;"));
     }
 }
@@ -244,17 +264,20 @@ TEST_F(ChargedAsItGoes, ANativeStoppedPartWayHasDoneThePartsItWasChargedFor) {
     sq_setcallbudget(v_, 0);
     EXPECT_EQ(integer("::a[0]"), n - 1);
     EXPECT_EQ(integer("::a[" + std::to_string(n / 2 - 1) + "]"), n / 2 - 1) << "the middle was reached";
+    // The budget pays for SQ_WORK_MOVED_ELEMENTS_PER_TICK pairs a tick, charged a part at a time.
+    constexpr SQInteger kPaidFor = kBudget * SQ_WORK_MOVED_ELEMENTS_PER_TICK;
+    constexpr SQInteger kPart = sqwork::Meter::kPartTicks * SQ_WORK_MOVED_ELEMENTS_PER_TICK;
     SQInteger swapped = 0;
     while (swapped < n / 2 && integer("::a[" + std::to_string(swapped) + "]") != swapped) swapped += 1024;
-    EXPECT_GE(swapped, kBudget - sqwork::Meter::kPartTicks);
-    EXPECT_LE(swapped, kBudget + 2 * sqwork::Meter::kPartTicks);
+    EXPECT_GE(swapped, kPaidFor - kPart);
+    EXPECT_LE(swapped, kPaidFor + 2 * kPart);
 
     sq_setcallbudget(v_, kBudget);
     EXPECT_FALSE(run("::a.clear();"));
     sq_setcallbudget(v_, 0);
     const SQInteger gone = n - integer("::a.len()");
-    EXPECT_GE(gone, kBudget - sqwork::Meter::kPartTicks);
-    EXPECT_LE(gone, kBudget + 2 * sqwork::Meter::kPartTicks);
+    EXPECT_GE(gone, kPaidFor - kPart);
+    EXPECT_LE(gone, kPaidFor + 2 * kPart);
 
     ASSERT_TRUE(run("::a <- array(1 << 16, 0); foreach (i, _ in ::a) ::a[i] = -i;"));
     sq_setcallbudget(v_, kBudget);
