@@ -165,10 +165,9 @@ void BlackBar::ReadFile()
     tesk::CollectNames collect(names);
     if (ar.enterSection("Dialog")) {
         ForEachChildElement(ar, [&](VFS::IOArchive& child) {
-            const nstd::string tag(child.tagName());
-            if (tag == "Text") {
+            if (child.isTag("Text")) {
                 ReadText(child, strings);
-            } else if (tag == "ChoiceList") {
+            } else if (child.isTag("ChoiceList")) {
                 mChoice = nullptr;
                 ChoiceListPtr choice(new ChoiceList);
                 tesk::vector<DialogChoiceListRecord::Line> scratch;

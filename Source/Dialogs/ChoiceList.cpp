@@ -58,7 +58,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
     mLines.clear();
 
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
-        if (nstd::string(child.tagName()) != "Line")
+        if (!child.isTag("Line"))
             return;
         nstd::string id;
         VFS::ReadNameAttr(child, "id", tesk::names::kStringId, id);

@@ -19,6 +19,8 @@ tesk::NameFound FindDialogFile(const tesk::NameUse& use, std::string& where)
         return tesk::NameFound::kMissing;
     }
     VFS::LoaderXml archive(*stream, path);
+    // Only its root is looked at here: the dialog's own reader reads the rest.
+    archive.TellUntaken(false);
     if (archive.HasError())
         return tesk::NameFound::kUnsound;
     // The root element, whatever its name: the dialog bar reads only "Dialog".

@@ -22,8 +22,27 @@ bool ContentXmlReader::OpenTelling(const tesk::vfs::Path& file, const char* what
 bool ContentXmlReader::NextStartTag()
 {
     while (mParser.NextElement(mElement)) {
-        if (mElement.GetType() == Fendle::XMLElement::kStartTag)
+        if (mElement.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        if (mRules.Empty())
             return true;
+        const std::string_view section(mElement.GetSection().c_str(), mElement.GetSection().size());
+        if (!mPassing.empty()) {
+            if (section.substr(0, mPassing.size()) == mPassing &&
+                (section.size() == mPassing.size() || section[mPassing.size()] == '/'))
+                continue;
+            mPassing.clear();
+        }
+        const std::string_view name(mElement.GetValue().c_str(), mElement.GetValue().size());
+        const size_t slash = section.rfind('/');
+        const std::string_view parent = slash == std::string_view::npos ? section : section.substr(slash + 1);
+        if (mRules.Takes(parent, name))
+            return true;
+        tesk::ReportElementNotRead(mParser.GetFileName().c_str(), Line(), name, parent, mRules.In(parent));
+        mPassing.assign(section);
+        if (!mPassing.empty())
+            mPassing += '/';
+        mPassing += name;
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/SGxNode.h"
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 
@@ -21,9 +22,15 @@ public:
     // The same for a file the game needs: a missing one is reported as "<file>: the <what> is
     // missing".
     bool OpenTelling(const tesk::vfs::Path& file, const char* what);
-    // Moves to the next start tag; false at the end of the file. A file that breaks off ends
-    // the reading there: the parser has reported it (file, line and column), so only Failed
-    // tells the caller.
+    // The elements the reader takes, by parent (tesk/core/ContentElements.h): its element loop's
+    // dispatch table. Each start tag outside them is told once at its line, with the elements
+    // its parent may hold, and neither it nor anything inside it reaches the reader. Elements
+    // the reader passes over on purpose (read by another reader, or in another edition) are
+    // declared too.
+    void Takes(tesk::ElementRules rules) { mRules = std::move(rules); }
+    // Moves to the next start tag the reader takes; false at the end of the file. A file that
+    // breaks off ends the reading there: the parser has reported it (file, line and column), so
+    // only Failed tells the caller.
     bool NextStartTag();
     // The file broke off before its end: what was read is all there is.
     bool Failed() const { return mParser.HasFailed(); }
@@ -47,6 +54,9 @@ public:
 private:
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
+    tesk::ElementRules mRules;
+    // The path ("Outer/Inner") of the element told as not read, while its content is passed.
+    std::string mPassing;
 };
 
 // Opens a content file the game needs with the open flags; a missing one is reported as a

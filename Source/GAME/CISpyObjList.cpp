@@ -182,6 +182,18 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
     // Only a find-list level reads it, and such a level has one.
     if (!reader.OpenTelling(file, "level's find list"))
         return false;
+    reader.Takes({{"", "GameObjects"},
+                  {"GameObjects", "Properties"},
+                  {"GameObjects", "Group"},
+                  {"GameObjects", "BackToLevel"},
+                  {"Group", "Object"},
+                  {"Properties", "GUI_ISPY_StartPos"},
+                  {"Properties", "GUI_ISPY_DX"},
+                  {"Properties", "GUI_ISpyRow"},
+                  {"Properties", "GUI_ISpyCol"},
+                  {"Properties", "GUI_ISpyOrdinaryColor"},
+                  {"Properties", "GUI_ISpyComplexColor"},
+                  {"Properties", "GUI_ISpyFontName"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();

@@ -127,6 +127,8 @@ BaseAnimaSoundable::~BaseAnimaSoundable() = default;
 void BaseAnimaSoundable::LoadStates(VFS::IOArchive& archive)
 {
     ForEachChildElement(archive, [this](VFS::IOArchive& child) {
+        // A set of any name: the element's name is the state it is played in.
+        child.TakeSection();
         AnimaSoundSet set;
         set.Load(child);
         mStates[nstd::string(child.tagName())] = set;

@@ -58,11 +58,15 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
     VFS::LoaderXml archive(*stream, path);
     boost::intrusive_ptr<GuiNodeButton> button;
     if (archive.enterSection("Buttons")) {
+        // One button is read here: each of the others when a screen asks for it.
+        archive.PassOverChildren("Button");
         for (;;) {
             const bool entered = archive.enterSection("Button");
             nstd::string buttonId;
             if (entered)
                 VFS::ReadNameAttr(archive, "id", tesk::kText, buttonId);
+            if (entered && !(!buttonId.empty() && buttonId == id))
+                archive.PassOverChildren(nullptr);
             if (entered && !buttonId.empty() && buttonId == id) {
                 nstd::string rel;
                 VFS::ReadNameAttr(archive, "rel", tesk::kText, rel);

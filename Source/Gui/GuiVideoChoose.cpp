@@ -40,6 +40,8 @@ GuiVideoChoose::~GuiVideoChoose()
 
 bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
 {
+    if (!archive.isTag("Videos"))
+        return false;
     VFS::TryReadFloatAttr(archive, "period", mSlidePeriod);
     bool anyChild = false;
     for (;;) {

@@ -81,22 +81,16 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
         }
         for (;;) {
             const bool entered = archive.enterNextSection();
-            bool keepGoing = entered;
-            if (entered) {
-                if (archive.isTag("Button")) {
-                    ReadButton(archive);
-                } else if (archive.isTag("Message")) {
-                    ReadMessage(archive);
-                } else if (!ReadCustom(archive)) {
-                    // Content decides what it holds: a layout the widget cannot read is a
-                    // content error, and what was built so far stays.
-                    ReportContentError("GuiWidget: BAD SECTION <" + nstd::string(archive.tagName()) + "> in " +
-                                       path.Text());
-                    keepGoing = false;
-                }
-            }
+            // An element neither these nor the screen's own reader take is told when the layout
+            // is left, and the layout reads on.
+            if (entered && archive.isTag("Button"))
+                ReadButton(archive);
+            else if (entered && archive.isTag("Message"))
+                ReadMessage(archive);
+            else if (entered)
+                ReadCustom(archive);
             archive.leaveSection();
-            if (!keepGoing)
+            if (!entered)
                 break;
         }
     }

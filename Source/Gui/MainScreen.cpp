@@ -149,6 +149,9 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
                     mButtons.push_back(button);
                     if (id == "PlayerName")
                         mPlayerName = button;
+                } else {
+                    // Another edition's button: read in that edition.
+                    archive.PassOverChildren(nullptr);
                 }
             }
             archive.leaveSection();

@@ -48,6 +48,7 @@ void LocationHint::Load(const nstd::string& locationFolder)
     bool found = false;
     // The names are looked up once the location's levels are read (the location board).
     tesk::CollectNames collect(names);
+    reader.Takes({{"", "Hint"}, {"Hint", "State"}, {"State", "Dialog"}, {"State", "Object"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();

@@ -182,6 +182,9 @@ void Gui_Board::LoadButtons()
                     button->AnnounceClicks = true;
                     mButtons.push_back(button);
                     AddWidget(button.get());
+                } else {
+                    // A button left out (another edition's, or one told above): not read.
+                    archive.PassOverChildren(nullptr);
                 }
             }
             archive.leaveSection();

@@ -143,6 +143,13 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
     // The cut-scenes the lists name are looked up once the structure is read.
     tesk::NameUses uses;
     tesk::CollectNames collect(uses);
+    reader.Takes({{"", "GameStructure"},
+                  {"GameStructure", "Normal"},
+                  {"GameStructure", "Extra"},
+                  {"Normal", "Location"},
+                  {"Normal", "Parallax"},
+                  {"Extra", "Location"},
+                  {"Extra", "Parallax"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         tesk::vector<StructureEntry>* list = nullptr;

@@ -98,6 +98,15 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     bool found = false;
     {
         tesk::CollectNames collect(names);
+        reader.Takes({{"", "Location"},
+                      {"Location", "Levels"},
+                      {"Levels", "DefaultSteps"},
+                      {"DefaultSteps", "Steps"},
+                      {"Levels", "Level"},
+                      {"Level", "Steps"},
+                      {"", "AmbientLists"},
+                      {"AmbientLists", "List"},
+                      {"List", "Track"}});
         while (reader.NextStartTag()) {
             const Fendle::XMLElement& element = reader.Element();
             const nstd::string& section = element.GetSection();

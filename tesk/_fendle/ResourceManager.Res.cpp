@@ -321,6 +321,8 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
     if (!stream || !*stream)
         return context.Fail(nstd::string("Particle System file not found: ") + mPath);
     VFS::LoaderXml loader(*stream, file);
+    // Only its root is looked at without a maker: the particle reader reads the rest.
+    loader.TellUntaken(false);
     if (loader.HasError()) {
         TESK_LOG << "Particle System file xml parsing error: " << mPath << Declaration(*this) << '\n';
         return true;

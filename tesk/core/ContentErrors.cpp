@@ -96,6 +96,11 @@ bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, 
     key += kind;
     key += '\0';
     key += name;
+    return ReportContentErrorOnce(std::move(key), NamesNothing(file, line, kind, name, where));
+}
+
+bool ReportContentErrorOnce(std::string key, const std::string& text)
+{
     {
         std::lock_guard<std::mutex> lock(gNamesToldLock);
         std::set<std::string>& told = NamesTold();
@@ -104,7 +109,7 @@ bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, 
         if (told.size() < kMostNamesKept)
             told.insert(std::move(key));
     }
-    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
+    ReportContentError(text.c_str());
     return true;
 }
 

@@ -42,6 +42,9 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
 // tells it no second time. Any thread. Returns whether it was reported now.
 bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                         std::string_view where);
+// Reports the text as a content error unless a report of the same key (one fault of one file)
+// was made this run; the reports above and the elements no reader takes are told through it.
+bool ReportContentErrorOnce(std::string key, const std::string& text);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
 

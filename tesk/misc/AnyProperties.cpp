@@ -104,6 +104,8 @@ void AnyProperties::Load(VFS::IOArchive& archive)
 
 void AnyProperties::LoadValue(VFS::IOArchive& archive)
 {
+    // A property of any name: the element's name is its key.
+    archive.TakeSection();
     const nstd::string key = archive.tagName();
     boost::any& value = (*this)[key];
     VFS::ValueIOStream& values = archive.values();

@@ -186,8 +186,11 @@ void KbdBinds::FireSequence()
 void LoadKeyBindings(VFS::IOArchive& archive)
 {
     KbdBinds* registry = GetKbdBinds();
-    if (registry == nullptr)
+    if (registry == nullptr) {
+        // Read once the program keeps its bindings.
+        archive.PassOverChildren("Bind");
         return;
+    }
     int category = 0;
     VFS::TryReadIntAttr(archive, "cat", category);
     if (VFS::EnterAttribOf(archive, "devmode", tesk::kNumber))

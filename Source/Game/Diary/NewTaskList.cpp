@@ -118,6 +118,7 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
     // The names are looked up once the location is read (the in-game board).
     mNames.Clear();
     tesk::CollectNames collect(mNames);
+    reader.Takes({{"", "TaskList"}, {"TaskList", "Task"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         found = found || (element.GetValue() == "TaskList" && element.GetSection().empty());

@@ -211,6 +211,8 @@ void NewBeltPackWidget::LoadItems(VFS::IOArchive& ar, const nstd::string& locati
             nstd::string id;
             VFS::ReadNameAttr(element, "id", tesk::kText, id);
             mOtherItems[id.c_str()] = location.c_str();
+            // Read when its own location is played.
+            element.PassOverChildren(nullptr);
             return;
         }
         NewBeltPackItemInfoPtr description(new NewBeltPackItemInfo);

@@ -68,8 +68,8 @@ TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKno
                                         "hall.rope"}))
         << "the object of an unknown type is skipped, the others are made";
     EXPECT_TRUE(HasErrorContaining("WRONG TYPE OF GAMEOBJECT 'clickobj'")) << "types compare exactly";
-    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Mystery'"));
-    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Whatnot'"));
+    EXPECT_TRUE(HasErrorContaining("hall/gameobjects.xml, line 8: element \"Mystery\" is not read in \"Scene\" (it may be: "));
+    EXPECT_TRUE(HasErrorContaining("hall/gameobjects.xml, line 40: element \"Whatnot\" is not read in \"GameObjects\""));
 
     const LevelContent& content = level->Content();
     EXPECT_EQ(content.levelFolder, "locations\\bay\\hall\\");

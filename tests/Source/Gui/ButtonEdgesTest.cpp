@@ -86,16 +86,17 @@ TEST_F(ButtonEdgesTest, LinksOpenOnPressOnlyAsWebLinksOrDataFilesAndHiddenButton
     EXPECT_FLOAT_EQ(hidden->BoundControl("Glow")->rate(), 0.5f);
 }
 
-TEST_F(ButtonEdgesTest, AnElementTheWidgetRefusesIsAContentErrorAndEndsTheReading)
+TEST_F(ButtonEdgesTest, AnElementNoReaderOfTheWidgetTakesIsToldOnceAndTheReadingGoesOn)
 {
-    Write("guis/test/strict.xml", "<Widget><Button id=\"a\" rect=\"5 5 10 10\"/><Known/><Unknown/>"
+    Write("guis/test/strict.xml", "<Widget><Button id=\"a\" rect=\"5 5 10 10\"/><Known/>\n<Unknown/>"
                                   "<Button id=\"b\" rect=\"5 5 10 10\"/></Widget>");
     Mount();
     StrictWidget widget;
     widget.Load(tesk::vfs::Path("guis/test/strict.xml"));
-    ASSERT_EQ(widget.Buttons().size(), 1u);  // what was built before stays
+    EXPECT_EQ(widget.Buttons().size(), 2u) << "the elements after it are read";
     ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0].rfind("GuiWidget: BAD SECTION", 0), 0u) << gErrors[0];
+    EXPECT_EQ(gErrors[0], "guis/test/strict.xml, line 2: element \"Unknown\" is not read in \"Widget\" "
+                          "(it may be: Known, Button, Message)");
 
     GuiWidget missing(nullptr);
     missing.Load(tesk::vfs::Path("guis/test/nothing.xml"));
