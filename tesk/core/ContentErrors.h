@@ -42,6 +42,14 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
 // tells it no second time. Any thread. Returns whether it was reported now.
 bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                         std::string_view where);
+// A word in a content file that is none of the fixed words its reader compares it with:
+// "<file>, line <L>: <kind> \"<word>\" is none of: <words>" (", line <L>" left out below 1),
+// reported once per run for one file, kind and word, as ReportNamesNothing. Returns whether
+// it was reported now.
+std::string NoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                   std::string_view words);
+bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                  std::string_view words);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
 
