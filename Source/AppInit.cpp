@@ -189,6 +189,7 @@ int AppInit(int argc, char** argv)
     MountFileSystem();
     gCommandProcessor.Create();
     gKeyBindings.Create();
+    tesk::SetBindingCommands(&GameApp::kConsoleCommands);
     if (!LoadProperties(argc, argv)) {
         OpenLog();
         return kFailedStart;

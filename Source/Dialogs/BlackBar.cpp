@@ -7,6 +7,7 @@
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -209,7 +210,7 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
             entry.node = LoadSceneTelling(scenePath, "dialog text's scene");
     }
     entry.window = new InfoTextWindow;
-    entry.window->Init(text, "DIALOG", "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);
+    entry.window->Init(text, kBoxIds("DIALOG"), "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);
     entry.window->SetCenter(textPos);
     if (!sound.empty()) {
         float volume = 1.0f, pan = 0.0f, pitch = 0.0f;

@@ -5,6 +5,7 @@
 #include "Events/ContentError.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -85,7 +86,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
 
     if (!mLines.empty() && mFont) {
         boost::intrusive_ptr<InfoWindow> frame(new InfoWindow);
-        if (frame->SetBox("DIALOG_CHOICE"))
+        if (frame->SetBox(kBoxIds("DIALOG_CHOICE")))
             mFrame = frame;
     }
     if (!mLines.empty() && mFont)

@@ -58,6 +58,25 @@ nstd::string ContentXmlReader::Attribute(const char* name, const tesk::NameKind&
     return value;
 }
 
+nstd::string ContentXmlReader::Word(const char* name, const tesk::Words& words) const
+{
+    nstd::string value;
+    {
+        tesk::DeclareRead declare(words.Kind());
+        value = mElement.GetAttribute(name);
+    }
+    tesk::CheckWord(words, std::string_view(value.c_str(), value.size()), mParser.GetFileName().c_str(), Line());
+    return value;
+}
+
+bool ContentXmlReader::Flag(const char* name, bool fallback) const
+{
+    const nstd::string word = Word(name, tesk::kFlagWords);
+    if (word.empty() || !tesk::kFlagWords.Has(std::string_view(word.c_str(), word.size())))
+        return fallback;
+    return word == tesk::kFlagWords("true");
+}
+
 void ContentXmlReader::TellLacking(const char* what, const char* needed)
 {
     // The parser tells one fault per opening: a fault it told already stands for this one.

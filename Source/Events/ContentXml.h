@@ -44,6 +44,12 @@ public:
     // tesk::kText reads a text that names nothing. scope: where the name must be found when
     // that is not the reader's own place.
     nstd::string Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope = {}) const;
+    // The start tag's attribute that the code compares with fixed words: one that is none of
+    // them is told at the file and the line (tesk::Words); the word read either way.
+    nstd::string Word(const char* name, const tesk::Words& words) const;
+    // A flag written "true" or "false": absent is fallback; another word is told and
+    // is fallback too.
+    bool Flag(const char* name, bool fallback) const;
     // After the reading, for a file that held nothing of what its reader needs (no root
     // element, or none of the entries it is read for): tells "<file>, line L, column C: the
     // <what> holds no <needed>" at the end of the file, unless the parser has told a fault of

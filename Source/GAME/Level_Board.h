@@ -3,6 +3,7 @@
 // its per-frame road and its mouse road, and opens and closes as a popup.
 #pragma once
 
+#include "Gui/CommonButtons.h"
 #include "Events/GameEventRecords.h"
 #include "GAME/Container.h"
 #include "GAME/LevelBoardOwner.h"
@@ -75,7 +76,7 @@ class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
                     public OrbModeOwner {
 public:
     // The id of the popup close button.
-    static constexpr const char* kPopupCloseId = "popup_close";
+    static constexpr const char* kPopupCloseId = kCommonButtonIds("popup_close");
     // The level's content file in its folder.
     static constexpr const char* kContentFile = LevelDesc::kContentFile;
     static constexpr const char* kAmbientFile = "AmbientTrack.amb.xml";

@@ -404,7 +404,7 @@ void LocationBoard::UpdateTutorial(float seconds)
     if (mTutorialDelay > 0.0f)
         return;
     mTutorialDialog = new GuiWidget(this);
-    mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
+    mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout), kTutorialIds);
     AddWidget(mTutorialDialog.get());
     // Named in the log, so that a script can answer it once it is there.
     TESK_LOG << "Flow: tutorial question of " << mLocationName.c_str() << '\n';
@@ -412,10 +412,10 @@ void LocationBoard::UpdateTutorial(float seconds)
 
 void LocationBoard::OnMenuAnswer(const nstd::string& answer)
 {
-    if (answer != "tutorial_ok" && answer != "tutorial_cancel")
+    if (answer != kTutorialIds("tutorial_ok") && answer != kTutorialIds("tutorial_cancel"))
         return;
-    TESK_LOG << "Flow: tutorial " << (answer == "tutorial_ok" ? "accepted" : "declined") << '\n';
-    Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == "tutorial_ok"});
+    TESK_LOG << "Flow: tutorial " << (answer == kTutorialIds("tutorial_ok") ? "accepted" : "declined") << '\n';
+    Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == kTutorialIds("tutorial_ok")});
     mTutorialDone = true;
     CloseTutorial();
 }

@@ -18,6 +18,11 @@ void ReadFloatPair(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
         VFS::SerializeFloatPair(ar.values(), value.x, value.y);
 }
 
+// The words an animation's attributes are compared with ("blend" exactly, the others upper-cased).
+constexpr tesk::Words kBlendWords{"blend", "add, mul"};
+constexpr tesk::Words kPlayModes{"animation mode", "ONCE, LOOPED, PINGPONG", tesk::Words::kAnyCase};
+constexpr tesk::Words kRotationTypes{"rotation type", "NONE, CYCLE, BOUNCE, SIN", tesk::Words::kAnyCase};
+
 // A cel count: at least 1.
 int32_t ReadCount(VFS::IOArchive& ar, const char* name)
 {
@@ -58,8 +63,8 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
     VFS::TryReadRectAttr(ar, "rect", rect);
 
     nstd::string text;
-    VFS::ReadNameAttr(ar, "blend", tesk::kText, text);
-    blend = text == "add" ? kBlendAdd : text == "mul" ? kBlendMul : kBlendNone;
+    VFS::ReadWordAttr(ar, "blend", kBlendWords, text);
+    blend = text == kBlendWords("add") ? kBlendAdd : text == kBlendWords("mul") ? kBlendMul : kBlendNone;
 
     angle = 0.0f;
     VFS::TryReadFloatAttr(ar, "angle", angle);
@@ -67,20 +72,20 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
 
     if (fps > 0.0f) {
         text = nstd::string();
-        VFS::ReadNameAttr(ar, "animation", tesk::kText, text);
+        VFS::ReadWordAttr(ar, "animation", kPlayModes, text);
         text = ToUpper(text);
-        animation = text == "PINGPONG" ? kPingPong : text == "LOOPED" ? kLooped : kOnce;
+        animation = text == kPlayModes("PINGPONG") ? kPingPong : text == kPlayModes("LOOPED") ? kLooped : kOnce;
     }
 
     rot_type = kRotNone;
     text = nstd::string();
-    VFS::ReadNameAttr(ar, "rot_type", tesk::kText, text);
+    VFS::ReadWordAttr(ar, "rot_type", kRotationTypes, text);
     text = ToUpper(text);
-    if (text == "CYCLE")
+    if (text == kRotationTypes("CYCLE"))
         rot_type = kRotCycle;
-    else if (text == "BOUNCE")
+    else if (text == kRotationTypes("BOUNCE"))
         rot_type = kRotBounce;
-    else if (text == "SIN")
+    else if (text == kRotationTypes("SIN"))
         rot_type = kRotSine;
 
     VFS::TryReadFloatAttr(ar, "rot_period", rot_period);

@@ -27,9 +27,6 @@ namespace {
 constexpr const char* kStepScope = "./sounds/";
 constexpr const char* kMusicScope = "music/";
 
-// The three level flags hold only for this exact text.
-bool IsTrue(const nstd::string& text) { return text == "true"; }
-
 // A sound named by content stays inside its folder: a name that would leave it is a content
 // error and is left out.
 bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc)
@@ -127,9 +124,10 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                 LevelDesc level;
                 // The path defines the level: its folder is looked up.
                 level.path = reader.Attribute("path", game_names::kLevel);
-                level.popup = IsTrue(reader.Attribute("popup", tesk::kText));
-                level.can_click = IsTrue(reader.Attribute("can_click", tesk::kText));
-                level.i_spy = IsTrue(reader.Attribute("i_spy", tesk::kText));
+                // Each flag holds only for the exact text "true".
+                level.popup = reader.Flag("popup", false);
+                level.can_click = reader.Flag("can_click", false);
+                level.i_spy = reader.Flag("i_spy", false);
                 level.ambient_list = reader.Attribute("ambient_list", game_names::kAmbientList);
                 // The path names the level's folder: one that would leave the location is refused.
                 tesk::vfs::Path levelFolder;

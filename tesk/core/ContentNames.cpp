@@ -38,6 +38,24 @@ bool IsName(const NameKind& kind)
     return &kind != &kText && &kind != &kNumber;
 }
 
+std::string Words::Told() const
+{
+    std::string told(mList);
+    if (mFormName != nullptr) {
+        told += ", ";
+        told += mFormName;
+    }
+    return told;
+}
+
+bool CheckWord(const Words& words, std::string_view word, std::string_view file, int line)
+{
+    if (word.empty() || words.Has(word))
+        return true;
+    ReportNoneOf(file, line, words.Kind().word, word, words.Told());
+    return false;
+}
+
 void NameUses::Add(NameUse use)
 {
     if (mUses.size() >= kMostUses) {

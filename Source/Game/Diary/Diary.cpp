@@ -72,6 +72,20 @@ void RaiseDiaryButton(const char* state)
 }
 
 // A whole non-negative number written in decimal digits.
+constexpr bool IsPageNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The commands a bookmark or a button of the diary gives (OnCommand).
+constexpr tesk::Words kDiaryCommands{"diary command", "Next, Prev, Close, End, Begin, Switch, Diary, Story, Tasks, PhotoAlbum",
+                                     tesk::Words::kExact, &IsPageNumber, "a page number"};
+
 bool ParsePageNumber(const nstd::string& text, int& number)
 {
     if (text.empty() || text.size() > 9)
@@ -211,7 +225,7 @@ void Diary::LoadLayout(const nstd::string& folder)
                 } else if (child.isTag("BookMark")) {
                     nstd::string name, command;
                     VFS::ReadNameAttr(child, "name", tesk::kText, name);
-                    VFS::ReadNameAttr(child, "command", tesk::kText, command);
+                    VFS::ReadWordAttr(child, "command", kDiaryCommands, command);
                     if (name.empty())
                         return;
                     boost::intrusive_ptr<VirtualButton> tab(new VirtualButton(name, command, this));
@@ -404,33 +418,34 @@ void Diary::OpenAtPage(const nstd::string& pageName)
 void Diary::OnCommand(const nstd::string& command)
 {
     const int last = int(mSheets.size()) - 1;
-    if (command == "Next") {
+    if (command == kDiaryCommands("Next")) {
         if (mCurrentSpread + 1 <= last)
             TurnTo(mCurrentSpread + 1);
         return;
     }
-    if (command == "Prev") {
+    if (command == kDiaryCommands("Prev")) {
         if (mCurrentSpread - 1 >= 0)
             TurnTo(mCurrentSpread - 1);
         return;
     }
-    if (command == "Close") {
+    if (command == kDiaryCommands("Close")) {
         if (mParent)
             mParent->RemoveWidget(this);
         return;
     }
     if (mBusy)
         return;
-    if (command == "End") {
+    if (command == kDiaryCommands("End")) {
         TurnTo(last);
-    } else if (command == "Begin") {
+    } else if (command == kDiaryCommands("Begin")) {
         TurnTo(0);
-    } else if (command == "Switch") {
+    } else if (command == kDiaryCommands("Switch")) {
         if (mMode == Diary_Diary)
             SwitchMode(Diary_Tasks);
         else if (mMode == Diary_Tasks)
             SwitchMode(Diary_Diary);
-    } else if (command == "Diary" || command == "Story" || command == "Tasks" || command == "PhotoAlbum") {
+    } else if (command == kDiaryCommands("Diary") || command == kDiaryCommands("Story") ||
+               command == kDiaryCommands("Tasks") || command == kDiaryCommands("PhotoAlbum")) {
         for (int mode = Diary_Diary; mode <= Diary_PhotoAlbum; ++mode)
             if (command == DiaryModeName(mode) && mode != mMode)
                 SwitchMode(mode);
@@ -742,7 +757,7 @@ void Diary::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 void Diary::MouseDown(int x, int y, int button, int count)
 {
     Ovek::SGxWidget<Fendle::Widget>::MouseDown(x, y, button, count);
-    OnCommand("Close");
+    OnCommand(kDiaryCommands("Close"));
 }
 
 // ---- Close-ups ----

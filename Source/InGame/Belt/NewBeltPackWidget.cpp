@@ -192,8 +192,8 @@ void NewBeltPackWidget::LoadButtons(VFS::IOArchive& ar)
         if (!element.isTag("Button"))
             return;
         nstd::string id;
-        VFS::ReadNameAttr(element, "id", tesk::kText, id);
-        boost::intrusive_ptr<GuiNodeButton> button(id == "lock" ? new LockButton(this) : new GuiNodeButton(this));
+        VFS::ReadWordAttr(element, "id", kButtonIds, id);
+        boost::intrusive_ptr<GuiNodeButton> button(id == kButtonIds("lock") ? new LockButton(this) : new GuiNodeButton(this));
         button->Load(element);
         button->AnnounceClicks = true;
         mButtons.push_back(button);

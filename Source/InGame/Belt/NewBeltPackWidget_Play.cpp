@@ -426,11 +426,11 @@ void NewBeltPackWidget::OnButton(const nstd::string& id)
 {
     if (mHeldItem)
         return;
-    if (id == "lock")
+    if (id == kButtonIds("lock"))
         SetAutoHide(!IsAutoHide());
-    if (id == "left")
+    if (id == kButtonIds("left"))
         ScrollBy(-1);
-    if (id == "right")
+    if (id == kButtonIds("right"))
         ScrollBy(1);
 }
 
@@ -537,9 +537,9 @@ void NewBeltPackWidget::UpdatePointedItem()
 void NewBeltPackWidget::UpdateButtons()
 {
     for (const boost::intrusive_ptr<GuiNodeButton>& button : mButtons) {
-        if (button->GetId() == "left")
+        if (button->GetId() == kButtonIds("left"))
             button->SetDisabled(mFirst < 1);
-        else if (button->GetId() == "right")
+        else if (button->GetId() == kButtonIds("right"))
             button->SetDisabled(int(mItems.size()) - mFirst <= mMax);
     }
 }
