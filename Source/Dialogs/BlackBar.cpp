@@ -15,6 +15,7 @@
 #include "tesk/_ovek/SGxContext.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/FileNames.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/NameKinds.h"
@@ -184,6 +185,10 @@ void BlackBar::ReadFile()
         // Without its table the dialog shows no texts at all: that table was told.
         return strings ? strings->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
     });
+    // A text's scene (its portrait): a file from the data root, named without its ".xml".
+    resolver.Define(tesk::names::kScene, [](const tesk::NameUse& use, std::string& where) {
+        return tesk::FindNamedFile(use, ".xml", where);
+    });
     resolver.Resolve(names);
 }
 
@@ -199,14 +204,15 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     Ovek::Color color = Ovek::kOpaqueWhite;
     if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText))
         ReadColorText(colorText, color);
-    // The text's scene and voice are told by their loaders as the text is made.
-    VFS::ReadLoadedNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
+    // The text's scene (its portrait), from the data root, is looked up with the dialog's names;
+    // the voice is told where the text is made.
+    VFS::ReadNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
     VFS::ReadLoadedNameAttr(ar, "sound", tesk::names::kSound, sound);
 
     const nstd::string text = strings ? strings->Get(entry.id) : nstd::string();
     if (!scene.empty()) {
         tesk::vfs::Path scenePath;
-        if (ContentPath(scene + ".xml", scenePath))
+        if (ContentPath(scene + ".xml", scenePath) && tesk::vfs::Resolve(scenePath, kContentOpenFlags))
             entry.node = LoadSceneTelling(scenePath, "dialog text's scene");
     }
     entry.window = new InfoTextWindow;

@@ -4,6 +4,7 @@
 #include "Events/ContentError.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/Vfs.h"
@@ -86,8 +87,10 @@ void ContentXmlReader::TellLacking(const char* what, const char* needed)
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
-    if (!stream)
+    if (!stream) {
+        tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
+    }
     return stream;
 }
 
@@ -96,8 +99,10 @@ bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, c
     if (parser.OpenFile(file))
         return true;
     // The parser counts lines from the moment the file is there.
-    if (parser.GetCurrentLineNum() <= 0)
+    if (parser.GetCurrentLineNum() <= 0) {
+        tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
+    }
     return false;
 }
 

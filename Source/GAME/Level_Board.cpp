@@ -26,6 +26,7 @@
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -263,11 +264,18 @@ bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tes
     VFS::ReadNameAttr(ar, "type", tesk::kText, type);
     const GameObjectFactory::Type* entry = GameObjectFactory::Instance().Find(type);
     if (entry == nullptr) {
+        // Told once at its line; the object is not made, and the names pointing at it are not
+        // told again.
         nstd::string name;
         VFS::ReadNameAttr(ar, "name", tesk::kText, name);
-        TESK_LOG << "WRONG TYPE OF GAMEOBJECT '" << type.c_str() << "' of " << name.c_str();
-        ReportContentError(mContent.levelName + ": WRONG TYPE OF GAMEOBJECT '" + type + "' (" + name + " skipped)");
-        // Told once: what the object holds is not told again.
+        std::string types;
+        for (const GameObjectFactory::Type& known : GameObjectFactory::Instance().Types())
+            types += std::string(types.empty() ? "" : ", ") + known.type;
+        tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "object type", type.c_str(),
+                                 "among the object types (it may be: " + types + "); the object " +
+                                     name.c_str() + " is not made");
+        mUnmadeObjects.push_back(name);
+        // What the object holds is not told again.
         ar.PassOverChildren(nullptr);
         return false;
     }

@@ -258,6 +258,9 @@ public:
     bool ContentSound() const { return mContentSound; }
     // The local names of the objects taken out of the level in play (saved with it).
     const tesk::vector<nstd::string>& DeletedObjects() const { return mDeletedObjects; }
+    // The objects of the content that were not made (a type told as naming nothing): the names
+    // pointing at them are not told again.
+    const tesk::vector<nstd::string>& UnmadeObjects() const { return mUnmadeObjects; }
     // Looks up every name the level's files gave (its content, containers and find list) once
     // the location's levels and what they point into are read, and tells each that names
     // nothing; a name is told once. Returns how many named nothing.
@@ -360,6 +363,7 @@ private:
     LevelPuzzle mPuzzle;
     // Removed dead objects; the photo task waiting for its photo.
     tesk::vector<nstd::string> mDeletedObjects;
+    tesk::vector<nstd::string> mUnmadeObjects;
     nstd::string mPendingPhoto;
     // Delayed events that count down while the level is the current one.
     tesk::vector<GameEvent_Container> mDelayedContainers;

@@ -3,6 +3,8 @@
 
 #include "Events/ActionRecords.h"
 #include "Events/ContentError.h"
+#include "tesk/core/ContentErrors.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -38,15 +40,23 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
 {
     folder = levelFolder;
     VFS::TryReadBoolAttr(ar, "invis", invis);
+    const std::string file = ar.File().c_str();
+    const int line = ar.Line();
     nstd::string written;
-    // A missing image is told where the animation is made.
-    VFS::ReadNameAttr(ar, "path", tesk::kText, written);
+    // The image, below the level's folder: looked up with the level's names (one leaving the
+    // folder is told here, at its line).
+    VFS::ReadLoadedNameAttr(ar, "path", tesk::names::kImageFile, written);
     VFS::ReadNameAttr(ar, "name", tesk::kText, name);
     if (name.empty())
         name = written;
     if (!JoinContentPath(folder, written, path)) {
-        ReportContentErrorIn(folder, "Anima -> path '" + WrittenPath(written) + "' leaves the level folder");
+        ReportContentError(nstd::string(
+            tesk::ContentErrorAt(file, line, 0, "image file \"" + tesk::ReportedPath(written.c_str()) +
+                                                    "\" leaves the level's folder " + tesk::ReportedPath(folder.c_str()))
+                .c_str()));
         path = folder;
+    } else {
+        tesk::RecordName(tesk::names::kImageFile, written.c_str(), file, line, folder.c_str());
     }
 
     if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))

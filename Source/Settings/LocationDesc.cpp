@@ -29,19 +29,23 @@ constexpr const char* kMusicScope = "music/";
 
 // A sound named by content stays inside its folder: a name that would leave it is a content
 // error and is left out.
-bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc)
+// Told once at the line of its element (the resolver leaves it to this report).
+bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc, int line)
 {
     tesk::vfs::Path joined;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), name, joined))
         return true;
-    ReportContentErrorIn(desc.dir + LocationDesc::kFileName, "sound \"" + WrittenPath(name) + "\" refused");
+    ReportContentError(nstd::string(tesk::ContentErrorAt((desc.dir + LocationDesc::kFileName).c_str(), line, 0,
+                                                         "sound \"" + tesk::ReportedPath(name.c_str()) +
+                                                             "\" leaves its folder " + folder + "; it is left out")
+                                        .c_str()));
     return false;
 }
 
 // "music/" + the attribute, or empty for an absent, empty or refused attribute.
-nstd::string MusicName(const nstd::string& value, const LocationDesc& desc)
+nstd::string MusicName(const nstd::string& value, const LocationDesc& desc, int line)
 {
-    return value.empty() || !InsideFolder("music", value, desc) ? nstd::string() : "music/" + value;
+    return value.empty() || !InsideFolder("music", value, desc, line) ? nstd::string() : "music/" + value;
 }
 
 // A time attribute read as "%f" would read it; the settings' value when absent or unreadable.
@@ -111,14 +115,15 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             if (section.empty() && tag == "Location") {
                 found = true;
                 parallax = reader.Attribute("parallax", game_names::kCutScene);
-                amb_music = MusicName(reader.Attribute("amb_music", tesk::names::kMusic, kMusicScope), *this);
-                awardt_music = MusicName(reader.Attribute("awardt_music", tesk::names::kMusic, kMusicScope), *this);
+                amb_music = MusicName(reader.Attribute("amb_music", tesk::names::kMusic, kMusicScope), *this, reader.Line());
+                awardt_music =
+                    MusicName(reader.Attribute("awardt_music", tesk::names::kMusic, kMusicScope), *this, reader.Line());
                 amb_start_delay = TimeAttribute(reader, "amb_start_delay", gSettings.AmbientTrackStartDelay);
                 amb_pause = TimeAttribute(reader, "amb_pause", gSettings.AmbientTrackPause);
                 LoadStrings(locationName + ".str.xml");
             } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
                 const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
-                if (InsideFolder("sounds", step, *this))
+                if (InsideFolder("sounds", step, *this, reader.Line()))
                     defaultSteps.push_back(kStepScope + step);
             } else if (section == "Location/Levels" && tag == "Level") {
                 LevelDesc level;
@@ -132,7 +137,11 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                 // The path names the level's folder: one that would leave the location is refused.
                 tesk::vfs::Path levelFolder;
                 if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
-                    ReportContentErrorIn(dir + kFileName, "level \"" + WrittenPath(level.path) + "\" refused");
+                    ReportContentError(nstd::string(
+                        tesk::ContentErrorAt((dir + kFileName).c_str(), reader.Line(), 0,
+                                             "level \"" + tesk::ReportedPath(level.path.c_str()) +
+                                                 "\" leaves the location's folder; it is left out")
+                            .c_str()));
                     skippingLevel = true;
                     continue;
                 }
@@ -146,7 +155,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             } else if (section == "Location/Levels/Level" && tag == "Steps") {
                 // A "Steps" before any level has no level to go to: left out.
                 const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
-                if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this))
+                if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this, reader.Line()))
                     levels.back().step_sounds.push_back(kStepScope + step);
             } else if (section == "AmbientLists" && tag == "List") {
                 AmbientList list;
@@ -154,7 +163,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                 ambientLists.push_back(list);
             } else if (section == "AmbientLists/List" && tag == "Track") {
                 const nstd::string track = reader.Attribute("path", tesk::names::kMusic, kMusicScope);
-                if (!ambientLists.empty() && InsideFolder("music", track, *this))
+                if (!ambientLists.empty() && InsideFolder("music", track, *this, reader.Line()))
                     ambientLists.back().tracks.push_back("music\\" + track);
             }
         }

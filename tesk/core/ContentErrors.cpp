@@ -2,6 +2,7 @@
 #include "tesk/core/ContentErrors.h"
 
 #include "tesk/core/Debug.h"
+#include "tesk/core/UnsoundFiles.h"
 
 #include <atomic>
 #include <mutex>
@@ -66,8 +67,9 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
         text += ", line " + std::to_string(line);
     text += ": ";
     text += kind;
+    // A name that is a path may have been read into the engine's "\\" form.
     text += " \"";
-    text += name;
+    text += ReportedPath(name);
     text += "\" names nothing";
     if (!where.empty()) {
         text += ' ';
@@ -159,6 +161,7 @@ void ForgetNamesTold()
 {
     std::lock_guard<std::mutex> lock(gNamesToldLock);
     NamesTold().clear();
+    ForgetUnsoundFiles();
 }
 
 std::string CutErrorText(std::string_view text, std::size_t max)

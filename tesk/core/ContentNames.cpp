@@ -2,6 +2,7 @@
 #include "tesk/core/ContentNames.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/UnsoundFiles.h"
 
 #include <atomic>
 #include <mutex>
@@ -125,6 +126,9 @@ int NameResolver::Resolve(const NameUses& uses) const
                 Log({std::string(use.kind->word), use.name, use.kind, use.file, use.line, "unresolved"});
             continue;
         }
+        // One fault, one report: a name the file gives at or after a fault it was told for.
+        if (FileToldUnsound(use.file, use.line))
+            continue;
         std::string where = use.kind->where;
         const NameFound answer = (*lookup)(use, where);
         if (answer == NameFound::kMissing) {

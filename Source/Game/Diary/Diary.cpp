@@ -21,6 +21,7 @@
 #include "tesk/_ovek/SGxTextSTVisitor.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
@@ -159,9 +160,10 @@ Ovek::SGxNodePtr Diary::LoadScene(const nstd::string& folder, const nstd::string
 {
     Ovek::SGxNodePtr scene;
     const tesk::vfs::Path path = ScenePath(folder, name);
-    if (path.empty())
+    // The diary's layout names it: one that is not there is told with the layout's names, at
+    // its line.
+    if (path.empty() || !tesk::vfs::Resolve(path, kReadFlags))
         return scene;
-    // The diary's layout names it: one that is not there is told.
     scene = LoadSceneTelling(path, "diary's scene");
     if (scene)
         FillTexts(*scene, mStrings.get(), label);
@@ -191,14 +193,16 @@ void Diary::LoadLayout(const nstd::string& folder)
         const tesk::CollectNames collect(names);
         VFS::LoaderXml ar(*stream, path);
         const bool diary = ar.enterSection("Diary");
-        if (!diary && !ar.Told())
+        if (!diary && !ar.Told()) {
+            tesk::MarkFileUnsound(path.c_str());
             ReportContentErrorIn(path.Text(), "the diary's layout has no Diary element");
+        }
         if (diary) {
             Fendle::TRect<int> back;
             if (VFS::TryReadRectAttr(ar, "back_rect", back))
                 mBackArea.Resize(back.mX - back.mWidth / 2, back.mY - back.mHeight / 2, back.mWidth, back.mHeight);
             nstd::string backName;
-            if (VFS::ReadLoadedNameAttr(ar, "obj_path", tesk::names::kScene, backName) && !backName.empty()) {
+            if (VFS::ReadNameAttr(ar, "obj_path", tesk::names::kScene, backName, folder.view()) && !backName.empty()) {
                 mBackScene = LoadScene(folder, backName, " Diary -> TaskListPage ");
                 backScene = ScenePath(folder, backName).Text().c_str();
             }
@@ -278,10 +282,10 @@ void Diary::ReadPagesElement(VFS::IOArchive& ar, const nstd::string& folder)
             ReportContentError("Diary -> 'color_age' have be 0-255");
     }
     nstd::string name;
-    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name))
+    if (VFS::ReadNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name, folder.view()))
         mCentreBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     name.clear();
-    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_first_and_last", tesk::names::kScene, name))
+    if (VFS::ReadNameAttr(ar, "double_page_obj_first_and_last", tesk::names::kScene, name, folder.view()))
         mEndBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     Fendle::TRect<int> rect;
     if (VFS::TryReadRectAttr(ar, "rect", rect))
@@ -301,7 +305,8 @@ void Diary::ReadPages(VFS::IOArchive& ar, const nstd::string& folder, const char
             return;
         nstd::string name, objPath;
         VFS::ReadNameAttr(element, "name", tesk::kText, name);
-        VFS::ReadLoadedNameAttr(element, "obj_path", tesk::names::kScene, objPath);
+        // The page's scene, looked up with the layout's names (not again when it is shown).
+        VFS::ReadNameAttr(element, "obj_path", tesk::names::kScene, objPath, folder.view());
         if (name.empty())
             return;
         PagePtr page(new Page(nstd::string(prefix) + name, ScenePath(folder, objPath), mStrings.get()));
