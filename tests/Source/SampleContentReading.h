@@ -37,6 +37,7 @@
 #include "Gui/GuiVideoChoose.h"
 #include "Gui/GuiWidget.h"
 #include "Gui/MainScreen.h"
+#include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "Location/LocationBoard.h"
 #include "ParallaxBoard.h"
@@ -279,15 +280,21 @@ inline void BuildLayouts()
     for (const auto& make : screens) {
         boost::intrusive_ptr<Fendle::Widget> screen(make());
     }
-    for (const char* plain : {GuiMenu::kCredits, MainScreen::kNewGameQuestion, MainScreen::kQuitQuestion,
-                              MainScreen::kExtraPlayDisabled, GuiGameMenu::kMainMenuQuestion,
-                              GuiGameMenu::kRestartQuestion, LocationBoard::kTutorialLayout}) {
+    const std::pair<const char*, const tesk::Words*> plains[] = {
+        {GuiMenu::kCredits, &GuiMenu::kCreditsIds},
+        {MainScreen::kNewGameQuestion, &MainScreen::kNewGameIds},
+        {MainScreen::kQuitQuestion, &MainScreen::kMessageIds},
+        {MainScreen::kExtraPlayDisabled, &MainScreen::kMessageIds},
+        {GuiGameMenu::kMainMenuQuestion, &GuiGameMenu::kMainMenuIds},
+        {GuiGameMenu::kRestartQuestion, &GuiGameMenu::kRestartIds},
+        {LocationBoard::kTutorialLayout, &LocationBoard::kTutorialIds}};
+    for (const auto& [plain, ids] : plains) {
         boost::intrusive_ptr<GuiWidget> dialog(new GuiWidget(&owner));
-        dialog->Load(tesk::vfs::Path(plain));
+        dialog->Load(tesk::vfs::Path(plain), *ids);
     }
     boost::intrusive_ptr<GuiVideoChoose> videos(new GuiVideoChoose(&owner));
-    videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu));
-    for (const char* id : {"back", "close", "menu", "sg_close"})
+    videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu), GuiVideoChoose::kButtonIds);
+    for (const char* id : {"cont_close", "sg_close", "popup_close"})
         CreateCommonButton(nstd::string(id), &owner, {0, 0, 1024, 768});
 }
 
@@ -330,9 +337,10 @@ inline bool ReadAlone(const std::string& file)
         }
         boost::intrusive_ptr<BlackBar> bar(new BlackBar(record, manager.get()));
     } else if (root == "Widget") {
+        // The collector's edition's guide and extras: the strategy guide's layouts.
         guitest::Recorder owner;
-        boost::intrusive_ptr<GuiWidget> layout(new GuiWidget(&owner));
-        layout->Load(path);
+        boost::intrusive_ptr<SG_Widget> guide(new SG_Widget(path));
+        guide->Load(path, &owner);
     } else if (root == "StringTable") {
         boost::intrusive_ptr<StringTable> table(new StringTable);
         Fendle::XMLParser parser;
