@@ -25,6 +25,7 @@
 #include "Dialogs/BlackBar.h"
 #include "Dialogs/BlackBarManager.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameEventRecords.h"
 #include "GameApp.h"
 #include "Gui/ChooseDifficulty.h"
@@ -317,8 +318,7 @@ inline bool ReadAlone(const std::string& file)
     const std::string root = RootOf(file);
     const tesk::vfs::Path path(file.c_str());
     if (root == "SceneGraph") {
-        Ovek::SGxNodePtr scene;
-        Ovek::LoadSGxFile(scene, path, nullptr);
+        LoadSceneTelling(path, "scene");
     } else if (root == "ParticleSystem") {
         bool readOk = false;
         Ovek::BuildDefinitionFromFile(path, nstd::string(), VFS::ResScope{Fendle::ResourceManager::Get(), path.Folder()},
@@ -453,23 +453,22 @@ inline bool IsContentFile(const PartRun& run, const std::string& file)
     return folded.find(run.dataFolder) == std::string::npos && folded[0] != '/';
 }
 
-// The reader a file is read by, from where it lies: files that one reader reads wherever they
-// are share a name (a level's objects, a location's hints, a layout, a dialog).
-inline std::string ReaderOf(const std::string& file)
+// The reader a file is read by, from its root element and where it lies: files that one reader
+// reads wherever they are share a name (a scene, a dialog, a level's objects, a location's hints,
+// a layout).
+inline std::string ReaderOf(const std::string& file, const std::string& root)
 {
+    static const std::map<std::string, std::string> kByRoot = {
+        {"SceneGraph", "scene"},  {"ParticleSystem", "particle file"}, {"Anima.Container", "animation file"},
+        {"Dialog", "dialog"},     {"StringTable", "string table"},
+    };
+    const auto byRoot = kByRoot.find(root);
+    if (byRoot != kByRoot.end())
+        return byRoot->second;
     const std::string folded = Folded(file);
     const std::string base = folded.substr(folded.find_last_of('/') + 1);
-    auto has = [&](const char* part) { return folded.find(part) != std::string::npos; };
     if (folded.rfind("guis/", 0) == 0 || folded.rfind("mainmenu/", 0) == 0)
         return "layout";
-    if (has("/dialogs/"))
-        return "dialog";
-    if (has("/anims/"))
-        return "animation file";
-    if (has("particles/"))
-        return "particle file";
-    if (has("/pages/"))
-        return "diary page";
     if (folded.rfind("locations/", 0) == 0) {
         // A file of a location's folder or of a level's: the reader is named by the file's
         // own name, whatever the location or level.
