@@ -174,6 +174,7 @@ protected:
                     }
                     std::size_t first = 0;
                     std::size_t length = 0;
+                    int valueLine = entry.line;
                     bool tagFound = false;
                     bool placed = false;
                     for (const StartTag& tag : tags[folded]) {
@@ -185,6 +186,8 @@ protected:
                             const std::string child = entry.attribute.substr(1, entry.attribute.size() - 2);
                             for (const StartTag& inner : tags[folded])
                                 if (inner.begin > tag.begin && inner.name == child && !inner.empty) {
+                                    // Told at the line of the element that holds the text.
+                                    valueLine = inner.line;
                                     first = inner.end;
                                     const std::size_t close = text.find('<', first);
                                     length = close == std::string::npos ? 0 : close - first;
@@ -214,7 +217,7 @@ protected:
                     kind.part = owner->second;
                     kind.change.kind = key;
                     kind.change.file = name;
-                    kind.change.line = entry.line > 0 ? entry.line : 0;
+                    kind.change.line = valueLine > 0 ? valueLine : 0;
                     kind.change.word = changed;
                     kind.change.at = first;
                     kind.change.length = length;
