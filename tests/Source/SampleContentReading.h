@@ -61,6 +61,7 @@
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/misc/KbdBinds.h"
 
 namespace contentreading {
 
@@ -379,6 +380,10 @@ inline PartRun ReadPart(const fs::path& game, const Part& part,
         if (!program.Start("contentreading", data.Path(), game)) {
             run.faults.push_back("the game's packages do not mount");
         } else {
+            // The properties read as the program reads them: with its key bindings and the
+            // commands they may name.
+            tesk::KbdBinds bindings;
+            tesk::SetBindingCommands(&GameApp::kConsoleCommands);
             tesk::AppProps props;
             if (!tesk::LoadProps(props, "properties.xml"))
                 run.faults.push_back("properties.xml does not load");
@@ -436,6 +441,7 @@ inline PartRun ReadPart(const fs::path& game, const Part& part,
             run.entries = log.Entries();
             if (after)
                 after(run);
+            tesk::SetBindingCommands(nullptr);
         }
     }
     SetContentErrorListener(previous);
@@ -574,6 +580,14 @@ private:
     std::map<std::string, std::string> mTexts;
 };
 
+// The part a change of a file is read again with: the part that reads it, but a file read at
+// the start with the start and the story's first location, whose boards take what the start
+// only kept (the properties' dialog scene, say).
+inline Part JudgedBy(const Part& part)
+{
+    return part.kind == Part::kStart ? Part(Part::kListEntry, 1) : part;
+}
+
 // What a change gave: empty when it was told once as it must be, else what went wrong.
 struct ChangeVerdict {
     const Change* change = nullptr;
@@ -587,7 +601,7 @@ inline std::vector<ChangeVerdict> TryChanges(const GameCopy& copy, const Part& p
 {
     auto judge = [&](const std::vector<const Change*>& tried, bool alone) {
         copy.Apply(tried);
-        const PartRun run = ReadPart(copy.Game(), part);
+        const PartRun run = ReadPart(copy.Game(), JudgedBy(part));
         copy.Restore(tried);
         std::vector<ChangeVerdict> verdicts;
         std::vector<int> matched(run.told.size(), 0);
