@@ -70,9 +70,11 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
             nstd::string buttonId;
             if (entered && VFS::ReadWordAttr(archive, "id", kCommonButtonIds, buttonId))
                 strayId = strayId || !kCommonButtonIds.Has(std::string_view(buttonId.c_str(), buttonId.size()));
-            if (entered && !buttonId.empty() && buttonId == id) {
-                nstd::string rel;
+            // Every button's alignment is checked as it is passed, not only the one asked for.
+            nstd::string rel;
+            if (entered)
                 VFS::ReadWordAttr(archive, "rel", kCommonButtonAlignments, rel);
+            if (entered && !buttonId.empty() && buttonId == id) {
                 button = new GuiNodeButton(parent);
                 button->Load(archive);
                 const CommonButtonAlign align(rel);
