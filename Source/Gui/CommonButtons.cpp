@@ -72,11 +72,13 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
             nstd::string buttonId;
             if (entered && VFS::ReadWordAttr(archive, "id", kCommonButtonIds, buttonId))
                 strayId = strayId || !kCommonButtonIds.Has(std::string_view(buttonId.c_str(), buttonId.size()));
+            // Every button's alignment is checked as it is passed, not only the one asked for.
+            nstd::string rel;
+            if (entered)
+                VFS::ReadWordAttr(archive, "rel", kCommonButtonAlignments, rel);
             if (entered && !(!buttonId.empty() && buttonId == id))
                 archive.PassOverChildren(nullptr);
             if (entered && !buttonId.empty() && buttonId == id) {
-                nstd::string rel;
-                VFS::ReadWordAttr(archive, "rel", kCommonButtonAlignments, rel);
                 button = new GuiNodeButton(parent);
                 button->Load(archive);
                 const CommonButtonAlign align(rel);

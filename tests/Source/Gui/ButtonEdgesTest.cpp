@@ -111,7 +111,7 @@ TEST_F(ButtonEdgesTest, AnElementNoReaderOfTheWidgetTakesIsToldOnceAndTheReading
 TEST_F(ButtonEdgesTest, AMissingLayoutOrCatalogueButtonIsToldNamingTheFile)
 {
     Write("guis/test/rootless.xml", "<Layout><Button id=\"a\" rect=\"5 5 10 10\"/></Layout>");
-    Write("guis/common_buttons/common_buttons.xml", "<Buttons><Button id=\"back\" rect=\"0 0 10 10\"/></Buttons>");
+    Write("guis/common_buttons/common_buttons.xml", "<Buttons><Button id=\"sg_close\" rect=\"0 0 10 10\"/></Buttons>");
     Mount();
     const struct {
         std::function<bool()> build;  // true when something was built
