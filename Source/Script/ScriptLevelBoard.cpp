@@ -86,6 +86,9 @@ void SetStateNum(Level_Board* self, const char* name, int index)
 
 void SetStateName(Level_Board* self, const char* name, const char* state)
 {
+    // An object that names nothing was told by the walk.
+    if (const GameObject* object = self->FindObject(self->GetLevelName() + "." + name))
+        scriptapi::TellMissingState(*object, state);
     self->SetObjectStateName(nstd::string(name), nstd::string(state));
 }
 

@@ -86,6 +86,11 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     std::string include = properties;
     const int includeLine = Replace(include, "path=\"build.xml\"", "path=\"buildz.xml\"");
     ASSERT_GT(includeLine, 0);
+    // The dialog bar's backdrop, told as the window opens, not when a dialog first shows.
+    std::string backdrop = properties;
+    const int backdropLine = Replace(backdrop, "<DialogNodePath text=\"objs/Dialog/bars\"/>",
+                                     "<DialogNodePath text=\"objs/Dialog/bar\"/>");
+    ASSERT_GT(backdropLine, 0);
     std::string level = location;
     const int levelLine = Replace(level, "<Level path=\"Clockwork\" popup=\"true\"/>",
                                   "<Level path=\"Clockwork\" popup=\"true\"/>\n    <Level path=\"Attic\"/>") + 1;
@@ -118,6 +123,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"properties-include", "properties/properties.xml", include, includeLine,
          "properties include \"buildz.xml\" names nothing", &kToTheMenu,
          "Flow: main menu"},
+        {"properties-backdrop", "properties/properties.xml", backdrop, backdropLine,
+         "scene \"objs/Dialog/bar\" names nothing (no file objs/Dialog/bar.xml)", &kToTheMenu, "Flow: main menu"},
         // Played: the level is not told again for the content it lacks.
         {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing",
          &kToTheLampRoom, "Flow: in-game board of lamp_room"},

@@ -166,10 +166,11 @@ TEST_F(ScriptLevelTest, ANameThatNamesNothingIsToldOncePerPlaceInTheScript)
     script->Run("for (local i = 0; i < 3; ++i) reef.level.setAngle(\"bem\", 10);\n"
                 "reef.level.setAngle(\"bem\", 20);\n"
                 "reef.level.drawImage(\"locations/bay/reef/sprak.png\", Vec3(5, 5, 0));\n"
-                "reef.level.setAngle(\"buoy\", 30);\n");
+                "reef.level.setAngle(\"buoy\", 30);\n"
+                "reef.level.setState(\"buoy\", \"sunkk\");\n");
     EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
     const std::vector<std::string>& told = objtest::Errors();
-    ASSERT_EQ(told.size(), 3u) << (told.empty() ? std::string() : told.back());
+    ASSERT_EQ(told.size(), 4u) << (told.empty() ? std::string() : told.back());
     EXPECT_NE(told[0].find("test.nut, line 1: object \"bem\" names nothing among the objects of level reef"),
               std::string::npos)
         << told[0];
@@ -177,6 +178,9 @@ TEST_F(ScriptLevelTest, ANameThatNamesNothingIsToldOncePerPlaceInTheScript)
     EXPECT_NE(told[2].find("test.nut, line 3: image file \"locations/bay/reef/sprak.png\" names nothing"),
               std::string::npos)
         << told[2];
+    EXPECT_NE(told[3].find("test.nut, line 5: state \"sunkk\" names nothing among the states of the object reef.buoy"),
+              std::string::npos)
+        << told[3];
     EXPECT_FLOAT_EQ(Object(0).getAngle(), 30.0f) << "the script went on";
 }
 
