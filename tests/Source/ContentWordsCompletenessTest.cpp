@@ -162,17 +162,19 @@ protected:
                     const auto owner = edition.partOf.find(folded);
                     if (owner == edition.partOf.end())
                         continue;
-                    const std::string key = ReaderOf(entry.file) + " <" + entry.element + "> " + entry.attribute;
+                    const std::string& name = edition.logName.at(folded);
+                    const std::string& text = edition.copy->Text(name);
+                    const std::string key = ReaderOf(name, tags[folded].empty() ? std::string() : tags[folded].front().name) +
+                                            " <" + entry.element + "> " + entry.attribute;
                     if (kinds.count(key) != 0)
                         continue;
                     if (!tesk::IsName(*entry.kind)) {
                         texts.insert(key);
                         continue;
                     }
-                    const std::string& name = edition.logName.at(folded);
-                    const std::string& text = edition.copy->Text(name);
                     std::size_t first = 0;
                     std::size_t length = 0;
+                    int valueLine = entry.line;
                     bool tagFound = false;
                     bool placed = false;
                     for (const StartTag& tag : tags[folded]) {
@@ -184,6 +186,8 @@ protected:
                             const std::string child = entry.attribute.substr(1, entry.attribute.size() - 2);
                             for (const StartTag& inner : tags[folded])
                                 if (inner.begin > tag.begin && inner.name == child && !inner.empty) {
+                                    // Told at the line of the element that holds the text.
+                                    valueLine = inner.line;
                                     first = inner.end;
                                     const std::size_t close = text.find('<', first);
                                     length = close == std::string::npos ? 0 : close - first;
@@ -213,7 +217,7 @@ protected:
                     kind.part = owner->second;
                     kind.change.kind = key;
                     kind.change.file = name;
-                    kind.change.line = entry.line > 0 ? entry.line : 0;
+                    kind.change.line = valueLine > 0 ? valueLine : 0;
                     kind.change.word = changed;
                     kind.change.at = first;
                     kind.change.length = length;
@@ -237,8 +241,9 @@ protected:
             Edition& edition = (*gEditions)[e];
             for (const auto& [folded, name] : edition.logName) {
                 const std::string& text = edition.copy->Text(name);
-                for (const StartTag& tag : StartTags(text)) {
-                    const std::string key = ReaderOf(name) + " <" + tag.name + ">";
+                const std::vector<StartTag> tags = StartTags(text);
+                for (const StartTag& tag : tags) {
+                    const std::string key = ReaderOf(name, tags.front().name) + " <" + tag.name + ">";
                     if (kinds.count(key) != 0)
                         continue;
                     const std::string element = "Stray" + std::to_string(++stray);
@@ -392,6 +397,11 @@ TEST_F(ContentWordsCompletenessTest, EachMisspellingAnAuthorMetIsToldOnceWhenIts
 {
     const Edition& edition = gEditions->front();
     std::vector<std::string> failures;
+    // The changes of one part read together; a file stopped by a fault alone.
+    std::vector<Change> changes;
+    changes.reserve(std::size(kMisspellings));
+    std::map<std::pair<Part, int>, std::vector<const Change*>> batches;
+    int alone = 0;
     for (const Misspelling& row : kMisspellings) {
         const auto owner = edition.partOf.find(Folded(row.file));
         if (owner == edition.partOf.end()) {
@@ -405,7 +415,7 @@ TEST_F(ContentWordsCompletenessTest, EachMisspellingAnAuthorMetIsToldOnceWhenIts
             failures.push_back(std::string(row.file) + ": the sample has no " + row.was);
             continue;
         }
-        Change change;
+        Change& change = changes.emplace_back();
         change.kind = std::string(row.was) + " made " + row.now;
         change.file = name;
         change.line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
@@ -413,11 +423,13 @@ TEST_F(ContentWordsCompletenessTest, EachMisspellingAnAuthorMetIsToldOnceWhenIts
         change.at = at;
         change.length = std::string(row.was).size();
         change.replacement = row.now;
-        for (const ChangeVerdict& verdict : TryChanges(*edition.copy, owner->second, {&change}))
-            if (!verdict.fault.empty())
-                failures.push_back(change.kind + "  (" + name + ", line " + std::to_string(change.line) +
-                                   "): " + verdict.fault);
+        batches[{owner->second, change.word.empty() ? ++alone : 0}].push_back(&change);
     }
+    for (const auto& [where, batch] : batches)
+        for (const ChangeVerdict& verdict : TryChanges(*edition.copy, where.first, batch))
+            if (!verdict.fault.empty())
+                failures.push_back(verdict.change->kind + "  (" + verdict.change->file + ", line " +
+                                   std::to_string(verdict.change->line) + "): " + verdict.fault);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << std::size(kMisspellings)
                                   << " misspellings are not told once with file, line and word:\n"
                                   << Lines(failures);

@@ -25,6 +25,7 @@
 #include "Dialogs/BlackBar.h"
 #include "Dialogs/BlackBarManager.h"
 #include "Events/ContentError.h"
+#include "Events/ContentXml.h"
 #include "Events/GameEventRecords.h"
 #include "GameApp.h"
 #include "Gui/ChooseDifficulty.h"
@@ -37,6 +38,7 @@
 #include "Gui/GuiVideoChoose.h"
 #include "Gui/GuiWidget.h"
 #include "Gui/MainScreen.h"
+#include "Gui/SG_Widget.h"
 #include "InGame/Game_Board.h"
 #include "Location/LocationBoard.h"
 #include "ParallaxBoard.h"
@@ -59,6 +61,7 @@
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/misc/KbdBinds.h"
 
 namespace contentreading {
 
@@ -279,15 +282,21 @@ inline void BuildLayouts()
     for (const auto& make : screens) {
         boost::intrusive_ptr<Fendle::Widget> screen(make());
     }
-    for (const char* plain : {GuiMenu::kCredits, MainScreen::kNewGameQuestion, MainScreen::kQuitQuestion,
-                              MainScreen::kExtraPlayDisabled, GuiGameMenu::kMainMenuQuestion,
-                              GuiGameMenu::kRestartQuestion, LocationBoard::kTutorialLayout}) {
+    const std::pair<const char*, const tesk::Words*> plains[] = {
+        {GuiMenu::kCredits, &GuiMenu::kCreditsIds},
+        {MainScreen::kNewGameQuestion, &MainScreen::kNewGameIds},
+        {MainScreen::kQuitQuestion, &MainScreen::kMessageIds},
+        {MainScreen::kExtraPlayDisabled, &MainScreen::kMessageIds},
+        {GuiGameMenu::kMainMenuQuestion, &GuiGameMenu::kMainMenuIds},
+        {GuiGameMenu::kRestartQuestion, &GuiGameMenu::kRestartIds},
+        {LocationBoard::kTutorialLayout, &LocationBoard::kTutorialIds}};
+    for (const auto& [plain, ids] : plains) {
         boost::intrusive_ptr<GuiWidget> dialog(new GuiWidget(&owner));
-        dialog->Load(tesk::vfs::Path(plain));
+        dialog->Load(tesk::vfs::Path(plain), *ids);
     }
     boost::intrusive_ptr<GuiVideoChoose> videos(new GuiVideoChoose(&owner));
-    videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu));
-    for (const char* id : {"back", "close", "menu", "sg_close"})
+    videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu), GuiVideoChoose::kButtonIds);
+    for (const char* id : {"cont_close", "sg_close", "popup_close"})
         CreateCommonButton(nstd::string(id), &owner, {0, 0, 1024, 768});
 }
 
@@ -310,8 +319,7 @@ inline bool ReadAlone(const std::string& file)
     const std::string root = RootOf(file);
     const tesk::vfs::Path path(file.c_str());
     if (root == "SceneGraph") {
-        Ovek::SGxNodePtr scene;
-        Ovek::LoadSGxFile(scene, path, nullptr);
+        LoadSceneTelling(path, "scene");
     } else if (root == "ParticleSystem") {
         bool readOk = false;
         Ovek::BuildDefinitionFromFile(path, nstd::string(), VFS::ResScope{Fendle::ResourceManager::Get(), path.Folder()},
@@ -330,9 +338,10 @@ inline bool ReadAlone(const std::string& file)
         }
         boost::intrusive_ptr<BlackBar> bar(new BlackBar(record, manager.get()));
     } else if (root == "Widget") {
+        // The collector's edition's guide and extras: the strategy guide's layouts.
         guitest::Recorder owner;
-        boost::intrusive_ptr<GuiWidget> layout(new GuiWidget(&owner));
-        layout->Load(path);
+        boost::intrusive_ptr<SG_Widget> guide(new SG_Widget(path));
+        guide->Load(path, &owner);
     } else if (root == "StringTable") {
         boost::intrusive_ptr<StringTable> table(new StringTable);
         Fendle::XMLParser parser;
@@ -371,6 +380,10 @@ inline PartRun ReadPart(const fs::path& game, const Part& part,
         if (!program.Start("contentreading", data.Path(), game)) {
             run.faults.push_back("the game's packages do not mount");
         } else {
+            // The properties read as the program reads them: with its key bindings and the
+            // commands they may name.
+            tesk::KbdBinds bindings;
+            tesk::SetBindingCommands(&GameApp::kConsoleCommands);
             tesk::AppProps props;
             if (!tesk::LoadProps(props, "properties.xml"))
                 run.faults.push_back("properties.xml does not load");
@@ -428,6 +441,7 @@ inline PartRun ReadPart(const fs::path& game, const Part& part,
             run.entries = log.Entries();
             if (after)
                 after(run);
+            tesk::SetBindingCommands(nullptr);
         }
     }
     SetContentErrorListener(previous);
@@ -445,23 +459,22 @@ inline bool IsContentFile(const PartRun& run, const std::string& file)
     return folded.find(run.dataFolder) == std::string::npos && folded[0] != '/';
 }
 
-// The reader a file is read by, from where it lies: files that one reader reads wherever they
-// are share a name (a level's objects, a location's hints, a layout, a dialog).
-inline std::string ReaderOf(const std::string& file)
+// The reader a file is read by, from its root element and where it lies: files that one reader
+// reads wherever they are share a name (a scene, a dialog, a level's objects, a location's hints,
+// a layout).
+inline std::string ReaderOf(const std::string& file, const std::string& root)
 {
+    static const std::map<std::string, std::string> kByRoot = {
+        {"SceneGraph", "scene"},  {"ParticleSystem", "particle file"}, {"Anima.Container", "animation file"},
+        {"Dialog", "dialog"},     {"StringTable", "string table"},
+    };
+    const auto byRoot = kByRoot.find(root);
+    if (byRoot != kByRoot.end())
+        return byRoot->second;
     const std::string folded = Folded(file);
     const std::string base = folded.substr(folded.find_last_of('/') + 1);
-    auto has = [&](const char* part) { return folded.find(part) != std::string::npos; };
     if (folded.rfind("guis/", 0) == 0 || folded.rfind("mainmenu/", 0) == 0)
         return "layout";
-    if (has("/dialogs/"))
-        return "dialog";
-    if (has("/anims/"))
-        return "animation file";
-    if (has("particles/"))
-        return "particle file";
-    if (has("/pages/"))
-        return "diary page";
     if (folded.rfind("locations/", 0) == 0) {
         // A file of a location's folder or of a level's: the reader is named by the file's
         // own name, whatever the location or level.
@@ -567,6 +580,14 @@ private:
     std::map<std::string, std::string> mTexts;
 };
 
+// The part a change of a file is read again with: the part that reads it, but a file read at
+// the start with the start and the story's first location, whose boards take what the start
+// only kept (the properties' dialog scene, say).
+inline Part JudgedBy(const Part& part)
+{
+    return part.kind == Part::kStart ? Part(Part::kListEntry, 1) : part;
+}
+
 // What a change gave: empty when it was told once as it must be, else what went wrong.
 struct ChangeVerdict {
     const Change* change = nullptr;
@@ -580,7 +601,7 @@ inline std::vector<ChangeVerdict> TryChanges(const GameCopy& copy, const Part& p
 {
     auto judge = [&](const std::vector<const Change*>& tried, bool alone) {
         copy.Apply(tried);
-        const PartRun run = ReadPart(copy.Game(), part);
+        const PartRun run = ReadPart(copy.Game(), JudgedBy(part));
         copy.Restore(tried);
         std::vector<ChangeVerdict> verdicts;
         std::vector<int> matched(run.told.size(), 0);
