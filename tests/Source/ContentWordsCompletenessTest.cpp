@@ -129,7 +129,7 @@ protected:
     }
 
     // Every kind of value a reader takes from the content and declares a name (or a word of a
-    // set): one change each. `texts` gets the kinds declared texts or numbers, `unplaced` the
+    // set): one change each. `texts` gets the kinds declared texts (tesk::kText), `unplaced` the
     // values the check could not find in their files.
     static std::map<std::string, Kind> ValueKinds(std::set<std::string>& texts, std::set<std::string>& unplaced)
     {
@@ -169,7 +169,8 @@ protected:
                     if (kinds.count(key) != 0)
                         continue;
                     if (!tesk::IsName(*entry.kind)) {
-                        texts.insert(key);
+                        if (entry.kind == &tesk::kText)
+                            texts.insert(key);
                         continue;
                     }
                     std::size_t first = 0;
@@ -342,6 +343,29 @@ TEST_F(ContentWordsCompletenessTest, EachKindOfNameWordAndElementTheContentGives
     EXPECT_TRUE(wrongElements.empty()) << wrongElements.size() << " of " << elements.size()
                                        << " kinds of elements are not told once when given an unknown child:\n"
                                        << Lines(wrongElements);
+}
+
+// The kinds of values the readers declare texts shown as they are or ids nothing looks up
+// (tesk::kText): a value the code compares with fixed words declared so would go untold, so
+// each such kind the content gives is listed here, as "<reader> <element> attribute"
+// (ValueKinds), once someone has looked at where its reader takes it.
+const std::set<std::string> kTexts = {
+#include "ContentTextKinds.inc"
+};
+
+TEST_F(ContentWordsCompletenessTest, EachValueReadAsATextIsOneShownAsItIs)
+{
+    std::set<std::string> texts;
+    std::set<std::string> unplaced;
+    ValueKinds(texts, unplaced);
+    std::vector<std::string> unlisted;
+    for (const std::string& kind : texts)
+        if (kTexts.count(kind) == 0)
+            unlisted.push_back("\"" + kind + "\",");
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size()
+                                  << " kinds of values are read as texts and not listed as such "
+                                     "(a word set taken out?):\n"
+                                  << Lines(unlisted);
 }
 
 // The faults an author met in play, each in its file as the sample has it.

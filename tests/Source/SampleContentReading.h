@@ -58,10 +58,12 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/misc/KbdBinds.h"
+#include "tesk/misc/PropertyNames.h"
 
 namespace contentreading {
 
@@ -382,11 +384,19 @@ inline PartRun ReadPart(const fs::path& game, const Part& part,
         } else {
             // The properties read as the program reads them: with its key bindings and the
             // commands they may name.
+            // (The program's own start, AppInit.cpp, declares the same property names and looks
+            // them up once the properties are read.)
             tesk::KbdBinds bindings;
             tesk::SetBindingCommands(&GameApp::kConsoleCommands);
+            tesk::DeclarePropertyName("DialogNodePath", tesk::names::kScene);
             tesk::AppProps props;
-            if (!tesk::LoadProps(props, "properties.xml"))
-                run.faults.push_back("properties.xml does not load");
+            tesk::NameUses propertyNames;
+            {
+                tesk::CollectNames collect(propertyNames);
+                if (!tesk::LoadProps(props, "properties.xml"))
+                    run.faults.push_back("properties.xml does not load");
+            }
+            tesk::NameResolver().Resolve(propertyNames);
             GameApp app;
             Fendle::ResourceManager& resources = *Fendle::ResourceManager::Get();
             Fendle::ResourceManager::ParseContext parse;
