@@ -166,13 +166,11 @@ protected:
                     const std::string& text = edition.copy->Text(name);
                     const std::string key = ReaderOf(name, tags[folded].empty() ? std::string() : tags[folded].front().name) +
                                             " <" + entry.element + "> " + entry.attribute;
-                    if (kinds.count(key) != 0)
+                    // A kind some reader reads as a text is one, whatever another reader makes of it.
+                    if (entry.kind == &tesk::kText)
+                        texts.insert(key);
+                    if (kinds.count(key) != 0 || !tesk::IsName(*entry.kind))
                         continue;
-                    if (!tesk::IsName(*entry.kind)) {
-                        if (entry.kind == &tesk::kText)
-                            texts.insert(key);
-                        continue;
-                    }
                     std::size_t first = 0;
                     std::size_t length = 0;
                     int valueLine = entry.line;
@@ -226,7 +224,6 @@ protected:
                     if (kind.change.line == 0)
                         kind.change.line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(first), '\n'));
                     kinds.emplace(key, kind);
-                    texts.erase(key);
                 }
             }
         }
