@@ -20,6 +20,8 @@
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppPaths.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/misc/PropertyNames.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/misc/KbdBinds.h"
 #include "tesk/sound/SoundSystem.h"
 
@@ -103,12 +105,18 @@ void NotePropertiesFault(const char* text)
         gOuterListener(text);
 }
 
+// The names the properties give (their includes are looked up as they are read), collected
+// while they are read and looked up once the engine's lookups are defined.
+tesk::NameUses gPropertiesNames;
+
 void TellPropertiesFaults()
 {
     std::vector<std::string> faults;
     faults.swap(gPropertiesFaults);
     for (const std::string& text : faults)
         ReportContentError(nstd::string(text.c_str()));
+    tesk::NameResolver().Resolve(gPropertiesNames);
+    gPropertiesNames.Clear();
 }
 
 // Without its properties the game would run under the default title, with its data in
@@ -121,7 +129,14 @@ bool LoadProperties(int argc, const char* const* argv)
     gPropertiesFault.clear();
     gPropertiesFaults.clear();
     gOuterListener = SetContentErrorListener(&NotePropertiesFault);
-    const bool loaded = tesk::AppProps::Instance()->Init(argc, argv);
+    // The dialog bar's backdrop: a scene from the data root, named without its ".xml".
+    tesk::DeclarePropertyName("DialogNodePath", tesk::names::kScene);
+    gPropertiesNames.Clear();
+    bool loaded = false;
+    {
+        tesk::CollectNames collect(gPropertiesNames);
+        loaded = tesk::AppProps::Instance()->Init(argc, argv);
+    }
     SetContentErrorListener(gOuterListener);
     gOuterListener = nullptr;
     if (loaded)
@@ -189,6 +204,7 @@ int AppInit(int argc, char** argv)
     MountFileSystem();
     gCommandProcessor.Create();
     gKeyBindings.Create();
+    tesk::SetBindingCommands(&GameApp::kConsoleCommands);
     if (!LoadProperties(argc, argv)) {
         OpenLog();
         return kFailedStart;

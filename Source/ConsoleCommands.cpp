@@ -139,7 +139,7 @@ void GameApp::RegisterConsoleCommands()
     cpu->AddPrefix("cm:");
     cpu->AddPrefix("cm:level.");
     for (const bool forward : {false, true})
-        cpu->Bind(forward ? "cm:level.next" : "cm:level.prev", [location, forward](const char*) {
+        cpu->Bind(forward ? GameApp::kConsoleCommands("cm:level.next") : GameApp::kConsoleCommands("cm:level.prev"), [location, forward](const char*) {
             LocationBoard* board = location();
             if (board == nullptr)
                 return;
@@ -147,20 +147,20 @@ void GameApp::RegisterConsoleCommands()
             if (Level_Board* level = board->GetCurrentLevel())
                 TESK_LOG << "Console: level " << level->GetLevelName() << '\n';
         });
-    cpu->Bind("cm:level.jump", [](const char* text) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.jump"), [](const char* text) {
         const int index = ReadIndex(text);
         if (DeveloperMode() && index >= 0)
             menuflow::JumpToLevel(index);
     });
-    cpu->Bind("cm:level.showTooltips", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.showTooltips"), [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             Game_Board::ShowTooltipsSwitch() = !Game_Board::ShowTooltipsSwitch();
     });
-    cpu->Bind("cm:level.showBeltPackItems", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.showBeltPackItems"), [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->ToggleBeltPackDeveloperWidget();
     });
-    cpu->Bind("cm:level.complete", [currentLevel](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.complete"), [currentLevel](const char*) {
         if (!DeveloperMode())
             return;
         if (Level_Board* level = currentLevel()) {
@@ -168,12 +168,12 @@ void GameApp::RegisterConsoleCommands()
             TESK_LOG << "Console: level " << level->GetLevelName() << " completed\n";
         }
     });
-    cpu->Bind("cm:level.soundInfo", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.soundInfo"), [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->RequestSoundStatsPage();
     });
     // Shows every close-up of the current level as its child, or takes them all away again.
-    cpu->Bind("cm:level.openAllContainers", [currentLevel](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:level.openAllContainers"), [currentLevel](const char*) {
         Level_Board* level = DeveloperMode() ? currentLevel() : nullptr;
         if (level == nullptr)
             return;
@@ -190,35 +190,35 @@ void GameApp::RegisterConsoleCommands()
         TESK_LOG << "Console: containers " << (gContainersShown ? "shown" : "hidden") << ':' << names.str() << '\n';
     });
     cpu->AddPrefix("cm:location.");
-    cpu->Bind("cm:location.start", [this](const char* text) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.start"), [this](const char* text) {
         RemoveMainScreen();
         const int index = ReadIndex(text);
         if (index >= 0)
             menuflow::StartListEntry(index);
     });
-    cpu->Bind("cm:location.levels_list", [location](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.levels_list"), [location](const char*) {
         if (LocationBoard* board = location()) {
             board->ShowLevelsList(true);
             TESK_LOG << "Console: levels list " << (LocationBoard::levelsListShown ? "shown" : "hidden") << '\n';
         }
     });
-    cpu->Bind("cm:location.hideObjects", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.hideObjects"), [this](const char*) {
         if (!DeveloperMode())
             return;
         mHideObjectsMode = (mHideObjectsMode + 1) % kHideObjectsModes;
         TESK_LOG << "Console: hide-objects mode " << mHideObjectsMode << '\n';
     });
-    cpu->Bind("cm:location.developerInfo", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.developerInfo"), [this](const char*) {
         if (!DeveloperMode())
             return;
         mDeveloperInfoMode = (mDeveloperInfoMode + 1) % kDeveloperInfoModes;
         TESK_LOG << "Console: developer info " << mDeveloperInfoMode << '\n';
     });
-    cpu->Bind("cm:location.fillHint", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.fillHint"), [this](const char*) {
         if (Game_Board* board = GetGameBoard())
             FillHintAndSkip(*board);
     });
-    cpu->Bind("cm:location.autoHint", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.autoHint"), [this](const char*) {
         Game_Board* board = GetGameBoard();
         if (board == nullptr)
             return;
@@ -229,30 +229,30 @@ void GameApp::RegisterConsoleCommands()
             FillHintAndSkip(*board);
         }
     });
-    cpu->Bind("cm:location.reload", [](const char*) { menuflow::RestartLocation(false); });
-    cpu->Bind("cm:location.reset", [](const char*) { menuflow::RestartLocation(true); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.reload"), [](const char*) { menuflow::RestartLocation(false); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:location.reset"), [](const char*) { menuflow::RestartLocation(true); });
     cpu->AddPrefix("cm:app.");
-    cpu->Bind("cm:app.quit", [this](const char*) { Shutdown(); });
-    cpu->Bind("cm:app.assert", [](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.quit"), [this](const char*) { Shutdown(); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.assert"), [](const char*) {
         if (DeveloperMode())
             TestAssertion();
     });
-    cpu->Bind("cm:app.ferr", [](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.ferr"), [](const char*) {
         if (DeveloperMode())
             TestFatalError();
     });
-    cpu->Bind("cm:app.console", [this](const char*) { ToggleLocationList(true); });
-    cpu->Bind("cm:app.locations_list", [this](const char*) { ToggleLocationList(true); });
-    cpu->Bind("cm:app.diaryAddAllPages", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.console"), [this](const char*) { ToggleLocationList(true); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.locations_list"), [this](const char*) { ToggleLocationList(true); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.diaryAddAllPages"), [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->AddAllDiaryPages();
     });
-    cpu->Bind("cm:app.MusicManagerInfo", [this](const char*) {
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.MusicManagerInfo"), [this](const char*) {
         if (DeveloperMode() && GetGameBoard())
             GetGameBoard()->RequestMusicInfo();
     });
-    cpu->Bind("cm:app.fullscreen", [this](const char*) { CycleScreenMode(); });
-    cpu->Bind("cm:app.devmode", [](const char*) { tesk::ToggleDeveloperMode(); });
-    cpu->Bind("cm:app.switchPSysDraw", [](const char*) { Ovek::ToggleParticleDraw(); });
-    cpu->Bind("cm:app.switchPSysUpdate", [](const char*) { Ovek::ToggleParticleUpdate(); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.fullscreen"), [this](const char*) { CycleScreenMode(); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.devmode"), [](const char*) { tesk::ToggleDeveloperMode(); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.switchPSysDraw"), [](const char*) { Ovek::ToggleParticleDraw(); });
+    cpu->Bind(GameApp::kConsoleCommands("cm:app.switchPSysUpdate"), [](const char*) { Ovek::ToggleParticleUpdate(); });
 }

@@ -615,12 +615,16 @@ void GameApp::ReportError(const char* text)
     });
 }
 
-// A fault its reader has told already (its box named the file, line and column) gets no
-// second box; the log keeps the failure either way.
+// A fault its reader has told already (its box named the file, line and column, and the error
+// list holds it) gets no second box; one told here goes into the error list as every content
+// error does, and its box shows at once, since the start ends; the log keeps it either way.
 void GameApp::ShowStartFailure(const nstd::string& error, bool told)
 {
-    if (!told)
-        Popup(error.c_str(), "Popup");
+    if (told)
+        return;
+    const std::string cut = tesk::CutErrorText(error.c_str());
+    mGlobals->WriteErrorList(cut.c_str());
+    Popup(cut.c_str(), "Popup");
 }
 
 void GameApp::FailStart()

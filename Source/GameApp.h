@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Events/GameHost.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/Subscriber.h"
 #include "tesk/core/nstd_string.h"
 #include "tesk/core/vector.h"
@@ -74,6 +75,18 @@ public:
     bool PreInit() override;
     bool StartLoading() override;
 
+    // The "cm:" commands registered with the command processor: the commands a key binding
+    // of the properties may give (tesk::SetBindingCommands).
+    static constexpr tesk::Words kConsoleCommands{"command",
+        "cm:level.next, cm:level.prev, cm:level.jump, cm:level.showTooltips, "
+        "cm:level.showBeltPackItems, cm:level.complete, cm:level.soundInfo, "
+        "cm:level.openAllContainers, cm:location.start, cm:location.levels_list, "
+        "cm:location.hideObjects, cm:location.developerInfo, cm:location.fillHint, "
+        "cm:location.autoHint, cm:location.reload, cm:location.reset, cm:app.quit, cm:app.assert, "
+        "cm:app.ferr, cm:app.console, cm:app.locations_list, cm:app.diaryAddAllPages, "
+        "cm:app.MusicManagerInfo, cm:app.fullscreen, cm:app.devmode, cm:app.switchPSysDraw, "
+        "cm:app.switchPSysUpdate",
+        tesk::Words::kAnyCase};
     // Registers the "cm:" commands with the command processor.
     void RegisterConsoleCommands();
     // Reads settings, boxes and the location lists again; true when a list has entries.

@@ -4,6 +4,7 @@
 // help screen's scene and the loading screen's bar scene. Each widget is made, added to a
 // widget manager, updated and clicked.
 #include "Gui/CommonButtons.h"
+#include "Gui/GuiGameMenu.h"
 #include "Gui/MainScreen.h"
 #include "InGame/Gui_Board.h"
 #include "InGame/HelpWidget.h"
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     Owner owner;
     boost::intrusive_ptr<GuiWidget> menu(new GuiWidget(&owner));
-    menu->Load(tesk::vfs::Path(kMenu));
+    menu->Load(tesk::vfs::Path(kMenu), GuiGameMenu::kButtonIds);
     Play(*menu);
     boost::intrusive_ptr<Gui_Board> board(new Gui_Board(nullptr, "shore", 0, nullptr));
     Play(*board);

@@ -1,6 +1,8 @@
 // The machine whose bound native runs on each thread, and the charges made to it.
 #include "sqwrap/WorkCharge.h"
 
+#include "sqwrap/ScriptNames.h"
+
 namespace Sqwrap {
 
 namespace {
@@ -19,6 +21,11 @@ void ChargeRunningScript(SQInteger ticks)
 bool ChargeRunningScriptGoesOn(SQInteger ticks)
 {
     return tRunning == nullptr || ticks <= 0 || SQ_SUCCEEDED(sq_chargework(tRunning, ticks));
+}
+
+HSQUIRRELVM RunningNativeMachine()
+{
+    return tRunning;
 }
 
 RunningNative::RunningNative(HSQUIRRELVM vm) : mPrevious(tRunning)

@@ -7,6 +7,7 @@
 #include "Events/ContentXml.h"
 #include "Events/Screen.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_fendle/StringTable.h"
@@ -14,6 +15,7 @@
 #include "tesk/_ovek/SGxContext.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/FileNames.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/NameKinds.h"
@@ -165,10 +167,9 @@ void BlackBar::ReadFile()
     tesk::CollectNames collect(names);
     if (ar.enterSection("Dialog")) {
         ForEachChildElement(ar, [&](VFS::IOArchive& child) {
-            const nstd::string tag(child.tagName());
-            if (tag == "Text") {
+            if (child.isTag("Text")) {
                 ReadText(child, strings);
-            } else if (tag == "ChoiceList") {
+            } else if (child.isTag("ChoiceList")) {
                 mChoice = nullptr;
                 ChoiceListPtr choice(new ChoiceList);
                 tesk::vector<DialogChoiceListRecord::Line> scratch;
@@ -183,6 +184,10 @@ void BlackBar::ReadFile()
     resolver.Define(tesk::names::kStringId, [strings](const tesk::NameUse& use, std::string& where) {
         // Without its table the dialog shows no texts at all: that table was told.
         return strings ? strings->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
+    });
+    // A text's scene (its portrait): a file from the data root, named without its ".xml".
+    resolver.Define(tesk::names::kScene, [](const tesk::NameUse& use, std::string& where) {
+        return tesk::FindNamedFile(use, ".xml", where);
     });
     resolver.Resolve(names);
 }
@@ -199,18 +204,19 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     Ovek::Color color = Ovek::kOpaqueWhite;
     if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText))
         ReadColorText(colorText, color);
-    // The text's scene and voice are told by their loaders as the text is made.
-    VFS::ReadLoadedNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
+    // The text's scene (its portrait), from the data root, is looked up with the dialog's names;
+    // the voice is told where the text is made.
+    VFS::ReadNameAttr(ar, "SGxObj", tesk::names::kScene, scene);
     VFS::ReadLoadedNameAttr(ar, "sound", tesk::names::kSound, sound);
 
     const nstd::string text = strings ? strings->Get(entry.id) : nstd::string();
     if (!scene.empty()) {
         tesk::vfs::Path scenePath;
-        if (ContentPath(scene + ".xml", scenePath))
+        if (ContentPath(scene + ".xml", scenePath) && tesk::vfs::Resolve(scenePath, kContentOpenFlags))
             entry.node = LoadSceneTelling(scenePath, "dialog text's scene");
     }
     entry.window = new InfoTextWindow;
-    entry.window->Init(text, "DIALOG", "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);
+    entry.window->Init(text, kBoxIds("DIALOG"), "FONT_DIALOG", color, static_cast<float>(textWidth), kCentredText);
     entry.window->SetCenter(textPos);
     if (!sound.empty()) {
         float volume = 1.0f, pan = 0.0f, pitch = 0.0f;

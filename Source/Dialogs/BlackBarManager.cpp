@@ -10,6 +10,8 @@
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/SGxPosition.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/misc/AppProps.h"
@@ -43,7 +45,9 @@ BlackBarManager::BlackBarManager() : Ovek::SGxWidget<Fendle::Widget>(-1), mStrin
     const tesk::AppProps* props = tesk::AppProps::Instance();
     const nstd::string nodePath = props ? props->GetString("DialogNodePath", nstd::string()) : nstd::string();
     tesk::vfs::Path path;
-    if (!nodePath.empty() && tesk::vfs::ContainedJoin(tesk::vfs::Path(), nodePath + ".xml", path)) {
+    // One that is not there was told with the properties' names, at its line.
+    if (!nodePath.empty() && tesk::vfs::ContainedJoin(tesk::vfs::Path(), nodePath + ".xml", path) &&
+        tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)) {
         Ovek::SGxNodePtr scene = LoadSceneTelling(path, "dialog backdrop scene");
         if (scene)
             mBackdrop = new Ovek::SGxPosition(Vector3(0.0f, 0.0f, kBackdropDepth), scene.get());

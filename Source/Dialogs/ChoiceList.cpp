@@ -5,6 +5,7 @@
 #include "Events/ContentError.h"
 #include "Gui/DeveloperView.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Font.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -58,7 +59,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
     mLines.clear();
 
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
-        if (nstd::string(child.tagName()) != "Line")
+        if (!child.isTag("Line"))
             return;
         nstd::string id;
         VFS::ReadNameAttr(child, "id", tesk::names::kStringId, id);
@@ -85,7 +86,7 @@ bool ChoiceList::Load(VFS::IOArchive& ar, const StringTable* strings, const nstd
 
     if (!mLines.empty() && mFont) {
         boost::intrusive_ptr<InfoWindow> frame(new InfoWindow);
-        if (frame->SetBox("DIALOG_CHOICE"))
+        if (frame->SetBox(kBoxIds("DIALOG_CHOICE")))
             mFrame = frame;
     }
     if (!mLines.empty() && mFont)

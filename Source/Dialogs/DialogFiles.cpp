@@ -2,6 +2,8 @@
 #include "Dialogs/DialogFiles.h"
 
 #include "Settings/NameLookups.h"
+#include "tesk/_fendle/StringTable.h"
+#include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -19,6 +21,8 @@ tesk::NameFound FindDialogFile(const tesk::NameUse& use, std::string& where)
         return tesk::NameFound::kMissing;
     }
     VFS::LoaderXml archive(*stream, path);
+    // Only its root is looked at here: the dialog's own reader reads the rest.
+    archive.TellUntaken(false);
     if (archive.HasError())
         return tesk::NameFound::kUnsound;
     // The root element, whatever its name: the dialog bar reads only "Dialog".
@@ -33,4 +37,24 @@ tesk::NameFound FindDialogFile(const tesk::NameUse& use, std::string& where)
     where = root.empty() ? "(its file holds no Dialog element)"
                          : "(its file's root element is \"" + root + "\", not Dialog)";
     return tesk::NameFound::kMissing;
+}
+
+tesk::NameResolver::Lookup DialogTextLookup(const std::string& locationName)
+{
+    auto table = std::make_shared<boost::intrusive_ptr<StringTable>>();
+    return [locationName, table](const tesk::NameUse& use, std::string& where) {
+        if (use.name == "Dialog_Sound_Stopped")
+            return tesk::NameFound::kFound;
+        if (!*table) {
+            *table = new StringTable;
+            tesk::vfs::Path path;
+            Fendle::XMLParser parser;
+            if (tesk::vfs::ContainedJoin(tesk::vfs::Path(kDialogTextScope), ("Location_" + locationName + ".str.xml").c_str(),
+                                         path) &&
+                parser.OpenFile(path))
+                (*table)->Load(parser);
+        }
+        // A table that is not there or not whole was told as that (the dialog bar reads it too).
+        return (*table)->LookUp(use.name.c_str(), where);
+    };
 }

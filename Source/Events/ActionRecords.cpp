@@ -3,6 +3,7 @@
 
 #include "Events/ContentError.h"
 #include "Events/GameNames.h"
+#include "Events/AnimaAction.h"
 #include "Events/RecordFields.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Debug.h"
@@ -16,6 +17,19 @@ namespace {
 using game_names::kBeltItem;
 using game_names::kLevel;
 using tesk::kText;
+
+// The words the actions' readers compare their values with.
+constexpr tesk::Words kScreenWithAdd{"jump effect", "screen_with_add"};
+constexpr tesk::Words kModifyTypes{"jump effect modify type", "ModifyB, ModifyC"};
+constexpr tesk::Words kFlashlightStates{"flashlight state", "turn_on, turn_off"};
+constexpr tesk::Words kPopupDo{"popup action", "open, close"};
+constexpr tesk::Words kBeltDo{"belt action", "born, die, born_no_performance, animation"};
+constexpr tesk::Words kVisualCommands{"visual mode command", "animation, group_show, group_hide, change_image"};
+
+bool ReadWord(VFS::IOArchive& ar, const char* name, const tesk::Words& words, nstd::string& value)
+{
+    return VFS::ReadWordAttr(ar, name, words, value);
+}
 
 // A text and the kind of what it names (tesk::kText: a word of the element's own).
 bool ReadString(VFS::IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
@@ -73,12 +87,12 @@ void ReadJumpAttributes(VFS::IOArchive& ar, GameEvent_JumpLevel& record)
     ReadInt(ar, "side", record.side);
     ReadFloat(ar, "effect_time", record.effect_time);
     nstd::string text;
-    if (ReadString(ar, "screen_with_add", kText, text))
-        record.screen_with_add = text == "screen_with_add";
+    if (ReadWord(ar, "screen_with_add", kScreenWithAdd, text))
+        record.screen_with_add = text == kScreenWithAdd("screen_with_add");
     VFS::TryReadPointAttr(ar, "effect_pos", record.effect_pos);
     text = nstd::string();
-    if (ReadString(ar, "effect_modify_type", kText, text))
-        record.effect_modify_type = text == "ModifyB" ? 1 : text == "ModifyC" ? 2 : 0;
+    if (ReadWord(ar, "effect_modify_type", kModifyTypes, text))
+        record.effect_modify_type = text == kModifyTypes("ModifyB") ? 1 : text == kModifyTypes("ModifyC") ? 2 : 0;
     ReadBool(ar, "play_jump_sound", record.play_jump_sound);
 }
 
@@ -95,10 +109,10 @@ int32_t VisualModeShowBits(VFS::IOArchive& ar)
     int32_t bits = (lens ? GameEvent_VisualMode::kBitLens : 0) | (show ? GameEvent_VisualMode::kBitShow : 0) |
                    (frontImage ? GameEvent_VisualMode::kBitFrontImage : 0);
     nstd::string flashlight;
-    ReadString(ar, "flashlight_state", kText, flashlight);
-    if (flashlight == "turn_on")
+    ReadWord(ar, "flashlight_state", kFlashlightStates, flashlight);
+    if (flashlight == kFlashlightStates("turn_on"))
         bits |= GameEvent_VisualMode::kBitFlashOn;
-    else if (flashlight == "turn_off")
+    else if (flashlight == kFlashlightStates("turn_off"))
         bits |= GameEvent_VisualMode::kBitFlashOff | GameEvent_VisualMode::kBitLens;
     return bits;
 }
@@ -168,10 +182,10 @@ bool ReadJumpPopup(VFS::IOArchive& ar, GameEvent_JumpLevel& record, const Action
 {
     ReadJumpAttributes(ar, record);
     nstd::string action;
-    if (ReadString(ar, "do", kText, action)) {
-        if (action == "open")
+    if (ReadWord(ar, "do", kPopupDo, action)) {
+        if (action == kPopupDo("open"))
             record.popup = true;
-        else if (action == "close")
+        else if (action == kPopupDo("close"))
             record.popup = false;
     }
     return true;
@@ -182,14 +196,14 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const Acti
     ReadString(ar, "id", kBeltItem, record.id);
     ReadFloat(ar, "delay", record.delay);
     nstd::string action;
-    ReadString(ar, "do", kText, action);
-    if (action == "born") {
+    ReadWord(ar, "do", kBeltDo, action);
+    if (action == kBeltDo("born")) {
         record.do_ = GameEvent_BeltPack::kBorn;
-    } else if (action == "die") {
+    } else if (action == kBeltDo("die")) {
         record.do_ = GameEvent_BeltPack::kDie;
-    } else if (action == "born_no_performance") {
+    } else if (action == kBeltDo("born_no_performance")) {
         record.do_ = GameEvent_BeltPack::kBornNoPerformance;
-    } else if (action == "animation") {
+    } else if (action == kBeltDo("animation")) {
         record.do_ = GameEvent_BeltPack::kAnimation;
         ReadString(ar, "anima_name", game_names::kObjectAnimation, record.anima_name, std::string_view(record.id.c_str(), record.id.size()));
         ReadFloat(ar, "play_rate", record.play_rate);
@@ -283,18 +297,18 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_VisualMode& record, const Ac
 {
     ReadString(ar, "name", game_names::kVisualMode, record.name);
     nstd::string command;
-    ReadString(ar, "command", kText, command);
-    if (command == "animation") {
+    ReadWord(ar, "command", kVisualCommands, command);
+    if (command == kVisualCommands("animation")) {
         record.command = GameEvent_VisualMode::kAnimation;
         ReadString(ar, "anima_name", game_names::kObjectAnimation, record.text, std::string_view(record.name.c_str(), record.name.size()));
         float rate = 1.0f;
         ReadFloat(ar, "play_rate", rate);
         record.parameter = Thousandths(rate);
-    } else if (command == "group_show" || command == "group_hide") {
+    } else if (command == kVisualCommands("group_show") || command == kVisualCommands("group_hide")) {
         record.command = GameEvent_VisualMode::kGroup;
         ReadString(ar, "group_name", kText, record.text);
-        record.parameter = command == "group_show" ? 1 : 0;
-    } else if (command == "change_image") {
+        record.parameter = command == kVisualCommands("group_show") ? 1 : 0;
+    } else if (command == kVisualCommands("change_image")) {
         record.command = GameEvent_VisualMode::kChangeImage;
         ReadString(ar, "img_front", tesk::names::kImage, record.text);
         float depth = 0.0f;
@@ -350,9 +364,11 @@ bool ReadActionRecord(VFS::IOArchive& ar, AnimaAction& record, const ActionConte
     ReadString(ar, "id", game_names::kObjectAnimation, record.id, std::string_view(context.defaultObjectName.c_str(), context.defaultObjectName.size()));
     ReadFloat(ar, "delay", record.delay);
     nstd::string state;
-    ReadString(ar, "state", kText, state);
-    if (state != "play" && state != "stop") {
-        ReportContentError(context.defaultObjectName +
+    ReadWord(ar, "state", kAnimationStates, state);
+    if (state != kAnimationStates("play") && state != kAnimationStates("stop")) {
+        // Another word has been told with the words it may be.
+        if (state.empty())
+            ReportContentError(context.defaultObjectName +
                            ": Animation -> you have to fill attribute 'state' (play or stop)");
         return false;
     }

@@ -3,7 +3,12 @@
 #pragma once
 
 #include "Events/ActionRecords.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/VfsFwd.h"
+
+// The words an animation command's and a sound's "state" are compared with.
+inline constexpr tesk::Words kAnimationStates{"animation state", "play, stop"};
+inline constexpr tesk::Words kSoundStates{"sound state", "play, stop"};
 
 // The attribute form of an animation command, shared by the "Animation" elements of state
 // sets and the saved waiting commands of a game object: "id", "play_rate_changed",

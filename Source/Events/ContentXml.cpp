@@ -4,6 +4,7 @@
 #include "Events/ContentError.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/Vfs.h"
@@ -22,8 +23,27 @@ bool ContentXmlReader::OpenTelling(const tesk::vfs::Path& file, const char* what
 bool ContentXmlReader::NextStartTag()
 {
     while (mParser.NextElement(mElement)) {
-        if (mElement.GetType() == Fendle::XMLElement::kStartTag)
+        if (mElement.GetType() != Fendle::XMLElement::kStartTag)
+            continue;
+        if (mRules.Empty())
             return true;
+        const std::string_view section(mElement.GetSection().c_str(), mElement.GetSection().size());
+        if (!mPassing.empty()) {
+            if (section.substr(0, mPassing.size()) == mPassing &&
+                (section.size() == mPassing.size() || section[mPassing.size()] == '/'))
+                continue;
+            mPassing.clear();
+        }
+        const std::string_view name(mElement.GetValue().c_str(), mElement.GetValue().size());
+        const size_t slash = section.rfind('/');
+        const std::string_view parent = slash == std::string_view::npos ? section : section.substr(slash + 1);
+        if (mRules.Takes(parent, name))
+            return true;
+        tesk::ReportElementNotRead(mParser.GetFileName().c_str(), Line(), name, parent, mRules.In(parent));
+        mPassing.assign(section);
+        if (!mPassing.empty())
+            mPassing += '/';
+        mPassing += name;
     }
     return false;
 }
@@ -39,6 +59,25 @@ nstd::string ContentXmlReader::Attribute(const char* name, const tesk::NameKind&
     return value;
 }
 
+nstd::string ContentXmlReader::Word(const char* name, const tesk::Words& words) const
+{
+    nstd::string value;
+    {
+        tesk::DeclareRead declare(words.Kind());
+        value = mElement.GetAttribute(name);
+    }
+    tesk::CheckWord(words, std::string_view(value.c_str(), value.size()), mParser.GetFileName().c_str(), Line());
+    return value;
+}
+
+bool ContentXmlReader::Flag(const char* name, bool fallback) const
+{
+    const nstd::string word = Word(name, tesk::kFlagWords);
+    if (word.empty() || !tesk::kFlagWords.Has(std::string_view(word.c_str(), word.size())))
+        return fallback;
+    return word == tesk::kFlagWords("true");
+}
+
 void ContentXmlReader::TellLacking(const char* what, const char* needed)
 {
     // The parser tells one fault per opening: a fault it told already stands for this one.
@@ -48,8 +87,10 @@ void ContentXmlReader::TellLacking(const char* what, const char* needed)
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
-    if (!stream)
+    if (!stream) {
+        tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
+    }
     return stream;
 }
 
@@ -58,8 +99,10 @@ bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, c
     if (parser.OpenFile(file))
         return true;
     // The parser counts lines from the moment the file is there.
-    if (parser.GetCurrentLineNum() <= 0)
+    if (parser.GetCurrentLineNum() <= 0) {
+        tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
+    }
     return false;
 }
 

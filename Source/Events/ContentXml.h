@@ -5,6 +5,7 @@
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/_ovek/SGxNode.h"
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/Path.h"
 
@@ -21,9 +22,15 @@ public:
     // The same for a file the game needs: a missing one is reported as "<file>: the <what> is
     // missing".
     bool OpenTelling(const tesk::vfs::Path& file, const char* what);
-    // Moves to the next start tag; false at the end of the file. A file that breaks off ends
-    // the reading there: the parser has reported it (file, line and column), so only Failed
-    // tells the caller.
+    // The elements the reader takes, by parent (tesk/core/ContentElements.h): its element loop's
+    // dispatch table. Each start tag outside them is told once at its line, with the elements
+    // its parent may hold, and neither it nor anything inside it reaches the reader. Elements
+    // the reader passes over on purpose (read by another reader, or in another edition) are
+    // declared too.
+    void Takes(tesk::ElementRules rules) { mRules = std::move(rules); }
+    // Moves to the next start tag the reader takes; false at the end of the file. A file that
+    // breaks off ends the reading there: the parser has reported it (file, line and column), so
+    // only Failed tells the caller.
     bool NextStartTag();
     // The file broke off before its end: what was read is all there is.
     bool Failed() const { return mParser.HasFailed(); }
@@ -37,6 +44,12 @@ public:
     // tesk::kText reads a text that names nothing. scope: where the name must be found when
     // that is not the reader's own place.
     nstd::string Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope = {}) const;
+    // The start tag's attribute that the code compares with fixed words: one that is none of
+    // them is told at the file and the line (tesk::Words); the word read either way.
+    nstd::string Word(const char* name, const tesk::Words& words) const;
+    // A flag written "true" or "false": absent is fallback; another word is told and
+    // is fallback too.
+    bool Flag(const char* name, bool fallback) const;
     // After the reading, for a file that held nothing of what its reader needs (no root
     // element, or none of the entries it is read for): tells "<file>, line L, column C: the
     // <what> holds no <needed>" at the end of the file, unless the parser has told a fault of
@@ -47,6 +60,9 @@ public:
 private:
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
+    tesk::ElementRules mRules;
+    // The path ("Outer/Inner") of the element told as not read, while its content is passed.
+    std::string mPassing;
 };
 
 // Opens a content file the game needs with the open flags; a missing one is reported as a

@@ -28,6 +28,9 @@
 
 namespace {
 
+// A group's "Imperative" flag holds only for this exact word.
+constexpr tesk::Words kImperativeWords{"flag", "True, False"};
+
 // Seconds of the slot states (see the state steps).
 constexpr float kAppearSeconds = 1.0f;
 constexpr float kFoundSeconds = 0.5f;
@@ -182,6 +185,18 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
     // Only a find-list level reads it, and such a level has one.
     if (!reader.OpenTelling(file, "level's find list"))
         return false;
+    reader.Takes({{"", "GameObjects"},
+                  {"GameObjects", "Properties"},
+                  {"GameObjects", "Group"},
+                  {"GameObjects", "BackToLevel"},
+                  {"Group", "Object"},
+                  {"Properties", "GUI_ISPY_StartPos"},
+                  {"Properties", "GUI_ISPY_DX"},
+                  {"Properties", "GUI_ISpyRow"},
+                  {"Properties", "GUI_ISpyCol"},
+                  {"Properties", "GUI_ISpyOrdinaryColor"},
+                  {"Properties", "GUI_ISpyComplexColor"},
+                  {"Properties", "GUI_ISpyFontName"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& section = element.GetSection();
@@ -214,7 +229,7 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
             if (strings != nullptr && mStrings.FindIndex(group.name) < 0)
                 tesk::ReportNamesNothing(mFile.c_str(), reader.Line(), "find-list group", group.name.c_str(),
                                          "in the location's string table");
-            group.imperative = reader.Attribute("Imperative", tesk::kText) == "True";
+            group.imperative = reader.Word("Imperative", kImperativeWords) == kImperativeWords("True");
             group.priority = static_cast<int>(std::strtol(reader.Attribute("Priority", tesk::kNumber).c_str(), nullptr, 10));
             mPending.push_back(group);
         } else if (section == "GameObjects" && tag == "BackToLevel") {

@@ -11,6 +11,7 @@
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/core/Generator.h"
@@ -165,7 +166,7 @@ void Container::AddedToManager(Fendle::WidgetManager* manager)
         mOwner->SetContainerOpen(true);
     Ovek::SGxWidget<Fendle::Widget>::AddedToManager(manager);
     const Fendle::TRect<int>& rect = mInfo->rect;
-    mFrame = MakeBoxFrame("CONTAINER", rect.mWidth, rect.mHeight);
+    mFrame = MakeBoxFrame(kBoxIds("CONTAINER"), rect.mWidth, rect.mHeight);
     if (mCloseButton && HasWidget(mCloseButton.get()))
         RemoveWidget(mCloseButton.get());
     mCloseButton = CreateCommonButton(kCloseButtonId, this, rect);

@@ -4,6 +4,7 @@
 // it (after its closing zoom) to close it.
 #pragma once
 
+#include "Gui/CommonButtons.h"
 #include "GAME/ContainerInfo.h"
 #include "GameObjects/GameObj_SelectionManager.h"
 #include "GameObjects/GameObjectOwner.h"
@@ -20,7 +21,7 @@ class Level_Board;
 
 class Container : public Ovek::SGxWidget<Fendle::Widget>, public Gui_ButtonParent, public GameObjectCloseUp {
 public:
-    static constexpr const char* kCloseButtonId = "cont_close";
+    static constexpr const char* kCloseButtonId = kCommonButtonIds("cont_close");
     static constexpr float kFadeSeconds = 0.4f;
     static constexpr int kFadeAlpha = 160;
     // "Cont_Close_Default_Delay" when the property is missing or not a number.

@@ -2,6 +2,8 @@
 // triggers and the jigsaw settings.
 #include "GAME/LevelContent.h"
 
+#include "Events/DialogTextScope.h"
+
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
 #include "Events/GameNames.h"
@@ -152,7 +154,8 @@ void LevelContent::LoadTrigger(VFS::IOArchive& ar, Trigger trigger)
 void LevelContent::LoadDialogPoint(VFS::IOArchive& ar)
 {
     DialogPointBundle point;
-    VFS::ReadNameAttr(ar, "text_id", tesk::names::kStringId, point.text_id);
+    // A text of the location's dialogs whose end the point waits for.
+    VFS::ReadNameAttr(ar, "text_id", tesk::names::kStringId, point.text_id, kDialogTextScope);
     if (point.events.LoadActions(ar, TriggerContext()))
         dialogPoints.push_back(point);
 }

@@ -8,7 +8,9 @@
 #include "GameObjects/GameObject.h"
 #include "Game/VisualMode/OrbMode.h"
 #include "gamelib/CursorMode.h"
+#include "Settings/LocationDesc.h"
 #include "tesk/core/MP.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/XmlTree.h"
 
@@ -82,6 +84,9 @@ NameFound FindObject(const Level_Board& level, const nstd::string& given, std::s
     const GameObject* found = owning->FindObject(full);
     if (object != nullptr)
         *object = found;
+    const tesk::vector<nstd::string>& unmade = owning->UnmadeObjects();
+    if (found == nullptr && std::find(unmade.begin(), unmade.end(), full.SubString(dot + 1)) != unmade.end())
+        return NameFound::kUnsound;
     const tesk::vector<nstd::string>& deleted = owning->DeletedObjects();
     if (found != nullptr || std::find(deleted.begin(), deleted.end(), full.SubString(dot + 1)) != deleted.end())
         return NameFound::kFound;
@@ -111,16 +116,21 @@ bool FileExists(const Level_Board& level, const nstd::string& name)
 void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
 {
     const Level_Board* self = &level;
-    names.Define(game_names::kLevel, [self](const NameUse& use, std::string&) {
+    // Levels and popups lie in the location's description: told not sound, it is not told
+    // again for each level a level names.
+    const LevelBoardOwner* owner = level.Owner();
+    const std::string description =
+        owner != nullptr ? std::string(owner->GetLocationFolder().c_str()) + LocationDesc::kFileName : std::string();
+    names.Define(game_names::kLevel, tesk::PointingInto(description, [self](const NameUse& use, std::string&) {
         // "level.object" names an object of the level (Destroy).
         const nstd::string name = Text(use.name);
         const size_t dot = name.find('.');
         return Found(LocationHasLevel(*self, dot == nstd::string::npos ? name : name.SubString(0, dot)));
-    });
-    names.Define(game_names::kPopup, [self](const NameUse& use, std::string&) {
+    }));
+    names.Define(game_names::kPopup, tesk::PointingInto(description, [self](const NameUse& use, std::string&) {
         const LevelBoardOwner* owner = self->Owner();
         return Found(owner == nullptr || owner->GetLevelKind(Text(use.name)) == 1);
-    });
+    }));
     const tesk::NameResolver* resolver = &names;
     names.Define(game_names::kObject, [self, resolver](const NameUse& use, std::string& where) {
         // The scope of an object is a location (LocationSetState): another location's objects

@@ -26,6 +26,7 @@
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
@@ -184,12 +185,9 @@ void Level_Board::LoadGameObjects()
         }
         if (mContent.Load(child))
             return;
-        if (child.isTag("GameObjects")) {
+        if (child.isTag("GameObjects"))
             ReadGameObjectsElement(child, keyObjects, applyObjects);
-            return;
-        }
-        TESK_LOG << "BAD SECTION " << child.tagName() << " in " << path.c_str();
-        ReportContentErrorIn(path, "BAD SECTION '" + nstd::string(child.tagName()) + "' (skipped)");
+        // Any other element is told when the scene is left (the names above are what it may be).
     });
     HandKeyLinksToApplyObjects(keyObjects, applyObjects);
 }
@@ -253,10 +251,9 @@ void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameOb
             VFS::ReadNameAttr(child, "name", tesk::kText, name);
             if (std::find(deleted.begin(), deleted.end(), name) == deleted.end())
                 CreateGameObject(child, strings, keyObjects, applyObjects);
-            return;
+            else
+                child.PassOverChildren(nullptr);  // an object the player has taken away is not made
         }
-        TESK_LOG << "BAD SECTION " << child.tagName() << " in GameObjects of " << mContent.levelName.c_str();
-        ReportContentError(mContent.levelName + ": GameObjects -> BAD SECTION '" + child.tagName() + "' (skipped)");
     });
 }
 
@@ -267,10 +264,19 @@ bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tes
     VFS::ReadNameAttr(ar, "type", tesk::kText, type);
     const GameObjectFactory::Type* entry = GameObjectFactory::Instance().Find(type);
     if (entry == nullptr) {
+        // Told once at its line; the object is not made, and the names pointing at it are not
+        // told again.
         nstd::string name;
         VFS::ReadNameAttr(ar, "name", tesk::kText, name);
-        TESK_LOG << "WRONG TYPE OF GAMEOBJECT '" << type.c_str() << "' of " << name.c_str();
-        ReportContentError(mContent.levelName + ": WRONG TYPE OF GAMEOBJECT '" + type + "' (" + name + " skipped)");
+        std::string types;
+        for (const GameObjectFactory::Type& known : GameObjectFactory::Instance().Types())
+            types += std::string(types.empty() ? "" : ", ") + known.type;
+        tesk::ReportNamesNothing(ar.File().c_str(), ar.Line(), "object type", type.c_str(),
+                                 "among the object types (it may be: " + types + "); the object " +
+                                     name.c_str() + " is not made");
+        mUnmadeObjects.push_back(name);
+        // What the object holds is not told again.
+        ar.PassOverChildren(nullptr);
         return false;
     }
     GameObjectPtr object = GameObjectFactory::Create(*entry);
@@ -320,20 +326,21 @@ bool Level_Board::CreateGameObject(VFS::IOArchive& ar, StringTable* strings, tes
     return true;
 }
 
-// A child the object does not understand is a content error. A reaction block that holds
-// no reaction only has nothing to do: the children after it are read; after any other
-// element they are not.
+// A child the object does not understand is told as not read when the object is left (the
+// names its readers asked for are what it may be), and the children after it are read. A
+// reaction block that holds no reaction only has nothing to do: told here, and the children
+// after it are read too.
 bool Level_Board::RefuseObjectChild(VFS::IOArchive& ar, const nstd::string& objectName)
 {
     static const char* const kEmptyBlocks[] = {"Selected", "Deselected", "Decaptured", "MouseLeave", "SpyList"};
     const bool emptyBlock =
         std::any_of(std::begin(kEmptyBlocks), std::end(kEmptyBlocks), [&ar](const char* name) { return ar.isTag(name); });
+    if (!emptyBlock)
+        return true;
     const char* tag = ar.tagName() != nullptr ? ar.tagName() : "";
     ReportContentError("gameobjects.xml of level " + mContent.levelName + ": the object " + objectName +
-                       " cannot use its element <" + tag + ">" +
-                       (emptyBlock ? nstd::string(" (it holds no reaction); its other elements are read")
-                                   : nstd::string("; its elements after it are not read")));
-    return emptyBlock;
+                       " cannot use its element <" + tag + "> (it holds no reaction); its other elements are read");
+    return true;
 }
 
 void Level_Board::HandKeyLinksToApplyObjects(const tesk::vector<GameObject*>& keyObjects,

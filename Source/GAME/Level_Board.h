@@ -3,6 +3,7 @@
 // its per-frame road and its mouse road, and opens and closes as a popup.
 #pragma once
 
+#include "Gui/CommonButtons.h"
 #include "Events/GameEventRecords.h"
 #include "GAME/Container.h"
 #include "GAME/LevelBoardOwner.h"
@@ -75,7 +76,7 @@ class Level_Board : public Ovek::SGxWidget<Fendle::Widget>,
                     public OrbModeOwner {
 public:
     // The id of the popup close button.
-    static constexpr const char* kPopupCloseId = "popup_close";
+    static constexpr const char* kPopupCloseId = kCommonButtonIds("popup_close");
     // The level's content file in its folder.
     static constexpr const char* kContentFile = LevelDesc::kContentFile;
     static constexpr const char* kAmbientFile = "AmbientTrack.amb.xml";
@@ -257,6 +258,9 @@ public:
     bool ContentSound() const { return mContentSound; }
     // The local names of the objects taken out of the level in play (saved with it).
     const tesk::vector<nstd::string>& DeletedObjects() const { return mDeletedObjects; }
+    // The objects of the content that were not made (a type told as naming nothing): the names
+    // pointing at them are not told again.
+    const tesk::vector<nstd::string>& UnmadeObjects() const { return mUnmadeObjects; }
     // Looks up every name the level's files gave (its content, containers and find list) once
     // the location's levels and what they point into are read, and tells each that names
     // nothing; a name is told once. Returns how many named nothing.
@@ -359,6 +363,7 @@ private:
     LevelPuzzle mPuzzle;
     // Removed dead objects; the photo task waiting for its photo.
     tesk::vector<nstd::string> mDeletedObjects;
+    tesk::vector<nstd::string> mUnmadeObjects;
     nstd::string mPendingPhoto;
     // Delayed events that count down while the level is the current one.
     tesk::vector<GameEvent_Container> mDelayedContainers;

@@ -11,6 +11,7 @@
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/InfoWindow.h"
+#include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/ScriptLock.h"
@@ -375,7 +376,7 @@ void Level_Board::AddedToManager(Fendle::WidgetManager* manager)
         ForEachSoundSet([](ObjectSoundPlayer& sounds) { sounds.StartLevelSounds(); });
         return;
     }
-    mPopupFrame = MakeBoxFrame("POPUP", mContent.levelRect.mWidth, mContent.levelRect.mHeight);
+    mPopupFrame = MakeBoxFrame(kBoxIds("POPUP"), mContent.levelRect.mWidth, mContent.levelRect.mHeight);
     if (mCloseButton)
         mCloseButton->SetDisabled(mPuzzle.skipped);
     SetPopupFade(true);

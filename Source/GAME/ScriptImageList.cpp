@@ -1,6 +1,7 @@
 // The level script's image list: loading on first use of a path, drawing every position.
 #include "GAME/ScriptImageList.h"
 
+#include "sqwrap/ScriptNames.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/ContainedJoin.h"
 
@@ -36,15 +37,20 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, Add
         return true;
     // The path comes from a script: it must stay inside the data folders.
     tesk::vfs::Path contained;
-    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("data"), path, contained))
+    if (!tesk::vfs::ContainedJoin(tesk::vfs::Path("data"), path, contained)) {
+        Sqwrap::TellScriptNameNamesNothing("image file", path.view(), "(a path that leaves the game's data)");
         return true;
+    }
     if (!charge(0, path.size()))
         return true;
     done.cacheAsked = true;
     bool loaded = false;
     boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(path, &loaded, 1, nstd::string());
-    if (!image)
+    if (!image) {
+        // Told once at the script's line; nothing is drawn there.
+        Sqwrap::TellScriptNameNamesNothing("image file", path.view(), "(no image of that name in the game's data)");
         return true;
+    }
     if (loaded)
         done.loadedBytes = uint64_t(std::max(image->GetWidth(), 0)) * uint64_t(std::max(image->GetHeight(), 0)) * 4u;
     Entry entry;

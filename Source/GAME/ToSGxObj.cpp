@@ -5,6 +5,7 @@
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Events/GameNames.h"
+#include "tesk/core/NameKinds.h"
 #include "Misc/ObjectContainers.h"
 #include "Settings/LevelDesc.h"
 #include "tesk/_fendle/ResourceManager.h"
@@ -28,7 +29,11 @@ void ReadItemPath(VFS::IOArchive& ar, const char* element, const tesk::NameKind&
     if (!VFS::ReadNameAttr(ar, "path", kind, written, scope))
         return;
     if (!JoinContentPath(nstd::string(), written, path)) {
-        ReportContentError(nstd::string(element) + " -> path '" + WrittenPath(written) + "' leaves the level folder");
+        ReportContentError(nstd::string(tesk::ContentErrorAt(ar.File().c_str(), ar.Line(), 0,
+                                                             std::string(element) + " path \"" +
+                                                                 tesk::ReportedPath(written.c_str()) +
+                                                                 "\" leaves the level's folder")
+                                            .c_str()));
         path = nstd::string();
     }
 }
@@ -38,8 +43,8 @@ void ReadItemPath(VFS::IOArchive& ar, const char* element, const tesk::NameKind&
 bool ToSGxObj::Load(VFS::IOArchive& ar)
 {
     VFS::ReadNameAttr(ar, "name", tesk::kText, name);
-    // A scene that is not there is told where the level makes it, as it is read.
-    ReadItemPath(ar, "SGxObject", tesk::kText, path);
+    // A file below the level's folder (".xml" added), looked up with the level's names.
+    ReadItemPath(ar, "SGxObject", tesk::names::kFile, path);
     VFS::ReadNameAttr(ar, "parent", tesk::kText, parent);
     if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))
         VFS::SerializeFloatTriple(ar.values(), pos.x, pos.y, pos.z);
@@ -66,7 +71,11 @@ Ovek::SGxNodePtr ToSGxObj::CreateNode(const nstd::string& folder, Ovek::SGxVisit
 {
     if (path.empty())
         return Ovek::SGxNodePtr();
-    Ovek::SGxNodePtr root = LoadSceneTelling(tesk::vfs::Path(folder + path + ".xml"), "level object's scene");
+    // One that is not there was told with the level's names, at its line, before it is shown.
+    const tesk::vfs::Path file(folder + path + ".xml");
+    if (!tesk::vfs::Resolve(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
+        return Ovek::SGxNodePtr();
+    Ovek::SGxNodePtr root = LoadSceneTelling(file, "level object's scene");
     if (!root)
         return Ovek::SGxNodePtr();
     if (texts != nullptr)

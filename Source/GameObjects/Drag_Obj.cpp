@@ -16,6 +16,9 @@
 
 namespace {
 
+// The ways a control object is dragged.
+constexpr tesk::Words kDragTypes{"drag type", "radius_drag, radius_drag_from_last_point, linear_drag"};
+
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
@@ -44,12 +47,12 @@ void Drag_Obj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
             mStateRange = range;
     }
     if (mControl) {
-        VFS::ReadNameAttr(ar, "drag_type", tesk::kText, mDragType);
-        if (mDragType == "radius_drag")
+        VFS::ReadWordAttr(ar, "drag_type", kDragTypes, mDragType);
+        if (mDragType == kDragTypes("radius_drag"))
             mDragFlags |= kRadiusDrag;
-        else if (mDragType == "radius_drag_from_last_point")
+        else if (mDragType == kDragTypes("radius_drag_from_last_point"))
             mDragFlags |= kRadiusDragFromLastPoint;
-        else if (mDragType == "linear_drag")
+        else if (mDragType == kDragTypes("linear_drag"))
             mDragFlags |= kAnimationControl | kLinearDrag;
         int offset = mAngleOffset;
         if (VFS::TryReadIntAttr(ar, "angle_offset", offset))
@@ -58,7 +61,7 @@ void Drag_Obj::LoadAttributes(VFS::IOArchive& ar, const StringTable* strings)
     float value = 0.0f;
     if (VFS::TryReadFloatAttr(ar, "length", value) && std::isfinite(value))
         mLength = value;
-    else if (mDragType == "linear_drag" && tesk::gDeveloperMode)
+    else if (mDragType == kDragTypes("linear_drag") && tesk::gDeveloperMode)
         ReportContentError("Parameter \"length\" is not specified on xml file");
     if (VFS::TryReadFloatAttr(ar, "angle", value) && std::isfinite(value))
         mDragAngle = value;

@@ -1,6 +1,7 @@
 // Game objects: set-up in the level, visuals, look, states, reaction blocks, links and done.
 #include "GameObjects/GameObject.h"
 
+#include "Events/AnimaAction.h"
 #include "Events/ContentError.h"
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
@@ -689,11 +690,11 @@ void GameObject::ApplyAnimaAction(const AnimaAction& action)
         handle->SetPlayRate(action.play_rate);
     if (action.has_time)
         handle->SetTime(action.time);
-    if (action.state == "play") {
+    if (action.state == kAnimationStates("play")) {
         if (running)
             handle->Stop();
         handle->Play();
-    } else if (action.state == "stop") {
+    } else if (action.state == kAnimationStates("stop")) {
         handle->Stop();
     }
 }

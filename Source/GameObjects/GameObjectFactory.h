@@ -28,6 +28,8 @@ public:
     bool SetCreator(const char* type, Creator creator);
     // The type's entry (exact comparison), or null.
     const Type* Find(const nstd::string& type) const;
+    // Every entry, for a report of a type that is none of them.
+    const tesk::vector<Type>& Types() const { return mTypes; }
     // The object of the entry, with the template flags its type asks for.
     static GameObjectPtr Create(const Type& type);
 

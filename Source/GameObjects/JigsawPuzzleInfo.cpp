@@ -30,8 +30,10 @@ bool JigsawPuzzleInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName)
     if (VFS::ReadNameAttr(ar, "auto_solve_obj_name", game_names::kObject, auto_solve_obj_name))
         QualifyName(auto_solve_obj_name, levelName);
     nstd::string type;
-    VFS::ReadNameAttr(ar, "type", tesk::kText, type);
-    rotation = type == "rotation";
+    // The one puzzle type the pieces know: any other is told and plays as the plain puzzle.
+    static constexpr tesk::Words kPuzzleTypes{"puzzle type", "rotation"};
+    VFS::ReadWordAttr(ar, "type", kPuzzleTypes, type);
+    rotation = type == kPuzzleTypes("rotation");
     if (tesk::DeclareRead declare(tesk::kNumber); !ar.enterAttrib("auto_solve_obj_pos") ||
         !VFS::SerializeFloatTriple(ar.values(), auto_solve_obj_pos.x, auto_solve_obj_pos.y, auto_solve_obj_pos.z))
         JigsawError(levelName, "auto_solve_obj_pos");

@@ -1,6 +1,7 @@
 // Reading a reaction block's children: actions, award music, animations, particles, sounds.
 #include "GameObjects/ReactionBlock.h"
 
+#include "Events/AnimaAction.h"
 #include "Events/ChildElements.h"
 #include "Events/ContentError.h"
 #include "Events/GameNames.h"
@@ -53,6 +54,9 @@ void CheckPair(int count, const gamelib::FloatPair& pair, float low, float high,
         CheckRange(pair.first, low, high, objectName, what);
 }
 
+// The words a "PSys" child's state is compared with.
+constexpr tesk::Words kParticleStates{"particle state", "play, stop"};
+
 // A "Sound" child; false when it names no (contained) sound file.
 bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& sound)
 {
@@ -72,8 +76,8 @@ bool ReadSound(VFS::IOArchive& ar, const ActionContext& context, SoundAction& so
     VFS::TryReadFloatAttr(ar, "pan_coeff", sound.mPanCoeff);
     VFS::TryReadBoolAttr(ar, "looped", sound.mLooped);
     nstd::string state;
-    if (VFS::ReadNameAttr(ar, "state", tesk::kText, state))
-        sound.mState = state == "stop" ? 0 : 1;
+    if (VFS::ReadWordAttr(ar, "state", kSoundStates, state))
+        sound.mState = state == kSoundStates("stop") ? 0 : 1;
 
     const int pans = ReadOneOrTwo(ar, "pan", sound.mPanRange.first, sound.mPanRange.second);
     CheckPair(pans, sound.mPanRange, -1.0f, 1.0f, context.defaultObjectName, "pan (-1,1)");
@@ -109,10 +113,10 @@ bool LoadBlockChild(ReactionBlock& block, VFS::IOArchive& ar, const ActionContex
     }
     if (ar.isTag("PSys")) {
         nstd::string state;
-        VFS::ReadNameAttr(ar, "state", tesk::kText, state);
-        if (state == "play")
+        VFS::ReadWordAttr(ar, "state", kParticleStates, state);
+        if (state == kParticleStates("play"))
             block.particles.play = true;
-        else if (state == "stop")
+        else if (state == kParticleStates("stop"))
             block.particles.play = false;
         block.particles.set = true;
         return true;

@@ -69,8 +69,8 @@ void SoundRecord::Load(VFS::IOArchive& archive)
     // stays silent when its state plays.
     VFS::ReadNameAttr(archive, "path", tesk::names::kSound, params.mPath, kSoundFolder);
     nstd::string state;
-    if (VFS::ReadNameAttr(archive, "state", tesk::kText, state))
-        params.mState = state == "stop" ? 0 : 1;
+    if (VFS::ReadWordAttr(archive, "state", kSoundStates, state))
+        params.mState = state == kSoundStates("stop") ? 0 : 1;
     VFS::ReadFloatAttr(archive, "pan_coeff", params.mPanCoeff, 1.0f);
     VFS::ReadFloatAttr(archive, "delay", params.mDelay, 0.0f);
     VFS::ReadFloatAttr(archive, "fade_in", params.mFadeIn, 0.0f);
@@ -127,6 +127,8 @@ BaseAnimaSoundable::~BaseAnimaSoundable() = default;
 void BaseAnimaSoundable::LoadStates(VFS::IOArchive& archive)
 {
     ForEachChildElement(archive, [this](VFS::IOArchive& child) {
+        // A set of any name: the element's name is the state it is played in.
+        child.TakeSection();
         AnimaSoundSet set;
         set.Load(child);
         mStates[nstd::string(child.tagName())] = set;
@@ -221,7 +223,7 @@ void BaseAnimaSoundable::PlayAnimaAction(const AnimaAction& action)
     control->setRate(action.play_rate);
     if (action.has_time)
         control->setTime(action.time, false);
-    if (action.state == "play") {
+    if (action.state == kAnimationStates("play")) {
         if (control->isPlaying())
             control->stop();
         control->play();

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr const char* kCasual = "casual";
-constexpr const char* kAdvanced = "advanced";
+constexpr const char* kCasual = ChooseDifficulty::kButtonIds("casual");
+constexpr const char* kAdvanced = ChooseDifficulty::kButtonIds("advanced");
 
 } // namespace
 
 ChooseDifficulty::ChooseDifficulty(Gui_MenuParent* owner) : GuiWidget(owner)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
     if (const ProfileManager* profiles = GetProfileManager())
         mChosen = profiles->GetCurrentProfile().gameState.Difficulty;
     if (mChosen == 0 || mChosen == 1) {

@@ -7,8 +7,11 @@
 class ChooseDifficulty : public GuiWidget {
 public:
     static constexpr const char* kLayout = "guis/chose_difficult/chose_difficult.xml";
-    static constexpr const char* kOk = "choose_difficulty_ok";
-    static constexpr const char* kCancel = "choose_difficulty_cancel";
+    // The buttons of the layout the dialog handles (OK and Cancel also go to the owner).
+    static constexpr tesk::Words kButtonIds{"button id",
+                                            "casual, advanced, choose_difficulty_ok, choose_difficulty_cancel"};
+    static constexpr const char* kOk = kButtonIds("choose_difficulty_ok");
+    static constexpr const char* kCancel = kButtonIds("choose_difficulty_cancel");
 
     explicit ChooseDifficulty(Gui_MenuParent* owner);
     ~ChooseDifficulty() override;

@@ -18,8 +18,12 @@ struct AlignName {
     const char* rel;
     int code;
 };
-const AlignName kAlignments[] = {{"RT", 0x41}, {"LB", 0x14}, {"RB", 0x44}, {"LC", 0x12},
-                                 {"RC", 0x42}, {"CT", 0x21}, {"CB", 0x24}, {"CC", 0x22}};
+// The alignments other than the left top one (the default).
+constexpr AlignName kAlignments[] = {
+    {kCommonButtonAlignments("RT"), 0x41}, {kCommonButtonAlignments("LB"), 0x14},
+    {kCommonButtonAlignments("RB"), 0x44}, {kCommonButtonAlignments("LC"), 0x12},
+    {kCommonButtonAlignments("RC"), 0x42}, {kCommonButtonAlignments("CT"), 0x21},
+    {kCommonButtonAlignments("CB"), 0x24}, {kCommonButtonAlignments("CC"), 0x22}};
 constexpr int kLeftTop = 0x11;
 
 } // namespace
@@ -57,15 +61,24 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
         return nullptr;
     VFS::LoaderXml archive(*stream, path);
     boost::intrusive_ptr<GuiNodeButton> button;
+    // A button whose id is none of the ids asked for is told as such: the button it was meant
+    // to be is not told missing again.
+    bool strayId = false;
     if (archive.enterSection("Buttons")) {
+        // One button is read here: each of the others when a screen asks for it.
+        archive.PassOverChildren("Button");
         for (;;) {
             const bool entered = archive.enterSection("Button");
             nstd::string buttonId;
+            if (entered && VFS::ReadWordAttr(archive, "id", kCommonButtonIds, buttonId))
+                strayId = strayId || !kCommonButtonIds.Has(std::string_view(buttonId.c_str(), buttonId.size()));
+            // Every button's alignment is checked as it is passed, not only the one asked for.
+            nstd::string rel;
             if (entered)
-                VFS::ReadNameAttr(archive, "id", tesk::kText, buttonId);
+                VFS::ReadWordAttr(archive, "rel", kCommonButtonAlignments, rel);
+            if (entered && !(!buttonId.empty() && buttonId == id))
+                archive.PassOverChildren(nullptr);
             if (entered && !buttonId.empty() && buttonId == id) {
-                nstd::string rel;
-                VFS::ReadNameAttr(archive, "rel", tesk::kText, rel);
                 button = new GuiNodeButton(parent);
                 button->Load(archive);
                 const CommonButtonAlign align(rel);
@@ -81,7 +94,7 @@ boost::intrusive_ptr<GuiNodeButton> CreateCommonButton(const nstd::string& id, G
     archive.leaveSection();
     // A screen that asks for a button the catalogue lacks goes without it; a catalogue that
     // does not parse has been told by its reader.
-    if (!button && !archive.Told())
+    if (!button && !archive.Told() && !strayId)
         ReportContentErrorIn(path.Text(), "the button catalogue has no button \"" + id + "\"");
     return button;
 }

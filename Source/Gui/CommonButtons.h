@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Gui/GuiNodeButton.h"
+#include "tesk/core/ContentNames.h"
 
 // Alignment of a catalogue button ("rel"): horizontal bits 0x10 left, 0x20 centre, 0x40
 // right; vertical 0x01 top, 0x02 centre, 0x04 bottom.
@@ -16,6 +17,11 @@ public:
 private:
     int mCode;
 };
+
+// The buttons the game takes from the catalogue (each screen names its button through this
+// set), and the alignments a catalogue button's "rel" gives.
+inline constexpr tesk::Words kCommonButtonIds{"button id", "cont_close, sg_close, popup_close"};
+inline constexpr tesk::Words kCommonButtonAlignments{"button alignment", "LT, RT, LB, RB, LC, RC, CT, CB, CC"};
 
 // The first catalogue button of that id, loaded and moved into the target; none when the
 // catalogue or the id is missing.

@@ -3,13 +3,13 @@
 
 namespace {
 
-constexpr const char* kNameButton = "player_name";
+constexpr const char* kNameButton = GuiDeleteProfile::kButtonIds("player_name");
 
 } // namespace
 
 GuiDeleteProfile::GuiDeleteProfile(const nstd::string& name, Gui_MenuParent* owner) : GuiWidget(owner), mName(name)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
     if (GuiNodeButton* button = FindButton(kNameButton))
         button->SetText(mName);
 }

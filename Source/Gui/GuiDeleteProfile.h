@@ -6,6 +6,8 @@
 class GuiDeleteProfile : public GuiWidget {
 public:
     static constexpr const char* kLayout = "guis/profile/delete_profile.xml";
+    // The name shown, and the answers the owner hears.
+    static constexpr tesk::Words kButtonIds{"button id", "player_name, delete_ok, delete_cancel"};
 
     GuiDeleteProfile(const nstd::string& name, Gui_MenuParent* owner);
     ~GuiDeleteProfile() override;

@@ -5,7 +5,7 @@
 
 GuiGameMenu::GuiGameMenu(Gui_MenuParent* owner) : GuiWidget(owner)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
 }
 
 void GuiGameMenu::Tell(const char* answer)
@@ -14,30 +14,30 @@ void GuiGameMenu::Tell(const char* answer)
         Owner()->OnMenuAnswer(answer);
 }
 
-void GuiGameMenu::OpenQuestion(const char* layout)
+void GuiGameMenu::OpenQuestion(const char* layout, const tesk::Words& ids)
 {
     boost::intrusive_ptr<GuiWidget> question(new GuiWidget(this));
-    question->Load(tesk::vfs::Path(layout));
+    question->Load(tesk::vfs::Path(layout), ids);
     OpenChild(question.get());
 }
 
 void GuiGameMenu::OnButton(const nstd::string& id)
 {
-    if (id == "continue_game")
+    if (id == kButtonIds("continue_game"))
         Tell("back");
-    else if (id == "main_menu")
-        OpenQuestion(kMainMenuQuestion);
-    else if (id == "reset location")
-        OpenQuestion(kRestartQuestion);
-    else if (id == "options")
+    else if (id == kButtonIds("main_menu"))
+        OpenQuestion(kMainMenuQuestion, kMainMenuIds);
+    else if (id == kButtonIds("reset location"))
+        OpenQuestion(kRestartQuestion, kRestartIds);
+    else if (id == kButtonIds("options"))
         OpenChild(boost::intrusive_ptr<GuiMenu>(new GuiMenu(this)).get());
 }
 
 void GuiGameMenu::OnMenuAnswer(const nstd::string& answer)
 {
     GuiWidget::OnMenuAnswer(answer);
-    if (answer == "restart_location_ok")
+    if (answer == kRestartIds("restart_location_ok"))
         Tell("reset_location");
-    else if (answer == "main_menu_ok")
+    else if (answer == kMainMenuIds("main_menu_ok"))
         Tell("main_menu");
 }

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr const char* kMusicSlider = "slider_m";
-constexpr const char* kSoundSlider = "slider_s";
-constexpr const char* kFullScreenBox = "check_box_FS";
-constexpr const char* kAspectBox = "check_box_WSC";
-constexpr const char* kCursorsBox = "check_box_CC";
+constexpr const char* kMusicSlider = GuiMenu::kButtonIds("slider_m");
+constexpr const char* kSoundSlider = GuiMenu::kButtonIds("slider_s");
+constexpr const char* kFullScreenBox = GuiMenu::kButtonIds("check_box_FS");
+constexpr const char* kAspectBox = GuiMenu::kButtonIds("check_box_WSC");
+constexpr const char* kCursorsBox = GuiMenu::kButtonIds("check_box_CC");
 
 float Clamp01(float value)
 {
@@ -33,7 +33,7 @@ constexpr int kKeepMaximized = -1;
 
 GuiMenu::GuiMenu(Gui_MenuParent* owner) : GuiWidget(owner)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
 }
 
 GuiMenu::~GuiMenu() = default;
@@ -165,14 +165,14 @@ void GuiMenu::StoreSettings()
 
 void GuiMenu::OnButton(const nstd::string& id)
 {
-    if (id == "back") {
+    if (id == kButtonIds("back")) {
         StoreSettings();
         GuiWidget::OnButton(id);
-    } else if (id == "difficulty") {
+    } else if (id == kButtonIds("difficulty")) {
         OpenChild(boost::intrusive_ptr<ChooseDifficulty>(new ChooseDifficulty(this)).get());
-    } else if (id == "credits") {
+    } else if (id == kButtonIds("credits")) {
         boost::intrusive_ptr<GuiWidget> credits(new GuiWidget(this));
-        credits->Load(tesk::vfs::Path(kCredits));
+        credits->Load(tesk::vfs::Path(kCredits), kCreditsIds);
         OpenChild(credits.get());
     }
 }

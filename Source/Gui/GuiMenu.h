@@ -10,6 +10,11 @@ public:
     static constexpr const char* kLayout = "./guis/options/options.xml";
     static constexpr const char* kCredits = "guis/credits/credits.xml";
     static constexpr const char* kVolumeTestSound = "SOUND_VOLUME_TEST";
+    // The buttons of the options layout that the dialog handles ("back" also goes to the owner).
+    static constexpr tesk::Words kButtonIds{
+        "button id", "slider_m, slider_s, check_box_FS, check_box_WSC, check_box_CC, difficulty, credits, back"};
+    // The credits' one button: any answer closes them.
+    static constexpr tesk::Words kCreditsIds{"button id", "credits_back"};
 
     explicit GuiMenu(Gui_MenuParent* owner);
     ~GuiMenu() override;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kOk = "ok";
-constexpr const char* kCancel = "cancel";
+constexpr const char* kOk = GuiNewProfile::kButtonIds("ok");
+constexpr const char* kCancel = GuiNewProfile::kButtonIds("cancel");
 constexpr const char* kCommonStrings = "STR_COMMON";
 
 Ovek::Color ReadColor(VFS::IOArchive& archive, const char* name)
@@ -43,7 +43,7 @@ bool AnyPlayerExists()
 
 GuiNewProfile::GuiNewProfile(Gui_MenuParent* owner) : GuiWidget(owner)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
     Fendle::ResourceManager* resources = Fendle::ResourceManager::Get();
     if (resources == nullptr)
         return;

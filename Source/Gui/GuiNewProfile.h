@@ -9,6 +9,7 @@
 class GuiNewProfile : public GuiWidget, public Fendle::EditListener {
 public:
     static constexpr const char* kLayout = "guis/profile/new_profile.xml";
+    static constexpr tesk::Words kButtonIds{"button id", "ok, cancel"};
     static constexpr const char* kMessageFont = "FONT_PARALLAX_SKIP_TEXT";
     static constexpr const char* kMessageText = "BAN_NAME_TEXT";
     // A name must stay narrower than this in the field's font.

@@ -73,11 +73,9 @@ void GuiNodeButton::LoadCollisions(VFS::IOArchive& archive, int width, int heigh
     if (entered) {
         ForEachChildElement(archive, [&](VFS::IOArchive& child) {
             const bool rect = child.isTag("CollisionRect");
-            if (!rect && !child.isTag("CollisionEllipse")) {
-                if (tesk::gDeveloperMode)
-                    ReportContentError("GuiNodeButton -> Collisions");
+            // Any other element is told when the collisions are left.
+            if (!rect && !child.isTag("CollisionEllipse"))
                 return;
-            }
             Fendle::TPoint<int> centre;
             VFS::TryReadPointAttr(child, "center", centre);
             float angle = 0.0f;

@@ -12,7 +12,7 @@
 
 GuiProfile::GuiProfile(Gui_MenuParent* owner) : GuiWidget(owner)
 {
-    Load(tesk::vfs::Path(kLayout));
+    Load(tesk::vfs::Path(kLayout), kButtonIds);
 }
 
 GuiProfile::~GuiProfile()
@@ -89,11 +89,11 @@ void GuiProfile::ShowButtons()
 
 void GuiProfile::OnButton(const nstd::string& id)
 {
-    if (id == "new_player")
+    if (id == kButtonIds("new_player"))
         OpenChild(boost::intrusive_ptr<GuiNewProfile>(new GuiNewProfile(this)).get());
-    else if (id == "delete")
+    else if (id == kButtonIds("delete"))
         OpenChild(boost::intrusive_ptr<GuiDeleteProfile>(new GuiDeleteProfile(mSelectedName, this)).get());
-    else if (id == "ok")
+    else if (id == kButtonIds("ok"))
         Accept();
 }
 
@@ -114,9 +114,10 @@ void GuiProfile::OnMenuAnswer(const nstd::string& answer)
     // The owner may release this dialog when it hears "back": it lives to the end.
     boost::intrusive_ptr<GuiProfile> self(this);
     GuiWidget::OnMenuAnswer(answer);
-    if (answer != "delete_ok" && answer != "delete_cancel" && answer != "back" && answer != "back_ok")
+    const tesk::Words& deleting = GuiDeleteProfile::kButtonIds;
+    if (answer != deleting("delete_ok") && answer != deleting("delete_cancel") && answer != "back" && answer != "back_ok")
         return;
-    if (answer == "delete_ok")
+    if (answer == deleting("delete_ok"))
         DeleteProfile(mSelectedName);
     RefreshList();
     if (mFirstPlayer) {

@@ -8,6 +8,7 @@
 class GuiProfile : public GuiWidget, public Gui_ListParent {
 public:
     static constexpr const char* kLayout = "guis/profile/profile.xml";
+    static constexpr tesk::Words kButtonIds{"button id", "new_player, delete, ok"};
 
     explicit GuiProfile(Gui_MenuParent* owner);
     ~GuiProfile() override;

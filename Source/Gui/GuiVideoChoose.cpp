@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kVideoButtonType = "video_button";
+constexpr tesk::Words kVideoButtonTypes{"button type", "video_button"};
+constexpr const char* kVideoButtonType = kVideoButtonTypes("video_button");
 // Previews lie over the button's own scene.
 constexpr float kPreviewDepth = -100.0f;
 
@@ -40,6 +41,8 @@ GuiVideoChoose::~GuiVideoChoose()
 
 bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
 {
+    if (!archive.isTag("Videos"))
+        return false;
     VFS::TryReadFloatAttr(archive, "period", mSlidePeriod);
     bool anyChild = false;
     for (;;) {
@@ -47,9 +50,11 @@ bool GuiVideoChoose::ReadCustom(VFS::IOArchive& archive)
         anyChild = anyChild || entered;
         nstd::string id, type;
         if (entered && archive.isTag("Button") && VFS::ReadNameAttr(archive, "id", tesk::kText, id) && !id.empty()) {
-            VFS::ReadNameAttr(archive, "type", tesk::kText, type);
+            VFS::ReadWordAttr(archive, "type", kVideoButtonTypes, type);
             if (type != kVideoButtonType) {
-                ReportInDeveloperMode("Type " + type + " is incorrect, must be \"video_button\"");
+                // Another word has been told with the word it may be.
+                if (type.empty())
+                    ReportInDeveloperMode("Type " + type + " is incorrect, must be \"video_button\"");
             } else {
                 GuiNodeButtonDesc desc;
                 desc.Load(archive);

@@ -12,6 +12,10 @@ public:
     // A preview plays its cut-scene with the skip object after this many seconds.
     static constexpr float kTimeToSkip = 10.0f;
 
+    // The layout's own buttons ("video_back" goes to the owner); the video buttons' ids are
+    // the videos they show.
+    static constexpr tesk::Words kButtonIds{"button id", "video_prev, video_next, video_back"};
+
     explicit GuiVideoChoose(Gui_MenuParent* owner);
     ~GuiVideoChoose() override;
 
@@ -37,8 +41,8 @@ private:
     void SlideStep(float seconds);
     bool IsVideoButton(const nstd::string& id) const;
     void EnablePageButtons();
-    static constexpr const char* kNextButton = "video_next";
-    static constexpr const char* kPreviousButton = "video_prev";
+    static constexpr const char* kNextButton = kButtonIds("video_next");
+    static constexpr const char* kPreviousButton = kButtonIds("video_prev");
 
     tesk::vector<boost::intrusive_ptr<GuiVideoButton>> mFirstSet;
     tesk::vector<boost::intrusive_ptr<GuiVideoButton>> mSecondSet;

@@ -8,6 +8,7 @@
 #include "Gui/FillingButton.h"
 #include "Gui/LayoutPath.h"
 #include "Gui/SliderButton.h"
+#include "Settings/GameStructure.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
 #include "tesk/_ovek/SGxTextSTVisitor.h"
@@ -22,16 +23,19 @@ namespace {
 constexpr uint32_t kReadFlags = 20;
 const char kCommonStrings[] = "STR_COMMON";
 
+// The kinds of button a layout's "type" makes; any other is a plain button.
+constexpr tesk::Words kButtonTypes{"button type", "check_box, radio_box, slider, filling_button"};
+
 boost::intrusive_ptr<GuiNodeButton> MakeButton(const nstd::string& type, GuiWidget& widget)
 {
-    if (type == "check_box" || type == "radio_box") {
+    if (type == kButtonTypes("check_box") || type == kButtonTypes("radio_box")) {
         boost::intrusive_ptr<CheckBoxButton> box(new CheckBoxButton(&widget, &widget));
-        box->SetRadio(type == "radio_box");
+        box->SetRadio(type == kButtonTypes("radio_box"));
         return box;
     }
-    if (type == "slider")
+    if (type == kButtonTypes("slider"))
         return new SliderButton(&widget, &widget);
-    if (type == "filling_button")
+    if (type == kButtonTypes("filling_button"))
         return new FillingButton(&widget);
     return new GuiNodeButton(&widget);
 }
@@ -53,7 +57,7 @@ GuiWidget::~GuiWidget()
     mButtons.clear();
 }
 
-void GuiWidget::Load(const tesk::vfs::Path& path)
+void GuiWidget::Load(const tesk::vfs::Path& path, const tesk::Words& buttonIds)
 {
     // Every layout a screen asks for ships with the game: one that is not there, or holds
     // no widget, is told (one that does not parse has been told by its reader).
@@ -81,22 +85,16 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
         }
         for (;;) {
             const bool entered = archive.enterNextSection();
-            bool keepGoing = entered;
-            if (entered) {
-                if (archive.isTag("Button")) {
-                    ReadButton(archive);
-                } else if (archive.isTag("Message")) {
-                    ReadMessage(archive);
-                } else if (!ReadCustom(archive)) {
-                    // Content decides what it holds: a layout the widget cannot read is a
-                    // content error, and what was built so far stays.
-                    ReportContentError("GuiWidget: BAD SECTION <" + nstd::string(archive.tagName()) + "> in " +
-                                       path.Text());
-                    keepGoing = false;
-                }
-            }
+            // An element neither these nor the screen's own reader take is told when the layout
+            // is left, and the layout reads on.
+            if (entered && archive.isTag("Button"))
+                ReadButton(archive, buttonIds);
+            else if (entered && archive.isTag("Message"))
+                ReadMessage(archive);
+            else if (entered)
+                ReadCustom(archive);
             archive.leaveSection();
-            if (!keepGoing)
+            if (!entered)
                 break;
         }
     }
@@ -104,13 +102,13 @@ void GuiWidget::Load(const tesk::vfs::Path& path)
     names.Resolve();
 }
 
-void GuiWidget::ReadButton(VFS::IOArchive& archive)
+void GuiWidget::ReadButton(VFS::IOArchive& archive, const tesk::Words& ids)
 {
     nstd::string id, type;
-    VFS::ReadNameAttr(archive, "id", tesk::kText, id);
+    VFS::ReadWordAttr(archive, "id", ids, id);
     if (id.empty())
         return;
-    VFS::ReadNameAttr(archive, "type", tesk::kText, type);
+    VFS::ReadWordAttr(archive, "type", kButtonTypes, type);
     boost::intrusive_ptr<GuiNodeButton> button = MakeButton(type, *this);
     button->Load(archive);
     mButtons.push_back(button);
@@ -133,7 +131,7 @@ void GuiWidget::ReadMessage(VFS::IOArchive& archive)
     if (text.empty())
         return;
     boost::intrusive_ptr<InfoTextWindow> message(new InfoTextWindow);
-    message->Init(text, "GUI", fontId, Ovek::Color(rgba.mX, rgba.mY, rgba.mWidth, rgba.mHeight), 0.0f, 2);
+    message->Init(text, kBoxIds("GUI"), fontId, Ovek::Color(rgba.mX, rgba.mY, rgba.mWidth, rgba.mHeight), 0.0f, 2);
     message->SetCenter(at);
     mMessages.push_back(message);
 }

@@ -7,6 +7,7 @@
 #include "Gui/InfoWindow.h"
 #include "tesk/_fendle/Widget.h"
 #include "tesk/_ovek/SGxWidget.h"
+#include "tesk/core/ContentNames.h"
 
 class GuiWidget : public Ovek::SGxWidget<Fendle::Widget>,
                   public Gui_ButtonParent,
@@ -27,8 +28,10 @@ public:
     // Keeps and shows a child dialog.
     virtual void OpenChild(Fendle::Widget* child);
 
-    // Reads the layout file; a missing file or root leaves the widget as it is.
-    void Load(const tesk::vfs::Path& path);
+    // Reads the layout file; a missing file or root leaves the widget as it is. buttonIds: the
+    // ids the game looks for among the layout's buttons (the ids this widget and its owner
+    // handle); a button with another id is told (tesk::Words).
+    void Load(const tesk::vfs::Path& path, const tesk::Words& buttonIds);
 
     // A click on an own button goes to the owner as an answer.
     void OnButton(const nstd::string& id) override;
@@ -50,7 +53,7 @@ public:
     bool ButtonsSwappedOut() const { return mButtonsSwappedOut; }
 
 private:
-    void ReadButton(VFS::IOArchive& archive);
+    void ReadButton(VFS::IOArchive& archive, const tesk::Words& ids);
     void ReadMessage(VFS::IOArchive& archive);
 
     tesk::vector<boost::intrusive_ptr<GuiNodeButton>> mButtons;

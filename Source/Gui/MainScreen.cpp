@@ -137,9 +137,9 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
         for (;;) {
             const bool entered = archive.enterNextSection();
             nstd::string id;
-            if (entered && archive.isTag("Button") && VFS::ReadNameAttr(archive, "id", tesk::kText, id)) {
-                const bool ceOnly = id == "ExtraPlay" || id == "ExtraPlayDisabled" || id == "StrategyGuide";
-                const bool standardOnly = id == "StrategyGuide_URL";
+            if (entered && archive.isTag("Button") && VFS::ReadWordAttr(archive, "id", kButtonIds, id)) {
+                const bool ceOnly = id == kButtonIds("ExtraPlay") || id == kButtonIds("ExtraPlayDisabled") || id == kButtonIds("StrategyGuide");
+                const bool standardOnly = id == kButtonIds("StrategyGuide_URL");
                 const bool wanted = !(survey && (ceOnly || standardOnly)) && (!ceOnly || gCollectorsEdition) &&
                                     (!standardOnly || !gCollectorsEdition);
                 if (wanted) {
@@ -147,8 +147,11 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
                     button->Load(archive);
                     button->SetId(id);
                     mButtons.push_back(button);
-                    if (id == "PlayerName")
+                    if (id == kButtonIds("PlayerName"))
                         mPlayerName = button;
+                } else {
+                    // Another edition's button: read in that edition.
+                    archive.PassOverChildren(nullptr);
                 }
             }
             archive.leaveSection();
@@ -164,7 +167,7 @@ bool MainScreen::LoadLayout(const tesk::vfs::Path& path)
             ReportContentErrorIn(path.c_str(), "no \"MainScreen\" section: the main menu has nothing to show");
         return false;
     }
-    if (FindButton("Play") == nullptr) {
+    if (FindButton(kButtonIds("Play")) == nullptr) {
         if (!archive.Told())
             ReportContentErrorIn(path.c_str(), "no \"Play\" button: the game cannot be started from the main menu");
         return false;
@@ -306,10 +309,10 @@ void MainScreen::RefreshButtons()
         }
     }
     for (const auto& button : mButtons) {
-        if (button->GetId() == "ExtraPlay") {
+        if (button->GetId() == kButtonIds("ExtraPlay")) {
             button->SetDisabled(!enabled);
             button->SetVisible(enabled);
-        } else if (button->GetId() == "ExtraPlayDisabled") {
+        } else if (button->GetId() == kButtonIds("ExtraPlayDisabled")) {
             button->SetDisabled(enabled);
             button->SetVisible(!enabled);
         }
@@ -383,7 +386,7 @@ void MainScreen::OpenNewGameDialog()
     SetModal(true);
     RemoveChild(mNewGameDialog.get());
     mNewGameDialog = new GuiWidget(this);
-    mNewGameDialog->Load(tesk::vfs::Path(kNewGameQuestion));
+    mNewGameDialog->Load(tesk::vfs::Path(kNewGameQuestion), kNewGameIds);
     AddWidget(mNewGameDialog.get());
 }
 
@@ -392,7 +395,7 @@ void MainScreen::OpenVideoMenu()
     SetModal(true);
     RemoveChild(mVideoGallery.get());
     mVideoGallery = new GuiVideoChoose(this);
-    mVideoGallery->Load(tesk::vfs::Path(kVideoMenu));
+    mVideoGallery->Load(tesk::vfs::Path(kVideoMenu), GuiVideoChoose::kButtonIds);
     AddWidget(mVideoGallery.get());
 }
 
@@ -401,7 +404,7 @@ void MainScreen::OpenMessageDialog(const char* layout)
     if (mMessageDialog)
         return;
     mMessageDialog = new GuiWidget(this);
-    mMessageDialog->Load(tesk::vfs::Path(layout));
+    mMessageDialog->Load(tesk::vfs::Path(layout), kMessageIds);
     AddWidget(mMessageDialog.get());
     TESK_LOG << "Menu: " << layout << " opened\n";
 }
@@ -468,23 +471,23 @@ void MainScreen::OnButton(const nstd::string& id)
 {
     if (mFadeState == kStart || mFadeState == kFadingIn)
         return;
-    if (id == "Play") {
+    if (id == kButtonIds("Play")) {
         Play(false);
-    } else if (id == "ExtraPlay") {
+    } else if (id == kButtonIds("ExtraPlay")) {
         Play(true);
-    } else if (id == "ExtraPlayDisabled") {
+    } else if (id == kButtonIds("ExtraPlayDisabled")) {
         OpenMessageDialog(kExtraPlayDisabled);
-    } else if (id == "StrategyGuide") {
+    } else if (id == kButtonIds("StrategyGuide")) {
         OpenStrategyGuide();
-    } else if (id == "Options") {
+    } else if (id == kButtonIds("Options")) {
         RemoveChild(mOptionsDialog.get());
         mOptionsDialog = new GuiMenu(this);
         AddWidget(mOptionsDialog.get());
-    } else if (id == "NotYou") {
+    } else if (id == kButtonIds("NotYou")) {
         OpenProfileDialog();
-    } else if (id == "Videos") {
+    } else if (id == kButtonIds("Videos")) {
         OpenVideoMenu();
-    } else if (id == "Exit") {
+    } else if (id == kButtonIds("Exit")) {
         OpenMessageDialog(kQuitQuestion);
     }
 }
@@ -492,28 +495,28 @@ void MainScreen::OnButton(const nstd::string& id)
 void MainScreen::OnMenuAnswer(const nstd::string& answer)
 {
     boost::intrusive_ptr<MainScreen> self(this);
-    if (answer == "back" || answer == "sg_close") {
+    if (answer == GuiMenu::kButtonIds("back") || answer == "sg_close") {
         CloseDialogs();
-    } else if (answer == "new_game_ok") {
+    } else if (answer == kNewGameIds("new_game_ok")) {
         CloseNewGameDialog(true);
-    } else if (answer == "new_game_cancel") {
+    } else if (answer == kNewGameIds("new_game_cancel")) {
         CloseNewGameDialog(false);
     } else if (answer == "play") {
         Play(false);
-    } else if (answer == "choose_difficulty_ok") {
+    } else if (answer == ChooseDifficulty::kButtonIds("choose_difficulty_ok")) {
         CloseDifficultyDialog();
         CloseDialogs();
         SetFadeState(kFadingOut);
-    } else if (answer == "choose_difficulty_cancel") {
+    } else if (answer == ChooseDifficulty::kButtonIds("choose_difficulty_cancel")) {
         CloseDifficultyDialog();
         CloseDialogs();
-    } else if (answer == "quit_game_ok") {
+    } else if (answer == kMessageIds("quit_game_ok")) {
         CloseMessageDialog();
         if (GameHost* app = GetGameHost())
             app->Shutdown();
-    } else if (answer == "quit_game_cancel") {
+    } else if (answer == kMessageIds("quit_game_cancel")) {
         CloseMessageDialog();
-    } else if (answer == "video_back") {
+    } else if (answer == GuiVideoChoose::kButtonIds("video_back")) {
         SetModal(false);
         boost::intrusive_ptr<GuiVideoChoose> closing = std::move(mVideoGallery);
         RemoveChild(closing.get());

@@ -23,6 +23,13 @@ public:
     static constexpr const char* kExtraPlayDisabled = "guis/dialog_windows/extra_play_disabled.xml";
     static constexpr const char* kVideoMenu = "guis/videomenu/videomenu.xml";
     static constexpr const char* kExtrasLayout = "!ce/CEExtrasWidget.gui.xml";
+    // The buttons of the main menu's layout that the screen handles, and of its questions (the
+    // quit question's and the message that the extra play is locked).
+    static constexpr tesk::Words kButtonIds{
+        "button id",
+        "Play, ExtraPlay, ExtraPlayDisabled, StrategyGuide, StrategyGuide_URL, Options, NotYou, Videos, Exit, PlayerName"};
+    static constexpr tesk::Words kNewGameIds{"button id", "new_game_ok, new_game_cancel"};
+    static constexpr tesk::Words kMessageIds{"button id", "quit_game_ok, quit_game_cancel"};
     // Both fades last this long.
     static constexpr float kFadePeriod = 1.0f;
 

@@ -3,6 +3,7 @@
 // looked at, kept in the profile.
 #pragma once
 
+#include "Gui/CommonButtons.h"
 #include "Gui/GuiNodeButton.h"
 #include "Gui/GuiParents.h"
 #include "tesk/_fendle/Widget.h"
@@ -13,7 +14,7 @@ class SG_Widget : public Fendle::Widget, public Gui_ButtonParent {
 public:
     // The page view inside a layout: it understands "GotoPage:%d" and tells "Page:%d".
     static constexpr int kPageViewId = 12;
-    static constexpr const char* kCloseId = "sg_close";
+    static constexpr const char* kCloseId = kCommonButtonIds("sg_close");
 
     struct PageState {
         nstd::string guidePath;

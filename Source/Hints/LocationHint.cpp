@@ -48,6 +48,7 @@ void LocationHint::Load(const nstd::string& locationFolder)
     bool found = false;
     // The names are looked up once the location's levels are read (the location board).
     tesk::CollectNames collect(names);
+    reader.Takes({{"", "Hint"}, {"Hint", "State"}, {"State", "Dialog"}, {"State", "Object"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();
@@ -63,7 +64,7 @@ void LocationHint::Load(const nstd::string& locationFolder)
             HintStateRecord state;
             state.name = name;
             state.level = reader.Attribute("level", game_names::kLevel);
-            state.spend_hint = reader.Attribute("spend_hint", tesk::kText) != "false";
+            state.spend_hint = reader.Flag("spend_hint", true);
             states.push_back(state);
         } else if (tag == "Dialog" && ParentIsState(element.GetSection()) && !states.empty()) {
             states.back().dialogs.push_back(reader.Attribute("path", game_names::kDialogFile));

@@ -37,6 +37,7 @@
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/misc/AppProps.h"
 #include "tesk/sound/Music.h"
 
@@ -648,17 +649,22 @@ void Game_Board::DefineGameNames(tesk::NameResolver& names) const
         });
     }
     if (const NewTaskList* tasks = mTaskList.get()) {
-        names.Define(game_names::kTaskEvent, [tasks](const tesk::NameUse& use, std::string&) {
+        // The tasks lie in the location's task list: told not sound, it is not told again for
+        // each event a level raises.
+        const std::string taskList =
+            "locations/" + std::string(mLocationName.c_str()) + "/" + NewTaskList::kFileName;
+        names.Define(game_names::kTaskEvent, tesk::PointingInto(taskList, [tasks](const tesk::NameUse& use, std::string&) {
             // An event opens a task (its "born") or completes one (its "die").
             for (const NewTaskList::Task& task : tasks->Tasks())
                 if (std::string_view(task.born.c_str(), task.born.size()) == use.name ||
                     std::string_view(task.die.c_str(), task.die.size()) == use.name)
                     return tesk::NameFound::kFound;
             return tesk::NameFound::kMissing;
-        });
+        }));
     }
     if (const Diary* diary = mDiary.get()) {
-        names.Define(game_names::kDiaryPage, [diary](const tesk::NameUse& use, std::string&) {
+        const std::string layout = std::string(Diary::kFolder) + "Diary.xml";
+        names.Define(game_names::kDiaryPage, tesk::PointingInto(layout, [diary](const tesk::NameUse& use, std::string&) {
             // A story page may be named with its "_story." or by "story_page" beside it.
             const std::string story = "_story." + use.name;
             for (const tesk::vector<PagePtr>* pages : {&diary->DiaryPages(), &diary->StoryPages()})
@@ -667,7 +673,7 @@ void Game_Board::DefineGameNames(tesk::NameResolver& names) const
                         std::string_view(page->Name().c_str(), page->Name().size()) == story)
                         return tesk::NameFound::kFound;
             return tesk::NameFound::kMissing;
-        });
+        }));
     }
 }
 

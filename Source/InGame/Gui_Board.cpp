@@ -41,6 +41,11 @@ namespace {
 
 constexpr uint32_t kReadFlags = 20;
 
+// The buttons of the in-game layout: the ids OnButton handles and the kinds of button it makes.
+constexpr tesk::Words kButtonIds{"button id",
+                                 "menu, help, hint, skip_puzzle, photo, diary, photo_album, task_list, flash_light, sg"};
+constexpr tesk::Words kButtonTypes{"button type", "photo, flash_light, diary, filling_button"};
+
 bool PropertyIsTrue(const char* key)
 {
     const tesk::AppProps* props = tesk::AppProps::Instance();
@@ -151,27 +156,28 @@ void Gui_Board::LoadButtons()
         while (archive.enterNextSection()) {
             if (archive.isTag("Button")) {
                 nstd::string id, type;
-                VFS::ReadNameAttr(archive, "id", tesk::kText, id);
-                VFS::ReadNameAttr(archive, "type", tesk::kText, type);
+                VFS::ReadWordAttr(archive, "id", kButtonIds, id);
+                VFS::ReadWordAttr(archive, "type", kButtonTypes, type);
                 boost::intrusive_ptr<GuiNodeButton> button;
                 if (id.empty()) {
-                } else if (type == "photo") {
+                } else if (type == kButtonTypes("photo")) {
                     button = new PhotoButton(this);
-                } else if (type == "flash_light") {
+                } else if (type == kButtonTypes("flash_light")) {
                     button = new FlashLight(this);
-                } else if (type == "diary") {
+                } else if (type == kButtonTypes("diary")) {
                     button = new DiaryButton(this);
-                } else if (type == "filling_button") {
+                } else if (type == kButtonTypes("filling_button")) {
                     // Only the hint and the skip-puzzle buttons charge; another id is a
                     // content error and is left out.
-                    if (id == "hint" || id == "skip_puzzle") {
+                    if (id == kButtonIds("hint") || id == kButtonIds("skip_puzzle")) {
                         boost::intrusive_ptr<FillingButton> filling(new FillingButton(this));
-                        (id == "hint" ? mHintButton : mSkipButton) = filling;
+                        (id == kButtonIds("hint") ? mHintButton : mSkipButton) = filling;
                         button = filling;
-                    } else {
+                    } else if (kButtonIds.Has(std::string_view(id.c_str(), id.size()))) {
+                        // An id that is none of the layout's has been told as such.
                         ReportContentError("Gui_Board: no filling button has the id " + id);
                     }
-                } else if (id == "sg") {
+                } else if (id == kButtonIds("sg")) {
                     if (collectors)
                         button = new GuiNodeButton(this);
                 } else {
@@ -182,6 +188,9 @@ void Gui_Board::LoadButtons()
                     button->AnnounceClicks = true;
                     mButtons.push_back(button);
                     AddWidget(button.get());
+                } else {
+                    // A button left out (another edition's, or one told above): not read.
+                    archive.PassOverChildren(nullptr);
                 }
             }
             archive.leaveSection();
@@ -201,9 +210,9 @@ GuiNodeButton* Gui_Board::FindButton(const nstd::string& id) const
 
 void Gui_Board::OnButton(const nstd::string& id)
 {
-    if (id == "menu") {
+    if (id == kButtonIds("menu")) {
         ShowGameMenu(true);
-    } else if (id == "help") {
+    } else if (id == kButtonIds("help")) {
         DropCarried();
         const nstd::string helpObject = mOwner ? mOwner->CurrentLevelHelpObject() : nstd::string();
         if (helpObject.empty())
@@ -211,30 +220,30 @@ void Gui_Board::OnButton(const nstd::string& id)
         mHelp = new HelpWidget(tesk::vfs::Path(helpObject + ".xml"), this);
         if (!HasWidget(mHelp.get()))
             AddWidget(mHelp.get());
-    } else if (id == "hint") {
+    } else if (id == kButtonIds("hint")) {
         if (mOwner)
             mOwner->UseHint();
-    } else if (id == "skip_puzzle") {
+    } else if (id == kButtonIds("skip_puzzle")) {
         if (mOwner && mOwner->SkipPuzzle() && mSkipButton)
             mSkipButton->SetPercent(0.0f);
-    } else if (id == "photo") {
+    } else if (id == kButtonIds("photo")) {
         DropCarried();
         if (mOwner)
             mOwner->TakePhoto();
-    } else if (id == "diary") {
+    } else if (id == kButtonIds("diary")) {
         if (mOwner)
             mOwner->ShowDiary(1);
-    } else if (id == "photo_album") {
+    } else if (id == kButtonIds("photo_album")) {
         DropCarried();
-    } else if (id == "task_list") {
+    } else if (id == kButtonIds("task_list")) {
         DropCarried();
         if (mOwner)
             mOwner->ShowTaskList();
-    } else if (id == "flash_light") {
+    } else if (id == kButtonIds("flash_light")) {
         DropCarried();
         if (mOwner)
             mOwner->SwitchFlashLight();
-    } else if (id == "sg") {
+    } else if (id == kButtonIds("sg")) {
         SG_Widget* guide = StrategyGuide();
         if (guide == nullptr || HasWidget(guide) || guide->mManager != nullptr)
             return;

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "Dialogs/DialogFiles.h"
 #include "Events/ContentError.h"
 #include "Events/GameHost.h"
 #include "Events/GameNames.h"
@@ -20,11 +21,14 @@
 #include "Profile/ProfileManager.h"
 #include "Settings/GameStructure.h"
 #include "Settings/Settings.h"
+#include "tesk/_fendle/ResourceManager.h"
+#include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Random.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppProps.h"
@@ -404,7 +408,7 @@ void LocationBoard::UpdateTutorial(float seconds)
     if (mTutorialDelay > 0.0f)
         return;
     mTutorialDialog = new GuiWidget(this);
-    mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout));
+    mTutorialDialog->Load(tesk::vfs::Path(kTutorialLayout), kTutorialIds);
     AddWidget(mTutorialDialog.get());
     // Named in the log, so that a script can answer it once it is there.
     TESK_LOG << "Flow: tutorial question of " << mLocationName.c_str() << '\n';
@@ -412,10 +416,10 @@ void LocationBoard::UpdateTutorial(float seconds)
 
 void LocationBoard::OnMenuAnswer(const nstd::string& answer)
 {
-    if (answer != "tutorial_ok" && answer != "tutorial_cancel")
+    if (answer != kTutorialIds("tutorial_ok") && answer != kTutorialIds("tutorial_cancel"))
         return;
-    TESK_LOG << "Flow: tutorial " << (answer == "tutorial_ok" ? "accepted" : "declined") << '\n';
-    Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == "tutorial_ok"});
+    TESK_LOG << "Flow: tutorial " << (answer == kTutorialIds("tutorial_ok") ? "accepted" : "declined") << '\n';
+    Ovek::GenerateEvent(GameEvent_SwitchTutorial{answer == kTutorialIds("tutorial_ok")});
     mTutorialDone = true;
     CloseTutorial();
 }
@@ -558,10 +562,13 @@ void LocationBoard::FinishRestore()
     if (mOwner != nullptr)
         mOwner->ResolveGameNames([this](tesk::NameResolver& names) {
             DefineLocationNames(names);
-            names.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string&) {
-                return GetLevelKind(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound
-                                                                         : tesk::NameFound::kMissing;
-            });
+            names.Define(game_names::kLevel,
+                         tesk::PointingInto(mDesc != nullptr ? std::string(mDesc->dir.c_str()) + LocationDesc::kFileName
+                                                             : std::string(),
+                                            [this](const tesk::NameUse& use, std::string&) {
+                             return GetLevelKind(nstd::string(use.name.c_str())) >= 0 ? tesk::NameFound::kFound
+                                                                                      : tesk::NameFound::kMissing;
+                         }));
         });
     mRestoring = false;
     if (record != nullptr)
@@ -634,11 +641,30 @@ int LocationBoard::GetLevelKind(const nstd::string& levelPath) const
 void LocationBoard::DefineLocationNames(tesk::NameResolver& names) const
 {
     const LocationHint* hint = &mLocationHint;
-    names.Define(game_names::kHintState, [hint](const tesk::NameUse& use, std::string&) {
+    // The hint states lie in the location's hint file: told not sound, it is not told again for
+    // each state a level names.
+    const std::string hints = "locations/" + std::string(mLocationName.c_str()) + "/" + LocationHint::kFileName;
+    names.Define(game_names::kHintState, tesk::PointingInto(hints, [hint](const tesk::NameUse& use, std::string&) {
         for (const HintStateRecord& state : hint->GetStates())
             if (std::string_view(state.name.c_str(), state.name.size()) == use.name)
                 return tesk::NameFound::kFound;
         return tesk::NameFound::kMissing;
+    }));
+    // A string id without a table of its own names a text of the location's table (an object's
+    // tooltip, a dialog's answer a level waits for); one with its table is the engine's.
+    const StringTable* strings = GetStringTable();
+    // A text of the location's dialogs (the dialog point a level waits for) is looked up in
+    // the dialog table.
+    tesk::NameResolver::Lookup dialogTexts = DialogTextLookup(std::string(mLocationName.c_str()));
+    names.Define(tesk::names::kStringId, [strings, dialogTexts](const tesk::NameUse& use, std::string& where) {
+        if (use.scope == kDialogTextScope)
+            return dialogTexts(use, where);
+        if (use.scope.empty())
+            return strings != nullptr ? strings->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
+        Fendle::ResourceManager* manager = Fendle::ResourceManager::Get();
+        const StringTable* table =
+            manager != nullptr ? manager->GetStringTable(nstd::string(use.scope.c_str())) : nullptr;
+        return table != nullptr ? table->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
     });
     if (mOwner != nullptr)
         mOwner->DefineGameNames(names);

@@ -45,6 +45,8 @@ public:
     // Wrong-click dialogs are numbered from 01 without gaps.
     static constexpr const char* kWrongClickDialogs = "./locations/!CommonDialogs/ObjWrong_%02d.xml";
     static constexpr const char* kTutorialLayout = "guis/dialog_windows/tutorial.xml";
+    // The tutorial question's two answers.
+    static constexpr tesk::Words kTutorialIds{"button id", "tutorial_ok, tutorial_cancel"};
     static constexpr const char* kLevelsListResource = "GUI_LEVELS_LIST";
 
     // Builds the board on the location-loading thread: the description looked up by name in

@@ -3,6 +3,8 @@
 // task ids its levels raise and the texts of its string table.
 #include "Location/LocationBoard.h"
 
+#include "tesk/core/UnsoundFiles.h"
+
 #include <set>
 #include <string>
 
@@ -81,9 +83,15 @@ void LocationBoard::TakeLevelNames(const tesk::NameUses& uses)
 void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
 {
     tesk::NameResolver resolver;
-    resolver.Define(game_names::kLevel, [this](const tesk::NameUse& use, std::string&) {
-        return DescribedLevel(use.name) != nullptr ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
-    });
+    // The levels lie in the location's description: told not sound, it is not told again for
+    // each level a hint state names.
+    const std::string description =
+        mDesc != nullptr ? std::string(mDesc->dir.c_str()) + LocationDesc::kFileName : std::string();
+    resolver.Define(game_names::kLevel,
+                    tesk::PointingInto(description, [this](const tesk::NameUse& use, std::string&) {
+                        return DescribedLevel(use.name) != nullptr ? tesk::NameFound::kFound
+                                                                   : tesk::NameFound::kMissing;
+                    }));
     resolver.Define(game_names::kObject,
                     [this](const tesk::NameUse& use, std::string& where) { return FindStoryObject(use, where); });
     resolver.Define(game_names::kDialogFile, FindDialogFile);
@@ -116,11 +124,14 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
         }
     if (tasks.empty())
         return;
+    // The task list's names are all read from its file: the levels' ids point into it.
+    const std::string taskList = uses.Uses().front().file;
     tesk::NameResolver levels;
-    levels.Define(game_names::kTaskEvent, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
-        if (tasks.count(use.name) != 0)
-            return tesk::NameFound::kFound;
-        return toldOnTheList ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
-    });
+    levels.Define(game_names::kTaskEvent,
+                  tesk::PointingInto(taskList, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
+                      if (tasks.count(use.name) != 0)
+                          return tesk::NameFound::kFound;
+                      return toldOnTheList ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
+                  }));
     levels.Resolve(mLevelNames);
 }

@@ -3,6 +3,8 @@
 
 #include "Events/ActionRecords.h"
 #include "Events/ContentError.h"
+#include "tesk/core/ContentErrors.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
@@ -17,6 +19,11 @@ void ReadFloatPair(VFS::IOArchive& ar, const char* name, TVector2<float>& value)
     if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib(name))
         VFS::SerializeFloatPair(ar.values(), value.x, value.y);
 }
+
+// The words an animation's attributes are compared with ("blend" exactly, the others upper-cased).
+constexpr tesk::Words kBlendWords{"blend", "add, mul"};
+constexpr tesk::Words kPlayModes{"animation mode", "ONCE, LOOPED, PINGPONG", tesk::Words::kAnyCase};
+constexpr tesk::Words kRotationTypes{"rotation type", "NONE, CYCLE, BOUNCE, SIN", tesk::Words::kAnyCase};
 
 // A cel count: at least 1.
 int32_t ReadCount(VFS::IOArchive& ar, const char* name)
@@ -33,15 +40,23 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
 {
     folder = levelFolder;
     VFS::TryReadBoolAttr(ar, "invis", invis);
+    const std::string file = ar.File().c_str();
+    const int line = ar.Line();
     nstd::string written;
-    // A missing image is told where the animation is made.
-    VFS::ReadNameAttr(ar, "path", tesk::kText, written);
+    // The image, below the level's folder: looked up with the level's names (one leaving the
+    // folder is told here, at its line).
+    VFS::ReadLoadedNameAttr(ar, "path", tesk::names::kImageFile, written);
     VFS::ReadNameAttr(ar, "name", tesk::kText, name);
     if (name.empty())
         name = written;
     if (!JoinContentPath(folder, written, path)) {
-        ReportContentErrorIn(folder, "Anima -> path '" + WrittenPath(written) + "' leaves the level folder");
+        ReportContentError(nstd::string(
+            tesk::ContentErrorAt(file, line, 0, "image file \"" + tesk::ReportedPath(written.c_str()) +
+                                                    "\" leaves the level's folder " + tesk::ReportedPath(folder.c_str()))
+                .c_str()));
         path = folder;
+    } else {
+        tesk::RecordName(tesk::names::kImageFile, written.c_str(), file, line, folder.c_str());
     }
 
     if (tesk::DeclareRead declare(tesk::kNumber); ar.enterAttrib("pos"))
@@ -58,8 +73,8 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
     VFS::TryReadRectAttr(ar, "rect", rect);
 
     nstd::string text;
-    VFS::ReadNameAttr(ar, "blend", tesk::kText, text);
-    blend = text == "add" ? kBlendAdd : text == "mul" ? kBlendMul : kBlendNone;
+    VFS::ReadWordAttr(ar, "blend", kBlendWords, text);
+    blend = text == kBlendWords("add") ? kBlendAdd : text == kBlendWords("mul") ? kBlendMul : kBlendNone;
 
     angle = 0.0f;
     VFS::TryReadFloatAttr(ar, "angle", angle);
@@ -67,20 +82,20 @@ bool AnimaInfo::Load(VFS::IOArchive& ar, const nstd::string& levelFolder)
 
     if (fps > 0.0f) {
         text = nstd::string();
-        VFS::ReadNameAttr(ar, "animation", tesk::kText, text);
+        VFS::ReadWordAttr(ar, "animation", kPlayModes, text);
         text = ToUpper(text);
-        animation = text == "PINGPONG" ? kPingPong : text == "LOOPED" ? kLooped : kOnce;
+        animation = text == kPlayModes("PINGPONG") ? kPingPong : text == kPlayModes("LOOPED") ? kLooped : kOnce;
     }
 
     rot_type = kRotNone;
     text = nstd::string();
-    VFS::ReadNameAttr(ar, "rot_type", tesk::kText, text);
+    VFS::ReadWordAttr(ar, "rot_type", kRotationTypes, text);
     text = ToUpper(text);
-    if (text == "CYCLE")
+    if (text == kRotationTypes("CYCLE"))
         rot_type = kRotCycle;
-    else if (text == "BOUNCE")
+    else if (text == kRotationTypes("BOUNCE"))
         rot_type = kRotBounce;
-    else if (text == "SIN")
+    else if (text == kRotationTypes("SIN"))
         rot_type = kRotSine;
 
     VFS::TryReadFloatAttr(ar, "rot_period", rot_period);

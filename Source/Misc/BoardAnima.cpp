@@ -9,6 +9,8 @@
 #include "tesk/_ovek/SGxSpriteSimpleFramer.h"
 #include "tesk/_ovek/SGxSpriteTiler.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,6 +45,16 @@ const char* TrackChannel(const nstd::string& path)
     return text;
 }
 
+// Whether the image file is there, as written or with an extension the image loader tries.
+bool ImageFileThere(const nstd::string& path)
+{
+    constexpr uint32_t kFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+    for (const char* extension : {"", ".jpg", ".png", ".ogv"})
+        if (tesk::vfs::Resolve((path + extension).c_str(), kFlags))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void SpriteDrift::update(Ovek::SGxSprite& sprite, float seconds)
@@ -62,9 +74,12 @@ tesk::Random& BoardAnima::FrameRandom()
 BoardAnima::BoardAnima(const AnimaInfo& info) : mInfo(&info)
 {
     boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(info.path);
-    if (!image)
-        ReportContentError(info.name + ": Anima -> no image '" + WrittenPath(info.path) + "'");
-    else {
+    // A missing image was told with the level's names, at its line; one that is there and does
+    // not load is told here.
+    if (!image) {
+        if (ImageFileThere(info.path))
+            ReportContentErrorIn(info.path, "the image of the animation " + info.name + " does not load");
+    } else {
         image->SetDrawMode(info.blend);
         image->SetCels(std::max(info.rows, 1), std::max(info.cols, 1));
     }

@@ -190,6 +190,8 @@ int ProfileManager::LoadList()
     int result = kListInvalid;
     if (stream) {
         VFS::LoaderXml loader(*stream, mListPath);
+        // The player's own file: read by its own keys, not told as content.
+        loader.TellUntaken(false);
         if (!loader.HasError()) {
             if (loader.enterSection("Profiles"))
                 result = ReadList(loader);
@@ -289,6 +291,7 @@ bool ProfileManager::ReadProfileFile(const tesk::vfs::Path& path, UserProfile& p
     if (!stream)
         return false;
     VFS::LoaderXml loader(*stream, path);
+    loader.TellUntaken(false);
     if (loader.HasError())
         return false;
     bool ok = false;

@@ -8,6 +8,7 @@
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptNames.h"
 #include "sqwrap/VM.h"
 #include "sqwrap/WidgetHandles.h"
 #include "sqwrap/WorkCharge.h"
@@ -69,6 +70,11 @@ struct Walking<Function> {
     static R Call(Level_Board* self, const char* name, A... args)
     {
         Sqwrap::ChargeRunningScript(SQInteger(self->Objects().size()) * SQ_WORK_ELEMENTS_PER_TICK);
+        // A name of no object of the level: told once at the script's line, and the method goes
+        // on as it does without the object.
+        if (self->FindObject(self->GetLevelName() + "." + name) == nullptr)
+            Sqwrap::TellScriptNameNamesNothing(
+                "object", name, "among the objects of level " + std::string(self->GetLevelName().c_str()));
         return Function(self, name, args...);
     }
 };
@@ -80,6 +86,9 @@ void SetStateNum(Level_Board* self, const char* name, int index)
 
 void SetStateName(Level_Board* self, const char* name, const char* state)
 {
+    // An object that names nothing was told by the walk.
+    if (const GameObject* object = self->FindObject(self->GetLevelName() + "." + name))
+        scriptapi::TellMissingState(*object, state);
     self->SetObjectStateName(nstd::string(name), nstd::string(state));
 }
 

@@ -41,6 +41,7 @@ void RegisterScriptObj(const Sqwrap::Object& table)
         .Overload("setState", Sqwrap::NewReceiverFunInvoker(
                                   +[](GameObject* self, int index) { self->SetStateNum(index); }))
         .Overload("setState", Sqwrap::NewReceiverFunInvoker(+[](GameObject* self, const char* name) {
+            scriptapi::TellMissingState(*self, name);
             self->SetStateName(nstd::string(name));
         }));
     object.Commit();

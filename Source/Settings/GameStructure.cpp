@@ -34,6 +34,10 @@ tesk::vfs::Path FileInRoot(const tesk::vfs::Path& root, const char* name)
     return file;
 }
 
+// The one word each of a box's drawing attributes is compared with.
+constexpr tesk::Words kDrawTypes{"box draw type", "scale"};
+constexpr tesk::Words kDrawFroms{"box draw from", "edge"};
+
 GuiBox ReadBox(VFS::IOArchive& archive)
 {
     GuiBox box;
@@ -46,11 +50,11 @@ GuiBox ReadBox(VFS::IOArchive& archive)
         box.height = rect.mHeight;
     }
     nstd::string drawType;
-    if (VFS::ReadNameAttr(archive, "draw_type", tesk::kText, drawType))
-        box.scale = drawType == "scale";
+    if (VFS::ReadWordAttr(archive, "draw_type", kDrawTypes, drawType))
+        box.scale = drawType == kDrawTypes("scale");
     nstd::string drawFrom;
-    if (VFS::ReadNameAttr(archive, "draw_from", tesk::kText, drawFrom))
-        box.drawFromEdge = drawFrom == "edge";
+    if (VFS::ReadWordAttr(archive, "draw_from", kDrawFroms, drawFrom))
+        box.drawFromEdge = drawFrom == kDrawFroms("edge");
     return box;
 }
 
@@ -101,7 +105,7 @@ void GameStructure::LoadBoxes()
     if (boxes) {
         while (archive.enterSection("Box")) {
             nstd::string id;
-            VFS::ReadNameAttr(archive, "id", tesk::kText, id);
+            VFS::ReadWordAttr(archive, "id", kBoxIds, id);
             GuiBox box = ReadBox(archive);
             mBoxes.emplace(id.str(), box);
             archive.leaveSection();
@@ -143,6 +147,13 @@ bool GameStructure::LoadGameStructure(const tesk::vfs::Path& root)
     // The cut-scenes the lists name are looked up once the structure is read.
     tesk::NameUses uses;
     tesk::CollectNames collect(uses);
+    reader.Takes({{"", "GameStructure"},
+                  {"GameStructure", "Normal"},
+                  {"GameStructure", "Extra"},
+                  {"Normal", "Location"},
+                  {"Normal", "Parallax"},
+                  {"Extra", "Location"},
+                  {"Extra", "Parallax"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         tesk::vector<StructureEntry>* list = nullptr;

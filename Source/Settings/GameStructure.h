@@ -31,6 +31,10 @@ struct GuiBox {
     bool scale = false;
 };
 
+// The boxes the game draws its frames with (`GameStructure::GetBox`): each user names its box
+// through this set, and the list of boxes gives no other id.
+inline constexpr tesk::Words kBoxIds{"box id", "GUI, DIALOG, POPUP, CONTAINER, DIALOG_CHOICE"};
+
 class GameStructure {
 public:
     // The folder that holds "Settings.xml", "GameStructure.xml" and the location folders.

@@ -27,24 +27,25 @@ namespace {
 constexpr const char* kStepScope = "./sounds/";
 constexpr const char* kMusicScope = "music/";
 
-// The three level flags hold only for this exact text.
-bool IsTrue(const nstd::string& text) { return text == "true"; }
-
 // A sound named by content stays inside its folder: a name that would leave it is a content
 // error and is left out.
-bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc)
+// Told once at the line of its element (the resolver leaves it to this report).
+bool InsideFolder(const char* folder, const nstd::string& name, const LocationDesc& desc, int line)
 {
     tesk::vfs::Path joined;
     if (tesk::vfs::ContainedJoin(tesk::vfs::Path(folder), name, joined))
         return true;
-    ReportContentErrorIn(desc.dir + LocationDesc::kFileName, "sound \"" + WrittenPath(name) + "\" refused");
+    ReportContentError(nstd::string(tesk::ContentErrorAt((desc.dir + LocationDesc::kFileName).c_str(), line, 0,
+                                                         "sound \"" + tesk::ReportedPath(name.c_str()) +
+                                                             "\" leaves its folder " + folder + "; it is left out")
+                                        .c_str()));
     return false;
 }
 
 // "music/" + the attribute, or empty for an absent, empty or refused attribute.
-nstd::string MusicName(const nstd::string& value, const LocationDesc& desc)
+nstd::string MusicName(const nstd::string& value, const LocationDesc& desc, int line)
 {
-    return value.empty() || !InsideFolder("music", value, desc) ? nstd::string() : "music/" + value;
+    return value.empty() || !InsideFolder("music", value, desc, line) ? nstd::string() : "music/" + value;
 }
 
 // A time attribute read as "%f" would read it; the settings' value when absent or unreadable.
@@ -98,6 +99,15 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
     bool found = false;
     {
         tesk::CollectNames collect(names);
+        reader.Takes({{"", "Location"},
+                      {"Location", "Levels"},
+                      {"Levels", "DefaultSteps"},
+                      {"DefaultSteps", "Steps"},
+                      {"Levels", "Level"},
+                      {"Level", "Steps"},
+                      {"", "AmbientLists"},
+                      {"AmbientLists", "List"},
+                      {"List", "Track"}});
         while (reader.NextStartTag()) {
             const Fendle::XMLElement& element = reader.Element();
             const nstd::string& section = element.GetSection();
@@ -105,27 +115,33 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             if (section.empty() && tag == "Location") {
                 found = true;
                 parallax = reader.Attribute("parallax", game_names::kCutScene);
-                amb_music = MusicName(reader.Attribute("amb_music", tesk::names::kMusic, kMusicScope), *this);
-                awardt_music = MusicName(reader.Attribute("awardt_music", tesk::names::kMusic, kMusicScope), *this);
+                amb_music = MusicName(reader.Attribute("amb_music", tesk::names::kMusic, kMusicScope), *this, reader.Line());
+                awardt_music =
+                    MusicName(reader.Attribute("awardt_music", tesk::names::kMusic, kMusicScope), *this, reader.Line());
                 amb_start_delay = TimeAttribute(reader, "amb_start_delay", gSettings.AmbientTrackStartDelay);
                 amb_pause = TimeAttribute(reader, "amb_pause", gSettings.AmbientTrackPause);
                 LoadStrings(locationName + ".str.xml");
             } else if (section == "Location/Levels/DefaultSteps" && tag == "Steps") {
                 const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
-                if (InsideFolder("sounds", step, *this))
+                if (InsideFolder("sounds", step, *this, reader.Line()))
                     defaultSteps.push_back(kStepScope + step);
             } else if (section == "Location/Levels" && tag == "Level") {
                 LevelDesc level;
                 // The path defines the level: its folder is looked up.
                 level.path = reader.Attribute("path", game_names::kLevel);
-                level.popup = IsTrue(reader.Attribute("popup", tesk::kText));
-                level.can_click = IsTrue(reader.Attribute("can_click", tesk::kText));
-                level.i_spy = IsTrue(reader.Attribute("i_spy", tesk::kText));
+                // Each flag holds only for the exact text "true".
+                level.popup = reader.Flag("popup", false);
+                level.can_click = reader.Flag("can_click", false);
+                level.i_spy = reader.Flag("i_spy", false);
                 level.ambient_list = reader.Attribute("ambient_list", game_names::kAmbientList);
                 // The path names the level's folder: one that would leave the location is refused.
                 tesk::vfs::Path levelFolder;
                 if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(dir), level.path, levelFolder)) {
-                    ReportContentErrorIn(dir + kFileName, "level \"" + WrittenPath(level.path) + "\" refused");
+                    ReportContentError(nstd::string(
+                        tesk::ContentErrorAt((dir + kFileName).c_str(), reader.Line(), 0,
+                                             "level \"" + tesk::ReportedPath(level.path.c_str()) +
+                                                 "\" leaves the location's folder; it is left out")
+                            .c_str()));
                     skippingLevel = true;
                     continue;
                 }
@@ -139,7 +155,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
             } else if (section == "Location/Levels/Level" && tag == "Steps") {
                 // A "Steps" before any level has no level to go to: left out.
                 const nstd::string step = reader.Attribute("path", tesk::names::kSound, kStepScope);
-                if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this))
+                if (!levels.empty() && !skippingLevel && InsideFolder("sounds", step, *this, reader.Line()))
                     levels.back().step_sounds.push_back(kStepScope + step);
             } else if (section == "AmbientLists" && tag == "List") {
                 AmbientList list;
@@ -147,7 +163,7 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                 ambientLists.push_back(list);
             } else if (section == "AmbientLists/List" && tag == "Track") {
                 const nstd::string track = reader.Attribute("path", tesk::names::kMusic, kMusicScope);
-                if (!ambientLists.empty() && InsideFolder("music", track, *this))
+                if (!ambientLists.empty() && InsideFolder("music", track, *this, reader.Line()))
                     ambientLists.back().tracks.push_back("music\\" + track);
             }
         }

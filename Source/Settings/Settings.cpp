@@ -102,6 +102,7 @@ bool Settings::Load(const tesk::vfs::Path& file)
     if (!reader.OpenTelling(file, "game's settings file"))
         return false;
     bool found = false;
+    reader.Takes({{"", "Settings"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         if (element.GetSection().empty() && element.GetValue() == "Settings") {

@@ -124,6 +124,15 @@ nstd::string ResourceManager::ParseContext::AttrText(const char* name, const tes
     return value ? *value : nstd::string();
 }
 
+nstd::string ResourceManager::ParseContext::Word(const char* name, const tesk::Words& words) const
+{
+    const nstd::string value = AttrText(name, words.Kind());
+    if (parser != nullptr)
+        tesk::CheckWord(words, std::string_view(value.c_str(), value.size()), parser->GetFileName().c_str(),
+                        parser->GetCurrentLineNum());
+    return value;
+}
+
 // ---- manifests ----
 
 bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& context)

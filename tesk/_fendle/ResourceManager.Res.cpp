@@ -33,9 +33,17 @@ bool FileOpens(const tesk::vfs::Path& path)
     return true;
 }
 
+// An image's draw modes, 1 to 5 in this order (any other word is told and draws as 0), and
+// its colour operation.
+constexpr tesk::Words kDrawModes{"draw mode", "add, addinvsrc, mul, mulinvsrc, mulinvdst", tesk::Words::kAnyCase};
+constexpr tesk::Words kColorOps{"colour operation", "add", tesk::Words::kAnyCase};
+// An image's animations, 0 to 3 in this order.
+constexpr tesk::Words kImageAnims{"image animation", "none, once, pingpong, loop", tesk::Words::kAnyCase};
+
 int DrawModeOf(const nstd::string& blend)
 {
-    static const char* const kModes[] = {"add", "addinvsrc", "mul", "mulinvsrc", "mulinvdst"};
+    static constexpr const char* kModes[] = {kDrawModes("add"), kDrawModes("addinvsrc"), kDrawModes("mul"),
+                                             kDrawModes("mulinvsrc"), kDrawModes("mulinvdst")};
     for (int i = 0; i < 5; ++i)
         if (SameText(blend, kModes[i]))
             return i + 1;
@@ -47,7 +55,8 @@ constexpr int kColorOpAdd = 8;
 
 int AnimOf(const nstd::string& anim)
 {
-    static const char* const kAnims[] = {"none", "once", "pingpong", "loop"};
+    static constexpr const char* kAnims[] = {kImageAnims("none"), kImageAnims("once"), kImageAnims("pingpong"),
+                                             kImageAnims("loop")};
     for (int i = 0; i < 4; ++i)
         if (SameText(anim, kAnims[i]))
             return i;
@@ -110,11 +119,11 @@ bool ResourceManager::ImageRes::Parse(ParseContext& context)
     mMinSubdivide = context.Has("minsubdivide");
     mRows = IntAttr(context, "rows", 1);
     mCols = IntAttr(context, "cols", 1);
-    const nstd::string* blend = context.Attr("blend", tesk::kText);
-    mDrawMode = DrawModeOf(blend ? *blend : context.AttrText("drawmode", tesk::kText));
-    if (SameText(context.AttrText("colorop", tesk::kText), "add"))
+    mDrawMode = DrawModeOf(context.Has("blend") ? context.Word("blend", kDrawModes) : context.Word("drawmode", kDrawModes));
+    if (SameText(context.Word("colorop", kColorOps), kColorOps("add")))
         mDrawMode |= kColorOpAdd;
-    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim", tesk::kText)) : 0;
+    // Another word fails the entry, told with the manifest's line.
+    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim", kImageAnims.Kind())) : 0;
     if (mAnim < 0)
         return context.Fail("Invalid animation type.");
     const int delay = mAnim != 0 ? IntAttr(context, "framedelay", 0) : 0;
@@ -321,6 +330,8 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
     if (!stream || !*stream)
         return context.Fail(nstd::string("Particle System file not found: ") + mPath);
     VFS::LoaderXml loader(*stream, file);
+    // Only its root is looked at without a maker: the particle reader reads the rest.
+    loader.TellUntaken(false);
     if (loader.HasError()) {
         TESK_LOG << "Particle System file xml parsing error: " << mPath << Declaration(*this) << '\n';
         return true;

@@ -84,6 +84,9 @@ public:
         // file that is not there, a reference that names nothing are told with the entry).
         const nstd::string* Attr(const char* name, const tesk::NameKind& kind) const;
         nstd::string AttrText(const char* name, const tesk::NameKind& kind) const;
+        // A value compared with fixed words (tesk::Words): one that is none of them is told at
+        // the manifest's file and line, and the entry goes on with it.
+        nstd::string Word(const char* name, const tesk::Words& words) const;
     };
 
     // The state of one group load or one on-demand load.

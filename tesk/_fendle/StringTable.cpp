@@ -68,12 +68,21 @@ bool Refuse(Fendle::XMLParser& parser, const Fendle::XMLElement& element)
 
 } // namespace
 
-void StringTable::ReadTableAttributes(const Fendle::XMLElement& element)
+void StringTable::ReadTableAttributes(const Fendle::XMLElement& element, const Fendle::XMLParser& parser)
 {
+    // The words of "NotFoundAddId": the two that leave the id out, and the two that add it.
+    static constexpr tesk::Words kAddIdWords{"flag", "true, false, yes, no", tesk::Words::kAnyCase};
     mNotFound = TextAttribute(element, "NotFoundString");
-    const tesk::DeclareRead flag(tesk::kText);
-    if (const nstd::string* addId = element.FindAttribute("NotFoundAddId"))
-        mAddIdToNotFound = !tesk::EqualsNoCase(*addId, "false") && !tesk::EqualsNoCase(*addId, "no");
+    const nstd::string* addId = nullptr;
+    {
+        const tesk::DeclareRead flag(kAddIdWords.Kind());
+        addId = element.FindAttribute("NotFoundAddId");
+    }
+    if (addId != nullptr) {
+        tesk::CheckWord(kAddIdWords, std::string_view(addId->c_str(), addId->size()), parser.GetFileName().c_str(),
+                        parser.GetCurrentLineNum());
+        mAddIdToNotFound = !tesk::EqualsNoCase(*addId, kAddIdWords("false")) && !tesk::EqualsNoCase(*addId, kAddIdWords("no"));
+    }
     mEmptyId = TextAttribute(element, "EmptyString");
 }
 
@@ -92,7 +101,7 @@ bool StringTable::LoadEntries(Fendle::XMLParser& parser)
     Fendle::XMLElement element;
     if (!SkipToTableStart(parser, element))
         return false;
-    ReadTableAttributes(element);
+    ReadTableAttributes(element, parser);
     mPairs.reserve(kReservedEntries);
     mTexts.reserve(kReservedEntries);
 

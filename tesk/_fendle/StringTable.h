@@ -64,7 +64,7 @@ private:
     static constexpr int kReservedEntries = 256;
 
     bool LoadEntries(Fendle::XMLParser& parser);
-    void ReadTableAttributes(const Fendle::XMLElement& element);
+    void ReadTableAttributes(const Fendle::XMLElement& element, const Fendle::XMLParser& parser);
     void Sort();
     int FindById(const char* id) const;
 

@@ -34,6 +34,8 @@ bool ResSection::ReadChildren(IOArchive& ar)
             return true;
         }
         ResRef resource = ResFactory::Create(ar.tagName());
+        if (resource)
+            ar.TakeSection();
         const bool ok = resource && resource->Read(ar);
         ar.leaveSection();
         if (!ok)

@@ -4,6 +4,8 @@
 #include "tesk/_ovek/AnimaFactory.h"
 #include "tesk/_ovek/SGxNode.h"
 #include "tesk/_ovek/SGxNodeAnimaHost.h"
+#include "tesk/core/ContentErrors.h"
+#include "tesk/core/NameKinds.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSectionScope.h"
 #include "tesk/core/VfsSerialize.h"
@@ -48,16 +50,19 @@ bool ReadEntries(VFS::IOArchive& ar, AnimaContainer& container)
         if (!anima.IsEntered())
             return true;
         nstd::string slot;
-        // A node of the scene the container is bound to, or a channel of the last one: bound
-        // where the container is used.
-        VFS::ReadNameAttr(ar, "slot", tesk::kText, slot);
+        // A node of the scene the container is bound to, or a channel of the last one: told
+        // where the container is bound when it reaches none.
+        VFS::ReadLoadedNameAttr(ar, "slot", tesk::names::kAnimationSlot, slot);
+        const int line = ar.Line();
+        if (container.file.empty())
+            container.file = ar.File().c_str();
         boost::intrusive_ptr<AbstractAnima> animation;
         if (!ReadAnima(ar, animation, container.control.get()))
             return false;
         animation->setControl(container.control.get());
         if (container.entries.size() == container.entries.capacity())
             container.entries.reserve(container.entries.size() + 2);
-        container.entries.push_back({slot, animation});
+        container.entries.push_back({slot, animation, line});
     }
 }
 
@@ -71,12 +76,14 @@ bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, Ani
     ar.leaveSection();
     char typeName[kTypeNameLength + 1] = {};
     VFS::WordSpan word{typeName, kTypeNameLength, 0};
-    VFS::EnterTagOf(ar, "TypeId", tesk::kText);
+    VFS::EnterTagOf(ar, "TypeId", kAnimaTypes.Kind());
     VFS::SerializeWord(ar.values(), word);
     typeName[word.length] = '\0';
     out = AnimaFactory(typeName);
-    if (!out)
+    if (!out) {
+        tesk::CheckWord(kAnimaTypes, typeName, ar.File().c_str(), ar.Line());
         return false;
+    }
     if (!out->ownRange().serialize(ar) || !out->load(ar))
         return false;
     out->setControl(control);
@@ -97,6 +104,11 @@ boost::intrusive_ptr<AnimaControl> AnimaContainer::bind(const AnimaContainer& co
 {
     SGxNodeAnimaHost host(nstd::string(), nullptr);
     SGxNode* last = nullptr;
+    const auto tellUnbound = [&container](const Entry& entry) {
+        if (!container.file.empty() && entry.line > 0)
+            tesk::ReportNamesNothing(container.file.c_str(), entry.line, tesk::names::kAnimationSlot.word,
+                                     entry.path.c_str(), tesk::names::kAnimationSlot.where);
+    };
     for (const Entry& entry : container.entries) {
         const char* path = entry.path.c_str();
         nstd::string channel;
@@ -105,6 +117,8 @@ boost::intrusive_ptr<AnimaControl> AnimaContainer::bind(const AnimaContainer& co
         } else if (last) {
             host.set(entry.path, entry.animation.get());
             last->accept(host);
+            if (host.animation() != nullptr)
+                tellUnbound(entry);
             continue;
         } else {
             channel = entry.path;
@@ -114,6 +128,8 @@ boost::intrusive_ptr<AnimaControl> AnimaContainer::bind(const AnimaContainer& co
             host.set(channel, entry.animation.get());
             last->accept(host);
         }
+        if (!last || host.animation() != nullptr)
+            tellUnbound(entry);
     }
     return container.control;
 }

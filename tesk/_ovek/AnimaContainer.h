@@ -20,16 +20,23 @@ public:
     {
         nstd::string path;
         boost::intrusive_ptr<AbstractAnima> animation;
+        // The line of its "Anima" element in the container's file (0: not read from one).
+        int line = 0;
     };
 
     // Attaches each animation to the channel its path names below root and returns the
     // container's control (none when it has none). A path beginning with "./" is looked up
     // from root; a later path without it names a channel, or a further path, relative to
-    // the node found last.
+    // the node found last. A path of a container read from a file that reaches no channel
+    // (or one whose values do not fit the animation) is told once, with the file and the
+    // line of its entry, as a slot that names nothing in the scene (the animation stays
+    // unbound).
     static boost::intrusive_ptr<AnimaControl> bind(const AnimaContainer& container, SGxNode* root);
 
     boost::intrusive_ptr<AnimaControl> control;
     tesk::vector<Entry> entries;
+    // The file the entries were read from, as the content names it (empty: made in code).
+    nstd::string file;
 };
 
 using AnimaContainerPtr = std::shared_ptr<AnimaContainer>;

@@ -24,24 +24,24 @@ AnimaFactoryFn AnimaFactory = CreateKeyFramedAnima;
 
 boost::intrusive_ptr<AbstractAnima> CreateKeyFramedAnima(const char* typeName)
 {
-    if (tesk::EqualsNoCase(typeName, "Float.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("Float.KeyFramed")))
         return MakeKeyFramed<float, float, CubicInterpolator>();
-    if (tesk::EqualsNoCase(typeName, "RGBA.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("RGBA.KeyFramed")))
         return MakeKeyFramed<Color, Color, CubicInterpolator>();
-    if (tesk::EqualsNoCase(typeName, "Vec2.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("Vec2.KeyFramed")))
         return MakeKeyFramed<TVector2<float>, TVector2<float>, CubicInterpolator>();
-    if (tesk::EqualsNoCase(typeName, "Vec3.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("Vec3.KeyFramed")))
         return MakeKeyFramed<Vector3, Vector3, CubicInterpolator>();
-    if (tesk::EqualsNoCase(typeName, "AnimaPlayable.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("AnimaPlayable.KeyFramed")))
         return MakeKeyFramed<PlayableActionId, PlayableActionId, InterpolatorBase>();
-    if (tesk::EqualsNoCase(typeName, "AnimaPlayable"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("AnimaPlayable")))
         return new PlayableActionAnima;
     return nullptr;
 }
 
 boost::intrusive_ptr<AbstractAnima> CreateFrameKeyFramedAnima(const char* typeName)
 {
-    if (tesk::EqualsNoCase(typeName, "IntIntFloat.KeyFramed"))
+    if (tesk::EqualsNoCase(typeName, kAnimaTypes("IntIntFloat.KeyFramed")))
         return MakeKeyFramed<FrameToFrame, int, CubicInterpolator>();
     return gPreviousFactory ? gPreviousFactory(typeName) : nullptr;
 }

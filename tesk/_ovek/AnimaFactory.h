@@ -2,10 +2,17 @@
 #pragma once
 
 #include "tesk/_ovek/AbstractAnima.h"
+#include "tesk/core/ContentNames.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 namespace Ovek {
+
+// The type names of the animations the factories make (a container file's "TypeId").
+inline constexpr tesk::Words kAnimaTypes{"animation type",
+                                         "Float.KeyFramed, RGBA.KeyFramed, Vec2.KeyFramed, Vec3.KeyFramed, "
+                                         "AnimaPlayable.KeyFramed, AnimaPlayable, IntIntFloat.KeyFramed",
+                                         tesk::Words::kAnyCase};
 
 // A new animation of the named type, or none.
 using AnimaFactoryFn = boost::intrusive_ptr<AbstractAnima> (*)(const char* typeName);

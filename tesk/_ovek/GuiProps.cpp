@@ -91,23 +91,24 @@ bool Props::LoadChild(VFS::IOArchive& ar)
         key += nstd::string(".");
     key += nstd::string(tag);
 
-    if (tesk::EqualsNoCase(tag, "Flags")) {
+    if (ar.isTag("Flags")) {
         unsigned flags = 0;
         if (!EnterValue(ar, tesk::kNumber) || !VFS::SerializeValue(ar.values(), flags))
             return false;
         mProperties[key] = flags;
-    } else if (tesk::EqualsNoCase(tag, "Color")) {
+    } else if (ar.isTag("Color")) {
         Fendle::TRect<int> quad(kFullChannel, kFullChannel, kFullChannel, kFullChannel);
         if (EnterValue(ar, tesk::kNumber))
             VFS::ReadIntQuad(ar, quad);
         mProperties[key] = Color(quad.mX, quad.mY, quad.mWidth, quad.mHeight);
-    } else if (tesk::EqualsNoCase(tag, "Path") || tesk::EqualsNoCase(tag, "Text")) {
+    } else if (ar.isTag("Path") || ar.isTag("Text")) {
         nstd::string text;
         // A path or a text the scripts read: theirs to check.
         if (EnterValue(ar, tesk::kText))
             VFS::SerializeValue(ar.values(), text);
         mProperties[key] = text;
     } else if (VFS::ResRef resource = VFS::ResFactory::Create(tag)) {
+        ar.TakeSection();
         if (!resource->Read(ar))
             return false;
         mProperties[key] = resource;

@@ -68,7 +68,7 @@ bool Proto::LoadAttributes(VFS::IOArchive& ar)
 
 bool Proto::LoadChild(VFS::IOArchive& ar)
 {
-    if (!tesk::EqualsNoCase(ar.tagName(), "Widget"))
+    if (!ar.isTag("Widget"))
         return Props::LoadChild(ar);
     ProtoRef child(new Proto);
     AppendChild(mChildren, child);
@@ -171,13 +171,13 @@ bool ReadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& 
     bool loaded = false;
     if (ar.enterSection("Widget")) {
         bool entered = ar.enterNextSection();
-        if (entered && tesk::EqualsNoCase(ar.tagName(), "Resources")) {
+        if (entered && ar.isTag("Resources")) {
             section = std::make_shared<VFS::ResSection>(owner);
             section->Load(ar, nullptr);
             ar.leaveSection();
             entered = ar.enterNextSection();
         }
-        if (entered && tesk::EqualsNoCase(ar.tagName(), "Widget")) {
+        if (entered && ar.isTag("Widget")) {
             if (!target)
                 target = new Proto;
             target->LoadAttributes(ar);

@@ -14,23 +14,32 @@ class BlendMode final : public VFS::EnumInfo {
 public:
     int minValue() const override { return 0; }
     int maxValue() const override { return 1; }
-    const char* nameOf(int value) const override { return value == 1 ? "add" : "normal"; }
-    int valueOf(const char* name) const override { return std::strncmp(name, "add", 3) == 0 ? 1 : 0; }
+    const char* nameOf(int value) const override
+    {
+        return value == 1 ? kParticleBlendModes("add") : kParticleBlendModes("normal");
+    }
+    int valueOf(const char* name) const override { return std::strncmp(name, kParticleBlendModes("add"), 3) == 0 ? 1 : 0; }
 };
 
 class MotionInheritance final : public VFS::EnumInfo {
 public:
     int minValue() const override { return 0; }
     int maxValue() const override { return 1; }
-    const char* nameOf(int value) const override { return value == 1 ? "linked" : "free"; }
+    const char* nameOf(int value) const override
+    {
+        return value == 1 ? kMotionInheritances("linked") : kMotionInheritances("free");
+    }
     int valueOf(const char* name) const override
     {
-        return std::strcmp(name, "linked") == 0 || std::strcmp(name, "true") == 0 ? 1 : 0;
+        return std::strcmp(name, kMotionInheritances("linked")) == 0 || std::strcmp(name, kMotionInheritances("true")) == 0
+                   ? 1
+                   : 0;
     }
 };
 
 // Index i names the value i; the life mode (-1) has no name of its own.
-constexpr const char* kAnimationNames[] = {"none", "once", "loop", "pingpong"};
+constexpr const char* kAnimationNames[] = {kParticleAnimationModes("none"), kParticleAnimationModes("once"),
+                                           kParticleAnimationModes("loop"), kParticleAnimationModes("pingpong")};
 constexpr int kAnimationLife = -1;
 constexpr int kAnimationLast = 3;
 
@@ -72,7 +81,7 @@ const VFS::EnumInfo& AnimationModeInfo()
 }
 
 void SerializeEnumAttr(VFS::IOArchive& ar, const char* name, int& value, int defaultValue,
-                       const VFS::EnumInfo& info)
+                       const VFS::EnumInfo& info, const tesk::Words& words)
 {
     if (ar.isSaving()) {
         if (value == defaultValue || !ar.enterAttrib(name))
@@ -82,7 +91,7 @@ void SerializeEnumAttr(VFS::IOArchive& ar, const char* name, int& value, int def
         return;
     }
     nstd::string text;
-    value = VFS::ReadNameAttr(ar, name, tesk::kText, text) ? info.valueOf(text.c_str()) : defaultValue;
+    value = VFS::ReadWordAttr(ar, name, words, text) ? info.valueOf(text.c_str()) : defaultValue;
     value = std::clamp(value, info.minValue(), info.maxValue());
 }
 

@@ -4,6 +4,7 @@
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/LoadParticleSystemDesc.h"
 #include "tesk/_ovek/particle_system_desc.h"
+#include "tesk/_ovek/emitter_shape.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
@@ -63,7 +64,7 @@ void TellNamesOfNothing(const tesk::NameUses& names, const particle_system_desc&
     });
     resolver.Define(tesk::names::kImageFile, [&](const tesk::NameUse&, std::string& where) {
         where = "(it loads as no image, beside the file nor from the data root)";
-        return desc.mEmitterType != "mask" || desc.mMask ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+        return desc.mEmitterType != kEmitterTypes("mask") || desc.mMask ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
     });
     resolver.Resolve(names);
 }

@@ -39,15 +39,15 @@ int ReadNumbers(VFS::IOArchive& ar, float* numbers, int n)
     return ar.values().ioFloat(numbers, n);
 }
 
-SGxBVs::Prim* MakeShape(const char* name)
+SGxBVs::Prim* MakeShape(VFS::IOArchive& ar)
 {
-    if (tesk::EqualsNoCase(name, "BVs"))
+    if (ar.isTag("BVs"))
         return new SGxBVs::Prims;
-    if (tesk::EqualsNoCase(name, "Rect"))
+    if (ar.isTag("Rect"))
         return new SGxBVs::Rect;
-    if (tesk::EqualsNoCase(name, "Elli"))
+    if (ar.isTag("Elli"))
         return new SGxBVs::Elli;
-    if (tesk::EqualsNoCase(name, "Poly"))
+    if (ar.isTag("Poly"))
         return new SGxBVs::Poly;
     return nullptr;
 }
@@ -225,7 +225,7 @@ void SGxBVs::Prims::readChildren(VFS::IOArchive& ar)
         VFS::SectionScope child(ar, nullptr);
         if (!child.EnterNext())
             return;
-        std::unique_ptr<Prim> shape(MakeShape(ar.tagName()));
+        std::unique_ptr<Prim> shape(MakeShape(ar));
         if (!shape)
             continue;
         shape->id = id;

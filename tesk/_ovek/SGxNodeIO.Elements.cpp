@@ -405,7 +405,7 @@ SGxNodePtr ReadNodeElement(IOArchive& ar, SGxNodeLoadingContext& state)
     const Vector3 reached = state.position;
     SGxNodePtr node;
     for (const ElementKind& kind : kElements) {
-        if (tesk::EqualsNoCase(ar.tagName(), kind.name)) {
+        if (ar.isTag(kind.name)) {
             node = kind.read(ar, state);
             break;
         }

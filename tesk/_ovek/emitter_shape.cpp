@@ -18,9 +18,9 @@ boost::intrusive_ptr<emitter_shape> create_emitter_shape(const nstd::string& typ
     const float w = params.width;
     const float h = params.height;
     const float r = params.ratio;
-    if (type == "ellipse")
+    if (type == kEmitterTypes("ellipse"))
         return new emitter_shape_t<ellipse_random>(ellipse_random(w, h, r), r);
-    if (type == "mask")
+    if (type == kEmitterTypes("mask"))
         return new emitter_shape_t<mask_random>(mask_random(w, h, r, params.mask), r);
     return new emitter_shape_t<rectangle_random>(rectangle_random(w, h, r), r);
 }

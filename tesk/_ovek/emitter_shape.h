@@ -3,6 +3,7 @@
 
 #include "tesk/_ovek/emitter_shape_params.h"
 #include "tesk/core/Color.h"
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/TVector2.h"
 #include "tesk/core/nstd_string.h"
@@ -26,6 +27,9 @@ public:
     // The centre of the emitter's box measured from its corner: the outer half sizes.
     virtual TVector2<float> get_centre() const = 0;
 };
+
+// The shapes an emitter's type names; any other word makes a rectangle.
+inline constexpr tesk::Words kEmitterTypes{"emitter type", "rectangle, ellipse, mask"};
 
 // "ellipse" and "mask" name their shapes; every other name, "rectangle" included, gives the
 // rectangle. Names compare exactly.

@@ -1,5 +1,6 @@
 // Ovek::particle_system_desc: the keys of "Params" read or written in file order, and the pictures bound.
 #include "tesk/_ovek/particle_system_desc.h"
+#include "tesk/_ovek/emitter_shape.h"
 
 #include "tesk/_fendle/ImageLib.h"
 #include "tesk/_ovek/ParticleAngles.h"
@@ -63,7 +64,7 @@ void particle_system_desc::SerializeEmitter(VFS::IOArchive& ar)
     VFS::SerializeAttr(ar, "ReverseDrawOrder", mReverseDrawOrder, false);
     // The type has no file default: a reader keeps it when absent, a writer always writes it.
     if (ar.isLoading()) {
-        VFS::ReadNameAttr(ar, "EmitterType", tesk::kText, mEmitterType);
+        VFS::ReadWordAttr(ar, "EmitterType", kEmitterTypes, mEmitterType);
     } else if (ar.enterAttrib("EmitterType")) {
         nstd::string type = mEmitterType;
         VFS::SerializeValue(ar.values(), type);
@@ -144,9 +145,9 @@ void particle_system_desc::SerializeMotion(VFS::IOArchive& ar)
 
 void particle_system_desc::SerializeModes(VFS::IOArchive& ar)
 {
-    SerializeEnumAttr(ar, "BlendMode", mBlendMode, 0, BlendModeInfo());
-    SerializeEnumAttr(ar, "MotionInheritance", mMotionInheritance, 0, MotionInheritanceInfo());
-    SerializeEnumAttr(ar, "AnimationMode", mAnimationMode, kAnimLife, AnimationModeInfo());
+    SerializeEnumAttr(ar, "BlendMode", mBlendMode, 0, BlendModeInfo(), kParticleBlendModes);
+    SerializeEnumAttr(ar, "MotionInheritance", mMotionInheritance, 0, MotionInheritanceInfo(), kMotionInheritances);
+    SerializeEnumAttr(ar, "AnimationMode", mAnimationMode, kAnimLife, AnimationModeInfo(), kParticleAnimationModes);
     VFS::SerializeAttr(ar, "Gravity", mGravity, 0.0f);
     VFS::SerializeAttr(ar, "AirResistance", mAirResistance, 0.0f);
 }
@@ -170,7 +171,7 @@ void particle_system_desc::ResolveMask(const VFS::ResScope& scope)
     mResources.SetOwner(nullptr);
     if (mPicture)
         mPicture->SetFlags(mPicture->GetFlags() | Fendle::Image::kMinSubdivide);
-    if (!mEmitterMask.empty() && mEmitterType == "mask") {
+    if (!mEmitterMask.empty() && mEmitterType == kEmitterTypes("mask")) {
         if (!LoadMask(mEmitterMask)) {
             tesk::vfs::Path joined;
             if (!tesk::vfs::ContainedJoin(scope.folder, mEmitterMask, joined) || !LoadMask(joined.Text()))

@@ -2,6 +2,7 @@
 #include "tesk/core/ContentErrors.h"
 
 #include "tesk/core/Debug.h"
+#include "tesk/core/UnsoundFiles.h"
 
 #include <atomic>
 #include <mutex>
@@ -66,8 +67,9 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
         text += ", line " + std::to_string(line);
     text += ": ";
     text += kind;
+    // A name that is a path may have been read into the engine's "\\" form.
     text += " \"";
-    text += name;
+    text += ReportedPath(name);
     text += "\" names nothing";
     if (!where.empty()) {
         text += ' ';
@@ -86,16 +88,36 @@ std::set<std::string>& NamesTold()
     static std::set<std::string> told;
     return told;
 }
-} // namespace
 
-bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
-                        std::string_view where)
+// Whether file, kind and name are told now for the first time (and keeps them).
+bool FirstTelling(std::string_view file, std::string_view kind, std::string_view name)
 {
     std::string key(file);
     key += '\0';
     key += kind;
     key += '\0';
     key += name;
+    std::lock_guard<std::mutex> lock(gNamesToldLock);
+    std::set<std::string>& told = NamesTold();
+    if (told.count(key) != 0)
+        return false;
+    if (told.size() < kMostNamesKept)
+        told.insert(std::move(key));
+    return true;
+}
+} // namespace
+
+bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
+                        std::string_view where)
+{
+    if (!FirstTelling(file, kind, name))
+        return false;
+    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
+    return true;
+}
+
+bool ReportContentErrorOnce(std::string key, const std::string& text)
+{
     {
         std::lock_guard<std::mutex> lock(gNamesToldLock);
         std::set<std::string>& told = NamesTold();
@@ -104,7 +126,34 @@ bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, 
         if (told.size() < kMostNamesKept)
             told.insert(std::move(key));
     }
-    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
+    ReportContentError(text.c_str());
+    return true;
+}
+
+std::string NoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                   std::string_view words)
+{
+    std::string text = ReportedPath(file);
+    if (line > 0)
+        text += ", line " + std::to_string(line);
+    text += ": ";
+    text += kind;
+    text += " \"";
+    text += word;
+    text += "\" is none of: ";
+    text += words;
+    return text;
+}
+
+bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                  std::string_view words)
+{
+    // Kept apart from the names: a kind's word may be a name kind's too.
+    std::string wordKind("word ");
+    wordKind += kind;
+    if (!FirstTelling(file, wordKind, word))
+        return false;
+    ReportContentError(NoneOf(file, line, kind, word, words).c_str());
     return true;
 }
 
@@ -112,6 +161,7 @@ void ForgetNamesTold()
 {
     std::lock_guard<std::mutex> lock(gNamesToldLock);
     NamesTold().clear();
+    ForgetUnsoundFiles();
 }
 
 std::string CutErrorText(std::string_view text, std::size_t max)

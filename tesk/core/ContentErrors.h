@@ -42,6 +42,17 @@ std::string NamesNothing(std::string_view file, int line, std::string_view kind,
 // tells it no second time. Any thread. Returns whether it was reported now.
 bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                         std::string_view where);
+// Reports the text as a content error unless a report of the same key (one fault of one file)
+// was made this run; the reports above and the elements no reader takes are told through it.
+bool ReportContentErrorOnce(std::string key, const std::string& text);
+// A word in a content file that is none of the fixed words its reader compares it with:
+// "<file>, line <L>: <kind> \"<word>\" is none of: <words>" (", line <L>" left out below 1),
+// reported once per run for one file, kind and word, as ReportNamesNothing. Returns whether
+// it was reported now.
+std::string NoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                   std::string_view words);
+bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
+                  std::string_view words);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
 

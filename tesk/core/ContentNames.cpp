@@ -2,6 +2,7 @@
 #include "tesk/core/ContentNames.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/UnsoundFiles.h"
 
 #include <atomic>
 #include <mutex>
@@ -36,6 +37,24 @@ void Log(ReadLogEntry entry)
 bool IsName(const NameKind& kind)
 {
     return &kind != &kText && &kind != &kNumber;
+}
+
+std::string Words::Told() const
+{
+    std::string told(mList);
+    if (mFormName != nullptr) {
+        told += ", ";
+        told += mFormName;
+    }
+    return told;
+}
+
+bool CheckWord(const Words& words, std::string_view word, std::string_view file, int line)
+{
+    if (word.empty() || words.Has(word))
+        return true;
+    ReportNoneOf(file, line, words.Kind().word, word, words.Told());
+    return false;
 }
 
 void NameUses::Add(NameUse use)
@@ -107,6 +126,9 @@ int NameResolver::Resolve(const NameUses& uses) const
                 Log({std::string(use.kind->word), use.name, use.kind, use.file, use.line, "unresolved"});
             continue;
         }
+        // One fault, one report: a name the file gives at or after a fault it was told for.
+        if (FileToldUnsound(use.file, use.line))
+            continue;
         std::string where = use.kind->where;
         const NameFound answer = (*lookup)(use, where);
         if (answer == NameFound::kMissing) {

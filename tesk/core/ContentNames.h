@@ -3,8 +3,9 @@
 //
 // Every text a reader takes from a content file is read through a reader that is told its kind
 // (`VFS::ReadNameAttr`, `ReadTextAttr` and their siblings beside the XML trees' accessors): a
-// name (a level, an object, an image, a sound...) or kText, a text that names nothing (a
-// caption, a flag word). A name is recorded with its kind, file and line into the NameUses that
+// name (a level, an object, an image, a sound...), one of fixed words the code compares it with
+// (`Words`: a button id, a command, a flag), or kText, a text that names nothing and that
+// nothing compares (a caption, an id nothing looks up). A name is recorded with its kind, file and line into the NameUses that
 // the reader's caller opened for the file (`CollectNames`); once the file and what it points
 // into are read, a NameResolver looks every name up, and each that names nothing is told once in
 // the words of `tesk::NamesNothing`, before the player meets it.
@@ -33,10 +34,98 @@ struct NameKind {
 };
 
 // Kinds that are no names: never looked up.
-inline constexpr NameKind kText{"text"};      // a caption, a flag word, an enumeration's word
+inline constexpr NameKind kText{"text"};      // a caption, an id nothing looks up
 inline constexpr NameKind kNumber{"number"};  // numbers, flags, points and rectangles
 // Whether the kind names something (is neither kText nor kNumber).
 bool IsName(const NameKind& kind);
+
+// The fixed words a value is compared with: a button id a screen handles, a command, an
+// enumeration's word, a flag's "true" and "false". Its reader takes the value through an
+// accessor given them (`VFS::ReadWordAttr`, `ContentXmlReader::Word`, `CheckWord`), and a word
+// outside them is told once, "<file>, line <L>: <kind> \"<word>\" is none of: a, b, c", the
+// reader going on as it would with any other word. The set is written where the code compares
+// the value, and the comparisons take their words from it (`kButtons("Options")` does not
+// compile unless "Options" is one of them), so that the two cannot drift apart.
+//
+// The words are one string, parted by ", ", as the report names them.
+class Words {
+public:
+    enum Case { kExact, kAnyCase };
+    // Values of a form taken beside the words (a page number): the test and how the report
+    // names the form.
+    using Form = bool (*)(std::string_view value);
+
+    consteval Words(const char* kind, const char* list, Case letterCase = kExact, Form form = nullptr,
+                    const char* formName = nullptr)
+        : mKind{kind}, mList(list), mAnyCase(letterCase == kAnyCase), mForm(form), mFormName(formName)
+    {
+        if (list == nullptr || *list == '\0')
+            throw "a word set holds no word";
+        if ((form == nullptr) != (formName == nullptr))
+            throw "a form taken beside the words is named";
+    }
+
+    // What the value is, for the report ("button id", "command"); the kind the read log notes.
+    const NameKind& Kind() const { return mKind; }
+    const char* List() const { return mList; }
+    bool AnyCase() const { return mAnyCase; }
+    // What a report lists: the words, and the form taken beside them.
+    std::string Told() const;
+
+    constexpr bool Has(std::string_view word) const
+    {
+        if (mForm != nullptr && mForm(word))
+            return true;
+        std::string_view rest(mList);
+        for (;;) {
+            const std::size_t end = rest.find(", ");
+            if (Same(rest.substr(0, end), word))
+                return true;
+            if (end == std::string_view::npos)
+                return false;
+            rest.remove_prefix(end + 2);
+        }
+    }
+
+    // One of the words, for a comparison: fails to compile when it is none of them.
+    consteval const char* operator()(const char* word) const
+    {
+        if (!Has(word))
+            throw "the word is not in the set";
+        return word;
+    }
+
+private:
+    constexpr bool Same(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (mAnyCase) {
+                x = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
+                y = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
+            }
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+
+    NameKind mKind;
+    const char* mList;
+    bool mAnyCase;
+    Form mForm;
+    const char* mFormName;
+};
+
+// The two words of a flag written as a word.
+inline constexpr Words kFlagWords{"flag", "true, false"};
+
+// Tells a word read from file at line that is none of words (once per file, kind and word);
+// an empty word is an absent one and is not told. Returns whether the word is one of them (or
+// empty). Any thread.
+bool CheckWord(const Words& words, std::string_view word, std::string_view file, int line);
 
 // One name read from a file.
 struct NameUse {

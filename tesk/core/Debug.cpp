@@ -102,6 +102,11 @@ void ResetPending(PendingLine& pending)
 void WriteOutPending(PendingLine& pending)
 {
     size_t length = pending.stream.Length();
+    // The engine's paths keep "\\" inside; every line shows them with "/", as the reports do,
+    // so that they can be pasted into a shell.
+    for (size_t i = 0; i < length; ++i)
+        if (pending.text[i] == '\\')
+            pending.text[i] = '/';
     if (length > 0) {
         LogState& log = Log();
         std::lock_guard lock(log.mutex);

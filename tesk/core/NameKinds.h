@@ -29,5 +29,7 @@ inline constexpr NameKind kGuiPrototype{"GUI prototype", "among the GUI prototyp
 inline constexpr NameKind kWidget{"widget", "in the layout"};
 inline constexpr NameKind kImageFile{"image file", "in the game's files"};
 inline constexpr NameKind kSceneNode{"node", "in the scene"};
+// A path of an animation container's entry: a node of the scene it drives, a channel of it.
+inline constexpr NameKind kAnimationSlot{"animation slot", "in the scene it drives"};
 
 } // namespace tesk::names

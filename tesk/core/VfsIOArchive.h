@@ -35,6 +35,19 @@ public:
     // The 1-based line of the file where the current section's element starts, for reports of
     // what it names; 0 when the archive does not know it (writers, text archives).
     virtual int Line() const { return 0; }
+
+    // Elements no reader takes (tesk/core/ContentElements.h). A reader takes an element by
+    // entering it by name, finding it with isTag or reading it as a tag; one that takes the
+    // section it entered through enterNextSection whatever its name says so here. When a taken
+    // section is left, each of its children never taken is told once, at its line; the reader
+    // goes on. Archives that do not read content files ignore these.
+    virtual void TakeSection() {}
+    // The current section's children of that name (every child: null) are read elsewhere (by
+    // another reader of the file, later, or in another edition): passed over here on purpose.
+    virtual void PassOverChildren(const char* name) { (void)name; }
+    // Whether leaving a section tells its children never taken (on for a content file's reader;
+    // a reader of the player's own files turns it off: they are no content).
+    virtual void TellUntaken(bool on) { (void)on; }
 };
 
 } // namespace VFS

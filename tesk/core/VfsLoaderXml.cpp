@@ -1,6 +1,7 @@
 // The XML reader archive over a parsed document.
 #include "tesk/core/VfsLoaderXml.h"
 
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/Debug.h"
@@ -8,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VFS {
 
@@ -28,7 +30,13 @@ struct Cursor {
     const Element* element = nullptr;
     const Element* nextChild = nullptr;
     std::string name;
+    // The names a reader asked for among the section's children (entered by name, tested with
+    // isTag, read as tags): what an element it did not take may be.
+    std::vector<std::string> asked;
 };
+
+// Most names kept per section for the reports: a reader's dispatch table is far smaller.
+constexpr size_t kMostAsked = 64;
 
 } // namespace
 
@@ -44,6 +52,31 @@ struct LoaderXml::Impl {
     uint64_t lookedThrough = 0;
     // Room for a value whose entities or white space are decoded.
     std::string scratch;
+    // One mark per element of the document: a reader took it (ContentElements.h).
+    std::vector<uint8_t> taken;
+    bool tellUntaken = true;
+
+    bool Taken(const Element* element) const { return element && taken[document.IndexOf(*element)] != 0; }
+    void Take(const Element* element)
+    {
+        if (element)
+            taken[document.IndexOf(*element)] = 1;
+    }
+    static void Ask(Cursor& section, const char* name)
+    {
+        if (!name || !*name || section.asked.size() >= kMostAsked)
+            return;
+        for (const std::string& asked : section.asked)
+            if (asked == name)
+                return;
+        section.asked.emplace_back(name);
+    }
+    // The section below the current one, for an element entered through it; null at the top.
+    Cursor* ParentOf(Cursor* section)
+    {
+        return section && section > &cursors[0] ? section - 1 : nullptr;
+    }
+    void TellUntakenChildren(const Cursor& section);
 
     Cursor& Top() { return cursors[count - 1]; }
     bool HasValueCursor() const { return cursors[count - 1].kind >= kAttribute; }
@@ -73,6 +106,7 @@ struct LoaderXml::Impl {
         cursor.element = element;
         cursor.nextChild = nullptr;
         cursor.name.assign(name);
+        cursor.asked.clear();
         return cursor;
     }
     std::string_view OwnText(const Element* element)
@@ -94,6 +128,7 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     SetPath(path, true);
     SetValueText({});
     mImpl->document.Read(stream);
+    mImpl->taken.assign(mImpl->document.ElementCount(), 0);
     ReportFaults(path);
     Cursor& root = mImpl->Push(kRoot, nullptr, {});
     root.nextChild = mImpl->document.Root();
@@ -152,6 +187,8 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
         currentName = name ? name : "";
         return false;
     }
+    if (!anyName)
+        Ask(*parent, name);
     const Element* found = parent->nextChild;
     if (found)
         ++lookedThrough;
@@ -163,6 +200,8 @@ bool LoaderXml::Impl::EnterSection(const char* name, bool anyName)
                           anyName ? (found ? XmlTree::Name(*found) : std::string_view()) : std::string_view(name ? name : ""));
     cursor.nextChild = found ? document.FirstChild(*found) : nullptr;
     currentName = cursor.name;
+    if (!anyName)
+        Take(found);
     return found != nullptr;
 }
 
@@ -192,8 +231,10 @@ bool LoaderXml::leaveSection()
     bool left = true;
     if (impl.refusedDepth > 0)
         --impl.refusedDepth;
-    else if (impl.count > 1)
+    else if (impl.count > 1) {
+        impl.TellUntakenChildren(impl.Top());
         impl.Pop();
+    }
     else
         left = false;
     impl.currentName = impl.Top().name;
@@ -256,8 +297,12 @@ bool LoaderXml::enterTag(const char* name)
                             File().c_str(), int(section->element->line));
     else
         tesk::NoteValueRead({}, {});
+    if (section && name)
+        Impl::Ask(*section, name);
     if (section && section->nextChild) {
         const Element* child = section->nextChild;
+        if (!name || XmlTree::NameIs(*child, name))
+            impl.Take(child);
         section->nextChild = impl.document.NextSibling(*child);
         impl.Push(kTag, child, name ? name : "");
         SetValueText(impl.OwnText(child));
@@ -265,6 +310,55 @@ bool LoaderXml::enterTag(const char* name)
     }
     SetValueText(section ? impl.OwnText(section->element) : std::string_view());
     return section && section->element;
+}
+
+// A taken section left: each child no reader took is told, with the names the reader asked for
+// there. A section not taken is told by its own parent, and nothing inside it.
+void LoaderXml::Impl::TellUntakenChildren(const Cursor& section)
+{
+    if (!tellUntaken || section.kind != kSection || !section.element || !Taken(section.element))
+        return;
+    for (const Element* child = document.FirstChild(*section.element); child; child = document.NextSibling(*child))
+        if (!Taken(child))
+            tesk::ReportElementNotRead(file, int(child->line), XmlTree::Name(*child), XmlTree::Name(*section.element),
+                                       section.asked);
+}
+
+bool LoaderXml::isTag(const char* name) const
+{
+    Impl& impl = *mImpl;
+    Cursor* section = impl.Section();
+    if (!section || section->kind != kSection || !section->element || !name)
+        return IOArchive::isTag(name);
+    if (Cursor* parent = impl.ParentOf(section))
+        Impl::Ask(*parent, name);
+    const bool is = XmlTree::NameIs(*section->element, name);
+    if (is)
+        impl.Take(section->element);
+    return is;
+}
+
+void LoaderXml::TakeSection()
+{
+    if (Cursor* section = mImpl->Section(); section && section->kind == kSection)
+        mImpl->Take(section->element);
+}
+
+void LoaderXml::PassOverChildren(const char* name)
+{
+    Impl& impl = *mImpl;
+    const Element* element = impl.SectionElement();
+    if (!element)
+        return;
+    for (const Element* child = impl.document.FirstChild(*element); child; child = impl.document.NextSibling(*child))
+        if (!name || XmlTree::NameIs(*child, name))
+            impl.Take(child);
+}
+
+void LoaderXml::TellUntaken(bool on)
+{
+    if (mImpl)
+        mImpl->tellUntaken = on;
 }
 
 } // namespace VFS

@@ -51,6 +51,12 @@ public:
     bool resetSection() override;
     using IOArchive::enterTag;
     bool enterTag(const char* name) override;
+    using IOArchive::isTag;
+    // Also takes the current section when it is that element (tesk/core/ContentElements.h).
+    bool isTag(const char* name) const override;
+    void TakeSection() override;
+    void PassOverChildren(const char* name) override;
+    void TellUntaken(bool on) override;
     // The line of the current section's start tag (of the tag's element while a tag is
     // entered); 0 at the root, in a section not found or refused.
     int Line() const override;

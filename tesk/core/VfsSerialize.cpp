@@ -374,6 +374,29 @@ bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, n
     return true;
 }
 
+bool ReadWordAttr(IOArchive& ar, const char* name, const tesk::Words& words, nstd::string& value)
+{
+    nstd::string read = value;
+    {
+        tesk::DeclareRead declare(words.Kind());
+        if (!ar.enterAttrib(name) || !SerializeValue(ar.values(), read))
+            return false;
+    }
+    value = read;
+    if (ar.isLoading())
+        tesk::CheckWord(words, std::string_view(value.c_str(), value.size()), ar.File().c_str(), ar.Line());
+    return true;
+}
+
+bool ReadFlagWordAttr(IOArchive& ar, const char* name, bool& value)
+{
+    nstd::string word;
+    if (!ReadWordAttr(ar, name, tesk::kFlagWords, word) || !tesk::kFlagWords.Has(std::string_view(word.c_str(), word.size())))
+        return false;
+    value = word == tesk::kFlagWords("true");
+    return true;
+}
+
 bool ReadLoadedNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value)
 {
     const tesk::DeclareRead declare(kind);

@@ -119,6 +119,13 @@ bool SerializeAttr(IOArchive& ar, const char* name, P& value, const P& defaultVa
 // reader's own place (the object whose state it names).
 bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,
                   std::string_view scope = {});
+// A text attribute the code compares with fixed words (tesk::Words): read as ReadNameAttr reads
+// it, and a word that is none of them is told at the archive's file and the element's line;
+// the value is the word read either way.
+bool ReadWordAttr(IOArchive& ar, const char* name, const tesk::Words& words, nstd::string& value);
+// A flag written "true" or "false": value is untouched when the attribute is absent
+// or gives another word, which is told (tesk::kFlagWords).
+bool ReadFlagWordAttr(IOArchive& ar, const char* name, bool& value);
 // Enters an attribute (or, with EnterTagOf, a child element's text; name null: the element's
 // own text) whose value the caller reads itself, declaring the kind of that value. A name read
 // this way is the caller's to record (tesk::RecordName).

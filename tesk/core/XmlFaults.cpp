@@ -2,6 +2,7 @@
 #include "tesk/core/XmlFaults.h"
 
 #include "tesk/core/ContentErrors.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/XmlTokenizer.h"
 
 namespace tesk::xml {
@@ -134,6 +135,9 @@ std::string Stopped(std::string_view what) { return std::string(what) + "; readi
 
 std::string Report(std::string_view file, Place place, std::string_view what)
 {
+    // Every parser reports what it makes here: the names pointing into the file, or given by it
+    // from the fault on, are not told again.
+    MarkFileUnsound(file, place.line);
     return ContentErrorAt(file, place.line, place.column, what);
 }
 

@@ -111,6 +111,11 @@ public:
     // The attribute of that name (letter case counts); null when absent.
     const Attribute* FindAttribute(const Element& element, const char* name) const;
 
+    // How many elements the document holds (the document itself counted) and each one's place
+    // among them: for readers that keep a mark per element.
+    size_t ElementCount() const { return mElements.size(); }
+    size_t IndexOf(const Element& element) const { return size_t(&element - mElements.data()); }
+
     static std::string_view Name(const Element& element) { return {element.name, element.nameSize}; }
     // Whether the element's name equals name with letter case (and '/' against '\') ignored.
     static bool NameIs(const Element& element, const char* name);

@@ -6,6 +6,7 @@
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/VfsIOArchive.h"
 #include "tesk/core/VfsSerialize.h"
+#include "tesk/misc/PropertyNames.h"
 
 namespace Ovek {
 
@@ -104,6 +105,8 @@ void AnyProperties::Load(VFS::IOArchive& archive)
 
 void AnyProperties::LoadValue(VFS::IOArchive& archive)
 {
+    // A property of any name: the element's name is its key.
+    archive.TakeSection();
     const nstd::string key = archive.tagName();
     boost::any& value = (*this)[key];
     VFS::ValueIOStream& values = archive.values();
@@ -122,6 +125,16 @@ void AnyProperties::LoadValue(VFS::IOArchive& archive)
         value = rect;
     } else if (VFS::EnterAttribOf(archive, "bool", tesk::kNumber)) {
         value = ReadOne(values, true);
+    } else if (const char* scope = ""; const tesk::NameKind* kind = tesk::DeclaredPropertyName(key.view(), scope)) {
+        // A property declared a name: recorded with its kind, file and line.
+        if (VFS::EnterAttribOf(archive, "text", *kind)) {
+            const nstd::string text = ReadOne(values, nstd::string());
+            tesk::RecordName(*kind, text.view(), archive.File().c_str(), archive.Line(), scope);
+            value = text;
+        } else {
+            VFS::EnterTagOf(archive, nullptr, tesk::kText);
+            value = ReadOne(values, nstd::string());
+        }
     } else if (VFS::EnterAttribOf(archive, "text", tesk::kText)) {
         value = ReadOne(values, nstd::string());
     } else if (VFS::EnterAttribOf(archive, "texts", tesk::kText)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tesk/core/AppCommand.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/TeskCommon.h"
@@ -55,6 +56,8 @@ void RemoveSameId(Map& map, Key first, Key last, const nstd::string& id)
     }
 }
 
+const Words* gBindingCommands = nullptr;
+
 // One "Bind" element: its action (none without "cmd"), key code and sequence.
 void LoadOneBinding(VFS::IOArchive& archive, int category, KbdBinds& registry)
 {
@@ -62,13 +65,21 @@ void LoadOneBinding(VFS::IOArchive& archive, int category, KbdBinds& registry)
     int priority = 0;
     VFS::ReadNameAttr(archive, "key", tesk::kText, key);
     VFS::ReadNameAttr(archive, "seq", tesk::kText, sequence);
-    VFS::ReadNameAttr(archive, "cmd", tesk::kText, command);
+    if (gBindingCommands != nullptr)
+        VFS::ReadWordAttr(archive, "cmd", *gBindingCommands, command);
+    else
+        VFS::ReadNameAttr(archive, "cmd", tesk::kText, command);
     VFS::ReadNameAttr(archive, "id", tesk::kText, id);
     VFS::ReadNameAttr(archive, "info", tesk::kText, info);
     VFS::ReadNameAttr(archive, "param", tesk::kText, param);
     VFS::TryReadIntAttr(archive, "priority", priority);
     if (key.empty() && sequence.empty())
         return;
+    // A key text that names no key binds nothing: told with what it may be.
+    if (!key.empty() && ParseKeyText(key.c_str()) == 0)
+        ReportNoneOf(archive.File().c_str(), archive.Line(), "key", std::string_view(key.c_str(), key.size()),
+                     "a key's name (A to Z, 0 to 9, F1 to F24, NUMPAD0 to NUMPAD9, ESCAPE, RETURN, SPACE, ...), "
+                     "after CTRL, SHIFT or ALT");
     KbdBinds::ActionPtr action;
     if (!command.empty()) {
         action = new KbdBinds::Action(id, info, category, priority, [command, param] {
@@ -183,11 +194,19 @@ void KbdBinds::FireSequence()
     FireAll(actions, ~0u);
 }
 
+void SetBindingCommands(const Words* commands)
+{
+    gBindingCommands = commands;
+}
+
 void LoadKeyBindings(VFS::IOArchive& archive)
 {
     KbdBinds* registry = GetKbdBinds();
-    if (registry == nullptr)
+    if (registry == nullptr) {
+        // Read once the program keeps its bindings.
+        archive.PassOverChildren("Bind");
         return;
+    }
     int category = 0;
     VFS::TryReadIntAttr(archive, "cat", category);
     if (VFS::EnterAttribOf(archive, "devmode", tesk::kNumber))

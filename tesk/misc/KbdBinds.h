@@ -7,6 +7,7 @@
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 
+#include "tesk/core/ContentNames.h"
 #include "tesk/core/GCRefable.h"
 #include "tesk/core/nstd_string.h"
 
@@ -94,6 +95,9 @@ KbdBinds* GetKbdBinds();
 uint32_t ParseKeyText(const char* text);
 // The virtual-key code of a key name ("F5", "numpad3", "A"); 0 for an unknown name.
 uint32_t KeyNameToCode(const char* name);
+// The commands a binding's "cmd" may give: the application's commands, given before its
+// properties are read, so that one that is none of them is told at its line. Null: not checked.
+void SetBindingCommands(const Words* commands);
 // Reads one "Bindings" section into the registry.
 void LoadKeyBindings(VFS::IOArchive& archive);
 

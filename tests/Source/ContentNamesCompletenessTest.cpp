@@ -159,15 +159,21 @@ protected:
         for (const auto& make : screens) {
             boost::intrusive_ptr<Fendle::Widget> screen(make());
         }
-        for (const char* plain : {GuiMenu::kCredits, MainScreen::kNewGameQuestion, MainScreen::kQuitQuestion,
-                                  MainScreen::kExtraPlayDisabled, GuiGameMenu::kMainMenuQuestion,
-                                  GuiGameMenu::kRestartQuestion, LocationBoard::kTutorialLayout}) {
+        const std::pair<const char*, const tesk::Words*> plains[] = {
+            {GuiMenu::kCredits, &GuiMenu::kCreditsIds},
+            {MainScreen::kNewGameQuestion, &MainScreen::kNewGameIds},
+            {MainScreen::kQuitQuestion, &MainScreen::kMessageIds},
+            {MainScreen::kExtraPlayDisabled, &MainScreen::kMessageIds},
+            {GuiGameMenu::kMainMenuQuestion, &GuiGameMenu::kMainMenuIds},
+            {GuiGameMenu::kRestartQuestion, &GuiGameMenu::kRestartIds},
+            {LocationBoard::kTutorialLayout, &LocationBoard::kTutorialIds}};
+        for (const auto& [plain, ids] : plains) {
             boost::intrusive_ptr<GuiWidget> dialog(new GuiWidget(&owner));
-            dialog->Load(tesk::vfs::Path(plain));
+            dialog->Load(tesk::vfs::Path(plain), *ids);
         }
         boost::intrusive_ptr<GuiVideoChoose> videos(new GuiVideoChoose(&owner));
-        videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu));
-        for (const char* id : {"back", "close", "menu", "sg_close"})
+        videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu), GuiVideoChoose::kButtonIds);
+        for (const char* id : {"cont_close", "sg_close", "popup_close"})
             CreateCommonButton(nstd::string(id), &owner, {0, 0, 1024, 768});
     }
 

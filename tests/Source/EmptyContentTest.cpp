@@ -18,6 +18,7 @@
 #include "Events/ContentError.h"
 #include "GAME/CISpyObjList.h"
 #include "Game/Diary/PhotoSettings.h"
+#include "Gui/ChooseDifficulty.h"
 #include "Gui/CommonButtons.h"
 #include "Gui/GuiWidget.h"
 #include "Gui/MainScreen.h"
@@ -165,7 +166,7 @@ const Reader kReaders[] = {
     {"layout", "world/guis/chose_difficult/chose_difficult.xml", "guis/chose_difficult/chose_difficult.xml",
      [](const fs::path&) {
          boost::intrusive_ptr<GuiWidget> layout(new GuiWidget(nullptr));
-         layout->Load(tesk::vfs::Path("guis/chose_difficult/chose_difficult.xml"));
+         layout->Load(tesk::vfs::Path("guis/chose_difficult/chose_difficult.xml"), ChooseDifficulty::kButtonIds);
      }},
     {"button catalogue", "world/guis/common_buttons/common_buttons.xml", "guis/common_buttons/common_buttons.xml",
      [](const fs::path&) { EXPECT_EQ(CreateCommonButton("close", nullptr, {0, 0, 100, 100}), nullptr); }},

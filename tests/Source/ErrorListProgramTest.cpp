@@ -199,6 +199,27 @@ TEST(ErrorListProgramTest, AStartThatFailsOnAToldFileShowsOneBoxAndEnds)
     }
 }
 
+// An entry of the group loaded before the window whose file is not there: the start ends with
+// exit code 3 and one box, and the error list holds the entry, its manifest and its line, as it
+// holds every content error.
+TEST(ErrorListProgramTest, AnInitEntryThatDoesNotLoadReachesTheErrorList)
+{
+    if (!sampletest::SampleGameBuilt())
+        GTEST_SKIP() << "the sample content is not built";
+    SampleRun run(programtest::TempRunFolder("errors-init-entry"));
+    run.Overlay({{"properties/resources.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ResourceManifest>\n  <Resources id=\"Init\">\n"
+                  "    <Font id=\"FONT_SYS\" path=\"fonts/mono12.txt\" utf=\"\"/>\n"
+                  "    <Image id=\"IMAGE_LOGO\" path=\"images/lgo\"/>\n  </Resources>\n</ResourceManifest>\n"}});
+    EXPECT_FALSE(run.Play("1000 click 500 400\n20000 close\n"));
+    const std::string log = run.Log();
+    const std::string errors = run.ErrorList();
+    EXPECT_EQ(Count(errors, "IMAGE_LOGO of properties/resources.xml, line 5"), 1u) << errors << "\n" << log;
+    EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
+    EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
+    EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;
+}
+
 // The first font description of the group loaded behind the title, with a stray "<" on line 5.
 // The loading thread tells it from inside the load, holding the resource manager's lock, while
 // the main thread starts up and asks the manager for its fonts; how the two meet depends on

@@ -86,6 +86,11 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     std::string include = properties;
     const int includeLine = Replace(include, "path=\"build.xml\"", "path=\"buildz.xml\"");
     ASSERT_GT(includeLine, 0);
+    // The dialog bar's backdrop, told as the window opens, not when a dialog first shows.
+    std::string backdrop = properties;
+    const int backdropLine = Replace(backdrop, "<DialogNodePath text=\"objs/Dialog/bars\"/>",
+                                     "<DialogNodePath text=\"objs/Dialog/bar\"/>");
+    ASSERT_GT(backdropLine, 0);
     std::string level = location;
     const int levelLine = Replace(level, "<Level path=\"Clockwork\" popup=\"true\"/>",
                                   "<Level path=\"Clockwork\" popup=\"true\"/>\n    <Level path=\"Attic\"/>") + 1;
@@ -118,6 +123,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"properties-include", "properties/properties.xml", include, includeLine,
          "properties include \"buildz.xml\" names nothing", &kToTheMenu,
          "Flow: main menu"},
+        {"properties-backdrop", "properties/properties.xml", backdrop, backdropLine,
+         "scene \"objs/Dialog/bar\" names nothing (no file objs/Dialog/bar.xml)", &kToTheMenu, "Flow: main menu"},
         // Played: the level is not told again for the content it lacks.
         {"level", "locations/lamp_room/Location.xml", level, levelLine, "level \"Attic\" names nothing",
          &kToTheLampRoom, "Flow: in-game board of lamp_room"},
@@ -222,6 +229,43 @@ const ShoreName kShoreNames[] = {
      "choice list \"ANSWER_JURNAL\" names nothing (no Line of that id in "},
     {"locations/shore/Map/gameobjects.xml", "<SetHideGUIButton id=\"help\"", "<SetHideGUIButton id=\"hepl\"",
      "widget \"hepl\" names nothing among the buttons of "},
+    // The answer the cottage's route waits for: a string id without a table of its own is a
+    // text of the location's table.
+    {"locations/shore/Shore/gameobjects.xml", "<DialogPoint text_id=\"ANSWER_LAMP\">",
+     "<DialogPoint text_id=\"ANSWER_LAMX\">", "string id \"ANSWER_LAMX\" names nothing in the string table "},
+    // A task's text, looked up where the in-game board reads the task list.
+    {"locations/shore/TaskList.xml", "text=\"TASK_BOATHOUSE\"", "text=\"TASK_BOATHOUS\"",
+     "string id \"TASK_BOATHOUS\" names nothing in the string table "},
+    // A belt item's tooltip, in the table of the item's own location, and its animation file.
+    {"locations/!BeltPack/BeltPack.xml", "tooltip=\"BP_WICK\"", "tooltip=\"BP_WIK\"",
+     "string id \"BP_WIK\" names nothing in the string table "},
+    {"locations/!BeltPack/BeltPack.xml", "path=\"oil_can.xml\"", "path=\"oil_cn.xml\"",
+     "file \"oil_cn.xml\" names nothing (no file locations/!BeltPack/oil_cn.xml)"},
+    // An animation's picture and a popup's scene, told as the location is read.
+    {"locations/shore/Boathouse/gameobjects.xml", "<Anima path=\"daylight\"", "<Anima path=\"dayligt\"",
+     "image file \"dayligt\" names nothing (no file locations/shore/Boathouse/dayligt, nor with "},
+    {"locations/shore/Lock/gameobjects.xml", "<SGxObject path=\"ring1\"", "<SGxObject path=\"rnig1\"",
+     "file \"rnig1\" names nothing "},
+    // An object of no type is not made: the state a reaction gives it is not told again.
+    {"locations/shore/Shore/gameobjects.xml", "name=\"anchor_marks\" type=\"ClickObj\"",
+     "name=\"anchor_marks\" type=\"ClikObj\"", "object type \"ClikObj\" names nothing among the object types "},
+    // A page's scene of the diary, told when the diary is read, not when the page is shown.
+    {"locations/!Diary/Diary.xml", "obj_path=\"pages/tower.obj\"", "obj_path=\"pages/towr.obj\"",
+     "scene \"pages/towr.obj\" names nothing (no file locations/!Diary/pages/towr.obj.xml)"},
+};
+
+// A file of the lamp room's story stopped by one fault, where the levels name what it holds:
+// a hint state, a task, a diary page, a popup.
+struct StoryFault {
+    const char* file;
+    const char* from;  // the start tag given a space after its "<"
+};
+
+const StoryFault kStoryFaults[] = {
+    {"locations/lamp_room/Hint.xml", "<State name=\"lamps\""},
+    {"locations/lamp_room/TaskList.xml", "<Task text=\"TASK_STAIR_LAMPS\""},
+    {"locations/!Diary/Diary.xml", "<Page name=\"tower\""},
+    {"locations/lamp_room/Location.xml", "<Level path=\"Clockwork\""},
 };
 
 // The Shore from the console, its levels read and its board up.
@@ -253,6 +297,15 @@ public:
             sShoreLines.push_back(Replace(shore[row.file], row.from, row.to));
         }
         runs.Add("shore", {kToTheShore}, [shore](SampleRun& run) { run.Overlay(shore); });
+        // The location's story files and the diary, each stopped by a space after a start tag's
+        // "<": each is told once, and the names the levels give into it are not told again.
+        std::map<std::string, std::string> story;
+        for (const StoryFault& row : kStoryFaults) {
+            std::string& text = story[row.file];
+            text = SampleFile(row.file);
+            sStoryLines.push_back(Replace(text, row.from, "< " + std::string(row.from).substr(1)));
+        }
+        runs.Add("stopped-story", {kToTheLampRoom}, [story](SampleRun& run) { run.Overlay(story); });
         // A space after the start tag's "<": the file stops there, and the find list that
         // points into it is not told again.
         std::string broken = SampleFile("locations/lamp_room/LampRoom/gameobjects.xml");
@@ -264,6 +317,7 @@ public:
 
     static inline std::vector<int> sLines;
     static inline std::vector<int> sShoreLines;
+    static inline std::vector<int> sStoryLines;
     static inline int sBrokenLine = 0;
 };
 
@@ -301,6 +355,21 @@ TEST_F(LevelNamesProgramTest, AChoiceOfADialogAndAButtonOfTheDisplayAreLookedUpT
     }
     EXPECT_EQ(Count(errors, "\n"), std::size(kShoreNames) - 1) << errors;
     EXPECT_NE(run.LastLog().find("Flow: in-game board of shore"), std::string::npos) << run.LastLog();
+}
+
+TEST_F(LevelNamesProgramTest, EachStoryFileStoppedByOneFaultGivesOneReport)
+{
+    const SampleRun& run = Played("stopped-story");
+    const std::string errors = run.ErrorList();
+    ASSERT_EQ(sStoryLines.size(), std::size(kStoryFaults));
+    for (size_t i = 0; i < sStoryLines.size(); ++i) {
+        SCOPED_TRACE(kStoryFaults[i].file);
+        ASSERT_GT(sStoryLines[i], 0) << "the sample no longer holds " << kStoryFaults[i].from;
+        EXPECT_EQ(Count(errors, std::string(kStoryFaults[i].file) + ", line " + std::to_string(sStoryLines[i]) + ", "), 1u)
+            << errors;
+    }
+    EXPECT_EQ(Count(errors, "\n"), std::size(kStoryFaults) - 1) << "one report a file: " << errors;
+    EXPECT_NE(run.LastLog().find("Flow: in-game board of lamp_room"), std::string::npos) << run.LastLog();
 }
 
 TEST_F(LevelNamesProgramTest, ALevelFileStoppedByOneFaultGivesOneReport)

@@ -3,6 +3,7 @@
 // read without a kind.
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
 
@@ -89,6 +90,52 @@ TEST_F(ContentNames, AResolverTellsEachNameThatNamesNothingOnceAndNotWhatPointsI
     resolver.Define(kRoom, [](const tesk::NameUse&, std::string&) { return tesk::NameFound::kUnsound; });
     EXPECT_EQ(resolver.Resolve(uses), 0);
     EXPECT_TRUE(gTold.empty());
+}
+
+// One fault, one report: the parser's report of a fault marks its file from the fault's line
+// on; the names the file gives there, and every name that points into it (whatever the
+// resolver, and however the path is written), are not told again.
+TEST_F(ContentNames, AFileToldNotSoundGivesOneReportForTheNamesItGivesAndThosePointingIntoIt)
+{
+    tesk::NameUses uses;
+    {
+        tesk::CollectNames collect(uses);
+        // Line 4's tag is swallowed by the stray "<", and the reading goes on past it.
+        std::istringstream in("<Doors>\n  <Door to=\"cellar\"/>\n  <Door to=\"hall\"/>\n  < Door to=\"x\"/>\n"
+                              "  <Door to=\"attic\"/>\n</Doors>\n");
+        VFS::LoaderXml ar(in, tesk::vfs::Path("rooms\\doors.xml"));
+        ar.enterSection("Doors");
+        while (ar.enterSection("Door")) {
+            nstd::string to;
+            VFS::ReadNameAttr(ar, "to", kRoom, to);
+            ar.leaveSection();
+        }
+        ar.leaveSection();
+    }
+    ASSERT_EQ(gTold.size(), 1u) << "the parser's report";
+    EXPECT_NE(gTold[0].find("doors.xml, line 4"), std::string::npos) << gTold[0];
+    EXPECT_TRUE(tesk::FileToldUnsound("./Rooms//doors.xml", 4));
+    EXPECT_FALSE(tesk::FileToldUnsound("rooms/doors.xml", 3)) << "before its fault the file is sound";
+
+    tesk::NameResolver resolver;
+    resolver.Define(kRoom, [](const tesk::NameUse& use, std::string&) {
+        return use.name == "hall" ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+    });
+    // The rooms a plan names lie in the doors file.
+    constexpr tesk::NameKind kDoor{"door", "among the doors"};
+    int asked = 0;
+    resolver.Define(kDoor, tesk::PointingInto("./rooms\\Doors.xml", [&asked](const tesk::NameUse&, std::string&) {
+                        ++asked;
+                        return tesk::NameFound::kMissing;
+                    }));
+    tesk::NameUses plan;
+    plan.Add({&kDoor, "front", "plan.xml", 7, ""});
+    for (const tesk::NameUse& use : plan.Uses())
+        uses.Add(use);
+    resolver.Resolve(uses);
+    ASSERT_EQ(gTold.size(), 2u) << gTold.back();
+    EXPECT_NE(gTold[1].find("line 2: room \"cellar\" names nothing"), std::string::npos) << gTold[1];
+    EXPECT_EQ(asked, 0) << "a name pointing into the file is not looked up";
 }
 
 TEST_F(ContentNames, TheReadLogSeesValuesReadWithoutAKindAndNamesNoResolverLooksUp)

@@ -64,6 +64,15 @@ TEST_F(LogTest, LinesReachTheFileAsWrittenWhenTheNextLineStartsOrOnFlush)
     EXPECT_EQ(FileText("game.log"), "first 42\nsecond\n" + std::string(256, 'x'));
 }
 
+// The engine's paths keep "\\" inside: every line writes them with "/".
+TEST_F(LogTest, ALinesPathsAreWrittenWithSlashes)
+{
+    ASSERT_TRUE(Open("paths"));
+    TESK_LOG << "Dialog: no answer in " << "locations\\shore\\Shore\\Dialogs\\ask.xml" << '\n';
+    tesk::FlushLog();
+    EXPECT_EQ(FileText("paths.log"), "Dialog: no answer in locations/shore/Shore/Dialogs/ask.xml\n");
+}
+
 TEST_F(LogTest, OpenNamesAndUsers)
 {
     std::string longName(200, 'n');

@@ -2,6 +2,7 @@
 #include "tesk/misc/AnyProperties.h"
 
 #include "tesk/core/VfsLoaderXml.h"
+#include "tesk/misc/PropertyNames.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,27 @@ std::string Keys(const Ovek::AnyProperties& bag)
     for (const auto* e = bag.First(); e != nullptr; e = bag.Next(e))
         keys += (keys.empty() ? "" : " ") + e->key.str();
     return keys;
+}
+
+// A property declared a name is recorded with its kind, the file and its element's line as the
+// properties are read; the others are texts that name nothing.
+TEST(AnyProperties, APropertyDeclaredANameIsRecordedWithItsFileAndLine)
+{
+    static constexpr tesk::NameKind kBackdrop{"backdrop", "among the backdrops"};
+    tesk::DeclarePropertyName("TestBackdrop", kBackdrop, "objs/");
+    Ovek::AnyProperties bag;
+    tesk::NameUses uses;
+    {
+        tesk::CollectNames collect(uses);
+        LoadInto(bag, "<Props>\n<Title text=\"Gull\"/>\n<testbackdrop text=\"bars\"/>\n</Props>\n");
+    }
+    EXPECT_EQ(bag.GetString("TestBackdrop", ""), "bars");
+    ASSERT_EQ(uses.Uses().size(), 1u);
+    EXPECT_EQ(uses.Uses()[0].kind, &kBackdrop);
+    EXPECT_EQ(uses.Uses()[0].name, "bars");
+    EXPECT_EQ(uses.Uses()[0].file, "props.xml");
+    EXPECT_EQ(uses.Uses()[0].line, 3);
+    EXPECT_EQ(uses.Uses()[0].scope, "objs/");
 }
 
 TEST(AnyProperties, EveryValueTypeFromXml)

@@ -21,6 +21,7 @@
 #include "tesk/_ovek/SGxTextSTVisitor.h"
 #include "tesk/_ovek/SGxVecGroup.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/MP.h"
@@ -72,6 +73,20 @@ void RaiseDiaryButton(const char* state)
 }
 
 // A whole non-negative number written in decimal digits.
+constexpr bool IsPageNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The commands a bookmark or a button of the diary gives (OnCommand).
+constexpr tesk::Words kDiaryCommands{"diary command", "Next, Prev, Close, End, Begin, Switch, Diary, Story, Tasks, PhotoAlbum",
+                                     tesk::Words::kExact, &IsPageNumber, "a page number"};
+
 bool ParsePageNumber(const nstd::string& text, int& number)
 {
     if (text.empty() || text.size() > 9)
@@ -145,9 +160,10 @@ Ovek::SGxNodePtr Diary::LoadScene(const nstd::string& folder, const nstd::string
 {
     Ovek::SGxNodePtr scene;
     const tesk::vfs::Path path = ScenePath(folder, name);
-    if (path.empty())
+    // The diary's layout names it: one that is not there is told with the layout's names, at
+    // its line.
+    if (path.empty() || !tesk::vfs::Resolve(path, kReadFlags))
         return scene;
-    // The diary's layout names it: one that is not there is told.
     scene = LoadSceneTelling(path, "diary's scene");
     if (scene)
         FillTexts(*scene, mStrings.get(), label);
@@ -177,14 +193,16 @@ void Diary::LoadLayout(const nstd::string& folder)
         const tesk::CollectNames collect(names);
         VFS::LoaderXml ar(*stream, path);
         const bool diary = ar.enterSection("Diary");
-        if (!diary && !ar.Told())
+        if (!diary && !ar.Told()) {
+            tesk::MarkFileUnsound(path.c_str());
             ReportContentErrorIn(path.Text(), "the diary's layout has no Diary element");
+        }
         if (diary) {
             Fendle::TRect<int> back;
             if (VFS::TryReadRectAttr(ar, "back_rect", back))
                 mBackArea.Resize(back.mX - back.mWidth / 2, back.mY - back.mHeight / 2, back.mWidth, back.mHeight);
             nstd::string backName;
-            if (VFS::ReadLoadedNameAttr(ar, "obj_path", tesk::names::kScene, backName) && !backName.empty()) {
+            if (VFS::ReadNameAttr(ar, "obj_path", tesk::names::kScene, backName, folder.view()) && !backName.empty()) {
                 mBackScene = LoadScene(folder, backName, " Diary -> TaskListPage ");
                 backScene = ScenePath(folder, backName).Text().c_str();
             }
@@ -211,7 +229,7 @@ void Diary::LoadLayout(const nstd::string& folder)
                 } else if (child.isTag("BookMark")) {
                     nstd::string name, command;
                     VFS::ReadNameAttr(child, "name", tesk::kText, name);
-                    VFS::ReadNameAttr(child, "command", tesk::kText, command);
+                    VFS::ReadWordAttr(child, "command", kDiaryCommands, command);
                     if (name.empty())
                         return;
                     boost::intrusive_ptr<VirtualButton> tab(new VirtualButton(name, command, this));
@@ -264,10 +282,10 @@ void Diary::ReadPagesElement(VFS::IOArchive& ar, const nstd::string& folder)
             ReportContentError("Diary -> 'color_age' have be 0-255");
     }
     nstd::string name;
-    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name))
+    if (VFS::ReadNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name, folder.view()))
         mCentreBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     name.clear();
-    if (VFS::ReadLoadedNameAttr(ar, "double_page_obj_first_and_last", tesk::names::kScene, name))
+    if (VFS::ReadNameAttr(ar, "double_page_obj_first_and_last", tesk::names::kScene, name, folder.view()))
         mEndBackground = LoadScene(folder, name, " Diary -> TaskListPage ");
     Fendle::TRect<int> rect;
     if (VFS::TryReadRectAttr(ar, "rect", rect))
@@ -287,7 +305,8 @@ void Diary::ReadPages(VFS::IOArchive& ar, const nstd::string& folder, const char
             return;
         nstd::string name, objPath;
         VFS::ReadNameAttr(element, "name", tesk::kText, name);
-        VFS::ReadLoadedNameAttr(element, "obj_path", tesk::names::kScene, objPath);
+        // The page's scene, looked up with the layout's names (not again when it is shown).
+        VFS::ReadNameAttr(element, "obj_path", tesk::names::kScene, objPath, folder.view());
         if (name.empty())
             return;
         PagePtr page(new Page(nstd::string(prefix) + name, ScenePath(folder, objPath), mStrings.get()));
@@ -404,33 +423,34 @@ void Diary::OpenAtPage(const nstd::string& pageName)
 void Diary::OnCommand(const nstd::string& command)
 {
     const int last = int(mSheets.size()) - 1;
-    if (command == "Next") {
+    if (command == kDiaryCommands("Next")) {
         if (mCurrentSpread + 1 <= last)
             TurnTo(mCurrentSpread + 1);
         return;
     }
-    if (command == "Prev") {
+    if (command == kDiaryCommands("Prev")) {
         if (mCurrentSpread - 1 >= 0)
             TurnTo(mCurrentSpread - 1);
         return;
     }
-    if (command == "Close") {
+    if (command == kDiaryCommands("Close")) {
         if (mParent)
             mParent->RemoveWidget(this);
         return;
     }
     if (mBusy)
         return;
-    if (command == "End") {
+    if (command == kDiaryCommands("End")) {
         TurnTo(last);
-    } else if (command == "Begin") {
+    } else if (command == kDiaryCommands("Begin")) {
         TurnTo(0);
-    } else if (command == "Switch") {
+    } else if (command == kDiaryCommands("Switch")) {
         if (mMode == Diary_Diary)
             SwitchMode(Diary_Tasks);
         else if (mMode == Diary_Tasks)
             SwitchMode(Diary_Diary);
-    } else if (command == "Diary" || command == "Story" || command == "Tasks" || command == "PhotoAlbum") {
+    } else if (command == kDiaryCommands("Diary") || command == kDiaryCommands("Story") ||
+               command == kDiaryCommands("Tasks") || command == kDiaryCommands("PhotoAlbum")) {
         for (int mode = Diary_Diary; mode <= Diary_PhotoAlbum; ++mode)
             if (command == DiaryModeName(mode) && mode != mMode)
                 SwitchMode(mode);
@@ -742,7 +762,7 @@ void Diary::DrawAll(Fendle::ModalFlags& flags, Fendle::Graphics& graphics)
 void Diary::MouseDown(int x, int y, int button, int count)
 {
     Ovek::SGxWidget<Fendle::Widget>::MouseDown(x, y, button, count);
-    OnCommand("Close");
+    OnCommand(kDiaryCommands("Close"));
 }
 
 // ---- Close-ups ----

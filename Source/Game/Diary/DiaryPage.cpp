@@ -2,6 +2,9 @@
 // the task page, the album pages and the page widgets.
 #include "Game/Diary/DiaryPage.h"
 
+#include "tesk/core/MP.h"
+#include "tesk/core/Vfs.h"
+
 #include "Events/ContentXml.h"
 #include "Events/GameHost.h"
 #include "tesk/_fendle/Font.h"
@@ -43,7 +46,8 @@ bool Holds(const Fendle::TRect<int>& rect, int x, int y)
 Ovek::SGxNodePtr LoadPageScene(const tesk::vfs::Path& path, StringTable* table, const char* label)
 {
     Ovek::SGxNodePtr scene;
-    if (path.empty())
+    // One that is not there was told with the diary's layout, at its line.
+    if (path.empty() || !tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries))
         return scene;
     scene = LoadSceneTelling(path, "diary page's scene");
     if (scene && table) {

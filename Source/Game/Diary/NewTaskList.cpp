@@ -118,6 +118,7 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
     // The names are looked up once the location is read (the in-game board).
     mNames.Clear();
     tesk::CollectNames collect(mNames);
+    reader.Takes({{"", "TaskList"}, {"TaskList", "Task"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         found = found || (element.GetValue() == "TaskList" && element.GetSection().empty());
@@ -128,8 +129,8 @@ void NewTaskList::ReadTasks(const nstd::string& file, const StringTable* strings
         task.text = reader.Attribute("text", tesk::names::kStringId);
         task.born = reader.Attribute("born", game_names::kRaisedTask);
         task.die = reader.Attribute("die", game_names::kRaisedTask);
-        task.NeedSave = reader.Attribute("NeedSave", tesk::kText) != "false";
-        task.advanced_mode = reader.Attribute("advanced_mode", tesk::kText) != "false";
+        task.NeedSave = reader.Flag("NeedSave", true);
+        task.advanced_mode = reader.Flag("advanced_mode", true);
         task.shown_text = strings ? strings->GetString(task.text) : task.text;
         if (task.NeedSave && record) {
             for (size_t i = 0; i < record->Tasks.size(); ++i) {

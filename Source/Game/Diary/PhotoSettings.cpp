@@ -119,6 +119,7 @@ void PhotoSettings::Load()
     // The overlays' pictures are looked up once the file is read.
     tesk::NameUses names;
     const tesk::CollectNames collect(names);
+    reader.Takes({{"", "Photo"}, {"Photo", "Effects"}, {"Effects", "Image"}});
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         const nstd::string& tag = element.GetValue();

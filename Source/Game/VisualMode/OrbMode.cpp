@@ -13,11 +13,14 @@ namespace {
 constexpr float kDefaultDepth = -100.0f;
 constexpr float kThousandth = 0.001f;
 
+// The words "blend" is compared with, exactly.
+constexpr tesk::Words kBlendWords{"blend", "add, mul"};
+
 int BlendOf(const nstd::string& text)
 {
-    if (text == "add")
+    if (text == kBlendWords("add"))
         return ClippedImage::kBlendAdd;
-    if (text == "mul")
+    if (text == kBlendWords("mul"))
         return ClippedImage::kBlendMul;
     return ClippedImage::kBlendNone;
 }
@@ -55,7 +58,7 @@ void OrbMode::Load(VFS::IOArchive& ar, const nstd::string& levelName, const nstd
     nstd::string front;
     if (VFS::ReadNameAttr(ar, "img_front", tesk::names::kFile, front)) {
         nstd::string blend;
-        VFS::ReadNameAttr(ar, "blend", tesk::kText, blend);
+        VFS::ReadWordAttr(ar, "blend", kBlendWords, blend);
         Fendle::TPoint<int> pos{512, 384};
         if (!VFS::TryReadPointAttr(ar, "img_pos", pos))
             pos = {512, 384};

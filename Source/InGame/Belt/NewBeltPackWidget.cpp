@@ -192,8 +192,8 @@ void NewBeltPackWidget::LoadButtons(VFS::IOArchive& ar)
         if (!element.isTag("Button"))
             return;
         nstd::string id;
-        VFS::ReadNameAttr(element, "id", tesk::kText, id);
-        boost::intrusive_ptr<GuiNodeButton> button(id == "lock" ? new LockButton(this) : new GuiNodeButton(this));
+        VFS::ReadWordAttr(element, "id", kButtonIds, id);
+        boost::intrusive_ptr<GuiNodeButton> button(id == kButtonIds("lock") ? new LockButton(this) : new GuiNodeButton(this));
         button->Load(element);
         button->AnnounceClicks = true;
         mButtons.push_back(button);
@@ -211,6 +211,8 @@ void NewBeltPackWidget::LoadItems(VFS::IOArchive& ar, const nstd::string& locati
             nstd::string id;
             VFS::ReadNameAttr(element, "id", tesk::kText, id);
             mOtherItems[id.c_str()] = location.c_str();
+            // Read when its own location is played.
+            element.PassOverChildren(nullptr);
             return;
         }
         NewBeltPackItemInfoPtr description(new NewBeltPackItemInfo);

@@ -59,6 +59,8 @@ public:
     };
 
     // Where every item appears and every merge meets: the centre of the screen.
+    // The belt's buttons: the lock and the two arrows.
+    static constexpr tesk::Words kButtonIds{"button id", "lock, left, right"};
     static constexpr float kCentreX = 512.0f;
     static constexpr float kCentreY = 384.0f;
 

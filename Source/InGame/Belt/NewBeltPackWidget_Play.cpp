@@ -3,6 +3,8 @@
 #include "InGame/Belt/BeltActions.h"
 #include "InGame/Belt/BeltFolder.h"
 #include "InGame/Belt/NewBeltPackWidget.h"
+#include "tesk/_fendle/StringTable.h"
+#include "InGame/Belt/BeltLocationStrings.h"
 
 #include "Events/GameHost.h"
 #include "Events/GameNames.h"
@@ -99,6 +101,13 @@ void NewBeltPackWidget::ResolveNames(const std::function<void(tesk::NameResolver
                        tesk::vfs::Resolve(path, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries)
                    ? tesk::NameFound::kFound
                    : tesk::NameFound::kMissing;
+    });
+    // An item's tooltip is a text of its location's table (the belt's own location's when it
+    // names none); a location that names nothing has been told as that.
+    names.Define(tesk::names::kStringId, [this](const tesk::NameUse& use, std::string& where) {
+        const StringTable* strings =
+            BeltLocationStrings(use.scope.empty() ? mLocationName : nstd::string(use.scope.c_str()));
+        return strings != nullptr ? strings->LookUp(use.name.c_str(), where) : tesk::NameFound::kUnsound;
     });
     names.Resolve(mNames);
     mNames.Clear();
@@ -426,11 +435,11 @@ void NewBeltPackWidget::OnButton(const nstd::string& id)
 {
     if (mHeldItem)
         return;
-    if (id == "lock")
+    if (id == kButtonIds("lock"))
         SetAutoHide(!IsAutoHide());
-    if (id == "left")
+    if (id == kButtonIds("left"))
         ScrollBy(-1);
-    if (id == "right")
+    if (id == kButtonIds("right"))
         ScrollBy(1);
 }
 
@@ -537,9 +546,9 @@ void NewBeltPackWidget::UpdatePointedItem()
 void NewBeltPackWidget::UpdateButtons()
 {
     for (const boost::intrusive_ptr<GuiNodeButton>& button : mButtons) {
-        if (button->GetId() == "left")
+        if (button->GetId() == kButtonIds("left"))
             button->SetDisabled(mFirst < 1);
-        else if (button->GetId() == "right")
+        else if (button->GetId() == kButtonIds("right"))
             button->SetDisabled(int(mItems.size()) - mFirst <= mMax);
     }
 }

@@ -47,6 +47,7 @@ TEST_F(DialogNamesTest, AnIdTheLocationsDialogStringsLackIsToldOnceWhereTheDialo
                        "</StringTable>");
     vfstest::WriteFile(Dirs() / "d/talk.xml",
                        "<Dialog>\n<Text id=\"hello\"/>\n<Text id=\"helo\"/>\n</Dialog>\n");
+    vfstest::WriteFile(Dirs() / "d/face.xml", "<Dialog>\n<Text id=\"hello\" SGxObj=\"objs/nope/portrait\"/>\n</Dialog>\n");
     vfstest::WriteFile(Dirs() / "d/ask.xml",
                        "<Dialog>\n<Text id=\"hello\"/>\n<ChoiceList>\n<Line id=\"yes\"/>\n<Line id=\"nope\"/>\n"
                        "</ChoiceList>\n</Dialog>\n");
@@ -61,6 +62,8 @@ TEST_F(DialogNamesTest, AnIdTheLocationsDialogStringsLackIsToldOnceWhereTheDialo
     } cases[] = {
         {"d/talk.xml", "talk.xml, line 3: string id \"helo\" names nothing in the string table "},
         {"d/ask.xml", "ask.xml, line 5: string id \"nope\" names nothing in the string table "},
+        // A text's portrait, told with the dialog's names, not by the scene's loader.
+        {"d/face.xml", "face.xml, line 2: scene \"objs/nope/portrait\" names nothing (no file objs/nope/portrait.xml)"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.path);
@@ -73,6 +76,13 @@ TEST_F(DialogNamesTest, AnIdTheLocationsDialogStringsLackIsToldOnceWhereTheDialo
         ASSERT_EQ(gTold.size(), 1u) << (gTold.empty() ? std::string("nothing told") : gTold[0] + " / " + gTold.back());
         EXPECT_NE(gTold[0].find(row.told), std::string::npos) << gTold[0];
     }
+    // Played again, the dialog tells nothing more.
+    gTold.clear();
+    GameEvent_Dialog again;
+    again.path = "d/face.xml";
+    Ovek::GenerateEvent(again);
+    manager->ShowAll(true);
+    EXPECT_TRUE(gTold.empty()) << gTold.front();
 }
 
 } // namespace

@@ -241,11 +241,15 @@ TEST_F(ActionReading, ElementsWithoutAttributesCarryTheRecordDefaults)
     ASSERT_EQ(e.visualModes.size(), 1u);
     EXPECT_EQ(e.visualModes[0].parameter, GameEvent_VisualMode::kKeepDepth);
 
-    // A container command without "open" is a content error and still yields its record.
+    // A container command without "open" is a content error and still yields its record; the
+    // verbs that are none of their words are told with the words they may be.
     ASSERT_EQ(e.containers.size(), 1u);
     EXPECT_FALSE(e.containers[0].open);
-    ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0], "hall.door: ChangeContainer -> attribute 'open' is wrong");
+    EXPECT_EQ(gErrors, (std::vector<std::string>{
+                           "hall/gameobjects.xml, line 1: popup action \"Open\" is none of: open, close",
+                           "hall/gameobjects.xml, line 1: belt action \"vanish\" is none of: born, die, "
+                           "born_no_performance, animation",
+                           "hall.door: ChangeContainer -> attribute 'open' is wrong"}));
 }
 
 TEST_F(ActionReading, VisualModeValues)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tesk/core/ContentErrors.h"
+
 #include <algorithm>
 
 namespace {
@@ -59,6 +61,8 @@ public:
 
 TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKnow)
 {
+    // A type that names nothing is told once per run: this reading tells it again.
+    tesk::ForgetNamesTold();
     ErrorWatch watch;
     TestLocation location;
     Level_BoardPtr level(new Level_Board(&location, Desc("hall")));
@@ -67,9 +71,10 @@ TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKno
               (std::vector<std::string>{"hall.lamp", "hall.statue", "hall.shell", "hall.door", "hall.chest",
                                         "hall.rope"}))
         << "the object of an unknown type is skipped, the others are made";
-    EXPECT_TRUE(HasErrorContaining("WRONG TYPE OF GAMEOBJECT 'clickobj'")) << "types compare exactly";
-    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Mystery'"));
-    EXPECT_TRUE(HasErrorContaining("BAD SECTION 'Whatnot'"));
+    EXPECT_TRUE(HasErrorContaining("object type \"clickobj\" names nothing among the object types (it may be: "))
+        << "types compare exactly";
+    EXPECT_TRUE(HasErrorContaining("hall/gameobjects.xml, line 8: element \"Mystery\" is not read in \"Scene\" (it may be: "));
+    EXPECT_TRUE(HasErrorContaining("hall/gameobjects.xml, line 40: element \"Whatnot\" is not read in \"GameObjects\""));
 
     const LevelContent& content = level->Content();
     EXPECT_EQ(content.levelFolder, "locations\\bay\\hall\\");

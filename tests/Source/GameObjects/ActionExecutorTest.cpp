@@ -233,6 +233,11 @@ TEST_F(BlockTest, AnAnimationWithoutValidStateIsReportedAndStops)
     EXPECT_FALSE(block.animations[0].has_play_rate) << "nothing after the state is read";
     EXPECT_FALSE(block.animations[0].has_time);
     ASSERT_EQ(gErrors.size(), 1u);
+    EXPECT_EQ(gErrors[0], "hall/gameobjects.xml, line 1: animation state \"run\" is none of: play, stop");
+    // Without a state at all it is told in the reader's words.
+    gErrors.clear();
+    Read("<B><Animation id='a'/></B>");
+    ASSERT_EQ(gErrors.size(), 1u);
     EXPECT_EQ(gErrors[0], "hall.door: Animation -> you have to fill attribute 'state' (play or stop)");
 }
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The ids of the test layouts' buttons.
+constexpr tesk::Words kTestIds{"button id", "web, file, cmd, hidden, a, b, hint"};
+
 std::vector<std::string> gOpened;
 std::vector<std::string> gErrors;
 
@@ -69,7 +72,7 @@ TEST_F(ButtonEdgesTest, LinksOpenOnPressOnlyAsWebLinksOrDataFilesAndHiddenButton
               guitest::kStates + "</Button></Widget>");
     Mount();
     boost::intrusive_ptr<GuiWidget> widget(new GuiWidget(&recorder));
-    widget->Load(tesk::vfs::Path("guis/test/links.xml"));
+    widget->Load(tesk::vfs::Path("guis/test/links.xml"), kTestIds);
     manager.AddWidget(widget.get());
     Click(50, 50);
     Click(100, 50);
@@ -86,19 +89,20 @@ TEST_F(ButtonEdgesTest, LinksOpenOnPressOnlyAsWebLinksOrDataFilesAndHiddenButton
     EXPECT_FLOAT_EQ(hidden->BoundControl("Glow")->rate(), 0.5f);
 }
 
-TEST_F(ButtonEdgesTest, AnElementTheWidgetRefusesIsAContentErrorAndEndsTheReading)
+TEST_F(ButtonEdgesTest, AnElementNoReaderOfTheWidgetTakesIsToldOnceAndTheReadingGoesOn)
 {
-    Write("guis/test/strict.xml", "<Widget><Button id=\"a\" rect=\"5 5 10 10\"/><Known/><Unknown/>"
+    Write("guis/test/strict.xml", "<Widget><Button id=\"a\" rect=\"5 5 10 10\"/><Known/>\n<Unknown/>"
                                   "<Button id=\"b\" rect=\"5 5 10 10\"/></Widget>");
     Mount();
     StrictWidget widget;
-    widget.Load(tesk::vfs::Path("guis/test/strict.xml"));
-    ASSERT_EQ(widget.Buttons().size(), 1u);  // what was built before stays
+    widget.Load(tesk::vfs::Path("guis/test/strict.xml"), kTestIds);
+    EXPECT_EQ(widget.Buttons().size(), 2u) << "the elements after it are read";
     ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0].rfind("GuiWidget: BAD SECTION", 0), 0u) << gErrors[0];
+    EXPECT_EQ(gErrors[0], "guis/test/strict.xml, line 2: element \"Unknown\" is not read in \"Widget\" "
+                          "(it may be: Known, Button, Message)");
 
     GuiWidget missing(nullptr);
-    missing.Load(tesk::vfs::Path("guis/test/nothing.xml"));
+    missing.Load(tesk::vfs::Path("guis/test/nothing.xml"), kTestIds);
     EXPECT_TRUE(missing.Buttons().empty());
 }
 
@@ -107,15 +111,15 @@ TEST_F(ButtonEdgesTest, AnElementTheWidgetRefusesIsAContentErrorAndEndsTheReadin
 TEST_F(ButtonEdgesTest, AMissingLayoutOrCatalogueButtonIsToldNamingTheFile)
 {
     Write("guis/test/rootless.xml", "<Layout><Button id=\"a\" rect=\"5 5 10 10\"/></Layout>");
-    Write("guis/common_buttons/common_buttons.xml", "<Buttons><Button id=\"back\" rect=\"0 0 10 10\"/></Buttons>");
+    Write("guis/common_buttons/common_buttons.xml", "<Buttons><Button id=\"sg_close\" rect=\"0 0 10 10\"/></Buttons>");
     Mount();
     const struct {
         std::function<bool()> build;  // true when something was built
         const char* told;
     } cases[] = {
-        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/nothing.xml")); return !w.Buttons().empty(); },
+        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/nothing.xml"), kTestIds); return !w.Buttons().empty(); },
          "nothing.xml: the layout is missing"},
-        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/rootless.xml")); return !w.Buttons().empty(); },
+        {[] { GuiWidget w(nullptr); w.Load(tesk::vfs::Path("guis/test/rootless.xml"), kTestIds); return !w.Buttons().empty(); },
          "rootless.xml: the layout has no Widget element"},
         {[this] { return bool(CreateCommonButton("popup_close", &recorder, {0, 0, 100, 100})); },
          "common_buttons.xml: the button catalogue has no button \"popup_close\""},
@@ -136,7 +140,7 @@ TEST_F(ButtonEdgesTest, AUsedFillingButtonEmptiesAtOnceAndRefillsAfterItsCloseTi
                                    guitest::kStates + "</Button></Widget>");
     Mount();
     boost::intrusive_ptr<GuiWidget> widget(new GuiWidget(&recorder));
-    widget->Load(tesk::vfs::Path("guis/test/hud.xml"));
+    widget->Load(tesk::vfs::Path("guis/test/hud.xml"), kTestIds);
     auto* hint = dynamic_cast<FillingButton*>(widget->FindButton("hint"));
     ASSERT_NE(hint, nullptr);
     Ovek::AnimaControl* glow = hint->BoundControl("Glow");

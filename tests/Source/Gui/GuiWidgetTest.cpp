@@ -12,6 +12,9 @@
 
 namespace {
 
+// The ids of the test layouts' buttons.
+constexpr tesk::Words kTestIds{"button id", "back, close, flat, lang, last, lower, more, music, ok, thin, vid, volume"};
+
 using guitest::kStates;
 
 std::string Layout()
@@ -45,7 +48,7 @@ protected:
               "<Button id=\"lower\" rel=\"rb\" rect=\"0 0 40 20\"/></Buttons>");
         Mount();
         widget = new GuiWidget(&recorder);
-        widget->Load(tesk::vfs::Path("guis/test/dialog.xml"));
+        widget->Load(tesk::vfs::Path("guis/test/dialog.xml"), kTestIds);
         manager.AddWidget(widget.get());
     }
     Ovek::AnimaControl* Glow(const char* id)
@@ -87,7 +90,7 @@ TEST_F(GuiWidgetTest, TheLayoutMakesButtonsOfTheirKindsInDocumentOrder)
 
     // A second layout adds its buttons and keeps the first scene.
     Ovek::SGxNode* scene = widget->Scene();
-    widget->Load(tesk::vfs::Path("guis/test/second.xml"));
+    widget->Load(tesk::vfs::Path("guis/test/second.xml"), kTestIds);
     EXPECT_EQ(widget->Scene(), scene);
     EXPECT_EQ(widget->Buttons().back()->GetId(), "more");
 }
@@ -142,7 +145,7 @@ TEST_F(GuiWidgetTest, TheButtonThatTookThePressGetsItsReleaseWhereverThePointerI
 {
     manager.RemoveWidget(widget.get());
     boost::intrusive_ptr<EarWidget> ear(new EarWidget(&recorder));
-    ear->Load(tesk::vfs::Path("guis/test/dialog.xml"));
+    ear->Load(tesk::vfs::Path("guis/test/dialog.xml"), kTestIds);
     manager.AddWidget(ear.get());
     widget = ear;
     // Pressed on "ok", released over "last": neither reports, and "ok" leaves its hover.
@@ -239,7 +242,7 @@ TEST_F(GuiWidgetTest, ChildDialogsSwapTheOwnButtonsOutAndBack)
 {
     const size_t children = widget->Buttons().size();
     boost::intrusive_ptr<GuiWidget> child(new GuiWidget(widget.get()));
-    child->Load(tesk::vfs::Path("guis/test/second.xml"));
+    child->Load(tesk::vfs::Path("guis/test/second.xml"), kTestIds);
     widget->OpenChild(child.get());
     EXPECT_TRUE(widget->ButtonsSwappedOut());
     EXPECT_FALSE(widget->HasWidget(widget->FindButton("ok")));

@@ -3,6 +3,7 @@
 // built all the same, without what the name would have given.
 #include "Events/ContentError.h"
 #include "Gui/GuiNewProfile.h"
+#include "Gui/GuiMenu.h"
 #include "Gui/GuiWidget.h"
 #include "SampleProgram.h"
 #include "_ovek/SampleGameSupport.h"
@@ -88,10 +89,11 @@ void NewProfile()
     boost::intrusive_ptr<GuiNewProfile> widget(new GuiNewProfile(nullptr));
 }
 
+// The options' layout, read with the ids its dialog handles.
 void Layout(const char* name)
 {
     boost::intrusive_ptr<GuiWidget> widget(new GuiWidget(nullptr));
-    widget->Load(tesk::vfs::Path(name));
+    widget->Load(tesk::vfs::Path(name), GuiMenu::kButtonIds);
 }
 
 TEST_F(LayoutNamesTest, EachNameALayoutGivesIsToldOnceWithItsFileLineAndName)

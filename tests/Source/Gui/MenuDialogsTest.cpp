@@ -100,7 +100,7 @@ protected:
         for (int i = 0; i < videos; ++i)
             played.push_back(nstd::string(i == 0 ? "PX_intro" : ("PX_" + std::to_string(i)).c_str()));
         boost::intrusive_ptr<GuiVideoChoose> gallery(new GuiVideoChoose(&owner));
-        gallery->Load(tesk::vfs::Path("guis/videomenu/videomenu.xml"));
+        gallery->Load(tesk::vfs::Path("guis/videomenu/videomenu.xml"), GuiVideoChoose::kButtonIds);
         manager.AddWidget(gallery.get());
         return gallery;
     }

@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "Gui/CheckBoxButton.h"
 #include "Gui/CommonButtons.h"
+#include "Gui/GuiMenu.h"
 #include "Gui/GuiWidget.h"
 #include "Gui/InfoWindow.h"
 #include "Gui/SliderButton.h"
@@ -81,7 +82,7 @@ protected:
 TEST_F(SampleOptionsTest, ClicksOnCheckBoxesAndSlidersReportIdsAndValues)
 {
     boost::intrusive_ptr<OptionsProbe> options(new OptionsProbe(&owner));
-    options->Load(tesk::vfs::Path("guis/options/options.xml"));
+    options->Load(tesk::vfs::Path("guis/options/options.xml"), GuiMenu::kButtonIds);
     std::vector<std::string> ids;
     for (const auto& button : options->Buttons())
         ids.push_back(button->GetId().str());
@@ -150,7 +151,7 @@ TEST_F(SampleOptionsTest, ButtonAndCheckBoxInTheirStatesMatchTheirPicture)
     goldentest::PictureFrame frame;
     ASSERT_TRUE(frame.Ready());
     boost::intrusive_ptr<GuiWidget> options(new GuiWidget(&owner));
-    options->Load(tesk::vfs::Path("guis/options/options.xml"));
+    options->Load(tesk::vfs::Path("guis/options/options.xml"), GuiMenu::kButtonIds);
     manager.AddWidget(options.get());
     RunFrames(1);
     manager.MouseMove(512, 548);  // the "back" button lights up

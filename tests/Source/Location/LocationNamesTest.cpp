@@ -146,6 +146,19 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
          "Location.xml, line 4: ", "scene \"hepl\" names nothing (no file "},
         {"locations/T/Location.xml", "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"B\"/>\n</Levels>\n</Location>\n",
          "Location.xml, line 4: ", "level \"B\" names nothing (no folder with its gameobjects.xml in "},
+        // A track that leaves the music folder: told at its line, and not again as a name.
+        {"locations/T/Location.xml",
+         "<Location>\n<Levels>\n<Level path=\"A\"/>\n</Levels>\n</Location>\n<AmbientLists><List id=\"l\">\n"
+         "<Track path=\"../t\"/>\n</List></AmbientLists>\n",
+         "Location.xml, line 7: ", "sound \"../t\" leaves its folder music; it is left out"},
+        // A file stopped by one fault: the names it gives past it, and those pointing into it
+        // (a task the level raises), are not told again.
+        {"locations/T/Hint.xml",
+         "<Hint>\n<State name=\"s\" level=\"A\">\n< Object name=\"x\"/>\n<Object name=\"lmap\"/>\n</State>\n</Hint>\n",
+         "Hint.xml, line 3, column 1: ", "a '<' that opens no element"},
+        {"locations/T/TaskList.xml",
+         "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"b\"/>\n< Task text=\"TASK_LMAP\" die=\"d\"/>\n</TaskList>\n",
+         "TaskList.xml, line 3, column 1: ", "a '<' that opens no element"},
         // A state's level misspelt: its objects point into no level and are not told again.
         {"locations/T/Hint.xml", "<Hint>\n<State name=\"s\" level=\"AA\">\n<Object name=\"lamp\"/>\n</State>\n</Hint>\n",
          "Hint.xml, line 2: ", "level \"AA\" names nothing among the levels of the location"},

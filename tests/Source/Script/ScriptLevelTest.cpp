@@ -4,6 +4,7 @@
 // that has ended is a script error for a script that kept it.
 #include "../GAME/LevelTestSupport.h"
 #include "Script/ScriptObj.h"
+#include "sqwrap/ScriptNames.h"
 #include "ReefTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TestDataFiles.h"
@@ -153,6 +154,34 @@ TEST_F(ScriptLevelTest, ImagesAreDrawnAtEveryPositionUntilCleared)
     EXPECT_EQ(PixelAt(*picture, 30, 40), 0xFF000000u);
     EXPECT_EQ(PixelAt(*picture, 100, 50), 0xFFC82828u);
     EXPECT_FALSE(script->Error("reef.level.drawImage(5, Vec3(1, 1, 1));").empty()) << "the path must be text";
+}
+
+// A name a script hands a native that names nothing (an object of the level, an image) is told
+// once per place in the script, with its line and the name; the native does what it does
+// without the thing named, and the script goes on.
+TEST_F(ScriptLevelTest, ANameThatNamesNothingIsToldOncePerPlaceInTheScript)
+{
+    objtest::ErrorWatch watch;
+    Sqwrap::ForgetScriptNamesTold();
+    script->Run("for (local i = 0; i < 3; ++i) reef.level.setAngle(\"bem\", 10);\n"
+                "reef.level.setAngle(\"bem\", 20);\n"
+                "reef.level.drawImage(\"locations/bay/reef/sprak.png\", Vec3(5, 5, 0));\n"
+                "reef.level.setAngle(\"buoy\", 30);\n"
+                "reef.level.setState(\"buoy\", \"sunkk\");\n");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    const std::vector<std::string>& told = objtest::Errors();
+    ASSERT_EQ(told.size(), 4u) << (told.empty() ? std::string() : told.back());
+    EXPECT_NE(told[0].find("test.nut, line 1: object \"bem\" names nothing among the objects of level reef"),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[1].find("test.nut, line 2: object \"bem\""), std::string::npos) << told[1];
+    EXPECT_NE(told[2].find("test.nut, line 3: image file \"locations/bay/reef/sprak.png\" names nothing"),
+              std::string::npos)
+        << told[2];
+    EXPECT_NE(told[3].find("test.nut, line 5: state \"sunkk\" names nothing among the states of the object reef.buoy"),
+              std::string::npos)
+        << told[3];
+    EXPECT_FLOAT_EQ(Object(0).getAngle(), 30.0f) << "the script went on";
 }
 
 // A script that keeps adding places without clearing them is stopped at the list's bound with

@@ -1,0 +1,117 @@
+// Telling the elements no reader takes.
+#include "tesk/core/ContentElements.h"
+
+#include "tesk/core/ContentErrors.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tesk {
+
+namespace {
+
+char Lower(char c)
+{
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// Letters to change, insert or drop to make one name the other (letter case ignored); names are
+// short, and longer ones are cut, so that no content makes this slow.
+std::size_t Distance(std::string_view a, std::string_view b)
+{
+    constexpr std::size_t kLongest = 64;
+    a = a.substr(0, kLongest);
+    b = b.substr(0, kLongest);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({change, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+std::vector<std::string> NearestNames(std::string_view name, const std::vector<std::string>& candidates,
+                                      std::size_t most)
+{
+    std::vector<std::pair<std::size_t, std::string>> ranked;
+    for (const std::string& candidate : candidates) {
+        if (candidate.empty() ||
+            std::any_of(ranked.begin(), ranked.end(), [&](const auto& kept) { return SameNoCase(kept.second, candidate); }))
+            continue;
+        ranked.emplace_back(Distance(name, candidate), candidate);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ranked.size() && i < most; ++i)
+        names.push_back(std::move(ranked[i].second));
+    return names;
+}
+
+std::string ElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
+                           const std::vector<std::string>& candidates)
+{
+    std::string what = "element \"";
+    what += element;
+    what += parent.empty() ? "\" is not read at the top of the file" : "\" is not read in \"";
+    if (!parent.empty()) {
+        what += parent;
+        what += '"';
+    }
+    const std::vector<std::string> names = NearestNames(element, candidates);
+    if (!names.empty()) {
+        what += " (it may be: ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i)
+                what += ", ";
+            what += names[i];
+        }
+        what += ')';
+    }
+    return CutErrorText(ContentErrorAt(file, line, 0, what));
+}
+
+bool ReportElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
+                          const std::vector<std::string>& candidates)
+{
+    std::string key = "element";
+    key += '\0';
+    key += file;
+    key += '\0';
+    key += std::to_string(line);
+    key += '\0';
+    key += element;
+    return ReportContentErrorOnce(std::move(key), ElementNotRead(file, line, element, parent, candidates));
+}
+
+bool ElementRules::Takes(std::string_view parent, std::string_view element) const
+{
+    return std::any_of(mRules.begin(), mRules.end(), [&](const ElementRule& rule) {
+        return element == rule.element && (std::string_view(rule.parent) == "*" || parent == rule.parent);
+    });
+}
+
+std::vector<std::string> ElementRules::In(std::string_view parent) const
+{
+    std::vector<std::string> names;
+    for (const ElementRule& rule : mRules)
+        if (std::string_view(rule.parent) == "*" || parent == rule.parent)
+            names.emplace_back(rule.element);
+    return names;
+}
+
+} // namespace tesk

@@ -1,0 +1,89 @@
+// The content files told not sound in this run.
+#include "tesk/core/UnsoundFiles.h"
+
+#include "tesk/core/ContentErrors.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace tesk {
+
+namespace {
+
+// Bounded, since content names files without end: past it a file is not marked, and the names
+// pointing into it are told as before.
+constexpr std::size_t kMostFilesKept = 4096;
+
+std::mutex gLock;
+std::map<std::string, int>& Files()
+{
+    // Lives for the life of the process: loading threads may ask while the program ends.
+    static std::map<std::string, int>* files = new std::map<std::string, int>();
+    return *files;
+}
+
+// The file as one key: "/" between parts, no "./" part nor empty part, lower case.
+std::string FileKey(std::string_view file)
+{
+    const std::string path = ReportedPath(file);
+    std::string key;
+    key.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const bool partStart = key.empty() || key.back() == '/';
+        if (partStart && path[i] == '/' && !key.empty())
+            continue;
+        if (partStart && path.compare(i, 2, "./") == 0) {
+            ++i;
+            continue;
+        }
+        const char c = path[i];
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+} // namespace
+
+void MarkFileUnsound(std::string_view file, int line)
+{
+    if (file.empty())
+        return;
+    std::string key = FileKey(file);
+    line = std::max(line, 0);
+    std::lock_guard<std::mutex> lock(gLock);
+    std::map<std::string, int>& files = Files();
+    const auto found = files.find(key);
+    if (found != files.end())
+        found->second = std::min(found->second, line);
+    else if (files.size() < kMostFilesKept)
+        files.emplace(std::move(key), line);
+}
+
+bool FileToldUnsound(std::string_view file, int line)
+{
+    if (file.empty())
+        return false;
+    const std::string key = FileKey(file);
+    std::lock_guard<std::mutex> lock(gLock);
+    const std::map<std::string, int>& files = Files();
+    const auto found = files.find(key);
+    return found != files.end() && (line <= 0 || found->second <= line);
+}
+
+void ForgetUnsoundFiles()
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    Files().clear();
+}
+
+NameResolver::Lookup PointingInto(std::string file, NameResolver::Lookup lookup)
+{
+    return [file = std::move(file), lookup = std::move(lookup)](const NameUse& use, std::string& where) {
+        if (FileToldUnsound(file))
+            return NameFound::kUnsound;
+        return lookup(use, where);
+    };
+}
+
+} // namespace tesk
