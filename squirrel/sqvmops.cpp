@@ -97,6 +97,7 @@ bool SQVM::BudgetExpired() {
       return false;
     }
     ss->_budgetleft = 0;
+    ss->_overdrawn = -left;
     ss->_budgetstopped = true;
   }
   SetStopError();
