@@ -950,6 +950,7 @@ void sq_setcallbudget(HSQUIRRELVM v, SQInteger ticks) {
   ss->_budgetstopped = false;
   ss->_deadlinepassed = false;
   ss->_budgetpast = 0;
+  ss->_overdrawn = 0;
   if (ticks <= 0) {
     ss->_budgetleft = -1;
     ss->_ticks = SQSharedState::kBudgetSlice;
@@ -1009,6 +1010,8 @@ SQBool sq_callbudgetspent(HSQUIRRELVM v) { return v->_ss->_budgetstopped ? SQTru
 SQInteger sq_getcallbudgetleft(HSQUIRRELVM v) {
   SQSharedState *ss = v->_ss;
   if (ss->_budgetleft < 0) return -1;
+  // Once the budget stopped the call: what it had taken beyond it then.
+  if (ss->_budgetstopped && ss->_overdrawn > 0) return -ss->_overdrawn;
   ss->ChargeFreshPages();
   // The ticks without the debts of the beats that came since the clock was last looked at.
   SQInteger ticks = ss->_ticks;

@@ -508,15 +508,19 @@ static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
 // stops leaves the array as it was (false, the error set).
 struct SQSortStopped {};
 static bool SortIntegers(HSQUIRRELVM v, SQValueVector &vals) {
-  SQCountedVector<SQInteger> ints{SQStateAllocator<SQInteger>(vals.get_allocator())};
-  ints.reserve(vals.size());
-  for (auto &o : vals) ints.push_back(_integer(o));
+  // The copy is counted against the memory bound and charged as it is written.
+  SQWorkText room(v->_ss, vals.size() * sizeof(SQInteger));
+  SQInteger *ints = (SQInteger *)room.data();
+  const size_t count = vals.size();
   sqwork::Meter meter(v);
-  if (!meter.Elements(ints.size())) return false;
+  for (size_t i = 0; i < count; i++) {
+    if (!meter.Moved(1)) return false;
+    ints[i] = _integer(vals[i]);
+  }
   size_t compared = 0;
   const size_t part = sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK);
   try {
-    std::sort(ints.begin(), ints.end(), [&](SQInteger a, SQInteger b) {
+    std::sort(ints, ints + count, [&](SQInteger a, SQInteger b) {
       if (++compared == part) {
         compared = 0;
         if (!meter.Elements(part)) throw SQSortStopped{};
@@ -526,9 +530,14 @@ static bool SortIntegers(HSQUIRRELVM v, SQValueVector &vals) {
   } catch (const SQSortStopped &) {
     return false;
   }
-  if (!meter.Elements(compared + ints.size()) || !meter.Finish()) return false;
-  for (size_t i = 0; i < ints.size(); i++) vals[i] = SQObjectPtr(ints[i]);
-  return true;
+  if (!meter.Elements(compared) || !meter.Finish()) return false;
+  // The sorted values go back whole (a stop is told once they are).
+  bool goesOn = true;
+  for (size_t i = 0; i < count; i++) {
+    if (!meter.Moved(1)) goesOn = false;
+    vals[i] = SQObjectPtr(ints[i]);
+  }
+  return meter.Finish() && goesOn;
 }
 
 static SQInteger array_sort(HSQUIRRELVM v) {

@@ -50,7 +50,11 @@ static void Unmark(SQSharedState *ss) {
   for (SQCollectable *c = ss->_gc_chain; c; c = c->_next) c->_marked = false;
 }
 
-static void MarkRoots(SQSharedState *ss) {
+static bool ChargeMarks(SQVM *charged, SQInteger &last);
+
+// False when a charge stopped the call (the walk over the objects is charged as it goes).
+static bool MarkRoots(SQSharedState *ss, SQVM *charged) {
+  SQInteger last = g_marked;
   SQCollectable **wl = nullptr;
   GCMarkValue(ss->_registry, wl);
   GCMarkValue(ss->_consts, wl);
@@ -68,8 +72,11 @@ static void MarkRoots(SQSharedState *ss) {
   for (auto &r : ss->_refs) GCMarkValue(r.second.first, wl);
   if (ss->_root_vm) GCMarkObject(ss->_root_vm, wl);
   // Threads that are running or suspended mid-call are alive through their callers.
-  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next, g_marked++)
+  for (SQCollectable *c = ss->_gc_chain; c; c = c->_next, g_marked++) {
     if (c->GetType() == OT_THREAD && (((SQVM *)c)->_running)) GCMarkObject(c, wl);
+    if (g_marked - last >= kChargedMarks && !ChargeMarks(charged, last)) return false;
+  }
+  return ChargeMarks(charged, last);
 }
 
 // Marks what the marked objects reach, charging every object and value looked at as it goes;
@@ -87,18 +94,24 @@ static bool Propagate(SQVM *charged) {
 
 // Marks from the roots; false (every object unmarked again) when a charge stopped the call.
 static bool MarkAll(SQSharedState *ss, SQVM *charged) {
-  SQInteger last = g_marked;
-  MarkRoots(ss);
-  if (ChargeMarks(charged, last) && Propagate(charged)) return true;
+  if (MarkRoots(ss, charged) && Propagate(charged)) return true;
   Unmark(ss);
   return false;
 }
+
+// The sweep's walk is charged as it goes to the call that collects (none: not charged); it
+// cannot stop half way, so a charge that stops the call is remembered and the walk goes on.
+static thread_local SQVM *g_sweepcharged = nullptr;
+static thread_local SQInteger g_sweeplast = 0;
+static thread_local bool g_sweepstopped = false;
 
 // The first object from c on that the collection frees: unreachable, not waiting in the
 // release queue (a count of zero) and not left uncounted. Reachable ones passed on the way
 // are unmarked.
 static SQCollectable *NextVictim(SQCollectable *c) {
   for (; c; c = c->_next, g_marked++) {
+    if (g_sweepcharged && g_marked - g_sweeplast >= kChargedMarks && !ChargeMarks(g_sweepcharged, g_sweeplast))
+      g_sweepstopped = true;
     if (c->_marked) {
       c->_marked = false;
       c->_gcuncounted = false;  // reached again: counted again once unreachable
@@ -161,12 +174,16 @@ SQInteger GCCollect(SQSharedState *ss, SQVM *charged) {
   g_pending = &pending;
   SQInteger n = -1;
   if (MarkAll(ss, charged)) {
-    // The walk over every object that frees the unreachable ones, charged once it is done (it
-    // cannot stop half way).
-    SQInteger last = g_marked;
+    // The walk over every object that frees the unreachable ones, charged as it goes (it
+    // cannot stop half way: a stop is told once it is done).
+    g_sweepcharged = charged;
+    g_sweeplast = g_marked;
+    g_sweepstopped = false;
     n = FreeUnmarked(ss);
     g_marked += n;
-    if (!ChargeMarks(charged, last)) n = -1;
+    const bool stopped = g_sweepstopped;
+    g_sweepcharged = nullptr;
+    if (!ChargeMarks(charged, g_sweeplast) || stopped) n = -1;
   }
   g_pending = saved;
   return n;

@@ -192,6 +192,16 @@ struct SQSharedState {
   }
   void GiveMemory(size_t n) { _memused -= n < _memused ? n : _memused; }
 
+  // Host files that the io library's file objects hold open (past the limit, none more).
+  SQInteger _openfiles = 0;
+  SQInteger _openfilelimit = 0;  // 0: no limit
+
+  // The beat the clock was last looked at in (none yet: the first look asks the hook). Last,
+  // so that the members the interpreter loop uses keep their places.
+  uint32_t _clockbeat = ~0u;
+  // In the beat's list (SQBeatState): set and read by the thread that owns the state.
+  bool _beaten = false;
+
   // The pages the system hands out afresh (minor page faults, which it fills with zeros) cost
   // the work of whatever touches them first, many times a warm page's: a budgeted call is
   // charged SQ_WORK_TICKS_PER_FRESH_PAGE for each one its thread takes, as the thread's own
@@ -202,18 +212,10 @@ struct SQSharedState {
   void MarkFreshPages();
   void ChargeFreshPages();
   int64_t _freshpages = 0;  // charged since the budget was set
+  // The ticks the call had taken beyond its budget when the budget stopped it.
+  SQInteger _overdrawn = 0;
   long _faultmark = 0;
   long _faultthread = 0;
-
-  // Host files that the io library's file objects hold open (past the limit, none more).
-  SQInteger _openfiles = 0;
-  SQInteger _openfilelimit = 0;  // 0: no limit
-
-  // The beat the clock was last looked at in (none yet: the first look asks the hook). Last,
-  // so that the members the interpreter loop uses keep their places.
-  uint32_t _clockbeat = ~0u;
-  // In the beat's list (SQBeatState): set and read by the thread that owns the state.
-  bool _beaten = false;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).

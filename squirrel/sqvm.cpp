@@ -827,6 +827,25 @@ static SQObjectPtr *CompoundTarget(SQVM *v, SQClosure *cl, const SQInstr &store)
   }
 }
 
+// ARITHR '+' of a compound assignment whose target's old text (on top) is held only by the
+// target and the stack: the text grows in place in the target, and the stack holds the result
+// as ARITHR leaves it (done). Not done: nothing changed. False: an error (the target as it was).
+[[gnu::noinline]] static bool AppendToTarget(SQVM *v, SQClosure *cl, const SQInstr *next, bool &done) {
+  done = false;
+  SQFunctionProto *proto = cl->Proto();
+  if (next >= proto->_instructions.data() + proto->_instructions.size()) return true;
+  SQObjectPtr *slot = CompoundTarget(v, cl, *next);
+  SQObjectPtr &top = v->_stack[v->_top - 1];
+  if (!slot || sq_type(*slot) != OT_STRING || _string(*slot) != _string(top)) return true;
+  top.Null();
+  const bool ok = v->StringAppend(*slot, v->_stack[v->_top - 2], done);
+  top = *slot;
+  if (!ok || !done) return ok;
+  v->Pop();
+  v->_stack[v->_top - 1] = *slot;
+  return true;
+}
+
 // ARITH and ARITHR: the top two slots combined into the lower one, the lower slot the left
 // operand, or the right one when `reversed`. Integers that need nothing unusual are done in
 // place; inlined into both opcodes, so the constant `reversed` costs no test at run time.
@@ -1281,24 +1300,12 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
           CHECK(ArithOnTop(inp->a, false));
           DISPATCH();
         L_OP_ARITHR:
-          if (inp->a == '+' && sq_type(TOP(1)) == OT_STRING && _string(TOP(1))->_uiRef == 2 &&
-              ip < proto->_instructions.data() + proto->_instructions.size()) {
+          if (inp->a == '+' && sq_type(TOP(1)) == OT_STRING && _string(TOP(1))->_uiRef == 2) [[unlikely]] {
             // `x += v` on a member, a slot, a global, an element or a captured variable: when
             // the stored text is held only there and here, it grows in place.
-            if (SQObjectPtr *slot = CompoundTarget(this, cl, *ip)) {
-              if (sq_type(*slot) == OT_STRING && _string(*slot) == _string(TOP(1))) {
-                bool done = false;
-                TOP(1).Null();
-                const bool ok = StringAppend(*slot, TOP(2), done);
-                TOP(1) = *slot;
-                CHECK(ok);
-                if (done) {
-                  Pop();
-                  TOP(1) = *slot;
-                  DISPATCH();
-                }
-              }
-            }
+            bool done = false;
+            CHECK(AppendToTarget(this, cl, ip, done));
+            if (done) DISPATCH();
           }
           CHECK(ArithOnTop(inp->a, true));
           DISPATCH();

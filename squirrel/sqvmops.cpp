@@ -98,6 +98,7 @@ bool SQVM::BudgetExpired() {
     }
     ss->_budgetpast = -left;
     ss->_budgetleft = 0;
+    ss->_overdrawn = -left;
     ss->_budgetstopped = true;
   }
   SetStopError();

@@ -340,7 +340,8 @@ SQUIRREL_API SQBool sq_takeopenfile(HSQMEMORYACCOUNT account);
 SQUIRREL_API void sq_giveopenfile(HSQMEMORYACCOUNT account);
 /* whether the budget or a cancel stopped a script since the budget was last set */
 SQUIRREL_API SQBool sq_callbudgetspent(HSQUIRRELVM v);
-/* the ticks left of the running call's budget, what charges took included; -1 without a budget */
+/* the ticks left of the running call's budget, what charges took included; -1 without a budget;
+   once the budget stopped the call, the ticks it had taken beyond the budget then, below zero */
 SQUIRREL_API SQInteger sq_getcallbudgetleft(HSQUIRRELVM v);
 /* how many ticks past the budget the charges had gone when the budget stopped the call (a charge
    made in one piece lands whole past it); 0 when it did not stop one since it was last set */

@@ -77,8 +77,9 @@ TEST(ScriptFaultProgramTest, ErrorsOnEveryFrameAndClickAreReportedOnceAndTheClic
                                "  }\n"
                                "}\n"}});
     // The recursion's half million frames take seconds in a sanitizer build on a busy
-    // machine: no deadline, so that the stack's limit is what stops it.
-    run.CommandPrefix("TESK_SCRIPT_DEADLINE=0");
+    // machine, and some 100 MB the system hands out afresh, which the budget charges: no
+    // deadline and no budget, so that the stack's limit is what stops it.
+    run.CommandPrefix("TESK_SCRIPT_DEADLINE=0 TESK_SCRIPT_BUDGET=0");
     ASSERT_TRUE(run.Play(kToTheNote));
     const std::string& log = run.Log();
     programtest::ExpectInOrder(log, {"Flow: in-game board of lamp_room", "Flow: cut-scene PX_ending", "Flow: main menu"});

@@ -210,6 +210,8 @@ struct Stop {
     const char *call;
 };
 
+// (acall charges the values it pushes as it goes, but the thread's stack they go on grows as
+// memory made, charged as it is taken, a doubling at a time: not here.)
 const Stop kStops[] = {
     {"escape", "::s <- fill(4 << 20, \"a\\x01\");", "::r <- escape(::s)"},
     {"format of long texts", "::s <- fill(4 << 20, \"a\");", "::r <- format(\"%s|%s\", ::s, ::s)"},
@@ -226,7 +228,6 @@ const Stop kStops[] = {
     {"array.reverse", "::a <- array(1 << 20, 0);", "::a.reverse()"},
     {"array.clear", "::a <- array(1 << 20, 0);", "::a.clear()"},
     {"array.sort of integers", "::a <- array(1 << 18, 0); foreach (i, _ in ::a) ::a[i] = -i;", "::a.sort()"},
-    {"function.acall", "::f <- function(...) {}; ::a <- array(1 << 20, 0); ::a[0] = this;", "::f.acall(::a)"},
     {"collectgarbage", "::a <- array(1 << 17); foreach (i, _ in ::a) ::a[i] = {};", "collectgarbage()"},
 };
 
