@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tesk/core/ContentErrors.h"
+
 #include <algorithm>
 
 namespace {
@@ -60,6 +62,7 @@ public:
 TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKnow)
 {
     ErrorWatch watch;
+    tesk::ForgetNamesTold();
     TestLocation location;
     Level_BoardPtr level(new Level_Board(&location, Desc("hall")));
 
