@@ -110,31 +110,31 @@ protected:
 TEST_F(StateSoundsTest, DelayedSoundsStartAfterTheirDelayAndStopRecordsFindThemByName)
 {
     LoadStates(*states, "<Button>"
-                        "<Ring><Sound path=\"bell\" delay=\"0.5\" looped=\"1\" volume=\"0.5\"/></Ring>"
-                        "<Other><Sound path=\"gong\" state=\"stop\"/></Other>"
-                        "<Later><Sound path=\"bell\" state=\"stop\" delay=\"0.3\"/></Later>"
+                        "<MouseDown><Sound path=\"bell\" delay=\"0.5\" looped=\"1\" volume=\"0.5\"/></MouseDown>"
+                        "<MouseLeave><Sound path=\"gong\" state=\"stop\"/></MouseLeave>"
+                        "<MouseUp><Sound path=\"bell\" state=\"stop\" delay=\"0.3\"/></MouseUp>"
                         "</Button>");
-    states->PlayState("Ring");
+    states->PlayState("MouseDown");
     states->UpdateSounds(0.25f);
     states->UpdateSounds(0.25f);
-    EXPECT_FALSE(Plays("Ring"));  // exactly the delay: not yet
+    EXPECT_FALSE(Plays("MouseDown"));  // exactly the delay: not yet
     states->UpdateSounds(0.01f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
 
-    states->PlayState("Other");  // names no sound that plays
+    states->PlayState("MouseLeave");  // names no sound that plays
     states->UpdateSounds(0.01f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
 
     // The stop record's "bell" stops what "./sounds/" + "bell" registered.
-    states->PlayState("Later");
+    states->PlayState("MouseUp");
     states->UpdateSounds(0.2f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
     states->UpdateSounds(0.2f);
     tesk::sound::RunPass();
-    EXPECT_FALSE(Plays("Ring"));
+    EXPECT_FALSE(Plays("MouseDown"));
     states->UpdateSounds(0.01f);  // ended players leave their lists
-    EXPECT_TRUE(states->GetStateSet("Ring").sounds[0].players.empty());
-    EXPECT_TRUE(states->GetStateSet("Later").sounds[0].players.empty());
+    EXPECT_TRUE(states->GetStateSet("MouseDown").sounds[0].players.empty());
+    EXPECT_TRUE(states->GetStateSet("MouseUp").sounds[0].players.empty());
 }
 
 struct CommandRecorder : VirtualButtonParent {
