@@ -161,6 +161,8 @@ bool ParallaxBoard::LoadFile()
             mTextLines.push_back(line);
             ar.leaveSection();
         }
+        // The "String" not found.
+        ar.leaveSection();
     }
     ar.leaveSection();
     tesk::NameResolver().Resolve(names);

@@ -39,13 +39,30 @@ bool ContentXmlReader::NextStartTag()
         const std::string_view parent = slash == std::string_view::npos ? section : section.substr(slash + 1);
         if (mRules.Takes(parent, name))
             return true;
-        tesk::ReportElementNotRead(mParser.GetFileName().c_str(), Line(), name, parent, mRules.In(parent));
+        // Told when the reading ends; the most a file may hold keeps them bounded.
+        if (mUnread.size() < tesk::kMostUnreadKept)
+            mUnread.push_back({Line(), std::string(name), std::string(parent)});
+        mTopUnread = mTopUnread || section.empty();
         mPassing.assign(section);
         if (!mPassing.empty())
             mPassing += '/';
         mPassing += name;
     }
+    TellUnread();
     return false;
+}
+
+ContentXmlReader::~ContentXmlReader() { TellUnread(); }
+
+void ContentXmlReader::TellUnread()
+{
+    // A file told not sound (a start tag swallowed or an end tag out of place may move any
+    // element) tells nothing more.
+    if (!mParser.HasFaults())
+        for (const Unread& unread : mUnread)
+            tesk::ReportElementNotRead(mParser.GetFileName().c_str(), unread.line, unread.name, unread.parent,
+                                       mRules.In(unread.parent));
+    mUnread.clear();
 }
 
 nstd::string ContentXmlReader::Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope) const
@@ -80,6 +97,10 @@ bool ContentXmlReader::Flag(const char* name, bool fallback) const
 
 void ContentXmlReader::TellLacking(const char* what, const char* needed)
 {
+    TellUnread();
+    // A top element not read was told: it stands for what the file lacks.
+    if (mTopUnread)
+        return;
     // The parser tells one fault per opening: a fault it told already stands for this one.
     mParser.ReportFault(StrFormat("the %s holds no %s", what, needed));
 }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class ContentXmlReader {
 public:
@@ -27,7 +29,10 @@ public:
     // its parent may hold, and neither it nor anything inside it reaches the reader. Elements
     // the reader passes over on purpose (read by another reader, or in another edition) are
     // declared too.
+    // They are told once the reading ends (at the end of the file, or as TellLacking or the
+    // reader's end is reached), unless the file was told not sound.
     void Takes(tesk::ElementRules rules) { mRules = std::move(rules); }
+    ~ContentXmlReader();
     // Moves to the next start tag the reader takes; false at the end of the file. A file that
     // breaks off ends the reading there: the parser has reported it (file, line and column), so
     // only Failed tells the caller.
@@ -60,7 +65,18 @@ public:
 private:
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
+    // Tells the elements not read, unless the file was told not sound.
+    void TellUnread();
+
+    // An element outside the rules, told when the reading ends.
+    struct Unread {
+        int line;
+        std::string name;
+        std::string parent;
+    };
     tesk::ElementRules mRules;
+    std::vector<Unread> mUnread;
+    bool mTopUnread = false;
     // The path ("Outer/Inner") of the element told as not read, while its content is passed.
     std::string mPassing;
 };

@@ -124,14 +124,30 @@ void AnimaSoundSet::Load(VFS::IOArchive& archive)
 
 BaseAnimaSoundable::~BaseAnimaSoundable() = default;
 
+namespace {
+
+// The states the buttons and widgets play their sets in, by the names their code plays them by.
+constexpr const char* kPlayedStates[] = {"Init",     "MouseEnter", "MouseLeave", "MouseDown", "MouseUp",
+                                         "Disabled", "Enabled",    "Checked",    "unChecked", "Full",
+                                         "Filling",  "Empty",      "NeedPhoto",  "NewPage",   "TurnOn",
+                                         "Locked",   "UnLocked",   "Hide",       "Appear",    "Activate",
+                                         "Deactivate"};
+
+} // namespace
+
 void BaseAnimaSoundable::LoadStates(VFS::IOArchive& archive)
 {
     ForEachChildElement(archive, [this](VFS::IOArchive& child) {
-        // A set of any name: the element's name is the state it is played in.
-        child.TakeSection();
-        AnimaSoundSet set;
-        set.Load(child);
-        mStates[nstd::string(child.tagName())] = set;
+        // The element's name is the state the set is played in; one no state has is told when
+        // its parent is left.
+        for (const char* state : kPlayedStates) {
+            if (!child.isTag(state))
+                continue;
+            AnimaSoundSet set;
+            set.Load(child);
+            mStates[nstd::string(state)] = set;
+            return;
+        }
     });
 }
 

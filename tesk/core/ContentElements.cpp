@@ -95,6 +95,8 @@ bool ReportElementNotRead(std::string_view file, int line, std::string_view elem
     key += std::to_string(line);
     key += '\0';
     key += element;
+    key += '\0';
+    key += parent;
     return ReportContentErrorOnce(std::move(key), ElementNotRead(file, line, element, parent, candidates));
 }
 

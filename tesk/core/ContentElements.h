@@ -21,6 +21,8 @@
 
 namespace tesk {
 
+// Most elements a reader keeps to tell once its reading ends; past it the rest are not told.
+inline constexpr std::size_t kMostUnreadKept = 4096;
 // Most names a report offers.
 inline constexpr std::size_t kMostElementsOffered = 8;
 
@@ -33,7 +35,7 @@ std::vector<std::string> NearestNames(std::string_view name, const std::vector<s
 std::string ElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
                            const std::vector<std::string>& candidates);
 
-// Reports it as a content error, once per run for one file, line and element (a file read again
+// Reports it as a content error, once per run for one file, line, element and parent (a file read again
 // tells it no second time; ForgetNamesTold forgets it). Any thread. Returns whether it was told
 // now.
 bool ReportElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,

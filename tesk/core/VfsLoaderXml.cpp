@@ -56,6 +56,9 @@ struct LoaderXml::Impl {
     std::vector<uint8_t> taken;
     bool tellUntaken = true;
 
+    // A file told not sound (markup read past may have swallowed or moved any element): what
+    // its reader missed is not told again.
+    bool Unsound() const { return document.HasError() || document.MalformedRow() != 0 || depthTold; }
     bool Taken(const Element* element) const { return element && taken[document.IndexOf(*element)] != 0; }
     void Take(const Element* element)
     {
@@ -77,14 +80,19 @@ struct LoaderXml::Impl {
         return section && section > &cursors[0] ? section - 1 : nullptr;
     }
     void TellUntakenChildren(const Cursor& section);
+    void TellChildrenOfValue(const Element* value);
 
     Cursor& Top() { return cursors[count - 1]; }
     bool HasValueCursor() const { return cursors[count - 1].kind >= kAttribute; }
     void Pop() { cursors[--count].kind = kRoot; }
     void PopValue()
     {
-        if (HasValueCursor())
-            Pop();
+        if (!HasValueCursor())
+            return;
+        // A value's element holds no elements: any it holds is told.
+        if (Top().kind == kTag)
+            TellChildrenOfValue(Top().element);
+        Pop();
     }
     // The current section below any value cursor; null while inside refused levels.
     Cursor* Section()
@@ -119,7 +127,17 @@ struct LoaderXml::Impl {
 
 LoaderXml::LoaderXml(std::istream& stream, const tesk::vfs::Path& path) { Open(stream, path); }
 
-LoaderXml::~LoaderXml() = default;
+// The reading ends: the sections its reader left open are left now, so that what they hold and
+// no reader took is told too.
+LoaderXml::~LoaderXml()
+{
+    if (!mImpl)
+        return;
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    for (int i = impl.count - 1; i > 0; --i)
+        impl.TellUntakenChildren(impl.cursors[i]);
+}
 
 void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
 {
@@ -299,7 +317,10 @@ bool LoaderXml::enterTag(const char* name)
         tesk::NoteValueRead({}, {});
     if (section && name)
         Impl::Ask(*section, name);
-    if (section && section->nextChild) {
+    // A section with a text of its own is a value: read whole, whatever elements follow it.
+    const bool ownText = !name && section && section->element && section->element->text.data &&
+                         section->element->text.size > 0;
+    if (section && section->nextChild && !ownText) {
         const Element* child = section->nextChild;
         if (!name || XmlTree::NameIs(*child, name))
             impl.Take(child);
@@ -312,11 +333,23 @@ bool LoaderXml::enterTag(const char* name)
     return section && section->element;
 }
 
+// A value read as a tag is its element's text: whatever elements it holds, no reader reads.
+void LoaderXml::Impl::TellChildrenOfValue(const Element* value)
+{
+    if (!tellUntaken || Unsound() || !value)
+        return;
+    for (const Element* child = document.FirstChild(*value); child; child = document.NextSibling(*child))
+        if (!Taken(child)) {
+            Take(child);
+            tesk::ReportElementNotRead(file, int(child->line), XmlTree::Name(*child), XmlTree::Name(*value), {});
+        }
+}
+
 // A taken section left: each child no reader took is told, with the names the reader asked for
 // there. A section not taken is told by its own parent, and nothing inside it.
 void LoaderXml::Impl::TellUntakenChildren(const Cursor& section)
 {
-    if (!tellUntaken || section.kind != kSection || !section.element || !Taken(section.element))
+    if (!tellUntaken || Unsound() || section.kind != kSection || !section.element || !Taken(section.element))
         return;
     for (const Element* child = document.FirstChild(*section.element); child; child = document.NextSibling(*child))
         if (!Taken(child))

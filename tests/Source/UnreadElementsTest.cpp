@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Events/ContentError.h"
+#include "Events/GameHost.h"
 #include "GameApp.h"
 #include "Gui/ChooseDifficulty.h"
 #include "Gui/CommonButtons.h"
@@ -38,6 +39,7 @@
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/misc/AppProps.h"
+#include "tesk/misc/KbdBinds.h"
 
 namespace {
 
@@ -158,6 +160,10 @@ bool ReadByItsOwnWords(const std::string& text)
     return text.find("<StringTable") != std::string::npos || text.find("<ResourceManifest") != std::string::npos;
 }
 
+// Readers that take every child of these, whatever its name: a property's element name is its
+// key (the properties and a scene's user properties), so no child of theirs is unknown.
+bool TakesAnyChild(const std::string& parent) { return parent == "Props" || parent == "UserProps"; }
+
 // A copy of the sample game's folder and its edition's: the packages are the sample's own (a
 // link, as the edition's are), the loose files copies (the game refuses loose files whose links
 // lead out of their folder), and the executable left out.
@@ -192,7 +198,9 @@ protected:
         std::vector<Insertion> insertions;
         std::set<std::string> kinds;
         for (const auto& [contentPath, source] : ContentFiles()) {
-            std::string text = ReadWholeFile(source.string());
+            // A loose file of the game's (the edition's own properties) stands over the packages.
+            const fs::path target = looseFolder / contentPath;
+            std::string text = ReadWholeFile(fs::exists(target) ? target.string() : source.string());
             if (ReadByItsOwnWords(text))
                 continue;
             const std::string folder = contentPath.substr(0, contentPath.find('/'));
@@ -200,7 +208,7 @@ protected:
             for (const ElementSpot& spot : ScanElements(text)) {
                 const std::string root = spot.parentPath.empty() ? spot.name : spot.parentPath.substr(0, spot.parentPath.find('/'));
                 const std::string kind = folder + " | " + root + " | " + spot.name;
-                if (kinds.insert(kind).second)
+                if (!TakesAnyChild(spot.name) && kinds.insert(kind).second)
                     chosen.emplace_back(spot.at, spot);
             }
             if (chosen.empty())
@@ -217,7 +225,6 @@ protected:
                 else
                     text.insert(at, child);
             }
-            const fs::path target = looseFolder / contentPath;
             fs::create_directories(target.parent_path());
             fs::remove(target);
             WriteWholeFile(target.string(), text);
@@ -232,8 +239,14 @@ protected:
         LogCapture capture;
         sampletest::ScopedSampleProgram program;
         ASSERT_TRUE(program.Start("unreadtest", data.Path(), game));
+        tesk::KbdBinds bindings;
         tesk::AppProps props;
         ASSERT_TRUE(tesk::LoadProps(props, "properties.xml"));
+        // The edition the properties make, as the program's start takes it from them.
+        struct Edition {
+            explicit Edition(bool on) { gCollectorsEdition = on; }
+            ~Edition() { gCollectorsEdition = false; }
+        } edition(props.GetBool("CollectorsEdition", false));
         GameApp app;
         ASSERT_NO_FATAL_FAILURE(sampletest::LoadSampleGame(app));
         Fendle::WidgetManager* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
@@ -301,9 +314,14 @@ TEST_F(UnreadElementsTest, AnUnknownChildOfEveryElementKindOfBothEditionsIsToldO
     const fs::path game = fs::path(copy.Path()) / "game";
     CopyGameFolder(sampletest::kGameFolder, game);
     CopyGameFolder(sampletest::kGameFolder / "ce", game / "ce");
-    const std::vector<Insertion> insertions = Insert(game / "_datadirs");
+    std::vector<Insertion> insertions = Insert(game / "_datadirs");
     ASSERT_FALSE(insertions.empty());
-    Insert(game / "ce" / "_datadirs");
+    // The edition's own files are changed where they stand; the rest as the sample's.
+    for (const Insertion& insertion : Insert(game / "ce" / "_datadirs"))
+        if (std::none_of(insertions.begin(), insertions.end(), [&](const Insertion& known) {
+                return known.file == insertion.file && known.line == insertion.line && known.parent == insertion.parent;
+            }))
+            insertions.push_back(insertion);
 
     std::set<std::string> filesRead;
     {
@@ -336,6 +354,7 @@ TEST_F(UnreadElementsTest, AnUnknownChildOfEveryElementKindOfBothEditionsIsToldO
             missing << "  " << insertion.file << ", line " << insertion.line << " in <" << insertion.parent
                     << ">: told " << found << " times\n";
     }
+    RecordProperty("element_kinds_checked", checked);
     EXPECT_GT(checked, 50) << "the check reaches the element kinds of the content";
     EXPECT_TRUE(missing.str().empty()) << "unknown children not told once:\n" << missing.str();
     std::ostringstream others;

@@ -254,6 +254,9 @@ TEST_F(GuiProtoTest, ABaseOrPropertySetThatNamesNothingIsToldOnce)
     ASSERT_TRUE(proto);
     EXPECT_EQ(proto->mSize, Ovek::Gui::Proto().mSize) << "nothing inherited";
     EXPECT_EQ(gProtoTold, (std::vector<std::string>{
+                              // The element no property reader takes, as the widget is left.
+                              "guis/panel.xml, line 14: element \"Sprocket\" is not read in \"Widget\" "
+                              "(it may be: Widget, Color, Path, Text, Flags)",
                               "guis/panel.xml, line 6: GUI prototype \"SHARD\" names nothing among the file's resources "
                               "and the resource manifest",
                               "guis/panel.xml, line 6: GUI prototype \"BASF\" names nothing among the file's resources "

@@ -219,7 +219,12 @@ const Reader kReaders[] = {
      }},
     {"properties", "base/properties/properties.xml", "properties/properties.xml", "<Props>", "<DrawFpsMode",
      [](const tesk::vfs::Path&) {
-         Ovek::AnyProperties properties;
+         // Read as the program reads them, sections, includes and all.
+         vfstest::WriteFile(gDirs / "properties/build.xml", "<Props><ContentVersion text=\"1\"/></Props>");
+         tesk::vfs::Shutdown();
+         tesk::vfs::Init();
+         tesk::vfs::MountDataDirs("_datadirs");
+         tesk::AppProps properties;
          tesk::LoadProps(properties, "properties.xml");
      }},
     {"string table", "base/strings/common.xml", "strings/common.xml", "<StringTable", "<String id=\"WIN_TITLE_CE\"",

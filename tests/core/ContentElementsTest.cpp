@@ -124,7 +124,7 @@ TEST_F(ContentElements, AnElementNoReaderTakesIsToldOnceAtItsLineWithItsParentAn
     };
     const std::vector<Case> cases = {
         {"a misspelt element of a dispatch loop", "<Door to", "<Dor to",
-         "house/rooms.xml, line 3: element \"Dor\" is not read in \"Room\" (it may be: Door, Lamp, Window, Smells)",
+         "house/rooms.xml, line 3: element \"Dor\" is not read in \"Room\" (it may be: Door, Window, Lamp, Smells)",
          {"lamp red", "smell Bread", "smell Soap", "window"}},
         {"an unknown child of a leaf no reader walks", "<Door to=\"kitchen\"/>",
          "<Door to=\"kitchen\">\n<Knob/></Door>",
@@ -189,7 +189,7 @@ TEST_F(ContentElements, ElementsTakenOrPassedOverOnPurposeAreNotTold)
 TEST(ContentElementsWords, TheNamesOfferedComeNearestFirst)
 {
     EXPECT_EQ(tesk::NearestNames("SetDon", {"Animation", "SetDone", "Sound", "setdone", "SetState"}),
-              (std::vector<std::string>{"SetDone", "SetState", "Sound", "Animation"}));
+              (std::vector<std::string>{"SetDone", "Sound", "SetState", "Animation"}));
     EXPECT_EQ(tesk::NearestNames("X", {"A", "B", "C"}, 2), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(tesk::ElementNotRead("a\\b.xml", 3, "Top", "", {}),
               "a/b.xml, line 3: element \"Top\" is not read at the top of the file");

@@ -64,6 +64,7 @@ TEST(LevelLoadingTest, ReadsEveryObjectThroughTheFactoryAndSkipsWhatItDoesNotKno
     // A type that names nothing is told once per run: this reading tells it again.
     tesk::ForgetNamesTold();
     ErrorWatch watch;
+    tesk::ForgetNamesTold();
     TestLocation location;
     Level_BoardPtr level(new Level_Board(&location, Desc("hall")));
 

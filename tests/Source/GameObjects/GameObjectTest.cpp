@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tesk/core/ContentErrors.h"
+
 namespace {
 
 using objtest::ReadObject;
@@ -57,14 +59,24 @@ TEST(GameObjectTest, StateElementsTakeTheTemplateAndTheirOwnFlags)
     EXPECT_NE(lamp->Settings().FindBlock("State0"), nullptr);
 }
 
-TEST(GameObjectTest, AnUnknownChildStopsTheReading)
+TEST(GameObjectTest, AnUnknownChildIsToldOnceAndTheReadingGoesOn)
 {
     TestLevel level;
-    GameObjectPtr lamp = ReadObject(R"(<GameObject name="lamp">
+    objtest::ErrorWatch watch;
+    tesk::ForgetNamesTold();
+    {
+        GameObjectPtr lamp = ReadObject(R"(<GameObject name="lamp">
         <State name="a"/><Mystery/><State name="b"/>
     </GameObject>)",
-                                    level);
-    EXPECT_EQ(lamp->Settings().states.size(), 1u);
+                                        level);
+        EXPECT_EQ(lamp->Settings().states.size(), 2u);
+    }
+    ASSERT_EQ(objtest::Errors().size(), 1u);
+    EXPECT_EQ(objtest::Errors()[0].rfind("hall/gameobjects.xml, line 2: element \"Mystery\" is not read in "
+                                         "\"GameObject\" (it may be: ",
+                                         0),
+              0u)
+        << objtest::Errors()[0];
 }
 
 TEST(GameObjectTest, DefaultsByKind)

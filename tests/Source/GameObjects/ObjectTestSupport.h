@@ -93,7 +93,7 @@ public:
 };
 
 // The object of the root element of the text, read as the level factory reads it: its
-// attributes, its full name, its children until one is not understood, then set up in
+// attributes, its full name, its children (one not understood is told and passed), then set up in
 // the level and subscribed to the state and done events.
 // The same for an object of any kind, made by the caller.
 inline GameObjectPtr ReadInto(GameObjectPtr object, const std::string& xml, TestLevel& level,
@@ -104,6 +104,7 @@ inline GameObjectPtr ReadInto(GameObjectPtr object, const std::string& xml, Test
     EXPECT_FALSE(ar.HasError()) << ar.ErrorText();
     if (!ar.enterNextSection())
         return object;
+    ar.TakeSection();
     object->LoadAttributes(ar, nullptr);
     object->SetFullName(level.name + "." + object->GetName());
     GameObjectLoadContext context;
@@ -113,9 +114,10 @@ inline GameObjectPtr ReadInto(GameObjectPtr object, const std::string& xml, Test
     context.levelFolder = level.folder;
     for (;;) {
         const bool entered = ar.enterNextSection();
-        const bool understood = entered && object->LoadChild(ar, context);
+        if (entered)
+            object->LoadChild(ar, context);
         ar.leaveSection();
-        if (!understood)
+        if (!entered)
             break;
     }
     Ovek::Generator<GameEvent_ChangeState>::Instance().Subscribe(object.get(), 0);

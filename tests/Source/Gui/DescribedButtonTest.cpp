@@ -29,7 +29,8 @@ TEST_F(DescribedButtonTest, ButtonsFromOneDescriptionShareLookShapeAndStatesButO
     EXPECT_EQ(desc.url, "http://example.org");
     EXPECT_EQ(desc.rect, Fendle::TRect<int>(70, 80, 60, 40));
     EXPECT_TRUE(desc.states.HasStateSet("MouseEnter"));
-    EXPECT_TRUE(desc.states.HasStateSet("Collisions"));  // every child is a state set
+    // A child is a state set when it is one of the states a button plays: the shape is none.
+    EXPECT_FALSE(desc.states.HasStateSet("Collisions"));
 
     for (int i = 0; i < 2; ++i) {
         boost::intrusive_ptr<GuiVideoButton> button(new GuiVideoButton(&recorder));

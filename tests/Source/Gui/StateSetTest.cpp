@@ -27,11 +27,11 @@ TEST(StateSetTest, AnimationRecordsTakeTheElementDefaultsAndLaterSetsWin)
 {
     BaseAnimaSoundable states;
     LoadStates(states, "<Button>"
-                       "<Show size=\"3\"><Animation id=\"a\" state=\"play\"/><Animation id=\"b\" time=\"0\"/></Show>"
-                       "<Twice><Animation id=\"old\"/></Twice>"
-                       "<Twice><Animation id=\"new\" time=\"-2\" time_changed=\"1\"/></Twice>"
+                       "<Init size=\"3\"><Animation id=\"a\" state=\"play\"/><Animation id=\"b\" time=\"0\"/></Init>"
+                       "<MouseUp><Animation id=\"old\"/></MouseUp>"
+                       "<MouseUp><Animation id=\"new\" time=\"-2\" time_changed=\"1\"/></MouseUp>"
                        "</Button>");
-    const AnimaSoundSet& show = states.GetStateSet("Show");
+    const AnimaSoundSet& show = states.GetStateSet("Init");
     ASSERT_EQ(show.animations.size(), 3u);  // "size" counts beyond the children
     EXPECT_EQ(show.animations[0].state, "play");
     EXPECT_FLOAT_EQ(show.animations[0].play_rate, 0.0f);  // no rate: the control stands still
@@ -39,7 +39,7 @@ TEST(StateSetTest, AnimationRecordsTakeTheElementDefaultsAndLaterSetsWin)
     EXPECT_TRUE(show.animations[1].has_time);  // a time of 0 jumps without "time_changed"
     EXPECT_EQ(show.animations[2].id, "");      // a fresh record
     EXPECT_FLOAT_EQ(show.animations[2].play_rate, 1.0f);
-    const AnimaSoundSet& twice = states.GetStateSet("Twice");
+    const AnimaSoundSet& twice = states.GetStateSet("MouseUp");
     ASSERT_EQ(twice.animations.size(), 1u);
     EXPECT_EQ(twice.animations[0].id, "new");
     EXPECT_TRUE(twice.animations[0].has_time);
@@ -57,29 +57,29 @@ TEST_F(BoundStatesTest, PlayingRestartsRunningAnimationsAndScrubbingShowsProgres
     Ovek::LoadSGxFile(scene, tesk::vfs::Path("guis/test/parts/button.xml"), Fendle::ResourceManager::Get());
     ASSERT_TRUE(scene);
     BaseAnimaSoundable states;
-    LoadStates(states, "<Button><Enter><Animation id=\"Glow\" state=\"play\" play_rate=\"2\"/>"
-                       "<Animation id=\"Nowhere\" state=\"play\"/></Enter>"
-                       "<Fill><Animation id=\"Glow\" time=\"0\" state=\"stop\"/></Fill></Button>");
+    LoadStates(states, "<Button><MouseEnter><Animation id=\"Glow\" state=\"play\" play_rate=\"2\"/>"
+                       "<Animation id=\"Nowhere\" state=\"play\"/></MouseEnter>"
+                       "<Full><Animation id=\"Glow\" time=\"0\" state=\"stop\"/></Full></Button>");
     states.BindAnimas(scene.get());
     Ovek::AnimaControl* glow = states.BoundControl("Glow");
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(states.BoundControl("Nowhere"), nullptr);  // skipped whenever the set plays
-    states.PlayState("Enter");
+    states.PlayState("MouseEnter");
     EXPECT_TRUE(glow->isPlaying());
     EXPECT_FLOAT_EQ(glow->rate(), 2.0f);
     glow->setTime(0.5f, false);
-    states.PlayState("Enter");  // still running: stopped and started again
+    states.PlayState("MouseEnter");  // still running: stopped and started again
     EXPECT_TRUE(glow->isPlaying());
 
     // Progress 10 of a period of 10 stands at the end of the range; later plays run at
     // range / period.
-    states.ScrubAnimation("Fill", 10.0f, 10.0f);
+    states.ScrubAnimation("Full", 10.0f, 10.0f);
     EXPECT_FLOAT_EQ(glow->time(), 1.0f);
     EXPECT_FALSE(glow->isPlaying());
     glow->setRate(0.0f);
-    states.PlayState("Fill");
+    states.PlayState("Full");
     EXPECT_FLOAT_EQ(glow->rate(), 0.1f);
-    states.ScrubAnimation("Fill", 1.0f, 0.0f);  // a period of 0 drives nothing
+    states.ScrubAnimation("Full", 1.0f, 0.0f);  // a period of 0 drives nothing
     EXPECT_FLOAT_EQ(glow->rate(), 0.1f);
 }
 
@@ -110,31 +110,31 @@ protected:
 TEST_F(StateSoundsTest, DelayedSoundsStartAfterTheirDelayAndStopRecordsFindThemByName)
 {
     LoadStates(*states, "<Button>"
-                        "<Ring><Sound path=\"bell\" delay=\"0.5\" looped=\"1\" volume=\"0.5\"/></Ring>"
-                        "<Other><Sound path=\"gong\" state=\"stop\"/></Other>"
-                        "<Later><Sound path=\"bell\" state=\"stop\" delay=\"0.3\"/></Later>"
+                        "<MouseDown><Sound path=\"bell\" delay=\"0.5\" looped=\"1\" volume=\"0.5\"/></MouseDown>"
+                        "<MouseLeave><Sound path=\"gong\" state=\"stop\"/></MouseLeave>"
+                        "<MouseUp><Sound path=\"bell\" state=\"stop\" delay=\"0.3\"/></MouseUp>"
                         "</Button>");
-    states->PlayState("Ring");
+    states->PlayState("MouseDown");
     states->UpdateSounds(0.25f);
     states->UpdateSounds(0.25f);
-    EXPECT_FALSE(Plays("Ring"));  // exactly the delay: not yet
+    EXPECT_FALSE(Plays("MouseDown"));  // exactly the delay: not yet
     states->UpdateSounds(0.01f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
 
-    states->PlayState("Other");  // names no sound that plays
+    states->PlayState("MouseLeave");  // names no sound that plays
     states->UpdateSounds(0.01f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
 
     // The stop record's "bell" stops what "./sounds/" + "bell" registered.
-    states->PlayState("Later");
+    states->PlayState("MouseUp");
     states->UpdateSounds(0.2f);
-    EXPECT_TRUE(Plays("Ring"));
+    EXPECT_TRUE(Plays("MouseDown"));
     states->UpdateSounds(0.2f);
     tesk::sound::RunPass();
-    EXPECT_FALSE(Plays("Ring"));
+    EXPECT_FALSE(Plays("MouseDown"));
     states->UpdateSounds(0.01f);  // ended players leave their lists
-    EXPECT_TRUE(states->GetStateSet("Ring").sounds[0].players.empty());
-    EXPECT_TRUE(states->GetStateSet("Later").sounds[0].players.empty());
+    EXPECT_TRUE(states->GetStateSet("MouseDown").sounds[0].players.empty());
+    EXPECT_TRUE(states->GetStateSet("MouseUp").sounds[0].players.empty());
 }
 
 struct CommandRecorder : VirtualButtonParent {
