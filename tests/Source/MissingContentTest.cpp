@@ -61,13 +61,15 @@ TEST_F(MissingContentTest, EachReaderTellsItsMissingFileOnceNamingIt)
         {"help",
          [] { boost::intrusive_ptr<HelpWidget> help(new HelpWidget(tesk::vfs::Path("objs/help/map.xml"), nullptr)); },
          {"objs/help/map.xml: the level's help scene is missing"}},
+        // A level object's scene is a name of the level's content, told with its line when the
+        // level is read: made, the missing scene tells nothing more.
         {"level object",
          [] {
              boost::intrusive_ptr<ToSGxObj> item(new ToSGxObj);
              item->path = "lamp";
              EXPECT_FALSE(item->CreateNode("locations/cove/", nullptr));
          },
-         {"locations/cove/lamp.xml: the level object's scene is missing"}},
+         {}},
         {"loading screen",
          [] { boost::intrusive_ptr<LocationLoadingScreen> screen(new LocationLoadingScreen(nullptr)); },
          {"objs/loading/none.xml: the loading bar scene is missing"}},
