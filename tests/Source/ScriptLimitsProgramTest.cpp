@@ -250,7 +250,9 @@ TEST(ScriptLimitsProgramTest, WeakReferencesCountAgainstTheMemoryBound)
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-weakrefs"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=50331648");
+    // No budget: the tens of megabytes a frame takes afresh from the system are charged to it,
+    // and under the sanitizers they spend it before the bound is reached.
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=50331648 TESK_SCRIPT_BUDGET=0");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; frames = 0; hoard = null;\n"
