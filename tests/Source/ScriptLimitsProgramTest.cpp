@@ -64,7 +64,9 @@ TEST(ScriptLimitsProgramTest, BlobsCountAgainstTheMemoryBound)
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-blobs"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    // No budget: the memory bound is what is tried, and the pages a frame takes afresh from the
+    // system (more of them under the sanitizers) would spend the budget first.
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432 TESK_SCRIPT_BUDGET=0");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null;\n"
@@ -95,7 +97,9 @@ TEST(ScriptLimitsProgramTest, WhatScriptObjectsHoldCountsAgainstTheMemoryBound)
         traps += " } catch (e) {}";
     traps += " }";
     SampleRun run(programtest::TempRunFolder("script-held"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    // No budget: the memory bound is what is tried, and the pages a frame takes afresh from the
+    // system (more of them under the sanitizers) would spend the budget first.
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432 TESK_SCRIPT_BUDGET=0");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; hoard = null; frames = 0; pattern = null;\n"
@@ -115,7 +119,9 @@ TEST(ScriptLimitsProgramTest, AnUpdateThatIsANativeRunningOutIsToldOnceAndTheRoo
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-native"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    // No budget: the memory bound is what is tried, and the pages a frame takes afresh from the
+    // system (more of them under the sanitizers) would spend the budget first.
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432 TESK_SCRIPT_BUDGET=0");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null;\n"
@@ -231,7 +237,9 @@ TEST(ScriptLimitsProgramTest, CompilingABigSourceIsToldOnceAndTheRoomPlaysOn)
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-compile"));
-    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432");
+    // No budget: the memory bound is what is tried, and the pages a frame takes afresh from the
+    // system (more of them under the sanitizers) would spend the budget first.
+    run.CommandPrefix("TESK_SCRIPT_MEMORY=33554432 TESK_SCRIPT_BUDGET=0");
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
                   "  level = null; frames = 0; source = null;\n"
