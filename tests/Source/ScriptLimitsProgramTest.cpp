@@ -46,6 +46,9 @@ TEST(ScriptLimitsProgramTest, AScriptPastItsMemoryBoundIsToldOnceAndTheRoomPlays
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-memory"));
+    // No budget: the memory bound is what is tried, and the pages a frame takes afresh from the
+    // system (more of them under the sanitizers) would spend the budget first.
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=0");
     // 16 MB more at every frame: the bound is passed within a second of the room.
     run.Overlay({{"locations/lamp_room/LampRoom/LampRoom.nut",
                   "class LampRoom {\n"
