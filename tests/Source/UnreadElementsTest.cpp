@@ -29,6 +29,7 @@
 #include "Gui/MainScreen.h"
 #include "InGame/Game_Board.h"
 #include "Location/LocationBoard.h"
+#include "SampleContentReading.h"
 #include "SampleGameApp.h"
 #include "SampleProgram.h"
 #include "Settings/GameStructure.h"
@@ -252,7 +253,7 @@ protected:
         Fendle::WidgetManager* manager = dynamic_cast<Fendle::WidgetManager*>(app.WidgetManager());
         ASSERT_NE(manager, nullptr);
         manager->SetScreenMapping({0, 0, 1024, 768}, {0, 0, 1024, 768});
-        BuildLayouts();
+        contentreading::BuildLayouts();
         const GameStructure& structure = app.Structure();
         const int entries = int(structure.StoryList().size() + structure.ExtraList().size());
         ASSERT_GT(entries, 0);
@@ -268,40 +269,6 @@ protected:
             app.RemoveGameBoard();
         for (const tesk::ReadLogEntry& entry : log.Entries())
             filesRead.insert(Folded(entry.file));
-    }
-
-    void BuildLayouts()
-    {
-        guitest::Recorder owner;
-        const std::vector<std::function<Fendle::Widget*()>> screens = {
-            [&] { return new GuiProfile(&owner); },
-            [&] { return new GuiNewProfile(&owner); },
-            [&] { return new GuiDeleteProfile(nstd::string("Ann"), &owner); },
-            [&] { return new ChooseDifficulty(&owner); },
-            [&] { return new GuiMenu(&owner); },
-            [&] { return new GuiGameMenu(&owner); },
-            [&] { return new GuiVideoChoose(&owner); },
-            [&] { return new MainScreen(); },
-        };
-        for (const auto& make : screens) {
-            boost::intrusive_ptr<Fendle::Widget> screen(make());
-        }
-        const std::pair<const char*, const tesk::Words*> plains[] = {
-            {GuiMenu::kCredits, &GuiMenu::kCreditsIds},
-            {MainScreen::kNewGameQuestion, &MainScreen::kNewGameIds},
-            {MainScreen::kQuitQuestion, &MainScreen::kMessageIds},
-            {MainScreen::kExtraPlayDisabled, &MainScreen::kMessageIds},
-            {GuiGameMenu::kMainMenuQuestion, &GuiGameMenu::kMainMenuIds},
-            {GuiGameMenu::kRestartQuestion, &GuiGameMenu::kRestartIds},
-            {LocationBoard::kTutorialLayout, &LocationBoard::kTutorialIds}};
-        for (const auto& [plain, ids] : plains) {
-            boost::intrusive_ptr<GuiWidget> dialog(new GuiWidget(&owner));
-            dialog->Load(tesk::vfs::Path(plain), *ids);
-        }
-        boost::intrusive_ptr<GuiVideoChoose> videos(new GuiVideoChoose(&owner));
-        videos->Load(tesk::vfs::Path(MainScreen::kVideoMenu), GuiVideoChoose::kButtonIds);
-        for (const char* id : {"cont_close", "sg_close", "popup_close"})
-            CreateCommonButton(nstd::string(id), &owner, {0, 0, 1024, 768});
     }
 
     ContentErrorListener mPrevious = nullptr;
