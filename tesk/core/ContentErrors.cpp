@@ -89,14 +89,20 @@ std::set<std::string>& NamesTold()
     return told;
 }
 
-// Whether file, kind and name are told now for the first time (and keeps them).
-bool FirstTelling(std::string_view file, std::string_view kind, std::string_view name)
+// What a report of a name (or a word) in a file is kept by.
+std::string TellingKey(std::string_view file, std::string_view kind, std::string_view name)
 {
     std::string key(file);
     key += '\0';
     key += kind;
     key += '\0';
     key += name;
+    return key;
+}
+
+// Whether what the key names is told now for the first time (and keeps it).
+bool FirstTelling(std::string key)
+{
     std::lock_guard<std::mutex> lock(gNamesToldLock);
     std::set<std::string>& told = NamesTold();
     if (told.count(key) != 0)
@@ -110,22 +116,13 @@ bool FirstTelling(std::string_view file, std::string_view kind, std::string_view
 bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, std::string_view name,
                         std::string_view where)
 {
-    if (!FirstTelling(file, kind, name))
-        return false;
-    ReportContentError(NamesNothing(file, line, kind, name, where).c_str());
-    return true;
+    return ReportContentErrorOnce(TellingKey(file, kind, name), NamesNothing(file, line, kind, name, where));
 }
 
 bool ReportContentErrorOnce(std::string key, const std::string& text)
 {
-    {
-        std::lock_guard<std::mutex> lock(gNamesToldLock);
-        std::set<std::string>& told = NamesTold();
-        if (told.count(key) != 0)
-            return false;
-        if (told.size() < kMostNamesKept)
-            told.insert(std::move(key));
-    }
+    if (!FirstTelling(std::move(key)))
+        return false;
     ReportContentError(text.c_str());
     return true;
 }
@@ -151,10 +148,7 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
     // Kept apart from the names: a kind's word may be a name kind's too.
     std::string wordKind("word ");
     wordKind += kind;
-    if (!FirstTelling(file, wordKind, word))
-        return false;
-    ReportContentError(NoneOf(file, line, kind, word, words).c_str());
-    return true;
+    return ReportContentErrorOnce(TellingKey(file, wordKind, word), NoneOf(file, line, kind, word, words));
 }
 
 void ForgetNamesTold()
