@@ -2,12 +2,20 @@
 #include "sqvm.h"
 #include "sqgc.h"
 #include "sqarray.h"
+#include "sqworkmeter.h"
 #include <cstdio>
+
+// The host's print function takes a text in one call, which cannot be cut: its bytes are charged
+// a part at a time before it is made, so that a budget smaller than them stops the call within a
+// part, before the host sees the text.
+static bool ChargeTextInParts(HSQUIRRELVM v, SQInteger bytes) {
+  return sqwork::InParts(v, (size_t)bytes, SQ_WORK_BYTES_PER_TICK, [](size_t, size_t) { return true; });
+}
 
 static SQInteger base_print(HSQUIRRELVM v) {
   const SQChar *s;
   if (SQ_SUCCEEDED(sq_tostring(v, 2)) && SQ_SUCCEEDED(sq_getstring(v, -1, &s))) {
-    if (!v->ChargeBytes(sq_getsize(v, -1))) return SQ_ERROR;
+    if (!ChargeTextInParts(v, sq_getsize(v, -1))) return SQ_ERROR;
     if (v->_ss->_printfunc) v->_ss->_printfunc(v, "%s", s);
     return 0;
   }
@@ -17,7 +25,7 @@ static SQInteger base_print(HSQUIRRELVM v) {
 static SQInteger base_error(HSQUIRRELVM v) {
   const SQChar *s;
   if (SQ_SUCCEEDED(sq_tostring(v, 2)) && SQ_SUCCEEDED(sq_getstring(v, -1, &s))) {
-    if (!v->ChargeBytes(sq_getsize(v, -1))) return SQ_ERROR;
+    if (!ChargeTextInParts(v, sq_getsize(v, -1))) return SQ_ERROR;
     if (v->_ss->_errorfunc) v->_ss->_errorfunc(v, "%s", s);
     return 0;
   }

@@ -66,44 +66,77 @@ static SQInteger number_tochar(HSQUIRRELVM v) {
 }
 
 // ---- strings ----
+// The first index of s[0, n) whose byte passes `stop` (n when none does), the bytes read charged a
+// part at a time as they are read; -1 once the call must stop (the error set).
+template <class Stop>
+static SQInteger ScanCharged(HSQUIRRELVM v, const SQChar *s, size_t n, Stop stop) {
+  const size_t part = sqwork::PartOf(SQ_WORK_BYTE_STEPS_PER_TICK);
+  sqwork::Meter meter(v);
+  for (size_t from = 0; from < n;) {
+    const size_t to = n - from > part ? from + part : n;
+    size_t i = from;
+    while (i < to && !stop((unsigned char)s[i])) i++;
+    if (!meter.Bytes(i - from)) return -1;
+    if (i < to) return meter.Finish() ? (SQInteger)i : -1;
+    from = to;
+  }
+  return meter.Finish() ? (SQInteger)n : -1;
+}
+
 // A string as a number: with a point, or an exponent letter in a base where 'e' is no digit,
 // it reads as a float, otherwise as an integer in the base. Only a string that starts with
-// no number at all fails ("12abc" is 12, "0x10" is 0 in base 10, "inf" is no number).
-static bool StringToNumber(const SQChar *s, SQInteger base, SQObjectPtr &res) {
-  bool exponentLetters = base <= 13;
-  bool isfloat = false;
-  for (const SQChar *c = s; *c; c++) {
-    if (*c == '.' || (exponentLetters && (*c == 'e' || *c == 'E'))) {
-      isfloat = true;
-      break;
-    }
-  }
+// no number at all fails ("12abc" is 12, "0x10" is 0 in base 10, "inf" is no number). The text
+// is read up to its first zero byte. Both reads (the look for a point, the conversion's own read
+// of the number's text) are charged a part at a time; kStopped once the call must stop.
+enum class NumberRead { kNumber, kNone, kStopped };
+static NumberRead StringToNumber(HSQUIRRELVM v, const SQString *str, SQInteger base, SQObjectPtr &res) {
+  const SQChar *s = str->_val;
+  const size_t len = (size_t)str->_len;
+  const bool exponentLetters = base <= 13;
+  const SQInteger mark = ScanCharged(v, s, len, [&](unsigned char c) {
+    return c == 0 || c == '.' || (exponentLetters && (c == 'e' || c == 'E'));
+  });
+  if (mark < 0) return NumberRead::kStopped;
+  const bool isfloat = (size_t)mark < len && s[mark] != 0;
+  // What the conversion reads: blanks, then at most the run of bytes a number may be made of.
+  const SQInteger blanks = ScanCharged(v, s, len, [](unsigned char c) { return !isspace(c); });
+  if (blanks < 0) return NumberRead::kStopped;
+  const SQInteger run = ScanCharged(v, s + blanks, len - (size_t)blanks, [](unsigned char c) {
+    return !(isalnum(c) || c == '.' || c == '+' || c == '-' || c == '(' || c == ')' || c == '_');
+  });
+  if (run < 0) return NumberRead::kStopped;
   char *end;
   if (isfloat) {
     SQFloat r = (SQFloat)strtod(s, &end);
-    if (end == s) return false;
+    if (end == s) return NumberRead::kNone;
     res = r;
-    return true;
+    return NumberRead::kNumber;
   }
   SQInteger r = (SQInteger)strtoll(s, &end, (int)base);
-  if (end == s) return false;
+  if (end == s) return NumberRead::kNone;
   res = r;
-  return true;
+  return NumberRead::kNumber;
 }
 
 static SQInteger string_tointeger(HSQUIRRELVM v) {
-  if (!v->ChargeBytes(_string(SELF())->_len)) return SQ_ERROR;
   SQInteger base = 10;
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &base);
   SQObjectPtr r;
-  if (!StringToNumber(_string(SELF())->_val, base, r)) return sq_throwerror(v, "cannot convert the string");
+  switch (StringToNumber(v, _string(SELF()), base, r)) {
+    case NumberRead::kStopped: return SQ_ERROR;
+    case NumberRead::kNone: return sq_throwerror(v, "cannot convert the string");
+    case NumberRead::kNumber: break;
+  }
   v->Push(SQObjectPtr(tointeger(r)));
   return 1;
 }
 static SQInteger string_tofloat(HSQUIRRELVM v) {
-  if (!v->ChargeBytes(_string(SELF())->_len)) return SQ_ERROR;
   SQObjectPtr r;
-  if (!StringToNumber(_string(SELF())->_val, 10, r)) return sq_throwerror(v, "cannot convert the string");
+  switch (StringToNumber(v, _string(SELF()), 10, r)) {
+    case NumberRead::kStopped: return SQ_ERROR;
+    case NumberRead::kNone: return sq_throwerror(v, "cannot convert the string");
+    case NumberRead::kNumber: break;
+  }
   v->Push(SQObjectPtr(tofloat(r)));
   return 1;
 }
@@ -269,8 +302,22 @@ static SQInteger obj_clear(HSQUIRRELVM v) {
     }
     return meter.Finish() ? ReturnSelf(v) : SQ_ERROR;
   }
-  if (!v->ChargeElements(sq_getsize(v, 1))) return SQ_ERROR;
-  return SQ_SUCCEEDED(sq_clear(v, 1)) ? ReturnSelf(v) : SQ_ERROR;
+  // A table lets its entries go a part of its nodes at a time from its end, each node charged
+  // as it is passed; once none is left it starts again at the smallest size.
+  SQObjectPtr self = SELF();
+  if (sq_type(self) != OT_TABLE) return sq_throwerror(v, "clear only works on table and array");
+  SQTable *t = _table(self);
+  const SQInteger part = (SQInteger)sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK);
+  sqwork::Meter meter(v);
+  for (SQInteger to = t->NodeCount(); to > 0 && t->CountUsed() > 0;) {
+    const SQInteger from = to > part ? to - part : 0;
+    t->EmptyNodes(from, to);
+    if (!meter.Elements((size_t)(to - from))) return SQ_ERROR;
+    to = from < t->NodeCount() ? from : t->NodeCount();
+  }
+  if (!meter.Finish()) return SQ_ERROR;
+  if (t->CountUsed() == 0) t->Clear();
+  return ReturnSelf(v);
 }
 static SQInteger table_setdelegate(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
@@ -691,12 +738,19 @@ static SQInteger closure_pcall(HSQUIRRELVM v) {
   if (!ChargeCallback(v)) return SQ_ERROR;
   return SQ_SUCCEEDED(sq_call(v, n, SQTrue, SQFalse)) ? 1 : SQ_ERROR;
 }
+// What a call needs on the stack besides its arguments and its function's own slots (a native's
+// reserve, the frame's bookkeeping), with room to spare.
+static constexpr SQInteger kCalleeRoom = 64;
 static SQInteger closure_acall_impl(HSQUIRRELVM v, bool raise) {
   SQObjectPtr arr = ARG(2);
   if (!ChargeCallback(v)) return SQ_ERROR;
   // The argument array stays on the stack below the call, where the collector sees it; its
-  // values are pushed (nothing runs meanwhile that could change it), each charged.
+  // values are pushed (nothing runs meanwhile that could change it), each charged. The stack
+  // grows first to hold them and what the callee's frame needs, charged as it is made.
   const SQInteger n = (SQInteger)_array(arr)->_values.size();
+  const SQObjectPtr &callee = SELF();
+  const SQInteger frame = sq_type(callee) == OT_CLOSURE ? 2 * _closure(callee)->Proto()->_stacksize : 0;
+  if (!v->EnsureStackCharged(v->_top + 1 + n + frame + kCalleeRoom)) return SQ_ERROR;
   sqwork::Meter meter(v);
   sq_push(v, 1);
   for (SQInteger i = 0; i < n; i++) {

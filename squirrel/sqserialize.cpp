@@ -2,6 +2,7 @@
 // every index so that a damaged stream cannot make the VM read outside a function.
 #include "sqvm.h"
 #include "sqclosure.h"
+#include "sqworkmeter.h"
 #include <cstring>
 #include <string>
 
@@ -143,13 +144,31 @@ bool CheckStackBalance(const SQFunctionProto *p) {
   return true;
 }
 
+// Every byte read is charged as it is read (what it makes, a function, a text, a literal, is
+// charged where it is taken), so that a budget smaller than a long stream stops its load within a
+// part of it.
 struct Reader {
   HSQUIRRELVM v;
   SQREADFUNC f;
   SQUserPointer up;
+  sqwork::Meter meter{v};
   bool Bytes(void *p, SQInteger n) {
     if (n == 0) return true;
+    if (!meter.Made((size_t)n)) return false;
     return f(up, p, n) == n || v->SetError("io error, read function failure, the origin stream could be corrupted/trucated");
+  }
+  // A list read element by element grows by doubling: the room a doubling makes is charged a
+  // part at a time before it is made, as the bytes read are.
+  template <class Vec, class T>
+  bool Append(Vec &vec, T &&x) {
+    if (vec.size() == vec.capacity()) {
+      const size_t cap = vec.capacity() ? 2 * vec.capacity() : 4;
+      if (!meter.Finish() || !v->ChargeMadeInParts(cap * sizeof(vec[0]))) return false;
+      SQPrepaid prepaid(v->_ss);
+      vec.reserve(cap);
+    }
+    vec.push_back(std::forward<T>(x));
+    return true;
   }
   bool U32(uint32_t &x) { return Bytes(&x, 4); }
   bool I64(SQInteger &x) { return Bytes(&x, 8); }
@@ -210,19 +229,19 @@ struct Reader {
     for (SQInteger i = 0; i < n; i++) {
       SQInstr in;
       if (!Bytes(&in, sizeof(in))) return false;
-      p->_instructions.push_back(in);
+      if (!Append(p->_instructions, in)) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
       SQObjectPtr l;
       if (!Object(l)) return false;
-      p->_literals.push_back(l);
+      if (!Append(p->_literals, std::move(l))) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
       SQObjectPtr f2;
       if (!Proto(f2, depth + 1)) return false;
-      p->_functions.push_back(f2);
+      if (!Append(p->_functions, std::move(f2))) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
@@ -231,25 +250,25 @@ struct Reader {
       if (!Object(o.name) || !U32(src) || !I64(o.index)) return false;
       if (src > OUTER_FROM_OUTER) return v->SetError("invalid free variable in stream");
       o.source = (SQOuterSource)src;
-      p->_outervalues.push_back(o);
+      if (!Append(p->_outervalues, std::move(o))) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
       SQObjectPtr pn;
       if (!Object(pn)) return false;
-      p->_parameters.push_back(pn);
+      if (!Append(p->_parameters, std::move(pn))) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
       SQLocalVarInfo lv;
       if (!Object(lv.name) || !I64(lv.startop) || !I64(lv.endop) || !I64(lv.pos)) return false;
-      p->_localvarinfos.push_back(lv);
+      if (!Append(p->_localvarinfos, std::move(lv))) return false;
     }
     if (!Count(n)) return false;
     for (SQInteger i = 0; i < n; i++) {
       SQLineInfo li;
       if (!I64(li.line) || !I64(li.op)) return false;
-      p->_lineinfos.push_back(li);
+      if (!Append(p->_lineinfos, li)) return false;
     }
     uint32_t varparams, gen;
     if (!I64(p->_ndefaultparams) || !I64(p->_stacksize) || !I64(p->_nparams) || !U32(varparams) || !U32(gen) ||
@@ -257,7 +276,13 @@ struct Reader {
       return false;
     p->_varparams = varparams != 0;
     p->_bgenerator = gen != 0;
-    p->ResetHints();
+    // The hints are made beside the instructions, charged in parts before they are.
+    if (!meter.Finish() || !v->ChargeMadeInParts(p->_instructions.size() * sizeof(SQFunctionProto::MemberCache)))
+      return false;
+    {
+      SQPrepaid prepaid(v->_ss);
+      p->ResetHints();
+    }
     return Validate(p);
   }
   // Every operand that indexes something must stay inside the function.
@@ -372,7 +397,9 @@ SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
   }
   SQObjectPtr proto;
   if (!r.Proto(proto, 0)) return SQ_ERROR;
-  if (!r.U32(tail) || tail != kStreamTail) return sq_throwerror(v, "invalid stream tail");
+  if (!r.U32(tail)) return SQ_ERROR;
+  if (tail != kStreamTail) return sq_throwerror(v, "invalid stream tail");
+  if (!r.meter.Finish()) return SQ_ERROR;
   if (!_funcproto(proto)->_outervalues.empty()) return sq_throwerror(v, "invalid free variable in stream");
   SQClosure *c = SQClosure::Create(v->_ss, _funcproto(proto));
   if (sq_type(v->_roottable) == OT_TABLE) c->_root = SQObjectPtr(_refcounted(v->_roottable)->GetWeakRef(v->_ss, OT_TABLE));

@@ -174,7 +174,7 @@ struct SQSharedState {
   int _memlifted = 0;
   void TakeMemory(size_t n) {
     TakeMemoryUncharged(n);
-    ChargeBytes(n);
+    if (_prepaid == 0) ChargeBytes(n);
   }
   // Counted against the bound, not charged: room that is charged as it is filled.
   void TakeMemoryUncharged(size_t n) {
@@ -216,6 +216,9 @@ struct SQSharedState {
   SQInteger _overdrawn = 0;
   long _faultmark = 0;
   long _faultthread = 0;
+  // While above 0, the memory taken is counted against the bound but not charged: its making
+  // was charged a part at a time before it was taken (SQPrepaid).
+  int _prepaid = 0;
 };
 
 // Lifts the memory bound while it lives (the reporting of a memory error).
@@ -224,6 +227,16 @@ struct SQMemoryLift {
   ~SQMemoryLift() { _ss->_memlifted--; }
   SQMemoryLift(const SQMemoryLift &) = delete;
   SQMemoryLift &operator=(const SQMemoryLift &) = delete;
+  SQSharedState *_ss;
+};
+
+// While it lives, the memory the state takes is counted but not charged: the caller charged its
+// making a part at a time before (SQVM::ChargeMadeInParts).
+struct SQPrepaid {
+  explicit SQPrepaid(SQSharedState *ss) : _ss(ss) { _ss->_prepaid++; }
+  ~SQPrepaid() { _ss->_prepaid--; }
+  SQPrepaid(const SQPrepaid &) = delete;
+  SQPrepaid &operator=(const SQPrepaid &) = delete;
   SQSharedState *_ss;
 };
 

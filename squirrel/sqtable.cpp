@@ -260,6 +260,17 @@ void SQTable::Clear() {
   AllocNodes(kMinTableNodes);
 }
 
+void SQTable::EmptyNodes(SQInteger from, SQInteger to) {
+  // A release may run a hook that changes this table: the bounds are looked at again each time.
+  for (SQInteger i = to - 1; i >= from && _usednodes > 0; i--) {
+    if (i >= (SQInteger)_nodes.size() || sq_type(_nodes[i].key) == OT_NULL) continue;
+    SQObjectPtr k = std::move(_nodes[i].key), v = std::move(_nodes[i].val);
+    _nodes[i].key.Null();
+    _nodes[i].val.Null();
+    _usednodes--;
+  }
+}
+
 void SQTable::Mark(SQCollectable **worklist) {
   for (Node &n : _nodes) {
     GCMarkValue(n.key, worklist);

@@ -119,6 +119,11 @@ struct SQTable : SQDelegable {
   SQInteger CountUsed() const { return _usednodes; }
   SQTable *Clone();
   void Clear();
+  // The size of the node array (what a walk over the table visits).
+  SQInteger NodeCount() const { return (SQInteger)_nodes.size(); }
+  // Empties the nodes [from, to) where they lie, as Remove does, without rehashing: a clear
+  // done a part at a time, whole between its parts. Each value goes once the table is whole.
+  void EmptyNodes(SQInteger from, SQInteger to);
   void Release() override;
   void Mark(SQCollectable **worklist) override;
   void Finalize() override;

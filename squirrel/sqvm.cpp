@@ -2,6 +2,7 @@
 #include "sqvm.h"
 #include "sqarray.h"
 #include "squserdata.h"
+#include "sqworkmeter.h"
 #include <cstdio>
 #include <cstdint>
 #include <pthread.h>
@@ -118,6 +119,21 @@ bool SQVM::EnsureStack(SQInteger size) {
   if (size > kMaxStackSlots) return SetError("stack overflow");
   if (size > (SQInteger)_stack.size()) GrowStack(size);
   return true;
+}
+
+bool SQVM::EnsureStackCharged(SQInteger size) {
+  if (size <= (SQInteger)_stack.size()) return true;
+  if (size > kMaxStackSlots) return SetError("stack overflow");
+  SQInteger n = (SQInteger)_stack.size();
+  while (n < size) n *= 2;
+  if (!ChargeMadeInParts((size_t)n * sizeof(SQObjectPtr))) return false;
+  SQPrepaid prepaid(_ss);
+  GrowStack(size);
+  return true;
+}
+
+bool SQVM::ChargeMadeInParts(size_t bytes) {
+  return sqwork::InParts(this, bytes, SQ_WORK_BYTES_PER_TICK, [](size_t, size_t) { return true; });
 }
 
 void SQGenerator::CloseOuters() {

@@ -233,6 +233,13 @@ struct SQVM : SQCollectable {
   SQObjectPtr &GetUp(SQInteger n) { return _stack[_top + n]; }
   SQObjectPtr &GetAt(SQInteger n) { return _stack[n]; }
   bool EnsureStack(SQInteger size);
+  // EnsureStack for room a native is about to fill (acall's arguments): the slots a growth makes
+  // are charged a part at a time before they are, so that a budget smaller than them stops the
+  // call before the stack grows (false, the error set).
+  bool EnsureStackCharged(SQInteger size);
+  // Charges `bytes` of memory about to be made a part at a time (false once the call must
+  // stop); the caller then makes it under an SQPrepaid, which does not charge it again.
+  bool ChargeMadeInParts(size_t bytes);
   void GrowStack(SQInteger size);
   // With no frame running: gives back the stack's slots far above its top and the frames
   // beyond what the next calls likely need.

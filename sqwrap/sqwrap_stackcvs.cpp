@@ -1,6 +1,7 @@
 // Conversions between the script stack and engine values: bool, int, float, strings, user pointers.
 #include "sqwrap/sqwrap_stackcvs.h"
 #include "tesk/core/Debug.h"
+#include <sqworkmeter.h>
 #include <limits>
 namespace Sqwrap {
 // A type without conversion is reported; nothing is pushed or read.
@@ -100,15 +101,27 @@ bool GetFloat(HSQUIRRELVM vm, SQInteger index, float* out)
     return true;
 }
 
+namespace {
+
+// Bytes a native deals with in one block, charged a part at a time; false once the call must stop.
+bool ChargeInParts(HSQUIRRELVM vm, size_t bytes)
+{
+    return sqwork::InParts(vm, bytes, SQ_WORK_BULK_BYTES_PER_TICK, [](size_t, size_t) { return true; });
+}
+
+} // namespace
+
 bool GetCString(HSQUIRRELVM vm, SQInteger index, const char** out)
 {
     const SQChar* text = nullptr;
     if (sq_gettype(vm, index) != OT_STRING || SQ_FAILED(sq_getstring(vm, index, &text)))
         return false;
     if (out != nullptr) {
-        // What the native does with the text (copies, compares, in one block) is charged to
-        // the running call; a spent budget stops the script at its next tick.
-        sq_chargework(vm, sq_getsize(vm, index) / SQ_WORK_BULK_BYTES_PER_TICK);
+        // What the native does with the text (copies, compares, in one block) is charged to the
+        // running call a part at a time before it runs: a budget smaller than a long text fails
+        // the conversion within a part (the error set), and the native does not run.
+        if (!ChargeInParts(vm, size_t(sq_getsize(vm, index))))
+            return false;
         *out = text != nullptr ? text : "";
     }
     return true;
@@ -122,11 +135,21 @@ bool GetString(HSQUIRRELVM vm, SQInteger index, nstd::string* out)
     const SQChar* text = nullptr;
     SQInteger size = 0;
     if (SQ_SUCCEEDED(sq_tostring(vm, index)) && SQ_SUCCEEDED(sq_getstringandsize(vm, -1, &text, &size))) {
-        sq_chargework(vm, size / SQ_WORK_BULK_BYTES_PER_TICK);  // the copy, in one block
-        *out = nstd::string(text, nstd::string::size_type(size));
-    } else {
-        *out = nstd::string();
+        // The copy is made a part at a time, each part charged as it is made: a budget smaller
+        // than a long text fails the conversion within a part (the error set).
+        nstd::string copy;
+        copy.Reserve(nstd::string::size_type(size));
+        const bool copied = sqwork::InParts(vm, size_t(size), SQ_WORK_BULK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+            copy.Append(text + from, nstd::string::size_type(to - from));
+            return true;
+        });
+        sq_settop(vm, top);
+        if (!copied)
+            return false;
+        *out = copy;
+        return true;
     }
+    *out = nstd::string();
     sq_settop(vm, top);
     return true;
 }

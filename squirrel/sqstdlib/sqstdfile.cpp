@@ -131,15 +131,11 @@ public:
             SQInteger got = stream_.Read(buf_ + len_, static_cast<SQInteger>(sizeof buf_ - len_));
             if (got <= 0) break;
             len_ += static_cast<size_t>(got);
-            taken_ += static_cast<size_t>(got);
         }
         return len_ - pos_;
     }
     const unsigned char *data() const { return buf_ + pos_; }
     void skip(size_t n) { pos_ += n; }
-
-    // The bytes taken from the stream so far.
-    size_t taken() const { return taken_; }
 
     size_t read(void *dest, size_t size) {
         unsigned char *out = static_cast<unsigned char *>(dest);
@@ -171,7 +167,6 @@ private:
     unsigned char buf_[kSourceBuffer];
     size_t pos_ = 0;
     size_t len_ = 0;
-    size_t taken_ = 0;
 };
 
 }  // namespace
@@ -179,14 +174,10 @@ private:
 SQRESULT LoadStream(HSQUIRRELVM v, SQStream &stream, const SQChar *sourceName, SQBool printerror) {
     SourceReader reader(stream);
     size_t visible = reader.peek(3);
-    // What was read and compiled is charged to the running script once known; past its budget
-    // the script stops at its next tick.
+    // Byte code and source alike are charged to the running script as they are read.
     if (visible >= 2 && reader.data()[0] == (SQ_BYTECODE_STREAM_TAG & 0xFF) &&
-        reader.data()[1] == (SQ_BYTECODE_STREAM_TAG >> 8)) {
-        const SQRESULT read = sq_readclosure(v, SourceReader::closureFeed, &reader);
-        sq_chargework(v, static_cast<SQInteger>(reader.taken() / SQ_WORK_BYTES_PER_TICK));
-        return read;
-    }
+        reader.data()[1] == (SQ_BYTECODE_STREAM_TAG >> 8))
+        return sq_readclosure(v, SourceReader::closureFeed, &reader);
     if (visible >= 3 && std::memcmp(reader.data(), kUtf8Mark, 3) == 0) reader.skip(3);
     // The compiler charges the source as it reads it (its reading included).
     return sq_compile(v, SourceReader::lexFeed, &reader, sourceName, printerror);

@@ -4,6 +4,8 @@
 // one part of it (the ticks it took past the budget are counted, never the time).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include <sys/resource.h>
@@ -210,8 +212,6 @@ struct Stop {
     const char *call;
 };
 
-// (acall charges the values it pushes as it goes, but the thread's stack they go on grows as
-// memory made, charged as it is taken, a doubling at a time: not here.)
 const Stop kStops[] = {
     {"escape", "::s <- fill(4 << 20, \"a\\x01\");", "::r <- escape(::s)"},
     {"format of long texts", "::s <- fill(4 << 20, \"a\");", "::r <- format(\"%s|%s\", ::s, ::s)"},
@@ -229,6 +229,13 @@ const Stop kStops[] = {
     {"array.clear", "::a <- array(1 << 20, 0);", "::a.clear()"},
     {"array.sort of integers", "::a <- array(1 << 18, 0); foreach (i, _ in ::a) ::a[i] = -i;", "::a.sort()"},
     {"collectgarbage", "::a <- array(1 << 17); foreach (i, _ in ::a) ::a[i] = {};", "collectgarbage()"},
+    {"a table's clear", "::t <- {}; for (local i = 0; i < (1 << 19); ++i) ::t[i] <- i;", "::t.clear()"},
+    {"tointeger of a long number", "::s <- fill(4 << 20, \"1\");", "::r <- ::s.tointeger()"},
+    {"tofloat of a long number", "::s <- fill(4 << 20, \"1\") + \".5\";", "::r <- ::s.tofloat()"},
+    {"print", "::s <- fill(4 << 20, \"p\");", "print(::s)"},
+    {"error", "::s <- fill(4 << 20, \"e\");", "error(::s)"},
+    // The stack grows to hold the values acall pushes: its slots are charged as they are made.
+    {"acall of many values", "::a <- array(1 << 20, 0); ::f <- function(...) { return 0; };", "::r <- ::f.acall(::a)"},
 };
 
 TEST_F(ChargedAsItGoes, ABudgetSmallerThanANativesWorkStopsItWithinAPart) {
@@ -249,7 +256,7 @@ TEST_F(ChargedAsItGoes, ABudgetSmallerThanANativesWorkStopsItWithinAPart) {
         EXPECT_EQ(g_errors, "the script ran past its budget of instructions\n");
         EXPECT_LE(left, 0);
         EXPECT_GE(left + pages, -kMost) << "the native took " << -(left + pages) << " ticks past its budget at once";
-        ASSERT_TRUE(run("::r <- null; ::s <- null; ::a <- null; ::x <- null;"));
+        ASSERT_TRUE(run("::r <- null; ::s <- null; ::a <- null; ::x <- null; ::t <- null; ::f <- null;"));
     }
 }
 
@@ -286,6 +293,73 @@ TEST_F(ChargedAsItGoes, ANativeStoppedPartWayHasDoneThePartsItWasChargedFor) {
     sq_setcallbudget(v_, 0);
     EXPECT_EQ(integer("::a[0]"), 0);
     EXPECT_EQ(integer("::a[1]"), -1);
+
+    // A table stopped part way through its clear has let the entries of the nodes it passed go
+    // (from its end) and is whole: what is left is found by its keys and counted by its length.
+    ASSERT_TRUE(run("::t <- {}; for (local i = 0; i < " + std::to_string(n / 2) + "; ++i) ::t[i] <- i;"));
+    sq_setcallbudget(v_, kBudget);
+    EXPECT_FALSE(run("::t.clear();"));
+    sq_setcallbudget(v_, 0);
+    const SQInteger left = integer("::t.len()");
+    EXPECT_LT(left, n / 2);
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(integer("(function() { local c = 0; foreach (k, v in ::t) if (::t[k] == v && k == v) ++c; return c; })()"), left);
+    EXPECT_EQ(integer("::t.rawin(0) ? 1 : 0"), 1) << "the first node is let go last";
+    EXPECT_EQ(integer("::t.clear().len()"), 0);
+    EXPECT_EQ(integer("(::t[7] <- 8, ::t[7])"), 8);
+}
+
+// Byte code read back is charged as it is read: every byte, and the room its lists take, a part
+// at a time, so that a budget smaller than a long stream stops the read within a part of it.
+SQInteger appendTo(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    static_cast<std::string *>(up)->append(static_cast<const char *>(data), static_cast<size_t>(size));
+    return size;
+}
+
+struct Feed {
+    const std::string &bytes;
+    size_t at = 0;
+};
+
+SQInteger readFrom(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    Feed &f = *static_cast<Feed *>(up);
+    const size_t n = std::min(static_cast<size_t>(size), f.bytes.size() - f.at);
+    std::memcpy(data, f.bytes.data() + f.at, n);
+    f.at += n;
+    return n == static_cast<size_t>(size) ? size : -1;
+}
+
+TEST_F(ChargedAsItGoes, ByteCodeIsChargedAsItIsRead) {
+    std::string source;
+    for (int i = 0; i < 40000; ++i) source += "x = " + std::to_string(i) + "; y <- \"t" + std::to_string(i) + "\";\n";
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v_, source.c_str(), static_cast<SQInteger>(source.size()), "big", SQTrue)));
+    std::string bytes;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v_, appendTo, &bytes)));
+    sq_settop(v_, 0);
+    ASSERT_GT(bytes.size(), size_t(1) << 20);
+
+    // Read to its end: each byte read is charged at the rate of memory made.
+    sq_setcallbudget(v_, kUnbounded);
+    Feed whole{bytes};
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(v_, readFrom, &whole)));
+    const SQInteger ticks = kUnbounded - sq_getcallbudgetleft(v_) - sq_getfreshpages(v_) * SQ_WORK_TICKS_PER_FRESH_PAGE;
+    sq_setcallbudget(v_, 0);
+    sq_settop(v_, 0);
+    EXPECT_GE(ticks, static_cast<SQInteger>(bytes.size()) / SQ_WORK_BYTES_PER_TICK);
+
+    constexpr SQInteger kBudget = 20000;
+    constexpr SQInteger kMost = sqwork::Meter::kPartTicks + 1024;
+    sq_setcallbudget(v_, kBudget);
+    Feed part{bytes};
+    EXPECT_TRUE(SQ_FAILED(sq_readclosure(v_, readFrom, &part)));
+    const SQInteger left = sq_getcallbudgetleft(v_);
+    const SQInteger pages = sq_getfreshpages(v_) * SQ_WORK_TICKS_PER_FRESH_PAGE;
+    EXPECT_TRUE(sq_callbudgetspent(v_));
+    sq_setcallbudget(v_, 0);
+    sq_settop(v_, 0);
+    EXPECT_LE(left, 0);
+    EXPECT_GE(left + pages, -kMost) << "the read took " << -(left + pages) << " ticks past its budget at once";
+    EXPECT_LT(part.at, bytes.size() / 2) << "the read went on past its budget";
 }
 
 }  // namespace
