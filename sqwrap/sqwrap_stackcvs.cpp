@@ -1,7 +1,6 @@
 // Conversions between the script stack and engine values: bool, int, float, strings, user pointers.
 #include "sqwrap/sqwrap_stackcvs.h"
 #include "tesk/core/Debug.h"
-#include <sqworkmeter.h>
 #include <limits>
 namespace Sqwrap {
 // A type without conversion is reported; nothing is pushed or read.

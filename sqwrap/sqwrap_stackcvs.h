@@ -3,6 +3,7 @@
 #pragma once
 
 #include <squirrel.h>
+#include <sqworkmeter.h>
 
 #include <type_traits>
 

@@ -9,6 +9,7 @@
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/Function.h"
 #include "sqwrap/VM.h"
+#include <sqworkmeter.h>
 
 using namespace Sqwrap;
 using sqwrap_test::ScriptTestVM;
@@ -58,6 +59,10 @@ nstd::string Bracket(nstd::string text)
     result += nstd::string(">");
     return result;
 }
+// Natives that take a long text and count their calls.
+int gTextCalls = 0;
+int TextSize(nstd::string text) { return ++gTextCalls, int(text.size()); }
+int CTextSize(const char* text) { return ++gTextCalls, int(std::strlen(text)); }
 bool IsNullPoint(Point2* point) { return point == nullptr; }
 int PointSum(Point2* point) { return point != nullptr ? point->x + point->y : -1; }
 Point2 MakeCopy(int v) { return Point2(v, v); }
@@ -96,6 +101,8 @@ void BindAll(VM& vm)
     root.RegisterInvoker("Half", NewFunInvoker(&Half));
     root.RegisterInvoker("CLength", NewFunInvoker(&CLength));
     root.RegisterInvoker("Bracket", NewFunInvoker(&Bracket));
+    root.RegisterInvoker("TextSize", NewFunInvoker(&TextSize));
+    root.RegisterInvoker("CTextSize", NewFunInvoker(&CTextSize));
     root.RegisterInvoker("IsNullPoint", NewFunInvoker(&IsNullPoint));
     root.RegisterInvoker("PointSum", NewFunInvoker(&PointSum));
     root.RegisterInvoker("MakeCopy", NewFunInvoker(&MakeCopy));
@@ -153,6 +160,39 @@ TEST_F(BindingTest, ParametersConvertByTheirDeclaredType)
     // A character pointer takes only strings; an int takes no string.
     script.Error("CLength(5);");
     script.Error("AddInts(\"1\", 2);");
+}
+
+// A text argument is copied (an engine string) or handed on (a character pointer) with its bytes
+// charged a part at a time: a budget smaller than a long text stops the call within a part of
+// it, before the native runs.
+TEST_F(BindingTest, ALongTextArgumentIsChargedInParts)
+{
+    script.Run("::s <- \"x\"; while (::s.len() < (8 << 20)) ::s += ::s;");
+    const HSQUIRRELVM vm = script.handle();
+    constexpr SQInteger kBudget = 20000;
+    constexpr SQInteger kMost = sqwork::Meter::kPartTicks + 1024;
+    for (const char* call : {"TextSize(::s);", "CTextSize(::s);"}) {
+        SCOPED_TRACE(call);
+        gTextCalls = 0;
+        sqwrap_test::Collected::errors.clear();
+        // Called straight on the machine, whose budget is then read.
+        const SQInteger top = sq_gettop(vm);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(vm, call, SQInteger(std::strlen(call)), "call", SQTrue)));
+        sq_pushroottable(vm);
+        sq_setcallbudget(vm, kBudget);
+        EXPECT_TRUE(SQ_FAILED(sq_call(vm, 1, SQFalse, SQTrue)));
+        sq_settop(vm, top);
+        const std::string error = sqwrap_test::Collected::errors.empty() ? "" : sqwrap_test::Collected::errors.back();
+        const SQInteger left = sq_getcallbudgetleft(vm);
+        const SQInteger pages = sq_getfreshpages(vm) * SQ_WORK_TICKS_PER_FRESH_PAGE;
+        sq_setcallbudget(vm, 0);
+        EXPECT_NE(error.find("budget"), std::string::npos) << error;
+        EXPECT_EQ(gTextCalls, 0) << "the native ran on a text its budget did not pay for";
+        EXPECT_LE(left, 0);
+        EXPECT_GE(left + pages, -kMost) << "the text took " << -(left + pages) << " ticks past the budget at once";
+    }
+    EXPECT_EQ(script.Int("TextSize(::s)"), 8 << 20);
+    EXPECT_EQ(script.Int("CTextSize(::s)"), 8 << 20);
 }
 
 TEST_F(BindingTest, WrongArgumentCountsRaiseErrors)
