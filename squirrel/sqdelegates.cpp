@@ -404,11 +404,16 @@ static SQInteger array_top(HSQUIRRELVM v) {
   v->Push(Vals(v).back());  // as stored, like pop()
   return 1;
 }
+// Bytes moved in one block (a memmove that cannot be cut), charged a part at a time before it is
+// made: a budget smaller than them stops the call within a part, before the move.
+static bool ChargeBulkInParts(HSQUIRRELVM v, SQInteger bytes) {
+  return bytes <= 0 || sqwork::InParts(v, (size_t)bytes, SQ_WORK_BULK_BYTES_PER_TICK, [](size_t, size_t) { return true; });
+}
 static SQInteger array_insert(HSQUIRRELVM v) {
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
   // The values after idx move up a place in one block.
-  if (!v->ChargeBulkBytes(((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  if (!ChargeBulkInParts(v, ((SQInteger)Vals(v).size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   if (SQ_FAILED(sq_arrayinsert(v, 1, idx))) return sq_throwerror(v, "index out of range");
   return ReturnSelf(v);
 }
@@ -417,7 +422,7 @@ static SQInteger array_remove(HSQUIRRELVM v) {
   sq_getinteger(v, 2, &idx);
   auto &vals = Vals(v);
   if (idx < 0 || idx >= (SQInteger)vals.size()) return sq_throwerror(v, "idx out of range");
-  if (!v->ChargeBulkBytes(((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
+  if (!ChargeBulkInParts(v, ((SQInteger)vals.size() - idx) * (SQInteger)sizeof(SQObjectPtr))) return SQ_ERROR;
   SQObjectPtr val = SQRealValue(vals[idx]);
   vals.erase(vals.begin() + idx);
   v->Push(val);

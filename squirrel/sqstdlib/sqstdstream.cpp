@@ -159,11 +159,18 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     SQUserPointer data;
     if (SQ_FAILED(sqstd_getblob(v, 2, &data))) return sq_throwerror(v, _SC("invalid parameter"));
     SQInteger size = sqstd_getblobsize(v, 2);
-    // The bytes are copied in one block (a blob's storage it grows is charged as made; a file's
-    // calls and bytes by the file).
-    if (SQ_FAILED(sq_chargework(v, size / SQ_WORK_BULK_BYTES_PER_TICK))) return SQ_ERROR;
+    // The bytes are copied a block at a time, each charged as it is written (a blob's storage it
+    // grows is charged as made; a file's calls and bytes by the file): a stop leaves the blocks
+    // before it written.
+    bool failed = false;
     try {
-        if (self->Write(data, size) != size) return sq_throwerror(v, _SC("io error"));
+        const bool written = sqwork::InParts(v, static_cast<size_t>(size), SQ_WORK_BULK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+            const SQInteger n = static_cast<SQInteger>(to - from);
+            failed = self->Write(static_cast<unsigned char *>(data) + from, n) != n;
+            return !failed;
+        });
+        if (failed) return sq_throwerror(v, _SC("io error"));
+        if (!written) return SQ_ERROR;
     } catch (const std::bad_alloc &) {
         return sq_throwerror(v, _SC("not enough memory"));
     }

@@ -66,8 +66,9 @@ std::string_view stringArg(HSQUIRRELVM v, SQInteger idx) {
 void pushString(HSQUIRRELVM v, std::string_view s) { sq_pushstring(v, s.data(), static_cast<SQInteger>(s.size())); }
 
 // The bytes a function compares in one block (memcmp).
+// A compare in one block cannot be cut: its bytes are charged a part at a time before it.
 bool chargeBulkBytes(HSQUIRRELVM v, size_t bytes) {
-    return SQ_SUCCEEDED(sq_chargework(v, static_cast<SQInteger>(bytes / SQ_WORK_BULK_BYTES_PER_TICK)));
+    return sqwork::InParts(v, bytes, SQ_WORK_BULK_BYTES_PER_TICK, [](size_t, size_t) { return true; });
 }
 
 // The work of the last search or match of a regular expression: what it did not charge as it
@@ -408,8 +409,8 @@ extern "C" {
 SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger *outlen, SQChar **output) {
     sqstd::CountedString out = sqstd::NewCountedString(v);
     if (SQ_FAILED(formatCharged(v, nformatstringidx, out))) return SQ_ERROR;
-    // The text is copied in one block.
-    if (SQ_FAILED(sq_chargework(v, static_cast<SQInteger>(out.size() / SQ_WORK_BULK_BYTES_PER_TICK)))) return SQ_ERROR;
+    // The text is copied in one block, charged a part at a time before it.
+    if (!chargeBulkBytes(v, out.size())) return SQ_ERROR;
     SQChar *dest = sq_getscratchpad(v, static_cast<SQInteger>(out.size() + 1));
     std::memcpy(dest, out.c_str(), out.size() + 1);
     *outlen = static_cast<SQInteger>(out.size());

@@ -234,6 +234,9 @@ const Stop kStops[] = {
     {"tofloat of a long number", "::s <- fill(4 << 20, \"1\") + \".5\";", "::r <- ::s.tofloat()"},
     {"print", "::s <- fill(4 << 20, \"p\");", "print(::s)"},
     {"error", "::s <- fill(4 << 20, \"e\");", "error(::s)"},
+    {"array.insert at the front", "::a <- array(1 << 22, 0);", "::a.insert(0, 1)"},
+    {"array.remove at the front", "::a <- array(1 << 22, 0);", "::a.remove(0)"},
+    {"a blob written over a blob", "::x <- blob(16 << 20); ::a <- blob(16 << 20);", "::a.writeblob(::x)"},
     // The stack grows to hold the values acall pushes: its slots are charged as they are made.
     {"acall of many values", "::a <- array(1 << 20, 0); ::f <- function(...) { return 0; };", "::r <- ::f.acall(::a)"},
 };
