@@ -63,15 +63,18 @@ bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 
 // The path helpers walk their texts and copy them: AddSlash once, the normalizer into the folder
 // it builds, the joined result and the result's separators, four times in all. Charged as such
-// copies, besides the arguments' own.
+// copies, besides the arguments' own, a part at a time before the helper runs: a stop gives an
+// empty text, which the script does not see.
 nstd::string ScriptAddSlash(nstd::string path)
 {
-    ChargeRunningScript(SQInteger(path.size() / SQ_WORK_BYTES_PER_TICK));
+    if (!ChargeRunningScriptInParts(SQInteger(path.size() / SQ_WORK_BYTES_PER_TICK)))
+        return {};
     return VFS::AddSlash(path);
 }
 nstd::string ScriptNormalize(nstd::string path, nstd::string base)
 {
-    ChargeRunningScript(SQInteger((path.size() + base.size()) * 4 / SQ_WORK_BYTES_PER_TICK));
+    if (!ChargeRunningScriptInParts(SQInteger((path.size() + base.size()) * 4 / SQ_WORK_BYTES_PER_TICK)))
+        return {};
     return VFS::Normalize(path, base);
 }
 nstd::string GetResourcesRoot()

@@ -3,6 +3,8 @@
 
 #include "sqwrap/ScriptNames.h"
 
+#include <sqworkmeter.h>
+
 namespace Sqwrap {
 
 namespace {
@@ -21,6 +23,15 @@ void ChargeRunningScript(SQInteger ticks)
 bool ChargeRunningScriptGoesOn(SQInteger ticks)
 {
     return tRunning == nullptr || ticks <= 0 || SQ_SUCCEEDED(sq_chargework(tRunning, ticks));
+}
+
+bool ChargeRunningScriptInParts(SQInteger ticks)
+{
+    for (SQInteger left = ticks; left > 0; left -= sqwork::Meter::kPartTicks) {
+        if (!ChargeRunningScriptGoesOn(left < sqwork::Meter::kPartTicks ? left : sqwork::Meter::kPartTicks))
+            return false;
+    }
+    return true;
 }
 
 HSQUIRRELVM RunningNativeMachine()

@@ -29,6 +29,11 @@ void ChargeRunningScript(SQInteger ticks);
 // budget, its deadline or cancelled), so that the native ends its work there.
 bool ChargeRunningScriptGoesOn(SQInteger ticks);
 
+// The same for work a native is about to do in one piece that cannot be cut (a library call over
+// a long text): charged a part at a time before it, so that a budget smaller than it stops the
+// script within a part, before the work; false then, and the native does not do it.
+bool ChargeRunningScriptInParts(SQInteger ticks);
+
 // While it lives, the machine `vm` is the one whose bound native runs on this thread (the
 // dispatcher of bound natives holds one; a script the native calls holds its own).
 class RunningNative

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "sqstdblob.h"
+#include "sqstdblobimpl.h"
 #include "sqstdio.h"
 #include "sqworkmeter.h"
 
@@ -164,6 +166,15 @@ SQInteger stream_writeblob(HSQUIRRELVM v) {
     // before it written.
     bool failed = false;
     try {
+        // A blob written into itself: its bytes are copied out first, as growing moves them.
+        std::vector<unsigned char> own;
+        if (SQBlob *target = dynamic_cast<SQBlob *>(self)) {
+            const unsigned char *from = static_cast<const unsigned char *>(data);
+            if (target->Len() > 0 && from >= target->Data() && from < target->Data() + target->Len()) {
+                own.assign(from, from + size);
+                data = own.data();
+            }
+        }
         const bool written = sqwork::InParts(v, static_cast<size_t>(size), SQ_WORK_BULK_BYTES_PER_TICK, [&](size_t from, size_t to) {
             const SQInteger n = static_cast<SQInteger>(to - from);
             failed = self->Write(static_cast<unsigned char *>(data) + from, n) != n;
