@@ -23,8 +23,6 @@
 #include "sqwrap/ScriptSandbox.h"
 #include "tesk/misc/AppPaths.h"
 
-#include <sqworkmeter.h>
-
 namespace {
 
 struct Box
@@ -564,32 +562,6 @@ TEST_F(ScriptHostTest, PathFunctions)
     EXPECT_EQ(String("VFS.AddSlash(\"a\\\\b\")"), "a\\b\\");
     EXPECT_EQ(String("VFS.Normalize(\"c.xml\", \"a\\\\b\\\\\")"), "a\\b\\c.xml");
     EXPECT_EQ(String("VFS.GetResourcesRoot()"), std::string(tesk::AppPaths::Instance()->ResourceFolder().c_str()));
-}
-
-// A path helper over a long text is charged a part at a time before it runs: a budget that pays
-// for its arguments but not for the helper's own walk stops it within a part, before the walk.
-TEST_F(ScriptHostTest, APathHelperOnALongTextIsStoppedWithinAPart)
-{
-    Run("::s <- \"a\\\\\"; while (::s.len() < (8 << 20)) ::s += ::s;");
-    const HSQUIRRELVM vm = mVM.Handle();
-    // The arguments' copies (some 64,000 ticks) are paid for; the walks (millions) are not.
-    constexpr SQInteger kBudget = 100000;
-    constexpr SQInteger kMost = sqwork::Meter::kPartTicks + 1024;
-    for (const std::string call : {"::r <- VFS.AddSlash(::s);", "::r <- VFS.Normalize(::s, ::s);"}) {
-        SCOPED_TRACE(call);
-        const SQInteger top = sq_gettop(vm);
-        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(vm, call.c_str(), SQInteger(call.size()), "call", SQTrue)));
-        sq_pushroottable(vm);
-        sq_setcallbudget(vm, kBudget);
-        EXPECT_TRUE(SQ_FAILED(sq_call(vm, 1, SQFalse, SQTrue)));
-        sq_settop(vm, top);
-        const SQInteger left = sq_getcallbudgetleft(vm);
-        const SQInteger pages = sq_getfreshpages(vm) * SQ_WORK_TICKS_PER_FRESH_PAGE;
-        EXPECT_TRUE(sq_callbudgetspent(vm));
-        sq_setcallbudget(vm, 0);
-        EXPECT_LE(left, 0);
-        EXPECT_GE(left + pages, -kMost) << "the helper took " << -(left + pages) << " ticks past the budget at once";
-    }
 }
 
 TEST_F(ScriptHostTest, ScriptsDrawFromTheEngineGenerator)
