@@ -322,6 +322,16 @@ bool LoaderXml::enterTag(const char* name)
                          section->element->text.size > 0;
     if (section && section->nextChild && !ownText) {
         const Element* child = section->nextChild;
+        // The child of that name when one is left: an element before it that no reader asked
+        // for is passed over (told when the section is left), not read as the value.
+        if (name && !XmlTree::NameIs(*child, name))
+            for (const Element* later = impl.document.NextSibling(*child); later; later = impl.document.NextSibling(*later)) {
+                ++impl.lookedThrough;
+                if (XmlTree::NameIs(*later, name)) {
+                    child = later;
+                    break;
+                }
+            }
         if (!name || XmlTree::NameIs(*child, name))
             impl.Take(child);
         section->nextChild = impl.document.NextSibling(*child);
@@ -329,6 +339,19 @@ bool LoaderXml::enterTag(const char* name)
         SetValueText(impl.OwnText(child));
         return true;
     }
+    SetValueText(section ? impl.OwnText(section->element) : std::string_view());
+    return section && section->element;
+}
+
+bool LoaderXml::enterText()
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    Cursor* section = impl.Section();
+    if (section && section->element && tesk::ReadLogOpen())
+        tesk::NoteValueRead(XmlTree::Name(*section->element), "<>", File().c_str(), int(section->element->line));
+    else
+        tesk::NoteValueRead({}, {});
     SetValueText(section ? impl.OwnText(section->element) : std::string_view());
     return section && section->element;
 }
