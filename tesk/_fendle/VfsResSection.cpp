@@ -36,9 +36,7 @@ bool ResSection::ReadChildren(IOArchive& ar)
             ar.leaveSection();
             return allRead;
         }
-        ResRef resource = ResFactory::Create(ar.tagName());
-        if (resource)
-            ar.TakeSection();
+        ResRef resource = ResFactory::CreateFor(ar);
         const bool ok = resource && resource->Read(ar);
         ar.leaveSection();
         if (ok)

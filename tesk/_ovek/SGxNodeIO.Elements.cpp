@@ -378,9 +378,8 @@ SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
     Ovek::SGxLink* innermost = nullptr;
     const SGxNodePtr result = LoadNodeAttribs(ar, node.get(), state, &innermost, 0);
     boost::intrusive_ptr<Ovek::SGxBVs> shapes;
-    SectionScope child(ar, nullptr);
-    if (child.EnterNext() && ar.isTag("BVs"))
-        shapes = ReadShapes(ar);
+    // Its shapes wherever they stand among its children; any other child is told when it is left.
+    ReadChildren(ar, shapes, [] { return true; });
     return InsertShapes(result, innermost, node.get(), shapes.get());
 }
 
