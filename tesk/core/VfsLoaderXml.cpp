@@ -7,6 +7,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/XmlTree.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ struct Cursor {
     // The names a reader asked for among the section's children (entered by name, tested with
     // isTag, read as tags): what an element it did not take may be.
     std::vector<std::string> asked;
+    // Names of tags sought and not found among the children left: none of a later child either
+    // (the next child only moves on until the section is reset), so they are not sought again.
+    std::vector<std::string> absent;
 };
 
 // Most names kept per section for the reports: a reader's dispatch table is far smaller.
@@ -115,6 +119,7 @@ struct LoaderXml::Impl {
         cursor.nextChild = nullptr;
         cursor.name.assign(name);
         cursor.asked.clear();
+        cursor.absent.clear();
         return cursor;
     }
     std::string_view OwnText(const Element* element)
@@ -289,6 +294,7 @@ bool LoaderXml::resetSection()
     if (!section->element)
         return false;
     section->nextChild = impl.document.FirstChild(*section->element);
+    section->absent.clear();
     return true;
 }
 
@@ -324,14 +330,16 @@ bool LoaderXml::enterTag(const char* name)
         const Element* child = section->nextChild;
         // The child of that name when one is left: an element before it that no reader asked
         // for is passed over (told when the section is left), not read as the value.
-        if (name && !XmlTree::NameIs(*child, name))
-            for (const Element* later = impl.document.NextSibling(*child); later; later = impl.document.NextSibling(*later)) {
+        if (name && !XmlTree::NameIs(*child, name) &&
+            std::find(section->absent.begin(), section->absent.end(), name) == section->absent.end()) {
+            const Element* later = impl.document.NextSibling(*child);
+            for (; later && !XmlTree::NameIs(*later, name); later = impl.document.NextSibling(*later))
                 ++impl.lookedThrough;
-                if (XmlTree::NameIs(*later, name)) {
-                    child = later;
-                    break;
-                }
-            }
+            if (later)
+                child = later;
+            else if (section->absent.size() < kMostAsked)
+                section->absent.emplace_back(name);
+        }
         if (!name || XmlTree::NameIs(*child, name))
             impl.Take(child);
         section->nextChild = impl.document.NextSibling(*child);

@@ -7,6 +7,7 @@
 #include "tesk/core/AsciiCase.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/misc/PropertyNames.h"
 
@@ -36,11 +37,14 @@ T ReadOne(VFS::ValueIOStream& values, T value)
 
 // A property with none of the typed attributes is its element's own text; one without that
 // either gives nothing (a misspelt attribute, or an element put in that is no property): told.
+// One that holds elements has them told as not read instead, and in a file told not sound
+// (markup read past) nothing more is told.
 nstd::string ReadOwnText(VFS::IOArchive& archive, const nstd::string& key)
 {
     VFS::EnterTagOf(archive, nullptr, tesk::kText);
     const nstd::string text = ReadOne(archive.values(), nstd::string());
-    if (text.empty() && archive.isLoading() && archive.Line() > 0) {
+    const auto* xml = dynamic_cast<const VFS::LoaderXml*>(&archive);
+    if (text.empty() && xml != nullptr && !xml->Told() && archive.atSectionEnd() && archive.Line() > 0) {
         const std::string file = archive.File().c_str();
         const int line = archive.Line();
         tesk::ReportContentErrorOnce(
