@@ -34,6 +34,14 @@ ResRef ResFactory::Create(const char* kind)
     return nullptr;
 }
 
+ResRef ResFactory::CreateFor(IOArchive& ar)
+{
+    for (ResFactory* factory = ChainHead(); factory; factory = factory->mNext)
+        if (ar.isTag(factory->mKind))
+            return factory->Make();
+    return nullptr;
+}
+
 bool BaseRes::Read(IOArchive& ar)
 {
     mNamedIn = ar.File();

@@ -49,6 +49,9 @@ public:
     virtual ResRef Make() = 0;
     // A new resource of the kind named (ASCII letter case ignored), or none.
     static ResRef Create(const char* kind);
+    // A new resource of the kind the archive's current section is (its name compared with each
+    // kind through isTag, so that the kinds are what an element no kind takes may be), or none.
+    static ResRef CreateFor(IOArchive& ar);
 
 private:
     const char* mKind;

@@ -25,22 +25,24 @@ bool ResSection::Load(IOArchive& ar, const char* sectionName)
     return ok;
 }
 
+// An element of no resource kind is told by the archive when it is left, one that does not read
+// is dropped; the resources after either are read all the same.
 bool ResSection::ReadChildren(IOArchive& ar)
 {
+    bool allRead = true;
     for (;;) {
         const bool entered = ar.enterNextSection();
         if (!entered) {
             ar.leaveSection();
-            return true;
+            return allRead;
         }
-        ResRef resource = ResFactory::Create(ar.tagName());
-        if (resource)
-            ar.TakeSection();
+        ResRef resource = ResFactory::CreateFor(ar);
         const bool ok = resource && resource->Read(ar);
         ar.leaveSection();
-        if (!ok)
-            return false;
-        mResources.push_back(std::move(resource));
+        if (ok)
+            mResources.push_back(std::move(resource));
+        else if (resource)
+            allRead = false;
     }
 }
 

@@ -42,13 +42,15 @@ void ReadControl(VFS::IOArchive& ar, AnimaContainer& container)
     ReadControlAnimas(ar, container.control.get());
 }
 
+// An animation that does not read is left out, and the ones after it are read.
 bool ReadEntries(VFS::IOArchive& ar, AnimaContainer& container)
 {
     VFS::SectionScope animas(ar, "Animas");
+    bool allRead = true;
     for (;;) {
         VFS::SectionScope anima(ar, "Anima");
         if (!anima.IsEntered())
-            return true;
+            return allRead;
         nstd::string slot;
         // A node of the scene the container is bound to, or a channel of the last one: told
         // where the container is bound when it reaches none.
@@ -57,8 +59,10 @@ bool ReadEntries(VFS::IOArchive& ar, AnimaContainer& container)
         if (container.file.empty())
             container.file = ar.File().c_str();
         boost::intrusive_ptr<AbstractAnima> animation;
-        if (!ReadAnima(ar, animation, container.control.get()))
-            return false;
+        if (!ReadAnima(ar, animation, container.control.get())) {
+            allRead = false;
+            continue;
+        }
         animation->setControl(container.control.get());
         if (container.entries.size() == container.entries.capacity())
             container.entries.reserve(container.entries.size() + 2);
@@ -82,6 +86,8 @@ bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, Ani
     out = AnimaFactory(typeName);
     if (!out) {
         tesk::CheckWord(kAnimaTypes, typeName, ar.File().c_str(), ar.Line());
+        // The type told, what the animation holds is read by no type: not told again.
+        ar.PassOverChildren(nullptr);
         return false;
     }
     if (!out->ownRange().serialize(ar) || !out->load(ar))
@@ -141,14 +147,16 @@ bool LoadAnimaContainerRef(VFS::IOArchive& ar, Ovek::AnimaContainerPtr& holder, 
     VFS::SectionScope outer(ar, name);
     if (!outer.IsEntered())
         return false;
+    // The first child of that name; the resources of a container file are not read, and any
+    // other element before it is told when the file's element is left.
     VFS::SectionScope child(ar, nullptr);
-    child.EnterNext();
-    // The resources of a container file are not read.
-    if (child.IsEntered() && ar.isTag("Resources"))
-        child.Next();
-    if (!child.IsEntered() || !ar.isTag(name))
-        return false;
-    return VFS::SerializeAnimaContainer(ar, holder);
+    for (child.EnterNext(); child.IsEntered(); child.Next()) {
+        if (ar.isTag("Resources"))
+            ar.PassOverChildren(nullptr);
+        else if (ar.isTag(name))
+            return VFS::SerializeAnimaContainer(ar, holder);
+    }
+    return false;
 }
 
 namespace VFS {

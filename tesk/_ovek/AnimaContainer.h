@@ -45,13 +45,13 @@ using AnimaContainerPtr = std::shared_ptr<AnimaContainer>;
 // range and the key frames; the animation then moves to the given control.
 bool ReadAnima(VFS::IOArchive& ar, boost::intrusive_ptr<AbstractAnima>& out, AnimaControl* control);
 // Reads a container element into the holder (a new container when it is empty). False when
-// an entry fails; the entries before it stay.
+// an entry fails; the other entries are read all the same.
 bool LoadAnimaContainer(VFS::IOArchive& ar, AnimaContainerPtr& holder);
 
 } // namespace Ovek
 
-// Enters the section name, skips a leading "Resources" child and reads the container from
-// the next child when that is named name too.
+// Enters the section name and reads the container from its first child named name too; its
+// "Resources" are not read, and any other child before it is told as an element not read.
 bool LoadAnimaContainerRef(VFS::IOArchive& ar, Ovek::AnimaContainerPtr& holder, const char* name);
 
 namespace VFS {

@@ -169,21 +169,24 @@ bool ReadProtoFile(std::istream& stream, const tesk::vfs::Path& path, ProtoRef& 
     if (malformed)
         *malformed = ar.Told();
     bool loaded = false;
+    // The resources when present, then the widget; any other element before it is told when the
+    // file's element is left.
     if (ar.enterSection("Widget")) {
-        bool entered = ar.enterNextSection();
-        if (entered && ar.isTag("Resources")) {
-            section = std::make_shared<VFS::ResSection>(owner);
-            section->Load(ar, nullptr);
+        for (;;) {
+            const bool entered = ar.enterNextSection();
+            if (entered && !section && ar.isTag("Resources")) {
+                section = std::make_shared<VFS::ResSection>(owner);
+                section->Load(ar, nullptr);
+            } else if (entered && ar.isTag("Widget")) {
+                if (!target)
+                    target = new Proto;
+                target->LoadAttributes(ar);
+                loaded = true;
+            }
             ar.leaveSection();
-            entered = ar.enterNextSection();
+            if (!entered || loaded)
+                break;
         }
-        if (entered && ar.isTag("Widget")) {
-            if (!target)
-                target = new Proto;
-            target->LoadAttributes(ar);
-            loaded = true;
-        }
-        ar.leaveSection();
     }
     ar.leaveSection();
     if (!loaded)

@@ -10,20 +10,23 @@ namespace Ovek {
 
 namespace {
 
-// The child the scope has entered: resources first when present, then the keys.
+// From the child the scope has entered: the resources when present, then the keys. Any other
+// element is told by the archive when the file's element is left.
 bool ReadChildren(VFS::LoaderXml& ar, VFS::SectionScope& child, particle_system_desc& desc)
 {
-    if (ar.isTag("Resources")) {
-        if (!desc.mResources.Load(ar, nullptr))
-            return false;
-        if (!child.Next())
-            return false;
+    bool resourcesRead = false;
+    for (; child.IsEntered(); child.Next()) {
+        if (!resourcesRead && ar.isTag("Resources")) {
+            resourcesRead = true;
+            if (!desc.mResources.Load(ar, nullptr))
+                return false;
+        } else if (ar.isTag("Params")) {
+            desc.serialize(ar);
+            VFS::SerializeCollection(ar, desc.mForceFields, "Field", "ForceFields");
+            return true;
+        }
     }
-    if (!ar.isTag("Params"))
-        return false;
-    desc.serialize(ar);
-    VFS::SerializeCollection(ar, desc.mForceFields, "Field", "ForceFields");
-    return true;
+    return false;
 }
 
 } // namespace

@@ -142,11 +142,11 @@ SGxNodePtr ReadGroup(IOArchive& ar, SGxNodeLoadingContext& state)
     Ovek::SGxLink* innermost = nullptr;
     const SGxNodePtr result = LoadNodeAttribs(ar, group.get(), state, &innermost, kDeferAnima);
     boost::intrusive_ptr<Ovek::SGxBVs> shapes;
+    // A child that makes no node (one of no node kind is told when it is left) is passed by.
     ReadChildren(ar, shapes, [&] {
-        const SGxNodePtr node = ReadNodeElement(ar, state);
-        if (node)
+        if (const SGxNodePtr node = ReadNodeElement(ar, state))
             group->addChild(node.get());
-        return node != nullptr;
+        return true;
     });
     state.groups.pop_back();
     return InsertShapes(result, innermost, group.get(), shapes.get());
@@ -378,9 +378,8 @@ SGxNodePtr ReadPSystem(IOArchive& ar, SGxNodeLoadingContext& state)
     Ovek::SGxLink* innermost = nullptr;
     const SGxNodePtr result = LoadNodeAttribs(ar, node.get(), state, &innermost, 0);
     boost::intrusive_ptr<Ovek::SGxBVs> shapes;
-    SectionScope child(ar, nullptr);
-    if (child.EnterNext() && ar.isTag("BVs"))
-        shapes = ReadShapes(ar);
+    // Its shapes wherever they stand among its children; any other child is told when it is left.
+    ReadChildren(ar, shapes, [] { return true; });
     return InsertShapes(result, innermost, node.get(), shapes.get());
 }
 

@@ -31,6 +31,10 @@ public:
     // Compares with the current section's name the way paths compare (letter case ignored).
     virtual bool isTag(const char* name) const;
     virtual bool enterTag(const char* name) = 0;
+    // The current section's own text as the value, never a child's: the elements it holds are
+    // not read by it (a reader of content files tells them when the section is left). An
+    // archive that keeps no such difference enters the tag of no name.
+    virtual bool enterText() { return enterTag(nullptr); }
     virtual ValueIOStream& values() = 0;
     // The 1-based line of the file where the current section's element starts, for reports of
     // what it names; 0 when the archive does not know it (writers, text archives).

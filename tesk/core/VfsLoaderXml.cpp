@@ -7,6 +7,7 @@
 #include "tesk/core/Debug.h"
 #include "tesk/core/XmlTree.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ struct Cursor {
     // The names a reader asked for among the section's children (entered by name, tested with
     // isTag, read as tags): what an element it did not take may be.
     std::vector<std::string> asked;
+    // Names of tags sought and not found among the children left: none of a later child either
+    // (the next child only moves on until the section is reset), so they are not sought again.
+    std::vector<std::string> absent;
 };
 
 // Most names kept per section for the reports: a reader's dispatch table is far smaller.
@@ -115,6 +119,7 @@ struct LoaderXml::Impl {
         cursor.nextChild = nullptr;
         cursor.name.assign(name);
         cursor.asked.clear();
+        cursor.absent.clear();
         return cursor;
     }
     std::string_view OwnText(const Element* element)
@@ -289,6 +294,7 @@ bool LoaderXml::resetSection()
     if (!section->element)
         return false;
     section->nextChild = impl.document.FirstChild(*section->element);
+    section->absent.clear();
     return true;
 }
 
@@ -322,6 +328,18 @@ bool LoaderXml::enterTag(const char* name)
                          section->element->text.size > 0;
     if (section && section->nextChild && !ownText) {
         const Element* child = section->nextChild;
+        // The child of that name when one is left: an element before it that no reader asked
+        // for is passed over (told when the section is left), not read as the value.
+        if (name && !XmlTree::NameIs(*child, name) &&
+            std::find(section->absent.begin(), section->absent.end(), name) == section->absent.end()) {
+            const Element* later = impl.document.NextSibling(*child);
+            for (; later && !XmlTree::NameIs(*later, name); later = impl.document.NextSibling(*later))
+                ++impl.lookedThrough;
+            if (later)
+                child = later;
+            else if (section->absent.size() < kMostAsked)
+                section->absent.emplace_back(name);
+        }
         if (!name || XmlTree::NameIs(*child, name))
             impl.Take(child);
         section->nextChild = impl.document.NextSibling(*child);
@@ -329,6 +347,19 @@ bool LoaderXml::enterTag(const char* name)
         SetValueText(impl.OwnText(child));
         return true;
     }
+    SetValueText(section ? impl.OwnText(section->element) : std::string_view());
+    return section && section->element;
+}
+
+bool LoaderXml::enterText()
+{
+    Impl& impl = *mImpl;
+    impl.PopValue();
+    Cursor* section = impl.Section();
+    if (section && section->element && tesk::ReadLogOpen())
+        tesk::NoteValueRead(XmlTree::Name(*section->element), "<>", File().c_str(), int(section->element->line));
+    else
+        tesk::NoteValueRead({}, {});
     SetValueText(section ? impl.OwnText(section->element) : std::string_view());
     return section && section->element;
 }

@@ -50,7 +50,10 @@ public:
     bool enterAttrib(const char* name) override;
     bool resetSection() override;
     using IOArchive::enterTag;
+    // A named tag is the next child of that name when one is left (those passed over are not
+    // taken); else the next child whatever its name.
     bool enterTag(const char* name) override;
+    bool enterText() override;
     using IOArchive::isTag;
     // Also takes the current section when it is that element (tesk/core/ContentElements.h).
     bool isTag(const char* name) const override;

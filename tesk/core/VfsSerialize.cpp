@@ -356,7 +356,7 @@ bool SerializeNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& ki
 bool EnterTagOf(IOArchive& ar, const char* name, const tesk::NameKind& kind)
 {
     tesk::DeclareRead declare(kind);
-    return ar.enterTag(name);
+    return name ? ar.enterTag(name) : ar.enterText();
 }
 
 bool ReadNameAttr(IOArchive& ar, const char* name, const tesk::NameKind& kind, nstd::string& value,

@@ -2,9 +2,12 @@
 #include "tesk/misc/AnyProperties.h"
 
 #include <memory>
+#include <string>
 
 #include "tesk/core/AsciiCase.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsIOArchive.h"
+#include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
 #include "tesk/misc/PropertyNames.h"
 
@@ -30,6 +33,28 @@ T ReadOne(VFS::ValueIOStream& values, T value)
 {
     VFS::SerializeValue(values, value);
     return value;
+}
+
+// A property with none of the typed attributes is its element's own text; one without that
+// either gives nothing (a misspelt attribute, or an element put in that is no property): told.
+// One that holds elements has them told as not read instead, and in a file told not sound
+// (markup read past) nothing more is told.
+nstd::string ReadOwnText(VFS::IOArchive& archive, const nstd::string& key)
+{
+    VFS::EnterTagOf(archive, nullptr, tesk::kText);
+    const nstd::string text = ReadOne(archive.values(), nstd::string());
+    const auto* xml = dynamic_cast<const VFS::LoaderXml*>(&archive);
+    if (text.empty() && xml != nullptr && !xml->Told() && archive.atSectionEnd() && archive.Line() > 0) {
+        const std::string file = archive.File().c_str();
+        const int line = archive.Line();
+        tesk::ReportContentErrorOnce(
+            std::string("property") + '\0' + file + '\0' + std::to_string(line) + '\0' + key.c_str(),
+            tesk::CutErrorText(tesk::ContentErrorAt(
+                file, line, 0,
+                "property \"" + std::string(key.c_str()) +
+                    "\" gives no value (no float, int, point, rect, bool, text or texts attribute, nor a text of its own)")));
+    }
+    return text;
 }
 
 } // namespace
@@ -132,16 +157,14 @@ void AnyProperties::LoadValue(VFS::IOArchive& archive)
             tesk::RecordName(*kind, text.view(), archive.File().c_str(), archive.Line(), scope);
             value = text;
         } else {
-            VFS::EnterTagOf(archive, nullptr, tesk::kText);
-            value = ReadOne(values, nstd::string());
+            value = ReadOwnText(archive, key);
         }
     } else if (VFS::EnterAttribOf(archive, "text", tesk::kText)) {
         value = ReadOne(values, nstd::string());
     } else if (VFS::EnterAttribOf(archive, "texts", tesk::kText)) {
         value = ReadOne(values, tesk::vector<nstd::string>());
     } else {
-        VFS::EnterTagOf(archive, nullptr, tesk::kText);
-        value = ReadOne(values, nstd::string());
+        value = ReadOwnText(archive, key);
     }
 }
 

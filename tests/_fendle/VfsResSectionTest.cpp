@@ -102,9 +102,11 @@ TEST_F(ResSectionTest, ImageKeysAndFailures)
     EXPECT_TRUE(section.Resources()[1]->IsLoaded());
     EXPECT_FALSE(VFS::AnyToImage(section.get("LOOP1")));
 
-    VFS::ResSection bad;
-    EXPECT_FALSE(Read(bad, R"(<Image id="B" path="pics/red"/><Texture id="T"/><Image id="C"/>)"));
-    EXPECT_EQ(bad.Resources().size(), 1u);
+    // An element of no resource kind is passed by (the archive tells it), the resources after
+    // it are read.
+    VFS::ResSection unknown;
+    EXPECT_TRUE(Read(unknown, R"(<Image id="B" path="pics/red"/><Texture id="T"/><Image id="C"/>)"));
+    EXPECT_EQ(unknown.Resources().size(), 2u);
 }
 
 TEST_F(ResSectionTest, FontsLoadBesideTheFileOnceAndSystemFontsAreReported)

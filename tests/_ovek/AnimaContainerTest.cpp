@@ -66,18 +66,21 @@ TEST(AnimaContainer, FileWithControlAndEntries)
 TEST(AnimaContainer, RefusedAndPartialFiles)
 {
     AnimaContainerPtr holder;
-    // The root's first child after "Resources" must be the container element.
-    EXPECT_FALSE(Load("<Anima.Container><Resources/><Other/><Anima.Container/></Anima.Container>", holder));
-    EXPECT_FALSE(holder);
+    // The container element is the root's first child of that name: an element before it is
+    // passed by (and told); a root of another name gives nothing.
+    EXPECT_TRUE(Load("<Anima.Container><Resources/><Other/><Anima.Container/></Anima.Container>", holder));
+    EXPECT_TRUE(holder);
+    holder.reset();
     EXPECT_FALSE(Load("<Scene><Anima.Container/></Scene>", holder));
+    EXPECT_FALSE(holder);
 
-    // A failing entry ends the read; the entries before it stay.
+    // A failing entry is left out and the read is refused; the entries around it stay.
     const std::string broken = "<Anima slot=\"Scale\"><Anima.Control/><TypeId>Spline</TypeId></Anima>";
     EXPECT_FALSE(Load(ContainerFile(kControl, FloatAnima("Visibility", "(0, 1) (1, 0)") + broken +
                                                   FloatAnima("Visibility", "(0, 0)")),
                       holder));
     ASSERT_TRUE(holder);
-    EXPECT_EQ(holder->entries.size(), 1u);
+    EXPECT_EQ(holder->entries.size(), 2u);
 
     // Without "Anima.Control" the search for it passes over "Animas": default control, no entries.
     AnimaContainerPtr bare;

@@ -157,9 +157,10 @@ TEST(ParticleDesc, BadlyShapedFilesFailAndKeepWhatWasRead)
     } cases[] = {
         {"<Other><Params Rate=\"5\"/></Other>", false},
         {"<ParticleSystem/>", false},
-        {"<ParticleSystem><ForceFields/><Params Rate=\"5\"/></ParticleSystem>", false},
         {"<ParticleSystem><Resources/></ParticleSystem>", false},
-        {"<ParticleSystem><Resources><Nonsense id=\"X\"/></Resources><Params/></ParticleSystem>", false},
+        // An element the reader does not know is passed by (and told).
+        {"<ParticleSystem><ForceFields/><Params Rate=\"5\"/></ParticleSystem>", true},
+        {"<ParticleSystem><Resources><Nonsense id=\"X\"/></Resources><Params Rate=\"5\"/></ParticleSystem>", true},
         {"<ParticleSystem><Resources/><Params Rate=\"5\"/></ParticleSystem>", true},
         {"<ParticleSystem><Params Rate=\"5\"/><Ignored/></ParticleSystem>", true},
     };
@@ -291,7 +292,7 @@ protected:
 TEST_F(ParticleFilesTest, ManifestEntriesLoadDefinitionsAndReportFilesThatDoNotRead)
 {
     Put("fx/spark.xml", "<ParticleSystem><Params Rate=\"12\"/></ParticleSystem>");
-    Put("fx/bad.xml", "<ParticleSystem><ForceFields/><Params Rate=\"12\"/></ParticleSystem>");
+    Put("fx/bad.xml", "<ParticleSystem><Resources/><ForceFields Rate=\"12\"/></ParticleSystem>");
     Put("m.xml", "<ResourceManifest><Resources id=\"Fx\"><PSystem id=\"PS_SPARK\" path=\"fx/spark\"/>"
                  "<PSystem id=\"PS_COPY\" path=\"!ref:PS_SPARK\"/><PSystem id=\"PS_BAD\" path=\"fx/bad\"/>"
                  "</Resources></ResourceManifest>");

@@ -361,12 +361,13 @@ TEST_F(SceneFileTest, NodeCacheSharesNodesAndRefusesCycles)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->child(), group->children()[0].get());
 
-    // A group cached before its children are read cannot be used inside itself.
+    // A group cached before its children are read cannot be used inside itself: that child
+    // makes nothing, and the group's children after it are read.
     SGxNodePtr cyclic = Scene("<Group cash.set=\"1\"><Text/><Node cash.get=\"1\"/><Text/></Group>");
     auto* outer = dynamic_cast<SGxVecGroup*>(cyclic.get());
     ASSERT_TRUE(outer);
-    EXPECT_EQ(outer->children().size(), 1u);
-    EXPECT_EQ(TextPlaces(*cyclic).size(), 1u);
+    EXPECT_EQ(outer->children().size(), 2u);
+    EXPECT_EQ(TextPlaces(*cyclic).size(), 2u);
 
     // Nor can a node's own attribute links, cached before its content is read.
     SGxNodePtr own = Scene("<Node cash.set=\"1\" name=\"outer\" pos=\"1 0 0\"><Node cash.get=\"1\" name=\"in\"/></Node>");
@@ -387,10 +388,10 @@ TEST_F(SceneFileTest, NodeCacheSharesNodesAndRefusesCycles)
     EXPECT_EQ(second->child(), nullptr);
 }
 
-TEST_F(SceneFileTest, GroupChildrenEndAtTheFirstUnknownElement)
+TEST_F(SceneFileTest, GroupChildrenGoOnPastAnUnknownElement)
 {
     SGxNodePtr root = Scene("<Group><Text/><Bogus/><Text/></Group>");
-    EXPECT_EQ(dynamic_cast<SGxVecGroup&>(*root).children().size(), 1u);
+    EXPECT_EQ(dynamic_cast<SGxVecGroup&>(*root).children().size(), 2u);
 }
 
 // Nesting beyond what the archive enters ends the descent instead of the stack.

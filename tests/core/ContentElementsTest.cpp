@@ -56,6 +56,8 @@ struct Rooms {
                         ReadLamp(ar);
                     else if (ar.isTag("Smells"))
                         ReadSmells(ar);
+                    else if (ar.isTag("Sign"))
+                        ReadSign(ar);
                 }
                 ar.leaveSection();
                 if (!entered)
@@ -73,6 +75,14 @@ struct Rooms {
         if (ar.enterTag("Colour"))
             VFS::SerializeValue(ar.values(), colour);
         read.push_back("lamp " + colour.str());
+    }
+    // The sign's words are its own text.
+    void ReadSign(VFS::IOArchive& ar)
+    {
+        nstd::string words;
+        if (VFS::EnterTagOf(ar, nullptr, tesk::kText))
+            VFS::SerializeValue(ar.values(), words);
+        read.push_back("sign " + words.str());
     }
     // Each child names a smell: any name is taken.
     void ReadSmells(VFS::IOArchive& ar)
@@ -103,13 +113,13 @@ const char* const kSound = "<Rooms>\n"
                            "    <Smells><Bread/><Soap/></Smells>\n"
                            "    <Note>read by the guide</Note>\n"
                            "  </Room>\n"
-                           "  <Room name=\"kitchen\"><Window/></Room>\n"
+                           "  <Room name=\"kitchen\"><Window/><Sign>Mind the step</Sign></Room>\n"
                            "</Rooms>\n";
 
 TEST_F(ContentElements, ASoundFileReadsWhole)
 {
     EXPECT_EQ(ReadRooms(kSound),
-              (std::vector<std::string>{"door", "lamp red", "smell Bread", "smell Soap", "window"}));
+              (std::vector<std::string>{"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}));
     EXPECT_TRUE(gTold.empty()) << gTold.front();
 }
 
@@ -124,26 +134,33 @@ TEST_F(ContentElements, AnElementNoReaderTakesIsToldOnceAtItsLineWithItsParentAn
     };
     const std::vector<Case> cases = {
         {"a misspelt element of a dispatch loop", "<Door to", "<Dor to",
-         "house/rooms.xml, line 3: element \"Dor\" is not read in \"Room\" (it may be: Door, Window, Lamp, Smells)",
-         {"lamp red", "smell Bread", "smell Soap", "window"}},
+         "house/rooms.xml, line 3: element \"Dor\" is not read in \"Room\" (it may be: Door, Window, Lamp, Sign, Smells)",
+         {"lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
         {"an unknown child of a leaf no reader walks", "<Door to=\"kitchen\"/>",
          "<Door to=\"kitchen\">\n<Knob/></Door>",
          "house/rooms.xml, line 4: element \"Knob\" is not read in \"Door\"",
-         {"door", "lamp red", "smell Bread", "smell Soap", "window"}},
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
         {"an element beside a value read as a tag", "<Colour>red</Colour>", "<Colour>red</Colour><Shade/>",
          "house/rooms.xml, line 4: element \"Shade\" is not read in \"Lamp\" (it may be: Colour)",
-         {"door", "lamp red", "smell Bread", "smell Soap", "window"}},
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
+        {"an unknown element before a value read as a tag: the value is still read", "<Colour>red</Colour>",
+         "<Shade/><Colour>red</Colour>",
+         "house/rooms.xml, line 4: element \"Shade\" is not read in \"Lamp\" (it may be: Colour)",
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
+        {"an element inside a text read as the element's own", "<Sign>Mind", "<Sign><Arrow/>Mind",
+         "house/rooms.xml, line 8: element \"Arrow\" is not read in \"Sign\"",
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign "}},
         {"a value's element misspelt", "<Colour>red</Colour>", "<Color>red</Color>",
          "house/rooms.xml, line 4: element \"Color\" is not read in \"Lamp\" (it may be: Colour)",
-         {"door", "lamp red", "smell Bread", "smell Soap", "window"}},
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
         {"an unknown element with children: they are not told", "<Window/>",
          "<Window/><Attic>\n<Door/><Box/></Attic>",
-         "house/rooms.xml, line 8: element \"Attic\" is not read in \"Room\" (it may be: Door, Lamp, Window, Smells)",
-         {"door", "lamp red", "smell Bread", "smell Soap", "window"}},
+         "house/rooms.xml, line 8: element \"Attic\" is not read in \"Room\" (it may be: Door, Lamp, Sign, Window, Smells)",
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
         {"a second top element's neighbour, entered by name", "  <Room name=\"kitchen\">",
          "  <Cellar/>\n  <Room name=\"kitchen\">",
          "house/rooms.xml, line 8: element \"Cellar\" is not read in \"Rooms\" (it may be: Room)",
-         {"door", "lamp red", "smell Bread", "smell Soap", "window"}},
+         {"door", "lamp red", "smell Bread", "smell Soap", "window", "sign Mind the step"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +193,7 @@ TEST_F(ContentElements, ElementsTakenOrPassedOverOnPurposeAreNotTold)
     notes.passNotes = false;
     ReadRooms(kSound, notes);
     EXPECT_EQ(gTold, std::vector<std::string>{"house/rooms.xml, line 6: element \"Note\" is not read in \"Room\" "
-                                              "(it may be: Door, Lamp, Window, Smells)"});
+                                              "(it may be: Door, Lamp, Sign, Window, Smells)"});
 
     // A reader of the player's own files tells nothing of them.
     gTold.clear();
