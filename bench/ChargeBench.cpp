@@ -3,8 +3,10 @@
 // in the processor's caches (32 KB texts, 2,048 elements) and on inputs far larger (32 MB
 // texts, two million elements), and the ticks it was charged set against the processor time it
 // took, beside a plain loop of script (a tick a backward jump) as the yardstick. A row's factor
-// is what a second of its work earns over what a second of the loop earns: above 1 its charge
-// is above its work, below 1 its work above its charge. Best of several runs on each input.
+// is what a second of its work earns over what a second of the loop earns, the loop run just
+// before the row (the machine's speed changes over a run as other work comes and goes): above
+// 1 its charge is above its work, below 1 its work above its charge. Best of several runs on
+// each input.
 // Prints a line per row and input, then the rows outside fourfold (in the caches) or eightfold
 // (far larger) either way. Measures, asserts nothing: bench/charges.sh builds and runs it on the
 // release build.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -140,19 +143,34 @@ protected:
         return loop.ticks / loop.seconds;
     }
 
+    // The same, measured beside a row: the machine is shared, and its speed changes over a run
+    // as other work comes and goes, so each row is set against a loop run just before it.
+    double LoopRateBeside(int set, int runs)
+    {
+        const Measured loop = Measure("", "for (local i = 0; i < 200000; ++i) {}", set, std::max(runs, 3), 1);
+        return loop.ticks / loop.seconds;
+    }
+
     void Table(const Row* rows, size_t count, int runs)
     {
         static const char* const kInputNames[] = {"in the caches", "32 MB"};
         static const double kBands[] = {kCachedBand, kLargeBand};
+        // TESK_CHARGE_ROWS: a regular expression; only the rows whose name it finds are measured.
+        const char* pick = std::getenv("TESK_CHARGE_ROWS");
+        const std::regex picked(pick != nullptr ? pick : "");
         for (size_t i = 0; i < count; ++i) {
+            if (pick != nullptr && !std::regex_search(rows[i].native, picked))
+                continue;
             for (int set = 0; set < 2; ++set) {
+                const double beside = LoopRateBeside(set, runs);
                 const Measured m = MeasureRow(rows[i], set, runs);
-                const double factor = m.ticks / m.seconds / loopRate;
+                const double factor = m.ticks / m.seconds / beside;
                 const bool out = factor > kBands[set] || factor < 1.0 / kBands[set];
                 lines.push_back({rows[i].native, rows[i].call, kInputNames[set], m, factor, out});
-                std::printf("%-34s %-14s %12.0f ticks %11.4f ms %7d x  %8.2f  10M ticks: %8.4f s%s\n", rows[i].native,
-                            kInputNames[set], m.ticks / m.repeats, m.seconds * 1e3 / m.repeats, m.repeats, factor,
-                            1e7 / std::max(m.ticks / m.seconds, 1e-9), out ? "  OUT" : "");
+                std::printf("%-34s %-14s %12.0f ticks %11.4f ms %7d x  %8.2f  10M ticks: %8.4f s  loop: %8.4f s%s\n",
+                            rows[i].native, kInputNames[set], m.ticks / m.repeats, m.seconds * 1e3 / m.repeats,
+                            m.repeats, factor, 1e7 / std::max(m.ticks / m.seconds, 1e-9), 1e7 / beside,
+                            out ? "  OUT" : "");
                 std::fflush(stdout);
             }
         }

@@ -5,7 +5,8 @@
 # loop's (best of several runs), and the rows outside fourfold (in the caches) or eightfold
 # (32 MB) either way. docs/script-language.md's table comes from this.
 # usage: bench/charges.sh [runs]   (default 3; pinned to one CPU, BENCH_CPU, default 0)
-# TESK_CHARGE_ONLY=natives or =instructions measures one half; TESK_JOBS caps the build's jobs.
+# TESK_CHARGE_ONLY=natives or =instructions measures one half, TESK_CHARGE_ROWS=<regex> the rows
+# whose name it finds; TESK_JOBS caps the build's jobs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/common.sh"

@@ -984,6 +984,15 @@ SQBool sq_takememoryuncharged(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes)
   return SQTrue;
 }
 
+SQBool sq_takeblockmemory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
+  try {
+    static_cast<SQSharedState *>(account)->TakeBlockMemory((size_t)bytes);
+  } catch (const std::bad_alloc &) {
+    return SQFalse;
+  }
+  return SQTrue;
+}
+
 void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes) {
   static_cast<SQSharedState *>(account)->GiveMemory((size_t)bytes);
 }

@@ -229,11 +229,12 @@ bool SQInstance::Set(const SQObject &key, const SQObject &val) {
 }
 
 bool SQInstance::InstanceOf(SQClass *c) const {
-  // Each base looked at past the first is an element visited, charged to the running call.
+  // The bases looked at past the first are charged to the running call, a pointer followed
+  // each: SQ_WORK_MOVED_ELEMENTS_PER_TICK of them a tick.
   SQInteger n = 0;
   bool found = false;
   for (SQClass *p = _class; p && !found; p = p->_base, n++) found = p == c;
-  if (n > 1) _sharedstate->_ticks -= n - 1;
+  if (n > 1) _sharedstate->_ticks -= (n - 2) / SQ_WORK_MOVED_ELEMENTS_PER_TICK + 1;
   return found;
 }
 

@@ -556,7 +556,8 @@ static bool HeapSort(HSQUIRRELVM v, const SQObjectPtr &f, SQValueVector &a) {
 }
 
 // Integers alone, without a comparator, come out the same whatever the algorithm. They are
-// sorted in a copy, every comparison charged as it goes (a part at a time); a sort the charge
+// sorted in a copy, every comparison charged as it goes (a part at a time, at the rate of values
+// moved without a call: two integers compared in place); a sort the charge
 // stops leaves the array as it was (false, the error set).
 struct SQSortStopped {};
 static bool SortIntegers(HSQUIRRELVM v, SQValueVector &vals) {
@@ -570,19 +571,19 @@ static bool SortIntegers(HSQUIRRELVM v, SQValueVector &vals) {
     ints[i] = _integer(vals[i]);
   }
   size_t compared = 0;
-  const size_t part = sqwork::PartOf(SQ_WORK_ELEMENTS_PER_TICK);
+  const size_t part = sqwork::PartOf(SQ_WORK_MOVED_ELEMENTS_PER_TICK);
   try {
     std::sort(ints, ints + count, [&](SQInteger a, SQInteger b) {
       if (++compared == part) {
         compared = 0;
-        if (!meter.Elements(part)) throw SQSortStopped{};
+        if (!meter.Moved(part)) throw SQSortStopped{};
       }
       return a < b;
     });
   } catch (const SQSortStopped &) {
     return false;
   }
-  if (!meter.Elements(compared) || !meter.Finish()) return false;
+  if (!meter.Moved(compared) || !meter.Finish()) return false;
   // The sorted values go back whole (a stop is told once they are).
   bool goesOn = true;
   for (size_t i = 0; i < count; i++) {

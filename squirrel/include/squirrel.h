@@ -330,6 +330,9 @@ SQUIRREL_API void sq_givememory(HSQMEMORYACCOUNT account, SQUnsignedInteger byte
 /* as sq_takememory, but the bytes are not charged to the running call (room a library charges
    itself as it fills it, with sq_chargework). */
 SQUIRREL_API SQBool sq_takememoryuncharged(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
+/* as sq_takememory, but the bytes are charged as a block made in one piece (zeroed or copied
+   in whole), SQ_WORK_BULK_BYTES_PER_TICK bytes a tick. */
+SQUIRREL_API SQBool sq_takeblockmemory(HSQMEMORYACCOUNT account, SQUnsignedInteger bytes);
 /* host files the scripts of a state hold open (an extension of this implementation): past
    `count` of them the io library's file refuses to open another with the script error "too many
    open files". 0 removes the bound. sq_takeopenfile counts one more for the state of `account`
@@ -374,23 +377,27 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    the arguments acall pushes): four of them a tick. */
 #define SQ_WORK_MOVED_ELEMENTS_PER_TICK 4
 /* a page of memory the system gives the process for the first time (a minor page fault: the
-   system zeroes its 4096 bytes before the process writes them, some microseconds on a virtual
-   machine) costs its bytes made twice: a budgeted call is charged this many ticks for each one
-   its thread takes, as the system counts them (at the end of every slice of the budget and when
-   the host asks for the budget left). */
+   system zeroes its 4096 bytes before the process writes them) costs from under a microsecond
+   on a machine of its own to some 25 on a busy virtual machine: a budgeted call is charged
+   this many ticks for each one its thread takes, as the system counts them (at the end of every
+   slice of the budget and when the host asks for the budget left), its bytes made twice, so
+   that a machine whose faults cost little is not charged many times its work and one whose
+   faults cost most is charged within some fourfold of it. */
 #define SQ_WORK_TICKS_PER_FRESH_PAGE (2 * 4096 / SQ_WORK_BYTES_PER_TICK)
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
    inside the interpreter loop: the native charges each such call this many ticks. */
-#define SQ_WORK_TICKS_PER_CALLBACK 16
+#define SQ_WORK_TICKS_PER_CALLBACK 8
 /* a call of a native function from a script takes several times a tick of the interpreter loop
    (its frame, its argument checks, its return): each call takes this many ticks before the
    native runs, so that a loop of cheap natives spends its budget as fast as one of script calls. */
 #define SQ_WORK_TICKS_PER_NATIVE_CALL 4
-/* each call on the host's file system (an open, a close, a seek, a flush, a look at a path, a
-   rename, a removal, an entry of a folder read) takes some microseconds, as long as a thousand
-   ticks: natives charge this many for each, and the bytes they move as above. */
-#define SQ_WORK_TICKS_PER_FILE_CALL 1024
+/* each call on the host's system (an open, a close, a seek, a flush, a look at a path, a
+   rename, a removal, an entry of a folder read, a read of the process's clock) takes from a
+   microsecond or two (a look at a path, a write into a stream's buffer) to some tens (a file
+   made on the disk), as long as a hundred ticks to a couple of thousand: natives charge this
+   many for each, and the bytes they move as above. */
+#define SQ_WORK_TICKS_PER_FILE_CALL 512
 /* compiling a script's text takes as long as a couple of ticks a byte: compilestring, and the
    natives that load scripts from files, charge this many for each byte of text. */
 #define SQ_WORK_TICKS_PER_SOURCE_BYTE 2

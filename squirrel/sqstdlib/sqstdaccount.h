@@ -17,7 +17,8 @@ template <class T>
 struct SQAccountAllocator {
     using value_type = T;
     HSQMEMORYACCOUNT account = nullptr;
-    // False: the storage is counted, not charged (its owner charges what it writes).
+    // True: the storage is charged as a block made in one piece (a vector's zeroed or copied
+    // room); false: it is counted, not charged (its owner charges what it writes).
     bool charged = true;
     SQAccountAllocator() = default;
     explicit SQAccountAllocator(HSQMEMORYACCOUNT a, bool c = true) : account(a), charged(c) {}
@@ -25,7 +26,7 @@ struct SQAccountAllocator {
     SQAccountAllocator(const SQAccountAllocator<U> &o) : account(o.account), charged(o.charged) {}
     T *allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        if (account && !(charged ? sq_takememory(account, n * sizeof(T)) : sq_takememoryuncharged(account, n * sizeof(T))))
+        if (account && !(charged ? sq_takeblockmemory(account, n * sizeof(T)) : sq_takememoryuncharged(account, n * sizeof(T))))
             throw std::bad_alloc();
         try {
             return std::allocator<T>().allocate(n);

@@ -372,7 +372,10 @@ SQInteger regexp_match(HSQUIRRELVM v) {
     if (SQ_FAILED(getRegexp(v, self))) return SQ_ERROR;
     // The whole text up to its first zero byte must match.
     std::string_view text = stringArg(v, 2);
+    const size_t scanned = text.size();
     text = text.substr(0, text.find('\0'));
+    // Looking for its end reads the text in one block.
+    if (SQ_FAILED(sq_chargework(v, static_cast<SQInteger>(scanned / SQ_WORK_BULK_BYTES_PER_TICK)))) return SQ_ERROR;
     const bool matched = sqstd::RexMatchRange(self, text.data(), text.data() + text.size());
     if (!chargeSteps(v, self)) return SQ_ERROR;
     if (sqstd::RexGaveUp(self)) return gaveUp(v);

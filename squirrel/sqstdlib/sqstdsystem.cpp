@@ -17,6 +17,8 @@ const SQChar *stringArg(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQInteger system_getenv(HSQUIRRELVM v) {
+    // The name is read whole (its length, then compared with each variable's) in one block.
+    if (SQ_FAILED(sq_chargework(v, sq_getsize(v, 2) / SQ_WORK_BULK_BYTES_PER_TICK))) return SQ_ERROR;
     const char *value = std::getenv(stringArg(v, 2));
     if (!value) return 0;
     sq_pushstring(v, value, -1);
@@ -30,6 +32,8 @@ SQInteger system_system(HSQUIRRELVM v) {
 }
 
 SQInteger system_clock(HSQUIRRELVM v) {
+    // The process's clock is read with a call on the system.
+    if (SQ_FAILED(sq_chargework(v, SQ_WORK_TICKS_PER_FILE_CALL))) return SQ_ERROR;
     sq_pushfloat(v, static_cast<SQFloat>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC));
     return 1;
 }

@@ -319,7 +319,8 @@ TEST_F(CallBudget, WorkInsideInstructionsIsChargedAndNaturalKeysDoNotShareAChain
       {"membership of long texts apart past their start", "(nopath in paths);", kBudget, kBudget / 20},
       {"a lookup through a thousand delegates", "deep.len;",
        kBudget / 900, 1},
-      {"instanceof along two thousand bases", "inst instanceof Base;", kBudget / 1500, 1},
+      // The bases are walked SQ_WORK_MOVED_ELEMENTS_PER_TICK a tick.
+      {"instanceof along two thousand bases", "inst instanceof Base;", kBudget * SQ_WORK_MOVED_ELEMENTS_PER_TICK / 1500, 1},
       {"membership of integers apart above bit 32", "((n % 20000) << 32) in high;", kBudget, kBudget / 20},
       {"membership of fractions 0.00001 apart", "(0.25 in frac);", kBudget, kBudget / 20},
       // A key moved by a rebuild costs 16 ticks, besides the nodes visited and made (some 7

@@ -115,7 +115,8 @@ TEST_F(LevelChargeTest, DrawImageIsChargedThePictureItDecodes)
     // decoded pixels are charged.
     constexpr SQInteger kDecoded = SQInteger(kPictureSide) * kPictureSide * 4 / SQ_WORK_BYTES_PER_TICK;
     constexpr SQInteger kPerRound = Sqwrap::kBoundCallTicks + Sqwrap::FileWorkTicks(4) + kDecoded;
-    constexpr SQInteger kBudget = 200'000;
+    // As much as new pictures would take, were the decoding not charged.
+    constexpr SQInteger kBudget = (kPictures - 1) * (Sqwrap::kBoundCallTicks + Sqwrap::FileWorkTicks(4));
     static_assert(kBudget / (Sqwrap::kBoundCallTicks + Sqwrap::FileWorkTicks(4)) < kPictures,
                   "without the decoding's charge the loop would run out of new pictures");
     const long long rounds =

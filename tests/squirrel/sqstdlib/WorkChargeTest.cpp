@@ -126,7 +126,7 @@ const Case kCases[] = {
     {"startswith", "s <- fill(n, \" \");", "startswith(s, s)", 1 << 22},
     {"regexp.search", "s <- fill(n, \" \"); r <- regexp(\"x\");", "r.search(s)"},
     {"regexp.match", "s <- fill(n, \" \"); r <- regexp(\"[ ]*\");", "r.match(s)"},
-    {"blob", "", "blob(n)"},
+    {"blob", "", "blob(n)", 1 << 22},
     {"blob.swap4", "b <- blob(n);", "b.swap4()"},
     {"stream.writeblob", "b <- blob(n); c <- blob();", "c.seek(0); c.writeblob(b)", 1 << 22},
     {"stream.readblob", "b <- blob(n);", "b.seek(0); b.readblob(n)"},
@@ -163,16 +163,19 @@ const Case kCallbackCases[] = {
 };
 
 TEST_F(WorkCharge, ScriptFunctionsThatNativesCallAreChargedAsCalls) {
+    // Half of what 40 rounds of 1000 callbacks are charged: some three times what their calls
+    // and jumps alone take.
+    constexpr SQInteger kBudget = 40 * 1000 * SQ_WORK_TICKS_PER_CALLBACK / 2;
     for (const Case &c : kCallbackCases) {
         for (const int n : {4, 1000}) {
             expectStoppedWhenLarge(c.name + std::string(" over ") + std::to_string(n),
-                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, 400000, n > 4);
+                                   "n <- " + std::to_string(n) + "; " + c.setup, c.call, kBudget, n > 4);
         }
     }
 }
 
 // Each call on the host's file system (an open, a close, a seek, a look at a file's length...)
-// is charged as a thousand ticks: 40 rounds of a few hundred such calls run out a budget that 40
+// is charged SQ_WORK_TICKS_PER_FILE_CALL ticks: 40 rounds of a few hundred such calls run out a budget that 40
 // single calls, and the same rounds at a tick a call, stay inside.
 TEST_F(WorkCharge, CallsOnTheFileSystemAreCharged) {
     TempFolder folder;
