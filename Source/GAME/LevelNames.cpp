@@ -61,6 +61,19 @@ bool LocationHasLevel(const Level_Board& level, const nstd::string& name)
     return owner != nullptr && owner->GetLevelKind(name) >= 0;
 }
 
+// The location's description, as the names pointing into it name it.
+std::string DescriptionOf(const Level_Board& level)
+{
+    const LevelBoardOwner* owner = level.Owner();
+    return owner != nullptr ? std::string(owner->GetLocationFolder().c_str()) + LocationDesc::kFileName : std::string();
+}
+
+// Whether the description was told not sound or left a level it names unmade.
+bool DescriptionIncomplete(const Level_Board& level)
+{
+    return tesk::FileToldIncomplete(DescriptionOf(level));
+}
+
 // An object by the name content gives it (qualified by the level when it names none).
 // kUnsound when it lies in a level that was not read (told already, or completed).
 NameFound FindObject(const Level_Board& level, const nstd::string& given, std::string& where,
@@ -74,7 +87,9 @@ NameFound FindObject(const Level_Board& level, const nstd::string& given, std::s
     const nstd::string levelName = full.SubString(0, dot);
     const Level_Board* owning = FindLevel(level, levelName);
     if (owning == nullptr) {
-        if (LocationHasLevel(level, levelName))
+        // A level the location describes but did not build (completed), or one its
+        // description meant but could not make (told there).
+        if (LocationHasLevel(level, levelName) || DescriptionIncomplete(level))
             return NameFound::kUnsound;
         where = "(the location has no level " + std::string(levelName.c_str()) + ")";
         return NameFound::kMissing;
@@ -118,9 +133,7 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
     const Level_Board* self = &level;
     // Levels and popups lie in the location's description: told not sound, it is not told
     // again for each level a level names.
-    const LevelBoardOwner* owner = level.Owner();
-    const std::string description =
-        owner != nullptr ? std::string(owner->GetLocationFolder().c_str()) + LocationDesc::kFileName : std::string();
+    const std::string description = DescriptionOf(level);
     names.Define(game_names::kLevel, tesk::PointingInto(description, [self](const NameUse& use, std::string&) {
         // "level.object" names an object of the level (Destroy).
         const nstd::string name = Text(use.name);

@@ -59,7 +59,9 @@ tesk::NameFound LocationBoard::FindStoryObject(const tesk::NameUse& use, std::st
     if (level == nullptr) {
         // A level completed in the profile is not built: its objects cannot be looked up. The
         // state's own level, when the location lacks it, was told where the state names it.
-        if (DescribedLevel(levelName) != nullptr || levelName == use.scope)
+        // A level the description meant but could not make was told there.
+        if (DescribedLevel(levelName) != nullptr || levelName == use.scope ||
+            (mDesc != nullptr && tesk::FileToldIncomplete(std::string(mDesc->dir.c_str()) + LocationDesc::kFileName)))
             return tesk::NameFound::kUnsound;
         where = "(no level " + std::string(levelName) + " in the location)";
         return tesk::NameFound::kMissing;

@@ -289,6 +289,26 @@ bool SerializeEnum(ValueIOStream& s, EnumBinding& binding)
     return ok;
 }
 
+bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, EnumBinding& binding)
+{
+    ValueIOStream& s = ar.values();
+    if (!ar.isLoading() || s.isBinary())
+        return SerializeEnum(s, binding);
+    char word[kEnumWord];
+    WordSpan span{word, kEnumWord, 0};
+    if (s.ioWord(span) == 0)
+        return false;
+    // A word that fills the buffer is longer than any of the words: told as it was cut.
+    const std::string_view read(word, std::size_t(std::clamp(span.length, 0, kEnumWord - 1)));
+    if (words.Has(read)) {
+        const std::string named(read);
+        binding.value = std::clamp(binding.info.valueOf(named.c_str()), binding.info.minValue(), binding.info.maxValue());
+    } else {
+        tesk::CheckWord(words, read, ar.File().c_str(), ar.Line());
+    }
+    return true;
+}
+
 bool SerializeAttr(IOArchive& ar, const char* name, int& value, int defaultValue)
 {
     return SerializeAttrWithDefault(ar, name, value, defaultValue);
