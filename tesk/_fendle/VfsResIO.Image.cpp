@@ -21,7 +21,7 @@ constexpr tesk::Words kAnimWords{"image animation", "none, once, pingpong, loop"
 constexpr int kColorOpShift = 3;
 constexpr uint8_t kBlendMask = 0x7;
 
-// A word outside the attribute's words is told and leaves the value as it was.
+// A word outside the attribute's words is told, and gives the enumeration's last value.
 bool ReadEnum(IOArchive& ar, const char* key, const tesk::Words& words, const EnumInfo& info, int& value)
 {
     EnumBinding binding{info, value};

@@ -300,12 +300,10 @@ bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, EnumBinding& bin
         return false;
     // A word that fills the buffer is longer than any of the words: told as it was cut.
     const std::string_view read(word, std::size_t(std::clamp(span.length, 0, kEnumWord - 1)));
-    if (words.Has(read)) {
-        const std::string named(read);
-        binding.value = std::clamp(binding.info.valueOf(named.c_str()), binding.info.minValue(), binding.info.maxValue());
-    } else {
-        tesk::CheckWord(words, read, ar.File().c_str(), ar.Line());
-    }
+    tesk::CheckWord(words, read, ar.File().c_str(), ar.Line());
+    const std::string named(read);
+    binding.value = std::clamp(span.length < kEnumWord ? binding.info.valueOf(named.c_str()) : binding.info.maxValue(),
+                               binding.info.minValue(), binding.info.maxValue());
     return true;
 }
 

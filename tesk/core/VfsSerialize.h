@@ -59,8 +59,8 @@ bool SerializeEnum(ValueIOStream& s, const EnumInfo& info, E& value)
 
 // One word of an enumeration from the value the archive entered, compared with the words its
 // reader takes: when loading, a word outside them is told at the element's line ("<kind>
-// \"<word>\" is none of: ...") and leaves the value as it was; one of them gives its value by
-// the enumeration (letter case as the words say). Saving writes the value's name. False only
+// \"<word>\" is none of: ...") and the reader goes on as SerializeEnum would (the
+// enumeration's own answer for an unknown name). Saving writes the value's name. False only
 // when the transfer failed.
 bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, EnumBinding& binding);
 
