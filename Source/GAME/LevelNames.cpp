@@ -1,6 +1,8 @@
 // The lookups of the names a level's content gives.
 #include "GAME/LevelNames.h"
 
+#include "Events/DialogTextScope.h"
+#include "Events/DialogTexts.h"
 #include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "GAME/LevelBoardOwner.h"
@@ -234,10 +236,23 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
                     return NameFound::kFound;
         return NameFound::kMissing;
     });
-    names.Define(game_names::kDialogFile, [self](const NameUse& use, std::string& where) {
+    // A dialog file's texts are looked up as the level names it, in the table the dialog bar
+    // reads them from: the location's dialog table, or the common one for a common dialog.
+    const tesk::NameResolver* levelNames = &names;
+    names.Define(game_names::kDialogFile, [self, levelNames](const NameUse& use, std::string& where) {
         const nstd::string folder = self->GetLevelFolder() + "Dialogs\\";
         where = "in " + std::string(folder.c_str());
-        return Found(tesk::vfs::Resolve((folder + Text(use.name)).c_str(), kOpenFlags));
+        const nstd::string file = folder + Text(use.name);
+        if (!tesk::vfs::Resolve(file.c_str(), kOpenFlags))
+            return NameFound::kMissing;
+        if (self->Owner() != nullptr) {
+            tesk::NameUses texts;
+            CollectDialogTextIds(tesk::vfs::Path(file),
+                                 use.scope == kCommonDialogScope ? kCommonDialogScope : std::string_view(kDialogTextScope),
+                                 texts);
+            levelNames->Resolve(texts);
+        }
+        return NameFound::kFound;
     });
     // A choice of a dialog's choice list: a Line of the dialog file the action names, its path
     // below the level's dialogs the scope (one whose file does not read is told as that file).

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "Dialogs/DialogFiles.h"
+#include "Events/DialogTextScope.h"
+#include "Events/DialogTexts.h"
 #include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/_fendle/StringTable.h"
+#include "tesk/core/ContainedJoin.h"
 
 namespace {
 
@@ -96,7 +99,21 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
                     }));
     resolver.Define(game_names::kObject,
                     [this](const tesk::NameUse& use, std::string& where) { return FindStoryObject(use, where); });
-    resolver.Define(game_names::kDialogFile, FindDialogFile);
+    // A hint state's dialog: its texts are looked up as it is named.
+    tesk::NameResolver::Lookup texts = DialogTextLookup(std::string(mLocationName.c_str()));
+    resolver.Define(game_names::kDialogFile, [texts](const tesk::NameUse& use, std::string& where) {
+        const tesk::NameFound found = FindDialogFile(use, where);
+        tesk::vfs::Path path;
+        if (found == tesk::NameFound::kFound &&
+            tesk::vfs::ContainedJoin(tesk::vfs::Path(), (use.scope + use.name).c_str(), path)) {
+            tesk::NameUses ids;
+            CollectDialogTextIds(path, kDialogTextScope, ids);
+            tesk::NameResolver dialog;
+            dialog.Define(tesk::names::kStringId, texts);
+            dialog.Resolve(ids);
+        }
+        return found;
+    });
     // The ids that open and complete tasks are those the levels' "TaskList" actions raise.
     std::set<std::string> raised;
     for (const tesk::NameUse& use : mLevelNames.Uses())
