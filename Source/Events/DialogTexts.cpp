@@ -3,34 +3,34 @@
 
 #include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
-#include "tesk/core/VfsLoaderXml.h"
-#include "tesk/core/VfsSerialize.h"
+#include "tesk/core/XmlTree.h"
 
 void CollectDialogTextIds(const tesk::vfs::Path& file, std::string_view scope, tesk::NameUses& names)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream)
         return;
-    VFS::LoaderXml archive(*stream, file);
-    // Only the ids are read here: the dialog bar reads the rest, and tells what it does not take.
-    archive.TellUntaken(false);
-    if (archive.HasError() || !archive.enterSection("Dialog"))
+    // Read as a tree, not through the dialog's reader: the dialog bar reads the file, and tells
+    // what it does not take, when it plays it.
+    VFS::XmlTree tree;
+    tree.Read(*stream);
+    const VFS::XmlTree::Element* root = tree.Root();
+    if (root == nullptr || !VFS::XmlTree::NameIs(*root, "Dialog"))
         return;
-    tesk::CollectNames collect(names);
-    const auto readId = [&archive, scope] {
-        nstd::string id;
-        VFS::ReadNameAttr(archive, "id", tesk::names::kStringId, id, scope);
+    std::string scratch;
+    const auto addId = [&](const VFS::XmlTree::Element& element) {
+        const VFS::XmlTree::Attribute* id = tree.FindAttribute(element, "id");
+        const std::string_view value = id != nullptr ? VFS::XmlTree::Value(id->value, scratch) : std::string_view();
+        if (!value.empty())
+            names.Add({&tesk::names::kStringId, std::string(value), file.c_str(), int(element.line), std::string(scope)});
     };
-    while (archive.enterNextSection()) {
-        if (archive.isTag("Text")) {
-            readId();
-        } else if (archive.isTag("ChoiceList")) {
-            while (archive.enterSection("Line")) {
-                readId();
-                archive.leaveSection();
-            }
+    for (const VFS::XmlTree::Element* child = tree.FirstChild(*root); child; child = tree.NextSibling(*child)) {
+        if (VFS::XmlTree::NameIs(*child, "Text")) {
+            addId(*child);
+        } else if (VFS::XmlTree::NameIs(*child, "ChoiceList")) {
+            for (const VFS::XmlTree::Element* line = tree.FirstChild(*child); line; line = tree.NextSibling(*line))
+                if (VFS::XmlTree::NameIs(*line, "Line"))
+                    addId(*line);
         }
-        archive.leaveSection();
     }
-    archive.leaveSection();
 }
