@@ -5,6 +5,7 @@
 
 #include "sqwrap/ClassDef.h"
 #include "sqwrap/GuiGroupFactory.h"
+#include "sqwrap/ScriptNames.h"
 #include "sqwrap/WidgetHandles.h"
 #include "sqwrap/WorkCharge.h"
 #include "tesk/_fendle/Widget.h"
@@ -12,6 +13,7 @@
 #include "tesk/core/TRect.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Sqwrap {
 
@@ -52,11 +54,14 @@ Widget* FindCounted(WidgetContainer& container, int id, SQInteger& looked)
 }
 // The widgets looked through, and the children a reordering walks, are charged to the script,
 // a widget an element.
+// An id no widget of the container has is told once at the script's line; the script gets null.
 Widget* Child(WidgetContainer* self, int id)
 {
     SQInteger looked = 0;
     Widget* found = FindCounted(*self, id, looked);
     ChargeRunningScript(looked * SQ_WORK_ELEMENTS_PER_TICK);
+    if (found == nullptr)
+        TellScriptNameNamesNothing("widget id", std::to_string(id), "among the widgets of the container");
     return found;
 }
 void MoveFront(WidgetContainer* self, Widget* child)

@@ -15,6 +15,8 @@ namespace {
 constexpr uint32_t kContentOpenFlags = 20;
 // Stands for a name too long to look up: no element or attribute name holds a '<'.
 constexpr const char* kNoName = "<";
+// The document of a reader without a file: sound, and never walked (every step fails).
+constexpr const char* kNoDocument = "<None/>";
 
 const char* Bounded(const char* name)
 {
@@ -55,7 +57,9 @@ Reader::Source Reader::OpenSource(const nstd::string& path)
         stream = tesk::vfs::Open(path.c_str(), kContentOpenFlags);
     if (stream != nullptr)
         return {stream, true};
-    return {std::make_shared<std::istringstream>(), false};
+    // Without a file the reader walks a document of its own that holds nothing to report: a
+    // missing file is told by the native that named it, at the script's line.
+    return {std::make_shared<std::istringstream>(kNoDocument), false};
 }
 
 bool Reader::EnterSection(const char* name)

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "sqwrap/ClassDef.h"
+#include "sqwrap/ScriptNames.h"
 #include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/VfsReader.h"
 #include "sqwrap/WorkCharge.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Files that another library opens itself: a real file is required.
 constexpr uint32_t kRealFileOpenFlags = 36;
+// Content files, from the folders and the packages (as the reader opens them).
+constexpr uint32_t kContentOpenFlags = 20;
 
 // A reader's document and walk count against the script machine's memory while the reader
 // lives: a script that keeps many readers of a large file runs out of script memory, told.
@@ -37,6 +40,11 @@ ScriptError MakeReader(HSQUIRRELVM vm, nstd::string path, void* storage)
 {
     ScriptError counted = CountedReader(vm, new (storage) VFS::Reader(path));
     const VFS::Reader* reader = static_cast<const VFS::Reader*>(storage);
+    // A file that is not there is told once at the script's line (one that does not parse was
+    // told by its parser); the reader reads nothing.
+    if (counted.text == nullptr && !reader->HasDocument() && !path.empty() &&
+        !tesk::vfs::Resolve(path.c_str(), kContentOpenFlags))
+        TellScriptNameNamesNothing("file", path.view(), "(no such file in the game's data)");
     // Past the budget the script stops at its next tick; the reader made stands till then.
     (void)sq_chargework(vm, FileWorkTicks(3, counted.text == nullptr ? reader->Counted() : 0));
     return counted;
@@ -87,6 +95,9 @@ OrScriptError<bool> ScriptFileCopy(nstd::string destination, nstd::string source
 {
     // The source looked up on the file system; the copy charges its own calls and bytes.
     ChargeRunningScript(FileWorkTicks(2));
+    // A source that is not there is told once at the script's line; nothing is copied.
+    if (!tesk::vfs::Resolve(source.c_str(), kRealFileOpenFlags))
+        TellScriptNameNamesNothing("file", source.view(), "(no such file in the game's data)");
     bool full = false;
     const bool copied = DoSysFileCopy(destination, source, &full);
     if (full)

@@ -1,4 +1,5 @@
 // Reading the action elements of level content into their records.
+#include "Events/DialogTexts.h"
 #include "Events/ActionRecords.h"
 
 #include "Events/ContentError.h"
@@ -213,9 +214,10 @@ bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_BeltPack& record, const Acti
 
 bool ReadActionRecord(VFS::IOArchive& ar, GameEvent_Dialog& record, const ActionContext& context)
 {
-    nstd::string path;
-    ReadString(ar, "path", game_names::kDialogFile, path);
     ReadContentFields(ar, record);
+    // The texts of a common dialog are looked up in the common table.
+    nstd::string path;
+    ReadString(ar, "path", game_names::kDialogFile, path, record.common_dialog ? kCommonDialogScope : std::string_view());
     record.path = DialogPath(path, context);
     return true;
 }

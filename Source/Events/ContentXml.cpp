@@ -108,7 +108,8 @@ void ContentXmlReader::TellLacking(const char* what, const char* needed)
 std::shared_ptr<std::istream> OpenContentTelling(const tesk::vfs::Path& file, uint32_t flags, const char* what)
 {
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, flags);
-    if (!stream) {
+    // One told missing already, or lying in a folder told missing, is not told again.
+    if (!stream && !tesk::FileToldUnsound(file.c_str())) {
         tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
     }
@@ -120,7 +121,7 @@ bool OpenParserTelling(Fendle::XMLParser& parser, const tesk::vfs::Path& file, c
     if (parser.OpenFile(file))
         return true;
     // The parser counts lines from the moment the file is there.
-    if (parser.GetCurrentLineNum() <= 0) {
+    if (parser.GetCurrentLineNum() <= 0 && !tesk::FileToldUnsound(file.c_str())) {
         tesk::MarkFileUnsound(file.c_str());
         ReportContentErrorIn(file.c_str(), StrFormat("the %s is missing", what));
     }

@@ -1,6 +1,8 @@
 // The lookups of the names a level's content gives.
 #include "GAME/LevelNames.h"
 
+#include "Events/DialogTextScope.h"
+#include "Events/DialogTexts.h"
 #include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "GAME/LevelBoardOwner.h"
@@ -61,6 +63,19 @@ bool LocationHasLevel(const Level_Board& level, const nstd::string& name)
     return owner != nullptr && owner->GetLevelKind(name) >= 0;
 }
 
+// The location's description, as the names pointing into it name it.
+std::string DescriptionOf(const Level_Board& level)
+{
+    const LevelBoardOwner* owner = level.Owner();
+    return owner != nullptr ? std::string(owner->GetLocationFolder().c_str()) + LocationDesc::kFileName : std::string();
+}
+
+// Whether the description was told not sound or left a level it names unmade.
+bool DescriptionIncomplete(const Level_Board& level)
+{
+    return tesk::FileToldIncomplete(DescriptionOf(level));
+}
+
 // An object by the name content gives it (qualified by the level when it names none).
 // kUnsound when it lies in a level that was not read (told already, or completed).
 NameFound FindObject(const Level_Board& level, const nstd::string& given, std::string& where,
@@ -74,7 +89,9 @@ NameFound FindObject(const Level_Board& level, const nstd::string& given, std::s
     const nstd::string levelName = full.SubString(0, dot);
     const Level_Board* owning = FindLevel(level, levelName);
     if (owning == nullptr) {
-        if (LocationHasLevel(level, levelName))
+        // A level the location describes but did not build (completed), or one its
+        // description meant but could not make (told there).
+        if (LocationHasLevel(level, levelName) || DescriptionIncomplete(level))
             return NameFound::kUnsound;
         where = "(the location has no level " + std::string(levelName.c_str()) + ")";
         return NameFound::kMissing;
@@ -118,9 +135,7 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
     const Level_Board* self = &level;
     // Levels and popups lie in the location's description: told not sound, it is not told
     // again for each level a level names.
-    const LevelBoardOwner* owner = level.Owner();
-    const std::string description =
-        owner != nullptr ? std::string(owner->GetLocationFolder().c_str()) + LocationDesc::kFileName : std::string();
+    const std::string description = DescriptionOf(level);
     names.Define(game_names::kLevel, tesk::PointingInto(description, [self](const NameUse& use, std::string&) {
         // "level.object" names an object of the level (Destroy).
         const nstd::string name = Text(use.name);
@@ -221,10 +236,23 @@ void DefineLevelNames(tesk::NameResolver& names, const Level_Board& level)
                     return NameFound::kFound;
         return NameFound::kMissing;
     });
-    names.Define(game_names::kDialogFile, [self](const NameUse& use, std::string& where) {
+    // A dialog file's texts are looked up as the level names it, in the table the dialog bar
+    // reads them from: the location's dialog table, or the common one for a common dialog.
+    const tesk::NameResolver* levelNames = &names;
+    names.Define(game_names::kDialogFile, [self, levelNames](const NameUse& use, std::string& where) {
         const nstd::string folder = self->GetLevelFolder() + "Dialogs\\";
         where = "in " + std::string(folder.c_str());
-        return Found(tesk::vfs::Resolve((folder + Text(use.name)).c_str(), kOpenFlags));
+        const nstd::string file = folder + Text(use.name);
+        if (!tesk::vfs::Resolve(file.c_str(), kOpenFlags))
+            return NameFound::kMissing;
+        if (self->Owner() != nullptr) {
+            tesk::NameUses texts;
+            CollectDialogTextIds(tesk::vfs::Path(file),
+                                 use.scope == kCommonDialogScope ? kCommonDialogScope : std::string_view(kDialogTextScope),
+                                 texts);
+            levelNames->Resolve(texts);
+        }
+        return NameFound::kFound;
     });
     // A choice of a dialog's choice list: a Line of the dialog file the action names, its path
     // below the level's dialogs the scope (one whose file does not read is told as that file).

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "Dialogs/DialogFiles.h"
+#include "Events/DialogTextScope.h"
+#include "Events/DialogTexts.h"
 #include "Events/GameNames.h"
 #include "Events/QualifyName.h"
 #include "tesk/_fendle/StringTable.h"
+#include "tesk/core/ContainedJoin.h"
 
 namespace {
 
@@ -59,7 +62,9 @@ tesk::NameFound LocationBoard::FindStoryObject(const tesk::NameUse& use, std::st
     if (level == nullptr) {
         // A level completed in the profile is not built: its objects cannot be looked up. The
         // state's own level, when the location lacks it, was told where the state names it.
-        if (DescribedLevel(levelName) != nullptr || levelName == use.scope)
+        // A level the description meant but could not make was told there.
+        if (DescribedLevel(levelName) != nullptr || levelName == use.scope ||
+            (mDesc != nullptr && tesk::FileToldIncomplete(std::string(mDesc->dir.c_str()) + LocationDesc::kFileName)))
             return tesk::NameFound::kUnsound;
         where = "(no level " + std::string(levelName) + " in the location)";
         return tesk::NameFound::kMissing;
@@ -94,7 +99,21 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
                     }));
     resolver.Define(game_names::kObject,
                     [this](const tesk::NameUse& use, std::string& where) { return FindStoryObject(use, where); });
-    resolver.Define(game_names::kDialogFile, FindDialogFile);
+    // A hint state's dialog: its texts are looked up as it is named.
+    tesk::NameResolver::Lookup texts = DialogTextLookup(std::string(mLocationName.c_str()));
+    resolver.Define(game_names::kDialogFile, [texts](const tesk::NameUse& use, std::string& where) {
+        const tesk::NameFound found = FindDialogFile(use, where);
+        tesk::vfs::Path path;
+        if (found == tesk::NameFound::kFound &&
+            tesk::vfs::ContainedJoin(tesk::vfs::Path(), (use.scope + use.name).c_str(), path)) {
+            tesk::NameUses ids;
+            CollectDialogTextIds(path, kDialogTextScope, ids);
+            tesk::NameResolver dialog;
+            dialog.Define(tesk::names::kStringId, texts);
+            dialog.Resolve(ids);
+        }
+        return found;
+    });
     // The ids that open and complete tasks are those the levels' "TaskList" actions raise.
     std::set<std::string> raised;
     for (const tesk::NameUse& use : mLevelNames.Uses())

@@ -16,6 +16,7 @@
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/TeskCommon.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSerialize.h"
@@ -130,6 +131,9 @@ bool HasDescription(const tesk::vfs::Path& folder, const char* file, int line, c
         return true;
     tesk::ReportNamesNothing(file, line, "location", name.c_str(),
                              std::string("(no folder with its ") + LocationDesc::kFileName + ")");
+    // Told here, where it is named: the files the game looks for in the folder (its task list,
+    // its hints) are not told missing again.
+    tesk::MarkFileUnsound(VFS::AddSlash(folder.Text()).c_str());
     return false;
 }
 

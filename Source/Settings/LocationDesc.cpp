@@ -16,6 +16,7 @@
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/TeskCommon.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/Vfs.h"
@@ -142,6 +143,8 @@ bool LocationDesc::Load(const tesk::vfs::Path& root, const nstd::string& locatio
                                              "level \"" + tesk::ReportedPath(level.path.c_str()) +
                                                  "\" leaves the location's folder; it is left out")
                             .c_str()));
+                    // The names that point at the level left out are not told again.
+                    tesk::MarkFileIncomplete((dir + kFileName).c_str());
                     skippingLevel = true;
                     continue;
                 }
@@ -195,6 +198,9 @@ void LocationDesc::ResolveNames(const tesk::NameUses& names)
             if (level.path == use.name.c_str())
                 level.content_told = true;
         where = std::string("(no folder with its ") + LevelDesc::kContentFile + " in " + dir.c_str() + ")";
+        // The level meant is not made: the names that point at it (hints, other levels' jumps
+        // and objects) are not told again.
+        tesk::MarkFileIncomplete((dir + kFileName).c_str());
         return tesk::NameFound::kMissing;
     });
     // The playlist a level names is one of the file's lists (they may follow the levels).

@@ -12,15 +12,20 @@ namespace {
 const TheEnumInfo kBlendNames(0, 5, "\0add\0addinvsrc\0mul\0mulinvsrc\0mulinvdst\0");
 const TheEnumInfo kColorOpNames(0, 1, "\0add\0");
 const TheEnumInfo kAnimNames(0, 3, "none\0once\0pingpong\0loop\0");
+// The words each attribute takes (the names above, in any letter case).
+constexpr tesk::Words kBlendWords{"draw mode", "add, addinvsrc, mul, mulinvsrc, mulinvdst", tesk::Words::kAnyCase};
+constexpr tesk::Words kColorOpWords{"colour operation", "add", tesk::Words::kAnyCase};
+constexpr tesk::Words kAnimWords{"image animation", "none, once, pingpong, loop", tesk::Words::kAnyCase};
 
 // The colour operation sits in bit 3 of the draw mode byte, the blend in the bits below.
 constexpr int kColorOpShift = 3;
 constexpr uint8_t kBlendMask = 0x7;
 
-bool ReadEnum(IOArchive& ar, const char* key, const EnumInfo& info, int& value)
+// A word outside the attribute's words is told, and gives the enumeration's last value.
+bool ReadEnum(IOArchive& ar, const char* key, const tesk::Words& words, const EnumInfo& info, int& value)
 {
     EnumBinding binding{info, value};
-    if (!EnterAttribOf(ar, key, tesk::kText) || !SerializeEnum(ar.values(), binding))
+    if (!EnterAttribOf(ar, key, words.Kind()) || !SerializeEnumWord(ar, words, binding))
         return false;
     value = binding.value;
     return true;
@@ -41,8 +46,8 @@ bool ImageRes::Read(IOArchive& ar)
     SerializeAttr(ar, "alphacolor", mAlphaColor, 0xFFFFFFu);
     int blend = mDrawMode & kBlendMask;
     int colorOp = mDrawMode >> kColorOpShift;
-    ReadEnum(ar, "blend", kBlendNames, blend);
-    ReadEnum(ar, "colorop", kColorOpNames, colorOp);
+    ReadEnum(ar, "blend", kBlendWords, kBlendNames, blend);
+    ReadEnum(ar, "colorop", kColorOpWords, kColorOpNames, colorOp);
     mDrawMode = static_cast<uint8_t>(blend | (colorOp << kColorOpShift));
     mOptions = Bit(!SerializeFlagAttr(ar, "noalpha", false), kAlpha) | Bit(!SerializeFlagAttr(ar, "nopal", false), kPalette) |
                Bit(SerializeFlagAttr(ar, "a4r4g4b4", false), k4444) | Bit(SerializeFlagAttr(ar, "a8r8g8b8", false), k8888) |
@@ -51,7 +56,7 @@ bool ImageRes::Read(IOArchive& ar)
     SerializeAttr(ar, "rows", mRows, uint16_t(1));
     SerializeAttr(ar, "cols", mCols, uint16_t(1));
     int anim = mAnim;
-    ReadEnum(ar, "anim", kAnimNames, anim);
+    ReadEnum(ar, "anim", kAnimWords, kAnimNames, anim);
     mAnim = static_cast<uint8_t>(anim);
     SerializeAttr(ar, "framedelay", mFrameDelay, kDefaultFrameDelay);
     return true;

@@ -12,6 +12,9 @@ namespace Ovek {
 
 namespace {
 
+// The words a range's "Clamp" takes, before and after the range (any letter case).
+constexpr tesk::Words kClampWords{"clamp mode", "None, Const, Looped, PingPong, Once", tesk::Words::kAnyCase};
+
 // Wraps t into [s, e]. An empty or inverted range cannot wrap: the time is held at the
 // boundary it left, as "Const" would hold it, so no division by a zero length happens.
 AnimaClampResult Wrap(float t, float s, float e)
@@ -70,12 +73,12 @@ AnimaClampResult AnimaRange::clamp(float t, float s, float e) const
 
 bool AnimaRange::serialize(VFS::IOArchive& ar)
 {
-    if (!VFS::EnterTagOf(ar, "Clamp", tesk::kText))
+    if (!VFS::EnterTagOf(ar, "Clamp", kClampWords.Kind()))
         return false;
     VFS::ValueIOStream& values = ar.values();
-    VFS::SerializeEnum(values, AnimaClampModeInfo(), before);
+    VFS::SerializeEnumWord(ar, kClampWords, AnimaClampModeInfo(), before);
     VFS::SerializeLiteral(values, " , ");
-    VFS::SerializeEnum(values, AnimaClampModeInfo(), after);
+    VFS::SerializeEnumWord(ar, kClampWords, AnimaClampModeInfo(), after);
     if (!VFS::EnterTagOf(ar, "Range", tesk::kNumber))
         return false;
     VFS::SerializeValue(ar.values(), start);

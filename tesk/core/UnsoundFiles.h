@@ -18,15 +18,22 @@ namespace tesk {
 
 // Marks the file told not sound from the line on (0: the whole file). Any thread. Paths count
 // as the same whichever way the content or the engine writes them ("./", "//", "\" for "/",
-// letter case).
+// letter case). A path ending in "/" marks a folder told missing: every file below it.
 void MarkFileUnsound(std::string_view file, int line = 0);
-// Whether the file was marked at or before the line (0 or less: anywhere in it).
+// Whether the file was marked at or before the line (0 or less: anywhere in it), or lies below
+// a folder marked.
 bool FileToldUnsound(std::string_view file, int line = 0);
+// Marks that a name the file gives was told naming nothing, so that what it describes was not
+// all made (a level whose folder is missing): any name pointing into the file that finds
+// nothing may have meant what was not made, and is not told again (PointingInto). The file's
+// own names are still told.
+void MarkFileIncomplete(std::string_view file);
+bool FileToldIncomplete(std::string_view file);
 // Forgets the marks (ForgetNamesTold calls it, for tests that read the same file again).
 void ForgetUnsoundFiles();
 
-// The lookup of names that point into the file: kUnsound while the file is told not sound,
-// else the lookup's answer.
+// The lookup of names that point into the file: kUnsound while the file is told not sound or
+// incomplete, else the lookup's answer.
 NameResolver::Lookup PointingInto(std::string file, NameResolver::Lookup lookup);
 
 } // namespace tesk

@@ -289,6 +289,24 @@ bool SerializeEnum(ValueIOStream& s, EnumBinding& binding)
     return ok;
 }
 
+bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, EnumBinding& binding)
+{
+    ValueIOStream& s = ar.values();
+    if (!ar.isLoading() || s.isBinary())
+        return SerializeEnum(s, binding);
+    char word[kEnumWord];
+    WordSpan span{word, kEnumWord, 0};
+    if (s.ioWord(span) == 0)
+        return false;
+    // A word that fills the buffer is longer than any of the words: told as it was cut.
+    const std::string_view read(word, std::size_t(std::clamp(span.length, 0, kEnumWord - 1)));
+    tesk::CheckWord(words, read, ar.File().c_str(), ar.Line());
+    const std::string named(read);
+    binding.value = std::clamp(span.length < kEnumWord ? binding.info.valueOf(named.c_str()) : binding.info.maxValue(),
+                               binding.info.minValue(), binding.info.maxValue());
+    return true;
+}
+
 bool SerializeAttr(IOArchive& ar, const char* name, int& value, int defaultValue)
 {
     return SerializeAttrWithDefault(ar, name, value, defaultValue);

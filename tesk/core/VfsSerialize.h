@@ -57,6 +57,22 @@ bool SerializeEnum(ValueIOStream& s, const EnumInfo& info, E& value)
     return ok;
 }
 
+// One word of an enumeration from the value the archive entered, compared with the words its
+// reader takes: when loading, a word outside them is told at the element's line ("<kind>
+// \"<word>\" is none of: ...") and the reader goes on as SerializeEnum would (the
+// enumeration's own answer for an unknown name). Saving writes the value's name. False only
+// when the transfer failed.
+bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, EnumBinding& binding);
+
+template <class E>
+bool SerializeEnumWord(IOArchive& ar, const tesk::Words& words, const EnumInfo& info, E& value)
+{
+    EnumBinding binding{info, static_cast<int>(value)};
+    const bool ok = SerializeEnumWord(ar, words, binding);
+    value = static_cast<E>(binding.value);
+    return ok;
+}
+
 // Attributes with a default: a reader takes the attribute when present, else the
 // default; a writer writes it only when the value differs from the default. True when
 // the attribute was transferred.

@@ -18,6 +18,23 @@
 
 namespace {
 
+// The word of a changed value that holds the change: a value of several words (two clamp modes,
+// "Const , Looped") is told by the word that is wrong.
+std::string ChangedWord(const std::string& value, const std::string& changed)
+{
+    std::size_t at = 0;
+    while (at < value.size() && at < changed.size() && value[at] == changed[at])
+        ++at;
+    const auto apart = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+    std::size_t begin = at;
+    while (begin > 0 && !apart(changed[begin - 1]))
+        --begin;
+    std::size_t end = std::min(at, changed.size());
+    while (end < changed.size() && !apart(changed[end]))
+        ++end;
+    return changed.substr(begin, end - begin);
+}
+
 namespace fs = std::filesystem;
 using namespace contentreading;
 
@@ -217,7 +234,7 @@ protected:
                     kind.change.kind = key;
                     kind.change.file = name;
                     kind.change.line = valueLine > 0 ? valueLine : 0;
-                    kind.change.word = changed;
+                    kind.change.word = ChangedWord(value, changed);
                     kind.change.at = first;
                     kind.change.length = length;
                     kind.change.replacement = changed;

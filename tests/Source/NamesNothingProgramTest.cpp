@@ -249,6 +249,10 @@ const ShoreName kShoreNames[] = {
     // An object of no type is not made: the state a reaction gives it is not told again.
     {"locations/shore/Shore/gameobjects.xml", "name=\"anchor_marks\" type=\"ClickObj\"",
      "name=\"anchor_marks\" type=\"ClikObj\"", "object type \"ClikObj\" names nothing among the object types "},
+    // A dialog's text, looked up in the location's dialog table when a level names the dialog,
+    // not when it plays.
+    {"locations/shore/Cottage/Dialogs/hatch_shut.xml", "<Text id=\"HATCH_SHUT\"", "<Text id=\"HATCH_SHT\"",
+     "string id \"HATCH_SHT\" names nothing in the string table "},
     // A page's scene of the diary, told when the diary is read, not when the page is shown.
     {"locations/!Diary/Diary.xml", "obj_path=\"pages/tower.obj\"", "obj_path=\"pages/towr.obj\"",
      "scene \"pages/towr.obj\" names nothing (no file locations/!Diary/pages/towr.obj.xml)"},

@@ -8,12 +8,15 @@
 #include "tesk/_fendle/VfsResIO.Font.h"
 #include "tesk/_fendle/VfsResIO.Image.h"
 #include "tesk/_fendle/VfsResSection.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsLoaderXml.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,12 +91,31 @@ TEST_F(ResSectionTest, ResourcesLoadOnFirstUse)
     EXPECT_TRUE(section.get("NONE").empty());
 }
 
+std::vector<std::string> gTold;
+void Collect(const char* text) { gTold.emplace_back(text); }
+
 TEST_F(ResSectionTest, ImageKeysAndFailures)
 {
+    // A word of an enumeration outside its words is told at its line; the image takes the
+    // enumeration's last value, as for any unknown name.
+    gTold.clear();
+    tesk::ForgetNamesTold();
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook(Collect);
     VFS::ResSection section;
     ASSERT_TRUE(Read(section, R"(<Image id="A" path="pics/red" blend="sideways" grayscale="" a8r8g8b8=""/>
                                  <Image id="GONE" path="pics/gone"/>
-                                 <Image id="LOOP1" path="!ref:LOOP2"/><Image id="LOOP2" path="!ref:LOOP1"/>)"));
+                                 <Image id="LOOP1" path="!ref:LOOP2"/><Image id="LOOP2" path="!ref:LOOP1"/>
+<Image id="D" path="pics/red" colorop="ad" anim="looq" blend="ADD"/>)"));
+    tesk::SetContentErrorHook(previous);
+    ASSERT_EQ(gTold.size(), 3u) << (gTold.empty() ? std::string() : gTold.back());
+    EXPECT_NE(gTold[0].find("scenes/level.xml, line 1: draw mode \"sideways\" is none of: add, addinvsrc"),
+              std::string::npos)
+        << gTold[0];
+    EXPECT_NE(gTold[1].find("line 4: colour operation \"ad\" is none of: add"), std::string::npos) << gTold[1];
+    EXPECT_NE(gTold[2].find("line 4: image animation \"looq\" is none of: none, once, pingpong, loop"),
+              std::string::npos)
+        << gTold[2];
+    EXPECT_EQ(At<VFS::ImageRes>(section, 4).mDrawMode, 1 | (1 << 3)) << "the words in any letter case";
     auto& image = At<VFS::ImageRes>(section, 0);
     EXPECT_EQ(image.mDrawMode, 5);
     EXPECT_EQ(image.mOptions, uint32_t(VFS::ImageRes::kAlpha | VFS::ImageRes::kPalette | VFS::ImageRes::kGrayscale |

@@ -4,12 +4,15 @@
 
 #include "tesk/_ovek/AnimatorOf.h"
 #include "tesk/_ovek/PlayableActionAnima.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/VfsLoaderXml.h"
 #include "tesk/core/VfsSectionScope.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Ovek;
 using Control = boost::intrusive_ptr<AnimaControl>;
@@ -46,6 +49,30 @@ TEST(AnimaRange, ClampModesOverATableOfTimes)
 }
 
 // Wrapping over a range of length 0 holds the boundary instead of dividing by zero.
+// A clamp mode outside the words is told at its line with the words it may be; the range goes
+// on with the mode an unknown name gives (the last), and the words count in any letter case.
+TEST(AnimaRange, AClampModeOutsideItsWordsIsToldAtItsLine)
+{
+    static std::vector<std::string> told;
+    told.clear();
+    tesk::ForgetNamesTold();
+    const tesk::ContentErrorHook previous = tesk::SetContentErrorHook([](const char* text) { told.emplace_back(text); });
+    std::istringstream in("<Anima>\n  <Clamp>Consq , looped</Clamp>\n  <Range>0 , 2</Range>\n</Anima>\n");
+    VFS::LoaderXml ar(in, tesk::vfs::Path("anims/glow.xml"));
+    ASSERT_TRUE(ar.enterSection("Anima"));
+    AnimaRange range;
+    EXPECT_TRUE(range.serialize(ar));
+    ar.leaveSection();
+    tesk::SetContentErrorHook(previous);
+    ASSERT_EQ(told.size(), 1u) << told.back();
+    EXPECT_NE(told[0].find("anims/glow.xml, line 2: clamp mode \"Consq\" is none of: None, Const, Looped, PingPong, Once"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(range.before, AnimaClamp_Once);
+    EXPECT_EQ(range.after, AnimaClamp_Looped);
+    EXPECT_FLOAT_EQ(range.end, 2.0f);
+}
+
 TEST(AnimaRange, EmptyRangesHoldTheBoundary)
 {
     for (AnimaClampMode mode : {AnimaClamp_Looped, AnimaClamp_PingPong}) {

@@ -138,6 +138,39 @@ TEST_F(ContentNames, AFileToldNotSoundGivesOneReportForTheNamesItGivesAndThosePo
     EXPECT_EQ(asked, 0) << "a name pointing into the file is not looked up";
 }
 
+// A folder told missing holds every file below it; a file that left something it names unmade
+// keeps its own names told, while the names pointing into it that find nothing are not.
+TEST_F(ContentNames, AFolderToldMissingAndAFileLeftIncompleteAreNotToldAgain)
+{
+    tesk::MarkFileUnsound("wings/East/");
+    EXPECT_TRUE(tesk::FileToldUnsound("./wings/east//rooms.xml"));
+    EXPECT_TRUE(tesk::FileToldUnsound("wings\\East\\Hall\\doors.xml", 3));
+    EXPECT_FALSE(tesk::FileToldUnsound("wings/eastern/rooms.xml"));
+    EXPECT_FALSE(tesk::FileToldUnsound("wings/rooms.xml"));
+
+    constexpr tesk::NameKind kRoom{"room", "among the rooms"};
+    tesk::MarkFileIncomplete("plan.xml");
+    EXPECT_FALSE(tesk::FileToldUnsound("plan.xml", 1)) << "its own names are still told";
+    tesk::NameResolver resolver;
+    resolver.Define(kRoom, tesk::PointingInto("./Plan.xml", [](const tesk::NameUse& use, std::string&) {
+                        return use.name == "hall" ? tesk::NameFound::kFound : tesk::NameFound::kMissing;
+                    }));
+    constexpr tesk::NameKind kDoor{"door", "among the doors"};
+    resolver.Define(kDoor, [](const tesk::NameUse&, std::string&) { return tesk::NameFound::kMissing; });
+    tesk::NameUses uses;
+    uses.Add({&kRoom, "hall", "doors.xml", 2, ""});
+    uses.Add({&kRoom, "cellar", "doors.xml", 3, ""});
+    uses.Add({&kDoor, "back", "plan.xml", 4, ""});
+    EXPECT_EQ(resolver.Resolve(uses), 1);
+    ASSERT_EQ(gTold.size(), 1u) << gTold.back();
+    EXPECT_NE(gTold[0].find("plan.xml, line 4: door \"back\" names nothing"), std::string::npos) << gTold[0];
+
+    gTold.clear();
+    tesk::ForgetNamesTold();
+    EXPECT_FALSE(tesk::FileToldUnsound("wings/east/rooms.xml"));
+    EXPECT_EQ(resolver.Resolve(uses), 2) << "forgotten, the plan is complete again";
+}
+
 TEST_F(ContentNames, TheReadLogSeesValuesReadWithoutAKindAndNamesNoResolverLooksUp)
 {
     tesk::ReadLog log;

@@ -5,6 +5,7 @@
 #include "Gui/CommonButtons.h"
 #include "Gui/FillingButton.h"
 #include "Gui/GuiWidget.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/FileOpenMe.h"
 #include "tesk/core/Generator.h"
 #include "tesk/core/VfsIOArchive.h"
@@ -38,6 +39,8 @@ protected:
         GuiFilesTest::SetUp();
         gOpened.clear();
         gErrors.clear();
+        // A file told missing by an earlier test is told again here.
+        tesk::ForgetNamesTold();
         mPreviousOpen = tesk::SetShellOpenHandler(&RecordOpen);
         mPreviousErrors = SetContentErrorListener(&RecordError);
     }

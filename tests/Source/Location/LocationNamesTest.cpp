@@ -52,6 +52,7 @@ const std::map<std::string, std::string> kLocation = {
      "<Hint>\n<State name=\"s\" level=\"A\">\n<Object name=\"lamp\"/>\n<Dialog path=\"locations/T/talk.xml\"/>\n"
      "</State>\n</Hint>\n"},
     {"locations/T/talk.xml", "<Dialog><Text id=\"X\"/></Dialog>\n"},
+    {"strings/Dialogs/Location_T.str.xml", "<StringTable><String id=\"X\" text=\"Ahoy.\"/></StringTable>\n"},
     {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"b\" die=\"d\"/>\n</TaskList>\n"},
     {"locations/!TaskList/page.obj.xml", "<SceneGraph><Resources/><Group/></SceneGraph>\n"},
 };
@@ -146,6 +147,10 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
          "Location.xml, line 4: ", "scene \"hepl\" names nothing (no file "},
         {"locations/T/Location.xml", "<Location>\n<Levels>\n<Level path=\"A\"/>\n<Level path=\"B\"/>\n</Levels>\n</Location>\n",
          "Location.xml, line 4: ", "level \"B\" names nothing (no folder with its gameobjects.xml in "},
+        // The level the hint state and its object point at misspelt where it is described: the
+        // level is not made, and what points at it is not told again.
+        {"locations/T/Location.xml", "<Location>\n<Levels>\n<Level path=\"P\"/>\n<Level path=\"AA\"/>\n</Levels>\n</Location>\n",
+         "Location.xml, line 4: ", "level \"AA\" names nothing (no folder with its gameobjects.xml in "},
         // A track that leaves the music folder: told at its line, and not again as a name.
         {"locations/T/Location.xml",
          "<Location>\n<Levels>\n<Level path=\"A\"/>\n</Levels>\n</Location>\n<AmbientLists><List id=\"l\">\n"
@@ -172,6 +177,10 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
          "Hint.xml, line 3: ", "dialog \"locations/T/tlak.xml\" names nothing (no file "},
         {"locations/T/talk.xml", "<Talk><Text id=\"X\"/></Talk>\n", "Hint.xml, line 4: ",
          "dialog \"locations/T/talk.xml\" names nothing (its file's root element is \"Talk\", not Dialog)"},
+        // A hint state's dialog: its texts are looked up in the location's dialog table as the
+        // hint file names it.
+        {"locations/T/talk.xml", "<Dialog>\n<Text id=\"XX\"/>\n</Dialog>\n", "talk.xml, line 2: ",
+         "string id \"XX\" names nothing in the string table "},
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LMAP\" born=\"b\" die=\"d\"/>\n</TaskList>\n",
          "TaskList.xml, line 2: ", "string id \"TASK_LMAP\" names nothing in the string table "},
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"bb\" die=\"d\"/>\n</TaskList>\n",

@@ -5,12 +5,18 @@
 #include "../GAME/LevelTestSupport.h"
 #include "Script/ScriptObj.h"
 #include "sqwrap/ScriptNames.h"
+#include "sqwrap/TypeHead.h"
+#include "sqwrap/WidgetHandles.h"
 #include "ReefTestSupport.h"
 #include "_fendle/GoldenPicture.h"
 #include "core/TestDataFiles.h"
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/_fendle/WidgetManager.h"
 #include "tesk/core/Vfs.h"
+
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -182,6 +188,110 @@ TEST_F(ScriptLevelTest, ANameThatNamesNothingIsToldOncePerPlaceInTheScript)
               std::string::npos)
         << told[3];
     EXPECT_FLOAT_EQ(Object(0).getAngle(), 30.0f) << "the script went on";
+}
+
+// Every native that takes a name, as the script tables bind them: given a name that names
+// nothing, each tells it once at its own line with the name and goes on; the same lines run
+// again tell nothing more. A native bound later that takes a name needs its row here.
+TEST_F(ScriptLevelTest, EveryNativeGivenANameThatNamesNothingTellsItOncePerCallSite)
+{
+    struct Row {
+        const char* call;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"reef.level.getStateName(\"bem\");", "object \"bem\" names nothing among the objects of level reef"},
+        {"reef.level.getStateNum(\"bem\");", "object \"bem\""},
+        {"reef.level.getPos(\"bem\");", "object \"bem\""},
+        {"reef.level.setPos(\"bem\", Vec3(1, 1, 1));", "object \"bem\""},
+        {"reef.level.getAngle(\"bem\");", "object \"bem\""},
+        {"reef.level.setAngle(\"bem\", 1);", "object \"bem\""},
+        {"reef.level.getColor(\"bem\");", "object \"bem\""},
+        {"reef.level.setColor(\"bem\", Color(1, 2, 3));", "object \"bem\""},
+        {"reef.level.getAlpha(\"bem\");", "object \"bem\""},
+        {"reef.level.setAlpha(\"bem\", 1);", "object \"bem\""},
+        {"reef.level.getFrame(\"bem\");", "object \"bem\""},
+        {"reef.level.setFrame(\"bem\", 1);", "object \"bem\""},
+        {"reef.level.IsMouseOver(\"bem\");", "object \"bem\""},
+        {"reef.level.setState(\"bem\", 1);", "object \"bem\""},
+        {"reef.level.setState(\"bem\", \"up\");", "object \"bem\""},
+        {"reef.level.setState(\"buoy\", \"sunkk\");", "state \"sunkk\" names nothing among the states of the object reef.buoy"},
+        {"reef.level.drawImage(\"locations/bay/reef/sprak.png\", Vec3(5, 5, 0));",
+         "image file \"locations/bay/reef/sprak.png\" names nothing"},
+        {"bell.setState(\"rungg\");", "state \"rungg\" names nothing among the states of the object"},
+        {"box.child(999);", "widget id \"999\" names nothing among the widgets of the container"},
+        {"VFS.Reader(\"locations/bay/reef/nothing.xml\");", "file \"locations/bay/reef/nothing.xml\" names nothing"},
+        {"VFS.DoSysFileCopy(\"copy.png\", \"locations/bay/reef/nothing.png\");",
+         "file \"locations/bay/reef/nothing.png\" names nothing"},
+    };
+    // The natives bound that take no name.
+    const std::set<std::string> nameless = {
+        "Script.Level_Board.clearImages", "Script.Level_Board.getClickedObject", "Script.Level_Board.getMousePos",
+        "Script.ScriptObj.setPos", "Script.ScriptObj.getPos", "Script.ScriptObj.getStateName",
+        "Script.ScriptObj.getStateNum", "Script.ScriptObj.setAngle", "Script.ScriptObj.getAngle",
+        "Script.ScriptObj.setScale", "Script.ScriptObj.getScale", "Script.ScriptObj.setColor",
+        "Script.ScriptObj.getColor", "Script.ScriptObj.setAlpha", "Script.ScriptObj.getAlpha",
+        "Script.ScriptObj.getFrame", "Script.ScriptObj.setFrame", "Script.ScriptObj.IsMouseOver",
+        "Gui.WidgetContainer.moveFront", "Gui.WidgetContainer.moveBack", "Gui.WidgetContainer.onCommand",
+        "VFS.Reader.leaveSection", "VFS.Reader.resetSection", "VFS.Reader.read", "VFS.GetSysDesktopPath",
+        "VFS.AddSlash", "VFS.Normalize", "VFS.GetResourcesRoot",
+    };
+    // Lookups a script makes to learn whether something is there, answered by the result.
+    const std::set<std::string> probes = {"VFS.Reader.enterSection", "VFS.Reader.attrib", "VFS.Reader.tag"};
+    std::set<std::string> rowsCover;
+    for (const Row& row : rows) {
+        std::string call = row.call;
+        call = call.substr(0, call.find('('));
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"reef.level.", "Script.Level_Board."},
+                                       {"bell.", "Script.ScriptObj."},
+                                       {"box.", "Gui.WidgetContainer."}})
+            if (call.rfind(from, 0) == 0)
+                call = to + call.substr(from.size());
+        rowsCover.insert(call == "VFS.Reader" ? "VFS.Reader.constructor" : call);
+    }
+    // What the tables bind, as a script sees them.
+    const std::string bound = script->String(
+        "(function() { local names = \"\";"
+        " foreach (table in [\"Script.Level_Board\", \"Script.ScriptObj\", \"Gui.WidgetContainer\", \"VFS.Reader\", \"VFS\"]) {"
+        "  local parts = split(table, \".\"); local t = getroottable()[parts[0]];"
+        "  if (parts.len() > 1) t = t[parts[1]];"
+        "  foreach (k, v in t) if (typeof v == \"function\" || typeof v == \"nativeclosure\") names += table + \".\" + k + \"\\n\"; }"
+        " return names; })()");
+    std::istringstream lines(bound);
+    for (std::string native; std::getline(lines, native);) {
+        // The weak reference every class has names nothing.
+        if (native.ends_with(".weakref") ||
+            (native.ends_with(".constructor") && native != "VFS.Reader.constructor"))
+            continue;
+        EXPECT_TRUE(rowsCover.count(native) != 0 || nameless.count(native) != 0 || probes.count(native) != 0)
+            << native << ": a native bound that no row tries nor the lists name";
+    }
+
+    // The object and the level as natives hand them to scripts.
+    Sqwrap::Object root = Sqwrap::GetScriptVM()->GetRootTable();
+    root.Push();
+    sq_pushstring(root.GetVM(), "bell", -1);
+    ASSERT_TRUE(PushScriptObj(root.GetVM(), &Object(2)));
+    sq_newslot(root.GetVM(), -3, SQFalse);
+    sq_pushstring(root.GetVM(), "box", -1);
+    ASSERT_TRUE(Sqwrap::PushWidgetHandle(root.GetVM(), static_cast<Fendle::WidgetContainer*>(reef.get()),
+                                         Sqwrap::TypeHeadOf<Fendle::WidgetContainer>()));
+    sq_newslot(root.GetVM(), -3, SQFalse);
+    sq_poptop(root.GetVM());
+
+    std::string code;
+    for (const Row& row : rows)
+        code += std::string(row.call) + "\n";
+    objtest::ErrorWatch watch;
+    Sqwrap::ForgetScriptNamesTold();
+    script->Run(code);
+    script->Run(code);
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    const std::vector<std::string>& told = objtest::Errors();
+    ASSERT_EQ(told.size(), std::size(rows)) << (told.empty() ? std::string() : told.back());
+    for (size_t i = 0; i < told.size(); ++i)
+        EXPECT_NE(told[i].find("test.nut, line " + std::to_string(i + 1) + ": " + rows[i].told), std::string::npos)
+            << rows[i].call << "\n" << told[i];
 }
 
 // A script that keeps adding places without clearing them is stopped at the list's bound with
