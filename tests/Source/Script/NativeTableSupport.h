@@ -152,7 +152,8 @@ inline const Row kRows[] = {
     {"table.rawin", "", "::T.rawin(1)"},
     {"table.weakref", "", "::T.weakref()"},
     {"table.tostring", "", "::T.tostring()"},
-    {"table.clear", "::t <- clone ::T;", "::t.clear()", "::T.len()"},
+    // Every node passed, each key and value let go: this table, built key by key, has two nodes a key.
+    {"table.clear", "::t <- clone ::T;", "::t.clear()", "2 * ::T.len() / ::ELEMENT"},
     {"table.setdelegate", "::t <- clone ::T;", "::t.setdelegate({})"},
     {"table.getdelegate", "", "::T.getdelegate()"},
     // A callback and a visit a key, and a table of half the keys built.
@@ -187,8 +188,9 @@ inline const Row kRows[] = {
     {"array.filter", "", "::A.filter(@(i, x) x & 1)", "::A.len() * (::CALLBACK + 1)"},
     {"array.find", "", "::A.find(-1)", "::A.len()"},
     {"string.len", "", "::S.len()"},
-    {"string.tointeger", "", "::DG.tointeger()", "::DG.len() / ::BYTE"},
-    {"string.tofloat", "", "::DG.tofloat()", "::DG.len() / ::BYTE"},
+    // Read twice a byte at a time: looked through for a fraction's mark, then converted.
+    {"string.tointeger", "", "::DG.tointeger()", "2 * ::DG.len() / ::STEP"},
+    {"string.tofloat", "", "::DG.tofloat()", "2 * ::DG.len() / ::STEP"},
     {"string.tostring", "", "::S.tostring()"},
     // A long text is made in one block.
     {"string.slice", "", "::S.slice(1)", "::S.len() / ::BLOCK"},
