@@ -1035,6 +1035,12 @@ SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks) {
   return v->ChargeWork(ticks < SQTicks::kMaxCharge ? ticks : SQTicks::kMaxCharge) ? SQ_OK : SQ_ERROR;
 }
 
+SQRESULT sq_chargeworkpart(HSQUIRRELVM v, SQInteger ticks) {
+  SQSharedState *ss = v->_ss;
+  if (ss->_budgetleft >= 0 && !ss->_budgetstopped) ss->ChargeFreshPages();
+  return sq_chargework(v, ticks);
+}
+
 void sq_setcalldeadline(HSQUIRRELVM v, SQInteger milliseconds) {
   SQSharedState *ss = v->_ss;
   ss->_deadlinepassed = false;

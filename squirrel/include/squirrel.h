@@ -379,10 +379,10 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
 /* a page of memory the system gives the process for the first time (a minor page fault: the
    system zeroes its 4096 bytes before the process writes them) costs from under a microsecond
    on a machine of its own to some 25 on a busy virtual machine: a budgeted call is charged
-   this many ticks for each one its thread takes, as the system counts them (at the end of every
-   slice of the budget and when the host asks for the budget left), its bytes made twice, so
-   that a machine whose faults cost little is not charged many times its work and one whose
-   faults cost most is charged within some fourfold of it. */
+   this many ticks for each one its thread takes, as the system counts them (at each part of a
+   native's long work, at the end of every slice of the budget and when the host asks for the
+   budget left), its bytes made twice, so that a machine whose faults cost little is not charged
+   many times its work and one whose faults cost most is charged within some fourfold of it. */
 #define SQ_WORK_TICKS_PER_FRESH_PAGE (2 * 4096 / SQ_WORK_BYTES_PER_TICK)
 /* a script function that a native calls (a sort's comparator, the callback of map, apply,
    filter, reduce or each, a metamethod a sort's comparison calls) costs several times a call
@@ -402,6 +402,11 @@ SQUIRREL_API void sq_cancelscripts(HSQUIRRELVM v, SQBool cancel);
    natives that load scripts from files, charge this many for each byte of text. */
 #define SQ_WORK_TICKS_PER_SOURCE_BYTE 2
 SQUIRREL_API SQRESULT sq_chargework(HSQUIRRELVM v, SQInteger ticks);
+/* as sq_chargework, for a whole part of a native's long work (sqwork::Meter's part, some
+   thousands of ticks): with a budget set, the pages the thread took afresh since they were last
+   charged are charged with it, so that they land as the work goes rather than at the end of
+   the budget's slice. It asks the system for the thread's count: not for small charges. */
+SQUIRREL_API SQRESULT sq_chargeworkpart(HSQUIRRELVM v, SQInteger ticks);
 /* a wall-clock deadline for the running call, `milliseconds` from now, looked at every 65536
    ticks and, once every 10 ms, at the next script call or backward jump, a native's return or a
    charge: past it the script stops with an error that no try/catch catches, as for the

@@ -132,10 +132,11 @@ SQInteger string_escape(HSQUIRRELVM v) {
     static const EscapeTable kEscapes;
     std::string_view text = stringArg(v, 2);
     sqstd::CountedString out = sqstd::NewCountedString(v);
-    // The bytes read and written, a part at a time; a part's text is written into room for the
-    // longest spelling of each of its bytes, then cut to what it took.
+    // Every byte spelled one at a time, a part at a time (the bytes its spelling takes beyond
+    // itself charged as made); a part's text is written into room for the longest spelling of
+    // each of its bytes, then cut to what it took.
     sqwork::Meter meter(v);
-    const bool done = sqwork::InParts(v, text.size(), SQ_WORK_BYTES_PER_TICK, [&](size_t from, size_t to) {
+    const bool done = sqwork::InParts(v, text.size(), SQ_WORK_BYTE_STEPS_PER_TICK, [&](size_t from, size_t to) {
         const size_t before = out.size();
         out.resize(before + (to - from) * sizeof kEscapes.text[0]);
         char *w = out.data() + before;

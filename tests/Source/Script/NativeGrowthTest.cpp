@@ -132,19 +132,13 @@ TEST_F(NativeGrowthTest, EveryRegisteredNativeHasARow)
     EXPECT_EQ(missing, "") << "natives without a row in the natives' table";
 }
 
-// Off for now: the rows' work measures still count a tick an element and a tick per 16 bytes,
-// where the natives now charge their own loops by byte steps and moved values, and a long native's
-// fresh pages land at its slice's end in one piece. Run with --gtest_also_run_disabled_tests.
-TEST_F(NativeGrowthTest, DISABLED_EveryNativeIsChargedItsWork)
+TEST_F(NativeGrowthTest, EveryNativeIsChargedItsWork)
 {
     MakeInputs();
     ExpectChargedTheirWork(kRows, std::size(kRows));
 }
 
-// Off for now: the rows' work measures still count a tick an element and a tick per 16 bytes,
-// where the natives now charge their own loops by byte steps and moved values, and a long native's
-// fresh pages land at its slice's end in one piece. Run with --gtest_also_run_disabled_tests.
-TEST_F(NativeGrowthTest, DISABLED_EveryInstructionWhoseWorkGrowsIsChargedItsWork)
+TEST_F(NativeGrowthTest, EveryInstructionWhoseWorkGrowsIsChargedItsWork)
 {
     MakeInputs(kShapes);
     ExpectChargedTheirWork(kInstructions, std::size(kInstructions));
@@ -183,10 +177,7 @@ const Long kLong[] = {
 constexpr SQInteger kSmallBudget = 20000;
 constexpr SQInteger kMostPast = 65536;
 
-// Off for now: the rows' work measures still count a tick an element and a tick per 16 bytes,
-// where the natives now charge their own loops by byte steps and moved values, and a long native's
-// fresh pages land at its slice's end in one piece. Run with --gtest_also_run_disabled_tests.
-TEST_F(NativeGrowthTest, DISABLED_ALongNativeIsChargedAsItGoes)
+TEST_F(NativeGrowthTest, ALongNativeIsChargedAsItGoes)
 {
     Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
     // Texts of 8 MB (half a million ticks read a byte at a time), an array of a million
@@ -211,7 +202,11 @@ TEST_F(NativeGrowthTest, DISABLED_ALongNativeIsChargedAsItGoes)
         sq_pushroottable(v);
         sq_setcallbudget(v, kSmallBudget);
         sq_call(v, 1, SQFalse, SQTrue);
-        const SQInteger past = sq_getcallbudgetpast(v);
+        // The pages the system handed out afresh are charged as the thread takes them, in the
+        // pieces it takes them in: under the sanitizers a long block's whole shadow is written
+        // when it is allocated, and a block copied in one move takes its pages at once, so the
+        // page charge comes in pieces no native can part. What the check reads is the work's.
+        const SQInteger past = sq_getcallbudgetpast(v) - sq_getfreshpages(v) * SQ_WORK_TICKS_PER_FRESH_PAGE;
         const bool stopped = sq_callbudgetspent(v);
         sq_setcallbudget(v, 0);
         sq_settop(v, top);

@@ -41,14 +41,20 @@ inline constexpr int kBytesPerElement = 16;
 inline constexpr int kElementsPerChild = 16;
 inline constexpr int kScale = 8;
 
-// The budget's rates, for the rows' measures of their work: bytes made, copied or read one at a
-// time a tick, bytes moved in one block a tick (a long text is made in one block: its bytes are
-// copied in with one move, and the pages the system gives it for the first time, which the
-// checks measure themselves, are charged besides), the ticks of a script function a native calls and
-// of a byte of script compiled; the bytes of a value in an array or on the stack; what a key
-// added to a table built key by key costs (its node made, and its share of the rebuilds as the
-// table grows: the nodes rebuilt and the keys moved).
+// The budget's rates, for the rows' measures of their work, read from the engine's own constants
+// so that a rate changed there moves every measure with it: bytes made a tick (BYTE), bytes a
+// native's own loop reads or writes one at a time a tick (STEP), bytes moved in one block a tick
+// (BLOCK: a long text is made in one block, its bytes copied in with one move; the pages the
+// system gives it for the first time, which the checks measure themselves, are charged
+// besides), values moved, swapped or set without a call a tick (MOVED), elements visited a tick
+// (ELEMENT), the ticks of a script function a native calls and of a byte of script compiled;
+// the bytes of a value in an array or on the stack; what a key added to a table built key by key
+// costs (its node made, and its share of the rebuilds as the table grows: the nodes rebuilt and
+// the keys moved).
 inline const std::string kRates = "::BYTE <- " + std::to_string(SQ_WORK_BYTES_PER_TICK) +
+                                  "; ::STEP <- " + std::to_string(SQ_WORK_BYTE_STEPS_PER_TICK) +
+                                  "; ::MOVED <- " + std::to_string(SQ_WORK_MOVED_ELEMENTS_PER_TICK) +
+                                  "; ::ELEMENT <- " + std::to_string(SQ_WORK_ELEMENTS_PER_TICK) +
                                   "; ::BLOCK <- " + std::to_string(SQ_WORK_BULK_BYTES_PER_TICK) +
                                   "; ::CALLBACK <- " + std::to_string(SQ_WORK_TICKS_PER_CALLBACK) +
                                   "; ::SOURCE <- " + std::to_string(SQ_WORK_TICKS_PER_SOURCE_BYTE) +
@@ -103,9 +109,10 @@ struct Row {
     // The measured call.
     const char* call;
     // The work the call does, by its own measure, in ticks at the budget's rates: a script
-    // expression evaluated after the setup, before the call (bytes read or made one at a time
-    // over SQ_WORK_BYTES_PER_TICK, bytes moved in one block over SQ_WORK_BULK_BYTES_PER_TICK,
-    // elements visited, comparisons). "0": work that does not grow with the input.
+    // expression evaluated after the setup, before the call (bytes made over ::BYTE, bytes read or
+    // written one at a time over ::STEP, bytes moved in one block over ::BLOCK, values moved over
+    // ::MOVED, elements visited over ::ELEMENT, comparisons). "0": work that does not grow with
+    // the input.
     const char* work = "0";
 };
 
@@ -128,7 +135,8 @@ inline const Row kRows[] = {
     {"compilestring", "", "compilestring(::SRC)", "::SRC.len() * (::SOURCE + 1)"},
     {"newthread", "", "newthread(::F)"},
     {"suspend", "::th <- newthread(function() { suspend(::S); });", "::th.call()"},
-    {"array", "", "array(::N, 1)", "::N * ::VALUE / ::BYTE"},
+    // The values set (the room they go into is counted, not charged: it is written only as they are).
+    {"array", "", "array(::N, 1)", "::N / ::MOVED"},
     {"type", "", "type(::S)"},
     {"callee", "", "callee()"},
     {"dummy", "", "dummy()"},
@@ -144,7 +152,8 @@ inline const Row kRows[] = {
     {"table.rawin", "", "::T.rawin(1)"},
     {"table.weakref", "", "::T.weakref()"},
     {"table.tostring", "", "::T.tostring()"},
-    {"table.clear", "::t <- clone ::T;", "::t.clear()", "::T.len()"},
+    // Every node passed, each key and value let go: this table, built key by key, has two nodes a key.
+    {"table.clear", "::t <- clone ::T;", "::t.clear()", "2 * ::T.len() / ::ELEMENT"},
     {"table.setdelegate", "::t <- clone ::T;", "::t.setdelegate({})"},
     {"table.getdelegate", "", "::T.getdelegate()"},
     // A callback and a visit a key, and a table of half the keys built.
@@ -161,9 +170,9 @@ inline const Row kRows[] = {
     {"array.top", "", "::A.top()"},
     {"array.insert", "::a <- clone ::A;", "::a.insert(0, 1)", "2 * ::A.len() * ::VALUE / ::BLOCK"},
     {"array.remove", "::a <- clone ::A;", "::a.remove(0)", "::A.len() * ::VALUE / ::BLOCK"},
-    {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)", "::N * (::VALUE / ::BYTE) + ::A.len() * ::VALUE / ::BLOCK"},
-    // A swap of two values a tick.
-    {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2"},
+    {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)", "::N / ::MOVED + ::A.len() * ::VALUE / ::BLOCK"},
+    // A pair of values swapped in place, a value moved.
+    {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2 / ::MOVED"},
     // A comparison a tick, some a log2 n of them an element; a script comparator's each a
     // callback's ticks and its own call's (counted as it is called).
     {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len())"},
@@ -172,22 +181,23 @@ inline const Row kRows[] = {
     {"array.slice", "", "::A.slice(1)", "::A.len() * ::VALUE / ::BYTE"},
     {"array.weakref", "", "::A.weakref()"},
     {"array.tostring", "", "::A.tostring()"},
-    {"array.clear", "::a <- clone ::A;", "::a.clear()", "::A.len()"},
+    {"array.clear", "::a <- clone ::A;", "::a.clear()", "::A.len() / ::MOVED"},
     {"array.map", "", "::A.map(@(x) x)", "::A.len() * (::CALLBACK + 1 + ::VALUE / ::BYTE)"},
     {"array.apply", "::a <- clone ::A;", "::a.apply(@(x) x)", "::A.len() * (::CALLBACK + 1)"},
     {"array.reduce", "", "::A.reduce(@(a, b) a)", "::A.len() * (::CALLBACK + 1)"},
     {"array.filter", "", "::A.filter(@(i, x) x & 1)", "::A.len() * (::CALLBACK + 1)"},
     {"array.find", "", "::A.find(-1)", "::A.len()"},
     {"string.len", "", "::S.len()"},
-    {"string.tointeger", "", "::DG.tointeger()", "::DG.len() / ::BYTE"},
-    {"string.tofloat", "", "::DG.tofloat()", "::DG.len() / ::BYTE"},
+    // Read twice a byte at a time: looked through for a fraction's mark, then converted.
+    {"string.tointeger", "", "::DG.tointeger()", "2 * ::DG.len() / ::STEP"},
+    {"string.tofloat", "", "::DG.tofloat()", "2 * ::DG.len() / ::STEP"},
     {"string.tostring", "", "::S.tostring()"},
     // A long text is made in one block.
     {"string.slice", "", "::S.slice(1)", "::S.len() / ::BLOCK"},
     {"string.find", "", "::S.find(\"zz\")", "::S.len() / ::BYTE"},
     // Changed a byte at a time, made in one block.
-    {"string.tolower", "", "::S.tolower()", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
-    {"string.toupper", "", "::S.toupper()", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    {"string.tolower", "", "::S.tolower()", "::S.len() / ::STEP + ::S.len() / ::BLOCK"},
+    {"string.toupper", "", "::S.toupper()", "::S.len() / ::STEP + ::S.len() / ::BLOCK"},
     {"string.weakref", "", "::S.weakref()"},
     {"number.tointeger", "", "(1.5).tointeger()"},
     {"number.tofloat", "", "(1).tofloat()"},
@@ -196,10 +206,12 @@ inline const Row kRows[] = {
     {"number.weakref", "", "(1).weakref()"},
     {"function.call", "", "::F.call(this, ::S)"},
     {"function.pcall", "", "::F.pcall(this, ::S)"},
-    // Every argument pushed: the stack grown for it and the value copied onto it, some six ticks
-    // an argument.
-    {"function.acall", "", "::F.acall(::AR)", "::AR.len() * 6"},
-    {"function.pacall", "", "::F.pacall(::AR)", "::AR.len() * 6"},
+    // Every argument moved onto the stack and into the list of the callee's extra arguments,
+    // which is made. The stack is grown to hold them before (as many as it keeps room for
+    // between calls): a stack grown during the call is charged the room it makes, which depends
+    // on the room it had.
+    {"function.acall", "::aq <- ::AR.slice(0, ::N / 4); ::F.acall(::aq);", "::F.acall(::aq)", "::aq.len() / ::MOVED + ::aq.len() * ::VALUE / ::BYTE"},
+    {"function.pacall", "::aq <- ::AR.slice(0, ::N / 4); ::F.acall(::aq);", "::F.pacall(::aq)", "::aq.len() / ::MOVED + ::aq.len() * ::VALUE / ::BYTE"},
     {"function.weakref", "", "::F.weakref()"},
     {"function.tostring", "", "::F.tostring()"},
     {"function.bindenv", "", "::F.bindenv(::T)"},
@@ -238,7 +250,9 @@ inline const Row kRows[] = {
     {"weakref.tostring", "", "::W.tostring()"},
     // The blob and its stream, the file, the io library.
     {"blob.constructor", "", "blob(::B)", "::B / ::BYTE"},
-    {"blob.resize", "::b <- blob(0);", "::b.resize(::B)", "::B / ::BYTE"},
+    // A larger size leaves the blob as it is; a smaller one cuts it where it stands.
+    {"blob.resize", "::b <- blob(0);", "::b.resize(::B)"},
+    {"blob.resize", "::b <- clone ::BL;", "::b.resize(::B / 2)"},
     {"blob.swap2", "::b <- clone ::BL;", "::b.swap2()", "::BL.len() / ::BYTE"},
     {"blob.swap4", "::b <- clone ::BL;", "::b.swap4()", "::BL.len() / ::BYTE"},
     {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
@@ -287,30 +301,34 @@ inline const Row kRows[] = {
     {"log10", "", "log10(2.0)"},
     {"pow", "", "pow(2.0, 3.0)"},
     {"sqrt", "", "sqrt(2.0)"},
-    // The nodes it makes, some eight ticks a character of the pattern; its steps on the text,
-    // some three a character of this one.
-    {"regexp.constructor", "", "regexp(::P)", "::P.len() * 8"},
+    // A node of four words made a character of the pattern; its steps on the text, some three a
+    // character of this one.
+    {"regexp.constructor", "", "regexp(::P)", "::P.len() * 32 / ::BYTE"},
     {"regexp.search", "", "::RX.search(::S)", "::S.len() * 3"},
     {"regexp.match", "", "::RX.match(::S)", "0"},
     {"regexp.capture", "", "::RX.capture(::S)", "::S.len() * 3"},
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
-    {"format", "", "format(\"%s%d\", ::S, 1)", "::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
-    // Formatted (read, written), made, and printed (read).
-    {"printf", "", "printf(\"%s\\n\", ::S)", "2 * ::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
-    {"escape", "", "escape(::S)", "2 * ::S.len() / ::BYTE + ::S.len() / ::BLOCK"},
+    // The text's end found, the text copied into the result and the result made: three blocks.
+    {"format", "", "format(\"%s%d\", ::S, 1)", "3 * ::S.len() / ::BLOCK"},
+    // Formatted as format does, copied out in one block, and printed as print prints.
+    {"printf", "", "printf(\"%s\\n\", ::S)", "4 * ::S.len() / ::BLOCK + ::S.len() / ::BYTE"},
+    // Every byte spelled one at a time (these need no more than themselves), the result made.
+    {"escape", "", "escape(::S)", "::S.len() / ::STEP + ::S.len() / ::BLOCK"},
     {"startswith", "", "startswith(::S, ::S)", "::S.len() / ::BLOCK"},
     {"endswith", "", "endswith(::S, ::S)", "::S.len() / ::BLOCK"},
-    {"strip", "", "strip(::BLANK)", "::BLANK.len() / ::BYTE"},
-    {"lstrip", "", "lstrip(::BLANK)", "::BLANK.len() / ::BYTE"},
-    {"rstrip", "", "rstrip(::BLANK)", "::BLANK.len() / ::BYTE"},
+    {"strip", "", "strip(::BLANK)", "::BLANK.len() / ::STEP"},
+    {"lstrip", "", "lstrip(::BLANK)", "::BLANK.len() / ::STEP"},
+    {"rstrip", "", "rstrip(::BLANK)", "::BLANK.len() / ::STEP"},
     // Read, and a piece every eight bytes: a text of some 48 bytes made and a value of the list.
     {"split", "", "split(::S, \"c\")", "::S.len() / ::BYTE + ::S.len() / 8 * (48 + ::VALUE) / ::BYTE"},
     {"getenv", "", "getenv(::S)"},
     {"clock", "", "clock()"},
     {"time", "", "time()"},
     {"date", "", "date()"},
-    // The engine's value classes, message box, widgets, file helpers.
-    {"MsgBox", "", "MsgBox(\"growth\", ::P)", "::P.len() / ::BYTE"},
+    // The engine's value classes, message box, widgets, file helpers. A text argument is copied
+    // into the engine's text in one block; a long name looked up differs from every name it is
+    // compared with within its first bytes.
+    {"MsgBox", "", "MsgBox(\"growth\", ::P)", "::P.len() / ::BLOCK"},
     {"Rect.constructor", "", "Rect(1, 2, 3, 4)"},
     {"Rect.weakref", "", "::RC.weakref()"},
     {"Vec2.constructor", "", "Vec2(1, 2)"},
@@ -328,33 +346,34 @@ inline const Row kRows[] = {
     {"Gui.Widget.child", "", "::WI.child(::N / 16 + 1)", "::N / 16"},
     {"Gui.Widget.moveFront", "::last <- ::WI.child(::N / 16 + 1);", "::WI.moveFront(::last)", "::N / 16"},
     {"Gui.Widget.moveBack", "::first <- ::WI.child(2);", "::WI.moveBack(::first)", "::N / 16"},
-    {"Gui.Widget.onCommand", "", "::WI.onCommand(::SN, null)", "::SN.len() / ::BYTE"},
+    {"Gui.Widget.onCommand", "", "::WI.onCommand(::SN, null)", "::SN.len() / ::BLOCK"},
     {"Gui.Widget.move", "", "::WI.move(1, 2)"},
     {"Gui.Widget.setColor", "", "::WI.setColor(0, ::CO)"},
     {"Gui.Widget.resize", "", "::WI.resize(1, 2, 3, 4)"},
     {"Gui.Widget.resize", "", "::WI.resize(::RC)"},
-    {"Gui.Widget.setText", "", "::WI.setText(::S)", "::S.len() / ::BYTE"},
-    {"Gui.Widget.setText", "", "::WI.setText(::S, 1)", "::S.len() / ::BYTE"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S)", "::S.len() / ::BLOCK"},
+    {"Gui.Widget.setText", "", "::WI.setText(::S, 1)", "::S.len() / ::BLOCK"},
     {"Gui.Props.constructor", "", "Gui.Props()"},
     {"Gui.Props.weakref", "", "::PR.weakref()"},
-    // A text argument is charged its conversion to the engine's text.
-    {"Gui.Props.find", "", "::PR.find(::SN)", "::SN.len() / ::BYTE"},
+    {"Gui.Props.find", "", "::PR.find(::SN)", "::SN.len() / ::BLOCK"},
     {"VFS.Reader.constructor", "", "VFS.Reader(\"locations/bay/reef/gameobjects.xml\")"},
     {"VFS.Reader.weakref", "", "::RD.weakref()"},
-    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)", "::SN.len() / ::BYTE"},
+    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)", "::SN.len() / ::BLOCK"},
     {"VFS.Reader.leaveSection", "::RD.resetSection(); ::RD.enterSection(\"GameObjects\");", "::RD.leaveSection()"},
     {"VFS.Reader.resetSection", "", "::RD.resetSection()"},
-    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)", "::SN.len() / ::BYTE"},
+    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)", "::SN.len() / ::BLOCK"},
     {"VFS.Reader.read", "::RD.resetSection(); ::RD.tag(\"GameObject\"); ::RD.attrib(\"name\");", "::RD.read()"},
-    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)", "::SN.len() / ::BYTE"},
+    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)", "::SN.len() / ::BLOCK"},
     {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag()"},
     {"VFS.GetSysDesktopPath", "", "VFS.GetSysDesktopPath()"},
     {"VFS.DoSysFileCopy", "", "VFS.DoSysFileCopy(\"copy.txt\", \"locations/bay/reef/Reef.nut\")"},
     // The argument converted to the engine's text (a tick a 16 bytes, as every text argument),
     // the result copied and made in one block.
     {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "::S.len() / ::BYTE + 2 * ::S.len() / ::BLOCK"},
-    // Both paths, each copied and folded in some six passes.
-    {"VFS.Normalize", "", "VFS.Normalize(::PATH, ::PATH)", "2 * ::PATH.len() * 6 / ::BYTE"},
+    // The path walked a byte at a time, segment by segment, and the result (the base and what is
+    // left of the path) walked once more for its separators; the arguments, the base, the path and
+    // the result copied in some eight blocks of the path's length.
+    {"VFS.Normalize", "", "VFS.Normalize(::PATH, ::PATH)", "(::PATH.len() + VFS.Normalize(::PATH, ::PATH).len()) / ::STEP + 8 * ::PATH.len() / ::BLOCK"},
     {"VFS.GetResourcesRoot", "", "VFS.GetResourcesRoot()"},
     // The game's objects and levels.
     {"Script.ScriptObj.constructor", "", "try { Script.ScriptObj(); } catch (e) {}"},
@@ -374,30 +393,30 @@ inline const Row kRows[] = {
     {"Script.ScriptObj.setFrame", "", "::GO.setFrame(0)"},
     {"Script.ScriptObj.getFrame", "", "::GO.getFrame()"},
     {"Script.ScriptObj.IsMouseOver", "", "::GO.IsMouseOver()"},
-    {"Script.ScriptObj.setState", "", "::GO.setState(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.ScriptObj.setState", "", "::GO.setState(::SN)", "::SN.len() / ::BLOCK"},
     {"Script.ScriptObj.setState", "", "::GO.setState(1)"},
     {"Script.Level_Board.constructor", "", "try { Script.Level_Board(); } catch (e) {}"},
     {"Script.Level_Board.weakref", "", "::L.weakref()"},
     // The path converted and looked at in some five passes.
     {"Script.Level_Board.drawImage", "::L.clearImages();", "::L.drawImage(::SN, ::V3)", "5 * ::SN.len() / ::BYTE"},
     {"Script.Level_Board.clearImages", "::L.clearImages(); ::L.drawImage(\"locations/bay/reef/star.png\", ::V3);", "::L.clearImages()"},
-    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)", "::SN.len() / ::BLOCK"},
     {"Script.Level_Board.getClickedObject", "", "::L.getClickedObject()"},
-    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)", "::SN.len() / ::BYTE"},
+    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)", "::SN.len() / ::BLOCK"},
     {"Script.Level_Board.getMousePos", "", "::L.getMousePos()"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)", "::SN.len() / ::BYTE"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)", "2 * ::SN.len() / ::BYTE"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)", "2 * ::SN.len() / ::BLOCK"},
 };
 // clang-format on
 
@@ -457,14 +476,17 @@ inline const Row kInstructions[] = {
     {"foreach over a cleared table", "", "for (local i = 0; i < 64; ++i) foreach (k, v in ::E) {}"},
     {"foreach over an array", "", "foreach (v in ::A) {}", "::A.len()"},
     {"a text doubled", "", "local s = \"ab\"; while (s.len() < ::B) s += s;", "2 * ::B / ::BLOCK"},
-    {"a text appended to", "", "local s = \"\"; for (local i = 0; i < ::N; ++i) s += \"abcdefgh\";", "::N * 10"},
+    // Appended in place: the loop's step, the bytes copied in (a block), and the text taken out
+    // of the table of texts and put back as it changes, a step or so along its chain each; the
+    // text moved as it outgrows its block is a few blocks of its length in all.
+    {"a text appended to", "", "local s = \"\"; for (local i = 0; i < ::N; ++i) s += \"abcdefgh\";", "::N * 2"},
     {"two texts joined", "", "::S + ::SL.slice(::B / 2)", "2 * ::S.len() / ::BLOCK"},
     {"a text made that exists", "", "for (local i = 0; i < 8; ++i) ::S.slice(1)", "8 * ::S.len() / ::BLOCK + 8"},
     {"long texts made anew", "", "foreach (p in ::PIECES) p + \"!\"", "::PIECES.len() * (1 + 64 / ::BYTE)"},
     {"long text keys looked up", "", "foreach (p in ::PIECES) (p in ::KEYED)", "::PIECES.len()"},
     {"texts compared", "", "for (local i = 0; i < 8; ++i) ::S < ::SL"},
     {"an array grown", "", "local a = []; for (local i = 0; i < ::N; ++i) a.append(i);", "::N * (1 + ::NATIVE + ::VALUE / ::BYTE)"},
-    {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 * ::VALUE / ::BYTE"},
+    {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 / ::MOVED"},
     {"a table cloned", "", "clone ::T", "::T.len() * 5"},
     {"an array cloned", "", "clone ::A", "::A.len() * ::VALUE / ::BYTE"},
 };

@@ -283,12 +283,16 @@ TEST_F(ChargedAsItGoes, ANativeStoppedPartWayHasDoneThePartsItWasChargedFor) {
     EXPECT_GE(swapped, kPaidFor - kPart);
     EXPECT_LE(swapped, kPaidFor + 2 * kPart);
 
+    // A clear moves the values it lets go out of the array first, into room the system may hand
+    // out afresh: the budget pays for those pages too, charged at each part.
     sq_setcallbudget(v_, kBudget);
     EXPECT_FALSE(run("::a.clear();"));
+    const SQInteger pageTicks = sq_getfreshpages(v_) * SQ_WORK_TICKS_PER_FRESH_PAGE;
     sq_setcallbudget(v_, 0);
     const SQInteger gone = n - integer("::a.len()");
-    EXPECT_GE(gone, kPaidFor - kPart);
-    EXPECT_LE(gone, kPaidFor + 2 * kPart);
+    const SQInteger paidForClear = pageTicks < kBudget ? (kBudget - pageTicks) * SQ_WORK_MOVED_ELEMENTS_PER_TICK : 0;
+    EXPECT_GE(gone, paidForClear - kPart);
+    EXPECT_LE(gone, paidForClear + 2 * kPart);
 
     ASSERT_TRUE(run("::a <- array(1 << 16, 0); foreach (i, _ in ::a) ::a[i] = -i;"));
     sq_setcallbudget(v_, kBudget);
