@@ -4,13 +4,18 @@
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileNames.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/Vfs.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace Fendle {
@@ -33,6 +38,10 @@ bool IncludeIsAbsolute(const nstd::string& path, bool abs)
         return true;
     return path.size() >= 2 && path[0] == '.' && IsSeparator(path[1]);
 }
+
+constexpr uint32_t kFileFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+std::string PlaceOf(const XMLParser& parser) { return tesk::ReportedPath(parser.GetFileName().c_str()); }
 
 } // namespace
 
@@ -72,6 +81,16 @@ ResourceManager::Section* ResourceManager::Section::Find(const char* name)
         if (section->mHash == hash || std::strcmp(section->mName, name) == 0)
             return section;
     return nullptr;
+}
+
+std::vector<std::string> ResourceManager::Section::Names()
+{
+    std::vector<std::string> names;
+    for (int bucket = 0; bucket < kBuckets; ++bucket)
+        for (Section* section = Bucket(uint32_t(bucket)); section; section = section->mNext)
+            names.emplace_back(section->mName);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // ---- contexts ----
@@ -153,9 +172,20 @@ bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& co
     context.failed = false;
     context.told = false;
     context.group = nullptr;
+    // The paths of the entries are looked up once the outermost manifest is read (an entry
+    // may name one declared after it): each that names nothing is told at its line, whatever
+    // its group and whether it is ever loaded.
+    const bool outermost = mOpenManifests.empty();
+    tesk::NameUses names;
+    std::optional<tesk::CollectNames> collect;
+    if (outermost)
+        collect.emplace(names);
     mOpenManifests.push_back(path.Text());
     const bool ok = ReadManifest(context);
     mOpenManifests.pop_back();
+    collect.reset();
+    if (outermost)
+        ResolvePaths(names);
     context.parser = nullptr;
     context.element = nullptr;
     return ok;
@@ -179,7 +209,7 @@ bool ResourceManager::ReadManifest(ParseContext& context)
             else if (element.GetValue() == "Include")
                 ReadInclude(context);
             else
-                context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
+                PassOverElement(context, "ResourceManifest", {"Resources", "Include"});
         } else if (element.GetType() == XMLElement::kText) {
             context.FailUnexpectedText();
         }
@@ -189,10 +219,38 @@ bool ResourceManager::ReadManifest(ParseContext& context)
     return !context.failed;
 }
 
-bool ResourceManager::ExpectEndTag(ParseContext& context)
+// An entry holds no element: one inside it is told and passed over.
+bool ResourceManager::ExpectEndTag(ParseContext& context, const char* parent)
 {
-    if (!context.parser->NextElement(*context.element) || context.element->GetType() != XMLElement::kEndTag)
-        return context.Fail("Unexpected element found.");
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    while (parser.NextElement(element)) {
+        const int type = element.GetType();
+        if (type == XMLElement::kEndTag)
+            return true;
+        if (type == XMLElement::kText)
+            return context.FailUnexpectedText();
+        if (type == XMLElement::kStartTag && !PassOverElement(context, parent, {}))
+            return false;
+    }
+    return context.Fail("Unexpected element found.");
+}
+
+bool ResourceManager::PassOverElement(ParseContext& context, const char* parent,
+                                      const std::vector<std::string>& candidates)
+{
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    tesk::ReportElementNotRead(PlaceOf(parser), parser.GetCurrentLineNum(), element.GetValue().c_str(), parent,
+                               candidates);
+    for (int depth = 1; depth > 0;) {
+        if (!parser.NextElement(element))
+            return context.Fail("Unexpected element found.");
+        if (element.GetType() == XMLElement::kStartTag)
+            ++depth;
+        else if (element.GetType() == XMLElement::kEndTag)
+            --depth;
+    }
     return true;
 }
 
@@ -213,14 +271,21 @@ bool ResourceManager::ReadGroup(ParseContext& context)
             ok = context.FailUnexpectedText();
         } else if (type == XMLElement::kStartTag) {
             Section* section = Section::Find(element.GetValue().c_str());
-            if (!section)
-                ok = context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
-            else
-                ok = section->Parse(context) && ExpectEndTag(context);
+            if (!section) {
+                ok = PassOverElement(context, "Resources", Section::Names());
+                continue;
+            }
+            Group* group = context.group;
+            const size_t before = group->mEntries.size();
+            ok = section->Parse(context);
+            if (ok && group->mEntries.size() > before)
+                group->mEntries.back()->RecordPath();
+            ok = ok && ExpectEndTag(context, section->GetName());
         }
     }
     context.idPrefix = nstd::string();
     context.basePath = tesk::vfs::Path();
+    context.baseTold = false;
     context.group = nullptr;
     context.weak = false;
     return ok;
@@ -238,6 +303,19 @@ bool ResourceManager::ReadInclude(ParseContext& context)
         file = context.parser->GetFileName().Folder() / path;
     if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
         return context.Fail(nstd::string("Include cycle: ") + tesk::ReportedPath(file.c_str()).c_str());
+    // A manifest that is not there is told at the include's line; the manifest stops there.
+    if (!tesk::vfs::Resolve(file, kFileFlags)) {
+        const std::string where = "(no file " + tesk::ReportedPath(file.c_str()) + ")";
+        const int line = context.parser->GetCurrentLineNum();
+        const std::string text = tesk::NamesNothing(PlaceOf(*context.parser), line, "manifest", path.c_str(), where);
+        tesk::ReportNamesNothing(PlaceOf(*context.parser), line, "manifest", path.c_str(), where);
+        if (!context.failed) {
+            context.failed = true;
+            context.told = true;
+            context.error = text.c_str();
+        }
+        return false;
+    }
     ParseContext inner;
     if (!LoadManifest(file, inner)) {
         if (!context.failed) {
@@ -246,7 +324,77 @@ bool ResourceManager::ReadInclude(ParseContext& context)
         }
         return false;
     }
-    return ExpectEndTag(context);
+    return ExpectEndTag(context, "Include");
+}
+
+// ---- looking up the paths ----
+
+bool ResourceManager::DeclaresImage(const std::string& id) const
+{
+    for (const auto& [name, group] : mGroups)
+        for (const auto& entry : group->mEntries)
+            if ((entry->mKind == kImage || entry->mKind == kRef) && entry->mId.str() == id)
+                return true;
+    return false;
+}
+
+void ResourceManager::ResolvePaths(const tesk::NameUses& names)
+{
+    if (names.Empty())
+        return;
+    using tesk::NameFound;
+    using tesk::NameUse;
+    tesk::NameResolver resolver;
+    resolver.Define(tesk::names::kFile,
+                    [](const NameUse& use, std::string& where) { return tesk::FindNamedFile(use, "", where); });
+    // The image loader's extensions, or the name as written.
+    resolver.Define(tesk::names::kImageFile, [](const NameUse& use, std::string& where) {
+        for (const char* extension : {".jpg", ".png", ".ogv"}) {
+            std::string unused;
+            if (tesk::FindNamedFile(use, extension, unused) == NameFound::kFound)
+                return NameFound::kFound;
+        }
+        const NameFound found = tesk::FindNamedFile(use, "", where);
+        if (found == NameFound::kMissing && where.rfind("(no file ", 0) == 0)
+            where.insert(where.size() - 1, ", nor with .jpg, .png or .ogv");
+        return found;
+    });
+    resolver.Define(tesk::names::kParticleSystem,
+                    [](const NameUse& use, std::string& where) { return tesk::FindNamedFile(use, ".xml", where); });
+    resolver.Define(kLayoutFile, [](const NameUse& use, std::string& where) {
+        return tesk::FindNamedFile(use, tesk::HasExtension(nstd::string(use.name.c_str()), "xml") ? "" : ".xml", where);
+    });
+    resolver.Define(kCursorImage, [this](const NameUse& use, std::string&) {
+        std::string unused;
+        return DeclaresImage(use.name) || tesk::FindNamedFile(use, "", unused) == NameFound::kFound
+                   ? NameFound::kFound
+                   : NameFound::kMissing;
+    });
+    resolver.Resolve(names);
+}
+
+void ResourceManager::BaseRes::RecordPath() const
+{
+    const tesk::NameKind* kind = PathKind();
+    if (kind == nullptr || mGiven.empty() || mGiven[0] == '!' || mUnderToldFolder)
+        return;
+    tesk::RecordName(*kind, mGiven.c_str(), mManifest.c_str(), mLine, mScope.c_str());
+}
+
+bool ResourceManager::BaseRes::FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where)
+{
+    // A package that could not be read is the likely reason.
+    const std::string place = where + WithRefusedPackages(nstd::string()).c_str();
+    const std::string text = tesk::NamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
+    if (!mUnderToldFolder)
+        tesk::ReportNamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
+    if (!context.failed) {
+        context.failed = true;
+        context.told = true;
+        context.placed = true;
+        context.error = text.c_str();
+    }
+    return false;
 }
 
 // ---- "SetDefaults" ----
@@ -266,6 +414,14 @@ public:
         else
             context.basePath = tesk::vfs::Path(base);
         context.weak = context.Has("weak");
+        // A folder that holds no file is told here, once, and not at each entry under it.
+        context.baseTold = false;
+        if (!base.empty() && !tesk::vfs::FolderExists(context.basePath)) {
+            const std::string folder = tesk::ReportedPath(context.basePath.c_str());
+            tesk::ReportNamesNothing(PlaceOf(*context.parser), context.parser->GetCurrentLineNum(), "folder",
+                                     base.c_str(), "(no folder " + folder + " in the game's files)");
+            context.baseTold = true;
+        }
         return true;
     }
 };
@@ -275,10 +431,14 @@ public:
 bool ResourceManager::BaseRes::Parse(ParseContext& context)
 {
     const nstd::string path = context.AttrText("path", tesk::names::kFile);
-    if (path.empty() || path[0] == '!' || context.basePath.empty())
+    mGiven = path;
+    if (path.empty() || path[0] == '!' || context.basePath.empty()) {
         mPath = path;
-    else
+    } else {
         mPath = tesk::vfs::Path(context.basePath / path).Text();
+        mScope = context.basePath.Text();
+        mUnderToldFolder = context.baseTold;
+    }
     if (context.Has("id"))
         mId = context.idPrefix + context.AttrText("id", tesk::kText);
     else

@@ -27,6 +27,12 @@ class Image;
 class XMLElement;
 class XMLParser;
 
+// The kinds of an entry's path that only the manifest's reader looks up (the others are
+// tesk/core/NameKinds.h's): a layout file (named with or without its ".xml"), and a cursor's
+// image, an image entry's id (a weak one too) or a cursor file.
+inline constexpr tesk::NameKind kLayoutFile{"layout", "in the game's files"};
+inline constexpr tesk::NameKind kCursorImage{"cursor image", "among the image entries of the manifest and the cursor files"};
+
 class ResourceManager : public VFS::ResMap {
 public:
     // Kind numbers of the entries; kAny matches every kind in a lookup.
@@ -66,6 +72,9 @@ public:
         Group* group = nullptr;
         tesk::vfs::Path basePath;
         nstd::string idPrefix;
+        // The folder of the current SetDefaults names nothing and was told at its line: the
+        // entries under it are not told again.
+        bool baseTold = false;
 
         // Keeps the first error, with the parser's line and file when known; false. An error
         // met once the parser has stopped on a fault it reported is marked told.
@@ -128,6 +137,15 @@ public:
         virtual void Unload() = 0;
         // The loaded object as content files receive it; empty by default.
         virtual boost::any Value() { return boost::any(); }
+        // The kind of name its path is, looked up once the manifest is read; null: none is
+        // (a reference, a system font, a kind that names no file).
+        virtual const tesk::NameKind* PathKind() const { return nullptr; }
+        // Records the path for the lookup when it has a kind (tesk::RecordName).
+        void RecordPath() const;
+        // Its file is not there (where: where it was looked for): told once, at the manifest's line
+        // as the lookup tells it (nothing more when its SetDefaults' folder was told), and the
+        // load fails as told; false.
+        bool FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where);
 
         bool mLinked = false;
         bool mLoaded = false;
@@ -145,6 +163,12 @@ public:
         // about it.
         nstd::string mManifest;
         int mLine = 0;
+        // The path as the manifest writes it, and the folder it is relative to (a SetDefaults
+        // path; empty: the data root).
+        nstd::string mGiven;
+        nstd::string mScope;
+        // Its SetDefaults' folder names nothing and was told.
+        bool mUnderToldFolder = false;
     };
 
     class Group {
@@ -182,6 +206,8 @@ public:
 
         static uint32_t Hash(const char* name);
         static Section* Find(const char* name);
+        // The names of every kind, for a report of an element that is none of them.
+        static std::vector<std::string> Names();
 
     private:
         static constexpr int kBuckets = 16;
@@ -298,7 +324,14 @@ private:
     bool ReadManifest(ParseContext& context);
     bool ReadGroup(ParseContext& context);
     bool ReadInclude(ParseContext& context);
-    bool ExpectEndTag(ParseContext& context);
+    bool ExpectEndTag(ParseContext& context, const char* parent);
+    // Tells the element just read (a start tag) as not read in parent, once, and passes over
+    // it and what it holds; false when the file ends or fails inside it.
+    bool PassOverElement(ParseContext& context, const char* parent, const std::vector<std::string>& candidates);
+    // Looks up the paths recorded while the outermost manifest was read.
+    void ResolvePaths(const tesk::NameUses& names);
+    // Whether an entry of any group (a weak one too) has the id and is an image or a reference.
+    bool DeclaresImage(const std::string& id) const;
 
     static ResourceManager* sInstance;
     std::recursive_mutex mMutex;
