@@ -11,6 +11,8 @@
 #include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/UnsoundFiles.h"
+#include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Vfs.h"
 
 #include <algorithm>
@@ -157,6 +159,26 @@ nstd::string ResourceManager::ParseContext::Word(const char* name, const tesk::W
 bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& context)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    // The paths of the entries are looked up once the outermost manifest is read (an entry
+    // may name one declared after it) and its parser has told its faults (the names given past
+    // a fault are not told): each that names nothing is told at its line, whatever its group
+    // and whether it is ever loaded.
+    const bool outermost = mOpenManifests.empty();
+    tesk::NameUses names;
+    bool ok = false;
+    {
+        std::optional<tesk::CollectNames> collect;
+        if (outermost)
+            collect.emplace(names);
+        ok = ReadManifestFile(path, context);
+    }
+    if (outermost)
+        ResolvePaths(names);
+    return ok;
+}
+
+bool ResourceManager::ReadManifestFile(const tesk::vfs::Path& path, ParseContext& context)
+{
     XMLParser parser;
     XMLElement element;
     context.manager = this;
@@ -172,20 +194,9 @@ bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& co
     context.failed = false;
     context.told = false;
     context.group = nullptr;
-    // The paths of the entries are looked up once the outermost manifest is read (an entry
-    // may name one declared after it): each that names nothing is told at its line, whatever
-    // its group and whether it is ever loaded.
-    const bool outermost = mOpenManifests.empty();
-    tesk::NameUses names;
-    std::optional<tesk::CollectNames> collect;
-    if (outermost)
-        collect.emplace(names);
     mOpenManifests.push_back(path.Text());
     const bool ok = ReadManifest(context);
     mOpenManifests.pop_back();
-    collect.reset();
-    if (outermost)
-        ResolvePaths(names);
     context.parser = nullptr;
     context.element = nullptr;
     return ok;
@@ -285,7 +296,6 @@ bool ResourceManager::ReadGroup(ParseContext& context)
     }
     context.idPrefix = nstd::string();
     context.basePath = tesk::vfs::Path();
-    context.baseTold = false;
     context.group = nullptr;
     context.weak = false;
     return ok;
@@ -338,6 +348,24 @@ bool ResourceManager::DeclaresImage(const std::string& id) const
     return false;
 }
 
+namespace {
+
+// A path under a SetDefaults folder that holds nothing: that folder was told.
+bool ScopeMissing(const tesk::NameUse& use)
+{
+    return !use.scope.empty() && !tesk::vfs::FolderExists(tesk::vfs::Path(nstd::string(use.scope.c_str())));
+}
+
+// The lookup of a path whose folder may be a SetDefaults folder told already.
+tesk::NameResolver::Lookup InFolder(tesk::NameResolver::Lookup lookup)
+{
+    return [lookup](const tesk::NameUse& use, std::string& where) {
+        return ScopeMissing(use) ? tesk::NameFound::kUnsound : lookup(use, where);
+    };
+}
+
+} // namespace
+
 void ResourceManager::ResolvePaths(const tesk::NameUses& names)
 {
     if (names.Empty())
@@ -345,10 +373,23 @@ void ResourceManager::ResolvePaths(const tesk::NameUses& names)
     using tesk::NameFound;
     using tesk::NameUse;
     tesk::NameResolver resolver;
-    resolver.Define(tesk::names::kFile,
-                    [](const NameUse& use, std::string& where) { return tesk::FindNamedFile(use, "", where); });
+    resolver.Define(kFolder, [](const NameUse& use, std::string& where) {
+        tesk::vfs::Path folder;
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(nstd::string(use.scope.c_str())), nstd::string(use.name.c_str()),
+                                      folder)) {
+            where = "(a path that leaves the game's data)";
+            return NameFound::kMissing;
+        }
+        if (tesk::vfs::FolderExists(folder))
+            return NameFound::kFound;
+        where = "(no folder " + tesk::ReportedPath(folder.c_str()) + " in the game's files)";
+        return NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kFile, InFolder([](const NameUse& use, std::string& where) {
+                        return tesk::FindNamedFile(use, "", where);
+                    }));
     // The image loader's extensions, or the name as written.
-    resolver.Define(tesk::names::kImageFile, [](const NameUse& use, std::string& where) {
+    resolver.Define(tesk::names::kImageFile, InFolder([](const NameUse& use, std::string& where) {
         for (const char* extension : {".jpg", ".png", ".ogv"}) {
             std::string unused;
             if (tesk::FindNamedFile(use, extension, unused) == NameFound::kFound)
@@ -358,17 +399,18 @@ void ResourceManager::ResolvePaths(const tesk::NameUses& names)
         if (found == NameFound::kMissing && where.rfind("(no file ", 0) == 0)
             where.insert(where.size() - 1, ", nor with .jpg, .png or .ogv");
         return found;
-    });
-    resolver.Define(tesk::names::kParticleSystem,
-                    [](const NameUse& use, std::string& where) { return tesk::FindNamedFile(use, ".xml", where); });
-    resolver.Define(kLayoutFile, [](const NameUse& use, std::string& where) {
+    }));
+    resolver.Define(tesk::names::kParticleSystem, InFolder([](const NameUse& use, std::string& where) {
+                        return tesk::FindNamedFile(use, ".xml", where);
+                    }));
+    resolver.Define(kLayoutFile, InFolder([](const NameUse& use, std::string& where) {
         return tesk::FindNamedFile(use, tesk::HasExtension(nstd::string(use.name.c_str()), "xml") ? "" : ".xml", where);
-    });
+    }));
     resolver.Define(kCursorImage, [this](const NameUse& use, std::string&) {
         std::string unused;
-        return DeclaresImage(use.name) || tesk::FindNamedFile(use, "", unused) == NameFound::kFound
-                   ? NameFound::kFound
-                   : NameFound::kMissing;
+        if (DeclaresImage(use.name) || tesk::FindNamedFile(use, "", unused) == NameFound::kFound)
+            return NameFound::kFound;
+        return ScopeMissing(use) ? NameFound::kUnsound : NameFound::kMissing;
     });
     resolver.Resolve(names);
 }
@@ -376,7 +418,7 @@ void ResourceManager::ResolvePaths(const tesk::NameUses& names)
 void ResourceManager::BaseRes::RecordPath() const
 {
     const tesk::NameKind* kind = PathKind();
-    if (kind == nullptr || mGiven.empty() || mGiven[0] == '!' || mUnderToldFolder)
+    if (kind == nullptr || mGiven.empty() || mGiven[0] == '!')
         return;
     tesk::RecordName(*kind, mGiven.c_str(), mManifest.c_str(), mLine, mScope.c_str());
 }
@@ -386,7 +428,8 @@ bool ResourceManager::BaseRes::FailMissing(LoadContext& context, const tesk::Nam
     // A package that could not be read is the likely reason.
     const std::string place = where + WithRefusedPackages(nstd::string()).c_str();
     const std::string text = tesk::NamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
-    if (!mUnderToldFolder)
+    // Under a SetDefaults folder that holds nothing, that folder was told.
+    if (mScope.empty() || tesk::vfs::FolderExists(tesk::vfs::Path(mScope)))
         tesk::ReportNamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
     if (!context.failed) {
         context.failed = true;
@@ -414,14 +457,10 @@ public:
         else
             context.basePath = tesk::vfs::Path(base);
         context.weak = context.Has("weak");
-        // A folder that holds no file is told here, once, and not at each entry under it.
-        context.baseTold = false;
-        if (!base.empty() && !tesk::vfs::FolderExists(context.basePath)) {
-            const std::string folder = tesk::ReportedPath(context.basePath.c_str());
-            tesk::ReportNamesNothing(PlaceOf(*context.parser), context.parser->GetCurrentLineNum(), "folder",
-                                     base.c_str(), "(no folder " + folder + " in the game's files)");
-            context.baseTold = true;
-        }
+        // A folder that holds no file is told at this line, once, and not at each entry under it.
+        if (!base.empty())
+            tesk::RecordName(kFolder, base.c_str(), PlaceOf(*context.parser), context.parser->GetCurrentLineNum(),
+                             context.Has("relative") ? context.parser->GetFileName().Folder().Text().c_str() : "");
         return true;
     }
 };
@@ -437,7 +476,6 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
     } else {
         mPath = tesk::vfs::Path(context.basePath / path).Text();
         mScope = context.basePath.Text();
-        mUnderToldFolder = context.baseTold;
     }
     if (context.Has("id"))
         mId = context.idPrefix + context.AttrText("id", tesk::kText);

@@ -28,9 +28,10 @@ class XMLElement;
 class XMLParser;
 
 // The kinds of an entry's path that only the manifest's reader looks up (the others are
-// tesk/core/NameKinds.h's): a layout file (named with or without its ".xml"), and a cursor's
+// tesk/core/NameKinds.h's): a SetDefaults folder, a layout file (named with or without its ".xml"), and a cursor's
 // image, an image entry's id (a weak one too) or a cursor file.
 inline constexpr tesk::NameKind kLayoutFile{"layout", "in the game's files"};
+inline constexpr tesk::NameKind kFolder{"folder", "in the game's files"};
 inline constexpr tesk::NameKind kCursorImage{"cursor image", "among the image entries of the manifest and the cursor files"};
 
 class ResourceManager : public VFS::ResMap {
@@ -72,9 +73,6 @@ public:
         Group* group = nullptr;
         tesk::vfs::Path basePath;
         nstd::string idPrefix;
-        // The folder of the current SetDefaults names nothing and was told at its line: the
-        // entries under it are not told again.
-        bool baseTold = false;
 
         // Keeps the first error, with the parser's line and file when known; false. An error
         // met once the parser has stopped on a fault it reported is marked told.
@@ -167,8 +165,6 @@ public:
         // path; empty: the data root).
         nstd::string mGiven;
         nstd::string mScope;
-        // Its SetDefaults' folder names nothing and was told.
-        bool mUnderToldFolder = false;
     };
 
     class Group {
@@ -321,6 +317,7 @@ private:
     void Unlink(BaseRes* entry);
     void Forget(BaseRes* entry);
 
+    bool ReadManifestFile(const tesk::vfs::Path& path, ParseContext& context);
     bool ReadManifest(ParseContext& context);
     bool ReadGroup(ParseContext& context);
     bool ReadInclude(ParseContext& context);
