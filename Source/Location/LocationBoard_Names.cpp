@@ -3,6 +3,7 @@
 // task ids its levels raise and the texts of its string table.
 #include "Location/LocationBoard.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/UnsoundFiles.h"
 
 #include <set>
@@ -80,6 +81,21 @@ void LocationBoard::TakeLevelNames(const tesk::NameUses& uses)
             mLevelNames.Add(use);
 }
 
+void LocationBoard::TakeLevelNames()
+{
+    if (mDesc == nullptr)
+        return;
+    // A level whose file was told lost raises what it would have raised: not known either.
+    for (const LevelDesc& level : mDesc->levels) {
+        const Level_Board* built = BuiltLevel(level.path.view());
+        if (built == nullptr || ContentLost(*built))
+            return;
+    }
+    for (const tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
+        for (const Level_BoardPtr& level : *list)
+            TakeLevelNames(level->NamesRead());
+}
+
 void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
 {
     tesk::NameResolver resolver;
@@ -99,10 +115,24 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
     std::set<std::string> raised;
     for (const tesk::NameUse& use : mLevelNames.Uses())
         raised.insert(use.name);
-    resolver.Define(game_names::kRaisedTask, [&raised](const tesk::NameUse& use, std::string&) {
+    // Which side of a mismatch is misspelt is not known: the report of a list's id no level
+    // raises names the ids the levels raise that no task waits for, with their places.
+    std::set<std::string> waited;
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kRaisedTask)
+            waited.insert(use.name);
+    std::string unwaited;
+    std::set<std::string> listed;
+    for (const tesk::NameUse& use : mLevelNames.Uses())
+        if (waited.count(use.name) == 0 && listed.insert(use.name).second && listed.size() <= 4)
+            unwaited += (unwaited.empty() ? "" : ", ") + ("\"" + use.name + "\" at " + tesk::ReportedPath(use.file) +
+                                                          ", line " + std::to_string(use.line));
+    resolver.Define(game_names::kRaisedTask, [&raised, &unwaited](const tesk::NameUse& use, std::string& where) {
         // Levels that handed on no task id at all: nothing to look the ids up against.
         if (raised.empty() || raised.count(use.name) != 0)
             return tesk::NameFound::kFound;
+        if (!unwaited.empty())
+            where = "among the task ids the location's levels raise (no task waits for " + unwaited + ")";
         return tesk::NameFound::kMissing;
     });
     resolver.Define(tesk::names::kStringId, [this](const tesk::NameUse& use, std::string& where) {
@@ -124,8 +154,12 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
         }
     if (tasks.empty())
         return;
-    // The task list's names are all read from its file: the levels' ids point into it.
+    // The task list's names are all read from its file: the levels' ids point into it. A
+    // mismatch told on its side marks it, so that the levels' own lookup of their ids against
+    // the list (when they are resolved) tells them no second time.
     const std::string taskList = uses.Uses().front().file;
+    if (toldOnTheList)
+        tesk::MarkFileUnsound(taskList);
     tesk::NameResolver levels;
     levels.Define(game_names::kTaskEvent,
                   tesk::PointingInto(taskList, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
