@@ -374,9 +374,11 @@ TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdManifestAndLi
     EXPECT_FALSE(manager->GetImage("LOST"));
     EXPECT_TRUE(manager->GetImage("OK"));
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_NE(log.Text().find("Content error: resource GONE of group A failed to load: " + expected),
-              std::string::npos)
-        << log.Text();
+    // Told once, when the manifest was read: the group's load that ends on it tells it no second time.
+    const std::string report = "Content error: " + expected;
+    const size_t told = log.Text().find(report);
+    EXPECT_NE(told, std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find(expected, told + report.size()), std::string::npos) << log.Text();
     // Told when the manifest is read, though its group was never loaded.
     EXPECT_NE(log.Text().find("Content error: m.xml, line 8: image file \"images/lost\" names nothing"),
               std::string::npos)
