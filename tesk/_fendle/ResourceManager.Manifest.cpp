@@ -412,25 +412,37 @@ void ResourceManager::ResolvePaths(const tesk::NameUses& names)
             return NameFound::kFound;
         return ScopeMissing(use) ? NameFound::kUnsound : NameFound::kMissing;
     });
+    resolver.Define(kResourceRef, [this](const NameUse& use, std::string&) {
+        return mIds.count(use.name) != 0 ? NameFound::kFound : NameFound::kMissing;
+    });
     resolver.Resolve(names);
 }
 
 void ResourceManager::BaseRes::RecordPath() const
 {
-    const tesk::NameKind* kind = PathKind();
-    if (kind == nullptr || mGiven.empty() || mGiven[0] == '!')
+    if (mGiven.empty())
         return;
-    tesk::RecordName(*kind, mGiven.c_str(), mManifest.c_str(), mLine, mScope.c_str());
+    // "!ref:" + id names another entry, wherever it is declared.
+    if (IsRefPath(mGiven)) {
+        tesk::RecordName(kResourceRef, RefIdOf(mGiven).c_str(), mManifest.c_str(), mLine, "");
+        return;
+    }
+    const tesk::NameKind* kind = PathKind();
+    if (kind == nullptr || mGiven[0] == '!')
+        return;
+    tesk::RecordName(*kind, mGiven.c_str(), mManifest.c_str(), mLine, kind == &kResourceRef ? "" : mScope.c_str());
 }
 
 bool ResourceManager::BaseRes::FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where)
 {
     // A package that could not be read is the likely reason.
     const std::string place = where + WithRefusedPackages(nstd::string()).c_str();
-    const std::string text = tesk::NamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
+    // Named as the manifest's lookup named it: the id of a "!ref:" path.
+    const nstd::string name = IsRefPath(mGiven) ? RefIdOf(mGiven) : mGiven;
+    const std::string text = tesk::NamesNothing(mManifest.c_str(), mLine, kind.word, name.c_str(), place);
     // Under a SetDefaults folder that holds nothing, that folder was told.
     if (mScope.empty() || tesk::vfs::FolderExists(tesk::vfs::Path(mScope)))
-        tesk::ReportNamesNothing(mManifest.c_str(), mLine, kind.word, mGiven.c_str(), place);
+        tesk::ReportNamesNothing(mManifest.c_str(), mLine, kind.word, name.c_str(), place);
     if (!context.failed) {
         context.failed = true;
         context.told = true;

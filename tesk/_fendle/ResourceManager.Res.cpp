@@ -99,18 +99,31 @@ void ReplaceNewlines(nstd::string& value)
 
 // ---- Ref ----
 
+// An id no entry has was told when the manifest was read; one that leads back to itself, or
+// to an entry of another kind, is told as it is.
+bool ResourceManager::BaseRes::FailRef(LoadContext& context, const char* text)
+{
+    const nstd::string id = IsRefPath(mGiven) ? RefIdOf(mGiven) : mGiven;
+    const auto& ids = context.manager->mIds;
+    if (ids.find(id.str()) == ids.end())
+        return FailMissing(context, kResourceRef, kResourceRef.where);
+    return context.Fail(nstd::string(text) + mPath);
+}
+
 bool ResourceManager::RefRes::Load(LoadContext& context)
 {
     ResourceManager* manager = context.manager;
     mTarget = mPath.empty() ? nullptr : manager->FindRes(mPath, kAny);
     // A Ref that names itself, or a ring of Refs, would load forever.
     if (!mTarget || mTarget == this || mTarget->mKind == kRef)
-        return mTarget = nullptr, context.Fail(nstd::string("Ref resource not found: ") + mPath);
+        return mTarget = nullptr, FailRef(context, "Ref resource not found: ");
     if (!mTarget->mLoaded)
         LoadReferred(mTarget, context);
     mLoaded = mTarget->mLoaded;
     return true;
 }
+
+const tesk::NameKind* ResourceManager::RefRes::PathKind() const { return &kResourceRef; }
 
 void ResourceManager::RefRes::Unload()
 {
@@ -151,7 +164,7 @@ bool ResourceManager::ImageRes::Load(LoadContext& context)
     if (IsRefPath(mPath)) {
         mImage = context.manager->GetImage(RefIdOf(mPath));
         if (!mImage)
-            return context.Fail(nstd::string("Ref image not found: ") + mPath);
+            return FailRef(context, "Ref image not found: ");
     } else {
         const int flags = (mWantAlpha ? 1 : 0) | (mGrayscale ? int(Image::kGrayscale) : 0);
         mImage = Image::GetImage(mPath, nullptr, flags, mAlphaPath);
@@ -227,7 +240,7 @@ bool ResourceManager::FontRes::Load(LoadContext& context)
     if (IsRefPath(mPath)) {
         Font* source = context.manager->GetFont(RefIdOf(mPath));
         if (!source)
-            return context.Fail(nstd::string("Ref font not found: ") + mPath);
+            return FailRef(context, "Ref font not found: ");
         mFont = source->Clone();
     } else {
         boost::intrusive_ptr<ImageFont> font(new ImageFont(tesk::vfs::Path(mPath), mUtf));
@@ -281,7 +294,7 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
         if (source && !source->mTable && !LoadReferred(source, context))
             return false;
         if (!source || !source->mTable)
-            return context.Fail(nstd::string("String Table Ref not found: ") + mPath);
+            return FailRef(context, "String Table Ref not found: ");
         mTable = source->mTable;
     } else {
         XMLParser parser;
@@ -326,7 +339,7 @@ bool ResourceManager::PSystemRes::Load(LoadContext& context)
         if (source && !source->mLoaded && !LoadReferred(source, context))
             return false;
         if (!source || !source->mLoaded)
-            return context.Fail(nstd::string("Particle System Ref System not found: ") + mPath);
+            return FailRef(context, "Particle System Ref System not found: ");
         mDefinition = maker && source->mDefinition ? maker->Copy(source->mDefinition, mImageId, *context.manager)
                                                    : nullptr;
         mLoaded = true;

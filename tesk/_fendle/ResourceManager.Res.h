@@ -16,6 +16,7 @@ public:
     RefRes() : BaseRes(kRef) {}
     bool Load(LoadContext& context) override;
     void Unload() override;
+    const tesk::NameKind* PathKind() const override;
     BaseRes* mTarget = nullptr;
 };
 

@@ -32,6 +32,8 @@ class XMLParser;
 // image, an image entry's id (a weak one too) or a cursor file.
 inline constexpr tesk::NameKind kLayoutFile{"layout", "in the game's files"};
 inline constexpr tesk::NameKind kFolder{"folder", "in the game's files"};
+// The id a Ref entry or a "!ref:" path gives: another entry of the manifests read.
+inline constexpr tesk::NameKind kResourceRef{"resource", "among the entries of the manifest"};
 inline constexpr tesk::NameKind kCursorImage{"cursor image", "among the image entries of the manifest and the cursor files"};
 
 class ResourceManager : public VFS::ResMap {
@@ -136,7 +138,7 @@ public:
         // The loaded object as content files receive it; empty by default.
         virtual boost::any Value() { return boost::any(); }
         // The kind of name its path is, looked up once the manifest is read; null: none is
-        // (a reference, a system font, a kind that names no file).
+        // (a system font, a kind that names no file).
         virtual const tesk::NameKind* PathKind() const { return nullptr; }
         // Records the path for the lookup when it has a kind (tesk::RecordName).
         void RecordPath() const;
@@ -144,6 +146,8 @@ public:
         // as the lookup tells it (nothing more when its SetDefaults' folder was told), and the
         // load fails as told; false.
         bool FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where);
+        // The id its Ref or "!ref:" path gives did not lead to a loaded entry; false.
+        bool FailRef(LoadContext& context, const char* text);
 
         bool mLinked = false;
         bool mLoaded = false;
