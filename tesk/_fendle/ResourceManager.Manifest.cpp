@@ -103,12 +103,15 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
         return false;
     failed = true;
     told = parser != nullptr && ParserTold(*parser);
-    error = text;
-    if (parser && parser->GetCurrentLineNum() > 0)
-        error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
-    if (parser && !parser->GetFileName().empty())
-        error += nstd::string(" in File '") + tesk::ReportedPath(parser->GetFileName().c_str()).c_str() + "'";
-    error = WithRefusedPackages(error);
+    // In the one wording of content reports: "<file>, line <L>: <text>".
+    error = nstd::string();
+    if (parser && !parser->GetFileName().empty()) {
+        error += tesk::ReportedPath(parser->GetFileName().c_str()).c_str();
+        if (parser->GetCurrentLineNum() > 0)
+            error += nstd::string(", line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
+        error += ": ";
+    }
+    error = WithRefusedPackages(error + text);
     return false;
 }
 
@@ -328,9 +331,12 @@ bool ResourceManager::ReadInclude(ParseContext& context)
     }
     ParseContext inner;
     if (!LoadManifest(file, inner)) {
+        // The included manifest's fault names its own file and line, then the include's.
         if (!context.failed) {
-            context.Fail(inner.error);
+            context.failed = true;
             context.told = inner.told;
+            context.error = inner.error + " (in the manifest included at " + PlaceOf(*context.parser).c_str() +
+                            ", line " + std::to_string(context.parser->GetCurrentLineNum()).c_str() + ")";
         }
         return false;
     }

@@ -113,19 +113,18 @@ TEST_F(ResourceManagerTest, BrokenManifestsGiveTheFirstErrorWithLineAndFile)
 {
     CapturedBoxes boxes(tesk::kIdIgnore);
     Put("other.xml", "<?xml version=\"1.0\"?>\n<Manifest>\n</Manifest>\n");
-    const std::string inFile = " in File 'bad.xml'";
     const std::pair<std::string, std::string> cases[] = {
-        {"<Resources>\n</Resources>\n", "No id specified. on Line 3" + inFile},
-        {"stray words\n", "Element Not Expected 'stray words' on Line 3" + inFile},
-        {"<Include name=\"x.xml\"/>\n", "Incorrect Include element on Line 3" + inFile},
-        {"<Resources id=\"A\">\n<Font path=\"!sys:Serif\"/>\n</Resources>\n", "SysFont needs point size on Line 4" + inFile},
+        {"<Resources>\n</Resources>\n", "bad.xml, line 3: No id specified."},
+        {"stray words\n", "bad.xml, line 3: Element Not Expected 'stray words'"},
+        {"<Include name=\"x.xml\"/>\n", "bad.xml, line 3: Incorrect Include element"},
+        {"<Resources id=\"A\">\n<Font path=\"!sys:Serif\"/>\n</Resources>\n", "bad.xml, line 4: SysFont needs point size"},
     };
     for (const auto& [body, error] : cases) {
         manager = std::make_unique<ResourceManager>();
         EXPECT_EQ(Read("bad.xml", body), error) << body;
     }
     EXPECT_EQ(ReadFile("absent.xml"), "Resource file not found: absent.xml");
-    EXPECT_EQ(ReadFile("other.xml"), "Expecting ResourceManifest tag on Line 2 in File 'other.xml'");
+    EXPECT_EQ(ReadFile("other.xml"), "other.xml, line 2: Expecting ResourceManifest tag");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -143,7 +142,7 @@ TEST_F(ResourceManagerTest, AnErrorInAnIncludedFileNamesBothFiles)
 {
     Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources/>\n</ResourceManifest>\n");
     EXPECT_EQ(Read("outer.xml", "\n<Include path=\"sub/inner.xml\"/>\n"),
-              "No id specified. on Line 3 in File 'sub/inner.xml' on Line 4 in File 'outer.xml'");
+              "sub/inner.xml, line 3: No id specified. (in the manifest included at outer.xml, line 4)");
 }
 
 // An element no reader takes, a word none of the fixed ones, a file that is not there: each
@@ -249,7 +248,8 @@ TEST_F(ResourceManagerTest, TextWhereElementsBelongIsToldOnce)
         }
         ResourceManager::ParseContext context;
         EXPECT_FALSE(manager->LoadManifest(tesk::vfs::Path("m.xml"), context));
-        EXPECT_EQ(context.error.str().rfind("Element Not Expected", 0), 0u) << context.error.str();
+        EXPECT_EQ(context.error.str().rfind("m.xml, line ", 0), 0u) << context.error.str();
+        EXPECT_NE(context.error.str().find(": Element Not Expected"), std::string::npos) << context.error.str();
         EXPECT_EQ(context.told, c.told);
         EXPECT_EQ(gReports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
     }
@@ -261,7 +261,7 @@ TEST_F(ResourceManagerTest, IncludeCyclesAreErrors)
     Put("a.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"b.xml\"/>\n</ResourceManifest>\n");
     Put("b.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"a.xml\"/>\n</ResourceManifest>\n");
     const std::string error = ReadFile("a.xml");
-    EXPECT_EQ(error.rfind("Include cycle: a.xml on Line 3 in File 'b.xml'", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("b.xml, line 3: Include cycle: a.xml", 0), 0u) << error;
 }
 
 TEST_F(ResourceManagerTest, IncludePathsResolveBesideTheIncludingFileUnlessAbsolute)
