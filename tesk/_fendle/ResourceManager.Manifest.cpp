@@ -345,6 +345,17 @@ bool ResourceManager::ReadInclude(ParseContext& context)
 
 // ---- looking up the paths ----
 
+bool ResourceManager::Declares(const std::string& id) const
+{
+    if (mIds.count(id) != 0)
+        return true;
+    for (const auto& [name, group] : mGroups)
+        for (const auto& entry : group->mEntries)
+            if (entry->mId.str() == id)
+                return true;
+    return false;
+}
+
 bool ResourceManager::DeclaresImage(const std::string& id) const
 {
     for (const auto& [name, group] : mGroups)
@@ -419,7 +430,7 @@ void ResourceManager::ResolvePaths(const tesk::NameUses& names)
         return ScopeMissing(use) ? NameFound::kUnsound : NameFound::kMissing;
     });
     resolver.Define(kResourceRef, [this](const NameUse& use, std::string&) {
-        return mIds.count(use.name) != 0 ? NameFound::kFound : NameFound::kMissing;
+        return Declares(use.name) ? NameFound::kFound : NameFound::kMissing;
     });
     resolver.Resolve(names);
 }

@@ -104,8 +104,7 @@ void ReplaceNewlines(nstd::string& value)
 bool ResourceManager::BaseRes::FailRef(LoadContext& context, const char* text)
 {
     const nstd::string id = IsRefPath(mGiven) ? RefIdOf(mGiven) : mGiven;
-    const auto& ids = context.manager->mIds;
-    if (ids.find(id.str()) == ids.end())
+    if (!context.manager->Declares(id.str()))
         return FailMissing(context, kResourceRef, kResourceRef.where);
     return context.Fail(nstd::string(text) + mPath);
 }

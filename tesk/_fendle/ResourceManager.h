@@ -331,6 +331,8 @@ private:
     bool PassOverElement(ParseContext& context, const char* parent, const std::vector<std::string>& candidates);
     // Looks up the paths recorded while the outermost manifest was read.
     void ResolvePaths(const tesk::NameUses& names);
+    // Whether an entry of any group (a weak one too) has the id.
+    bool Declares(const std::string& id) const;
     // Whether an entry of any group (a weak one too) has the id and is an image or a reference.
     bool DeclaresImage(const std::string& id) const;
 
