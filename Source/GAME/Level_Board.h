@@ -265,6 +265,8 @@ public:
     // the location's levels and what they point into are read, and tells each that names
     // nothing; a name is told once. Returns how many named nothing.
     int ResolveNames();
+    // The names its files gave, until ResolveNames looks them up.
+    const tesk::NameUses& NamesRead() const { return mNames; }
     GameObj_SelectionManager& SelectionManager() { return *mSelection; }
     Ovek::SGxVecGroup* SceneGroup() const { return mSceneGroup.get(); }
     Ovek::SGxPosition* SceneRoot() const { return mSceneRoot.get(); }

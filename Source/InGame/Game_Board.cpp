@@ -145,8 +145,10 @@ bool Game_Board::SetUpLocation(const nstd::string& locationName, LocationLoadPro
     }
     mTaskList->Load("./locations", locationName);
     // The ids that open and close tasks are raised by the levels just read.
-    if (mLocationBoard)
+    if (mLocationBoard) {
+        mLocationBoard->TakeLevelNames();
         mLocationBoard->ResolveStoryNames(mTaskList->NamesRead());
+    }
     progress.Step();
     if (progress.ShouldStop())
         return false;

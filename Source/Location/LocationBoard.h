@@ -181,6 +181,9 @@ public:
     // The names a level's readers collected for themselves, of which the location's lookups
     // need some (the task ids the level's actions raise): a level hands them on once read.
     void TakeLevelNames(const tesk::NameUses& uses);
+    // The same from every level built, when every level the description lists is built (a
+    // level completed in the profile is not: the ids it raises are then not known).
+    void TakeLevelNames();
 
 private:
     void Build(LocationLoadProgress& progress);

@@ -3,6 +3,7 @@
 // task ids its levels raise and the texts of its string table.
 #include "Location/LocationBoard.h"
 
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/UnsoundFiles.h"
 
 #include <set>
@@ -85,6 +86,21 @@ void LocationBoard::TakeLevelNames(const tesk::NameUses& uses)
             mLevelNames.Add(use);
 }
 
+void LocationBoard::TakeLevelNames()
+{
+    if (mDesc == nullptr)
+        return;
+    // A level whose file was told lost raises what it would have raised: not known either.
+    for (const LevelDesc& level : mDesc->levels) {
+        const Level_Board* built = BuiltLevel(level.path.view());
+        if (built == nullptr || ContentLost(*built))
+            return;
+    }
+    for (const tesk::vector<Level_BoardPtr>* list : {&mLevels, &mPopups})
+        for (const Level_BoardPtr& level : *list)
+            TakeLevelNames(level->NamesRead());
+}
+
 void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
 {
     tesk::NameResolver resolver;
@@ -118,10 +134,30 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
     std::set<std::string> raised;
     for (const tesk::NameUse& use : mLevelNames.Uses())
         raised.insert(use.name);
-    resolver.Define(game_names::kRaisedTask, [&raised](const tesk::NameUse& use, std::string&) {
+    // Which side of a mismatch is misspelt is not known, and it is told once: at the level's
+    // line when a level raises an id no task waits for, naming the list's ids no level raises
+    // with their lines; at the list's line only when every id the levels raise has its task.
+    std::set<std::string> tasks;
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kRaisedTask)
+            tasks.insert(use.name);
+    bool unwaited = false;
+    for (const tesk::NameUse& use : mLevelNames.Uses())
+        unwaited = unwaited || tasks.count(use.name) == 0;
+    std::string unraised;
+    std::set<std::string> listed;
+    for (const tesk::NameUse& use : uses.Uses())
+        if (use.kind == &game_names::kRaisedTask && !raised.empty() && raised.count(use.name) == 0 &&
+            listed.insert(use.name).second && listed.size() <= 4)
+            unraised += (unraised.empty() ? "" : ", ") + ("\"" + use.name + "\" at " + tesk::ReportedPath(use.file) +
+                                                          ", line " + std::to_string(use.line));
+    resolver.Define(game_names::kRaisedTask, [&raised, unwaited](const tesk::NameUse& use, std::string& where) {
         // Levels that handed on no task id at all: nothing to look the ids up against.
         if (raised.empty() || raised.count(use.name) != 0)
             return tesk::NameFound::kFound;
+        if (unwaited)
+            return tesk::NameFound::kUnsound;
+        where = "among the task ids the location's levels raise";
         return tesk::NameFound::kMissing;
     });
     resolver.Define(tesk::names::kStringId, [this](const tesk::NameUse& use, std::string& where) {
@@ -132,25 +168,19 @@ void LocationBoard::ResolveStoryNames(const tesk::NameUses& uses) const
     resolver.Resolve(uses);
 
     // With the task list read, the ids the levels raise are looked up among those that open and
-    // complete its tasks. A mismatch told on the list's side (a task's id misspelt leaves the
-    // level's id without its task too) is not told again on the levels' side.
-    std::set<std::string> tasks;
-    bool toldOnTheList = false;
-    for (const tesk::NameUse& use : uses.Uses())
-        if (use.kind == &game_names::kRaisedTask) {
-            tasks.insert(use.name);
-            toldOnTheList = toldOnTheList || (!raised.empty() && raised.count(use.name) == 0);
-        }
+    // complete its tasks; the task list's names are all read from its file.
     if (tasks.empty())
         return;
-    // The task list's names are all read from its file: the levels' ids point into it.
     const std::string taskList = uses.Uses().front().file;
     tesk::NameResolver levels;
     levels.Define(game_names::kTaskEvent,
-                  tesk::PointingInto(taskList, [&tasks, toldOnTheList](const tesk::NameUse& use, std::string&) {
+                  tesk::PointingInto(taskList, [&tasks, &unraised](const tesk::NameUse& use, std::string& where) {
                       if (tasks.count(use.name) != 0)
                           return tesk::NameFound::kFound;
-                      return toldOnTheList ? tesk::NameFound::kUnsound : tesk::NameFound::kMissing;
+                      if (!unraised.empty())
+                          where = "in the location's task list (which waits for " + unraised +
+                                  ", that no level raises)";
+                      return tesk::NameFound::kMissing;
                   }));
     levels.Resolve(mLevelNames);
 }

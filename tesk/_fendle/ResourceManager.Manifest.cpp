@@ -4,13 +4,20 @@
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/_fendle/XMLParser.h"
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
+#include "tesk/core/FileNames.h"
+#include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/UnsoundFiles.h"
+#include "tesk/core/ContainedJoin.h"
+#include "tesk/core/Vfs.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace Fendle {
@@ -33,6 +40,10 @@ bool IncludeIsAbsolute(const nstd::string& path, bool abs)
         return true;
     return path.size() >= 2 && path[0] == '.' && IsSeparator(path[1]);
 }
+
+constexpr uint32_t kFileFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+std::string PlaceOf(const XMLParser& parser) { return tesk::ReportedPath(parser.GetFileName().c_str()); }
 
 } // namespace
 
@@ -74,6 +85,16 @@ ResourceManager::Section* ResourceManager::Section::Find(const char* name)
     return nullptr;
 }
 
+std::vector<std::string> ResourceManager::Section::Names()
+{
+    std::vector<std::string> names;
+    for (int bucket = 0; bucket < kBuckets; ++bucket)
+        for (Section* section = Bucket(uint32_t(bucket)); section; section = section->mNext)
+            names.emplace_back(section->mName);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // ---- contexts ----
 
 bool ResourceManager::ParseContext::Fail(const nstd::string& text)
@@ -82,12 +103,15 @@ bool ResourceManager::ParseContext::Fail(const nstd::string& text)
         return false;
     failed = true;
     told = parser != nullptr && ParserTold(*parser);
-    error = text;
-    if (parser && parser->GetCurrentLineNum() > 0)
-        error += nstd::string(" on Line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
-    if (parser && !parser->GetFileName().empty())
-        error += nstd::string(" in File '") + tesk::ReportedPath(parser->GetFileName().c_str()).c_str() + "'";
-    error = WithRefusedPackages(error);
+    // In the one wording of content reports: "<file>, line <L>: <text>".
+    error = nstd::string();
+    if (parser && !parser->GetFileName().empty()) {
+        error += tesk::ReportedPath(parser->GetFileName().c_str()).c_str();
+        if (parser->GetCurrentLineNum() > 0)
+            error += nstd::string(", line ") + std::to_string(parser->GetCurrentLineNum()).c_str();
+        error += ": ";
+    }
+    error = WithRefusedPackages(error + text);
     return false;
 }
 
@@ -138,6 +162,26 @@ nstd::string ResourceManager::ParseContext::Word(const char* name, const tesk::W
 bool ResourceManager::LoadManifest(const tesk::vfs::Path& path, ParseContext& context)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    // The paths of the entries are looked up once the outermost manifest is read (an entry
+    // may name one declared after it) and its parser has told its faults (the names given past
+    // a fault are not told): each that names nothing is told at its line, whatever its group
+    // and whether it is ever loaded.
+    const bool outermost = mOpenManifests.empty();
+    tesk::NameUses names;
+    bool ok = false;
+    {
+        std::optional<tesk::CollectNames> collect;
+        if (outermost)
+            collect.emplace(names);
+        ok = ReadManifestFile(path, context);
+    }
+    if (outermost)
+        ResolvePaths(names);
+    return ok;
+}
+
+bool ResourceManager::ReadManifestFile(const tesk::vfs::Path& path, ParseContext& context)
+{
     XMLParser parser;
     XMLElement element;
     context.manager = this;
@@ -179,7 +223,7 @@ bool ResourceManager::ReadManifest(ParseContext& context)
             else if (element.GetValue() == "Include")
                 ReadInclude(context);
             else
-                context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
+                PassOverElement(context, "ResourceManifest", {"Resources", "Include"});
         } else if (element.GetType() == XMLElement::kText) {
             context.FailUnexpectedText();
         }
@@ -189,10 +233,38 @@ bool ResourceManager::ReadManifest(ParseContext& context)
     return !context.failed;
 }
 
-bool ResourceManager::ExpectEndTag(ParseContext& context)
+// An entry holds no element: one inside it is told and passed over.
+bool ResourceManager::ExpectEndTag(ParseContext& context, const char* parent)
 {
-    if (!context.parser->NextElement(*context.element) || context.element->GetType() != XMLElement::kEndTag)
-        return context.Fail("Unexpected element found.");
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    while (parser.NextElement(element)) {
+        const int type = element.GetType();
+        if (type == XMLElement::kEndTag)
+            return true;
+        if (type == XMLElement::kText)
+            return context.FailUnexpectedText();
+        if (type == XMLElement::kStartTag && !PassOverElement(context, parent, {}))
+            return false;
+    }
+    return context.Fail("Unexpected element found.");
+}
+
+bool ResourceManager::PassOverElement(ParseContext& context, const char* parent,
+                                      const std::vector<std::string>& candidates)
+{
+    XMLParser& parser = *context.parser;
+    XMLElement& element = *context.element;
+    tesk::ReportElementNotRead(PlaceOf(parser), parser.GetCurrentLineNum(), element.GetValue().c_str(), parent,
+                               candidates);
+    for (int depth = 1; depth > 0;) {
+        if (!parser.NextElement(element))
+            return context.Fail("Unexpected element found.");
+        if (element.GetType() == XMLElement::kStartTag)
+            ++depth;
+        else if (element.GetType() == XMLElement::kEndTag)
+            --depth;
+    }
     return true;
 }
 
@@ -213,10 +285,16 @@ bool ResourceManager::ReadGroup(ParseContext& context)
             ok = context.FailUnexpectedText();
         } else if (type == XMLElement::kStartTag) {
             Section* section = Section::Find(element.GetValue().c_str());
-            if (!section)
-                ok = context.Fail(nstd::string("Invalid Section '") + element.GetValue() + "'");
-            else
-                ok = section->Parse(context) && ExpectEndTag(context);
+            if (!section) {
+                ok = PassOverElement(context, "Resources", Section::Names());
+                continue;
+            }
+            Group* group = context.group;
+            const size_t before = group->mEntries.size();
+            ok = section->Parse(context);
+            if (ok && group->mEntries.size() > before)
+                group->mEntries.back()->RecordPath();
+            ok = ok && ExpectEndTag(context, section->GetName());
         }
     }
     context.idPrefix = nstd::string();
@@ -238,15 +316,157 @@ bool ResourceManager::ReadInclude(ParseContext& context)
         file = context.parser->GetFileName().Folder() / path;
     if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
         return context.Fail(nstd::string("Include cycle: ") + tesk::ReportedPath(file.c_str()).c_str());
-    ParseContext inner;
-    if (!LoadManifest(file, inner)) {
+    // A manifest that is not there is told at the include's line; the manifest stops there.
+    if (!tesk::vfs::Resolve(file, kFileFlags)) {
+        const std::string where = "(no file " + tesk::ReportedPath(file.c_str()) + ")";
+        const int line = context.parser->GetCurrentLineNum();
+        const std::string text = tesk::NamesNothing(PlaceOf(*context.parser), line, "manifest", path.c_str(), where);
+        tesk::ReportNamesNothing(PlaceOf(*context.parser), line, "manifest", path.c_str(), where);
         if (!context.failed) {
-            context.Fail(inner.error);
-            context.told = inner.told;
+            context.failed = true;
+            context.told = true;
+            context.error = text.c_str();
         }
         return false;
     }
-    return ExpectEndTag(context);
+    ParseContext inner;
+    if (!LoadManifest(file, inner)) {
+        // The included manifest's fault names its own file and line, then the include's.
+        if (!context.failed) {
+            context.failed = true;
+            context.told = inner.told;
+            context.error = inner.error + " (in the manifest included at " + PlaceOf(*context.parser).c_str() +
+                            ", line " + std::to_string(context.parser->GetCurrentLineNum()).c_str() + ")";
+        }
+        return false;
+    }
+    return ExpectEndTag(context, "Include");
+}
+
+// ---- looking up the paths ----
+
+bool ResourceManager::Declares(const std::string& id) const
+{
+    if (mIds.count(id) != 0)
+        return true;
+    for (const auto& [name, group] : mGroups)
+        for (const auto& entry : group->mEntries)
+            if (entry->mId.str() == id)
+                return true;
+    return false;
+}
+
+bool ResourceManager::DeclaresImage(const std::string& id) const
+{
+    for (const auto& [name, group] : mGroups)
+        for (const auto& entry : group->mEntries)
+            if ((entry->mKind == kImage || entry->mKind == kRef) && entry->mId.str() == id)
+                return true;
+    return false;
+}
+
+namespace {
+
+// A path under a SetDefaults folder that holds nothing: that folder was told.
+bool ScopeMissing(const tesk::NameUse& use)
+{
+    return !use.scope.empty() && !tesk::vfs::FolderExists(tesk::vfs::Path(nstd::string(use.scope.c_str())));
+}
+
+// The lookup of a path whose folder may be a SetDefaults folder told already.
+tesk::NameResolver::Lookup InFolder(tesk::NameResolver::Lookup lookup)
+{
+    return [lookup](const tesk::NameUse& use, std::string& where) {
+        return ScopeMissing(use) ? tesk::NameFound::kUnsound : lookup(use, where);
+    };
+}
+
+} // namespace
+
+void ResourceManager::ResolvePaths(const tesk::NameUses& names)
+{
+    if (names.Empty())
+        return;
+    using tesk::NameFound;
+    using tesk::NameUse;
+    tesk::NameResolver resolver;
+    resolver.Define(kFolder, [](const NameUse& use, std::string& where) {
+        tesk::vfs::Path folder;
+        if (!tesk::vfs::ContainedJoin(tesk::vfs::Path(nstd::string(use.scope.c_str())), nstd::string(use.name.c_str()),
+                                      folder)) {
+            where = "(a path that leaves the game's data)";
+            return NameFound::kMissing;
+        }
+        if (tesk::vfs::FolderExists(folder))
+            return NameFound::kFound;
+        where = "(no folder " + tesk::ReportedPath(folder.c_str()) + " in the game's files)";
+        return NameFound::kMissing;
+    });
+    resolver.Define(tesk::names::kFile, InFolder([](const NameUse& use, std::string& where) {
+                        return tesk::FindNamedFile(use, "", where);
+                    }));
+    // The image loader's extensions, or the name as written.
+    resolver.Define(tesk::names::kImageFile, InFolder([](const NameUse& use, std::string& where) {
+        for (const char* extension : {".jpg", ".png", ".ogv"}) {
+            std::string unused;
+            if (tesk::FindNamedFile(use, extension, unused) == NameFound::kFound)
+                return NameFound::kFound;
+        }
+        const NameFound found = tesk::FindNamedFile(use, "", where);
+        if (found == NameFound::kMissing && where.rfind("(no file ", 0) == 0)
+            where.insert(where.size() - 1, ", nor with .jpg, .png or .ogv");
+        return found;
+    }));
+    resolver.Define(tesk::names::kParticleSystem, InFolder([](const NameUse& use, std::string& where) {
+                        return tesk::FindNamedFile(use, ".xml", where);
+                    }));
+    resolver.Define(kLayoutFile, InFolder([](const NameUse& use, std::string& where) {
+        return tesk::FindNamedFile(use, tesk::HasExtension(nstd::string(use.name.c_str()), "xml") ? "" : ".xml", where);
+    }));
+    resolver.Define(kCursorImage, [this](const NameUse& use, std::string&) {
+        std::string unused;
+        if (DeclaresImage(use.name) || tesk::FindNamedFile(use, "", unused) == NameFound::kFound)
+            return NameFound::kFound;
+        return ScopeMissing(use) ? NameFound::kUnsound : NameFound::kMissing;
+    });
+    resolver.Define(kResourceRef, [this](const NameUse& use, std::string&) {
+        return Declares(use.name) ? NameFound::kFound : NameFound::kMissing;
+    });
+    resolver.Resolve(names);
+}
+
+void ResourceManager::BaseRes::RecordPath() const
+{
+    if (mGiven.empty())
+        return;
+    // "!ref:" + id names another entry, wherever it is declared.
+    if (IsRefPath(mGiven)) {
+        tesk::RecordName(kResourceRef, RefIdOf(mGiven).c_str(), mManifest.c_str(), mLine, "");
+        return;
+    }
+    const tesk::NameKind* kind = PathKind();
+    if (kind == nullptr || mGiven[0] == '!')
+        return;
+    tesk::RecordName(*kind, mGiven.c_str(), mManifest.c_str(), mLine, kind == &kResourceRef ? "" : mScope.c_str());
+}
+
+bool ResourceManager::BaseRes::FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where)
+{
+    // A package that could not be read is the likely reason.
+    const std::string place = where + WithRefusedPackages(nstd::string()).c_str();
+    // Named as the manifest's lookup named it: the id of a "!ref:" path.
+    const nstd::string name = IsRefPath(mGiven) ? RefIdOf(mGiven) : mGiven;
+    const std::string text = tesk::NamesNothing(mManifest.c_str(), mLine, kind.word, name.c_str(), place);
+    // Under a SetDefaults folder that holds nothing, that folder was told.
+    if (mScope.empty() || tesk::vfs::FolderExists(tesk::vfs::Path(mScope)))
+        tesk::ReportNamesNothing(mManifest.c_str(), mLine, kind.word, name.c_str(), place);
+    if (!context.failed) {
+        context.failed = true;
+        context.told = true;
+        context.placed = true;
+        context.error = text.c_str();
+    }
+    return false;
 }
 
 // ---- "SetDefaults" ----
@@ -266,6 +486,10 @@ public:
         else
             context.basePath = tesk::vfs::Path(base);
         context.weak = context.Has("weak");
+        // A folder that holds no file is told at this line, once, and not at each entry under it.
+        if (!base.empty())
+            tesk::RecordName(kFolder, base.c_str(), PlaceOf(*context.parser), context.parser->GetCurrentLineNum(),
+                             context.Has("relative") ? context.parser->GetFileName().Folder().Text().c_str() : "");
         return true;
     }
 };
@@ -275,10 +499,13 @@ public:
 bool ResourceManager::BaseRes::Parse(ParseContext& context)
 {
     const nstd::string path = context.AttrText("path", tesk::names::kFile);
-    if (path.empty() || path[0] == '!' || context.basePath.empty())
+    mGiven = path;
+    if (path.empty() || path[0] == '!' || context.basePath.empty()) {
         mPath = path;
-    else
+    } else {
         mPath = tesk::vfs::Path(context.basePath / path).Text();
+        mScope = context.basePath.Text();
+    }
     if (context.Has("id"))
         mId = context.idPrefix + context.AttrText("id", tesk::kText);
     else

@@ -8,6 +8,7 @@
 #include "tesk/_fendle/StringTable.h"
 #include "tesk/_fendle/XMLParser.h"
 #include "tesk/core/AsciiCase.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/FileSystem.h"
@@ -15,6 +16,7 @@
 #include "tesk/core/Vfs.h"
 #include "tesk/core/VfsLoaderXml.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Fendle {
@@ -31,6 +33,20 @@ bool FileOpens(const tesk::vfs::Path& path)
         return false;
     PakFClose(file);
     return true;
+}
+
+constexpr uint32_t kFileFlags = tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries;
+
+std::string NoFile(const nstd::string& path) { return "(no file " + tesk::ReportedPath(path.c_str()) + ")"; }
+
+// Whether a picture of that path is in the game's files: as written, or with one of the image
+// loader's extensions.
+bool ImageFileThere(const nstd::string& path)
+{
+    for (const char* extension : {"", ".jpg", ".png", ".ogv"})
+        if (tesk::vfs::Resolve(tesk::vfs::Path(path + extension), kFileFlags))
+            return true;
+    return false;
 }
 
 // An image's draw modes, 1 to 5 in this order (any other word is told and draws as 0), and
@@ -83,18 +99,30 @@ void ReplaceNewlines(nstd::string& value)
 
 // ---- Ref ----
 
+// An id no entry has was told when the manifest was read; one that leads back to itself, or
+// to an entry of another kind, is told as it is.
+bool ResourceManager::BaseRes::FailRef(LoadContext& context, const char* text)
+{
+    const nstd::string id = IsRefPath(mGiven) ? RefIdOf(mGiven) : mGiven;
+    if (!context.manager->Declares(id.str()))
+        return FailMissing(context, kResourceRef, kResourceRef.where);
+    return context.Fail(nstd::string(text) + mPath);
+}
+
 bool ResourceManager::RefRes::Load(LoadContext& context)
 {
     ResourceManager* manager = context.manager;
     mTarget = mPath.empty() ? nullptr : manager->FindRes(mPath, kAny);
     // A Ref that names itself, or a ring of Refs, would load forever.
     if (!mTarget || mTarget == this || mTarget->mKind == kRef)
-        return mTarget = nullptr, context.Fail(nstd::string("Ref resource not found: ") + mPath);
+        return mTarget = nullptr, FailRef(context, "Ref resource not found: ");
     if (!mTarget->mLoaded)
         LoadReferred(mTarget, context);
     mLoaded = mTarget->mLoaded;
     return true;
 }
+
+const tesk::NameKind* ResourceManager::RefRes::PathKind() const { return &kResourceRef; }
 
 void ResourceManager::RefRes::Unload()
 {
@@ -122,10 +150,8 @@ bool ResourceManager::ImageRes::Parse(ParseContext& context)
     mDrawMode = DrawModeOf(context.Has("blend") ? context.Word("blend", kDrawModes) : context.Word("drawmode", kDrawModes));
     if (SameText(context.Word("colorop", kColorOps), kColorOps("add")))
         mDrawMode |= kColorOpAdd;
-    // Another word fails the entry, told with the manifest's line.
-    mAnim = context.Has("anim") ? AnimOf(context.AttrText("anim", kImageAnims.Kind())) : 0;
-    if (mAnim < 0)
-        return context.Fail("Invalid animation type.");
+    // Another word is told with the manifest's line, and the image is not animated.
+    mAnim = context.Has("anim") ? std::max(AnimOf(context.Word("anim", kImageAnims)), 0) : 0;
     const int delay = mAnim != 0 ? IntAttr(context, "framedelay", 0) : 0;
     if (delay > 0)
         mFrameDelay = delay;
@@ -137,10 +163,13 @@ bool ResourceManager::ImageRes::Load(LoadContext& context)
     if (IsRefPath(mPath)) {
         mImage = context.manager->GetImage(RefIdOf(mPath));
         if (!mImage)
-            return context.Fail(nstd::string("Ref image not found: ") + mPath);
+            return FailRef(context, "Ref image not found: ");
     } else {
         const int flags = (mWantAlpha ? 1 : 0) | (mGrayscale ? int(Image::kGrayscale) : 0);
         mImage = Image::GetImage(mPath, nullptr, flags, mAlphaPath);
+        if (!mImage && !ImageFileThere(mPath))
+            return FailMissing(context, tesk::names::kImageFile,
+                               "(no file " + tesk::ReportedPath(mPath.c_str()) + ", nor with .jpg, .png or .ogv)");
         if (!mImage)
             return context.Fail(nstd::string("Failed to load image: ") + mPath);
         ApplyTo(*mImage);
@@ -175,6 +204,8 @@ void ResourceManager::ImageRes::Unload()
 
 boost::any ResourceManager::ImageRes::Value() { return mImage; }
 
+const tesk::NameKind* ResourceManager::ImageRes::PathKind() const { return &tesk::names::kImageFile; }
+
 // ---- Font ----
 
 bool ResourceManager::FontRes::Parse(ParseContext& context)
@@ -208,13 +239,14 @@ bool ResourceManager::FontRes::Load(LoadContext& context)
     if (IsRefPath(mPath)) {
         Font* source = context.manager->GetFont(RefIdOf(mPath));
         if (!source)
-            return context.Fail(nstd::string("Ref font not found: ") + mPath);
+            return FailRef(context, "Ref font not found: ");
         mFont = source->Clone();
     } else {
         boost::intrusive_ptr<ImageFont> font(new ImageFont(tesk::vfs::Path(mPath), mUtf));
         if (!font->IsLoaded()) {
-            const nstd::string text = nstd::string("Failed to load font: ") + mPath;
-            return FileOpens(tesk::vfs::Path(mPath)) ? context.FailTold(text) : context.Fail(text);
+            if (!FileOpens(tesk::vfs::Path(mPath)))
+                return FailMissing(context, tesk::names::kFile, NoFile(mPath));
+            return context.FailTold(nstd::string("Failed to load font: ") + mPath);
         }
         mFont = font;
     }
@@ -233,6 +265,11 @@ void ResourceManager::FontRes::Unload()
 }
 
 boost::any ResourceManager::FontRes::Value() { return mFont.get(); }
+
+const tesk::NameKind* ResourceManager::FontRes::PathKind() const
+{
+    return mImage.empty() ? &tesk::names::kFile : nullptr;
+}
 
 // ---- String ----
 
@@ -256,14 +293,15 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
         if (source && !source->mTable && !LoadReferred(source, context))
             return false;
         if (!source || !source->mTable)
-            return context.Fail(nstd::string("String Table Ref not found: ") + mPath);
+            return FailRef(context, "String Table Ref not found: ");
         mTable = source->mTable;
     } else {
         XMLParser parser;
         if (!parser.OpenFile(tesk::vfs::Path(mPath))) {
             // One too small to hold a document has been told by the parser.
-            const nstd::string text = nstd::string("String Table file not found: ") + mPath;
-            return parser.GetCurrentLineNum() > 0 ? context.FailTold(text) : context.Fail(text);
+            if (parser.GetCurrentLineNum() > 0)
+                return context.FailTold(nstd::string("String Table file not found: ") + mPath);
+            return FailMissing(context, tesk::names::kFile, NoFile(mPath));
         }
         mTable = new StringTable();
         // The texts read before a fault are kept; the file's fault has been told.
@@ -273,6 +311,8 @@ bool ResourceManager::StringTableRes::Load(LoadContext& context)
     mLoaded = true;
     return true;
 }
+
+const tesk::NameKind* ResourceManager::StringTableRes::PathKind() const { return &tesk::names::kFile; }
 
 void ResourceManager::StringTableRes::Unload()
 {
@@ -298,7 +338,7 @@ bool ResourceManager::PSystemRes::Load(LoadContext& context)
         if (source && !source->mLoaded && !LoadReferred(source, context))
             return false;
         if (!source || !source->mLoaded)
-            return context.Fail(nstd::string("Particle System Ref System not found: ") + mPath);
+            return FailRef(context, "Particle System Ref System not found: ");
         mDefinition = maker && source->mDefinition ? maker->Copy(source->mDefinition, mImageId, *context.manager)
                                                    : nullptr;
         mLoaded = true;
@@ -320,6 +360,8 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
         // The maker opens the file, once.
         nstd::string error;
         mDefinition = maker->Build(file.Text(), mImageId, *context.manager, error);
+        if (!error.empty() && !tesk::vfs::Resolve(file, kFileFlags))
+            return FailMissing(context, tesk::names::kParticleSystem, NoFile(file.Text()));
         if (!error.empty())
             return context.Fail(error + mPath);
         if (!mDefinition)
@@ -328,7 +370,7 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
     }
     std::shared_ptr<std::istream> stream = tesk::vfs::Open(file, tesk::vfs::kOpenRead | tesk::vfs::kOpenPakEntries);
     if (!stream || !*stream)
-        return context.Fail(nstd::string("Particle System file not found: ") + mPath);
+        return FailMissing(context, tesk::names::kParticleSystem, NoFile(file.Text()));
     VFS::LoaderXml loader(*stream, file);
     // Only its root is looked at without a maker: the particle reader reads the rest.
     loader.TellUntaken(false);
@@ -343,6 +385,8 @@ bool ResourceManager::PSystemRes::LoadFile(LoadContext& context)
     loader.leaveSection();
     return true;
 }
+
+const tesk::NameKind* ResourceManager::PSystemRes::PathKind() const { return &tesk::names::kParticleSystem; }
 
 void ResourceManager::PSystemRes::Unload()
 {

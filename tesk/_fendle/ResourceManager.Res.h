@@ -16,6 +16,7 @@ public:
     RefRes() : BaseRes(kRef) {}
     bool Load(LoadContext& context) override;
     void Unload() override;
+    const tesk::NameKind* PathKind() const override;
     BaseRes* mTarget = nullptr;
 };
 
@@ -27,6 +28,7 @@ public:
     bool Load(LoadContext& context) override;
     void Unload() override;
     boost::any Value() override;
+    const tesk::NameKind* PathKind() const override;
 
     nstd::string mAlphaPath;
     bool mWantAlpha = true;
@@ -52,6 +54,8 @@ public:
     bool Load(LoadContext& context) override;
     void Unload() override;
     boost::any Value() override;
+    // A font drawn from a single picture never reads its path.
+    const tesk::NameKind* PathKind() const override;
 
     boost::intrusive_ptr<Font> mFont;
     bool mUtf = false;
@@ -80,6 +84,7 @@ public:
     StringTableRes() : BaseRes(kStringTable) {}
     bool Load(LoadContext& context) override;
     void Unload() override;
+    const tesk::NameKind* PathKind() const override;
     boost::intrusive_ptr<StringTable> mTable;
 };
 
@@ -90,6 +95,7 @@ public:
     bool Parse(ParseContext& context) override;
     bool Load(LoadContext& context) override;
     void Unload() override;
+    const tesk::NameKind* PathKind() const override;
     nstd::string mImageId;
     void* mDefinition = nullptr;
 

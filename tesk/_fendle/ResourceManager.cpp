@@ -183,8 +183,10 @@ bool ResourceManager::LoadNextResource(LoadContext& context)
         context.Fail(nstd::string("Failed to load resource: ") + entry->mId);
         // The player's message names what to mend: the id and the manifest that declares it.
         context.error = context.ErrorOf(*entry);
-        TESK_LOG << "Content error: resource " << entry->mId << " of group " << context.group->mName
-                 << " failed to load: " << context.error << '\n';
+        // A fault told already (at its manifest's line) is not logged as a second content error.
+        if (!context.told)
+            TESK_LOG << "Content error: resource " << entry->mId << " of group " << context.group->mName
+                     << " failed to load: " << context.error << '\n';
         return false;
     }
     context.group->mLoaded = true;

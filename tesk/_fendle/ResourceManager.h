@@ -27,6 +27,15 @@ class Image;
 class XMLElement;
 class XMLParser;
 
+// The kinds of an entry's path that only the manifest's reader looks up (the others are
+// tesk/core/NameKinds.h's): a SetDefaults folder, a layout file (named with or without its ".xml"), and a cursor's
+// image, an image entry's id (a weak one too) or a cursor file.
+inline constexpr tesk::NameKind kLayoutFile{"layout", "in the game's files"};
+inline constexpr tesk::NameKind kFolder{"folder", "in the game's files"};
+// The id a Ref entry or a "!ref:" path gives: another entry of the manifests read.
+inline constexpr tesk::NameKind kResourceRef{"resource", "among the entries of the manifest"};
+inline constexpr tesk::NameKind kCursorImage{"cursor image", "among the image entries of the manifest and the cursor files"};
+
 class ResourceManager : public VFS::ResMap {
 public:
     // Kind numbers of the entries; kAny matches every kind in a lookup.
@@ -128,6 +137,17 @@ public:
         virtual void Unload() = 0;
         // The loaded object as content files receive it; empty by default.
         virtual boost::any Value() { return boost::any(); }
+        // The kind of name its path is, looked up once the manifest is read; null: none is
+        // (a system font, a kind that names no file).
+        virtual const tesk::NameKind* PathKind() const { return nullptr; }
+        // Records the path for the lookup when it has a kind (tesk::RecordName).
+        void RecordPath() const;
+        // Its file is not there (where: where it was looked for): told once, at the manifest's line
+        // as the lookup tells it (nothing more when its SetDefaults' folder was told), and the
+        // load fails as told; false.
+        bool FailMissing(LoadContext& context, const tesk::NameKind& kind, const std::string& where);
+        // The id its Ref or "!ref:" path gives did not lead to a loaded entry; false.
+        bool FailRef(LoadContext& context, const char* text);
 
         bool mLinked = false;
         bool mLoaded = false;
@@ -145,6 +165,10 @@ public:
         // about it.
         nstd::string mManifest;
         int mLine = 0;
+        // The path as the manifest writes it, and the folder it is relative to (a SetDefaults
+        // path; empty: the data root).
+        nstd::string mGiven;
+        nstd::string mScope;
     };
 
     class Group {
@@ -182,6 +206,8 @@ public:
 
         static uint32_t Hash(const char* name);
         static Section* Find(const char* name);
+        // The names of every kind, for a report of an element that is none of them.
+        static std::vector<std::string> Names();
 
     private:
         static constexpr int kBuckets = 16;
@@ -295,10 +321,20 @@ private:
     void Unlink(BaseRes* entry);
     void Forget(BaseRes* entry);
 
+    bool ReadManifestFile(const tesk::vfs::Path& path, ParseContext& context);
     bool ReadManifest(ParseContext& context);
     bool ReadGroup(ParseContext& context);
     bool ReadInclude(ParseContext& context);
-    bool ExpectEndTag(ParseContext& context);
+    bool ExpectEndTag(ParseContext& context, const char* parent);
+    // Tells the element just read (a start tag) as not read in parent, once, and passes over
+    // it and what it holds; false when the file ends or fails inside it.
+    bool PassOverElement(ParseContext& context, const char* parent, const std::vector<std::string>& candidates);
+    // Looks up the paths recorded while the outermost manifest was read.
+    void ResolvePaths(const tesk::NameUses& names);
+    // Whether an entry of any group (a weak one too) has the id.
+    bool Declares(const std::string& id) const;
+    // Whether an entry of any group (a weak one too) has the id and is an image or a reference.
+    bool DeclaresImage(const std::string& id) const;
 
     static ResourceManager* sInstance;
     std::recursive_mutex mMutex;

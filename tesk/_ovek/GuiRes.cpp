@@ -4,6 +4,7 @@
 #include "tesk/_fendle/ResourceManager.Res.h"
 #include "tesk/_ovek/VfsResIO.Gui.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
@@ -61,6 +62,8 @@ bool Res::Load(Fendle::ResourceManager::LoadContext& context)
     bool malformed = false;
     if (stream)
         LoadProtoFile(*stream, path, mProto, &manager, &malformed);
+    if (!mProto && !stream)
+        return FailMissing(context, Fendle::kLayoutFile, "(no file " + tesk::ReportedPath(path.c_str()) + ")");
     if (!mProto) {
         const nstd::string text = nstd::string("Gui Resource loading failed: ") + mPath;
         if (malformed)

@@ -21,6 +21,7 @@ public:
     bool Load(Fendle::ResourceManager::LoadContext& context) override;
     void Unload() override;
     boost::any Value() override { return mProto; }
+    const tesk::NameKind* PathKind() const override { return &Fendle::kLayoutFile; }
 
     ProtoRef mProto;
 };

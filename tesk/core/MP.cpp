@@ -137,6 +137,23 @@ FolderNode* MP::FindFolder(const nstd::string& path)
     return folder;
 }
 
+bool MP::HasFolder(const nstd::string& path)
+{
+    for (unsigned root = 0; root < mRootCount; ++root) {
+        FolderNode* folder = mRoots[root];
+        const char* component = path.c_str();
+        while (folder && *component) {
+            const size_t length = FirstSegmentLength(component);
+            if (length > 0)
+                folder = folder->Child(component, length, false);
+            component += component[length] ? length + 1 : length;
+        }
+        if (folder)
+            return true;
+    }
+    return false;
+}
+
 void MP::AddOverlayRoot(const Path& path)
 {
     if (mRootCount >= kMaxRoots) {

@@ -47,6 +47,8 @@ public:
     void AddOverlayRoot(const Path& path);
 
     bool Lookup(const char* name, uint32_t flags, Found& out) const;
+    // Whether some file lies below the folder of that path, under the root or an overlay root.
+    bool HasFolder(const nstd::string& path);
     std::shared_ptr<std::istream> Open(const Found& found) const;
 
     // Links a file of a source into the folder tree and registers it under root 0.

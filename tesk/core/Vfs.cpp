@@ -97,6 +97,13 @@ bool Resolve(const Path& path, uint32_t flags, nstd::string* realPathOut)
     return Resolve(path.c_str(), WithNativeFlag(path, flags), realPathOut);
 }
 
+bool FolderExists(const Path& path)
+{
+    if (path.IsNative())
+        return true;
+    return Instance() && Instance()->HasFolder(path.Text());
+}
+
 std::shared_ptr<std::istream> Open(const char* name, uint32_t flags)
 {
     MP::Found found;

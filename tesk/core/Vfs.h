@@ -41,6 +41,9 @@ void AddOverlayRoot(const Path& path);
 // operating-system path when the source has one, else the looked-up name.
 bool Resolve(const char* name, uint32_t flags, nstd::string* realPathOut = nullptr);
 bool Resolve(const Path& path, uint32_t flags, nstd::string* realPathOut = nullptr);
+// Whether the folder holds some file of the game's data (under the root or an overlay root);
+// a native path is not looked at and counts as there.
+bool FolderExists(const Path& path);
 // The file as a shared input stream; empty when the name is not found.
 std::shared_ptr<std::istream> Open(const char* name, uint32_t flags);
 std::shared_ptr<std::istream> Open(const Path& path, uint32_t flags);

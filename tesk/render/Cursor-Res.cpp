@@ -80,10 +80,9 @@ bool CursorRes::Load(Fendle::ResourceManager::LoadContext& context)
         mCursor = tesk::LoadCursorFile(tesk::vfs::Path(mPath));
     }
     mLoaded = mCursor != nullptr;
+    // Told once the manifest was read (or now, the first time).
     if (!mLoaded)
-        return context.FailPlaced(tesk::NamesNothing(mManifest.c_str(), mLine, "cursor image", mPath.c_str(),
-                                                     "(no image entry of the resource manifest, no cursor file)")
-                                      .c_str());
+        return FailMissing(context, Fendle::kCursorImage, "(no image entry of the resource manifest, no cursor file)");
     return true;
 }
 

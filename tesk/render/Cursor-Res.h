@@ -16,6 +16,8 @@ public:
     bool Parse(Fendle::ResourceManager::ParseContext& context) override;
     bool Load(Fendle::ResourceManager::LoadContext& context) override;
     void Unload() override;
+    // An image entry's id (a weak one too) or a cursor file.
+    const tesk::NameKind* PathKind() const override { return &Fendle::kCursorImage; }
 
     // The kind number handed out for "Cursor".
     static int Kind();

@@ -326,7 +326,8 @@ TEST_F(ContentWordsTest, EachWordMisspeltIsToldOnceWithItsFileLineAndWords)
          },
          "hall/gameobjects.xml, line 1: cursor \"CURSOR_HANDD\" names nothing among the cursors"},
         {{{"m.xml", "<ResourceManifest>\n<Resources id=\"Art\">\n<Image id=\"IMAGE_LAMP\" path=\"lamp\" "
-                    "blend=\"mull\"/>\n</Resources>\n</ResourceManifest>\n"}},
+                    "blend=\"mull\"/>\n</Resources>\n</ResourceManifest>\n"},
+          {"lamp.png", ""}},
          [] {
              Fendle::ResourceManager manager;
              Fendle::ResourceManager::ParseContext parse;

@@ -200,7 +200,7 @@ TEST(ErrorListProgramTest, AStartThatFailsOnAToldFileShowsOneBoxAndEnds)
 }
 
 // An entry of the group loaded before the window whose file is not there: the start ends with
-// exit code 3 and one box, and the error list holds the entry, its manifest and its line, as it
+// exit code 3 and one box, and the error list holds its manifest, its line and its path, as it
 // holds every content error.
 TEST(ErrorListProgramTest, AnInitEntryThatDoesNotLoadReachesTheErrorList)
 {
@@ -214,7 +214,8 @@ TEST(ErrorListProgramTest, AnInitEntryThatDoesNotLoadReachesTheErrorList)
     EXPECT_FALSE(run.Play("1000 click 500 400\n20000 close\n"));
     const std::string log = run.Log();
     const std::string errors = run.ErrorList();
-    EXPECT_EQ(Count(errors, "IMAGE_LOGO of properties/resources.xml, line 5"), 1u) << errors << "\n" << log;
+    EXPECT_EQ(Count(errors, "properties/resources.xml, line 5: image file \"images/lgo\" names nothing"), 1u)
+        << errors << "\n" << log;
     EXPECT_EQ(Count(errors, "\n"), 0u) << "one report: " << errors;
     EXPECT_EQ(Count(log, "Message box \""), 1u) << log;
     EXPECT_NE(log.find("ended with exit code 3"), std::string::npos) << log;

@@ -202,7 +202,7 @@ TEST_F(ProgramTest, SecondStartLeavesItsNoticeAndEndsWithZero)
 
 TEST_F(ProgramTest, BrokenManifestIsShownAndTheStartFails)
 {
-    WriteProperties(mFolder / "bin", "<AppTitle text=\"Broken\"/>", "<ResourceManifest><Bogus/></ResourceManifest>");
+    WriteProperties(mFolder / "bin", "<AppTitle text=\"Broken\"/>", "<Manifest><Resources id=\"Init\"/></Manifest>");
     EXPECT_EQ(Run("/"), 3);
     const std::string log = ReadFile(AppData() / "Broken" / "renamed.log");
     EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
@@ -218,8 +218,12 @@ TEST_F(ProgramTest, GameGroupLoadsOnTheLoadingThreadAndItsFailureEndsTheStart)
     WriteFile(mFolder / "input.txt", "60000 close\n");
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     const std::string log = ReadFile(AppData() / "Loading" / "renamed.log");
-    EXPECT_NE(log.find("Content error: resource STR_GONE of group Game failed to load: String Table file not found: "
-                       "strings/gone.xml (resource STR_GONE of properties/resources.xml, line 1)"),
+    // Told once, in the one wording, when the manifest was read; the group's load ends on it.
+    EXPECT_EQ(programtest::Count(log, "Content error: properties/resources.xml, line 1: file \"strings/gone.xml\" names nothing"),
+              1u)
+        << log;
+    EXPECT_NE(log.find("Start-up: resource group Game failed: properties/resources.xml, line 1: file "
+                       "\"strings/gone.xml\" names nothing"),
               std::string::npos)
         << log;
 }
@@ -235,11 +239,14 @@ TEST_F(ProgramTest, ManifestFaultsAreContentErrorsNamingIdFileAndManifest)
     WriteFile(mFolder / "input.txt", "60000 close\n");
     EXPECT_EQ(Run("/", "-script:" + (mFolder / "input.txt").string()), 3);
     std::string log = ReadFile(AppData() / "Missing" / "renamed.log");
-    EXPECT_NE(log.find("Content error: resource IMAGE_GONE of group Game failed to load: Failed to load image: "
-                       "images/gone (resource IMAGE_GONE of properties/resources.xml, line 1)"),
+    // Told once, in the one wording, with its box; the start's end shows no second box for it.
+    EXPECT_EQ(programtest::Count(log, "Content error: properties/resources.xml, line 1: image file \"images/gone\" names nothing"),
+              1u)
+        << log;
+    EXPECT_NE(log.find("Start-up: resource group Game failed: properties/resources.xml, line 1: image file"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Message box \"Popup\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("Message box \"Popup\""), std::string::npos) << log;
     EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
 
     WriteProperties(mFolder / "bin", "<AppTitle text=\"Twice\"/>",

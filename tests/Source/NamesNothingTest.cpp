@@ -112,18 +112,22 @@ TEST_F(NamesNothingTest, EachKindIsToldOnceWithItsFileLineAndName)
                              "</Resources>\n<Resources id=\"Cursors\">\n"
                              "<Cursor id=\"CURSOR_HAND\" path=\"!ref:CURSOR_SET_HAND\"/>\n</Resources>\n")}},
          [] { LoadGroups({"Set", "Cursors"}); },
-         "m.xml, line 3: cursor image \"IMAGE_NOPE\" names nothing (no image entry of the resource manifest, no "
-         "cursor file)"},
-        {"image file of an entry asked for on demand",
+         "m.xml, line 3: cursor image \"IMAGE_NOPE\" names nothing among the image entries of the manifest and the "
+         "cursor files"},
+        {"image file of an entry, told when the manifest is read",
          {{"m.xml", Manifest("<Resources id=\"Art\">\n\n<Image id=\"IMAGE_GONE\" path=\"images/gone\"/>\n"
                              "</Resources>\n<Resources id=\"Cursors\">\n"
                              "<Cursor id=\"CURSOR_LOOK\" path=\"IMAGE_GONE\"/>\n</Resources>\n")}},
          [] { LoadGroups({"Cursors"}); },
-         "Failed to load image: images/gone (resource IMAGE_GONE of m.xml, line 4)"},
+         "m.xml, line 4: image file \"images/gone\" names nothing (no file images/gone, nor with .jpg, .png or .ogv)"},
         {"reference",
          {{"m.xml", Manifest("<Resources id=\"G\">\n<Ref id=\"ALIAS\" path=\"NOWHERE\"/>\n</Resources>\n")}},
          [] { LoadGroups({"G"}); },
-         "Ref resource not found: NOWHERE (resource ALIAS of m.xml, line 3)"},
+         "m.xml, line 3: resource \"NOWHERE\" names nothing among the entries of the manifest"},
+        {"reference in a path",
+         {{"m.xml", Manifest("<Resources id=\"G\">\n<Image id=\"PIC\" path=\"!ref:IMAGE_NOPE\"/>\n</Resources>\n")}},
+         [] { LoadGroups({"G"}); },
+         "m.xml, line 3: resource \"IMAGE_NOPE\" names nothing among the entries of the manifest"},
         {"particle image",
          {{"m.xml", Manifest("<Resources id=\"Fx\">\n<PSystem id=\"PS\" path=\"fx/p\"/>\n</Resources>\n")},
           {"fx/p.xml", "<ParticleSystem>\n<Params ImageId=\"IMAGE_NOPE\"/>\n</ParticleSystem>\n"}},

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,28 @@ protected:
     bool mFirstMount = true;
 };
 
+// The content errors told while it lives (each told once per run: forgotten at its start).
+class ToldReports {
+public:
+    ToldReports()
+    {
+        tesk::ForgetNamesTold();
+        Texts().clear();
+        mPrevious = tesk::SetContentErrorHook([](const char* text) { Texts().emplace_back(text); });
+    }
+    ~ToldReports() { tesk::SetContentErrorHook(mPrevious); }
+    ToldReports(const ToldReports&) = delete;
+    ToldReports& operator=(const ToldReports&) = delete;
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    tesk::ContentErrorHook mPrevious = nullptr;
+};
+
 TEST(ResourceSections, HashBucketsOfTheSectionNames)
 {
     const std::pair<const char*, uint32_t> buckets[] = {
@@ -89,33 +113,25 @@ TEST_F(ResourceManagerTest, BrokenManifestsGiveTheFirstErrorWithLineAndFile)
 {
     CapturedBoxes boxes(tesk::kIdIgnore);
     Put("other.xml", "<?xml version=\"1.0\"?>\n<Manifest>\n</Manifest>\n");
-    const std::string inFile = " in File 'bad.xml'";
     const std::pair<std::string, std::string> cases[] = {
-        {"<Resources>\n</Resources>\n", "No id specified. on Line 3" + inFile},
-        {"<Textures id=\"A\"/>\n", "Invalid Section 'Textures' on Line 3" + inFile},
-        {"<Resources id=\"A\">\n<Texture path=\"x\"/>\n</Resources>\n", "Invalid Section 'Texture' on Line 4" + inFile},
-        {"stray words\n", "Element Not Expected 'stray words' on Line 3" + inFile},
-        {"<Resources id=\"A\">\n<Image path=\"a\"><Image path=\"b\"/></Image>\n</Resources>\n",
-         "Unexpected element found. on Line 4" + inFile},
-        {"<Include name=\"x.xml\"/>\n", "Incorrect Include element on Line 3" + inFile},
-        {"<Resources id=\"A\">\n<Image path=\"a\" anim=\"sometimes\"/>\n</Resources>\n",
-         "Invalid animation type. on Line 4" + inFile},
-        {"<Resources id=\"A\">\n<Font path=\"!sys:Serif\"/>\n</Resources>\n", "SysFont needs point size on Line 4" + inFile},
-        {"<Include path=\"missing.xml\"/>\n", "Resource file not found: missing.xml on Line 3" + inFile},
+        {"<Resources>\n</Resources>\n", "bad.xml, line 3: No id specified."},
+        {"stray words\n", "bad.xml, line 3: Element Not Expected 'stray words'"},
+        {"<Include name=\"x.xml\"/>\n", "bad.xml, line 3: Incorrect Include element"},
+        {"<Resources id=\"A\">\n<Font path=\"!sys:Serif\"/>\n</Resources>\n", "bad.xml, line 4: SysFont needs point size"},
     };
     for (const auto& [body, error] : cases) {
         manager = std::make_unique<ResourceManager>();
         EXPECT_EQ(Read("bad.xml", body), error) << body;
     }
     EXPECT_EQ(ReadFile("absent.xml"), "Resource file not found: absent.xml");
-    EXPECT_EQ(ReadFile("other.xml"), "Expecting ResourceManifest tag on Line 2 in File 'other.xml'");
+    EXPECT_EQ(ReadFile("other.xml"), "other.xml, line 2: Expecting ResourceManifest tag");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(ResourceManagerTest, EntriesParsedBeforeAnErrorStayAndAFailedEntryLeavesNoTrace)
 {
     EXPECT_NE(Read("m.xml", "<Resources id=\"A\">\n<Image id=\"GOOD\" path=\"images/red\"/>\n"
-                            "<Image id=\"BAD\" path=\"images/red\" anim=\"twice\"/>\n</Resources>\n"),
+                            "<Font id=\"BAD\" path=\"!sys:Serif\"/>\n</Resources>\n"),
               "");
     EXPECT_EQ(manager->GetGroupSize("A"), 1);
     EXPECT_EQ(Path("GOOD"), "images/red");
@@ -124,9 +140,80 @@ TEST_F(ResourceManagerTest, EntriesParsedBeforeAnErrorStayAndAFailedEntryLeavesN
 
 TEST_F(ResourceManagerTest, AnErrorInAnIncludedFileNamesBothFiles)
 {
-    Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Bogus/>\n</ResourceManifest>\n");
+    Put("sub/inner.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources/>\n</ResourceManifest>\n");
     EXPECT_EQ(Read("outer.xml", "\n<Include path=\"sub/inner.xml\"/>\n"),
-              "Invalid Section 'Bogus' on Line 3 in File 'sub/inner.xml' on Line 4 in File 'outer.xml'");
+              "sub/inner.xml, line 3: No id specified. (in the manifest included at outer.xml, line 4)");
+}
+
+// An element no reader takes, a word none of the fixed ones, a file that is not there: each
+// told once, at its file and line, in the wording every content reader uses. The manifest goes
+// on past an element or a word; a missing include stops it, told.
+TEST_F(ResourceManagerTest, ManifestFaultsAreToldOnceAtTheirLine)
+{
+    CapturedBoxes boxes(tesk::kIdIgnore);
+    struct Case {
+        const char* body;
+        const char* report;
+        int entries;  // entries of group A read
+    };
+    const Case cases[] = {
+        {"<Textures id=\"B\"><Image path=\"x\"/></Textures>\n<Resources id=\"A\">\n<String id=\"S\"/>\n"
+         "</Resources>\n",
+         "m.xml, line 3: element \"Textures\" is not read in \"ResourceManifest\" (it may be: Resources, Include)", 1},
+        {"<Resources id=\"A\">\n<Texture path=\"x\"/>\n<String id=\"S\"/>\n</Resources>\n",
+         "m.xml, line 4: element \"Texture\" is not read in \"Resources\" (it may be: ", 1},
+        {"<Resources id=\"A\">\n<Image path=\"images/red\"><Image path=\"b\"><X/></Image></Image>\n"
+         "<String id=\"S\"/>\n</Resources>\n",
+         "m.xml, line 4: element \"Image\" is not read in \"Image\"", 2},
+        {"<Resources id=\"A\">\n<Image path=\"images/red\" anim=\"sometimes\"/>\n</Resources>\n",
+         "m.xml, line 4: image animation \"sometimes\" is none of: none, once, pingpong, loop", 1},
+        {"<Resources id=\"A\">\n<Image path=\"images/gone\"/>\n<Font path=\"fonts/none.txt\"/>\n</Resources>\n"
+         "<Resources id=\"B\">\n<StringTable id=\"T\" path=\"strings/none.xml\"/>\n<PSystem id=\"P\" path=\"fx/none\"/>\n"
+         "<Image id=\"I\" path=\"images/red\"/>\n</Resources>\n",
+         "m.xml, line 4: image file \"images/gone\" names nothing (no file images/gone, nor with .jpg, .png or .ogv)|"
+         "m.xml, line 5: file \"fonts/none.txt\" names nothing (no file fonts/none.txt)|"
+         "m.xml, line 8: file \"strings/none.xml\" names nothing (no file strings/none.xml)|"
+         "m.xml, line 9: particle system \"fx/none\" names nothing (no file fx/none.xml)",
+         2},
+        // A folder that holds nothing is told at its SetDefaults, not at each entry under it.
+        {"<Resources id=\"A\">\n<SetDefaults path=\"imagez\"/>\n<Image path=\"red\"/>\n<Image path=\"blue\"/>\n"
+         "</Resources>\n",
+         "m.xml, line 4: folder \"imagez\" names nothing (no folder imagez in the game's files)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        manager = std::make_unique<ResourceManager>();
+        ToldReports told;
+        EXPECT_EQ(Read("m.xml", c.body), "");
+        std::string reports;
+        for (const std::string& text : ToldReports::Texts())
+            reports += (reports.empty() ? "" : "|") + text;
+        EXPECT_EQ(reports.substr(0, std::string(c.report).size()), c.report) << reports;
+        EXPECT_EQ(ToldReports::Texts().size(), size_t(std::count(c.report, c.report + std::strlen(c.report), '|') + 1))
+            << reports;
+        EXPECT_EQ(manager->GetGroupSize("A"), c.entries);
+        // Loading the entries that name nothing tells nothing more.
+        for (const char* group : {"A", "B"}) {
+            ResourceManager::LoadContext context;
+            if (!manager->LoadGroup(group, context))
+                EXPECT_TRUE(context.told) << context.error.str();
+        }
+        if (manager->FindGroup("B"))
+            manager->FindGroup("B")->LoadAll();
+        EXPECT_EQ(reports.size(), [&] {
+            std::string all;
+            for (const std::string& text : ToldReports::Texts())
+                all += (all.empty() ? "" : "|") + text;
+            return all.size();
+        }());
+    }
+    manager = std::make_unique<ResourceManager>();
+    ToldReports told;
+    EXPECT_EQ(Read("m.xml", "<Include path=\"missing.xml\"/>\n"),
+              "m.xml, line 3: manifest \"missing.xml\" names nothing (no file missing.xml)");
+    EXPECT_EQ(ToldReports::Texts(),
+              std::vector<std::string>{"m.xml, line 3: manifest \"missing.xml\" names nothing (no file missing.xml)"});
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 std::vector<std::string> gReports;
@@ -161,7 +248,8 @@ TEST_F(ResourceManagerTest, TextWhereElementsBelongIsToldOnce)
         }
         ResourceManager::ParseContext context;
         EXPECT_FALSE(manager->LoadManifest(tesk::vfs::Path("m.xml"), context));
-        EXPECT_EQ(context.error.str().rfind("Element Not Expected", 0), 0u) << context.error.str();
+        EXPECT_EQ(context.error.str().rfind("m.xml, line ", 0), 0u) << context.error.str();
+        EXPECT_NE(context.error.str().find(": Element Not Expected"), std::string::npos) << context.error.str();
         EXPECT_EQ(context.told, c.told);
         EXPECT_EQ(gReports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
     }
@@ -173,7 +261,7 @@ TEST_F(ResourceManagerTest, IncludeCyclesAreErrors)
     Put("a.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"b.xml\"/>\n</ResourceManifest>\n");
     Put("b.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Include path=\"a.xml\"/>\n</ResourceManifest>\n");
     const std::string error = ReadFile("a.xml");
-    EXPECT_EQ(error.rfind("Include cycle: a.xml on Line 3 in File 'b.xml'", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("b.xml, line 3: Include cycle: a.xml", 0), 0u) << error;
 }
 
 TEST_F(ResourceManagerTest, IncludePathsResolveBesideTheIncludingFileUnlessAbsolute)
@@ -279,16 +367,20 @@ TEST_F(ResourceManagerTest, AMissingImageIsAContentErrorNamingItsIdManifestAndLi
               "");
     ResourceManager::LoadContext context;
     EXPECT_FALSE(manager->LoadGroup("A", context));
-    const std::string expected = "Failed to load image: images/gone (resource GONE of m.xml, line 5)";
+    const std::string expected =
+        "m.xml, line 5: image file \"images/gone\" names nothing (no file images/gone, nor with .jpg, .png or .ogv)";
     EXPECT_EQ(context.error.str(), expected);
     // Asked for on demand, a missing image is left out and the caller goes on.
     EXPECT_FALSE(manager->GetImage("LOST"));
     EXPECT_TRUE(manager->GetImage("OK"));
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_NE(log.Text().find("Content error: resource GONE of group A failed to load: " + expected),
-              std::string::npos)
-        << log.Text();
-    EXPECT_NE(log.Text().find("Content error: Failed to load image: images/lost (resource LOST of m.xml, line 8)"),
+    // Told once, when the manifest was read: the group's load that ends on it tells it no second time.
+    const std::string report = "Content error: " + expected;
+    const size_t told = log.Text().find(report);
+    EXPECT_NE(told, std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find(expected, told + report.size()), std::string::npos) << log.Text();
+    // Told when the manifest is read, though its group was never loaded.
+    EXPECT_NE(log.Text().find("Content error: m.xml, line 8: image file \"images/lost\" names nothing"),
               std::string::npos)
         << log.Text();
 }
@@ -363,12 +455,13 @@ TEST_F(ResourceManagerTest, GroupsLoadStepByStepAndReportTheEntryThatFailed)
     EXPECT_EQ(manager->GetStringTable("T"), manager->GetStringTable("T2"));
 
     EXPECT_FALSE(manager->LoadGroup("Broken", context));
-    EXPECT_EQ(context.error.str(), "Failed to load image: images/gone (resource GONE of m.xml, line 12)");
+    EXPECT_EQ(context.error.str(), "m.xml, line 12: image file \"images/gone\" names nothing (no file images/gone, "
+                                   "nor with .jpg, .png or .ogv)");
     EXPECT_FALSE(manager->FindRes("NEVER", ResourceManager::kImage)->mLoaded);
 
     manager->BeginGroupLoad("Fx", context);
     EXPECT_TRUE(manager->LoadNextResource(context));
-    EXPECT_EQ(context.error.str(), "Particle System file not found: fx/none");
+    EXPECT_EQ(context.error.str(), "m.xml, line 16: particle system \"fx/none\" names nothing (no file fx/none.xml)");
     EXPECT_FALSE(manager->LoadNextResource(context));
 
     // A kind that fails without a text of its own still fails the group load.
@@ -393,8 +486,8 @@ TEST_F(ResourceManagerTest, ErrorsNameThePackagesThatCouldNotBeRead)
     EXPECT_EQ(Read("m.xml", "<Resources id=\"Art\">\n<Image id=\"P\" path=\"images/packed\"/>\n</Resources>\n"), "");
     ResourceManager::LoadContext context;
     EXPECT_FALSE(manager->LoadGroup("Art", context));
-    EXPECT_EQ(context.error.str(), "Failed to load image: images/packed (damaged package not read: _datapaks/art.pak)"
-                                   " (resource P of m.xml, line 4)");
+    EXPECT_EQ(context.error.str(), "m.xml, line 4: image file \"images/packed\" names nothing (no file images/packed, nor "
+                                   "with .jpg, .png or .ogv) (damaged package not read: _datapaks/art.pak)");
 }
 
 TEST_F(ResourceManagerTest, ReleasingGroupsUnloadsTheirEntries)

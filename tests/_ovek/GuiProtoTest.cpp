@@ -203,7 +203,7 @@ TEST_F(GuiManifestTest, EntriesLoadByPathOrReference)
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->mText.str(), "upper");
     EXPECT_NE(Load("Ring").find("Gui Ref not found: !ref:NONE"), std::string::npos);
-    EXPECT_NE(Load("Missing").find("Gui Resource loading failed: guis/none (the file is missing)"), std::string::npos);
+    EXPECT_NE(Load("Missing").find("layout \"guis/none\" names nothing (no file guis/none.xml)"), std::string::npos);
 }
 
 TEST_F(GuiManifestTest, APathLeavingTheDataIsRefusedNotOpenedOnTheHost)

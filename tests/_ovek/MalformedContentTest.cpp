@@ -137,7 +137,10 @@ protected:
     {
         // Reports write paths with "/".
         const std::string& named = file;
-        ASSERT_EQ(gReports.size(), 1u) << (gReports.empty() ? std::string("no report") : gReports[1]);
+        std::string all;
+        for (const std::string& text : gReports)
+            all += "\n" + text;
+        ASSERT_EQ(gReports.size(), 1u) << (gReports.empty() ? std::string("no report") : all);
         const std::string& report = gReports[0];
         EXPECT_EQ(report.rfind(named + ", line ", 0), 0u) << report;
         std::smatch place;
@@ -239,6 +242,9 @@ const Reader kReaders[] = {
          Fendle::ResourceManager manager;
          Fendle::ResourceManager::ParseContext parse;
          manager.LoadManifest(path, parse);
+         // The files its entries name are not in this file system: what this test looks at is
+         // the file's own fault.
+         std::erase_if(gReports, [](const std::string& report) { return report.find("\" names nothing") != std::string::npos; });
      }},
 };
 

@@ -183,10 +183,18 @@ TEST_F(LocationNamesTest, EachMisspeltNameIsToldOnceWithItsFileLineAndName)
          "string id \"XX\" names nothing in the string table "},
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LMAP\" born=\"b\" die=\"d\"/>\n</TaskList>\n",
          "TaskList.xml, line 2: ", "string id \"TASK_LMAP\" names nothing in the string table "},
+        // A task's id that no level raises, while a level raises one that no task waits for:
+        // which of the two is misspelt is not known, and the one report names both.
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"bb\" die=\"d\"/>\n</TaskList>\n",
-         "TaskList.xml, line 2: ", "task id \"bb\" names nothing among the task ids the location's levels raise"},
-        // Above, the level's "b" waits for no task either: one typo, one report. Here the level
-        // raises "d", which no task waits for: told where the level names it.
+         "gameobjects.xml, line 2: ",
+         "task \"b\" names nothing in the location's task list (which waits for \"bb\" at locations/T/TaskList.xml, "
+         "line 2, that no level raises)"},
+        // Every id the levels raise has its task: a task's id no level raises is told at its line.
+        {"locations/T/TaskList.xml",
+         "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"b\" die=\"d\"/>\n<Task text=\"TASK_LAMP\" born=\"dd\"/>\n"
+         "</TaskList>\n",
+         "TaskList.xml, line 3: ", "task id \"dd\" names nothing among the task ids the location's levels raise"},
+        // The level raises "d", which no task waits for: told where the level names it.
         {"locations/T/TaskList.xml", "<TaskList>\n<Task text=\"TASK_LAMP\" born=\"b\"/>\n</TaskList>\n",
          "gameobjects.xml, line 2: ", "task \"d\" names nothing in the location's task list"},
     };
