@@ -175,7 +175,7 @@ inline const Row kRows[] = {
     {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2 / ::MOVED"},
     // A comparison a tick, some a log2 n of them an element; a script comparator's each a
     // callback's ticks and its own call's (counted as it is called).
-    {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len())"},
+    {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len()) / ::MOVED"},
     {"array.sort", "::a <- ::A.slice(0, ::N / 32); ::cmp <- 0;", "::a.sort(function(x, y) { ++::cmp; return x <=> y; })", "::cmp * (::CALLBACK + 2)"},
     {"array.sort", "::a <- ::A.map(@(x) x.tofloat());", "::a.sort()", "2 * ::A.len() * LOG2(::A.len())"},
     {"array.slice", "", "::A.slice(1)", "::A.len() * ::VALUE / ::BYTE"},
@@ -249,16 +249,16 @@ inline const Row kRows[] = {
     {"weakref.weakref", "", "::W.weakref()"},
     {"weakref.tostring", "", "::W.tostring()"},
     // The blob and its stream, the file, the io library.
-    {"blob.constructor", "", "blob(::B)", "::B / ::BYTE"},
+    {"blob.constructor", "", "blob(::B)", "::B / ::BLOCK"},
     // A larger size leaves the blob as it is; a smaller one cuts it where it stands.
     {"blob.resize", "::b <- blob(0);", "::b.resize(::B)"},
     {"blob.resize", "::b <- clone ::BL;", "::b.resize(::B / 2)"},
     {"blob.swap2", "::b <- clone ::BL;", "::b.swap2()", "::BL.len() / ::BYTE"},
     {"blob.swap4", "::b <- clone ::BL;", "::b.swap4()", "::BL.len() / ::BYTE"},
-    {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
-    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)", "::B / ::BYTE + ::B / ::BLOCK"},
+    {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BLOCK"},
+    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)", "2 * ::B / ::BLOCK"},
     {"blob.readn", "::b <- ::BL; ::b.seek(0);", "::b.readn('i')"},
-    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
+    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)", "2 * ::BL.len() / ::BLOCK"},
     {"blob.writen", "::b <- clone ::BL;", "::b.writen(1, 'i')"},
     {"blob.seek", "", "::BL.seek(::B / 2)"},
     {"blob.tell", "", "::BL.tell()"},
@@ -305,7 +305,8 @@ inline const Row kRows[] = {
     // character of this one.
     {"regexp.constructor", "", "regexp(::P)", "::P.len() * 32 / ::BYTE"},
     {"regexp.search", "", "::RX.search(::S)", "::S.len() * 3"},
-    {"regexp.match", "", "::RX.match(::S)", "0"},
+    // A match, like getenv, reads the text to its end in one block first.
+    {"regexp.match", "", "::RX.match(::S)", "::S.len() / ::BLOCK"},
     {"regexp.capture", "", "::RX.capture(::S)", "::S.len() * 3"},
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
     // The text's end found, the text copied into the result and the result made: three blocks.
@@ -321,7 +322,7 @@ inline const Row kRows[] = {
     {"rstrip", "", "rstrip(::BLANK)", "::BLANK.len() / ::STEP"},
     // Read, and a piece every eight bytes: a text of some 48 bytes made and a value of the list.
     {"split", "", "split(::S, \"c\")", "::S.len() / ::BYTE + ::S.len() / 8 * (48 + ::VALUE) / ::BYTE"},
-    {"getenv", "", "getenv(::S)"},
+    {"getenv", "", "getenv(::S)", "::S.len() / ::BLOCK"},
     {"clock", "", "clock()"},
     {"time", "", "time()"},
     {"date", "", "date()"},
@@ -471,7 +472,7 @@ inline const Row kInstructions[] = {
     {"a table rebuilt as it shrinks", "::t <- clone ::T;", "foreach (k, v in ::T) delete ::t[k]", "::T.len() * 27"},
     {"a metamethod along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP + 1", "64 * (::DEPTH + 1)"},
     {"a member along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP.x", "64 * (::DEPTH + 1)"},
-    {"instanceof along a line of bases", "", "for (local i = 0; i < 64; ++i) ::INST instanceof ::BASE", "64 * (::BASES + 1)"},
+    {"instanceof along a line of bases", "", "for (local i = 0; i < 64; ++i) ::INST instanceof ::BASE", "64 * (::BASES + 1) / ::MOVED"},
     {"foreach over a table", "", "foreach (k, v in ::T) {}", "::T.len() * 2"},
     {"foreach over a cleared table", "", "for (local i = 0; i < 64; ++i) foreach (k, v in ::E) {}"},
     {"foreach over an array", "", "foreach (v in ::A) {}", "::A.len()"},
