@@ -338,10 +338,11 @@ TEST_F(ContentWordsCompletenessTest, EveryContentFileIsReadByItsOwnReader)
     EXPECT_TRUE(unread.empty()) << unread.size() << " content files no part of the reading reads:\n" << Lines(unread);
 }
 
-// Off for now: some kinds are still told in a loader's own words or not at all (the resource
-// manifests, a task's born and die, children of elements no reader walks); run it with
-// --gtest_also_run_disabled_tests to list them.
-TEST_F(ContentWordsCompletenessTest, DISABLED_EachKindOfNameWordAndElementTheContentGivesIsToldOnceWhenWrong)
+// For each kind of value the content gives (reader, element, attribute), one value changed by a
+// letter in a copy is told once with its file, line and value, unless the kind is a text shown
+// as it is; for each kind of element, an unknown child put into it is told once. Failing kinds
+// are listed one a line.
+TEST_F(ContentWordsCompletenessTest, EachKindOfNameWordAndElementTheContentGivesIsToldOnceWhenWrong)
 {
     std::set<std::string> texts;
     std::set<std::string> unplaced;
