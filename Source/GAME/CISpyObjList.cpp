@@ -225,8 +225,10 @@ bool CISpyObjList::Load(Level_Board* level, const nstd::string& folder)
             Group group;
             group.name = reader.Attribute("name", tesk::kText);
             group.text = mStrings.Get(group.name);
-            // The label of a group of one is its name's text in the location's strings.
-            if (strings != nullptr && mStrings.FindIndex(group.name) < 0)
+            // The label of a group of one is its name's text in the location's strings; a table
+            // told not sound (read only up to its fault) tells nothing more.
+            std::string where;
+            if (strings != nullptr && mStrings.LookUp(group.name, where) == tesk::NameFound::kMissing)
                 tesk::ReportNamesNothing(mFile.c_str(), reader.Line(), "find-list group", group.name.c_str(),
                                          "in the location's string table");
             group.imperative = reader.Word("Imperative", kImperativeWords) == kImperativeWords("True");

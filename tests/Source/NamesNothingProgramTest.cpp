@@ -107,6 +107,13 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
     ASSERT_GT(soundLine, 0);
     std::string text = strings;
     ASSERT_GT(Replace(text, "<String id=\"MENU_PLAY\"", "<String id=\"MENU_PLAYS\""), 0);
+    // The location's string table stopped by an element it cannot hold: its texts after it are
+    // not read, and the find list's groups that name them are not told again.
+    std::string stopped = SampleFile("strings/lamp_room.str.xml");
+    const int stoppedLine = Replace(stopped, "  <String id=\"Stairs\"", "  <Strng id=\"X\"/>\n  <String id=\"Stairs\"");
+    ASSERT_GT(stoppedLine, 0);
+    const std::string stoppedTold = "lamp_room.str.xml, line " + std::to_string(stoppedLine) +
+                                    ", column 3: an element \"Strng\" inside StringTable";
     // Misspelt, the name field is gone and no player can be made: told as the menu opens it.
     std::string font = newProfile;
     const int fontLine = Replace(font, "font=\"FONT_MENU\"", "font=\"FONT_MENUE\"");
@@ -139,6 +146,8 @@ TEST(NamesNothingProgramTest, EachKindOfNameThatNamesNothingIsToldOnceWithItsFil
         {"string-id", "strings/common.xml", text, 0,
          "strings/common.xml: string id \"MENU_PLAY\" names nothing in the string table", &kToTheMenu,
          "Flow: main menu"},
+        {"stopped-string-table", "strings/lamp_room.str.xml", stopped, 0, stoppedTold, &kToTheLampRoom,
+         "Flow: in-game board of lamp_room"},
         {"new-profile-font", "guis/profile/new_profile.xml", font, fontLine,
          "font \"FONT_MENUE\" names nothing among the resources", &kToTheMenu, "Flow: main menu"},
     };
