@@ -195,8 +195,9 @@ TEST_F(ResourceManagerTest, ManifestFaultsAreToldOnceAtTheirLine)
         // Loading the entries that name nothing tells nothing more.
         for (const char* group : {"A", "B"}) {
             ResourceManager::LoadContext context;
-            if (!manager->LoadGroup(group, context))
+            if (!manager->LoadGroup(group, context)) {
                 EXPECT_TRUE(context.told) << context.error.str();
+            }
         }
         if (manager->FindGroup("B"))
             manager->FindGroup("B")->LoadAll();
