@@ -16,6 +16,7 @@
 #include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/ValueScriptApi.h"
 #include "sqwrap/VfsScriptApi.h"
+#include "sqwrap/WorkCharge.h"
 #include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
@@ -25,13 +26,18 @@ namespace {
 // The initial stack of the program's script machine.
 constexpr SQInteger kStackSize = 1024;
 
-void MsgBox(const char* title, const char* text)
+// The title is logged whole (charged as the block it is); of the text the box shows and logs a
+// bounded front, so its length costs nothing.
+void MsgBox(const char* title, Sqwrap::TextNotCopied text)
 {
+    // The report written to the log and the box shown: a call on the system.
+    if (!Sqwrap::ChargeRunningScriptGoesOn(Sqwrap::FileWorkTicks(1)))
+        return;
     // The player's time at the box is not the script's.
     Sqwrap::DeadlinePause pause;
     // Its report counts against what the scripts may write to the log: past that, a loop of
     // boxes (answered at once without a window) leaves the log as it is.
-    tesk::ShowReport(title, text, false, &Sqwrap::TakeScriptOutputRoom);
+    tesk::ShowReport(title, text.text, false, &Sqwrap::TakeScriptOutputRoom);
 }
 
 SQInteger EngineRandom()

@@ -173,9 +173,10 @@ inline const Row kRows[] = {
     {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)", "::N / ::MOVED + ::A.len() * ::VALUE / ::BLOCK"},
     // A pair of values swapped in place, a value moved.
     {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2 / ::MOVED"},
-    // A comparison a tick, some a log2 n of them an element; a script comparator's each a
+    // A comparison a tick (of integers, as values moved in place), some a log2 n of them an
+    // element; a script comparator's each a
     // callback's ticks and its own call's (counted as it is called).
-    {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len())"},
+    {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len()) / ::MOVED"},
     {"array.sort", "::a <- ::A.slice(0, ::N / 32); ::cmp <- 0;", "::a.sort(function(x, y) { ++::cmp; return x <=> y; })", "::cmp * (::CALLBACK + 2)"},
     {"array.sort", "::a <- ::A.map(@(x) x.tofloat());", "::a.sort()", "2 * ::A.len() * LOG2(::A.len())"},
     {"array.slice", "", "::A.slice(1)", "::A.len() * ::VALUE / ::BYTE"},
@@ -245,20 +246,22 @@ inline const Row kRows[] = {
     {"instance.rawin", "", "::I.rawin(\"x\")"},
     {"instance.weakref", "", "::I.weakref()"},
     {"instance.tostring", "", "::I.tostring()"},
-    {"weakref.ref", "", "::W.ref()"},
+    // A weak reference read from a variable or a container is the object it points to: the
+    // reference itself is only at hand where it is made.
+    {"weakref.ref", "", "::T.weakref().ref()"},
     {"weakref.weakref", "", "::W.weakref()"},
     {"weakref.tostring", "", "::W.tostring()"},
     // The blob and its stream, the file, the io library.
-    {"blob.constructor", "", "blob(::B)", "::B / ::BYTE"},
+    {"blob.constructor", "", "blob(::B)", "::B / ::BLOCK"},
     // A larger size leaves the blob as it is; a smaller one cuts it where it stands.
     {"blob.resize", "::b <- blob(0);", "::b.resize(::B)"},
     {"blob.resize", "::b <- clone ::BL;", "::b.resize(::B / 2)"},
     {"blob.swap2", "::b <- clone ::BL;", "::b.swap2()", "::BL.len() / ::BYTE"},
     {"blob.swap4", "::b <- clone ::BL;", "::b.swap4()", "::BL.len() / ::BYTE"},
-    {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
-    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)", "::B / ::BYTE + ::B / ::BLOCK"},
+    {"blob._cloned", "", "clone ::BL", "::BL.len() / ::BLOCK"},
+    {"blob.readblob", "::b <- ::BL; ::b.seek(0);", "::b.readblob(::B)", "2 * ::B / ::BLOCK"},
     {"blob.readn", "::b <- ::BL; ::b.seek(0);", "::b.readn('i')"},
-    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)", "::BL.len() / ::BYTE + ::BL.len() / ::BLOCK"},
+    {"blob.writeblob", "::b <- blob(0);", "::b.writeblob(::BL)", "2 * ::BL.len() / ::BLOCK"},
     {"blob.writen", "::b <- clone ::BL;", "::b.writen(1, 'i')"},
     {"blob.seek", "", "::BL.seek(::B / 2)"},
     {"blob.tell", "", "::BL.tell()"},
@@ -305,7 +308,7 @@ inline const Row kRows[] = {
     // character of this one.
     {"regexp.constructor", "", "regexp(::P)", "::P.len() * 32 / ::BYTE"},
     {"regexp.search", "", "::RX.search(::S)", "::S.len() * 3"},
-    {"regexp.match", "", "::RX.match(::S)", "0"},
+    {"regexp.match", "", "::RX.match(::S)", "::S.len() / ::BLOCK"},
     {"regexp.capture", "", "::RX.capture(::S)", "::S.len() * 3"},
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
     // The text's end found, the text copied into the result and the result made: three blocks.
@@ -321,14 +324,16 @@ inline const Row kRows[] = {
     {"rstrip", "", "rstrip(::BLANK)", "::BLANK.len() / ::STEP"},
     // Read, and a piece every eight bytes: a text of some 48 bytes made and a value of the list.
     {"split", "", "split(::S, \"c\")", "::S.len() / ::BYTE + ::S.len() / 8 * (48 + ::VALUE) / ::BYTE"},
-    {"getenv", "", "getenv(::S)"},
+    {"getenv", "", "getenv(::S)", "::S.len() / ::BLOCK"},
     {"clock", "", "clock()"},
     {"time", "", "time()"},
     {"date", "", "date()"},
     // The engine's value classes, message box, widgets, file helpers. A text argument is copied
-    // into the engine's text in one block; a long name looked up differs from every name it is
-    // compared with within its first bytes.
-    {"MsgBox", "", "MsgBox(\"growth\", ::P)", "::P.len() / ::BLOCK"},
+    // into the engine's text in one block; a long name looked up is neither copied nor read to
+    // its end (it differs from every name it is compared with within its first bytes), so a
+    // look-up's work does not grow with it.
+    // A box shows and logs a bounded front of its text.
+    {"MsgBox", "", "MsgBox(\"growth\", ::P)"},
     {"Rect.constructor", "", "Rect(1, 2, 3, 4)"},
     {"Rect.weakref", "", "::RC.weakref()"},
     {"Vec2.constructor", "", "Vec2(1, 2)"},
@@ -355,21 +360,21 @@ inline const Row kRows[] = {
     {"Gui.Widget.setText", "", "::WI.setText(::S, 1)", "::S.len() / ::BLOCK"},
     {"Gui.Props.constructor", "", "Gui.Props()"},
     {"Gui.Props.weakref", "", "::PR.weakref()"},
-    {"Gui.Props.find", "", "::PR.find(::SN)", "::SN.len() / ::BLOCK"},
+    {"Gui.Props.find", "", "::PR.find(::SN)"},
     {"VFS.Reader.constructor", "", "VFS.Reader(\"locations/bay/reef/gameobjects.xml\")"},
     {"VFS.Reader.weakref", "", "::RD.weakref()"},
-    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)"},
     {"VFS.Reader.leaveSection", "::RD.resetSection(); ::RD.enterSection(\"GameObjects\");", "::RD.leaveSection()"},
     {"VFS.Reader.resetSection", "", "::RD.resetSection()"},
-    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)"},
     {"VFS.Reader.read", "::RD.resetSection(); ::RD.tag(\"GameObject\"); ::RD.attrib(\"name\");", "::RD.read()"},
-    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)"},
     {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag()"},
     {"VFS.GetSysDesktopPath", "", "VFS.GetSysDesktopPath()"},
     {"VFS.DoSysFileCopy", "", "VFS.DoSysFileCopy(\"copy.txt\", \"locations/bay/reef/Reef.nut\")"},
-    // The argument converted to the engine's text (a tick a 16 bytes, as every text argument),
-    // the result copied and made in one block.
-    {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "::S.len() / ::BYTE + 2 * ::S.len() / ::BLOCK"},
+    // The argument converted to the engine's text, the path copied with its slash and the result
+    // made: three blocks.
+    {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "3 * ::S.len() / ::BLOCK"},
     // The path walked a byte at a time, segment by segment, and the result (the base and what is
     // left of the path) walked once more for its separators; the arguments, the base, the path and
     // the result copied in some eight blocks of the path's length.
@@ -471,7 +476,7 @@ inline const Row kInstructions[] = {
     {"a table rebuilt as it shrinks", "::t <- clone ::T;", "foreach (k, v in ::T) delete ::t[k]", "::T.len() * 27"},
     {"a metamethod along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP + 1", "64 * (::DEPTH + 1)"},
     {"a member along a delegate chain", "", "for (local i = 0; i < 64; ++i) ::DEEP.x", "64 * (::DEPTH + 1)"},
-    {"instanceof along a line of bases", "", "for (local i = 0; i < 64; ++i) ::INST instanceof ::BASE", "64 * (::BASES + 1)"},
+    {"instanceof along a line of bases", "", "for (local i = 0; i < 64; ++i) ::INST instanceof ::BASE", "64 * (::BASES + 1) / ::MOVED"},
     {"foreach over a table", "", "foreach (k, v in ::T) {}", "::T.len() * 2"},
     {"foreach over a cleared table", "", "for (local i = 0; i < 64; ++i) foreach (k, v in ::E) {}"},
     {"foreach over an array", "", "foreach (v in ::A) {}", "::A.len()"},
@@ -487,8 +492,8 @@ inline const Row kInstructions[] = {
     {"texts compared", "", "for (local i = 0; i < 8; ++i) ::S < ::SL"},
     {"an array grown", "", "local a = []; for (local i = 0; i < ::N; ++i) a.append(i);", "::N * (1 + ::NATIVE + ::VALUE / ::BYTE)"},
     {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 / ::MOVED"},
-    {"a table cloned", "", "clone ::T", "::T.len() * 5"},
-    {"an array cloned", "", "clone ::A", "::A.len() * ::VALUE / ::BYTE"},
+    {"a table cloned", "", "clone ::T", "::T.len() * 2 / ::MOVED"},
+    {"an array cloned", "", "clone ::A", "::A.len() / ::MOVED"},
 };
 // clang-format on
 
