@@ -40,8 +40,7 @@ KINDS = [
      r"^(blob\..*|file\..*|writeclosuretofile|loadfile|dofile|remove|rename)$"),
     ("Engine texts and paths (`setText`, `VFS.Normalize`, `VFS.AddSlash`, `drawImage`, look-ups by name, "
      "`MsgBox`)",
-     "a tick per 256 bytes converted, 16 per pass, an entry walked (a name looked up not read to its end), "
-     "a box a call on the system",
+     "a tick per 256 bytes converted, 16 per pass, an entry walked (a name looked up not read to its end)",
      r"^(Gui\..*|VFS\..*|Script\..*|MsgBox)$"),
 ]
 CALLBACKS = r"^(array\.(map|apply|reduce|filter)|table\.(map|filter))$"

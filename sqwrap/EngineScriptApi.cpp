@@ -16,7 +16,6 @@
 #include "sqwrap/ScriptSandbox.h"
 #include "sqwrap/ValueScriptApi.h"
 #include "sqwrap/VfsScriptApi.h"
-#include "sqwrap/WorkCharge.h"
 #include "sqwrap/VM.h"
 #include "tesk/core/Debug.h"
 #include "tesk/core/Random.h"
@@ -30,9 +29,6 @@ constexpr SQInteger kStackSize = 1024;
 // bounded front, so its length costs nothing.
 void MsgBox(const char* title, Sqwrap::TextNotCopied text)
 {
-    // The report written to the log and the box shown: a call on the system.
-    if (!Sqwrap::ChargeRunningScriptGoesOn(Sqwrap::FileWorkTicks(1)))
-        return;
     // The player's time at the box is not the script's.
     Sqwrap::DeadlinePause pause;
     // Its report counts against what the scripts may write to the log: past that, a loop of
