@@ -22,7 +22,7 @@ KINDS = [
      r"^(string\.slice|two texts joined|a text (doubled|appended to|made that exists)|long text.*|texts compared)$"),
     ("Elements visited or moved (`array.find`, `reverse`, `slice`, `extend`, `insert`, `resize`, `clone`, "
      "`keys`, `foreach`, `acall`)",
-     "a tick per element, 16 bytes made per value, 256 bytes moved in one block",
+     "a tick per element, 16 bytes made per value, 4 values copied a tick (a clone), 256 bytes moved in one block",
      r"^(array(\..*)?|table\.(keys|values|clear)|an array .*|a table cloned|foreach .*|function\.p?acall)$"),
     ("Callbacks (`map`, `apply`, `reduce`, `filter`, a `sort`'s comparator)",
      "8 ticks a callback, besides its own", None),
@@ -40,7 +40,7 @@ KINDS = [
      r"^(blob\..*|file\..*|writeclosuretofile|loadfile|dofile|remove|rename)$"),
     ("Engine texts and paths (`setText`, `VFS.Normalize`, `VFS.AddSlash`, `drawImage`, look-ups by name, "
      "`MsgBox`)",
-     "a tick per 256 bytes converted, 16 per pass, an entry walked",
+     "a tick per 256 bytes converted, 16 per pass, an entry walked (a name looked up not read to its end)",
      r"^(Gui\..*|VFS\..*|Script\..*|MsgBox)$"),
 ]
 CALLBACKS = r"^(array\.(map|apply|reduce|filter)|table\.(map|filter))$"

@@ -156,6 +156,12 @@ struct SQSharedState {
     n /= SQ_WORK_BULK_BYTES_PER_TICK;
     _ticks -= n < (size_t)SQTicks::kMaxCharge ? (SQInteger)n : SQTicks::kMaxCharge;
   }
+  // Values copied or moved without a call (a container cloned), SQ_WORK_MOVED_ELEMENTS_PER_TICK
+  // of them a tick.
+  void ChargeMovedValues(size_t n) {
+    n /= SQ_WORK_MOVED_ELEMENTS_PER_TICK;
+    _ticks -= n < (size_t)SQTicks::kMaxCharge ? (SQInteger)n : SQTicks::kMaxCharge;
+  }
   // The wall-clock deadline of the running call, looked at at the end of every slice and at
   // the first native's return or charge of every beat: steady-clock nanoseconds, 0 for none.
   // A backstop for work that is slower than its charge.
@@ -431,9 +437,15 @@ class SQValueVector {
   void DestroyRange(size_t from, size_t to) {
     for (size_t i = from; i < to; i++) _data[i].~SQObjectPtr();
   }
+  // The copy's room is counted, not charged: its values are copied one by one, each a value
+  // moved (its reference taken), which is what they cost.
   void CopyFrom(const SQValueVector &o) {
     if (!o._size) return;
-    Reallocate(o._size);
+    {
+      SQPrepaid counted(_ss);
+      Reallocate(o._size);
+    }
+    _ss->ChargeMovedValues(o._size);
     for (size_t i = 0; i < o._size; i++) new (_data + i) SQObjectPtr(o._data[i]);
     _size = o._size;
   }

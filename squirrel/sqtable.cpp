@@ -42,7 +42,18 @@ void SQDelegable::FinalizeDelegate() {
 }
 
 void SQTable::Nodes::Allocate(SQSharedState *ss, size_t size, const Nodes *from) {
-  Node *p = static_cast<Node *>(SQStateAlloc(ss, size * sizeof(Node)));
+  Node *p;
+  if (from) {
+    // A copy (a table cloned): its room counted, each node charged as a value moved (its key and
+    // value copied, their references taken), which is what it costs.
+    {
+      SQPrepaid counted(ss);
+      p = static_cast<Node *>(SQStateAlloc(ss, size * sizeof(Node)));
+    }
+    ss->ChargeMovedValues(size);
+  } else {
+    p = static_cast<Node *>(SQStateAlloc(ss, size * sizeof(Node)));
+  }
   for (size_t i = 0; i < size; i++) {
     if (from) new (&p[i]) Node(from->_p[i]);
     else new (&p[i]) Node();

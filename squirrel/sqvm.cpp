@@ -49,7 +49,13 @@ SQVM::SQVM(SQSharedState *ss)
 
 void SQVM::Init(SQVM *friendvm, SQInteger stacksize) {
   if (stacksize < 64) stacksize = 64;
-  _stack.resize(stacksize);
+  // The slots are set to null in one pass, each a value set without a call: counted, charged as
+  // such rather than as bytes made.
+  {
+    SQPrepaid counted(_ss);
+    _stack.resize(stacksize);
+  }
+  _ss->ChargeMovedValues((size_t)stacksize);
   _top = 0;
   _stackbase = 0;
   _roottable = friendvm ? friendvm->_roottable : SQObjectPtr(SQTable::Create(_ss, 0));

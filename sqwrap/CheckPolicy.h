@@ -23,7 +23,7 @@ void AppendTypeName(std::string& out)
         out += "integer";
     else if constexpr (std::is_same_v<P, float>)
         out += "float";
-    else if constexpr (std::is_same_v<P, const char*>)
+    else if constexpr (std::is_same_v<P, const char*> || std::is_same_v<P, TextNotCopied>)
         out += "string";
     else if constexpr (std::is_same_v<P, void*>)
         out += "userpointer";

@@ -25,13 +25,15 @@ namespace {
 // The initial stack of the program's script machine.
 constexpr SQInteger kStackSize = 1024;
 
-void MsgBox(const char* title, const char* text)
+// The title is logged whole (charged as the block it is); of the text the box shows and logs a
+// bounded front, so its length costs nothing.
+void MsgBox(const char* title, Sqwrap::TextNotCopied text)
 {
     // The player's time at the box is not the script's.
     Sqwrap::DeadlinePause pause;
     // Its report counts against what the scripts may write to the log: past that, a loop of
     // boxes (answered at once without a window) leaves the log as it is.
-    tesk::ShowReport(title, text, false, &Sqwrap::TakeScriptOutputRoom);
+    tesk::ShowReport(title, text.text, false, &Sqwrap::TakeScriptOutputRoom);
 }
 
 SQInteger EngineRandom()

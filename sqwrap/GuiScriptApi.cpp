@@ -149,7 +149,7 @@ SQInteger FindProperty(HSQUIRRELVM vm)
     const char* name = nullptr;
     nstd::string text;
     if (sq_gettop(vm) >= 2 && GetNative<Props>(vm, 1, &props) && props != nullptr &&
-        GetCString(vm, 2, &name) && props->FindString(name, text)) {
+        GetTextNotCopied(vm, 2, &name) && props->FindString(name, text)) {
         PushString(vm, text);
     } else {
         sq_pushnull(vm);

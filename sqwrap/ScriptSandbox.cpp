@@ -177,16 +177,15 @@ void OpenedForWriting(std::FILE* file, const HostEntry& before, const char* mode
     quota.open[file] = {key, std::strchr(mode, 'a') != nullptr};
 }
 
-// Whether `size` more bytes written at the file's position keep the folder within its bound;
-// the bytes past the file's length are counted when they do.
-bool TakeWrite(std::FILE* file, uint64_t size)
+// Whether `size` more bytes written at `position` of the file (below zero: unknown) keep the
+// folder within its bound; the bytes past the file's length are counted when they do.
+bool TakeWriteAt(std::FILE* file, long position, uint64_t size)
 {
     FolderQuota& quota = Quota();
     std::lock_guard lock(quota.mutex);
     const auto found = quota.open.find(file);
     if (found == quota.open.end())
         return true;
-    const long position = std::ftell(file);
     uint64_t& length = quota.lengths[found->second.key];
     const uint64_t at = found->second.append || position < 0 ? std::max<uint64_t>(length, position < 0 ? 0 : uint64_t(position))
                                                                : uint64_t(position);
@@ -198,6 +197,13 @@ bool TakeWrite(std::FILE* file, uint64_t size)
     quota.bytes += end - length;
     length = end;
     return true;
+}
+
+// The same at the file's position (asking for it may take a call on the system: a stream's own
+// writes, written in many small pieces, keep their position themselves).
+bool TakeWrite(std::FILE* file, uint64_t size)
+{
+    return TakeWriteAt(file, std::ftell(file), size);
 }
 
 // A file removed, or replaced by a rename: its bytes and its entry are given back.
@@ -316,13 +322,14 @@ struct ClosureWriter
 {
     std::FILE* file;
     bool refused = false;
+    // Written from the start of the file, which the open empties.
     uint64_t bytes = 0;
 };
 
 SQInteger WriteClosureBytes(SQUserPointer writer, SQUserPointer data, SQInteger size)
 {
     auto& to = *static_cast<ClosureWriter*>(writer);
-    if (size > 0 && !TakeWrite(to.file, uint64_t(size))) {
+    if (size > 0 && !TakeWriteAt(to.file, long(to.bytes), uint64_t(size))) {
         to.refused = true;
         return -1;
     }

@@ -54,28 +54,36 @@ ScriptError MakeEmptyReader(HSQUIRRELVM vm, void* storage)
 {
     return CountedReader(vm, new (storage) VFS::Reader());
 }
-bool TagByName(VFS::Reader* reader, const char* name) { return reader != nullptr && reader->Tag(name); }
-// A look-up by name walks the section's children or the element's attributes up to the one
-// it finds (all of them when none): each one walked is charged as an element.
-template <bool (VFS::Reader::*kStep)(const char*)>
-bool ChargedLookUp(VFS::Reader* reader, const char* name)
+bool TagByName(VFS::Reader* reader, TextNotCopied name)
 {
     if (reader == nullptr)
         return false;
     const uint64_t before = reader->LookedThrough();
-    const bool found = (reader->*kStep)(name);
+    const bool found = reader->Tag(name.text);
+    ChargeRunningScript(SQInteger(reader->LookedThrough() - before) * SQ_WORK_ELEMENTS_PER_TICK);
+    return found;
+}
+// A look-up by name walks the section's children or the element's attributes up to the one
+// it finds (all of them when none): each one walked is charged as an element.
+template <bool (VFS::Reader::*kStep)(const char*)>
+bool ChargedLookUp(VFS::Reader* reader, TextNotCopied name)
+{
+    if (reader == nullptr)
+        return false;
+    const uint64_t before = reader->LookedThrough();
+    const bool found = (reader->*kStep)(name.text);
     ChargeRunningScript(SQInteger(reader->LookedThrough() - before) * SQ_WORK_ELEMENTS_PER_TICK);
     return found;
 }
 bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 
-// The path helpers walk their texts and copy them: AddSlash once, the normalizer into the folder
-// it builds, the joined result and the result's separators, four times in all. Charged as such
-// copies, besides the arguments' own, a part at a time before the helper runs: a stop gives an
-// empty text, which the script does not see.
+// The path helpers walk their texts and copy them: AddSlash copies its path once, in one block;
+// the normalizer walks it into the folder it builds, the joined result and the result's
+// separators, four times in all. Charged as such, besides the arguments' own copies, a part at
+// a time before the helper runs: a stop gives an empty text, which the script does not see.
 nstd::string ScriptAddSlash(nstd::string path)
 {
-    if (!ChargeRunningScriptInParts(SQInteger(path.size() / SQ_WORK_BYTES_PER_TICK)))
+    if (!ChargeRunningScriptInParts(SQInteger(path.size() / SQ_WORK_BULK_BYTES_PER_TICK)))
         return {};
     return VFS::AddSlash(path);
 }

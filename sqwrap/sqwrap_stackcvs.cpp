@@ -126,6 +126,16 @@ bool GetCString(HSQUIRRELVM vm, SQInteger index, const char** out)
     return true;
 }
 
+bool GetTextNotCopied(HSQUIRRELVM vm, SQInteger index, const char** out)
+{
+    const SQChar* text = nullptr;
+    if (sq_gettype(vm, index) != OT_STRING || SQ_FAILED(sq_getstring(vm, index, &text)))
+        return false;
+    if (out != nullptr)
+        *out = text != nullptr ? text : "";
+    return true;
+}
+
 bool GetString(HSQUIRRELVM vm, SQInteger index, nstd::string* out)
 {
     if (out == nullptr)

@@ -24,8 +24,17 @@ bool GetBool(HSQUIRRELVM vm, SQInteger index, bool* out);
 bool GetInt(HSQUIRRELVM vm, SQInteger index, int* out);
 // A float, or an integer converted.
 bool GetFloat(HSQUIRRELVM vm, SQInteger index, float* out);
-// Only a string; the text lives as long as the script value.
+// Only a string; the text lives as long as the script value. What a native does with the text
+// (copies it, walks it) is charged to the running call as a block of its length.
 bool GetCString(HSQUIRRELVM vm, SQInteger index, const char** out);
+// A text a native neither copies nor reads to its end: a name it looks up (each comparison ends
+// within the name it is compared with, which the content bounds, or within a bounded prefix), a
+// text of which it shows a bounded front. Only a string; its length is not charged, as nothing is
+// made of it and the native's work does not grow with it (a look-up charges its walk).
+struct TextNotCopied {
+    const char* text = "";
+};
+bool GetTextNotCopied(HSQUIRRELVM vm, SQInteger index, const char** out);
 // Any value, converted to text; never fails.
 bool GetString(HSQUIRRELVM vm, SQInteger index, nstd::string* out);
 bool GetUserPointer(HSQUIRRELVM vm, SQInteger index, void** out);
@@ -113,6 +122,16 @@ struct StackCvs<const char*>
 {
     static bool Push(HSQUIRRELVM, const char*) { return NoPushConversion(); }
     static bool Get(HSQUIRRELVM vm, SQInteger index, const char** out) { return GetCString(vm, index, out); }
+};
+
+template <>
+struct StackCvs<TextNotCopied>
+{
+    static bool Push(HSQUIRRELVM, TextNotCopied) { return NoPushConversion(); }
+    static bool Get(HSQUIRRELVM vm, SQInteger index, TextNotCopied* out)
+    {
+        return GetTextNotCopied(vm, index, out != nullptr ? &out->text : nullptr);
+    }
 };
 
 template <>

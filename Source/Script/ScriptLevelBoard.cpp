@@ -2,6 +2,8 @@
 // script object made from its "ScriptObj".
 #include "Script/ScriptLevelBoard.h"
 
+#include <cstring>
+
 #include "Events/ContentError.h"
 #include "GAME/Level_Board.h"
 #include "Script/ScriptBinding.h"
@@ -61,7 +63,8 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
 
 // A method that finds its object by name walks the level's objects: the walk is charged to the
 // script, an object an element (a comparison of names ends within the object's name, which the
-// content bounds).
+// content bounds). The name is joined to the level's for the look here and copied again for the
+// method's own look: two blocks of its length, besides the argument's.
 template <auto Function>
 struct Walking;
 
@@ -69,7 +72,8 @@ template <class R, class... A, R (*Function)(Level_Board*, const char*, A...)>
 struct Walking<Function> {
     static R Call(Level_Board* self, const char* name, A... args)
     {
-        Sqwrap::ChargeRunningScript(SQInteger(self->Objects().size()) * SQ_WORK_ELEMENTS_PER_TICK);
+        Sqwrap::ChargeRunningScript(SQInteger(self->Objects().size()) * SQ_WORK_ELEMENTS_PER_TICK +
+                                    2 * SQInteger(std::strlen(name)) / SQ_WORK_BULK_BYTES_PER_TICK);
         // A name of no object of the level: told once at the script's line, and the method goes
         // on as it does without the object.
         if (self->FindObject(self->GetLevelName() + "." + name) == nullptr)

@@ -248,8 +248,11 @@ void WriteReportToLog(const char* title, const char* message, size_t length)
 
 void WriteCut(std::ostream& out, const char* label, const char* text)
 {
+    // Only the front that can be shown is read: a long text is not walked to its end.
     char scratch[kScratchSize];
-    std::snprintf(scratch, sizeof scratch, "%s", text);
+    const std::size_t length = strnlen(text, sizeof scratch - 1);
+    std::memcpy(scratch, text, length);
+    scratch[length] = '\0';
     out << label << CutFront(scratch, kReportCut) << '\n';
 }
 

@@ -173,7 +173,8 @@ inline const Row kRows[] = {
     {"array.resize", "::a <- clone ::A;", "::a.resize(::N * 2, 1)", "::N / ::MOVED + ::A.len() * ::VALUE / ::BLOCK"},
     // A pair of values swapped in place, a value moved.
     {"array.reverse", "::a <- clone ::A;", "::a.reverse()", "::A.len() / 2 / ::MOVED"},
-    // A comparison a tick, some a log2 n of them an element; a script comparator's each a
+    // A comparison a tick (of integers, as values moved in place), some a log2 n of them an
+    // element; a script comparator's each a
     // callback's ticks and its own call's (counted as it is called).
     {"array.sort", "::a <- clone ::A;", "::a.sort()", "::A.len() * LOG2(::A.len()) / ::MOVED"},
     {"array.sort", "::a <- ::A.slice(0, ::N / 32); ::cmp <- 0;", "::a.sort(function(x, y) { ++::cmp; return x <=> y; })", "::cmp * (::CALLBACK + 2)"},
@@ -245,7 +246,9 @@ inline const Row kRows[] = {
     {"instance.rawin", "", "::I.rawin(\"x\")"},
     {"instance.weakref", "", "::I.weakref()"},
     {"instance.tostring", "", "::I.tostring()"},
-    {"weakref.ref", "", "::W.ref()"},
+    // A weak reference read from a variable or a container is the object it points to: the
+    // reference itself is only at hand where it is made.
+    {"weakref.ref", "", "::T.weakref().ref()"},
     {"weakref.weakref", "", "::W.weakref()"},
     {"weakref.tostring", "", "::W.tostring()"},
     // The blob and its stream, the file, the io library.
@@ -327,9 +330,11 @@ inline const Row kRows[] = {
     {"time", "", "time()"},
     {"date", "", "date()"},
     // The engine's value classes, message box, widgets, file helpers. A text argument is copied
-    // into the engine's text in one block; a long name looked up differs from every name it is
-    // compared with within its first bytes.
-    {"MsgBox", "", "MsgBox(\"growth\", ::P)", "::P.len() / ::BLOCK"},
+    // into the engine's text in one block; a long name looked up is neither copied nor read to
+    // its end (it differs from every name it is compared with within its first bytes), so a
+    // look-up's work does not grow with it.
+    // A box shows and logs a bounded front of its text.
+    {"MsgBox", "", "MsgBox(\"growth\", ::P)"},
     {"Rect.constructor", "", "Rect(1, 2, 3, 4)"},
     {"Rect.weakref", "", "::RC.weakref()"},
     {"Vec2.constructor", "", "Vec2(1, 2)"},
@@ -356,21 +361,21 @@ inline const Row kRows[] = {
     {"Gui.Widget.setText", "", "::WI.setText(::S, 1)", "::S.len() / ::BLOCK"},
     {"Gui.Props.constructor", "", "Gui.Props()"},
     {"Gui.Props.weakref", "", "::PR.weakref()"},
-    {"Gui.Props.find", "", "::PR.find(::SN)", "::SN.len() / ::BLOCK"},
+    {"Gui.Props.find", "", "::PR.find(::SN)"},
     {"VFS.Reader.constructor", "", "VFS.Reader(\"locations/bay/reef/gameobjects.xml\")"},
     {"VFS.Reader.weakref", "", "::RD.weakref()"},
-    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.enterSection", "::RD.resetSection();", "::RD.enterSection(::SN)"},
     {"VFS.Reader.leaveSection", "::RD.resetSection(); ::RD.enterSection(\"GameObjects\");", "::RD.leaveSection()"},
     {"VFS.Reader.resetSection", "", "::RD.resetSection()"},
-    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.attrib", "::RD.resetSection(); ::RD.tag(\"GameObject\");", "::RD.attrib(::SN)"},
     {"VFS.Reader.read", "::RD.resetSection(); ::RD.tag(\"GameObject\"); ::RD.attrib(\"name\");", "::RD.read()"},
-    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)", "::SN.len() / ::BLOCK"},
+    {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag(::SN)"},
     {"VFS.Reader.tag", "::RD.resetSection();", "::RD.tag()"},
     {"VFS.GetSysDesktopPath", "", "VFS.GetSysDesktopPath()"},
     {"VFS.DoSysFileCopy", "", "VFS.DoSysFileCopy(\"copy.txt\", \"locations/bay/reef/Reef.nut\")"},
-    // The argument converted to the engine's text (a tick a 16 bytes, as every text argument),
-    // the result copied and made in one block.
-    {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "::S.len() / ::BYTE + 2 * ::S.len() / ::BLOCK"},
+    // The argument converted to the engine's text, the path copied with its slash and the result
+    // made: three blocks.
+    {"VFS.AddSlash", "", "VFS.AddSlash(::S)", "3 * ::S.len() / ::BLOCK"},
     // The path walked a byte at a time, segment by segment, and the result (the base and what is
     // left of the path) walked once more for its separators; the arguments, the base, the path and
     // the result copied in some eight blocks of the path's length.
@@ -401,23 +406,23 @@ inline const Row kRows[] = {
     // The path converted and looked at in some five passes.
     {"Script.Level_Board.drawImage", "::L.clearImages();", "::L.drawImage(::SN, ::V3)", "5 * ::SN.len() / ::BYTE"},
     {"Script.Level_Board.clearImages", "::L.clearImages(); ::L.drawImage(\"locations/bay/reef/star.png\", ::V3);", "::L.clearImages()"},
-    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getStateName", "", "::L.getStateName(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getStateNum", "", "::L.getStateNum(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getPos", "", "::L.getPos(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setPos", "", "::L.setPos(::SN, ::V3)", "3 * ::SN.len() / ::BLOCK"},
     {"Script.Level_Board.getClickedObject", "", "::L.getClickedObject()"},
-    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)", "::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getAngle", "", "::L.getAngle(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setAngle", "", "::L.setAngle(::SN, 1.0)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setColor", "", "::L.setColor(::SN, ::CO)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getColor", "", "::L.getColor(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setAlpha", "", "::L.setAlpha(::SN, 1)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getAlpha", "", "::L.getAlpha(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setFrame", "", "::L.setFrame(::SN, 0)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.getFrame", "", "::L.getFrame(::SN)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.IsMouseOver", "", "::L.IsMouseOver(::SN)", "3 * ::SN.len() / ::BLOCK"},
     {"Script.Level_Board.getMousePos", "", "::L.getMousePos()"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)", "::SN.len() / ::BLOCK"},
-    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)", "2 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, 1)", "3 * ::SN.len() / ::BLOCK"},
+    {"Script.Level_Board.setState", "", "::L.setState(::SN, ::SN)", "4 * ::SN.len() / ::BLOCK"},
 };
 // clang-format on
 
@@ -488,8 +493,8 @@ inline const Row kInstructions[] = {
     {"texts compared", "", "for (local i = 0; i < 8; ++i) ::S < ::SL"},
     {"an array grown", "", "local a = []; for (local i = 0; i < ::N; ++i) a.append(i);", "::N * (1 + ::NATIVE + ::VALUE / ::BYTE)"},
     {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 / ::MOVED"},
-    {"a table cloned", "", "clone ::T", "::T.len() * 5"},
-    {"an array cloned", "", "clone ::A", "::A.len() * ::VALUE / ::BYTE"},
+    {"a table cloned", "", "clone ::T", "::T.len() * 2 / ::MOVED"},
+    {"an array cloned", "", "clone ::A", "::A.len() / ::MOVED"},
 };
 // clang-format on
 
