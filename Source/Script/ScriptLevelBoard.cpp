@@ -17,6 +17,8 @@
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 
+#include <sqworkmeter.h>
+
 namespace {
 
 using scriptapi::ByName;
@@ -33,6 +35,28 @@ void* ResolveLevelBoard(void* handle)
 // A path the image cache does not hold yet is looked for in the file system (its picture and
 // its alpha picture, in the folders and the packages) and, when found, read and decoded.
 constexpr uint64_t kImageLookCalls = 4;
+
+// The bytes a picture's load reads and decodes, charged to the running script a part at a
+// time as the load reports them, so that the budget, the deadline or a cancel stops a large
+// picture part way through its decoding. What is left under a part is charged after the load.
+class ScriptLoadMeter final : public Fendle::Image::LoadMeter {
+public:
+    SQInteger Rest() const { return SQInteger(mPending / SQ_WORK_BYTES_PER_TICK); }
+
+private:
+    bool Charge(uint64_t bytes) override
+    {
+        constexpr uint64_t kPartBytes = uint64_t(sqwork::Meter::kPartTicks) * SQ_WORK_BYTES_PER_TICK;
+        mPending += bytes;
+        if (mPending < kPartBytes)
+            return true;
+        const uint64_t ticks = mPending / SQ_WORK_BYTES_PER_TICK;
+        mPending -= ticks * SQ_WORK_BYTES_PER_TICK;
+        return Sqwrap::ChargeRunningScriptGoesOn(SQInteger(ticks));
+    }
+
+    uint64_t mPending = 0;
+};
 
 // A script that adds places without clearing them is stopped at the list's bound; the places
 // it holds are still drawn. The entries looked through, the look into the file system and the
@@ -52,8 +76,11 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
         return Sqwrap::ChargeRunningScriptGoesOn(SQInteger(entries) * perEntry +
                                                  SQInteger(pathBytes) * 4 / SQ_WORK_BYTES_PER_TICK);
     };
+    ScriptLoadMeter meter;
+    work.meter = &meter;
     const bool added = self->drawImage(text, position, &work);
-    Sqwrap::ChargeRunningScript(work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0);
+    if (work.cacheAsked && !meter.Stopped())
+        Sqwrap::ChargeRunningScript(Sqwrap::FileWorkTicks(kImageLookCalls) + meter.Rest());
     if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,19 +135,31 @@ bool DecodeRows(MemoryReader& reader, const RowTarget& target, png_bytepp rows, 
     if (!sameSize)
         png_error(png, "size differs from the header read at open");
     SetTransforms(png, info);
-    png_set_interlace_handling(png);
+    const int passes = std::max(png_set_interlace_handling(png), 1);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(target.width) * kDecodedBytesPerPixel)
+    const size_t rowBytes = static_cast<size_t>(target.width) * kDecodedBytesPerPixel;
+    if (png_get_rowbytes(png, info) != rowBytes)
         png_error(png, "unexpected row layout");
 
+    // Each row is reported to the thread's load meter as it is decoded (a pass of an
+    // interlaced picture its share of the row); a meter that stops ends the decoding there.
+    const size_t reported = rowBytes / static_cast<size_t>(passes);
     if (rows != nullptr) {
-        png_read_image(png, rows);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < target.height; ++y) {
+                png_read_row(png, rows[y], nullptr);
+                if (!Fendle::Image::ReportLoadWork(reported))
+                    return false;
+            }
+        }
         for (int y = 0; scratch != nullptr && y < target.height; ++y)
             target.Store(y, rows[y]);
     } else {
         for (int y = 0; y < target.height; ++y) {
             png_read_row(png, scratch, nullptr);
             target.Store(y, scratch);
+            if (!Fendle::Image::ReportLoadWork(rowBytes))
+                return false;
         }
     }
     png_read_end(png, nullptr);
