@@ -225,7 +225,7 @@ bool ReadWholeFile(PakFile* file, std::vector<uint8_t>& bytes, const char* pathT
         return false;
     }
     bytes.resize(static_cast<size_t>(end - start));
-    constexpr size_t kPieceBytes = size_t(1) << 20;
+    constexpr size_t kPieceBytes = size_t(64) << 10;
     for (size_t at = 0; at < bytes.size();) {
         const size_t piece = std::min(kPieceBytes, bytes.size() - at);
         if (PakFRead(bytes.data() + at, 1, piece, file) != piece) {
