@@ -5,7 +5,6 @@
 #include "tesk/_fendle/Graphics.h"
 #include "tesk/core/ContainedJoin.h"
 
-#include <algorithm>
 
 bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, AddWork* work)
 {
@@ -44,15 +43,19 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, Add
     if (!charge(0, path.size()))
         return true;
     done.cacheAsked = true;
-    bool loaded = false;
-    boost::intrusive_ptr<Fendle::Image> image = Fendle::Image::GetImage(path, &loaded, 1, nstd::string());
+    boost::intrusive_ptr<Fendle::Image> image;
+    {
+        Fendle::Image::MeteredLoads metered(done.meter);
+        image = Fendle::Image::GetImage(path, nullptr, 1, nstd::string());
+    }
+    // A load its meter stopped is no missing picture: the script that pays for it stops.
+    if (done.meter != nullptr && done.meter->Stopped())
+        return true;
     if (!image) {
         // Told once at the script's line; nothing is drawn there.
         Sqwrap::TellScriptNameNamesNothing("image file", path.view(), "(no image of that name in the game's data)");
         return true;
     }
-    if (loaded)
-        done.loadedBytes = uint64_t(std::max(image->GetWidth(), 0)) * uint64_t(std::max(image->GetHeight(), 0)) * 4u;
     Entry entry;
     entry.path = path;
     entry.positions.push_back(position);

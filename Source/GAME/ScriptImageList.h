@@ -28,16 +28,18 @@ public:
     // clearing the list is refused past this many.
     static constexpr size_t kMaxPositions = 1024;
 
-    // What one Add did, for the script that asked for it: the entries it looked through, whether
-    // it asked the image cache, and the bytes of the picture when the cache loaded it. With
-    // charge, the work on the path is charged as it goes: the entries looked through, then the
-    // path's bytes before each pass over them (the check that it stays inside the data folders,
-    // the cache's look); a charge that answers false ends the Add with nothing added.
+    // What one Add did, for the script that asked for it: the entries it looked through and
+    // whether it asked the image cache. With charge, the work on the path is charged as it goes:
+    // the entries looked through, then the path's bytes before each pass over them (the check
+    // that it stays inside the data folders, the cache's look); a charge that answers false ends
+    // the Add with nothing added. With meter, a picture the cache loads is read and decoded
+    // under it, its work reported as it goes; a meter that stops ends the load part way, with
+    // nothing added or told and nothing left in the cache.
     struct AddWork {
         size_t entries = 0;
         bool cacheAsked = false;
-        uint64_t loadedBytes = 0;
         bool (*charge)(uint64_t entries, uint64_t pathBytes) = nullptr;
+        Fendle::Image::LoadMeter* meter = nullptr;
     };
 
     // Appends the position to the entry of the path; the first call for a path loads the

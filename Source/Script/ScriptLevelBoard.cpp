@@ -19,6 +19,10 @@
 #include "tesk/core/PathUtils.h"
 #include "tesk/core/Vfs.h"
 
+#include <sqworkmeter.h>
+
+#include <string>
+
 namespace {
 
 using scriptapi::ByName;
@@ -36,9 +40,48 @@ void* ResolveLevelBoard(void* handle)
 // its alpha picture, in the folders and the packages) and, when found, read and decoded.
 constexpr uint64_t kImageLookCalls = 4;
 
+// The bytes a picture's load reads and decodes, charged to the running script a part at a
+// time as the load reports them, so that the budget, the deadline or a cancel stops a large
+// picture part way through its decoding. What is left under a part is charged after the load.
+class ScriptLoadMeter final : public Fendle::Image::LoadMeter {
+public:
+    SQInteger Rest() const { return SQInteger(mPending / SQ_WORK_BYTES_PER_TICK); }
+
+private:
+    bool Charge(uint64_t bytes) override
+    {
+        constexpr uint64_t kPartBytes = uint64_t(sqwork::Meter::kPartTicks) * SQ_WORK_BYTES_PER_TICK;
+        mPending += bytes;
+        if (mPending < kPartBytes)
+            return true;
+        const uint64_t ticks = mPending / SQ_WORK_BYTES_PER_TICK;
+        mPending -= ticks * SQ_WORK_BYTES_PER_TICK;
+        return Sqwrap::ChargeRunningScriptGoesOn(SQInteger(ticks));
+    }
+
+    uint64_t mPending = 0;
+};
+
+// The failure of a native that a charge stopped part way: the call fails at once with the stop
+// the charge set (its budget, its deadline or a cancel), as it would at its next tick, so that a
+// stop is told even when nothing runs after the native.
+Sqwrap::ScriptError StoppedByCharge()
+{
+    static thread_local std::string tText;
+    tText = "the script was stopped";
+    if (HSQUIRRELVM vm = Sqwrap::RunningNativeMachine()) {
+        const SQChar* text = nullptr;
+        sq_getlasterror(vm);
+        if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text)))
+            tText = text;
+        sq_poptop(vm);
+    }
+    return {tText.c_str()};
+}
+
 // A script that adds places without clearing them is stopped at the list's bound; the places
 // it holds are still drawn. The entries looked through, the look into the file system and the
-// picture loaded are charged to the script.
+// picture loaded (read and decoded) are charged to the script as they go.
 Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 position)
 {
     static_assert(ScriptImageList::kMaxPositions == 1024, "the refusal names the bound");
@@ -48,14 +91,22 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
     // too, with this one; each pass over the path (the check that it stays inside the data
     // folders, the cache's look at it) reads it some four times (copies, folds, compares).
     static thread_local SQInteger tPathBytes;
+    static thread_local bool tWalkStopped;
     tPathBytes = SQInteger(text.size());
+    tWalkStopped = false;
     work.charge = [](uint64_t entries, uint64_t pathBytes) {
         const SQInteger perEntry = SQ_WORK_ELEMENTS_PER_TICK + tPathBytes / SQ_WORK_BYTES_PER_TICK;
-        return Sqwrap::ChargeRunningScriptGoesOn(SQInteger(entries) * perEntry +
-                                                 SQInteger(pathBytes) * 4 / SQ_WORK_BYTES_PER_TICK);
+        tWalkStopped = !Sqwrap::ChargeRunningScriptGoesOn(SQInteger(entries) * perEntry +
+                                                          SQInteger(pathBytes) * 4 / SQ_WORK_BYTES_PER_TICK);
+        return !tWalkStopped;
     };
+    ScriptLoadMeter meter;
+    work.meter = &meter;
     const bool added = self->drawImage(text, position, &work);
-    Sqwrap::ChargeRunningScript(work.cacheAsked ? Sqwrap::FileWorkTicks(kImageLookCalls, work.loadedBytes) : 0);
+    if (tWalkStopped || meter.Stopped())
+        return StoppedByCharge();
+    if (work.cacheAsked)
+        Sqwrap::ChargeRunningScript(Sqwrap::FileWorkTicks(kImageLookCalls) + meter.Rest());
     if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};

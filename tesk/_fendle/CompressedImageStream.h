@@ -11,6 +11,7 @@ class CompressedImageStream : public Fendle::Image::Stream {
 public:
     // Width, height, Format() and the compressed size plus kStreamOverheadBytes.
     Fendle::Image::StreamInfo GetInfo(Fendle::Image* image) override;
+    bool DecodesOnRead() const override { return true; }
 
     int Format() const { return StreamFormat(mMode, mHasColour); }
     int GetWidth() const { return mWidth; }

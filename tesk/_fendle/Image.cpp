@@ -65,7 +65,30 @@ uint32_t* AllocLockBlock(int width, int height)
     return block + kLockHeaderWords;
 }
 
+void FreeLockBlock(uint32_t* pixels)
+{
+    if (pixels != nullptr)
+        std::free(pixels - kLockHeaderWords);
+}
+
+thread_local Image::LoadMeter* tLoadMeter = nullptr;
+
 } // namespace
+
+Image::MeteredLoads::MeteredLoads(LoadMeter* meter) : mPrevious(tLoadMeter)
+{
+    tLoadMeter = meter;
+}
+
+Image::MeteredLoads::~MeteredLoads()
+{
+    tLoadMeter = mPrevious;
+}
+
+bool Image::ReportLoadWork(uint64_t bytes)
+{
+    return tLoadMeter == nullptr || tLoadMeter->Report(bytes);
+}
 
 Image::Image()
 {
@@ -90,6 +113,7 @@ Image::~Image()
     mAnim.reset();
     mPath = nstd::string();
     mStream.reset();
+    DropReadyPixels();
 }
 
 tesk::thread::CriticalSection& Image::ListLock() { return Registry().lock; }
@@ -144,6 +168,9 @@ boost::intrusive_ptr<Image> Image::GetImage(const nstd::string& path, bool* load
     boost::intrusive_ptr<Image> image(new Image);
     image->mFlags |= static_cast<uint32_t>(loadFlags) & ~1u;
     if (!ImageLib::LoadImage(image.get(), path, (loadFlags & 1) != 0, alphaPath))
+        return nullptr;
+    // A metered load is stopped part way rather than finished: nothing of it is kept.
+    if (tLoadMeter != nullptr && (!image->DecodeAhead() || tLoadMeter->Stopped()))
         return nullptr;
     if (loadedOut != nullptr)
         *loadedOut = true;
@@ -215,6 +242,7 @@ void Image::SetAnim(Anim* prototype)
 
 void Image::SetStream(Stream* stream)
 {
+    DropReadyPixels();
     boost::intrusive_ptr<Stream> newStream(stream);
     if (stream != nullptr) {
         const StreamInfo info = stream->GetInfo(this);
@@ -228,7 +256,14 @@ bool Image::LockBits(PixelLock* lock, int)
 {
     if (!mStream || (mWidth == 0 && mHeight == 0))
         return false;
-    uint32_t* pixels = AllocLockBlock(mWidth, mHeight);
+    uint32_t* pixels = mReadyPixels.exchange(nullptr, std::memory_order_acq_rel);
+    if (pixels != nullptr) {
+        lock->pitch = mWidth;
+        lock->bits = pixels;
+        mCurrentLock = lock;
+        return true;
+    }
+    pixels = AllocLockBlock(mWidth, mHeight);
     if (pixels == nullptr)
         return false;
     // A stream without a picture yet (a video cut after its headers) leaves the block
@@ -239,6 +274,31 @@ bool Image::LockBits(PixelLock* lock, int)
     lock->bits = pixels;
     mCurrentLock = lock;
     return true;
+}
+
+bool Image::DecodeAhead()
+{
+    if (!mStream || !mStream->DecodesOnRead())
+        return true;
+    uint32_t* pixels = AllocLockBlock(mWidth, mHeight);
+    // A picture too large for one block fails at its lock as it would without a meter.
+    if (pixels == nullptr)
+        return !tLoadMeter->Stopped();
+    if (!mStream->ReadPixels(this, pixels, PFxRGBA)) {
+        if (tLoadMeter->Stopped()) {
+            FreeLockBlock(pixels);
+            return false;
+        }
+        // A damaged file shows as a cleared picture, as at a lock.
+        std::memset(pixels, 0, size_t(mWidth) * size_t(mHeight) * sizeof(uint32_t));
+    }
+    FreeLockBlock(mReadyPixels.exchange(pixels, std::memory_order_acq_rel));
+    return true;
+}
+
+void Image::DropReadyPixels()
+{
+    FreeLockBlock(mReadyPixels.exchange(nullptr, std::memory_order_acq_rel));
 }
 
 void Image::UnlockBits(PixelLock* lock)

@@ -10,6 +10,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 
 namespace tesk::thread {
@@ -71,9 +72,49 @@ public:
         // the other half of the picture.
         virtual bool ReadPixels(Image* image, void* destination, int flags) = 0;
         virtual void AttachTo(Image* image) {}
+        // The picture is decoded from kept bytes on every read, the same each time (a video's
+        // reads take its frames as they come instead).
+        virtual bool DecodesOnRead() const { return false; }
 
         static constexpr int kMerge = 0x800;
     };
+
+    // Work a load reports as it goes to a caller that answers for it (a script's load): the
+    // bytes read from the picture's files and the bytes of its rows decoded, a few rows at a
+    // time. Once Charge answers false the load stops where it is and gives no image.
+    class LoadMeter {
+    public:
+        bool Report(uint64_t bytes)
+        {
+            if (!mStopped && !Charge(bytes))
+                mStopped = true;
+            return !mStopped;
+        }
+        bool Stopped() const { return mStopped; }
+
+    protected:
+        ~LoadMeter() = default;
+        virtual bool Charge(uint64_t bytes) = 0;
+
+    private:
+        bool mStopped = false;
+    };
+
+    // While it lives, the loads of this thread report to the meter, and GetImage decodes the
+    // picture it loads before it hands the image out, so that the decoding is reported as it
+    // goes too; the decoded pixels wait for the image's first lock.
+    class MeteredLoads {
+    public:
+        explicit MeteredLoads(LoadMeter* meter);
+        ~MeteredLoads();
+        MeteredLoads(const MeteredLoads&) = delete;
+        MeteredLoads& operator=(const MeteredLoads&) = delete;
+
+    private:
+        LoadMeter* mPrevious;
+    };
+    // The decoders and file reads report here: true without a meter, false once it stopped.
+    static bool ReportLoadWork(uint64_t bytes);
 
     struct AnimInfo
     {
@@ -192,8 +233,14 @@ protected:
 
 private:
     static void VisitList(void (*visit)(Image&, void*), void* context);
+    // Decodes the stream's picture into a lock block kept for the first LockBits; false when the
+    // current meter stopped the decoding.
+    bool DecodeAhead();
+    void DropReadyPixels();
 
     bool mInCache = false;
+    // A picture decoded ahead of its first lock (a lock block), or null.
+    std::atomic<uint32_t*> mReadyPixels{nullptr};
     void* mTextureRecord = nullptr;
 };
 

@@ -185,6 +185,11 @@ bool DecodeRows(Decoder& decoder, const RowTarget& target, uint8_t* scratch, int
         jpeg_read_scanlines(&cinfo, &row, 1);
         if (scratch != nullptr)
             target.Store(y, scratch);
+        // Each row is reported to the thread's load meter; one that stops ends the decoding.
+        if (!Fendle::Image::ReportLoadWork(static_cast<uint64_t>(target.width) * kDecodedBytesPerPixel)) {
+            *rowsDone = static_cast<int>(cinfo.output_scanline);
+            return false;
+        }
     }
     *rowsDone = static_cast<int>(cinfo.output_scanline);
     jpeg_finish_decompress(&cinfo);

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,11 +121,13 @@ void SetTransforms(png_structp png, png_infop info)
 
 // rows: one pointer per row when the whole picture is read at once (interlaced files, or
 // straight decoding), else null; scratch: where rows are decoded before they are stored,
-// null when they land in the picture.
-bool DecodeRows(MemoryReader& reader, const RowTarget& target, png_bytepp rows, uint8_t* scratch)
+// null when they land in the picture. rowsDone: the rows a single pass has written whole, also
+// when decoding stops part way.
+bool DecodeRows(MemoryReader& reader, const RowTarget& target, png_bytepp rows, uint8_t* scratch, int* rowsDone)
 {
     png_structp png = reader.Png();
     png_infop info = reader.Info();
+    *rowsDone = 0;
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
@@ -134,19 +137,33 @@ bool DecodeRows(MemoryReader& reader, const RowTarget& target, png_bytepp rows, 
     if (!sameSize)
         png_error(png, "size differs from the header read at open");
     SetTransforms(png, info);
-    png_set_interlace_handling(png);
+    const int passes = std::max(png_set_interlace_handling(png), 1);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(target.width) * kDecodedBytesPerPixel)
+    const size_t rowBytes = static_cast<size_t>(target.width) * kDecodedBytesPerPixel;
+    if (png_get_rowbytes(png, info) != rowBytes)
         png_error(png, "unexpected row layout");
 
+    // Each row is reported to the thread's load meter as it is decoded (a pass of an
+    // interlaced picture its share of the row); a meter that stops ends the decoding there.
+    const size_t reported = rowBytes / static_cast<size_t>(passes);
     if (rows != nullptr) {
-        png_read_image(png, rows);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < target.height; ++y) {
+                png_read_row(png, rows[y], nullptr);
+                if (passes == 1)
+                    *rowsDone = y + 1;
+                if (!Fendle::Image::ReportLoadWork(reported))
+                    return false;
+            }
+        }
         for (int y = 0; scratch != nullptr && y < target.height; ++y)
             target.Store(y, rows[y]);
     } else {
         for (int y = 0; y < target.height; ++y) {
             png_read_row(png, scratch, nullptr);
             target.Store(y, scratch);
+            if (!Fendle::Image::ReportLoadWork(rowBytes))
+                return false;
         }
     }
     png_read_end(png, nullptr);
@@ -173,10 +190,14 @@ boost::intrusive_ptr<PNGStream> PNGStream::Create(std::vector<uint8_t> bytes, in
 
 bool PNGStream::ReadPixels(Fendle::Image* image, void* destination, int flags)
 {
-    if (!PrepareRead(image, destination, flags))
-        return false;
     const RowTarget target = TargetOf(destination, flags);
+    // Rows of a single pass decoded straight into the picture write all its bytes: it is
+    // filled first only where a row keeps some or a pass leaves some, and rows a decode that
+    // stops leaves are filled after.
     const bool straight = DecodesStraight(target);
+    const bool filledAfter = straight && !mInterlaced;
+    if (!PrepareRead(image, destination, flags, !filledAfter))
+        return false;
     const size_t rowBytes = static_cast<size_t>(target.width) * kDecodedBytesPerPixel;
     std::vector<uint8_t> scratch(straight ? 0 : (mInterlaced ? rowBytes * target.height : rowBytes));
     std::vector<png_bytep> rows(straight || mInterlaced ? target.height : 0);
@@ -184,8 +205,14 @@ bool PNGStream::ReadPixels(Fendle::Image* image, void* destination, int flags)
         rows[y] = straight ? target.Row(y) : scratch.data() + y * rowBytes;
 
     MemoryReader reader(Bytes().data(), Bytes().size(), PathText());
-    return reader.Ok() && DecodeRows(reader, target, rows.empty() ? nullptr : rows.data(),
-                                     scratch.empty() ? nullptr : scratch.data());
+    int rowsDone = 0;
+    const bool decoded = reader.Ok() && DecodeRows(reader, target, rows.empty() ? nullptr : rows.data(),
+                                                   scratch.empty() ? nullptr : scratch.data(), &rowsDone);
+    if (filledAfter && (flags & kMerge) == 0 && rowsDone < target.height) {
+        const int from = std::max(rowsDone, 0);
+        std::memset(target.Row(from), 255, static_cast<size_t>(target.height - from) * target.stride);
+    }
+    return decoded;
 }
 
 StreamRef OpenPNG(PakFile* file, int flags, const char* pathText)

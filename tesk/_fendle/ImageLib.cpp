@@ -7,6 +7,7 @@
 #include "tesk/core/PathUtils.h"
 #include "tesk/misc/AppPaths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -224,9 +225,16 @@ bool ReadWholeFile(PakFile* file, std::vector<uint8_t>& bytes, const char* pathT
         return false;
     }
     bytes.resize(static_cast<size_t>(end - start));
-    if (!bytes.empty() && PakFRead(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        TESK_LOG << "Image " << pathText << " could not be read whole\n";
-        return false;
+    constexpr size_t kPieceBytes = size_t(64) << 10;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t piece = std::min(kPieceBytes, bytes.size() - at);
+        if (PakFRead(bytes.data() + at, 1, piece, file) != piece) {
+            TESK_LOG << "Image " << pathText << " could not be read whole\n";
+            return false;
+        }
+        at += piece;
+        if (!Fendle::Image::ReportLoadWork(piece))
+            return false;
     }
     return true;
 }

@@ -57,6 +57,7 @@ public:
     StreamsPair(StreamRef colour, StreamRef alpha);
     Fendle::Image::StreamInfo GetInfo(Fendle::Image* image) override;
     bool ReadPixels(Fendle::Image* image, void* destination, int flags) override;
+    bool DecodesOnRead() const override { return mColour->DecodesOnRead() && mAlpha->DecodesOnRead(); }
 
     Fendle::Image::Stream* Colour() const { return mColour.get(); }
     Fendle::Image::Stream* Alpha() const { return mAlpha.get(); }
@@ -76,8 +77,9 @@ int StreamFormat(DecodeMode mode, bool hasColour);
 bool IsDecodableFormat(int format);
 // False (with a log line) when the declared size is empty or beyond the limits.
 bool CheckDeclaredSize(uint64_t width, uint64_t height, const char* pathText);
-// The whole file from its current position; false (with a log line) when it is too large
-// or a read comes up short. The file stays open.
+// The whole file from its current position, read a piece at a time and each piece reported
+// to the thread's load meter; false (with a log line) when it is too large or a read comes up
+// short, and false (without one) when the meter stopped it. The file stays open.
 bool ReadWholeFile(PakFile* file, std::vector<uint8_t>& bytes, const char* pathText);
 // Every byte of the picture (stride x height of the format) becomes 255.
 void PrefillPicture(void* destination, int width, int height, int format);

@@ -7,9 +7,12 @@
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/_fendle/MemoryImageStream.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace imagetest {
 namespace {
@@ -362,6 +365,79 @@ TEST_F(ImageFilesTest, AlphaCompanionsAndExtensions)
     EXPECT_TRUE(ImageLib::OpenStreams("pics/broken.png", 0, ""));
     EXPECT_FALSE(ImageLib::OpenStreams("pics/logo.gif", 0, ""));
     EXPECT_FALSE(ImageLib::OpenStreams("pics/logo.ogv", 0, ""));
+}
+
+// A meter that records what a load reports and stops it at the report numbered `stopAt`.
+class RecordingMeter final : public Image::LoadMeter {
+public:
+    explicit RecordingMeter(size_t stopAt = SIZE_MAX) : mStopAt(stopAt) {}
+    std::vector<uint64_t> reports;
+
+private:
+    bool Charge(uint64_t bytes) override
+    {
+        reports.push_back(bytes);
+        return reports.size() < mStopAt;
+    }
+    size_t mStopAt;
+};
+
+size_t CachedImagesOf(const char* path)
+{
+    size_t count = 0;
+    Image::VisitAll([&](Image& each) { count += each.GetPath() == path; });
+    return count;
+}
+
+// A load under a meter reads its files and decodes its picture before the image is handed out,
+// each row reported as it comes, and the first lock hands out the same pixels a plain load's
+// lock decodes. A meter that stops part way through the rows gives no image and leaves nothing
+// in the cache: the next load reads the picture afresh.
+TEST_F(ImageFilesTest, AMeteredLoadReportsEachRowAndStopsWhereItsMeterSays)
+{
+    struct Case
+    {
+        const char* path;
+        // The rows decoded: the picture's, and its alpha picture's.
+        size_t rows;
+    };
+    for (const Case c : {Case{"pics/logo", size_t(kHeight)}, Case{"pics/photo", size_t(2 * kHeight)}}) {
+        std::vector<uint32_t> plain;
+        {
+            auto image = Image::GetImage(c.path);
+            ASSERT_TRUE(image) << c.path;
+            plain = Locked(*image);
+        }
+        ASSERT_EQ(CachedImagesOf(c.path), 0u) << c.path;
+
+        RecordingMeter whole;
+        boost::intrusive_ptr<Image> image;
+        {
+            Image::MeteredLoads metered(&whole);
+            bool loaded = false;
+            image = Image::GetImage(c.path, &loaded, 1, "");
+            EXPECT_TRUE(loaded) << c.path;
+        }
+        ASSERT_TRUE(image) << c.path;
+        const uint64_t rowBytes = uint64_t(kWidth) * 4;
+        EXPECT_EQ(size_t(std::count(whole.reports.begin(), whole.reports.end(), rowBytes)), c.rows) << c.path;
+        EXPECT_EQ(whole.reports.back(), rowBytes) << c.path << ": the rows come last";
+        EXPECT_EQ(Locked(*image), plain) << c.path;
+        image.reset();
+
+        // Stopped at the third row from the end.
+        RecordingMeter stopping(whole.reports.size() - 2);
+        {
+            Image::MeteredLoads metered(&stopping);
+            EXPECT_FALSE(Image::GetImage(c.path)) << c.path;
+        }
+        EXPECT_TRUE(stopping.Stopped()) << c.path;
+        EXPECT_EQ(stopping.reports.size(), whole.reports.size() - 2) << c.path << ": the decoding went on";
+        EXPECT_EQ(CachedImagesOf(c.path), 0u) << c.path;
+        bool loaded = false;
+        EXPECT_TRUE(Image::GetImage(c.path, &loaded, 1, "")) << c.path;
+        EXPECT_TRUE(loaded) << c.path;
+    }
 }
 
 TEST_F(ImageFilesTest, GreyMasksLoadOneBytePerPixel)

@@ -1,7 +1,8 @@
 // What the level's methods charge to the script for the work that grows with the level: a
 // method that finds its object by name walks all the level's objects, and drawImage of a
-// picture not yet drawn decodes it. A level of many objects and pictures shows both charges, so
-// that an endless loop over either is stopped by the budget after few rounds.
+// picture not yet drawn reads and decodes it, charged as it goes. A level of many objects and
+// pictures shows both charges, so that an endless loop over either is stopped by the budget
+// after few rounds, and a large picture shows that one load is stopped part way.
 #include "../GAME/LevelTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "core/TempFolder.h"
@@ -11,9 +12,15 @@
 #include "tesk/_fendle/MemoryImage.h"
 #include "tesk/core/Vfs.h"
 
+#include <sqworkmeter.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -47,11 +54,59 @@ void WriteCrowdLevel(const std::filesystem::path& root)
         std::filesystem::copy_file(first, folder / ("p" + std::to_string(i) + ".png"));
 }
 
+constexpr int kLargeSide = 2048;
+constexpr int kNoiseSide = 1024;
+
+void WriteJpeg(const std::filesystem::path& path, int side)
+{
+    jpeg_compress_struct compress;
+    jpeg_error_mgr errors;
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_stdio_dest(&compress, file);
+    compress.image_width = JDIMENSION(side);
+    compress.image_height = JDIMENSION(side);
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_start_compress(&compress, TRUE);
+    std::vector<JSAMPLE> row(size_t(side) * 3, 128);
+    while (compress.next_scanline < compress.image_height) {
+        JSAMPROW at = row.data();
+        jpeg_write_scanlines(&compress, &at, 1);
+    }
+    jpeg_finish_compress(&compress);
+    std::fclose(file);
+    jpeg_destroy_compress(&compress);
+}
+
+// Large pictures in the level's folder: plain ones whose files are small and whose decoding is
+// long (a PNG, a PNG with its alpha picture, a JPEG), and one of noise whose file is long to read.
+void WriteLargePictures(const std::filesystem::path& root)
+{
+    const std::filesystem::path folder = root / "_datadirs" / "locations" / "bay" / "crowd";
+    auto plain = Fendle::MemoryImage::Create(kLargeSide, kLargeSide, Fendle::Image::PFxRGBA);
+    ASSERT_TRUE(plain);
+    for (const char* name : {"large.png", "masked.png", "masked_.png"})
+        ASSERT_TRUE(tesk::SavePNG(nstd::string((folder / name).string().c_str()), plain.get()));
+    WriteJpeg(folder / "large.jpg", kLargeSide);
+    auto noise = Fendle::MemoryImage::Create(kNoiseSide, kNoiseSide, Fendle::Image::PFxRGBA);
+    ASSERT_TRUE(noise);
+    auto* pixels = static_cast<uint32_t*>(noise->GetBits(false));
+    uint32_t state = 12345;
+    for (size_t i = 0; i < size_t(kNoiseSide) * kNoiseSide; ++i)
+        pixels[i] = state = state * 1664525u + 1013904223u;
+    ASSERT_TRUE(tesk::SavePNG(nstd::string((folder / "noise.png").string().c_str()), noise.get()));
+}
+
 class LevelChargeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         WriteCrowdLevel(root.Path());
+        WriteMore(root.Path());
         tesk::vfs::SetResourceFolder(tesk::vfs::Path(root.Path().c_str(), true));
         tesk::vfs::Init();
         ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
@@ -70,6 +125,9 @@ protected:
         tesk::vfs::Shutdown();
         vfstest::MountTestData();
     }
+
+    // Content a test of its own adds to the level's folder before the data folders are mounted.
+    virtual void WriteMore(const std::filesystem::path&) {}
 
     // Runs the endless loop under the budget: the rounds it made (::n) before the budget stopped it.
     long long RoundsWithin(SQInteger budget, const std::string& body)
@@ -123,6 +181,67 @@ TEST_F(LevelChargeTest, DrawImageIsChargedThePictureItDecodes)
         RoundsWithin(kBudget, "::crowd.drawImage(\"locations/bay/crowd/p\" + (::n % 64) + \".png\", ::at);");
     EXPECT_GT(rounds, 0);
     EXPECT_LE(rounds, kBudget / kPerRound + 1) << "the decoded pictures were charged less than their pixels";
+}
+
+// A picture drawn for the first time is read and decoded under the script's budget, a part at a
+// time: a budget far smaller than the load stops the script within one part of it, with nothing
+// listed, told or kept, and the same picture loads whole once the budget allows it.
+class LargePictureChargeTest : public LevelChargeTest {
+protected:
+    void WriteMore(const std::filesystem::path& folder) override { WriteLargePictures(folder); }
+};
+
+TEST_F(LargePictureChargeTest, DrawImageIsStoppedWithinAPartOfItsLoad)
+{
+    constexpr SQInteger kDecoded = SQInteger(kLargeSide) * kLargeSide * 4 / SQ_WORK_BYTES_PER_TICK;
+    constexpr SQInteger kRead = SQInteger(kNoiseSide) * kNoiseSide * 4 / SQ_WORK_BYTES_PER_TICK;
+    constexpr SQInteger kBudget = 16 * sqwork::Meter::kPartTicks;
+    static_assert(8 * kBudget < kDecoded && 2 * kBudget < kRead, "the loads are far larger than the budget");
+    // A part, and the row that may take the charge past it.
+    constexpr SQInteger kWithinAPart = sqwork::Meter::kPartTicks + kLargeSide * 4 / SQ_WORK_BYTES_PER_TICK;
+    struct Case {
+        const char* what;
+        const char* file;
+        int side;
+    };
+    const Case cases[] = {
+        {"a PNG decoded", "large.png", kLargeSide},
+        {"a PNG with its alpha picture decoded", "masked.png", kLargeSide},
+        {"a JPEG decoded", "large.jpg", kLargeSide},
+        {"a PNG whose file is read", "noise.png", kNoiseSide},
+    };
+    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+    script->Run("::at <- Vec3(1, 1, 0);");
+    for (const Case& c : cases) {
+        const std::string draw = std::string("::crowd.drawImage(\"locations/bay/crowd/") + c.file + "\", ::at);";
+        objtest::ErrorWatch watch;
+        // Called on the machine itself, so that the budget's stop is read before the host resets
+        // it; a loop after the call, so that a charge the native leaves to the next tick is told.
+        HSQUIRRELVM v = vm.Handle();
+        const std::string code = draw + " for (local i = 0; i < 2; ++i) {}";
+        const SQInteger top = sq_gettop(v);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, code.c_str(), SQInteger(code.size()), "large", SQTrue)));
+        sq_pushroottable(v);
+        sq_setcallbudget(v, kBudget);
+        sq_call(v, 1, SQFalse, SQTrue);
+        // The pages the load took from the system are charged when the budget's slice ends; the
+        // work past the budget is what is left.
+        const SQInteger past = sq_getcallbudgetpast(v) - sq_getfreshpages(v) * SQ_WORK_TICKS_PER_FRESH_PAGE;
+        sq_setcallbudget(v, 0);
+        sq_settop(v, top);
+        ASSERT_EQ(scripttest::Errors().size(), 1u) << c.what << ": the budget did not stop the load";
+        EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos) << c.what;
+        scripttest::Errors().clear();
+        EXPECT_LE(past, kWithinAPart) << c.what << ": charged " << past << " ticks past the budget at once";
+        EXPECT_TRUE(crowd->ScriptImages().Entries().empty()) << c.what;
+        EXPECT_TRUE(objtest::Errors().empty()) << c.what << ": " << objtest::Errors().front();
+
+        script->Run(draw);
+        EXPECT_TRUE(scripttest::Errors().empty()) << c.what << ": " << scripttest::Errors().front();
+        ASSERT_EQ(crowd->ScriptImages().Entries().size(), 1u) << c.what;
+        EXPECT_EQ(crowd->ScriptImages().Entries()[0].image->GetWidth(), c.side) << c.what;
+        crowd->clearImages();
+    }
 }
 
 } // namespace
