@@ -124,9 +124,11 @@ void MP::RegisterFile(PakEntry& entry, const nstd::string& relativePath)
     mIndex.Register(relativePath, 0, &entry);
 }
 
-FolderNode* MP::FindFolder(const nstd::string& path)
+namespace {
+
+// The folder the path leads to from `folder`, segment by segment; null when one is missing.
+FolderNode* WalkTo(FolderNode* folder, const nstd::string& path)
 {
-    FolderNode* folder = &mTree;
     const char* component = path.c_str();
     while (folder && *component) {
         const size_t length = FirstSegmentLength(component);
@@ -137,18 +139,17 @@ FolderNode* MP::FindFolder(const nstd::string& path)
     return folder;
 }
 
+} // namespace
+
+FolderNode* MP::FindFolder(const nstd::string& path)
+{
+    return WalkTo(&mTree, path);
+}
+
 bool MP::HasFolder(const nstd::string& path)
 {
     for (unsigned root = 0; root < mRootCount; ++root) {
-        FolderNode* folder = mRoots[root];
-        const char* component = path.c_str();
-        while (folder && *component) {
-            const size_t length = FirstSegmentLength(component);
-            if (length > 0)
-                folder = folder->Child(component, length, false);
-            component += component[length] ? length + 1 : length;
-        }
-        if (folder)
+        if (WalkTo(mRoots[root], path))
             return true;
     }
     return false;

@@ -88,41 +88,31 @@ TEST_F(UnknownChildReadOnTest, EachReaderTellsTheUnknownElementOnceAndReadsTheRe
         const char* word;   // what the report names
         std::function<void(const tesk::vfs::Path&)> readsTheRest;
     };
+    // The scene cases: the node after the unknown element is still made.
+    const auto logoStillRead = [](const tesk::vfs::Path& path) {
+        Ovek::SGxNodePtr scene;
+        Ovek::LoadSGxFile(scene, path, nullptr);
+        EXPECT_TRUE(HasNode(scene, "Logo"));
+    };
     const std::vector<Case> cases = {
         {"scene: a group's child of no node kind", "scenes/group.xml",
          "<SceneGraph><Resources/><Group>\n<Lamp/><XSprite name=\"Logo\" pos=\"1 2 3\"/></Group></SceneGraph>", "Lamp",
-         [](const tesk::vfs::Path& path) {
-             Ovek::SGxNodePtr scene;
-             Ovek::LoadSGxFile(scene, path, nullptr);
-             EXPECT_TRUE(HasNode(scene, "Logo"));
-         }},
+         logoStillRead},
         {"scene: a resource of no kind", "scenes/resources.xml",
          "<SceneGraph><Resources>\n<Lamp/><Font id=\"F\"/></Resources><Group><XSprite name=\"Logo\" pos=\"1 2 3\"/></Group>"
          "</SceneGraph>",
          "Lamp",
-         [](const tesk::vfs::Path& path) {
-             Ovek::SGxNodePtr scene;
-             Ovek::LoadSGxFile(scene, path, nullptr);
-             EXPECT_TRUE(HasNode(scene, "Logo"));
-         }},
+         logoStillRead},
         {"scene: inside a shape's numbers", "scenes/shape.xml",
          "<SceneGraph><Resources/><Group><BVs><Rect>\n<Lamp/>0 0 70 22</Rect></BVs>"
          "<XSprite name=\"Logo\" pos=\"1 2 3\"/></Group></SceneGraph>",
          "Lamp",
-         [](const tesk::vfs::Path& path) {
-             Ovek::SGxNodePtr scene;
-             Ovek::LoadSGxFile(scene, path, nullptr);
-             EXPECT_TRUE(HasNode(scene, "Logo"));
-         }},
+         logoStillRead},
         {"scene: a user property that gives no value", "scenes/props.xml",
          "<SceneGraph><Resources/><Group><UserProps name=\"Props\">\n<Lamp/><Say text=\"hello\"/></UserProps>"
          "<XSprite name=\"Logo\" pos=\"1 2 3\"/></Group></SceneGraph>",
          "Lamp",
-         [](const tesk::vfs::Path& path) {
-             Ovek::SGxNodePtr scene;
-             Ovek::LoadSGxFile(scene, path, nullptr);
-             EXPECT_TRUE(HasNode(scene, "Logo"));
-         }},
+         logoStillRead},
         {"animation: before the container", "anims/before.xml",
          Container("\n<Lamp/>", kControl, Anima("Door", "Float.KeyFramed")), "Lamp",
          [](const tesk::vfs::Path& path) {
