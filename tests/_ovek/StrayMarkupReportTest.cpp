@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentReportsFixture.h"
 #include "core/VfsFixture.h"
 #include "tesk/_ovek/GuiProto.h"
 #include "tesk/_ovek/ParticleFiles.h"
@@ -19,29 +20,14 @@
 
 namespace {
 
-std::vector<std::string> gReports;
-
-void Collect(const char* text)
-{
-    gReports.emplace_back(text);
-}
-
-class StrayMarkupReportTest : public vfstest::VfsTest
+class StrayMarkupReportTest : public ovektest::ContentReportsTest
 {
 protected:
-    void SetUp() override
-    {
-        VfsTest::SetUp();
-        mPrevious = tesk::SetContentErrorHook(&Collect);
-        gReports.clear();
-    }
     void TearDown() override
     {
-        tesk::SetContentErrorHook(mPrevious);
         Ovek::AmbientTrackList::Destroy();
-        VfsTest::TearDown();
+        ContentReportsTest::TearDown();
     }
-    tesk::ContentErrorHook mPrevious = nullptr;
 };
 
 TEST_F(StrayMarkupReportTest, EveryReaderTellsTheFileLineAndColumn)
@@ -90,13 +76,13 @@ TEST_F(StrayMarkupReportTest, EveryReaderTellsTheFileLineAndColumn)
     ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        gReports.clear();
+        Reports().clear();
         // Reports write paths with "/".
         const std::string path = c.file;
         c.read(tesk::vfs::Path(c.file));
-        ASSERT_EQ(gReports.size(), 1u);
-        EXPECT_NE(gReports[0].find(path), std::string::npos) << gReports[0];
-        EXPECT_NE(gReports[0].find("line 3, column 3"), std::string::npos) << gReports[0];
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_NE(Reports()[0].find(path), std::string::npos) << Reports()[0];
+        EXPECT_NE(Reports()[0].find("line 3, column 3"), std::string::npos) << Reports()[0];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentReportsFixture.h"
 #include "core/VfsFixture.h"
 #include "tesk/_ovek/AnimaContainer.h"
 #include "tesk/_ovek/GuiProto.h"
@@ -20,27 +21,7 @@
 
 namespace {
 
-std::vector<std::string> gReports;
-
-void Collect(const char* text) { gReports.emplace_back(text); }
-
-class UnknownChildReadOnTest : public vfstest::VfsTest
-{
-protected:
-    void SetUp() override
-    {
-        VfsTest::SetUp();
-        mPrevious = tesk::SetContentErrorHook(&Collect);
-        gReports.clear();
-        tesk::ForgetNamesTold();
-    }
-    void TearDown() override
-    {
-        tesk::SetContentErrorHook(mPrevious);
-        VfsTest::TearDown();
-    }
-    tesk::ContentErrorHook mPrevious = nullptr;
-};
+using UnknownChildReadOnTest = ovektest::ContentReportsTest;
 
 bool HasNode(const Ovek::SGxNodePtr& scene, const char* name)
 {
@@ -186,11 +167,11 @@ TEST_F(UnknownChildReadOnTest, EachReaderTellsTheUnknownElementOnceAndReadsTheRe
     ASSERT_TRUE(tesk::vfs::MountDataDirs("_datadirs"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        gReports.clear();
+        Reports().clear();
         c.readsTheRest(tesk::vfs::Path(c.file));
-        ASSERT_EQ(gReports.size(), 1u) << (gReports.empty() ? std::string() : gReports[0] + " | " + gReports.back());
-        EXPECT_EQ(gReports[0].rfind(std::string(c.file) + ", line 2: ", 0), 0u) << gReports[0];
-        EXPECT_NE(gReports[0].find(std::string("\"") + c.word + "\""), std::string::npos) << gReports[0];
+        ASSERT_EQ(Reports().size(), 1u) << (Reports().empty() ? std::string() : Reports()[0] + " | " + Reports().back());
+        EXPECT_EQ(Reports()[0].rfind(std::string(c.file) + ", line 2: ", 0), 0u) << Reports()[0];
+        EXPECT_NE(Reports()[0].find(std::string("\"") + c.word + "\""), std::string::npos) << Reports()[0];
     }
 }
 
