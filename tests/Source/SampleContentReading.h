@@ -645,13 +645,40 @@ inline std::vector<ChangeVerdict> TryChanges(const GameCopy& copy, const Part& p
                     verdict.fault = "retry";
         return verdicts;
     };
-    std::vector<ChangeVerdict> verdicts = judge(changes, changes.size() == 1);
-    if (changes.size() == 1)
-        return verdicts;
-    for (ChangeVerdict& verdict : verdicts) {
-        if (verdict.fault.empty())
-            continue;
-        verdict = judge({verdict.change}, true).front();
+    // Two changes whose reports cannot be told apart (one place of a file, or one line whose
+    // changed words hold one another: `id="new_player"` and `obj_path="parts/new_player"`) are
+    // not tried together: a report naming both would count twice and send the whole batch to be
+    // tried again one change at a time. Each round holds changes told apart; a change that a
+    // round's reading did not judge sound (a report beside them all) is tried again alone.
+    auto confused = [](const Change& a, const Change& b) {
+        if (a.file != b.file)
+            return false;
+        if (a.at < b.at + std::max<std::size_t>(b.length, 1) && b.at < a.at + std::max<std::size_t>(a.length, 1))
+            return true;
+        const std::string wordA = Folded(a.word);
+        const std::string wordB = Folded(b.word);
+        return a.line == b.line && (wordA.find(wordB) != std::string::npos || wordB.find(wordA) != std::string::npos);
+    };
+    std::vector<std::vector<const Change*>> rounds;
+    for (const Change* change : changes) {
+        auto apart = [&](const std::vector<const Change*>& round) {
+            return std::none_of(round.begin(), round.end(),
+                                [&](const Change* other) { return confused(*change, *other); });
+        };
+        const auto round = std::find_if(rounds.begin(), rounds.end(), apart);
+        if (round == rounds.end())
+            rounds.push_back({change});
+        else
+            round->push_back(change);
+    }
+    std::vector<ChangeVerdict> verdicts;
+    for (const std::vector<const Change*>& round : rounds) {
+        std::vector<ChangeVerdict> judged = judge(round, round.size() == 1);
+        if (round.size() > 1)
+            for (ChangeVerdict& verdict : judged)
+                if (!verdict.fault.empty())
+                    verdict = judge({verdict.change}, true).front();
+        verdicts.insert(verdicts.end(), judged.begin(), judged.end());
     }
     return verdicts;
 }
