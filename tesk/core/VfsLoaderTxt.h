@@ -17,6 +17,9 @@ public:
     // The value text of an entered attribute or tag; clears a failed state.
     void SetValueText(std::string_view text) { mValues.SetText(text); }
 
+protected:
+    const ValueInpTxt& TextValues() const { return mValues; }
+
 private:
     ValueInpTxt mValues;
 };

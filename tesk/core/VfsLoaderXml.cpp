@@ -96,8 +96,13 @@ struct LoaderXml::Impl {
         // A value's element holds no elements: any it holds is told.
         if (Top().kind == kTag)
             TellChildrenOfValue(Top().element);
+        TellMalformedValue(Top());
         Pop();
     }
+    // The value channel of the archive, whose number or flag read from the value left may
+    // have been malformed.
+    const ValueInpTxt* values = nullptr;
+    void TellMalformedValue(const Cursor& value);
     // The current section below any value cursor; null while inside refused levels.
     Cursor* Section()
     {
@@ -150,6 +155,7 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     mImpl->file = path.c_str();
     SetPath(path, true);
     SetValueText({});
+    mImpl->values = &TextValues();
     mImpl->document.Read(stream);
     mImpl->taken.assign(mImpl->document.ElementCount(), 0);
     ReportFaults(path);
@@ -362,6 +368,24 @@ bool LoaderXml::enterText()
         tesk::NoteValueRead({}, {});
     SetValueText(section ? impl.OwnText(section->element) : std::string_view());
     return section && section->element;
+}
+
+// A number or a flag the reader read from the value left, and could not make of its text, is
+// told once at the element's line with the text: the reader has kept its default (or what it
+// could read before the fault) and goes on.
+void LoaderXml::Impl::TellMalformedValue(const Cursor& value)
+{
+    if (!values || !values->Malformed() || !value.element || !tellUntaken || Unsound())
+        return;
+    const std::string text(values->Text());
+    const std::string what = value.kind == kTag ? "element \"" + value.name + "\"" : "attribute \"" + value.name + "\"";
+    const std::string where = value.kind == kTag ? std::string() : " of \"" + std::string(XmlTree::Name(*value.element)) + "\"";
+    const int line = int(value.element->line);
+    const bool flag = std::string_view(values->Malformed()) == "flag";
+    const std::string report = tesk::ContentErrorAt(file, line, 0,
+                                                    "\"" + text + "\" in " + what + where + " is not a " +
+                                                        (flag ? "flag (true or false)" : "number"));
+    tesk::ReportContentErrorOnce(file + ":" + std::to_string(line) + ":" + value.name + ":" + text, report);
 }
 
 // A value read as a tag is its element's text: whatever elements it holds, no reader reads.

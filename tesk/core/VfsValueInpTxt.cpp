@@ -52,6 +52,28 @@ void ValueInpTxt::SetText(std::string_view text)
 {
     mBuffer.Set(text);
     mStream.clear();
+    mMalformed = nullptr;
+}
+
+// Before a number: false at the end of the text (running out is no fault).
+bool ValueInpTxt::NumberFollows()
+{
+    if (!mStream.good())
+        return false;
+    mStream >> std::ws;
+    if (mStream.peek() == EOF)
+        return false;
+    return true;
+}
+
+// After a number: what follows must end it (white space, a comma, a parenthesis, the end).
+bool ValueInpTxt::NumberEnded(const char* kind)
+{
+    if (IsWordEnd(mStream.peek()))
+        return true;
+    if (mMalformed == nullptr)
+        mMalformed = kind;
+    return false;
 }
 
 int ValueInpTxt::ioLiteral(const char* text)
@@ -72,9 +94,16 @@ int ValueInpTxt::ReadIntegers(T* items, int n)
     int count = 0;
     while (count < n) {
         T item{};
-        if (!(mStream >> item))
+        if (!NumberFollows())
             break;
+        if (!(mStream >> item)) {
+            if (mMalformed == nullptr)
+                mMalformed = "number";
+            break;
+        }
         items[count++] = item;
+        if (!NumberEnded("number"))
+            break;
         if (!mStream.good())
             break;
         ioLiteral(" , ");
@@ -94,13 +123,20 @@ int ValueInpTxt::ioFloat(float* items, int n)
     while (count < n) {
         ioLiteral(count == 0 ? " ) ( " : " , ");
         float item = 0;
-        if (!(mStream >> item))
+        if (!NumberFollows())
             break;
+        if (!(mStream >> item)) {
+            if (mMalformed == nullptr)
+                mMalformed = "number";
+            break;
+        }
         if (mStream.peek() == 'd') {
             mStream.get();
             item *= kDegreesToRadians;
         }
         items[count++] = item;
+        if (!NumberEnded("number"))
+            break;
         if (!mStream.good())
             break;
     }
@@ -114,10 +150,12 @@ bool ValueInpTxt::ReadBool(char& item)
         std::string word;
         while (IsLetter(mStream.peek()) && word.size() <= kLongestFlagWord)
             word.push_back(static_cast<char>(mStream.get()));
-        if (word == "true" || word == "false") {
+        if ((word == "true" || word == "false") && IsWordEnd(mStream.peek())) {
             item = word == "true" ? 1 : 0;
             return true;
         }
+        if (mMalformed == nullptr)
+            mMalformed = "flag";
         mStream.setstate(std::ios::failbit);
         return false;
     }
@@ -126,8 +164,10 @@ bool ValueInpTxt::ReadBool(char& item)
         if (!(mStream >> number))
             return false;
         item = number != 0 ? 1 : 0;
-        return true;
+        return NumberEnded("flag");
     }
+    if (c != EOF && !IsSpace(c) && mMalformed == nullptr)
+        mMalformed = "flag";
     return false;
 }
 

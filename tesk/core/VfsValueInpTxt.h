@@ -31,6 +31,14 @@ public:
     int ioWord(WordSpan& word) override;
     int ioLiteral(const char* text) override;
 
+    // What a number or a flag read since the text was set could not be made of ("number",
+    // "flag"), or null: a word where a number was wanted, letters or signs glued to a number
+    // ("0.4x5", "12px"), a flag other than true or false. Running out of text is no fault (a
+    // reader may ask for more numbers than a value holds). The archive tells it, with the
+    // text, when the value is left.
+    const char* Malformed() const { return mMalformed; }
+    std::string_view Text() const { return mBuffer.Text(); }
+
 private:
     template <class T>
     int ReadIntegers(T* items, int n);
@@ -40,6 +48,7 @@ private:
     class TextBuffer : public std::streambuf {
     public:
         void Set(std::string_view text);
+        std::string_view Text() const { return mText; }
 
     protected:
         pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode which) override;
@@ -49,8 +58,14 @@ private:
         std::string mText;
     };
 
+    // Whether text is left for a number; whether what follows a number read ends it (the
+    // fault kept when it does not).
+    bool NumberFollows();
+    bool NumberEnded(const char* kind);
+
     TextBuffer mBuffer;
     std::istream mStream;
+    const char* mMalformed = nullptr;
 };
 
 } // namespace VFS

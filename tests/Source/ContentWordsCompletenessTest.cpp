@@ -18,6 +18,19 @@
 
 namespace {
 
+// A number value made into no number: a letter glued to its first number ("760 636" becomes
+// "760x 636"); empty when the value holds no digit.
+std::string NumberMadeWord(const std::string& value)
+{
+    const std::size_t digit = value.find_first_of("0123456789");
+    if (digit == std::string::npos)
+        return {};
+    const std::size_t end = value.find_first_not_of("0123456789.", digit);
+    std::string changed = value;
+    changed.insert(end == std::string::npos ? value.size() : end, "x");
+    return changed;
+}
+
 // The word of a changed value that holds the change: a value of several words (two clamp modes,
 // "Const , Looped") is told by the word that is wrong.
 std::string ChangedWord(const std::string& value, const std::string& changed)
@@ -148,7 +161,8 @@ protected:
     // Every kind of value a reader takes from the content and declares a name (or a word of a
     // set): one change each. `texts` gets the kinds declared texts (tesk::kText), `unplaced` the
     // values the check could not find in their files.
-    static std::map<std::string, Kind> ValueKinds(std::set<std::string>& texts, std::set<std::string>& unplaced)
+    static std::map<std::string, Kind> ValueKinds(std::set<std::string>& texts, std::set<std::string>& unplaced,
+                                                  bool numbers = false)
     {
         std::map<std::string, Kind> kinds;
         for (std::size_t e = 0; e < gEditions->size(); ++e) {
@@ -186,7 +200,7 @@ protected:
                     // A kind some reader reads as a text is one, whatever another reader makes of it.
                     if (entry.kind == &tesk::kText)
                         texts.insert(key);
-                    if (kinds.count(key) != 0 || !tesk::IsName(*entry.kind))
+                    if (kinds.count(key) != 0 || (numbers ? entry.kind != &tesk::kNumber : !tesk::IsName(*entry.kind)))
                         continue;
                     std::size_t first = 0;
                     std::size_t length = 0;
@@ -222,7 +236,7 @@ protected:
                         continue;
                     }
                     const std::string value = text.substr(first, length);
-                    const std::string changed = OneLetterOff(value, taken);
+                    const std::string changed = numbers ? NumberMadeWord(value) : OneLetterOff(value, taken);
                     if (changed.empty() || value.find('\n') != std::string::npos) {
                         unplaced.insert(key + "  (" + name + ", line " + std::to_string(entry.line) +
                                         ": no one-letter change of \"" + value + "\")");
@@ -361,6 +375,21 @@ TEST_F(ContentWordsCompletenessTest, EachKindOfNameWordAndElementTheContentGives
     EXPECT_TRUE(wrongElements.empty()) << wrongElements.size() << " of " << elements.size()
                                        << " kinds of elements are not told once when given an unknown child:\n"
                                        << Lines(wrongElements);
+}
+
+// For each kind of number the content gives (reader, element, attribute), a letter glued to
+// one of its numbers in a copy is told once with the file, the line and the text: a number a
+// reader cannot make of its text is not read as the digits before the letter, in silence.
+TEST_F(ContentWordsCompletenessTest, EachKindOfNumberTheContentGivesIsToldOnceWhenNotANumber)
+{
+    std::set<std::string> texts;
+    std::set<std::string> unplaced;
+    const std::map<std::string, Kind> numbers = ValueKinds(texts, unplaced, true);
+    EXPECT_GT(numbers.size(), 50u);
+    const std::vector<std::string> wrong = Failures(numbers);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << numbers.size()
+                               << " kinds of numbers are not told once when they are not numbers:\n"
+                               << Lines(wrong);
 }
 
 // The kinds of values the readers declare texts shown as they are or ids nothing looks up
