@@ -4,6 +4,7 @@
 #include "Events/ContentError.h"
 #include "tesk/_fendle/ResourceManager.h"
 #include "tesk/_ovek/SGxNodeIO.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/TeskCommon.h"
@@ -72,8 +73,33 @@ nstd::string ContentXmlReader::Attribute(const char* name, const tesk::NameKind&
         tesk::DeclareRead declare(kind);
         value = mElement.GetAttribute(name);
     }
+    if (&kind == &tesk::kNumber) {
+        TellNotNumbers(name, value);
+        return value;
+    }
     tesk::RecordName(kind, std::string_view(value.c_str(), value.size()), mParser.GetFileName().c_str(), Line(), scope);
     return value;
+}
+
+const nstd::string* ContentXmlReader::FindNumbers(const char* name) const
+{
+    const nstd::string* value = nullptr;
+    {
+        tesk::DeclareRead declare(tesk::kNumber);
+        value = mElement.FindAttribute(name);
+    }
+    if (value != nullptr)
+        TellNotNumbers(name, *value);
+    return value;
+}
+
+void ContentXmlReader::TellNotNumbers(const char* name, const nstd::string& value) const
+{
+    if (value.empty() || IsNumberText(value))
+        return;
+    const std::string where = std::string("attribute \"") + name + "\" of \"" + mElement.GetValue().c_str() + "\"";
+    tesk::ReportNotA(mParser.GetFileName().c_str(), Line(), where, std::string_view(value.c_str(), value.size()),
+                     "number");
 }
 
 nstd::string ContentXmlReader::Word(const char* name, const tesk::Words& words) const

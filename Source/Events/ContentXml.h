@@ -48,7 +48,12 @@ public:
     // recorded with the file and the line for the resolver (tesk/core/ContentNames.h);
     // tesk::kText reads a text that names nothing. scope: where the name must be found when
     // that is not the reader's own place.
+    // tesk::kNumber reads numbers (a number or a list of them): a text that is not (a word, a
+    // letter glued to a number: "3x") is told once at the file and the line with the text, and
+    // given as it is; the reader keeps its default for what it cannot read.
     nstd::string Attribute(const char* name, const tesk::NameKind& kind, std::string_view scope = {}) const;
+    // The same for numbers, null when the attribute is absent.
+    const nstd::string* FindNumbers(const char* name) const;
     // The start tag's attribute that the code compares with fixed words: one that is none of
     // them is told at the file and the line (tesk::Words); the word read either way.
     nstd::string Word(const char* name, const tesk::Words& words) const;
@@ -63,6 +68,8 @@ public:
     void TellLacking(const char* what, const char* needed);
 
 private:
+    void TellNotNumbers(const char* name, const nstd::string& value) const;
+
     Fendle::XMLParser mParser;
     Fendle::XMLElement mElement;
     // Tells the elements not read, unless the file was told not sound.

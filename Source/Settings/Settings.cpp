@@ -10,12 +10,8 @@ Settings gSettings;
 
 namespace {
 
-// Every value of the settings is a number or a list of numbers.
-const nstd::string* FindNumbers(const Fendle::XMLElement& element, const char* name)
-{
-    tesk::DeclareRead declare(tesk::kNumber);
-    return element.FindAttribute(name);
-}
+// Every value of the settings is a number or a list of numbers (ContentXmlReader::FindNumbers
+// tells one that is not).
 
 // One attribute of a "Settings" element and the floats it fills: one for a single value,
 // two for a per-difficulty pair.
@@ -25,9 +21,9 @@ struct FloatKey {
     int count;
 };
 
-void ReadFloats(const Fendle::XMLElement& element, const FloatKey& key)
+void ReadFloats(const ContentXmlReader& reader, const FloatKey& key)
 {
-    const nstd::string* text = FindNumbers(element, key.name);
+    const nstd::string* text = reader.FindNumbers(key.name);
     if (text == nullptr)
         return;
     if (key.count == 1) {
@@ -41,9 +37,9 @@ void ReadFloats(const Fendle::XMLElement& element, const FloatKey& key)
         key.values[i] = read[i];
 }
 
-void ReadColor(const Fendle::XMLElement& element, const char* name, Ovek::Color& color)
+void ReadColor(const ContentXmlReader& reader, const char* name, Ovek::Color& color)
 {
-    const nstd::string* text = FindNumbers(element, name);
+    const nstd::string* text = reader.FindNumbers(name);
     if (text == nullptr)
         return;
     int channels[4] = {color.r, color.g, color.b, color.a};
@@ -51,7 +47,7 @@ void ReadColor(const Fendle::XMLElement& element, const char* name, Ovek::Color&
     color = Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
-void ReadElement(const Fendle::XMLElement& element, Settings& s)
+void ReadElement(const ContentXmlReader& reader, Settings& s)
 {
     // In the order the file format has always been read; the hint radius comes after the
     // hint timings.
@@ -69,8 +65,8 @@ void ReadElement(const Fendle::XMLElement& element, Settings& s)
         {"CircleSpeed", &s.CircleSpeed, 1},
     };
     for (const FloatKey& key : keys)
-        ReadFloats(element, key);
-    ReadColor(element, "PuzzleFadeColor", s.PuzzleFadeColor);
+        ReadFloats(reader, key);
+    ReadColor(reader, "PuzzleFadeColor", s.PuzzleFadeColor);
     const FloatKey later[] = {
         {"PanaramaCoefficient", &s.PanaramaCoefficient, 1},
         {"AmbientTrackStartDelay", &s.AmbientTrackStartDelay, 1},
@@ -80,12 +76,12 @@ void ReadElement(const Fendle::XMLElement& element, Settings& s)
         {"TransitionLevelTime", &s.TransitionLevelTime, 1},
     };
     for (const FloatKey& key : later)
-        ReadFloats(element, key);
+        ReadFloats(reader, key);
     // Unlike the others, this one has a fixed fallback rather than the previous value.
-    const nstd::string* scale = FindNumbers(element, "TransitionScalePivate");
+    const nstd::string* scale = reader.FindNumbers("TransitionScalePivate");
     if (scale == nullptr || !ParseFloat(*scale, s.TransitionScalePivate))
         s.TransitionScalePivate = 1.0f;
-    ReadFloats(element, {"VolumeAmbientPuzzle", &s.VolumeAmbientPuzzle, 1});
+    ReadFloats(reader, {"VolumeAmbientPuzzle", &s.VolumeAmbientPuzzle, 1});
 }
 
 } // namespace
@@ -106,7 +102,7 @@ bool Settings::Load(const tesk::vfs::Path& file)
     while (reader.NextStartTag()) {
         const Fendle::XMLElement& element = reader.Element();
         if (element.GetSection().empty() && element.GetValue() == "Settings") {
-            ReadElement(element, *this);
+            ReadElement(reader, *this);
             found = true;
         }
     }

@@ -151,6 +151,22 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
     return ReportContentErrorOnce(TellingKey(file, wordKind, word), NoneOf(file, line, kind, word, words));
 }
 
+bool ReportNotA(std::string_view file, int line, std::string_view where, std::string_view text, std::string_view what)
+{
+    std::string key(file);
+    key += ':' + std::to_string(line) + ':';
+    key += where;
+    key += ':';
+    key += text;
+    std::string told = "\"";
+    told += text;
+    told += "\" in ";
+    told += where;
+    told += " is not a ";
+    told += what;
+    return ReportContentErrorOnce(std::move(key), ContentErrorAt(file, line, 0, told));
+}
+
 void ForgetNamesTold()
 {
     std::lock_guard<std::mutex> lock(gNamesToldLock);

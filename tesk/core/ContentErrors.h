@@ -53,6 +53,11 @@ std::string NoneOf(std::string_view file, int line, std::string_view kind, std::
                    std::string_view words);
 bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
                   std::string_view words);
+// A value in a content file that its reader reads as numbers or as a flag and cannot make
+// into them: "<file>, line <L>: \"<text>\" in <where> is not a <what>" (where: `attribute
+// "scale" of "Anima"`; what: "number", "flag (true or false)"), reported once per run for one
+// file, line, place and text. Returns whether it was reported now.
+bool ReportNotA(std::string_view file, int line, std::string_view where, std::string_view text, std::string_view what);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
 

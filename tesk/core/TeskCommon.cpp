@@ -215,6 +215,34 @@ int ParseIntList(const nstd::string& text, int* out, int max)
     return ParseList(text, out, max, ListInt);
 }
 
+bool IsNumberText(const nstd::string& text)
+{
+    const char* at = text.c_str();
+    const char* const end = at + text.size();
+    auto apart = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    bool any = false;
+    while (at < end) {
+        if (apart(*at)) {
+            ++at;
+            continue;
+        }
+        const char* tokenEnd = at;
+        while (tokenEnd < end && !apart(*tokenEnd))
+            ++tokenEnd;
+        char* stop = nullptr;
+        strtod_l(at, &stop, ClassicLocale());
+        if (stop != tokenEnd) {
+            stop = nullptr;
+            std::strtoll(at, &stop, 16);
+            if (stop != tokenEnd)
+                return false;
+        }
+        any = true;
+        at = tokenEnd;
+    }
+    return any;
+}
+
 nstd::string StrFormat(const char* format, ...)
 {
     ClassicLocaleScope classic;

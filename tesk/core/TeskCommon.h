@@ -18,6 +18,10 @@ int ParseIntOr(const nstd::string& text, int fallback);
 // value beyond the type's range gives its nearest end. Returns the count stored, at most max.
 int ParseFloatList(const nstd::string& text, float* out, int max);
 int ParseIntList(const nstd::string& text, int* out, int max);
+// Whether the text is numbers, as the parsers above read them: one or more separated by commas
+// or blanks, each read whole (a decimal number or a hexadecimal integer); "3x" or a word is
+// not. An empty text is not.
+bool IsNumberText(const nstd::string& text);
 
 // printf-style formatting into a new string (classic locale); empty when the result
 // would be longer than about two million characters.

@@ -377,15 +377,11 @@ void LoaderXml::Impl::TellMalformedValue(const Cursor& value)
 {
     if (!values || !values->Malformed() || !value.element || !tellUntaken || Unsound())
         return;
-    const std::string text(values->Text());
-    const std::string what = value.kind == kTag ? "element \"" + value.name + "\"" : "attribute \"" + value.name + "\"";
-    const std::string where = value.kind == kTag ? std::string() : " of \"" + std::string(XmlTree::Name(*value.element)) + "\"";
-    const int line = int(value.element->line);
+    const std::string where = value.kind == kTag ? "element \"" + value.name + "\""
+                                                 : "attribute \"" + value.name + "\" of \"" +
+                                                       std::string(XmlTree::Name(*value.element)) + "\"";
     const bool flag = std::string_view(values->Malformed()) == "flag";
-    const std::string report = tesk::ContentErrorAt(file, line, 0,
-                                                    "\"" + text + "\" in " + what + where + " is not a " +
-                                                        (flag ? "flag (true or false)" : "number"));
-    tesk::ReportContentErrorOnce(file + ":" + std::to_string(line) + ":" + value.name + ":" + text, report);
+    tesk::ReportNotA(file, int(value.element->line), where, values->Text(), flag ? "flag (true or false)" : "number");
 }
 
 // A value read as a tag is its element's text: whatever elements it holds, no reader reads.

@@ -13,6 +13,7 @@
 #include "tesk/_fendle/Image.h"
 #include "tesk/_fendle/XMLElement.h"
 #include "tesk/core/ContainedJoin.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/Vfs.h"
@@ -53,16 +54,12 @@ tesk::vector<double> Numbers(const nstd::string& text, bool integers)
     return values;
 }
 
-// Every value of the photo settings but the overlays' paths is a number or a list of numbers.
-const nstd::string* FindNumbers(const Fendle::XMLElement& element, const char* name)
-{
-    const tesk::DeclareRead numbers(tesk::kNumber);
-    return element.FindAttribute(name);
-}
+// Every value of the photo settings but the overlays' paths is a number or a list of numbers
+// (ContentXmlReader::FindNumbers tells one that is not).
 
-bool ReadPair(const Fendle::XMLElement& element, const char* name, bool integers, TVector2<float>& out)
+bool ReadPair(const ContentXmlReader& reader, const char* name, bool integers, TVector2<float>& out)
 {
-    const nstd::string* text = FindNumbers(element, name);
+    const nstd::string* text = reader.FindNumbers(name);
     if (!text)
         return false;
     const tesk::vector<double> values = Numbers(*text, integers);
@@ -72,9 +69,9 @@ bool ReadPair(const Fendle::XMLElement& element, const char* name, bool integers
     return true;
 }
 
-void ReadFloat(const Fendle::XMLElement& element, const char* name, float& out)
+void ReadFloat(const ContentXmlReader& reader, const char* name, float& out)
 {
-    if (const nstd::string* text = FindNumbers(element, name)) {
+    if (const nstd::string* text = reader.FindNumbers(name)) {
         const tesk::vector<double> values = Numbers(*text, false);
         if (values.size() == 1)
             out = float(values[0]);
@@ -126,16 +123,18 @@ void PhotoSettings::Load()
         const nstd::string& section = element.GetSection();
         if (tag == "Photo" && section.empty()) {
             found = true;
-            if (const nstd::string* text = FindNumbers(element, "max_photos")) {
+            if (const nstd::string* text = reader.FindNumbers("max_photos")) {
                 int value = 0;
                 // Every number is looked for on disk at each location start: the count is capped.
                 if (ReadInteger(*text, value) && value >= 1 && value <= kMaxPhotosCap)
                     max_photos = value;
                 else if (ReadInteger(*text, value))
-                    ReportContentError(StrFormat("%s: max_photos %d is outside 1..%d", kFile, value, kMaxPhotosCap));
+                    ReportContentError(tesk::ContentErrorAt(kFile, reader.Line(), 0,
+                                                            StrFormat("max_photos %d is outside 1..%d", value, kMaxPhotosCap).c_str())
+                                           .c_str());
             }
         } else if (tag == "Effects" && section == "Photo") {
-            if (const nstd::string* text = FindNumbers(element, "color")) {
+            if (const nstd::string* text = reader.FindNumbers("color")) {
                 const tesk::vector<double> values = Numbers(*text, true);
                 bool channels = values.size() == 3 || values.size() == 4;
                 for (double value : values)
@@ -143,27 +142,29 @@ void PhotoSettings::Load()
                 if (channels)
                     color = Ovek::Color(int32_t(values[0]), int32_t(values[1]), int32_t(values[2]),
                                         values.size() == 4 ? int32_t(values[3]) : 255);
-                else
-                    ReportContentError(nstd::string(kFile) + ": color \"" + *text +
-                                       "\" is not three or four channels of 0..255");
+                else if (IsNumberText(*text))  // one that is no numbers was told as such
+                    ReportContentError(tesk::ContentErrorAt(kFile, reader.Line(), 0,
+                                                            (std::string("color \"") + text->c_str() +
+                                                             "\" is not three or four channels of 0..255"))
+                                           .c_str());
             }
-            ReadPair(element, "pos_diary_dst", true, pos_diary_dst);
-            ReadPair(element, "pos_photo_album_dst", true, pos_photo_album_dst);
-            ReadPair(element, "pos", true, pos);
-            ReadPair(element, "scale_dst", false, scale_dst);
-            ReadPair(element, "scale", false, scale);
-            ReadPair(element, "image_size", false, image_size);
-            ReadFloat(element, "alpha", alpha);
-            ReadFloat(element, "alpha_dst", alpha_dst);
-            ReadFloat(element, "angle_dst", angle_dst);
-            if (const nstd::string* text = FindNumbers(element, "angle")) {
+            ReadPair(reader, "pos_diary_dst", true, pos_diary_dst);
+            ReadPair(reader, "pos_photo_album_dst", true, pos_photo_album_dst);
+            ReadPair(reader, "pos", true, pos);
+            ReadPair(reader, "scale_dst", false, scale_dst);
+            ReadPair(reader, "scale", false, scale);
+            ReadPair(reader, "image_size", false, image_size);
+            ReadFloat(reader, "alpha", alpha);
+            ReadFloat(reader, "alpha_dst", alpha_dst);
+            ReadFloat(reader, "angle_dst", angle_dst);
+            if (const nstd::string* text = reader.FindNumbers("angle")) {
                 const tesk::vector<double> values = Numbers(*text, true);
                 if (values.size() == 1)
                     angle = int(values[0]);
             }
         } else if (tag == "Image" && section == "Photo/Effects") {
             TVector2<float> at;
-            if (!ReadPair(element, "pos", true, at))
+            if (!ReadPair(reader, "pos", true, at))
                 continue;
             tesk::vfs::Path path;
             boost::intrusive_ptr<Fendle::Image> image;
