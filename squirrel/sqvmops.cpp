@@ -72,6 +72,18 @@ bool SQVM::ClockStopsCall() {
          LookAtClock();
 }
 
+bool SQVM::NativeReturnStops(bool wasstopped) {
+  SQSharedState *ss = _ss;
+  if (ss->_budgetstopped) {
+    if (wasstopped) return false;
+    // A stop a script the native called met was told there already.
+    if (!_errorreported) SetStopError();
+    return true;
+  }
+  if (ss->_ticks < 0) return BudgetExpired();
+  return ClockStopsCall();
+}
+
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
   bool beaten;

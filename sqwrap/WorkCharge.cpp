@@ -15,7 +15,7 @@ thread_local HSQUIRRELVM tRunning = nullptr;
 
 void ChargeRunningScript(SQInteger ticks)
 {
-    // A charge past the budget sets the machine's error and leaves the stop to its next tick.
+    // A charge past the budget sets the machine's error and leaves the stop to the native's return.
     if (tRunning != nullptr && ticks > 0)
         (void)sq_chargework(tRunning, ticks);
 }
