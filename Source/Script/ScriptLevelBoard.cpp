@@ -91,6 +91,9 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
         return {};
     if (work.cacheAsked)
         Sqwrap::ChargeRunningScript(Sqwrap::FileWorkTicks(kImageLookCalls) + meter.Rest());
+    // The picture's decoded pixels would take the script past its memory bound.
+    if (work.overBound)
+        return {"not enough memory"};
     if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};

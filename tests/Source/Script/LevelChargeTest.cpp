@@ -309,3 +309,46 @@ TEST_F(LargePictureChargeTest, ANativeThatSpendsTheBudgetStopsAtItsOwnLine)
 }
 
 } // namespace
+
+namespace {
+
+// The pictures a script draws are held for it: their decoded pixels count against its memory
+// bound while the level keeps them. A picture that would take the script past the bound is told
+// once as too much memory and not kept; the script's next call plays on, and clearImages gives
+// the pixels back.
+TEST_F(LargePictureChargeTest, DrawnPicturesCountAgainstTheScriptMemoryBound)
+{
+    constexpr size_t kSmall = size_t(kPictureSide) * kPictureSide * 4;
+    constexpr size_t kLarge = size_t(kLargeSide) * kLargeSide * 4;
+    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+    HSQUIRRELVM v = vm.Handle();
+    script->Run("::at <- Vec3(1, 1, 0);");
+    const size_t before = sq_getmemoryused(v);
+    vm.SetMemoryBound(before + kLarge / 2);
+
+    script->Run("::crowd.drawImage(\"locations/bay/crowd/p0.png\", ::at);");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    // The scripts' own objects come and go by some bytes around the pictures.
+    constexpr size_t kSlack = 4096;
+    EXPECT_GE(sq_getmemoryused(v) + kSlack, before + kSmall) << "the small picture's pixels were not counted";
+    const std::string error = script->Error("::crowd.drawImage(\"locations/bay/crowd/large.png\", ::at);");
+    EXPECT_NE(error.find("not enough memory"), std::string::npos) << error;
+    scripttest::Errors().clear();
+    ASSERT_EQ(crowd->ScriptImages().Entries().size(), 1u) << "the picture over the bound was kept";
+    EXPECT_LT(sq_getmemoryused(v), before + kLarge / 2);
+    EXPECT_EQ(script->Int("1 + 1"), 2);
+
+    crowd->clearImages();
+    EXPECT_LT(sq_getmemoryused(v), before + kSmall) << "clearImages kept the pixels counted";
+
+    vm.SetMemoryBound(Sqwrap::VM::kMemoryBound);
+    script->Run("::crowd.drawImage(\"locations/bay/crowd/large.png\", ::at);");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    ASSERT_EQ(crowd->ScriptImages().Entries().size(), 1u);
+    EXPECT_GE(sq_getmemoryused(v) + kSlack, before + kLarge);
+    // The level's end gives them back as well.
+    crowd.reset();
+    EXPECT_LT(sq_getmemoryused(v), before + kSmall) << "the level's end kept the pixels counted";
+}
+
+} // namespace
