@@ -318,9 +318,10 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
   SQInteger ret = 0;
   _nativeoutofmemory = false;
   // The call's own cost only takes ticks, and only from a call that runs on: the stop comes at
-  // the next check (the next tick, or the native's own charge), and the natives that run while
-  // a stopped call is reported go on.
-  if (!_ss->_budgetstopped) _ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL;
+  // the next check (the native's own charge, or its return), and the natives that run while a
+  // stopped call is reported go on.
+  const bool wasstopped = _ss->_budgetstopped;
+  if (!wasstopped) _ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL;
   {
     SQNestingGuard nesting(this);
     try {
@@ -344,9 +345,11 @@ bool SQVM::CallNative(SQNativeClosure *nc, SQInteger nargs, SQInteger newbase, S
     SQMemoryLift lift(_ss);
     return SetError("not enough memory");
   }
-  // A native may take long without a tick (it waits on the disk, or charges too little): the
-  // cancel and the deadline are looked at as it returns.
-  if ((ret >= 0 || ret == SQ_SUSPEND_FLAG) && ClockStopsCall()) return false;
+  // No native runs on past a stop: one its charges met (though it went on and returned), the
+  // budget its charges spent without a look, a cancel or a deadline passed while it took long
+  // without a tick (it waits on the disk, or charges too little) are all told as it returns, at
+  // the script's line that called it.
+  if ((ret >= 0 || ret == SQ_SUSPEND_FLAG) && NativeReturnStops(wasstopped)) return false;
   if (ret == SQ_SUSPEND_FLAG) {
     suspend = true;
     // The value handed out is the native's top: its last argument, or its `this` without one.
@@ -1659,9 +1662,10 @@ bool SQVM::Execute(const SQObjectPtr &closure, SQInteger nargs, SQInteger stackb
                   bool suspend = false;
                   SQNativeClosure *nc = _nativeclosure(callee);
                   // A built-in method run in place costs its call as its native would.
-                  if (nc->_intrinsic != SQI_NONE && RunIntrinsic(this, nc, fidx + 1, n, ret))
-                    _ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL;
-                  else
+                  // Its return looks at the budget as a native's does (an append's growth is charged).
+                  if (nc->_intrinsic != SQI_NONE && RunIntrinsic(this, nc, fidx + 1, n, ret)) {
+                    if ((_ss->_ticks -= SQ_WORK_TICKS_PER_NATIVE_CALL) < 0 && BudgetExpired()) RAISE();
+                  } else
                     CHECK(CallNative(nc, n, fidx + 1, ret, suspend));
                   if (suspend) {
                     if (_nnativecalls != 1) {

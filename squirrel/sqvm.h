@@ -172,6 +172,12 @@ struct SQVM : SQCollectable {
   // loads unless the scripts are cancelled or the clock's beat has moved since the last look.
   // Out of line: the interpreter loop's file keeps its inlining as it was.
   bool ClockStopsCall();
+  // At a native's return (it returned a value or suspends): true, with the error set, when the
+  // running call must stop there. A stop the native met in a charge of its own or in a script it
+  // called is told as it returns, even when it went on (wasstopped: the call was stopped before
+  // the native ran, whose report it serves); the budget's slice run out by charges that look at
+  // nothing, and the cancel and the deadline, are looked at as at a tick. Out of line, as above.
+  bool NativeReturnStops(bool wasstopped);
   // Charges a native's work (see SQSharedState::Charge): false, with the error set, when the
   // call must stop (the budget spent, the deadline passed or the scripts cancelled).
   bool ChargeWork(SQInteger ticks);

@@ -72,6 +72,22 @@ bool SQVM::ClockStopsCall() {
          LookAtClock();
 }
 
+bool SQVM::NativeReturnStops(bool wasstopped) {
+  SQSharedState *ss = _ss;
+  // The common case in one test: nothing stopped, ticks left, no cancel, no new beat.
+  const int look = int(ss->_budgetstopped) | int(ss->_ticks < 0) | int(ss->_cancel.load(std::memory_order_relaxed)) |
+                   int(g_sqclockbeat.load(std::memory_order_relaxed) != ss->_clockbeat);
+  if (__builtin_expect(look == 0, 1)) return false;
+  if (ss->_budgetstopped) {
+    if (wasstopped) return false;
+    // A stop a script the native called met was told there already.
+    if (!_errorreported) SetStopError();
+    return true;
+  }
+  if (ss->_ticks < 0) return BudgetExpired();
+  return ClockStopsCall();
+}
+
 bool SQVM::BudgetExpired() {
   SQSharedState *ss = _ss;
   bool beaten;

@@ -128,6 +128,7 @@ bool VM::Open(SQInteger stackSize)
     if (mVM != nullptr)
         return false;
     mVM = sq_open(stackSize);
+    mOpenToken = std::make_shared<char>(0);
     mCompileError = nullptr;
     mPrint = nullptr;
     mRuntimeError = nullptr;
@@ -166,6 +167,7 @@ bool VM::Close()
         mInvokers.pop_back();
         invoker->release();
     }
+    mOpenToken.reset();
     sq_close(mVM);
     mVM = nullptr;
     return true;

@@ -5,6 +5,7 @@
 #include <squirrel.h>
 
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include "sqwrap/Function.h"
@@ -60,6 +61,10 @@ public:
     // from the last to the first, then closes the machine.
     bool Close();
     bool IsOpen() const { return mVM != nullptr; }
+    // Alive while the machine is open: what holds memory counted against the machine's bound
+    // from outside it (a level's pictures a script drew) keeps it weakly, and gives the memory
+    // back only to the machine that counted it, if still open.
+    std::weak_ptr<const void> OpenToken() const { return mOpenToken; }
     // Frees the script objects that only reference cycles among themselves keep (what scripts
     // built and dropped); the number freed, 0 when not open.
     SQInteger CollectCycles();
@@ -103,6 +108,7 @@ public:
 
 private:
     HSQUIRRELVM mVM = nullptr;
+    std::shared_ptr<const void> mOpenToken;
     SQInteger mCallBudget = kCallBudget;
     SQInteger mCallDeadline = kCallDeadlineMs;
     size_t mMemoryBound = kMemoryBound;

@@ -45,7 +45,7 @@ ScriptError MakeReader(HSQUIRRELVM vm, nstd::string path, void* storage)
     if (counted.text == nullptr && !reader->HasDocument() && !path.empty() &&
         !tesk::vfs::Resolve(path.c_str(), kContentOpenFlags))
         TellScriptNameNamesNothing("file", path.view(), "(no such file in the game's data)");
-    // Past the budget the script stops at its next tick; the reader made stands till then.
+    // Past the budget the script stops as the native returns; the reader made is not seen.
     (void)sq_chargework(vm, FileWorkTicks(3, counted.text == nullptr ? reader->Counted() : 0));
     return counted;
 }
@@ -80,7 +80,8 @@ bool NextTag(VFS::Reader* reader) { return reader != nullptr && reader->Tag(); }
 // The path helpers walk their texts and copy them: AddSlash copies its path once, in one block;
 // the normalizer walks it into the folder it builds, the joined result and the result's
 // separators, four times in all. Charged as such, besides the arguments' own copies, a part at
-// a time before the helper runs: a stop gives an empty text, which the script does not see.
+// a time before the helper runs: a stop gives an empty text, which the script does not see (the
+// machine tells the stop as the helper returns).
 nstd::string ScriptAddSlash(nstd::string path)
 {
     if (!ChargeRunningScriptInParts(SQInteger(path.size() / SQ_WORK_BULK_BYTES_PER_TICK)))

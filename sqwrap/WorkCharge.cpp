@@ -2,6 +2,7 @@
 #include "sqwrap/WorkCharge.h"
 
 #include "sqwrap/ScriptNames.h"
+#include "sqwrap/VM.h"
 
 #include <sqworkmeter.h>
 
@@ -15,7 +16,7 @@ thread_local HSQUIRRELVM tRunning = nullptr;
 
 void ChargeRunningScript(SQInteger ticks)
 {
-    // A charge past the budget sets the machine's error and leaves the stop to its next tick.
+    // A charge past the budget sets the machine's error and leaves the stop to the native's return.
     if (tRunning != nullptr && ticks > 0)
         (void)sq_chargework(tRunning, ticks);
 }
@@ -32,6 +33,53 @@ bool ChargeRunningScriptInParts(SQInteger ticks)
             return false;
     }
     return true;
+}
+
+ScriptMemoryHold::ScriptMemoryHold(ScriptMemoryHold&& other) noexcept
+    : mMachine(std::move(other.mMachine)), mAccount(other.mAccount), mBytes(other.mBytes)
+{
+    other.mAccount = nullptr;
+    other.mBytes = 0;
+}
+
+ScriptMemoryHold& ScriptMemoryHold::operator=(ScriptMemoryHold&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        mMachine = std::move(other.mMachine);
+        mAccount = other.mAccount;
+        mBytes = other.mBytes;
+        other.mAccount = nullptr;
+        other.mBytes = 0;
+    }
+    return *this;
+}
+
+bool ScriptMemoryHold::Take(uint64_t bytes)
+{
+    VM* host = VM::FromHandle(tRunning);
+    if (host == nullptr || bytes == 0)
+        return true;
+    HSQMEMORYACCOUNT account = sq_getmemoryaccount(tRunning);
+    // One hold counts against one machine.
+    if (mAccount != nullptr && mAccount != account)
+        Release();
+    if (!sq_takememoryuncharged(account, SQUnsignedInteger(bytes)))
+        return false;
+    if (mAccount == nullptr)
+        mMachine = host->OpenToken();
+    mAccount = account;
+    mBytes += bytes;
+    return true;
+}
+
+void ScriptMemoryHold::Release()
+{
+    if (mAccount != nullptr && mBytes != 0 && !mMachine.expired())
+        sq_givememory(mAccount, SQUnsignedInteger(mBytes));
+    mMachine.reset();
+    mAccount = nullptr;
+    mBytes = 0;
 }
 
 HSQUIRRELVM RunningNativeMachine()

@@ -6,6 +6,7 @@
 #include <squirrel.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace Sqwrap {
 
@@ -22,7 +23,8 @@ constexpr SQInteger FileWorkTicks(uint64_t calls, uint64_t bytes = 0)
 }
 
 // Charges the script whose bound native runs on this thread (nothing when none does). Past its
-// budget the script stops at its next tick; what the native does and gives stands.
+// budget the script stops as the native returns, told at the script's line that called it; what
+// the native does stands, and what it gives is not seen.
 void ChargeRunningScript(SQInteger ticks);
 
 // The same for a native that charges as it goes: false when the script must stop (past its
@@ -33,6 +35,33 @@ bool ChargeRunningScriptGoesOn(SQInteger ticks);
 // a long text): charged a part at a time before it, so that a budget smaller than it stops the
 // script within a part, before the work; false then, and the native does not do it.
 bool ChargeRunningScriptInParts(SQInteger ticks);
+
+// Memory a native keeps for the script whose bound native runs on this thread, outside the
+// machine's objects (a level's decoded pictures the script drew): counted against the machine's
+// memory bound while the hold lives, given back when it ends (to the machine that counted it, if
+// it is still open). Its making is charged where it is made, not here.
+class ScriptMemoryHold
+{
+public:
+    ScriptMemoryHold() = default;
+    ~ScriptMemoryHold() { Release(); }
+    ScriptMemoryHold(ScriptMemoryHold&& other) noexcept;
+    ScriptMemoryHold& operator=(ScriptMemoryHold&& other) noexcept;
+    ScriptMemoryHold(const ScriptMemoryHold&) = delete;
+    ScriptMemoryHold& operator=(const ScriptMemoryHold&) = delete;
+
+    // Counts `bytes` more: false, counting nothing, where the bound refuses them to a script.
+    // Without a running script's native nothing is counted (true).
+    bool Take(uint64_t bytes);
+    // Gives back what the hold counts.
+    void Release();
+    uint64_t Bytes() const { return mBytes; }
+
+private:
+    std::weak_ptr<const void> mMachine;
+    HSQMEMORYACCOUNT mAccount = nullptr;
+    uint64_t mBytes = 0;
+};
 
 // While it lives, the machine `vm` is the one whose bound native runs on this thread (the
 // dispatcher of bound natives holds one; a script the native calls holds its own).

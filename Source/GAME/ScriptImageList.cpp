@@ -57,6 +57,12 @@ bool ScriptImageList::Add(const nstd::string& path, const Vector3& position, Add
         return true;
     }
     Entry entry;
+    const uint64_t pixels = uint64_t(Fendle::Image::GetStride(image->GetWidth(), image->GetFormat())) *
+                            uint64_t(image->GetHeight() > 0 ? image->GetHeight() : 0);
+    if (!entry.held.Take(pixels)) {
+        done.overBound = true;
+        return true;
+    }
     entry.path = path;
     entry.positions.push_back(position);
     entry.image = image;

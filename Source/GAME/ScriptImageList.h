@@ -2,6 +2,7 @@
 // position the script gave for it, until the script clears the list.
 #pragma once
 
+#include "sqwrap/WorkCharge.h"
 #include "tesk/_fendle/Image.h"
 #include "tesk/core/Vector3.h"
 #include "tesk/core/nstd_string.h"
@@ -22,6 +23,9 @@ public:
         // z is kept as given; only x and y place the picture.
         tesk::vector<Vector3> positions;
         boost::intrusive_ptr<Fendle::Image> image;
+        // The decoded pixels, counted against the memory bound of the script that drew the
+        // picture while the list keeps it.
+        Sqwrap::ScriptMemoryHold held;
     };
 
     // The places drawn every frame, over all entries: a script that keeps adding them without
@@ -34,10 +38,12 @@ public:
     // that it stays inside the data folders, the cache's look); a charge that answers false ends
     // the Add with nothing added. With meter, a picture the cache loads is read and decoded
     // under it, its work reported as it goes; a meter that stops ends the load part way, with
-    // nothing added or told and nothing left in the cache.
+    // nothing added or told and nothing left in the cache. A picture whose decoded pixels the
+    // script's memory bound refuses is not kept (overBound).
     struct AddWork {
         size_t entries = 0;
         bool cacheAsked = false;
+        bool overBound = false;
         bool (*charge)(uint64_t entries, uint64_t pathBytes) = nullptr;
         Fendle::Image::LoadMeter* meter = nullptr;
     };

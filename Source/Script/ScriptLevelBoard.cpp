@@ -62,23 +62,6 @@ private:
     uint64_t mPending = 0;
 };
 
-// The failure of a native that a charge stopped part way: the call fails at once with the stop
-// the charge set (its budget, its deadline or a cancel), as it would at its next tick, so that a
-// stop is told even when nothing runs after the native.
-Sqwrap::ScriptError StoppedByCharge()
-{
-    static thread_local std::string tText;
-    tText = "the script was stopped";
-    if (HSQUIRRELVM vm = Sqwrap::RunningNativeMachine()) {
-        const SQChar* text = nullptr;
-        sq_getlasterror(vm);
-        if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text)))
-            tText = text;
-        sq_poptop(vm);
-    }
-    return {tText.c_str()};
-}
-
 // A script that adds places without clearing them is stopped at the list's bound; the places
 // it holds are still drawn. The entries looked through, the look into the file system and the
 // picture loaded (read and decoded) are charged to the script as they go.
@@ -103,10 +86,14 @@ Sqwrap::ScriptError DrawImage(Level_Board* self, const char* path, Vector3 posit
     ScriptLoadMeter meter;
     work.meter = &meter;
     const bool added = self->drawImage(text, position, &work);
+    // A charge that stopped the walk or the load: the machine tells the stop as the native returns.
     if (tWalkStopped || meter.Stopped())
-        return StoppedByCharge();
+        return {};
     if (work.cacheAsked)
         Sqwrap::ChargeRunningScript(Sqwrap::FileWorkTicks(kImageLookCalls) + meter.Rest());
+    // The picture's decoded pixels would take the script past its memory bound.
+    if (work.overBound)
+        return {"not enough memory"};
     if (added)
         return {};
     return {"drawImage: the level draws at most 1024 images at a time; clearImages forgets them"};

@@ -245,3 +245,110 @@ TEST_F(LargePictureChargeTest, DrawImageIsStoppedWithinAPartOfItsLoad)
 }
 
 } // namespace
+
+namespace {
+
+// A native whose charge spends the budget stops the script as it returns, even when it goes on
+// and returns a value: the stop is told once at the script's line that called it, and no later
+// statement runs. Each native runs under budgets from far below its work to past it, so that
+// stops fall in the charges it makes (its argument's, its own, its result's).
+TEST_F(LargePictureChargeTest, ANativeThatSpendsTheBudgetStopsAtItsOwnLine)
+{
+    struct Case {
+        const char* what;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"a path helper's charge before its walk", "VFS.AddSlash(::long)"},
+        {"the normalizer's charge before its walk", "VFS.Normalize(::long, \"base\")"},
+        {"drawImage's load", "::crowd.drawImage(\"locations/bay/crowd/large.png\", ::at)"},
+        {"a text native", "::long.tolower()"},
+    };
+    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+    // A text of 1 MB, made with no budget to speak of.
+    script->Run("::at <- Vec3(1, 1, 0); ::after <- 0; ::long <- \"a/\"; for (local i = 0; i < 19; ++i) ::long += ::long;");
+    ASSERT_EQ(script->Int("::long.len()"), 1 << 20);
+    for (const Case& c : cases) {
+        // A loop after the call, so that a stop left to the next tick would be told there.
+        const std::string code =
+            std::string("::after = 0;\nlocal r = ") + c.call + ";\n::after = 1;\nfor (local i = 0; i < 2; ++i) {}\n";
+        int stops = 0;
+        bool ran = false;
+        for (SQInteger budget = 64; !ran && budget < (SQInteger(1) << 24); budget += budget / 2) {
+            scripttest::Errors().clear();
+            // Called on the machine itself, so that whether the budget stopped the call is read
+            // before the host resets it.
+            HSQUIRRELVM v = vm.Handle();
+            const SQInteger top = sq_gettop(v);
+            ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, code.c_str(), SQInteger(code.size()), "stop", SQTrue)));
+            sq_pushroottable(v);
+            sq_setcallbudget(v, budget);
+            sq_call(v, 1, SQFalse, SQTrue);
+            const bool spent = sq_callbudgetspent(v);
+            sq_setcallbudget(v, 0);
+            sq_settop(v, top);
+            const std::string where = std::string(c.what) + " under " + std::to_string(budget);
+            if (!spent) {
+                ran = true;
+                EXPECT_TRUE(scripttest::Errors().empty()) << where << ": " << scripttest::Errors().front();
+                EXPECT_EQ(script->Int("::after"), 1) << where;
+                break;
+            }
+            ++stops;
+            ASSERT_EQ(scripttest::Errors().size(), 1u) << where << ": the stop was not told";
+            EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos)
+                << where << ": " << scripttest::Errors()[0];
+            EXPECT_EQ(std::string(Sqwrap::ScriptErrorLocation().c_str()), "stop line 2")
+                << where << ": the stop was told past the native";
+            EXPECT_EQ(script->Int("::after"), 0) << where << ": the script ran on past the native";
+        }
+        EXPECT_TRUE(ran) << c.what << ": never ran to its end";
+        EXPECT_GT(stops, 2) << c.what;
+        crowd->clearImages();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pictures a script draws are held for it: their decoded pixels count against its memory
+// bound while the level keeps them. A picture that would take the script past the bound is told
+// once as too much memory and not kept; the script's next call plays on, and clearImages gives
+// the pixels back.
+TEST_F(LargePictureChargeTest, DrawnPicturesCountAgainstTheScriptMemoryBound)
+{
+    constexpr size_t kSmall = size_t(kPictureSide) * kPictureSide * 4;
+    constexpr size_t kLarge = size_t(kLargeSide) * kLargeSide * 4;
+    Sqwrap::VM& vm = *Sqwrap::GetScriptVM();
+    HSQUIRRELVM v = vm.Handle();
+    script->Run("::at <- Vec3(1, 1, 0);");
+    const size_t before = sq_getmemoryused(v);
+    vm.SetMemoryBound(before + kLarge / 2);
+
+    script->Run("::crowd.drawImage(\"locations/bay/crowd/p0.png\", ::at);");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    // The scripts' own objects come and go by some bytes around the pictures.
+    constexpr size_t kSlack = 4096;
+    EXPECT_GE(sq_getmemoryused(v) + kSlack, before + kSmall) << "the small picture's pixels were not counted";
+    const std::string error = script->Error("::crowd.drawImage(\"locations/bay/crowd/large.png\", ::at);");
+    EXPECT_NE(error.find("not enough memory"), std::string::npos) << error;
+    scripttest::Errors().clear();
+    ASSERT_EQ(crowd->ScriptImages().Entries().size(), 1u) << "the picture over the bound was kept";
+    EXPECT_LT(sq_getmemoryused(v), before + kLarge / 2);
+    EXPECT_EQ(script->Int("1 + 1"), 2);
+
+    crowd->clearImages();
+    EXPECT_LT(sq_getmemoryused(v), before + kSmall) << "clearImages kept the pixels counted";
+
+    vm.SetMemoryBound(Sqwrap::VM::kMemoryBound);
+    script->Run("::crowd.drawImage(\"locations/bay/crowd/large.png\", ::at);");
+    EXPECT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    ASSERT_EQ(crowd->ScriptImages().Entries().size(), 1u);
+    EXPECT_GE(sq_getmemoryused(v) + kSlack, before + kLarge);
+    // The level's end gives them back as well.
+    crowd.reset();
+    EXPECT_LT(sq_getmemoryused(v), before + kSmall) << "the level's end kept the pixels counted";
+}
+
+} // namespace
