@@ -280,8 +280,12 @@ void SQDeleteCollectable(T *o) {
 using SQStackSlots = SQCountedVector<SQObjectPtr>;
 
 // The values of an array. Small buffers come from the state's pool; large ones from the system
-// heap, where growing moves the buffer with realloc (values are plain bits plus a reference, so
-// they may move bytewise), which keeps long appends from touching fresh pages at every doubling.
+// heap. Growing copies the values into the new buffer in one block (values are plain bits plus
+// a reference, so they may move bytewise). A large buffer is not moved with realloc: the system
+// would move its pages to the new place, which on a machine whose page tables are virtualised
+// costs as much as pages taken afresh at their next touch, though the thread's count of fresh
+// pages does not see them; copied, the pages the new buffer takes for the first time are
+// counted and charged as they come.
 class SQValueVector {
  public:
   using value_type = SQObjectPtr;
@@ -393,17 +397,19 @@ class SQValueVector {
     size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
     SQObjectPtr *fresh;
     if (oldbytes > kPooledBytes) {
-      // realloc moves a large buffer by its pages (without copying the values) or copies them
-      // in one block, charged as such; the room it adds is touched only as values are written
-      // there, each by an instruction or a native that charges it: counted, not charged.
+      // A large buffer's values are copied in one block, charged as such; the room it adds is
+      // touched only as values are written there, each by an instruction or a native that
+      // charges it: counted, not charged.
       if (charged) _ss->ChargeBulkBytes(_size * sizeof(SQObjectPtr));
-      if (bytes > oldbytes) _ss->TakeMemoryUncharged(bytes - oldbytes);
-      fresh = static_cast<SQObjectPtr *>(std::realloc((void *)_data, bytes));
+      _ss->TakeMemoryUncharged(bytes);
+      fresh = static_cast<SQObjectPtr *>(std::malloc(bytes));
       if (!fresh) {
-        if (bytes > oldbytes) _ss->GiveMemory(bytes - oldbytes);
+        _ss->GiveMemory(bytes);
         throw std::bad_alloc();
       }
-      if (bytes < oldbytes) _ss->GiveMemory(oldbytes - bytes);
+      if (_size) std::memcpy((void *)fresh, (const void *)_data, _size * sizeof(SQObjectPtr));
+      _ss->GiveMemory(oldbytes);
+      std::free(_data);
     } else {
       // The values move to the new buffer: copied bytes, charged besides those made.
       if (charged) _ss->ChargeBytes(_size * sizeof(SQObjectPtr));

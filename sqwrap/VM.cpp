@@ -10,6 +10,7 @@
 #include "sqwrap/ClassInfo.h"
 #include "sqwrap/Invoker.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/nstd_string.h"
 
 namespace Sqwrap {
@@ -64,6 +65,8 @@ void PrintFunction(HSQUIRRELVM vm, const SQChar* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // What the callback writes (the log's line) is charged to the script that prints.
+    RunningNative running(vm);
     wrapper->mPrint(text);
 }
 
