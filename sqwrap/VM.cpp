@@ -10,6 +10,7 @@
 #include "sqwrap/ClassInfo.h"
 #include "sqwrap/Invoker.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptNames.h"
 #include "sqwrap/WorkCharge.h"
 #include "tesk/core/nstd_string.h"
 
@@ -74,6 +75,12 @@ void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* message, const SQChar* so
                          SQInteger column)
 {
     VM* wrapper = VM::FromHandle(vm);
+    // A script that has a file compiled with its errors printed (loadfile, dofile) is charged
+    // what the error's report writes; a compile of the host's, with no call on the machine, is
+    // no script's.
+    SQStackInfos caller;
+    const bool fromScript = SQ_SUCCEEDED(sq_stackinfos(vm, 0, &caller));
+    RunningNative running(fromScript ? vm : RunningNativeMachine());
     if (wrapper != nullptr && wrapper->mCompileError != nullptr) {
         wrapper->mCompileError(source, int(line), int(column), message);
         return;

@@ -253,16 +253,18 @@ TEST_F(NativeGrowthTest, ANormalizedPathOfMegabytesIsWalkedOnceAndCharged)
 struct Written {
     const char* native;
     const char* call;
-    // The bytes of the line logged ("[SCRIPT-OUT] : ", the text, a line break); 0 for a box's
-    // report, whose length the report's frame sets.
-    size_t lineBytes;
+    // The bytes logged: a line ("[SCRIPT-OUT] : ", the text, a line break), or a box's report,
+    // framed and cut to its bound; whether they go to the file at once.
+    size_t least;
+    size_t most;
+    bool flushed;
 };
 // clang-format off
 const Written kWritten[] = {
-    {"print", "print(::LINE)", 15 + 8000 + 1},
-    {"error", "error(::LINE)", 15 + 8000 + 1},
-    {"printf", "printf(\"%s\", ::LINE)", 15 + 8000 + 1},
-    {"MsgBox", "MsgBox(\"written\", ::LINE)", 0},
+    {"print", "print(::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"error", "error(::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"printf", "printf(\"%s\", ::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"MsgBox", "MsgBox(\"written\", ::LINE)", 0, 4096, true},
 };
 // clang-format on
 
@@ -279,12 +281,8 @@ TEST_F(NativeGrowthTest, WhatAScriptWritesToTheLogIsChargedAsAWrite)
         ASSERT_FALSE(Sqwrap::TakeScriptOutputRoom(size_t(8) << 20));
         const double unwritten = Measure({row.native, "", row.call}, 0).ticks;
         Sqwrap::ForgetScriptErrors();
-        if (row.lineBytes > 0) {
-            EXPECT_EQ(written - unwritten, double(Sqwrap::LogWriteTicks(row.lineBytes, false))) << row.call;
-        } else {
-            EXPECT_GE(written - unwritten, double(Sqwrap::LogWriteTicks(0, true))) << row.call;
-            EXPECT_LE(written - unwritten, double(Sqwrap::LogWriteTicks(4096, true))) << row.call;
-        }
+        EXPECT_GE(written - unwritten, double(Sqwrap::LogWriteTicks(row.least, row.flushed))) << row.call;
+        EXPECT_LE(written - unwritten, double(Sqwrap::LogWriteTicks(row.most, row.flushed))) << row.call;
     }
     scripttest::Errors().clear();
 }
