@@ -293,6 +293,8 @@ TEST_F(NativeGrowthTest, ACallOfAThreadThatCannotRunIsChargedAsACallback)
 {
     MakeInputs();
     const Row refused = {"thread.call", "::th <- newthread(function() { suspend(1); }); ::th.call();", "::th.call()"};
+    // The refusal's text is made once, the first time.
+    Measure(refused, 0);
     EXPECT_GE(Measure(refused, 0).ticks, SQ_WORK_TICKS_PER_NATIVE_CALL + SQ_WORK_TICKS_PER_CALLBACK);
     scripttest::Errors().clear();
 }
