@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "sqwrap/ClassInfo.h"
 #include "sqwrap/Invoker.h"
@@ -91,8 +92,18 @@ void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* message, const SQChar* so
 SQInteger RuntimeErrorHandler(HSQUIRRELVM vm)
 {
     const SQChar* error = nullptr;
-    if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstring(vm, 2, &error)) || error == nullptr)
+    SQInteger size = 0;
+    if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstringandsize(vm, 2, &error, &size)) || error == nullptr)
         error = "unknown";
+    // A script may raise a text of any length (a thread woken with one thrown into it, at every
+    // call): its report is cut to a front of the print buffer's length, which is all that is read,
+    // so that the report's work does not grow with it.
+    char front[VM::kPrintBufferSize + 1];
+    if (size > VM::kPrintBufferSize) {
+        std::memcpy(front, error, VM::kPrintBufferSize);
+        front[VM::kPrintBufferSize] = '\0';
+        error = front;
+    }
     VM* wrapper = VM::FromHandle(vm);
     if (wrapper == nullptr)
         return 0;
