@@ -828,6 +828,9 @@ static SQInteger generator_getstatus(HSQUIRRELVM v) {
 static SQInteger thread_call(HSQUIRRELVM v) {
   SQObjectPtr o = SELF();
   SQVM *t = _thread(o);
+  // The thread is looked at and called, or its refusal made (a text formatted and raised), at
+  // a callback's cost either way.
+  if (!ChargeCallback(v)) return SQ_ERROR;
   // A suspended thread has no function of its own to call at the bottom of its stack.
   // The value the thread left in its function's highest slot stands where the function would be.
   if (t->_suspended) {
@@ -839,7 +842,6 @@ static SQInteger thread_call(HSQUIRRELVM v) {
     v->SetError("attempt to call '%s'", GetTypeName(t->_top > 0 ? sq_type(t->_stack[t->_top - 1]) : OT_NULL));
     return SQ_ERROR;
   }
-  if (!ChargeCallback(v)) return SQ_ERROR;
   SQInteger nparams = sq_gettop(v);
   t->Push(t->_roottable);
   for (SQInteger i = 2; i <= nparams; i++) sq_move(t, v, i);

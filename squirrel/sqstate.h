@@ -282,6 +282,11 @@ using SQStackSlots = SQCountedVector<SQObjectPtr>;
 // The values of an array. Small buffers come from the state's pool; large ones from the system
 // heap, where growing moves the buffer with realloc (values are plain bits plus a reference, so
 // they may move bytewise), which keeps long appends from touching fresh pages at every doubling.
+// A buffer of kCopiedBytes or more, which the system's allocator maps by itself, is copied into
+// its new buffer instead: realloc would have the system move its pages to the new place, which
+// on a machine whose page tables are virtualised costs as much as pages taken afresh at their
+// next touch, though the thread's count of fresh pages does not see them; copied, the pages the
+// new buffer takes for the first time are counted and charged as they come.
 class SQValueVector {
  public:
   using value_type = SQObjectPtr;
@@ -384,6 +389,7 @@ class SQValueVector {
 
  private:
   static constexpr size_t kPooledBytes = SQPool::kMaxBlock;
+  static constexpr size_t kCopiedBytes = size_t(32) << 20;
 
   void Grow() { Reallocate(_cap ? _cap * 2 : 4); }
   // Charged: the room made and the values copied are charged as bytes made and copied (not for
@@ -392,7 +398,7 @@ class SQValueVector {
     if (n > SIZE_MAX / sizeof(SQObjectPtr)) throw std::bad_alloc();
     size_t bytes = n * sizeof(SQObjectPtr), oldbytes = _cap * sizeof(SQObjectPtr);
     SQObjectPtr *fresh;
-    if (oldbytes > kPooledBytes) {
+    if (oldbytes > kPooledBytes && oldbytes < kCopiedBytes) {
       // realloc moves a large buffer by its pages (without copying the values) or copies them
       // in one block, charged as such; the room it adds is touched only as values are written
       // there, each by an instruction or a native that charges it: counted, not charged.
@@ -404,6 +410,18 @@ class SQValueVector {
         throw std::bad_alloc();
       }
       if (bytes < oldbytes) _ss->GiveMemory(oldbytes - bytes);
+    } else if (oldbytes >= kCopiedBytes) {
+      // The values copied in one block, charged as such; the room, as above.
+      if (charged) _ss->ChargeBulkBytes(_size * sizeof(SQObjectPtr));
+      _ss->TakeMemoryUncharged(bytes);
+      fresh = static_cast<SQObjectPtr *>(std::malloc(bytes));
+      if (!fresh) {
+        _ss->GiveMemory(bytes);
+        throw std::bad_alloc();
+      }
+      if (_size) std::memcpy((void *)fresh, (const void *)_data, _size * sizeof(SQObjectPtr));
+      _ss->GiveMemory(oldbytes);
+      std::free(_data);
     } else {
       // The values move to the new buffer: copied bytes, charged besides those made.
       if (charged) _ss->ChargeBytes(_size * sizeof(SQObjectPtr));

@@ -26,7 +26,8 @@ namespace {
 constexpr SQInteger kStackSize = 1024;
 
 // The title is logged whole (charged as the block it is); of the text the box shows and logs a
-// bounded front, so its length costs nothing.
+// bounded front, so its length costs nothing. The report written to the log is charged as a
+// write on the system (TakeScriptOutputRoom).
 void MsgBox(const char* title, Sqwrap::TextNotCopied text)
 {
     // The player's time at the box is not the script's.

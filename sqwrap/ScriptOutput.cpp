@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/Debug.h"
 
@@ -94,15 +95,28 @@ VM::PrintCallback PreviousPrintCallback()
     return gPreviousPrint;
 }
 
-bool TakeScriptOutputRoom(std::size_t bytes)
+namespace {
+
+// Counts the bytes against the bound; what fits is charged as written to the log (a line
+// buffered with the others, or a report flushed at once) to the script whose native writes it.
+bool TakeRoom(std::size_t bytes, bool flushed)
 {
     constexpr std::size_t room = kMaxScriptOutputBytes - (sizeof kOutputFull - 1);
     const std::size_t before = gOutputLogged.fetch_add(bytes);
-    if (before + bytes <= room)
+    if (before + bytes <= room) {
+        ChargeRunningScript(LogWriteTicks(bytes, flushed));
         return true;
+    }
     if (before <= room)
         TESK_LOG << kOutputFull;
     return false;
+}
+
+} // namespace
+
+bool TakeScriptOutputRoom(std::size_t bytes)
+{
+    return TakeRoom(bytes, true);
 }
 
 void ScriptOutputHook(const char* text)
@@ -110,7 +124,7 @@ void ScriptOutputHook(const char* text)
     if (text == nullptr || text[0] == '\0')
         return;
     // The bytes the line takes in the log: its prefix, its text and its line break.
-    if (TakeScriptOutputRoom(sizeof kOutputPrefix - 1 + std::strlen(text) + 1))
+    if (TakeRoom(sizeof kOutputPrefix - 1 + std::strlen(text) + 1, false))
         TESK_LOG << kOutputPrefix << text << '\n';
     if (gPreviousPrint != nullptr)
         gPreviousPrint(text);

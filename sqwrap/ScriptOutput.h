@@ -15,8 +15,9 @@ namespace Sqwrap {
 // reports of their boxes (TakeScriptOutputRoom), takes at most 4 MB of the log in a run: past
 // that, one line says so and the rest is not logged.
 void ScriptOutputHook(const char* text);
-// Counts bytes a script has the log take (a box's report, a printed line) against that bound:
-// true when they fit, false once it is spent (the one line saying so is then written).
+// Counts the bytes of a box's report that a script has the log take against that bound: true
+// when they fit, false once it is spent (the one line saying so is then written). What fits is
+// charged to the script whose native runs on this thread as written to the log and flushed.
 bool TakeScriptOutputRoom(std::size_t bytes);
 // Once per place in a script (its source and line; per text for an error without a place,
 // and "not enough memory" once wherever it happens): logs "[SCRIPT-ERR] : " and the text,

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "sqwrap/ClassInfo.h"
 #include "sqwrap/Invoker.h"
 #include "sqwrap/ScriptLock.h"
+#include "sqwrap/ScriptNames.h"
+#include "sqwrap/WorkCharge.h"
 #include "tesk/core/nstd_string.h"
 
 namespace Sqwrap {
@@ -64,6 +67,8 @@ void PrintFunction(HSQUIRRELVM vm, const SQChar* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // What the callback writes (the log's line) is charged to the script that prints.
+    RunningNative running(vm);
     wrapper->mPrint(text);
 }
 
@@ -71,6 +76,12 @@ void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* message, const SQChar* so
                          SQInteger column)
 {
     VM* wrapper = VM::FromHandle(vm);
+    // A script that has a file compiled with its errors printed (loadfile, dofile) is charged
+    // what the error's report writes; a compile of the host's, with no call on the machine, is
+    // no script's.
+    SQStackInfos caller;
+    const bool fromScript = SQ_SUCCEEDED(sq_stackinfos(vm, 0, &caller));
+    RunningNative running(fromScript ? vm : RunningNativeMachine());
     if (wrapper != nullptr && wrapper->mCompileError != nullptr) {
         wrapper->mCompileError(source, int(line), int(column), message);
         return;
@@ -81,8 +92,18 @@ void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* message, const SQChar* so
 SQInteger RuntimeErrorHandler(HSQUIRRELVM vm)
 {
     const SQChar* error = nullptr;
-    if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstring(vm, 2, &error)) || error == nullptr)
+    SQInteger size = 0;
+    if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstringandsize(vm, 2, &error, &size)) || error == nullptr)
         error = "unknown";
+    // A script may raise a text of any length (a thread woken with one thrown into it, at every
+    // call): its report is cut to a front of the print buffer's length, which is all that is read,
+    // so that the report's work does not grow with it.
+    char front[VM::kPrintBufferSize + 1];
+    if (size > VM::kPrintBufferSize) {
+        std::memcpy(front, error, VM::kPrintBufferSize);
+        front[VM::kPrintBufferSize] = '\0';
+        error = front;
+    }
     VM* wrapper = VM::FromHandle(vm);
     if (wrapper == nullptr)
         return 0;

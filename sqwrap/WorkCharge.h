@@ -22,6 +22,17 @@ constexpr SQInteger FileWorkTicks(uint64_t calls, uint64_t bytes = 0)
     return SQInteger(ticks < most ? ticks : most);
 }
 
+// The log's file is written through a buffer that goes to the system each time this many bytes
+// have gathered in it.
+inline constexpr uint64_t kLogBufferBytes = 4096;
+
+// The ticks of `bytes` a script has written to the log: a write on the system for every buffer
+// they fill, and one more for a report flushed to the file at once (a box's), besides their bytes.
+constexpr SQInteger LogWriteTicks(uint64_t bytes, bool flushed)
+{
+    return FileWorkTicks(bytes / kLogBufferBytes + (flushed ? 1 : 0), bytes);
+}
+
 // Charges the script whose bound native runs on this thread (nothing when none does). Past its
 // budget the script stops as the native returns, told at the script's line that called it; what
 // the native does stands, and what it gives is not seen.

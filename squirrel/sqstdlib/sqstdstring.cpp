@@ -96,6 +96,10 @@ SQInteger string_printf(HSQUIRRELVM v) {
     SQChar *dest = nullptr;
     SQInteger length = 0;
     if (SQ_FAILED(sqstd_format(v, 2, &length, &dest))) return SQ_ERROR;
+    // The host's print function takes the text in one call, as print's: its bytes are charged
+    // as print charges them, a part at a time before it (the host charges what it writes).
+    if (!sqwork::InParts(v, static_cast<size_t>(length), SQ_WORK_BYTES_PER_TICK, [](size_t, size_t) { return true; }))
+        return SQ_ERROR;
     if (SQPRINTFUNCTION print = sq_getprintfunc(v)) print(v, _SC("%s"), dest);
     return 0;
 }

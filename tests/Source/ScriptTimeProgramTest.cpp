@@ -142,12 +142,17 @@ TEST(ScriptTimeProgramTest, ATerminationSignalWhileAScriptRunsEndsTheGameInOrder
 // A level script's boxes, answered at once without a window, in a loop: their reports count
 // against the 4 MB the scripts' output may take of the log, so 40,000 boxes of some 180 bytes
 // each in the log (7 MB) leave it within that bound and say once that the rest is not logged;
-// the room plays on.
+// the room plays on. Each box logged is charged as a write on the system (the 23,000 or so that
+// fill the share cost more than the game's budget), and the pages a call takes afresh are
+// charged as the system counts them, which differs from build to build (a sanitizer's allocator
+// hands out fresh memory far more often): the loop runs with no budget, so that its own count of
+// boxes ends it, on any build.
 TEST(ScriptTimeProgramTest, AScriptsBoxesCountAgainstTheBoundOfItsOutputInTheLog)
 {
     if (!sampletest::SampleGameBuilt())
         GTEST_SKIP() << "the sample content is not built";
     SampleRun run(programtest::TempRunFolder("script-boxes"));
+    run.CommandPrefix("TESK_SCRIPT_BUDGET=0");
     run.Overlay({{kScriptPath, "class LampRoom {\n"
                                "  level = null; shown = false;\n"
                                "  constructor(board) { level = board; }\n"

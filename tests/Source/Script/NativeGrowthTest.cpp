@@ -7,6 +7,8 @@
 // same on any machine and under any sanitizer. Natives whose work has no bound of its own charge
 // it as they go, in parts, so that a small budget stops them within a part of their work.
 #include "NativeTableSupport.h"
+#include "sqwrap/ScriptOutput.h"
+#include "sqwrap/WorkCharge.h"
 
 #include <cmath>
 
@@ -28,9 +30,12 @@ constexpr SQInteger kMeasureBudget = SQInteger(1) << 40;
 
 // What the meter saw: the budget left at each of its calls.
 std::vector<SQInteger> gReadings;
+// ...and the pages the system had handed out afresh by then.
+std::vector<SQInteger> gPages;
 
 SQInteger Meter(HSQUIRRELVM vm)
 {
+    gPages.push_back(sq_getfreshpages(vm));
     // The pages the system handed out afresh are charged as they come, whatever the work; they
     // depend on the allocator's state, so the reading leaves them out.
     gReadings.push_back(sq_getcallbudgetleft(vm) + sq_getfreshpages(vm) * SQ_WORK_TICKS_PER_FRESH_PAGE);
@@ -61,6 +66,7 @@ protected:
             setup.Call(0);
         Charge charge;
         gReadings.clear();
+        gPages.clear();
         vm.SetCallBudget(kMeasureBudget);
         if (call.PushCall())
             call.Call(0);
@@ -238,6 +244,78 @@ TEST_F(NativeGrowthTest, ANormalizedPathOfMegabytesIsWalkedOnceAndCharged)
     EXPECT_NE(scripttest::Errors()[0].find("its budget of instructions"), std::string::npos) << scripttest::Errors()[0];
     EXPECT_LE(script->Int("::n"), kBudget / kPerCall + 1) << "the walk over the path was charged less";
     EXPECT_GE(script->Int("::n"), kBudget / kPerCall / 4) << "the walk over the path was charged more than it does";
+}
+
+// What a script writes to the log is charged where it reaches the log, as a write on the system:
+// its bytes, a write for every buffer of the log's file they fill, and one more for a box's
+// report, which goes to the file at once. Past the scripts' share of the log nothing is written,
+// and nothing charged: the difference between the two calls is the write's charge.
+struct Written {
+    const char* native;
+    const char* call;
+    // The bytes logged: a line ("[SCRIPT-OUT] : ", the text, a line break), or a box's report,
+    // framed and cut to its bound; whether they go to the file at once.
+    size_t least;
+    size_t most;
+    bool flushed;
+};
+// clang-format off
+const Written kWritten[] = {
+    {"print", "print(::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"error", "error(::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"printf", "printf(\"%s\", ::LINE)", 15 + 8000 + 1, 15 + 8000 + 1, false},
+    {"MsgBox", "MsgBox(\"written\", ::LINE)", 0, 4096, true},
+};
+// clang-format on
+
+TEST_F(NativeGrowthTest, WhatAScriptWritesToTheLogIsChargedAsAWrite)
+{
+    MakeInputs();
+    script->Run("::LINE <- Str(8000);");
+    for (const Written& row : kWritten) {
+        // The buffers the call makes the first time (printf's scratch) are made before.
+        Measure({row.native, "", row.call}, 0);
+        Sqwrap::ForgetScriptErrors();
+        const double written = Measure({row.native, "", row.call}, 0).ticks;
+        // The scripts' share of the log spent: the same call writes nothing there.
+        ASSERT_FALSE(Sqwrap::TakeScriptOutputRoom(size_t(8) << 20));
+        const double unwritten = Measure({row.native, "", row.call}, 0).ticks;
+        Sqwrap::ForgetScriptErrors();
+        EXPECT_GE(written - unwritten, double(Sqwrap::LogWriteTicks(row.least, row.flushed))) << row.call;
+        EXPECT_LE(written - unwritten, double(Sqwrap::LogWriteTicks(row.most, row.flushed))) << row.call;
+    }
+    scripttest::Errors().clear();
+}
+
+// A thread that cannot be called (it is suspended) is looked at and its refusal made and raised:
+// charged as a callback, as a call of it is.
+TEST_F(NativeGrowthTest, ACallOfAThreadThatCannotRunIsChargedAsACallback)
+{
+    MakeInputs();
+    const Row refused = {"thread.call", "::th <- newthread(function() { suspend(1); }); ::th.call();", "::th.call()"};
+    // The refusal's text is made once, the first time.
+    Measure(refused, 0);
+    EXPECT_GE(Measure(refused, 0).ticks, SQ_WORK_TICKS_PER_NATIVE_CALL + SQ_WORK_TICKS_PER_CALLBACK);
+    scripttest::Errors().clear();
+}
+
+// An array that grows past a block the system maps for it copies its values into the new block:
+// the pages that block takes for the first time are counted as the thread takes them, and
+// charged (moved by the system instead, they would be mapped afresh at their next touch with no
+// count to see them). Sanitizers' allocators copy every block they grow.
+TEST_F(NativeGrowthTest, AnArrayGrownPastItsRoomTakesItsNewPagesWhereTheyAreCounted)
+{
+    MakeInputs();
+    sq_setmemorylimit(Sqwrap::GetScriptVM()->Handle(), 0);
+    // Values of 32 MB, the array's room full.
+    constexpr SQInteger kValues = SQInteger(1) << 21;
+    script->Run("::big <- array(" + std::to_string(kValues) + ", 0);");
+    ASSERT_TRUE(scripttest::Errors().empty()) << scripttest::Errors().front();
+    Measure({"array.append", "", "::big.append(1)"}, 0);
+    ASSERT_EQ(gPages.size(), 2u);
+    const SQInteger pages = gPages[1] - gPages[0];
+    script->Run("::big <- null;");
+    EXPECT_GE(pages, kValues * SQInteger(sizeof(SQObject)) / 4096 / 2) << "the values copied took no pages the count sees";
 }
 
 } // namespace

@@ -314,8 +314,9 @@ inline const Row kRows[] = {
     {"regexp.subexpcount", "", "::RX.subexpcount()"},
     // The text's end found, the text copied into the result and the result made: three blocks.
     {"format", "", "format(\"%s%d\", ::S, 1)", "3 * ::S.len() / ::BLOCK"},
-    // Formatted as format does, copied out in one block, and printed as print prints.
-    {"printf", "", "printf(\"%s\\n\", ::S)", "4 * ::S.len() / ::BLOCK + ::S.len() / ::BYTE"},
+    // Formatted as format does, copied out in one block into the machine's scratch buffer (made
+    // here for the first time on each input: its bytes made), and printed as print prints.
+    {"printf", "", "printf(\"%s\\n\", ::S)", "4 * ::S.len() / ::BLOCK + 2 * ::S.len() / ::BYTE"},
     // Every byte spelled one at a time (these need no more than themselves), the result made.
     {"escape", "", "escape(::S)", "::S.len() / ::STEP + ::S.len() / ::BLOCK"},
     {"startswith", "", "startswith(::S, ::S)", "::S.len() / ::BLOCK"},
