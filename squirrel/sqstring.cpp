@@ -46,11 +46,11 @@ SQHash HashString(const SQChar *s, SQInteger len) {
   return h;
 }
 
-// The ticks of a text's hash: the characters a long text's hash takes one at a time, or the
-// words of a text hashed whole a word at a time, at the rate of bytes read one at a time. A
-// short text's hash reads fewer bytes than its making writes, and is charged with it.
-static SQInteger HashTicks(SQInteger len) {
-  if (len > kFullHash) return len / ((len >> 5) | 1) / SQ_WORK_BYTE_STEPS_PER_TICK;
+// The ticks of a text's hash: the some 32 characters a long text's hash takes one at a time,
+// or the words of a text hashed whole a word at a time, at the rate of bytes read one at a
+// time. A short text's hash reads fewer bytes than its making writes, and is charged with it.
+static inline SQInteger HashTicks(SQInteger len) {
+  if (len > kFullHash) return 32 / SQ_WORK_BYTE_STEPS_PER_TICK;
   if (len >= kLongHash) return (len / 8 + 1) / SQ_WORK_BYTE_STEPS_PER_TICK;
   return 0;
 }
