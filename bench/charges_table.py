@@ -18,7 +18,7 @@ KINDS = [
      "a tick per 16 bytes read, per step, per piece made; 256 bytes compared in one block",
      r"^(string\.find|split|regexp\.(search|capture|match)|startswith|endswith|getenv)$"),
     ("Long texts made (`slice`, joined, doubled, appended to), texts made anew, compared and looked up",
-     "made and copied in one block; chain steps",
+     "made and copied in one block; a tick a key looked up and a chain step; a long text hashed, 4 characters a tick; a comparison a tick",
      r"^(string\.slice|two texts joined|a text (doubled|appended to|made that exists)|long text.*|texts compared)$"),
     ("Elements visited or moved (`array.find`, `reverse`, `slice`, `extend`, `insert`, `resize`, `clone`, "
      "`keys`, `foreach`, `acall`)",
@@ -29,7 +29,7 @@ KINDS = [
     ("Comparisons (`sort`)", "a tick per comparison, 4 a tick of integers", None),
     ("A table rebuilt as it grows or shrinks, a key added along a chain", "a tick per node, 16 per key moved",
      r"^(a table rebuilt.*|a new key along.*)$"),
-    ("Chains: a table's, delegates, base classes", "a tick per step (4 bases a tick)",
+    ("Chains: a table's, delegates, base classes", "a tick per node looked at, the first too (4 bases a tick)",
      r"^(a lookup along.*|a (metamethod|member) along.*|instanceof along.*)$"),
     ("A collection (`collectgarbage`)", "a tick per object and value marked or walked past",
      r"^(collectgarbage|resurrectunreachable)$"),

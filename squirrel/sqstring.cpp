@@ -46,6 +46,15 @@ SQHash HashString(const SQChar *s, SQInteger len) {
   return h;
 }
 
+// The ticks of a text's hash: the some 32 characters a long text's hash takes one at a time,
+// or the words of a text hashed whole a word at a time, at the rate of bytes read one at a
+// time. A short text's hash reads fewer bytes than its making writes, and is charged with it.
+static inline SQInteger HashTicks(SQInteger len) {
+  if (len > kFullHash) return 32 / SQ_WORK_BYTE_STEPS_PER_TICK;
+  if (len >= kLongHash) return (len / 8 + 1) / SQ_WORK_BYTE_STEPS_PER_TICK;
+  return 0;
+}
+
 // Strings up to this length live in the state's pool; longer ones have their own block.
 static const SQInteger kPooledStringLength = (SQInteger)(SQPool::kMaxBlock - sizeof(SQString));
 
@@ -125,6 +134,7 @@ SQString *SQStringTable::Find(const SQChar *s, SQInteger len, SQHash h) {
 
 SQString *SQStringTable::Add(const SQChar *s, SQInteger len) {
   SQHash h = HashString(s, len);
+  _sharedstate->_ticks -= HashTicks(len);
   if (SQString *p = Find(s, len, h)) return p;
   SQString *ns = new (AllocString(len)) SQString();
   if (len) memcpy(ns->_val, s, len);
@@ -148,6 +158,7 @@ SQString *SQStringTable::AddConcat(const SQChar *a, SQInteger la, const SQChar *
   if (lb) memcpy(ns->_val + la, b, lb);
   ns->_val[len] = 0;
   SQHash h = HashString(ns->_val, len);
+  _sharedstate->_ticks -= HashTicks(len);
   if (SQString *p = Find(ns->_val, len, h)) {
     FreeString(ns);
     return p;
@@ -224,6 +235,7 @@ SQString *SQStringTable::Append(SQString *s, const SQChar *b, SQInteger lb, bool
   s->_val[len] = 0;
   s->_len = len;
   SQHash h = HashString(s->_val, len);
+  _sharedstate->_ticks -= HashTicks(len);
   if (SQString *p = Find(s->_val, len, h)) {
     FreeString(s);
     existing = true;

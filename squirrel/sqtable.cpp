@@ -114,6 +114,14 @@ SQInteger SQTable::FindAlongChain(const SQObject &key, SQInteger i) const {
   return i;
 }
 
+inline SQInteger SQTable::FindNode(const SQObject &key, SQHash h) const {
+  --_sharedstate->_ticks;
+  SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
+  const Node &n = _nodes[i];
+  if (SQRawEqual(n.key, key)) return i;
+  return n.next < 0 ? -1 : FindAlongChain(key, n.next);
+}
+
 bool SQTable::Get(const SQObject &key, SQObjectPtr &val) const {
   if (sq_type(key) == OT_NULL) return false;
   SQInteger i = FindNode(key, HashKey(key));

@@ -131,12 +131,9 @@ struct SQTable : SQDelegable {
   ~SQTable();
 
  private:
-  SQInteger FindNode(const SQObject &key, SQHash h) const {
-    SQInteger i = (SQInteger)(h & (SQHash)(_nodes.size() - 1));
-    const Node &n = _nodes[i];
-    if (SQRawEqual(n.key, key)) return i;
-    return n.next < 0 ? -1 : FindAlongChain(key, n.next);
-  }
+  // The node of key (-1: none). Every node looked at is an element visited, the first too: a
+  // key looked up by its hash (not where the instruction found it last) takes a tick.
+  SQInteger FindNode(const SQObject &key, SQHash h) const;
   // The node of key along the chain from node i on (-1: none).
   SQInteger FindAlongChain(const SQObject &key, SQInteger i) const;
   void AllocNodes(SQInteger size);

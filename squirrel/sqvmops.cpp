@@ -181,11 +181,9 @@ bool SQVM::GetMetaMethod(const SQObjectPtr &o, SQMetaMethod mm, SQObjectPtr &clo
     case OT_USERDATA: {
       SQTable *d = ((SQDelegable *)_refcounted(o))->_delegate;
       const SQObjectPtr &name = _ss->_metamethodnames[mm];
-      // Each delegate looked in is an element visited (a chain may be a thousand long).
-      SQInteger n = 0;
+      // Each delegate looked in is a key looked up, a tick (a chain may be a thousand long).
       bool found = false;
-      for (; d && !found; d = d->_delegate, n++) found = d->Get(name, closure);
-      if (n > 1) _ss->_ticks -= n - 1;
+      for (; d && !found; d = d->_delegate) found = d->Get(name, closure);
       return found;
     }
     default: return false;
@@ -212,11 +210,9 @@ static FallBack FallBackGet(SQVM *v, const SQObjectPtr &self, const SQObjectPtr 
       // delegate has; the _get metamethod (below) comes last.
       SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
       if (!d) return FALLBACK_NO_MATCH;
-      // Each delegate looked in is an element visited (a chain may be a thousand long).
-      for (SQTable *p = d; p; p = p->_delegate) {
-        --v->_ss->_ticks;
+      // Each delegate looked in is a key looked up, a tick (a chain may be a thousand long).
+      for (SQTable *p = d; p; p = p->_delegate)
         if (p->Get(key, dest)) return FALLBACK_OK;
-      }
       if (_table(v->_ss->_table_default_delegate)->Get(key, dest)) return FALLBACK_OK;
       break;
     }
@@ -351,11 +347,10 @@ bool SQVM::Set(const SQObjectPtr &self, const SQObjectPtr &key, const SQObjectPt
     SQObjectPtr mm;
     if (sq_type(self) != OT_INSTANCE) {
       SQTable *d = ((SQDelegable *)_refcounted(self))->_delegate;
-      // A write through a delegate chain lands on the delegate that holds the key.
-      for (SQTable *p = d; p; p = p->_delegate) {
-        --_ss->_ticks;
+      // A write through a delegate chain lands on the delegate that holds the key (each one
+      // looked in is a key looked up, a tick).
+      for (SQTable *p = d; p; p = p->_delegate)
         if (p->Set(key, val)) return true;
-      }
     }
     if (GetMetaMethod(self, MT_SET, mm)) {
       Push(self);
@@ -727,12 +722,14 @@ bool SQVM::Compare(const SQObjectPtr &a, const SQObjectPtr &b, SQInteger &res) {
     }
     if (ta == OT_STRING) {
       // As the C library's strcmp: up to a zero byte, the difference of the first bytes
-      // (as unsigned) that differ; <=> gives that difference itself.
+      // (as unsigned) that differ; <=> gives that difference itself. The comparison takes a
+      // tick, as a sort's does, and the bytes it reads their own, the first of them too: two
+      // texts that differ at once cost as much as a few instructions of the loop.
       const unsigned char *x = (const unsigned char *)_string(a)->_val, *y = (const unsigned char *)_string(b)->_val;
       const unsigned char *from = x;
       while (*x && *x == *y) x++, y++;
       res = (SQInteger)*x - (SQInteger)*y;
-      return ChargeBytes(x - from);
+      return ChargeWork(1 + (x - from + SQ_WORK_BYTES_PER_TICK) / SQ_WORK_BYTES_PER_TICK);
     }
     if (ta == OT_TABLE || ta == OT_INSTANCE || ta == OT_USERDATA) {
       SQObjectPtr mm;

@@ -483,15 +483,19 @@ inline const Row kInstructions[] = {
     {"foreach over a cleared table", "", "for (local i = 0; i < 64; ++i) foreach (k, v in ::E) {}"},
     {"foreach over an array", "", "foreach (v in ::A) {}", "::A.len()"},
     {"a text doubled", "", "local s = \"ab\"; while (s.len() < ::B) s += s;", "2 * ::B / ::BLOCK"},
-    // Appended in place: the loop's step, the bytes copied in (a block), and the text taken out
-    // of the table of texts and put back as it changes, a step or so along its chain each; the
-    // text moved as it outgrows its block is a few blocks of its length in all.
-    {"a text appended to", "", "local s = \"\"; for (local i = 0; i < ::N; ++i) s += \"abcdefgh\";", "::N * 2"},
+    // Appended in place: the loop's step, the bytes copied in (a block), the text taken out of
+    // the table of texts and put back as it changes, a step or so along its chain each, and
+    // hashed again (some 32 characters of a long text, read one at a time); the text moved as
+    // it outgrows its block is a few blocks of its length in all.
+    {"a text appended to", "", "local s = \"\"; for (local i = 0; i < ::N; ++i) s += \"abcdefgh\";", "::N * (2 + 32 / ::STEP)"},
     {"two texts joined", "", "::S + ::SL.slice(::B / 2)", "2 * ::S.len() / ::BLOCK"},
     {"a text made that exists", "", "for (local i = 0; i < 8; ++i) ::S.slice(1)", "8 * ::S.len() / ::BLOCK + 8"},
     {"long texts made anew", "", "foreach (p in ::PIECES) p + \"!\"", "::PIECES.len() * (1 + 64 / ::BYTE)"},
-    {"long text keys looked up", "", "foreach (p in ::PIECES) (p in ::KEYED)", "::PIECES.len()"},
-    {"texts compared", "", "for (local i = 0; i < 8; ++i) ::S < ::SL"},
+    // A key looked up by its hash takes a tick for its node, besides the loop's step.
+    {"long text keys looked up", "", "local k = ::KEYED; foreach (p in ::PIECES) (p in k)", "::PIECES.len() * 2"},
+    // Texts that differ at their first byte: the loop's step, the comparison and the first
+    // bytes it reads.
+    {"texts compared", "", "local s = ::S, l = ::SL; for (local i = 0; i < ::N; ++i) s < l", "::N * 3"},
     {"an array grown", "", "local a = []; for (local i = 0; i < ::N; ++i) a.append(i);", "::N * (1 + ::NATIVE + ::VALUE / ::BYTE)"},
     {"an array made large", "", "local a = []; a.resize(::N * 16);", "::N * 16 / ::MOVED"},
     {"a table cloned", "", "clone ::T", "::T.len() * 2 / ::MOVED"},
