@@ -148,7 +148,15 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
     // Kept apart from the names: a kind's word may be a name kind's too.
     std::string wordKind("word ");
     wordKind += kind;
+    FirstTelling(TellingKey(ReportedPath(file), "word at", std::to_string(line)));
     return ReportContentErrorOnce(TellingKey(file, wordKind, word), NoneOf(file, line, kind, word, words));
+}
+
+bool WordToldAt(std::string_view file, int line)
+{
+    const std::string key = TellingKey(ReportedPath(file), "word at", std::to_string(line));
+    std::lock_guard<std::mutex> lock(gNamesToldLock);
+    return NamesTold().count(key) != 0;
 }
 
 void ForgetNamesTold()
