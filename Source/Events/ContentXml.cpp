@@ -23,6 +23,9 @@ bool ContentXmlReader::OpenTelling(const tesk::vfs::Path& file, const char* what
 
 bool ContentXmlReader::NextStartTag()
 {
+    if (mHolding)
+        mParser.KeepUnasked(mElement);
+    mHolding = false;
     while (mParser.NextElement(mElement)) {
         if (mElement.GetType() != Fendle::XMLElement::kStartTag)
             continue;
@@ -38,8 +41,10 @@ bool ContentXmlReader::NextStartTag()
         const std::string_view name(mElement.GetValue().c_str(), mElement.GetValue().size());
         const size_t slash = section.rfind('/');
         const std::string_view parent = slash == std::string_view::npos ? section : section.substr(slash + 1);
-        if (mRules.Takes(parent, name))
+        if (mRules.Takes(parent, name)) {
+            mHolding = true;
             return true;
+        }
         // Told when the reading ends; the most a file may hold keeps them bounded.
         if (mUnread.size() < tesk::kMostUnreadKept)
             mUnread.push_back({Line(), std::string(name), std::string(parent)});
@@ -57,12 +62,16 @@ ContentXmlReader::~ContentXmlReader() { TellUnread(); }
 
 void ContentXmlReader::TellUnread()
 {
+    if (mHolding)
+        mParser.KeepUnasked(mElement);
+    mHolding = false;
     // A file told not sound (a start tag swallowed or an end tag out of place may move any
     // element) tells nothing more.
     if (!mParser.HasFaults())
         for (const Unread& unread : mUnread)
             tesk::ReportElementNotRead(mParser.GetFileName().c_str(), unread.line, unread.name, unread.parent,
                                        mRules.In(unread.parent));
+    mParser.TellUnasked();
     mUnread.clear();
 }
 

@@ -29,6 +29,9 @@ public:
     // its parent may hold, and neither it nor anything inside it reaches the reader. Elements
     // the reader passes over on purpose (read by another reader, or in another edition) are
     // declared too.
+    // So are the attributes of each start tag reached that the reader never looked up on it
+    // (found or not; Fendle::XMLElement), at the tag's line, with the names it looked up;
+    // one passed over on purpose is marked so (PassOverAttribute).
     // They are told once the reading ends (at the end of the file, or as TellLacking or the
     // reader's end is reached), unless the file was told not sound.
     void Takes(tesk::ElementRules rules) { mRules = std::move(rules); }
@@ -42,6 +45,8 @@ public:
     // The start tag reached: its name (GetValue), attributes and the names of the elements
     // around it (GetSection, "Outer/Inner").
     const Fendle::XMLElement& Element() const { return mElement; }
+    // The start tag's attribute of that name (every one: null) is read elsewhere or not wanted.
+    void PassOverAttribute(const char* name) const { mElement.GetAttributes().PassOver(name); }
     // The line the reading stands on, for the callers' own reports.
     int Line() const { return mParser.GetCurrentLineNum(); }
     // The start tag's attribute (empty when absent) and the kind of what it names: a name is
@@ -83,6 +88,8 @@ private:
     };
     tesk::ElementRules mRules;
     std::vector<Unread> mUnread;
+    // Whether the reader holds the start tag given to it last.
+    bool mHolding = false;
     bool mTopUnread = false;
     // The path ("Outer/Inner") of the element told as not read, while its content is passed.
     std::string mPassing;

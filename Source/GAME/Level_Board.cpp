@@ -230,6 +230,9 @@ void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameOb
                                                                    static_cast<float>(start.y - rect.mY))
                                                 : ZoomFader::Point(0.0f, 0.0f);
             mPopupFader->SetZoomPoints(from, to);
+        } else {
+            // Where a popup opens from means nothing to a level its description plays whole.
+            ar.PassOverAttribute("open_start_pos");
         }
         rect.mX -= rect.mWidth / 2;
         rect.mY -= rect.mHeight / 2;

@@ -118,6 +118,8 @@ void GuiWidget::ReadButton(VFS::IOArchive& archive, const tesk::Words& ids)
 void GuiWidget::ReadMessage(VFS::IOArchive& archive)
 {
     nstd::string key, fontId;
+    // A message's id names it for its author alone: nothing looks it up.
+    archive.PassOverAttribute("id");
     VFS::ReadNameAttr(archive, "text", tesk::names::kStringId, key, kCommonStrings);
     Fendle::TPoint<int> at;
     VFS::TryReadPointAttr(archive, "text_pos", at);

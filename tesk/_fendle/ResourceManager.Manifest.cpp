@@ -216,6 +216,7 @@ bool ResourceManager::ReadManifest(ParseContext& context)
         return context.Fail(parser.HasFailed() ? parser.GetErrorText() : nstd::string("Expecting ResourceManifest tag"));
     if (!(element.GetValue() == "ResourceManifest"))
         return context.Fail("Expecting ResourceManifest tag");
+    parser.KeepUnasked(element);
     while (!context.failed && parser.NextElement(element)) {
         if (element.GetType() == XMLElement::kStartTag) {
             if (element.GetValue() == "Resources")
@@ -276,6 +277,7 @@ bool ResourceManager::ReadGroup(ParseContext& context)
     if (id.empty())
         return context.Fail("No id specified.");
     context.group = FindOrCreateGroup(id);
+    parser.KeepUnasked(element);
     bool ok = true;
     while (ok && parser.NextElement(element)) {
         const int type = element.GetType();
@@ -292,6 +294,8 @@ bool ResourceManager::ReadGroup(ParseContext& context)
             Group* group = context.group;
             const size_t before = group->mEntries.size();
             ok = section->Parse(context);
+            if (ok)
+                parser.KeepUnasked(element);
             if (ok && group->mEntries.size() > before)
                 group->mEntries.back()->RecordPath();
             ok = ok && ExpectEndTag(context, section->GetName());
@@ -314,6 +318,7 @@ bool ResourceManager::ReadInclude(ParseContext& context)
     tesk::vfs::Path file(path);
     if (!IncludeIsAbsolute(path, context.Has("abs")))
         file = context.parser->GetFileName().Folder() / path;
+    context.parser->KeepUnasked(*context.element);
     if (std::find(mOpenManifests.begin(), mOpenManifests.end(), file.Text()) != mOpenManifests.end())
         return context.Fail(nstd::string("Include cycle: ") + tesk::ReportedPath(file.c_str()).c_str());
     // A manifest that is not there is told at the include's line; the manifest stops there.

@@ -102,6 +102,7 @@ bool StringTable::LoadEntries(Fendle::XMLParser& parser)
     if (!SkipToTableStart(parser, element))
         return false;
     ReadTableAttributes(element, parser);
+    parser.KeepUnasked(element);
     mPairs.reserve(kReservedEntries);
     mTexts.reserve(kReservedEntries);
 
@@ -117,6 +118,7 @@ bool StringTable::LoadEntries(Fendle::XMLParser& parser)
             // An entry's id defines it; the texts name nothing.
             id = TextAttribute(element, "id");
             text = TextAttribute(element, "text");
+            parser.KeepUnasked(element);
             inString = true;
             break;
         case Fendle::XMLElement::kText:

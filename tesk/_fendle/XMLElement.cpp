@@ -3,6 +3,7 @@
 
 #include "tesk/core/ContentNames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Fendle {
@@ -12,15 +13,29 @@ void XMLElement::AttributeList::Clear()
     for (int i = 0; i < mCount; ++i)
         mItems[i] = Attribute();
     mCount = 0;
+    mAsked = 0;
+    mAskedNames.clear();
 }
 
 const XMLElement::Attribute* XMLElement::AttributeList::Find(const char* name) const
 {
-    for (const Attribute& attribute : *this) {
-        if (nstd::EqualsCStr(attribute.name, name))
-            return &attribute;
+    if (name && int(mAskedNames.size()) < kCapacity &&
+        std::find(mAskedNames.begin(), mAskedNames.end(), name) == mAskedNames.end())
+        mAskedNames.emplace_back(name);
+    for (int i = 0; i < mCount; ++i) {
+        if (nstd::EqualsCStr(mItems[i].name, name)) {
+            mAsked |= 1u << i;
+            return &mItems[i];
+        }
     }
     return nullptr;
+}
+
+void XMLElement::AttributeList::PassOver(const char* name) const
+{
+    for (int i = 0; i < mCount; ++i)
+        if (!name || nstd::EqualsCStr(mItems[i].name, name))
+            mAsked |= 1u << i;
 }
 
 bool XMLElement::AttributeList::Set(const nstd::string& name, const nstd::string& value)

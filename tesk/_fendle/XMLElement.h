@@ -4,7 +4,9 @@
 #include "tesk/core/nstd_string.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Fendle {
 
@@ -40,13 +42,22 @@ public:
         const Attribute* end() const { return mItems.data() + mCount; }
 
         void Clear();
+        // Also marks the name asked for, found or not (tesk/core/ContentElements.h).
         const Attribute* Find(const char* name) const;
+        // Marks the attribute of that name (every one: null) passed over on purpose.
+        void PassOver(const char* name) const;
+        // Whether a reader asked for the i-th attribute or passed it over.
+        bool Asked(int i) const { return (mAsked >> i) & 1u; }
+        // The names a reader asked for, found or not, in their order; at most kCapacity of them.
+        const std::vector<std::string>& AskedNames() const { return mAskedNames; }
         // A name given again takes the new value in its old place. False when the list is full.
         bool Set(const nstd::string& name, const nstd::string& value);
 
     private:
         std::array<Attribute, kCapacity> mItems;
         int mCount = 0;
+        mutable uint32_t mAsked = 0;
+        mutable std::vector<std::string> mAskedNames;
     };
 
     XMLElement() = default;
@@ -58,7 +69,8 @@ public:
     const nstd::string& GetValue() const { return mValue; }
     const AttributeList& GetAttributes() const { return mAttributes; }
 
-    // Exact name match; null when the tag has no such attribute.
+    // Exact name match; null when the tag has no such attribute. Either way the name counts as
+    // asked for: the start-tag readers of content files tell the attributes never asked for.
     const nstd::string* FindAttribute(const char* name) const;
     // The attribute's value, or an empty string.
     nstd::string GetAttribute(const char* name) const;

@@ -2,6 +2,7 @@
 // token of the shared tokenizer at a time.
 #include "tesk/_fendle/XMLParser.h"
 
+#include "tesk/core/ContentElements.h"
 #include "tesk/core/ContentErrors.h"
 #include "tesk/core/ContentNames.h"
 #include "tesk/core/XmlFaults.h"
@@ -49,6 +50,7 @@ void XMLParser::CloseFile()
     }
     if (mTokens)
         ReportPending();
+    TellUnasked();
     mTokens.reset();
     mData.reset();
 }
@@ -118,6 +120,24 @@ void XMLParser::ReportFault(const nstd::string& what)
         found.past.line ? tesk::xml::Report(mFileName.c_str(), found.past, found.pastWhat, place, what.str())
                         : tesk::xml::Report(mFileName.c_str(), place, what.str());
     tesk::ReportContentError(text.c_str());
+}
+
+void XMLParser::KeepUnasked(const XMLElement& element)
+{
+    const XMLElement::AttributeList& attributes = element.GetAttributes();
+    for (int i = 0; i < attributes.Size(); ++i)
+        if (!attributes.Asked(i) && mUnasked.size() < tesk::kMostUnreadKept)
+            mUnasked.push_back({element.Line(), std::string(attributes.At(i).name.c_str(), attributes.At(i).name.size()),
+                                std::string(element.GetValue().c_str(), element.GetValue().size()),
+                                attributes.AskedNames()});
+}
+
+void XMLParser::TellUnasked()
+{
+    if (!HasFaults())
+        for (const Unasked& unasked : mUnasked)
+            tesk::ReportAttributeNotRead(mFileName.c_str(), unasked.line, unasked.name, unasked.element, unasked.asked);
+    mUnasked.clear();
 }
 
 void XMLParser::ReportPending()

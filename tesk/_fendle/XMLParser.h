@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Fendle {
 
@@ -56,6 +57,12 @@ public:
     int GetCurrentColumn() const { return mColumn; }
     const tesk::vfs::Path& GetFileName() const { return mFileName; }
 
+    // Attributes no reader asks for (tesk/core/ContentElements.h): those of a start tag its
+    // reader took that it never looked up (XMLElement::FindAttribute, found or not) are kept
+    // here, and told once each at the tag's line when the file is closed (or TellUnasked is
+    // called), unless the file was told not sound by then.
+    void KeepUnasked(const XMLElement& element);
+    void TellUnasked();
     // Both off unless a caller turns them on: comments and instructions are skipped.
     void SetReturnComments(bool on) { mReturnComments = on; }
     void SetReturnInstructions(bool on) { mReturnInstructions = on; }
@@ -89,6 +96,13 @@ private:
     bool mReturnComments = false;
     bool mReturnInstructions = false;
     std::string mScratch;
+    struct Unasked {
+        int line;
+        std::string name;
+        std::string element;
+        std::vector<std::string> asked;
+    };
+    std::vector<Unasked> mUnasked;
 };
 
 // Replaces the named entities amp, apos, cr, gt, lt, nbsp and quot and the character

@@ -62,6 +62,25 @@ std::vector<std::string> NearestNames(std::string_view name, const std::vector<s
     return names;
 }
 
+namespace {
+
+// " (it may be: A, B, C)" with the names nearest to name; nothing when there are none.
+void OfferNames(std::string& what, std::string_view name, const std::vector<std::string>& candidates)
+{
+    const std::vector<std::string> names = NearestNames(name, candidates);
+    if (names.empty())
+        return;
+    what += " (it may be: ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i)
+            what += ", ";
+        what += names[i];
+    }
+    what += ')';
+}
+
+} // namespace
+
 std::string ElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
                            const std::vector<std::string>& candidates)
 {
@@ -72,17 +91,37 @@ std::string ElementNotRead(std::string_view file, int line, std::string_view ele
         what += parent;
         what += '"';
     }
-    const std::vector<std::string> names = NearestNames(element, candidates);
-    if (!names.empty()) {
-        what += " (it may be: ";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i)
-                what += ", ";
-            what += names[i];
-        }
-        what += ')';
-    }
+    OfferNames(what, element, candidates);
     return CutErrorText(ContentErrorAt(file, line, 0, what));
+}
+
+std::string AttributeNotRead(std::string_view file, int line, std::string_view attribute, std::string_view element,
+                             const std::vector<std::string>& candidates)
+{
+    std::string what = "attribute \"";
+    what += attribute;
+    what += "\" is not read in \"";
+    what += element;
+    what += '"';
+    OfferNames(what, attribute, candidates);
+    return CutErrorText(ContentErrorAt(file, line, 0, what));
+}
+
+bool ReportAttributeNotRead(std::string_view file, int line, std::string_view attribute, std::string_view element,
+                            const std::vector<std::string>& candidates)
+{
+    if (WordToldAt(file, line))
+        return false;
+    std::string key = "attribute";
+    key += '\0';
+    key += file;
+    key += '\0';
+    key += std::to_string(line);
+    key += '\0';
+    key += attribute;
+    key += '\0';
+    key += element;
+    return ReportContentErrorOnce(std::move(key), AttributeNotRead(file, line, attribute, element, candidates));
 }
 
 bool ReportElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,

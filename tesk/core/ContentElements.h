@@ -41,6 +41,21 @@ std::string ElementNotRead(std::string_view file, int line, std::string_view ele
 bool ReportElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
                           const std::vector<std::string>& candidates);
 
+// Attributes that no reader asks for, the same way: each attribute of an element a reader took
+// that no reader asked for (present or not) is told once, at the element's line, in one wording:
+//
+//     <file>, line <L>: attribute "<name>" is not read in "<Element>" (it may be: a, b, c)
+//
+// the names it may be those the reader asked for in that element; the reader goes on without it.
+// The archive reader marks each attribute entered by name (IOArchive::enterAttrib) or passed over
+// on purpose (IOArchive::PassOverAttribute) and tells the rest when its reading ends; the start-tag
+// readers mark each attribute looked up on the tag (Fendle::XMLElement) and tell the rest when
+// they move on.
+std::string AttributeNotRead(std::string_view file, int line, std::string_view attribute, std::string_view element,
+                             const std::vector<std::string>& candidates);
+bool ReportAttributeNotRead(std::string_view file, int line, std::string_view attribute, std::string_view element,
+                            const std::vector<std::string>& candidates);
+
 // One element a start-tag reader takes: its name inside a parent of that name ("" for the
 // file's top level; "*" for any parent). Names compare with letter case, as those readers do.
 struct ElementRule {

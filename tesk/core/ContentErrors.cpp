@@ -148,6 +148,7 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
     // Kept apart from the names: a kind's word may be a name kind's too.
     std::string wordKind("word ");
     wordKind += kind;
+    FirstTelling(TellingKey(ReportedPath(file), "word at", std::to_string(line)));
     return ReportContentErrorOnce(TellingKey(file, wordKind, word), NoneOf(file, line, kind, word, words));
 }
 
@@ -165,6 +166,13 @@ bool ReportNotA(std::string_view file, int line, std::string_view where, std::st
     told += " is not a ";
     told += what;
     return ReportContentErrorOnce(std::move(key), ContentErrorAt(file, line, 0, told));
+}
+
+bool WordToldAt(std::string_view file, int line)
+{
+    const std::string key = TellingKey(ReportedPath(file), "word at", std::to_string(line));
+    std::lock_guard<std::mutex> lock(gNamesToldLock);
+    return NamesTold().count(key) != 0;
 }
 
 void ForgetNamesTold()

@@ -60,6 +60,9 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
 bool ReportNotA(std::string_view file, int line, std::string_view where, std::string_view text, std::string_view what);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
+// Whether a word at that line of the file was told none of its set (ReportNoneOf): what its
+// reader then leaves unread there is that fault's, not told again.
+bool WordToldAt(std::string_view file, int line);
 
 // The longest error text that is kept, shown and written whole; content and scripts make
 // texts of any length.

@@ -48,7 +48,13 @@ public:
     virtual void TakeSection() {}
     // The current section's children of that name (every child: null) are read elsewhere (by
     // another reader of the file, later, or in another edition): passed over here on purpose.
+    // Every child passed over leaves the section out whole: its attributes are passed over too.
     virtual void PassOverChildren(const char* name) { (void)name; }
+    // Attributes no reader asks for, the same way: an attribute of a taken section that the
+    // reader never entered by name (enterAttrib, found or not) is told once when the reading
+    // ends, at the section's line. The current section's attribute of that name (every one:
+    // null) is read elsewhere or not wanted in this case: passed over on purpose.
+    virtual void PassOverAttribute(const char* name) { (void)name; }
     // Whether leaving a section tells its children never taken (on for a content file's reader;
     // a reader of the player's own files turns it off: they are no content).
     virtual void TellUntaken(bool on) { (void)on; }

@@ -37,6 +37,9 @@ struct Cursor {
     // Names of tags sought and not found among the children left: none of a later child either
     // (the next child only moves on until the section is reset), so they are not sought again.
     std::vector<std::string> absent;
+    // The attribute names a reader asked for in the section, found or not: what an attribute it
+    // did not ask for may be.
+    std::vector<std::string> askedAttributes;
 };
 
 // Most names kept per section for the reports: a reader's dispatch table is far smaller.
@@ -58,6 +61,15 @@ struct LoaderXml::Impl {
     std::string scratch;
     // One mark per element of the document: a reader took it (ContentElements.h).
     std::vector<uint8_t> taken;
+    // One mark per attribute of the document: a reader asked for it or passed it over.
+    std::vector<uint8_t> attributeAsked;
+    // Taken elements left with an attribute not asked for, and the names asked for in them: told
+    // when the reading ends, unless a later pass over the element asked for it.
+    struct Unasked {
+        const Element* element;
+        std::vector<std::string> names;
+    };
+    std::vector<Unasked> unasked;
     bool tellUntaken = true;
 
     // A file told not sound (markup read past may have swallowed or moved any element): what
@@ -84,6 +96,8 @@ struct LoaderXml::Impl {
         return section && section > &cursors[0] ? section - 1 : nullptr;
     }
     void TellUntakenChildren(const Cursor& section);
+    void KeepUnasked(const Element* element, const std::vector<std::string>& names);
+    void TellUnasked();
     void TellChildrenOfValue(const Element* value);
 
     Cursor& Top() { return cursors[count - 1]; }
@@ -125,6 +139,7 @@ struct LoaderXml::Impl {
         cursor.name.assign(name);
         cursor.asked.clear();
         cursor.absent.clear();
+        cursor.askedAttributes.clear();
         return cursor;
     }
     std::string_view OwnText(const Element* element)
@@ -147,6 +162,7 @@ LoaderXml::~LoaderXml()
     impl.PopValue();
     for (int i = impl.count - 1; i > 0; --i)
         impl.TellUntakenChildren(impl.cursors[i]);
+    impl.TellUnasked();
 }
 
 void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
@@ -158,6 +174,7 @@ void LoaderXml::Open(std::istream& stream, const tesk::vfs::Path& path)
     mImpl->values = &TextValues();
     mImpl->document.Read(stream);
     mImpl->taken.assign(mImpl->document.ElementCount(), 0);
+    mImpl->attributeAsked.assign(mImpl->document.AttributeCount(), 0);
     ReportFaults(path);
     Cursor& root = mImpl->Push(kRoot, nullptr, {});
     root.nextChild = mImpl->document.Root();
@@ -278,6 +295,13 @@ bool LoaderXml::enterAttrib(const char* name)
     if (element && name)
         tesk::NoteValueRead(XmlTree::Name(*element), name, File().c_str(), int(element->line));
     const XmlTree::Attribute* attribute = element && name ? impl.document.FindAttribute(*element, name) : nullptr;
+    if (attribute)
+        impl.attributeAsked[impl.document.IndexOf(*attribute)] = 1;
+    if (Cursor* section = impl.Section(); section && element && name &&
+                                          section->askedAttributes.size() < kMostAsked &&
+                                          std::find(section->askedAttributes.begin(), section->askedAttributes.end(),
+                                                    name) == section->askedAttributes.end())
+        section->askedAttributes.emplace_back(name);
     if (element && name)
         impl.lookedThrough += attribute ? uint64_t(attribute - impl.document.Attributes(*element)) + 1
                                         : element->attributeCount;
@@ -389,6 +413,8 @@ void LoaderXml::Impl::TellChildrenOfValue(const Element* value)
 {
     if (!tellUntaken || Unsound() || !value)
         return;
+    if (Taken(value))
+        KeepUnasked(value, {});
     for (const Element* child = document.FirstChild(*value); child; child = document.NextSibling(*child))
         if (!Taken(child)) {
             Take(child);
@@ -402,10 +428,56 @@ void LoaderXml::Impl::TellUntakenChildren(const Cursor& section)
 {
     if (!tellUntaken || Unsound() || section.kind != kSection || !section.element || !Taken(section.element))
         return;
+    KeepUnasked(section.element, section.askedAttributes);
     for (const Element* child = document.FirstChild(*section.element); child; child = document.NextSibling(*child))
         if (!Taken(child))
             tesk::ReportElementNotRead(file, int(child->line), XmlTree::Name(*child), XmlTree::Name(*section.element),
                                        section.asked);
+}
+
+void LoaderXml::Impl::KeepUnasked(const Element* element, const std::vector<std::string>& names)
+{
+    const XmlTree::Attribute* attributes = document.Attributes(*element);
+    for (uint32_t i = 0; i < element->attributeCount; ++i)
+        if (!attributeAsked[document.IndexOf(attributes[i])]) {
+            if (unasked.size() < tesk::kMostUnreadKept)
+                unasked.push_back({element, names});
+            return;
+        }
+}
+
+// The reading ends: each attribute of a taken element that no pass over it asked for is told once.
+void LoaderXml::Impl::TellUnasked()
+{
+    if (!tellUntaken || Unsound()) {
+        unasked.clear();
+        return;
+    }
+    for (const Unasked& kept : unasked) {
+        const XmlTree::Attribute* attributes = document.Attributes(*kept.element);
+        for (uint32_t i = 0; i < kept.element->attributeCount; ++i) {
+            uint8_t& asked = attributeAsked[document.IndexOf(attributes[i])];
+            if (asked)
+                continue;
+            asked = 1;
+            tesk::ReportAttributeNotRead(file, int(kept.element->line),
+                                         std::string_view(attributes[i].name, attributes[i].nameSize),
+                                         XmlTree::Name(*kept.element), kept.names);
+        }
+    }
+    unasked.clear();
+}
+
+void LoaderXml::PassOverAttribute(const char* name)
+{
+    Impl& impl = *mImpl;
+    const Element* element = impl.SectionElement();
+    if (!element)
+        return;
+    const XmlTree::Attribute* attributes = impl.document.Attributes(*element);
+    for (uint32_t i = 0; i < element->attributeCount; ++i)
+        if (!name || std::string_view(attributes[i].name, attributes[i].nameSize) == name)
+            impl.attributeAsked[impl.document.IndexOf(attributes[i])] = 1;
 }
 
 bool LoaderXml::isTag(const char* name) const
@@ -437,6 +509,8 @@ void LoaderXml::PassOverChildren(const char* name)
     for (const Element* child = impl.document.FirstChild(*element); child; child = impl.document.NextSibling(*child))
         if (!name || XmlTree::NameIs(*child, name))
             impl.Take(child);
+    if (!name)
+        PassOverAttribute(nullptr);
 }
 
 void LoaderXml::TellUntaken(bool on)

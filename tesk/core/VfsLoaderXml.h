@@ -59,6 +59,7 @@ public:
     bool isTag(const char* name) const override;
     void TakeSection() override;
     void PassOverChildren(const char* name) override;
+    void PassOverAttribute(const char* name) override;
     void TellUntaken(bool on) override;
     // The line of the current section's start tag (of the tag's element while a tag is
     // entered); 0 at the root, in a section not found or refused.

@@ -115,6 +115,9 @@ public:
     // among them: for readers that keep a mark per element.
     size_t ElementCount() const { return mElements.size(); }
     size_t IndexOf(const Element& element) const { return size_t(&element - mElements.data()); }
+    // The same for attributes.
+    size_t AttributeCount() const { return mAttributes.size(); }
+    size_t IndexOf(const Attribute& attribute) const { return size_t(&attribute - mAttributes.data()); }
 
     static std::string_view Name(const Element& element) { return {element.name, element.nameSize}; }
     // Whether the element's name equals name with letter case (and '/' against '\') ignored.

@@ -205,6 +205,7 @@ void LoadKeyBindings(VFS::IOArchive& archive)
     if (registry == nullptr) {
         // Read once the program keeps its bindings.
         archive.PassOverChildren("Bind");
+        archive.PassOverAttribute(nullptr);
         return;
     }
     int category = 0;

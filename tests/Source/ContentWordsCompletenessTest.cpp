@@ -3,7 +3,7 @@
 // (the reader, the element, the attribute), one value changed by one letter in a copy of the
 // content and that file read again: it must be told once, naming the file, the line and the
 // value, unless the reader declares the value a text shown as it is or a number. Every kind of
-// element given an element that no reader takes must be told once as well. On failure the test
+// element given an element or an attribute that no reader takes must be told once as well. On failure the test
 // lists every kind that failed, one line each.
 #include <gtest/gtest.h>
 
@@ -299,6 +299,38 @@ protected:
         return kinds;
     }
 
+    // Every kind of element the content gives: one unknown attribute put into the first of each,
+    // told at the element's line.
+    static std::map<std::string, Kind> AttributeKinds()
+    {
+        std::map<std::string, Kind> kinds;
+        int stray = 0;
+        for (std::size_t e = 0; e < gEditions->size(); ++e) {
+            Edition& edition = (*gEditions)[e];
+            for (const auto& [folded, name] : edition.logName) {
+                const std::string& text = edition.copy->Text(name);
+                const std::vector<StartTag> tags = StartTags(text);
+                for (const StartTag& tag : tags) {
+                    const std::string key = ReaderOf(name, tags.front().name) + " <" + tag.name + ">";
+                    if (kinds.count(key) != 0)
+                        continue;
+                    const std::string attribute = "stray" + std::to_string(++stray);
+                    Kind kind;
+                    kind.edition = e;
+                    kind.part = edition.partOf.at(folded);
+                    kind.change.kind = key + " given " + attribute + "=";
+                    kind.change.file = name;
+                    kind.change.line = tag.line;
+                    kind.change.word = "\"" + attribute + "\"";
+                    kind.change.at = tag.begin + 1 + tag.name.size();
+                    kind.change.replacement = " " + attribute + "=\"1\"";
+                    kinds.emplace(key, kind);
+                }
+            }
+        }
+        return kinds;
+    }
+
     // Tries the kinds, those of one part of one edition read together; the failures, one
     // line each.
     static std::vector<std::string> Failures(const std::map<std::string, Kind>& kinds)
@@ -354,8 +386,8 @@ TEST_F(ContentWordsCompletenessTest, EveryContentFileIsReadByItsOwnReader)
 
 // For each kind of value the content gives (reader, element, attribute), one value changed by a
 // letter in a copy is told once with its file, line and value, unless the kind is a text shown
-// as it is; for each kind of element, an unknown child put into it is told once. Failing kinds
-// are listed one a line.
+// as it is; for each kind of element, an unknown child or attribute put into it is told once.
+// Failing kinds are listed one a line.
 TEST_F(ContentWordsCompletenessTest, EachKindOfNameWordAndElementTheContentGivesIsToldOnceWhenWrong)
 {
     std::set<std::string> texts;
@@ -375,6 +407,11 @@ TEST_F(ContentWordsCompletenessTest, EachKindOfNameWordAndElementTheContentGives
     EXPECT_TRUE(wrongElements.empty()) << wrongElements.size() << " of " << elements.size()
                                        << " kinds of elements are not told once when given an unknown child:\n"
                                        << Lines(wrongElements);
+    const std::map<std::string, Kind> attributes = AttributeKinds();
+    const std::vector<std::string> wrongAttributes = Failures(attributes);
+    EXPECT_TRUE(wrongAttributes.empty()) << wrongAttributes.size() << " of " << attributes.size()
+                                         << " kinds of elements are not told once when given an unknown attribute:\n"
+                                         << Lines(wrongAttributes);
 }
 
 // For each kind of number the content gives (reader, element, attribute), a letter glued to
@@ -457,6 +494,13 @@ const Misspelling kMisspellings[] = {
      "CURSOR_JUMP_DOWM"},
     {"locations/!BeltPack/BeltPack.xml", "tooltip=\"BP_LANTERN\"", "tooltip=\"BP_LANTERM\"", "BP_LANTERM"},
     {"locations/!BeltPack/BeltPack.xml", "path=\"lantern.xml\"", "path=\"lanterm.xml\"", "lanterm.xml"},
+    // Attributes misspelt: a dialog's text width, a setting, a find list's start, an object's cursor.
+    {"locations/lamp_room/WatchRoom/Dialogs/hatch_heavy.xml", "text_width=\"700\"", "text_widht=\"700\"",
+     "\"text_widht\""},
+    {"locations/Settings.xml", "HintRadius=", "HintRadiqs=", "\"HintRadiqs\""},
+    {"locations/shore/Loft/ISpy.xml", "<GUI_ISPY_StartPos point=", "<GUI_ISPY_StartPos pint=", "\"pint\""},
+    {"locations/lamp_room/Stairs/gameobjects.xml", "name=\"window\" type=\"ClickObj\" cursor_id=",
+     "name=\"window\" type=\"ClickObj\" cursor_iq=", "\"cursor_iq\""},
     // One stray "<" stops a location's file: one report, not one for each name pointing into it.
     {"locations/shore/Hint.xml", "<State name=\"anchor\"", "<<State name=\"anchor\"", ""},
     {"locations/shore/TaskList.xml", "<Task text=\"TASK_BOATHOUSE\"", "<<Task text=\"TASK_BOATHOUSE\"", ""},
@@ -489,7 +533,9 @@ TEST_F(ContentWordsCompletenessTest, EachMisspellingAnAuthorMetIsToldOnceWhenIts
         Change& change = changes.emplace_back();
         change.kind = std::string(row.was) + " made " + row.now;
         change.file = name;
-        change.line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+        // Told at the line of the start tag that holds the change (a tag may span lines).
+        const std::size_t tag = text.rfind('<', at);
+        change.line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(tag == std::string::npos ? at : tag), '\n'));
         change.word = row.word;
         change.at = at;
         change.length = std::string(row.was).size();

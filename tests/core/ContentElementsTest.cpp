@@ -33,8 +33,11 @@ struct ContentElements : ::testing::Test {
 // purpose) and elements another reader reads (passed over).
 struct Rooms {
     std::vector<std::string> read;
+    // The attributes read, apart.
+    std::vector<std::string> attributes;
     bool takeAny = true;
     bool passNotes = true;
+    bool passOwner = true;
 
     void Read(VFS::IOArchive& ar)
     {
@@ -43,14 +46,19 @@ struct Rooms {
             return;
         }
         while (ar.enterSection("Room")) {
+            attributes.push_back(Attribute(ar, "name"));
+            // Who owns a room is read by another reader.
+            if (passOwner)
+                ar.PassOverAttribute("owner");
             if (passNotes)
                 ar.PassOverChildren("Note");
             for (;;) {
                 const bool entered = ar.enterNextSection();
                 if (entered) {
-                    if (ar.isTag("Door"))
+                    if (ar.isTag("Door")) {
+                        attributes.push_back(Attribute(ar, "to"));
                         read.push_back("door");  // a leaf: its children are not walked
-                    else if (ar.isTag("Window"))
+                    } else if (ar.isTag("Window"))
                         read.push_back("window");
                     else if (ar.isTag("Lamp"))
                         ReadLamp(ar);
@@ -68,6 +76,13 @@ struct Rooms {
         }
         ar.leaveSection();
         ar.leaveSection();
+    }
+    static std::string Attribute(VFS::IOArchive& ar, const char* name)
+    {
+        nstd::string value;
+        if (ar.enterAttrib(name))
+            VFS::SerializeValue(ar.values(), value);
+        return value.str();
     }
     void ReadLamp(VFS::IOArchive& ar)
     {
@@ -97,17 +112,22 @@ struct Rooms {
     }
 };
 
-std::vector<std::string> ReadRooms(const std::string& xml, Rooms rooms = {}, bool tell = true)
+Rooms ReadAll(const std::string& xml, Rooms rooms = {}, bool tell = true)
 {
     std::istringstream in(xml);
     VFS::LoaderXml ar(in, tesk::vfs::Path("house\\rooms.xml"));
     ar.TellUntaken(tell);
     rooms.Read(ar);
-    return rooms.read;
+    return rooms;
+}
+
+std::vector<std::string> ReadRooms(const std::string& xml, Rooms rooms = {}, bool tell = true)
+{
+    return ReadAll(xml, std::move(rooms), tell).read;
 }
 
 const char* const kSound = "<Rooms>\n"
-                           "  <Room name=\"hall\">\n"
+                           "  <Room name=\"hall\" owner=\"ann\">\n"
                            "    <Door to=\"kitchen\"/>\n"
                            "    <Lamp><Colour>red</Colour></Lamp>\n"
                            "    <Smells><Bread/><Soap/></Smells>\n"
@@ -200,6 +220,62 @@ TEST_F(ContentElements, ElementsTakenOrPassedOverOnPurposeAreNotTold)
     std::string xml = kSound;
     xml.replace(xml.find("<Door"), 5, "<Dor");
     ReadRooms(xml, Rooms{}, false);
+    EXPECT_TRUE(gTold.empty());
+}
+
+// Each case puts one attribute where no reader asks for it, and wants one report for it at its
+// element's line, with the names asked for there; the reading goes on as before.
+TEST_F(ContentElements, AnAttributeNoReaderAsksForIsToldOnceAtItsElementsLine)
+{
+    const Rooms sound = ReadAll(kSound);
+    ASSERT_TRUE(gTold.empty()) << gTold.front();
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"a misspelt attribute", "<Door to=", "<Door ot=",
+         "house/rooms.xml, line 3: attribute \"ot\" is not read in \"Door\" (it may be: to)"},
+        {"an unknown attribute beside one read", "<Room name=\"kitchen\">", "<Room name=\"kitchen\"\n size=\"2\">",
+         "house/rooms.xml, line 8: attribute \"size\" is not read in \"Room\" (it may be: name)"},
+        {"one on the top element, which no reader asks anything of", "<Rooms>", "<Rooms version=\"2\">",
+         "house/rooms.xml, line 1: attribute \"version\" is not read in \"Rooms\""},
+        {"one on an element read as a value", "<Colour>", "<Colour shade=\"dark\">",
+         "house/rooms.xml, line 4: attribute \"shade\" is not read in \"Colour\""},
+        {"one on an element of any name taken", "<Bread/>", "<Bread fresh=\"yes\"/>",
+         "house/rooms.xml, line 5: attribute \"fresh\" is not read in \"Bread\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gTold.clear();
+        tesk::ForgetNamesTold();
+        std::string xml = kSound;
+        const size_t at = xml.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, c.from.size(), c.to);
+        const Rooms rooms = ReadAll(xml);
+        EXPECT_EQ(rooms.read, sound.read);
+        EXPECT_EQ(gTold, std::vector<std::string>{c.told});
+        ReadAll(xml);
+        EXPECT_EQ(gTold.size(), 1u);
+        // A file told not sound tells its fault alone.
+        gTold.clear();
+        tesk::ForgetNamesTold();
+        ReadAll(xml + "<");
+        EXPECT_EQ(gTold.size(), 1u);
+        EXPECT_EQ(gTold.front().find("attribute"), std::string::npos) << gTold.front();
+    }
+    // An attribute passed over on purpose is not told; the declaration taken out, it is.
+    gTold.clear();
+    Rooms owners;
+    owners.passOwner = false;
+    ReadAll(kSound, owners);
+    EXPECT_EQ(gTold, std::vector<std::string>{
+                         "house/rooms.xml, line 2: attribute \"owner\" is not read in \"Room\" (it may be: name)"});
+    // Nor are the player's own files told.
+    gTold.clear();
+    ReadAll(kSound, owners, false);
     EXPECT_TRUE(gTold.empty());
 }
 

@@ -280,6 +280,10 @@ void Diary::ReadPagesElement(VFS::IOArchive& ar, const nstd::string& folder)
             ReportContentError("Diary -> 'color_center' have be 0-255");
         if (VFS::TryReadIntAttr(ar, "color_edge", colour) && (colour < 0 || colour > 255))
             ReportContentError("Diary -> 'color_age' have be 0-255");
+    } else {
+        // The colours are checked in developer mode alone.
+        ar.PassOverAttribute("color_center");
+        ar.PassOverAttribute("color_edge");
     }
     nstd::string name;
     if (VFS::ReadNameAttr(ar, "double_page_obj_center", tesk::names::kScene, name, folder.view()))
