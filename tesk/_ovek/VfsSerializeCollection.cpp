@@ -42,6 +42,13 @@ bool LoadCollection(IOArchive& ar, tesk::vector<Ovek::force_field_desc>& list, c
             return false;
         record.serialize(ar);
     }
+    // The fields past the cap were told as one: what they hold is passed over.
+    for (int rest = count; rest < items; ++rest) {
+        SectionScope item(ar, itemName);
+        if (!item.IsEntered())
+            break;
+        ar.PassOverAttribute(nullptr);
+    }
     return true;
 }
 

@@ -48,8 +48,11 @@ std::vector<std::string> Walk(const char* file, tesk::ElementRules rules)
     if (!reader.Open(tesk::vfs::Path(file)))
         return seen;
     reader.Takes(std::move(rules));
-    while (reader.NextStartTag())
+    while (reader.NextStartTag()) {
+        // A book's title is read (an attribute no reader asks for is told).
+        reader.Attribute("title", tesk::kText);
         seen.push_back(std::string(reader.Element().GetSection().c_str()) + "/" + reader.Element().GetValue().c_str());
+    }
     return seen;
 }
 
