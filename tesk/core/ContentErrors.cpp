@@ -127,6 +127,16 @@ bool ReportContentErrorOnce(std::string key, const std::string& text)
     return true;
 }
 
+bool ReportNotANumber(std::string_view file, int line, std::string_view text, std::string_view what,
+                      std::string_view form)
+{
+    std::string key(file);
+    key += ":" + std::to_string(line) + ":" + std::string(what) + ":" + std::string(text);
+    const std::string report =
+        ContentErrorAt(file, line, 0, "\"" + std::string(text) + "\" in " + std::string(what) + " is not a " + std::string(form));
+    return ReportContentErrorOnce(std::move(key), report);
+}
+
 std::string NoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
                    std::string_view words)
 {

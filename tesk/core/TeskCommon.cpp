@@ -83,6 +83,14 @@ int ParseList(const nstd::string& text, T* out, int max, Convert convert)
     return count;
 }
 
+// The end of one item: blanks, then a comma or the end of the text.
+bool ItemEnds(const char* at)
+{
+    while (IsBlank(*at))
+        ++at;
+    return *at == ',' || *at == '\0';
+}
+
 int FormatInto(char* buffer, int allowance, const char* format, va_list args)
 {
     va_list copy;
@@ -213,6 +221,32 @@ int ParseFloatList(const nstd::string& text, float* out, int max)
 int ParseIntList(const nstd::string& text, int* out, int max)
 {
     return ParseList(text, out, max, ListInt);
+}
+
+bool NumberListIsSound(const nstd::string& text, bool integers)
+{
+    for (const char* item = text.c_str();;) {
+        const char* start = item;
+        while (IsBlank(*start))
+            ++start;
+        if (*start != ',' && *start != '\0') {
+            char* end = nullptr;
+            if (integers)
+                static_cast<void>(strtol_l(start, &end, 10, ClassicLocale()));
+            else
+                static_cast<void>(strtof_l(start, &end, ClassicLocale()));
+            if (end == start || !ItemEnds(end))
+                return false;
+            item = end;
+        } else {
+            item = start;
+        }
+        while (*item != ',' && *item != '\0')
+            ++item;
+        if (*item == '\0')
+            return true;
+        ++item;
+    }
 }
 
 nstd::string StrFormat(const char* format, ...)

@@ -102,6 +102,10 @@ struct LoaderXml::Impl {
     // The value channel of the archive, whose number or flag read from the value left may
     // have been malformed.
     const ValueInpTxt* values = nullptr;
+    bool TellsMalformed(const Cursor& value) const
+    {
+        return values && values->Malformed() && value.element && tellUntaken && !Unsound();
+    }
     void TellMalformedValue(const Cursor& value);
     // The current section below any value cursor; null while inside refused levels.
     Cursor* Section()
@@ -375,17 +379,22 @@ bool LoaderXml::enterText()
 // could read before the fault) and goes on.
 void LoaderXml::Impl::TellMalformedValue(const Cursor& value)
 {
-    if (!values || !values->Malformed() || !value.element || !tellUntaken || Unsound())
+    if (!TellsMalformed(value))
         return;
     const std::string text(values->Text());
     const std::string what = value.kind == kTag ? "element \"" + value.name + "\"" : "attribute \"" + value.name + "\"";
     const std::string where = value.kind == kTag ? std::string() : " of \"" + std::string(XmlTree::Name(*value.element)) + "\"";
     const int line = int(value.element->line);
     const bool flag = std::string_view(values->Malformed()) == "flag";
-    const std::string report = tesk::ContentErrorAt(file, line, 0,
-                                                    "\"" + text + "\" in " + what + where + " is not a " +
-                                                        (flag ? "flag (true or false)" : "number"));
-    tesk::ReportContentErrorOnce(file + ":" + std::to_string(line) + ":" + value.name + ":" + text, report);
+    tesk::ReportNotANumber(file, line, text, what + where, flag ? "flag (true or false)" : "number");
+}
+
+bool LoaderXml::ValueTold() const
+{
+    if (!mImpl || mImpl->count == 0)
+        return false;
+    const Impl& impl = *mImpl;
+    return impl.HasValueCursor() && impl.TellsMalformed(impl.cursors[impl.count - 1]);
 }
 
 // A value read as a tag is its element's text: whatever elements it holds, no reader reads.
