@@ -46,8 +46,8 @@ void ReportTextFinished(const nstd::string& id)
     Ovek::GenerateEvent(GameEvent_OnDlgTxtFinish{id});
 }
 
-// "R,G,B,A" as four integers; anything else leaves the colour as it is.
-void ReadColorText(const nstd::string& text, Ovek::Color& color)
+// "R,G,B,A" as four integers; anything else leaves the colour as it is and is false.
+bool ReadColorText(const nstd::string& text, Ovek::Color& color)
 {
     int channels[4] = {0, 0, 0, 0};
     const char* at = text.c_str();
@@ -57,16 +57,18 @@ void ReadColorText(const nstd::string& text, Ovek::Color& color)
         const long value = std::strtol(at, &end, 10);
         // Each an int (a number beyond the range is no colour), separated by commas.
         if (end == at || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-            return;
+            return false;
         channels[i] = int(value);
         at = end;
         while (std::isspace(static_cast<unsigned char>(*at)))
             ++at;
         if (i < 3 && *at++ != ',')
-            return;
+            return false;
     }
-    if (*at == '\0')
-        color = Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
+    if (*at != '\0')
+        return false;
+    color = Ovek::Color(channels[0], channels[1], channels[2], channels[3]);
+    return true;
 }
 
 // A content path (the dialog records carry them with "\" or "/" and sometimes a leading "./").
@@ -202,8 +204,10 @@ void BlackBar::ReadText(VFS::IOArchive& ar, const StringTable* strings)
     VFS::TryReadIntAttr(ar, "text_width", textWidth);
     nstd::string colorText, scene, sound;
     Ovek::Color color = Ovek::kOpaqueWhite;
-    if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText))
-        ReadColorText(colorText, color);
+    // A colour it cannot read is told at the text's line; the text shows in white.
+    if (VFS::ReadNameAttr(ar, "color", tesk::kNumber, colorText) && !ReadColorText(colorText, color))
+        tesk::ReportNotANumber(ar.File().c_str(), ar.Line(), colorText.c_str(),
+                               std::string("attribute \"color\" of \"") + ar.tagName() + "\"", "colour (R,G,B,A)");
     // The text's scene (its portrait), from the data root, is looked up with the dialog's names;
     // the voice is told where the text is made.
     VFS::ReadNameAttr(ar, "SGxObj", tesk::names::kScene, scene);

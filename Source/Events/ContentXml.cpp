@@ -104,11 +104,10 @@ const nstd::string* ContentXmlReader::FindNumbers(const char* name) const
 
 void ContentXmlReader::TellNotNumbers(const char* name, const nstd::string& value) const
 {
-    if (value.empty() || IsNumberText(value))
+    if (value.empty() || NumberListIsSound(value, false))
         return;
     const std::string where = std::string("attribute \"") + name + "\" of \"" + mElement.GetValue().c_str() + "\"";
-    tesk::ReportNotA(mParser.GetFileName().c_str(), Line(), where, std::string_view(value.c_str(), value.size()),
-                     "number");
+    tesk::ReportNotANumber(mParser.GetFileName().c_str(), Line(), std::string_view(value.c_str(), value.size()), where);
 }
 
 nstd::string ContentXmlReader::Word(const char* name, const tesk::Words& words) const

@@ -10,11 +10,13 @@
 
 namespace {
 
-// A jigsaw setting the puzzle cannot do without: told to the player's reporter, and the
-// game is asked to end.
-void JigsawError(const nstd::string& levelName, const char* what)
+// A jigsaw setting the puzzle cannot do without: told to the player's reporter (unless the
+// archive told its value's text already, as a number it could not make of it), and the game
+// is asked to end.
+void JigsawError(const VFS::IOArchive& ar, const nstd::string& levelName, const char* what)
 {
-    ReportContentError(levelName + ": JigsawPuzzleMode -> " + what + " is wrong");
+    if (!ar.ValueTold())
+        ReportContentError(levelName + ": JigsawPuzzleMode -> " + what + " is wrong");
     if (GameHost* app = GetGameHost())
         app->RequestQuit();
 }
@@ -24,9 +26,9 @@ void JigsawError(const nstd::string& levelName, const char* what)
 bool JigsawPuzzleInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName)
 {
     if (!VFS::TryReadIntAttr(ar, "delta", delta) || delta <= 0)
-        JigsawError(levelName, "delta");
+        JigsawError(ar, levelName, "delta");
     if (!VFS::TryReadIntAttr(ar, "speed", speed) || speed <= 0)
-        JigsawError(levelName, "speed");
+        JigsawError(ar, levelName, "speed");
     if (VFS::ReadNameAttr(ar, "auto_solve_obj_name", game_names::kObject, auto_solve_obj_name))
         QualifyName(auto_solve_obj_name, levelName);
     nstd::string type;
@@ -36,9 +38,9 @@ bool JigsawPuzzleInfo::Load(VFS::IOArchive& ar, const nstd::string& levelName)
     rotation = type == kPuzzleTypes("rotation");
     if (tesk::DeclareRead declare(tesk::kNumber); !ar.enterAttrib("auto_solve_obj_pos") ||
         !VFS::SerializeFloatTriple(ar.values(), auto_solve_obj_pos.x, auto_solve_obj_pos.y, auto_solve_obj_pos.z))
-        JigsawError(levelName, "auto_solve_obj_pos");
+        JigsawError(ar, levelName, "auto_solve_obj_pos");
     if (!VFS::TryReadRectAttr(ar, "rect", rect))
-        JigsawError(levelName, "rect");
+        JigsawError(ar, levelName, "rect");
     rect.mX -= rect.mWidth / 2;
     rect.mY -= rect.mHeight / 2;
     return true;

@@ -52,6 +52,10 @@ bool ReadFloatPair(VFS::IOArchive& ar, const char* name, float& a, float& b)
     return true;
 }
 
+// Whether a value was read, or is wrong in a way the archive tells itself (a number it could
+// not make of its text): a shape is reported broken only for a fault nothing else told.
+bool ReadOrTold(const VFS::IOArchive& ar, bool read) { return read || ar.ValueTold(); }
+
 float ReadAngle(VFS::IOArchive& ar)
 {
     float degrees = 0.0f;
@@ -80,16 +84,16 @@ bool ObjCollision::Load(VFS::IOArchive& ar, const nstd::string& ownerName)
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
         if (child.isTag("CollisionRect")) {
             int cx = 0, cy = 0, w = 0, h = 0;
-            const bool centre = ReadIntPair(child, "center", cx, cy);
-            const bool size = ReadIntPair(child, "wh", w, h);
+            const bool centre = ReadOrTold(child, ReadIntPair(child, "center", cx, cy));
+            const bool size = ReadOrTold(child, ReadIntPair(child, "wh", w, h));
             if (!centre || !size)
                 ReportBrokenShape(ownerName, "CollisionRect");
             AddRect(cx, cy, w, h, ReadAngle(child));
         } else if (child.isTag("CollisionEllipse")) {
             int cx = 0, cy = 0;
             float w = 0.0f, h = 0.0f;
-            const bool centre = ReadIntPair(child, "center", cx, cy);
-            const bool size = ReadFloatPair(child, "wh", w, h);
+            const bool centre = ReadOrTold(child, ReadIntPair(child, "center", cx, cy));
+            const bool size = ReadOrTold(child, ReadFloatPair(child, "wh", w, h));
             if (!centre || !size)
                 ReportBrokenShape(ownerName, "CollisionEllipse");
             AddEllipse(Fendle::TPoint<int32_t>(cx, cy), ReadAngle(child), w, h);

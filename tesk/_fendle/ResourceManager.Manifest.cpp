@@ -11,6 +11,7 @@
 #include "tesk/core/MP.h"
 #include "tesk/core/NameKinds.h"
 #include "tesk/core/PathUtils.h"
+#include "tesk/core/TeskCommon.h"
 #include "tesk/core/UnsoundFiles.h"
 #include "tesk/core/ContainedJoin.h"
 #include "tesk/core/Vfs.h"
@@ -154,6 +155,16 @@ nstd::string ResourceManager::ParseContext::Word(const char* name, const tesk::W
     if (parser != nullptr)
         tesk::CheckWord(words, std::string_view(value.c_str(), value.size()), parser->GetFileName().c_str(),
                         parser->GetCurrentLineNum());
+    return value;
+}
+
+const nstd::string* ResourceManager::ParseContext::Numbers(const char* name, bool integers) const
+{
+    const nstd::string* value = Attr(name, tesk::kNumber);
+    if (value != nullptr && parser != nullptr && !NumberListIsSound(*value, integers))
+        tesk::ReportNotANumber(PlaceOf(*parser), parser->GetCurrentLineNum(),
+                               std::string_view(value->c_str(), value->size()),
+                               std::string("attribute \"") + name + "\" of \"" + element->GetValue().c_str() + "\"");
     return value;
 }
 
@@ -311,9 +322,9 @@ bool ResourceManager::ReadGroup(ParseContext& context)
 bool ResourceManager::ReadInclude(ParseContext& context)
 {
     nstd::string path = context.AttrText("path", tesk::names::kFile);
-    if (!context.Has("path"))
+    if (!context.Has("path", tesk::names::kFile))
         path = context.AttrText("file", tesk::names::kFile);
-    if (!context.Has("path") && !context.Has("file"))
+    if (!context.Has("path", tesk::names::kFile) && !context.Has("file", tesk::names::kFile))
         return context.Fail("Incorrect Include element");
     tesk::vfs::Path file(path);
     if (!IncludeIsAbsolute(path, context.Has("abs")))
@@ -511,7 +522,7 @@ bool ResourceManager::BaseRes::Parse(ParseContext& context)
         mPath = tesk::vfs::Path(context.basePath / path).Text();
         mScope = context.basePath.Text();
     }
-    if (context.Has("id"))
+    if (context.Has("id", tesk::kText))
         mId = context.idPrefix + context.AttrText("id", tesk::kText);
     else
         mId = context.idPrefix + tesk::FileNameOf(mPath, true);

@@ -81,7 +81,7 @@ int AnimOf(const nstd::string& anim)
 
 int IntAttr(const ResourceManager::ParseContext& context, const char* name, int fallback)
 {
-    const nstd::string* value = context.Attr(name, tesk::kNumber);
+    const nstd::string* value = context.Numbers(name, true);
     // A number beyond the int range (or none) gives the fallback.
     return value ? ParseIntOr(*value, fallback) : fallback;
 }
@@ -140,18 +140,18 @@ bool ResourceManager::ImageRes::Parse(ParseContext& context)
         return false;
     const nstd::string alpha = context.AttrText("alphaimage", tesk::names::kFile);
     mAlphaPath = alpha.empty() || context.basePath.empty() ? alpha : tesk::vfs::Path(context.basePath / alpha).Text();
-    mWantAlpha = context.Has("alphaimage") || !context.Has("noalpha");
+    mWantAlpha = context.Has("alphaimage", tesk::names::kFile) || !context.Has("noalpha");
     mGrayscale = context.Has("grayscale");
     m4444 = context.Has("a4r4g4b4");
     m8888 = context.Has("a8r8g8b8");
     mMinSubdivide = context.Has("minsubdivide");
     mRows = IntAttr(context, "rows", 1);
     mCols = IntAttr(context, "cols", 1);
-    mDrawMode = DrawModeOf(context.Has("blend") ? context.Word("blend", kDrawModes) : context.Word("drawmode", kDrawModes));
+    mDrawMode = DrawModeOf(context.Has("blend", kDrawModes.Kind()) ? context.Word("blend", kDrawModes) : context.Word("drawmode", kDrawModes));
     if (SameText(context.Word("colorop", kColorOps), kColorOps("add")))
         mDrawMode |= kColorOpAdd;
     // Another word is told with the manifest's line, and the image is not animated.
-    mAnim = context.Has("anim") ? std::max(AnimOf(context.Word("anim", kImageAnims)), 0) : 0;
+    mAnim = context.Has("anim", kImageAnims.Kind()) ? std::max(AnimOf(context.Word("anim", kImageAnims)), 0) : 0;
     const int delay = mAnim != 0 ? IntAttr(context, "framedelay", 0) : 0;
     if (delay > 0)
         mFrameDelay = delay;

@@ -86,7 +86,9 @@ public:
         // The element's attribute, or null.
         const nstd::string* Attr(const char* name) const;
         nstd::string AttrText(const char* name) const;
-        bool Has(const char* name) const { return Attr(name, tesk::kNumber) != nullptr; }
+        // Whether the element gives the attribute: a flag of its presence, or a value of that
+        // kind read when given (an id, a path, a word).
+        bool Has(const char* name, const tesk::NameKind& kind = tesk::kNumber) const { return Attr(name, kind) != nullptr; }
         // The same for a value of that kind (tesk/core/ContentNames.h): entries read every
         // value through these, so that the completeness check knows what each is. The names
         // are not recorded for a resolver: each entry's loader looks its own up as it loads (a
@@ -96,6 +98,10 @@ public:
         // A value compared with fixed words (tesk::Words): one that is none of them is told at
         // the manifest's file and line, and the entry goes on with it.
         nstd::string Word(const char* name, const tesk::Words& words) const;
+        // A value of numbers parted by commas (decimal integers when integers): one whose text
+        // is not that ("12px", a word) is told once at the manifest's file and line with the
+        // text, and the entry goes on with what the list parsers read of it.
+        const nstd::string* Numbers(const char* name, bool integers) const;
     };
 
     // The state of one group load or one on-demand load.

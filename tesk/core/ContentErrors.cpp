@@ -127,6 +127,16 @@ bool ReportContentErrorOnce(std::string key, const std::string& text)
     return true;
 }
 
+bool ReportNotANumber(std::string_view file, int line, std::string_view text, std::string_view what,
+                      std::string_view form)
+{
+    std::string key(file);
+    key += ":" + std::to_string(line) + ":" + std::string(what) + ":" + std::string(text);
+    const std::string report =
+        ContentErrorAt(file, line, 0, "\"" + std::string(text) + "\" in " + std::string(what) + " is not a " + std::string(form));
+    return ReportContentErrorOnce(std::move(key), report);
+}
+
 std::string NoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
                    std::string_view words)
 {
@@ -150,22 +160,6 @@ bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::s
     wordKind += kind;
     FirstTelling(TellingKey(ReportedPath(file), "word at", std::to_string(line)));
     return ReportContentErrorOnce(TellingKey(file, wordKind, word), NoneOf(file, line, kind, word, words));
-}
-
-bool ReportNotA(std::string_view file, int line, std::string_view where, std::string_view text, std::string_view what)
-{
-    std::string key(file);
-    key += ':' + std::to_string(line) + ':';
-    key += where;
-    key += ':';
-    key += text;
-    std::string told = "\"";
-    told += text;
-    told += "\" in ";
-    told += where;
-    told += " is not a ";
-    told += what;
-    return ReportContentErrorOnce(std::move(key), ContentErrorAt(file, line, 0, told));
 }
 
 bool WordToldAt(std::string_view file, int line)

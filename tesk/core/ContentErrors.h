@@ -45,6 +45,13 @@ bool ReportNamesNothing(std::string_view file, int line, std::string_view kind, 
 // Reports the text as a content error unless a report of the same key (one fault of one file)
 // was made this run; the reports above and the elements no reader takes are told through it.
 bool ReportContentErrorOnce(std::string key, const std::string& text);
+// A number (form "number") or a flag (form "flag (true or false)") that a reader cannot make
+// of a value's text: "<file>, line <L>: \"<text>\" in <what> is not a <form>", what naming
+// the value (`attribute "scale" of "Anima"`, `element "Pos"`), reported once per run for one
+// file, line, value and text. The reader goes on with what it kept. Returns whether it was
+// reported now.
+bool ReportNotANumber(std::string_view file, int line, std::string_view text, std::string_view what,
+                      std::string_view form = "number");
 // A word in a content file that is none of the fixed words its reader compares it with:
 // "<file>, line <L>: <kind> \"<word>\" is none of: <words>" (", line <L>" left out below 1),
 // reported once per run for one file, kind and word, as ReportNamesNothing. Returns whether
@@ -53,11 +60,6 @@ std::string NoneOf(std::string_view file, int line, std::string_view kind, std::
                    std::string_view words);
 bool ReportNoneOf(std::string_view file, int line, std::string_view kind, std::string_view word,
                   std::string_view words);
-// A value in a content file that its reader reads as numbers or as a flag and cannot make
-// into them: "<file>, line <L>: \"<text>\" in <where> is not a <what>" (where: `attribute
-// "scale" of "Anima"`; what: "number", "flag (true or false)"), reported once per run for one
-// file, line, place and text. Returns whether it was reported now.
-bool ReportNotA(std::string_view file, int line, std::string_view where, std::string_view text, std::string_view what);
 // Forgets what was told (for tests that read the same file in one process).
 void ForgetNamesTold();
 // Whether a word at that line of the file was told none of its set (ReportNoneOf): what its

@@ -83,6 +83,14 @@ int ParseList(const nstd::string& text, T* out, int max, Convert convert)
     return count;
 }
 
+// The end of one item: blanks, then a comma or the end of the text.
+bool ItemEnds(const char* at)
+{
+    while (IsBlank(*at))
+        ++at;
+    return *at == ',' || *at == '\0';
+}
+
 int FormatInto(char* buffer, int allowance, const char* format, va_list args)
 {
     va_list copy;
@@ -215,32 +223,30 @@ int ParseIntList(const nstd::string& text, int* out, int max)
     return ParseList(text, out, max, ListInt);
 }
 
-bool IsNumberText(const nstd::string& text)
+bool NumberListIsSound(const nstd::string& text, bool integers)
 {
-    const char* at = text.c_str();
-    const char* const end = at + text.size();
-    auto apart = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    bool any = false;
-    while (at < end) {
-        if (apart(*at)) {
-            ++at;
-            continue;
-        }
-        const char* tokenEnd = at;
-        while (tokenEnd < end && !apart(*tokenEnd))
-            ++tokenEnd;
-        char* stop = nullptr;
-        strtod_l(at, &stop, ClassicLocale());
-        if (stop != tokenEnd) {
-            stop = nullptr;
-            std::strtoll(at, &stop, 16);
-            if (stop != tokenEnd)
+    for (const char* item = text.c_str();;) {
+        const char* start = item;
+        while (IsBlank(*start))
+            ++start;
+        if (*start != ',' && *start != '\0') {
+            char* end = nullptr;
+            if (integers)
+                static_cast<void>(strtol_l(start, &end, 10, ClassicLocale()));
+            else
+                static_cast<void>(strtof_l(start, &end, ClassicLocale()));
+            if (end == start || !ItemEnds(end))
                 return false;
+            item = end;
+        } else {
+            item = start;
         }
-        any = true;
-        at = tokenEnd;
+        while (*item != ',' && *item != '\0')
+            ++item;
+        if (*item == '\0')
+            return true;
+        ++item;
     }
-    return any;
 }
 
 nstd::string StrFormat(const char* format, ...)

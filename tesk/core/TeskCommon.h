@@ -18,10 +18,10 @@ int ParseIntOr(const nstd::string& text, int fallback);
 // value beyond the type's range gives its nearest end. Returns the count stored, at most max.
 int ParseFloatList(const nstd::string& text, float* out, int max);
 int ParseIntList(const nstd::string& text, int* out, int max);
-// Whether the text is numbers, as the parsers above read them: one or more separated by commas
-// or blanks, each read whole (a decimal number or a hexadecimal integer); "3x" or a word is
-// not. An empty text is not.
-bool IsNumberText(const nstd::string& text);
+// Whether the text is what the list parsers read in full: each comma-separated item blank or
+// one number (decimal integers only when integers), blanks around it allowed. False for a word
+// or for letters glued to a number ("12px", "0.4x5"), which the parsers would read in part.
+bool NumberListIsSound(const nstd::string& text, bool integers);
 
 // printf-style formatting into a new string (classic locale); empty when the result
 // would be longer than about two million characters.

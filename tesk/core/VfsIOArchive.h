@@ -39,6 +39,10 @@ public:
     // The 1-based line of the file where the current section's element starts, for reports of
     // what it names; 0 when the archive does not know it (writers, text archives).
     virtual int Line() const { return 0; }
+    // Whether the value entered last holds a number or a flag the archive could not make of its
+    // text: the archive tells that once at the value's line, with the text, when the value is
+    // left, so a reader that finds the value wrong makes no second report of the same fault.
+    virtual bool ValueTold() const { return false; }
 
     // Elements no reader takes (tesk/core/ContentElements.h). A reader takes an element by
     // entering it by name, finding it with isTag or reading it as a tag; one that takes the

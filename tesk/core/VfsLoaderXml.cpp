@@ -116,6 +116,10 @@ struct LoaderXml::Impl {
     // The value channel of the archive, whose number or flag read from the value left may
     // have been malformed.
     const ValueInpTxt* values = nullptr;
+    bool TellsMalformed(const Cursor& value) const
+    {
+        return values && values->Malformed() && value.element && tellUntaken && !Unsound();
+    }
     void TellMalformedValue(const Cursor& value);
     // The current section below any value cursor; null while inside refused levels.
     Cursor* Section()
@@ -399,13 +403,21 @@ bool LoaderXml::enterText()
 // could read before the fault) and goes on.
 void LoaderXml::Impl::TellMalformedValue(const Cursor& value)
 {
-    if (!values || !values->Malformed() || !value.element || !tellUntaken || Unsound())
+    if (!TellsMalformed(value))
         return;
     const std::string where = value.kind == kTag ? "element \"" + value.name + "\""
                                                  : "attribute \"" + value.name + "\" of \"" +
                                                        std::string(XmlTree::Name(*value.element)) + "\"";
     const bool flag = std::string_view(values->Malformed()) == "flag";
-    tesk::ReportNotA(file, int(value.element->line), where, values->Text(), flag ? "flag (true or false)" : "number");
+    tesk::ReportNotANumber(file, int(value.element->line), values->Text(), where, flag ? "flag (true or false)" : "number");
+}
+
+bool LoaderXml::ValueTold() const
+{
+    if (!mImpl || mImpl->count == 0)
+        return false;
+    const Impl& impl = *mImpl;
+    return impl.HasValueCursor() && impl.TellsMalformed(impl.cursors[impl.count - 1]);
 }
 
 // A value read as a tag is its element's text: whatever elements it holds, no reader reads.

@@ -64,6 +64,7 @@ public:
     // The line of the current section's start tag (of the tag's element while a tag is
     // entered); 0 at the root, in a section not found or refused.
     int Line() const override;
+    bool ValueTold() const override;
     // The elements and attributes that look-ups by name (enterSection, enterAttrib) have
     // walked through so far, the one found included: what a caller that bounds its work
     // charges for them.

@@ -35,7 +35,7 @@ bool CursorRes::Parse(Fendle::ResourceManager::ParseContext& context)
     if (!BaseRes::Parse(context))
         return false;
     mHotspotX = mHotspotY = 0;
-    if (const nstd::string* hotspot = context.Attr("hotspot", tesk::kNumber)) {
+    if (const nstd::string* hotspot = context.Numbers("hotspot", true)) {
         // "x,y"; a number beyond the int range gives its nearest end.
         int xy[2] = {0, 0};
         const int count = ParseIntList(*hotspot, xy, 2);

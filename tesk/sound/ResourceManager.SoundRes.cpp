@@ -13,9 +13,9 @@ bool ResourceManager::SoundRes::Parse(ParseContext& context)
     if (!BaseRes::Parse(context))
         return context.Fail("Invalid res");
     // Read as floats (a number beyond their range is infinite, never undefined).
-    if (const nstd::string* volume = context.Attr("volume", tesk::kNumber))
+    if (const nstd::string* volume = context.Numbers("volume", false))
         ParseFloatList(*volume, &mVolume, 1);
-    if (const nstd::string* pan = context.Attr("pan", tesk::kNumber))
+    if (const nstd::string* pan = context.Numbers("pan", false))
         ParseFloatList(*pan, &mPan, 1);
     return true;
 }

@@ -175,6 +175,16 @@ TEST_F(ResourceManagerTest, ManifestFaultsAreToldOnceAtTheirLine)
          "m.xml, line 8: file \"strings/none.xml\" names nothing (no file strings/none.xml)|"
          "m.xml, line 9: particle system \"fx/none\" names nothing (no file fx/none.xml)",
          2},
+        // A number with a letter glued to it, or a word where numbers belong, is told with its
+        // text; a list as the parsers read it ("1,", blanks around an item) is no fault.
+        {"<Resources id=\"A\">\n<Image path=\"images/red\" cols=\"4x\" rows=\" 2 \"/>\n"
+         "<Image id=\"I2\" path=\"images/red\" anim=\"loop\" framedelay=\"ninety\"/>\n"
+         "</Resources>\n<Resources id=\"C\">\n<Font path=\"!sys:Arial\" size=\"12\" line_spacing=\"1O\" "
+         "char_spacing=\"0,\"/>\n</Resources>\n",
+         "m.xml, line 4: \"4x\" in attribute \"cols\" of \"Image\" is not a number|"
+         "m.xml, line 5: \"ninety\" in attribute \"framedelay\" of \"Image\" is not a number|"
+         "m.xml, line 8: \"1O\" in attribute \"line_spacing\" of \"Font\" is not a number",
+         2},
         // A folder that holds nothing is told at its SetDefaults, not at each entry under it.
         {"<Resources id=\"A\">\n<SetDefaults path=\"imagez\"/>\n<Image path=\"red\"/>\n<Image path=\"blue\"/>\n"
          "</Resources>\n",

@@ -118,6 +118,24 @@ TEST(TeskText, ParseLists)
     EXPECT_EQ(f[1], -HUGE_VALF);
 }
 
+// Sound exactly when the list parsers read the whole text: what they would read in part (a
+// letter glued to a number, a word, numbers parted by blanks) is not.
+TEST(TeskText, NumberListsAreSoundWhenReadInFull)
+{
+    struct Case {
+        const char* text;
+        bool integers;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"", true, true},          {" 12 , -3 ", true, true}, {"1,,2,", true, true},  {"0.5,-1e3", false, true},
+        {"12px", true, false},     {"0.4x5", false, false},   {"1.5", true, false},   {"1 2", true, false},
+        {"4,,x, 6", true, false},  {"ninety", false, false},  {"16,16z", true, false}, {",7,", true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberListIsSound(c.text, c.integers), c.sound) << '"' << c.text << '"';
+}
+
 TEST(TeskText, FormattingRoundTripsAndLongTexts)
 {
     EXPECT_EQ(StrFormat("%d-%s-%.2f", 7, "x", 1.5), "7-x-1.50");

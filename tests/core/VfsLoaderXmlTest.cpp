@@ -202,6 +202,45 @@ TEST(LoaderXml, NumbersIgnoreTheProcessLocale)
     EXPECT_EQ(i, 1234);
 }
 
+std::vector<std::string> gTold;
+
+// A number the archive cannot make of a value's text is told once, when the value is left, and
+// the reader can ask whether the value it just read is such a one (to make no report of its
+// own); a reader that tells nothing (the player's own files) is answered no.
+TEST(LoaderXml, AMalformedNumberIsToldOnceAndTheReaderKnowsIt)
+{
+    for (const bool tell : {true, false}) {
+        tesk::ForgetNamesTold();
+        gTold.clear();
+        const tesk::ContentErrorHook previous = tesk::SetContentErrorHook([](const char* text) { gTold.emplace_back(text); });
+        {
+            Loaded doc("<a>\n<b at=\"12x,3\" wh=\"4,5\" z=\"\"/>\n</a>");
+            VFS::LoaderXml& ar = doc.archive;
+            ar.TellUntaken(tell);
+            ASSERT_TRUE(ar.enterSection("a"));
+            ASSERT_TRUE(ar.enterSection("b"));
+            int x = 0;
+            int y = 0;
+            EXPECT_FALSE(ar.ValueTold());
+            ASSERT_TRUE(ar.enterAttrib("at"));
+            EXPECT_FALSE(VFS::SerializeIntPair(ar.values(), x, y));
+            EXPECT_EQ(ar.ValueTold(), tell);
+            EXPECT_TRUE(VFS::TryReadIntAttr(ar, "wh", x));
+            EXPECT_FALSE(ar.ValueTold());
+            EXPECT_FALSE(VFS::TryReadIntAttr(ar, "z", x));  // an empty value: no number, no fault
+            EXPECT_FALSE(ar.ValueTold());
+            EXPECT_FALSE(VFS::TryReadIntAttr(ar, "none", x));
+            EXPECT_FALSE(ar.ValueTold());
+            ar.leaveSection();
+            ar.leaveSection();
+        }
+        tesk::SetContentErrorHook(previous);
+        EXPECT_EQ(gTold, tell ? std::vector<std::string>{"content/test.xml, line 2: \"12x,3\" in attribute \"at\" of \"b\" "
+                                                         "is not a number"}
+                              : std::vector<std::string>{});
+    }
+}
+
 TEST(LoaderXml, BrokenDocumentsReportAndFindNothing)
 {
     struct Case {

@@ -142,7 +142,7 @@ void PhotoSettings::Load()
                 if (channels)
                     color = Ovek::Color(int32_t(values[0]), int32_t(values[1]), int32_t(values[2]),
                                         values.size() == 4 ? int32_t(values[3]) : 255);
-                else if (IsNumberText(*text))  // one that is no numbers was told as such
+                else if (NumberListIsSound(*text, false))  // one that is no numbers was told as such
                     ReportContentError(tesk::ContentErrorAt(kFile, reader.Line(), 0,
                                                             (std::string("color \"") + text->c_str() +
                                                              "\" is not three or four channels of 0..255"))

@@ -52,7 +52,7 @@ protected:
         Write("d/question.xml",
               "<Dialog><Text id=\"q1\"/><Text id=\"q2\"/><Text id=\"q3\"/>"
               "<ChoiceList pos=\"512,400\"><Line id=\"a1\"/><Line id=\"a2\" enable=\"false\"/></ChoiceList></Dialog>");
-        Write("d/colours.xml", "<Dialog><Text id=\"c\" color=\"10,20,30\"/><Text id=\"voiced\" sound=\"voice/boat\"/>"
+        Write("d/colours.xml", "<Dialog><Text id=\"c\" color=\"10,20,30,255\"/><Text id=\"voiced\" sound=\"voice/boat\"/>"
                                "<Text id=\"mute\" sound=\"voice/nowhere\"/></Dialog>");
         Write("d/broken.xml", "<Dialog><Text id=\"x\"");
         Write("sounds/voice/boat.wav", soundtest::Wav(soundtest::Level(0.1, 0.2)));

@@ -124,8 +124,12 @@ TEST(ObjCollisionTest, AShapeWithoutCentreOrSizeIsAContentErrorAndStillAdded)
         <CollisionRect wh="20 10"/>
         <CollisionEllipse center="1 2" wh="x y"/>
     </Collision>)");
-    EXPECT_EQ(objtest::Errors(), (std::vector<std::string>{"hall.door: wrong Collision (CollisionRect)",
-                                                           "hall.door: wrong Collision (CollisionEllipse)"}));
+    // A size that is no numbers is told once, by the archive with its text, not a second time
+    // as a broken shape.
+    EXPECT_EQ(objtest::Errors(),
+              (std::vector<std::string>{"hall.door: wrong Collision (CollisionRect)",
+                                        "hall/gameobjects.xml, line 3: \"x y\" in attribute \"wh\" of "
+                                        "\"CollisionEllipse\" is not a number"}));
     EXPECT_EQ(shape->Rects().size(), 1u);
     EXPECT_EQ(shape->Ellipses().size(), 1u);
 }
