@@ -371,7 +371,7 @@ TEST_F(PhotoTest, NumbersBeyondTheirRangeAreContentErrorsAndChangeNothing)
         EXPECT_EQ(read.alpha, base.alpha) << c.effects;
         EXPECT_EQ(gPhotoErrors.size(), c.error ? 1u : 0u) << c.effects;
         if (c.error && !gPhotoErrors.empty()) {
-            EXPECT_NE(gPhotoErrors[0].find("Photo.xml: color"), std::string::npos) << gPhotoErrors[0];
+            EXPECT_NE(gPhotoErrors[0].find("Photo.xml, line 1: color"), std::string::npos) << gPhotoErrors[0];
         }
     }
     SetContentErrorListener(previous);
