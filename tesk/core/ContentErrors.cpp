@@ -130,6 +130,8 @@ bool ReportContentErrorOnce(std::string key, const std::string& text)
 bool ReportNotANumber(std::string_view file, int line, std::string_view text, std::string_view what,
                       std::string_view form)
 {
+    // The element's attributes its reader then passed over are its reader's choice, not the author's fault.
+    FirstTelling(TellingKey(ReportedPath(file), "word at", std::to_string(line)));
     std::string key(file);
     key += ":" + std::to_string(line) + ":" + std::string(what) + ":" + std::string(text);
     const std::string report =
