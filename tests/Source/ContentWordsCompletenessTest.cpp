@@ -261,11 +261,13 @@ protected:
         return kinds;
     }
 
-    // Every kind of element the content gives: one unknown child put into the first of each.
-    static std::map<std::string, Kind> ElementKinds()
+    // Every kind of element the content gives (its reader and its name), the first of each with
+    // what `put` puts into it: put(key, text, tag, change) sets the change's kind, line, word
+    // and place.
+    template <class Put>
+    static std::map<std::string, Kind> FirstOfEachElementKind(Put put)
     {
         std::map<std::string, Kind> kinds;
-        int stray = 0;
         for (std::size_t e = 0; e < gEditions->size(); ++e) {
             Edition& edition = (*gEditions)[e];
             for (const auto& [folded, name] : edition.logName) {
@@ -275,23 +277,11 @@ protected:
                     const std::string key = ReaderOf(name, tags.front().name) + " <" + tag.name + ">";
                     if (kinds.count(key) != 0)
                         continue;
-                    const std::string element = "Stray" + std::to_string(++stray);
                     Kind kind;
                     kind.edition = e;
                     kind.part = edition.partOf.at(folded);
-                    kind.change.kind = key + " given <" + element + "/>";
                     kind.change.file = name;
-                    kind.change.line = tag.line + int(std::count(text.begin() + std::ptrdiff_t(tag.begin),
-                                                                  text.begin() + std::ptrdiff_t(tag.end), '\n'));
-                    kind.change.word = element;
-                    if (tag.empty) {
-                        kind.change.at = tag.end - 2;
-                        kind.change.length = 2;
-                        kind.change.replacement = "><" + element + "/></" + tag.name + ">";
-                    } else {
-                        kind.change.at = tag.end;
-                        kind.change.replacement = "<" + element + "/>";
-                    }
+                    put(key, text, tag, kind.change);
                     kinds.emplace(key, kind);
                 }
             }
@@ -299,36 +289,40 @@ protected:
         return kinds;
     }
 
+    // Every kind of element the content gives: one unknown child put into the first of each.
+    static std::map<std::string, Kind> ElementKinds()
+    {
+        int stray = 0;
+        return FirstOfEachElementKind([&](const std::string& key, const std::string& text, const StartTag& tag, Change& change) {
+            const std::string element = "Stray" + std::to_string(++stray);
+            change.kind = key + " given <" + element + "/>";
+            change.line = tag.line + int(std::count(text.begin() + std::ptrdiff_t(tag.begin),
+                                                    text.begin() + std::ptrdiff_t(tag.end), '\n'));
+            change.word = element;
+            if (tag.empty) {
+                change.at = tag.end - 2;
+                change.length = 2;
+                change.replacement = "><" + element + "/></" + tag.name + ">";
+            } else {
+                change.at = tag.end;
+                change.replacement = "<" + element + "/>";
+            }
+        });
+    }
+
     // Every kind of element the content gives: one unknown attribute put into the first of each,
     // told at the element's line.
     static std::map<std::string, Kind> AttributeKinds()
     {
-        std::map<std::string, Kind> kinds;
         int stray = 0;
-        for (std::size_t e = 0; e < gEditions->size(); ++e) {
-            Edition& edition = (*gEditions)[e];
-            for (const auto& [folded, name] : edition.logName) {
-                const std::string& text = edition.copy->Text(name);
-                const std::vector<StartTag> tags = StartTags(text);
-                for (const StartTag& tag : tags) {
-                    const std::string key = ReaderOf(name, tags.front().name) + " <" + tag.name + ">";
-                    if (kinds.count(key) != 0)
-                        continue;
-                    const std::string attribute = "stray" + std::to_string(++stray);
-                    Kind kind;
-                    kind.edition = e;
-                    kind.part = edition.partOf.at(folded);
-                    kind.change.kind = key + " given " + attribute + "=";
-                    kind.change.file = name;
-                    kind.change.line = tag.line;
-                    kind.change.word = "\"" + attribute + "\"";
-                    kind.change.at = tag.begin + 1 + tag.name.size();
-                    kind.change.replacement = " " + attribute + "=\"1\"";
-                    kinds.emplace(key, kind);
-                }
-            }
-        }
-        return kinds;
+        return FirstOfEachElementKind([&](const std::string& key, const std::string&, const StartTag& tag, Change& change) {
+            const std::string attribute = "stray" + std::to_string(++stray);
+            change.kind = key + " given " + attribute + "=";
+            change.line = tag.line;
+            change.word = "\"" + attribute + "\"";
+            change.at = tag.begin + 1 + tag.name.size();
+            change.replacement = " " + attribute + "=\"1\"";
+        });
     }
 
     // Tries the kinds, those of one part of one edition read together; the failures, one
