@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <cstdio>
 
 namespace {
@@ -246,12 +247,25 @@ void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameOb
         deleted = saved->DeletedObjs;
     StringTable* strings = mOwner != nullptr ? mOwner->GetStringTable() : nullptr;
 
+    // The line of each object's name, so that a name given twice is told at the second.
+    std::map<std::string, int> named;
     ForEachChildElement(ar, [&](VFS::IOArchive& child) {
         if (mContent.LoadItems(child))
             return;
         if (child.isTag("GameObject")) {
             nstd::string name;
             VFS::ReadNameAttr(child, "name", tesk::kText, name);
+            const auto [first, fresh] = named.emplace(name.c_str(), child.Line());
+            if (!fresh && !name.empty()) {
+                // Names find the first; the second keeps what it is but is not bound a picture
+                // (told here, not again as its visual is refused).
+                tesk::ReportContentErrorOnce(std::string(child.File().c_str()) + ":twice:" + name.c_str(),
+                                             tesk::ContentErrorAt(child.File().c_str(), child.Line(), 0,
+                                                                  std::string("object \"") + name.c_str() +
+                                                                      "\" is named twice in the level (first at line " +
+                                                                      std::to_string(first->second) + ")"));
+                mTwiceNamed.push_back(name);
+            }
             if (std::find(deleted.begin(), deleted.end(), name) == deleted.end())
                 CreateGameObject(child, strings, keyObjects, applyObjects);
             else
@@ -517,8 +531,9 @@ bool Level_Board::RefuseSecondVisual(GameObject& object)
         return false;
     TESK_LOG << " LEVEL = " << mContent.levelName.c_str() << "\n"
              << "Пытаемся повторно связать объект ( 2 хрени c одинаковым именем ) : " << object.GetName().c_str();
-    ReportContentError(mContent.levelName + ": two scene items or animations carry the name of " +
-                       object.GetName() + " (the second is not bound)");
+    if (std::find(mTwiceNamed.begin(), mTwiceNamed.end(), object.GetName()) == mTwiceNamed.end())
+        ReportContentError(mContent.levelName + ": two scene items or animations carry the name of " +
+                           object.GetName() + " (the second is not bound)");
     return true;
 }
 

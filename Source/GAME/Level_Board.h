@@ -366,6 +366,8 @@ private:
     // Removed dead objects; the photo task waiting for its photo.
     tesk::vector<nstd::string> mDeletedObjects;
     tesk::vector<nstd::string> mUnmadeObjects;
+    // Objects whose name an earlier object of the level carries (told as they were read).
+    tesk::vector<nstd::string> mTwiceNamed;
     nstd::string mPendingPhoto;
     // Delayed events that count down while the level is the current one.
     tesk::vector<GameEvent_Container> mDelayedContainers;
