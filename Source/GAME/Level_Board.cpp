@@ -264,7 +264,9 @@ void Level_Board::ReadGameObjectsElement(VFS::IOArchive& ar, tesk::vector<GameOb
                                                                   std::string("object \"") + name.c_str() +
                                                                       "\" is named twice in the level (first at line " +
                                                                       std::to_string(first->second) + ")"));
-                mTwiceNamed.push_back(name);
+                nstd::string fullName = name;
+                QualifyName(fullName, mContent.levelName);
+                mTwiceNamed.push_back(fullName);
             }
             if (std::find(deleted.begin(), deleted.end(), name) == deleted.end())
                 CreateGameObject(child, strings, keyObjects, applyObjects);
