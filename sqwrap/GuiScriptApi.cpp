@@ -64,18 +64,20 @@ Widget* Child(WidgetContainer* self, int id)
         TellScriptNameNamesNothing("widget id", std::to_string(id), "among the widgets of the container");
     return found;
 }
+// Moving a child walks the list of children for it and relinks it: pointers compared and moved,
+// at the rate of values moved.
 void MoveFront(WidgetContainer* self, Widget* child)
 {
     if (child == nullptr)
         return;
-    ChargeRunningScript(SQInteger(self->mChildren.Size()) * SQ_WORK_ELEMENTS_PER_TICK);
+    ChargeRunningScript(SQInteger(self->mChildren.Size()) / SQ_WORK_MOVED_ELEMENTS_PER_TICK);
     self->BringToFront(child);
 }
 void MoveBack(WidgetContainer* self, Widget* child)
 {
     if (child == nullptr)
         return;
-    ChargeRunningScript(SQInteger(self->mChildren.Size()) * SQ_WORK_ELEMENTS_PER_TICK);
+    ChargeRunningScript(SQInteger(self->mChildren.Size()) / SQ_WORK_MOVED_ELEMENTS_PER_TICK);
     self->BringToBack(child);
 }
 bool OnCommand(WidgetContainer* self, nstd::string text, Widget* sender)

@@ -7,6 +7,7 @@
 #include "core/TempFolder.h"
 #include "core/TestDataFiles.h"
 #include "sqwrap/ScriptSandbox.h"
+#include "tesk/core/ContentErrors.h"
 #include "tesk/core/Vfs.h"
 #include "tesk/misc/AppPaths.h"
 
@@ -43,10 +44,16 @@ protected:
         BayScriptTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Each reading of the level tells what it tells once more.
+        tesk::ForgetNamesTold();
         objtest::ErrorWatch watch;
         reef = leveltest::FinishedLevel(location, leveltest::Desc("reef"));
         location.current = reef.get();
-        EXPECT_TRUE(objtest::Errors().empty()) << objtest::Errors().front();
+        // The second buoy is there on purpose (a script reaches the first): it is told, and
+        // nothing else is.
+        const std::vector<std::string> told(objtest::Errors().begin(), objtest::Errors().end());
+        EXPECT_EQ(told, std::vector<std::string>{"locations/bay/reef/gameobjects.xml, line 13: object \"buoy\" is named "
+                                                 "twice in the level (first at line 6)"});
         ASSERT_FALSE(reef->Script().IsNull()) << "the script class called with the level";
     }
     void TearDown() override
