@@ -473,9 +473,9 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         // The sample's properties ask for the game's own cursors.
         "\nCursor set: big\n",
         "\nStart-up: the game is set up; the title screen takes over from here\n",
-        // The loading thread starts with the title screen, so its lines may come before or
-        // after the script host's (checked on its own below).
-        "\nGame structure: 4 story entries, 1 extra entries\n",
+        // The loading thread starts as the title screen joins the widgets, so its lines may
+        // come before or after the set-up's and the script host's (checked on their own
+        // below); the group is told loaded once the thread has ended.
         "\nStart-up: group Game loaded\n",
         "\n1.Shutdown()",
         "\nopen \"https://gullrock.example/\"\n",
@@ -489,6 +489,10 @@ TEST_F(ProgramTest, SampleGameStartsInOrderAndEndsOnce)
         if (found != std::string::npos)
             at = found;
     }
+    const size_t structure = log.find("\nGame structure: 4 story entries, 1 extra entries\n");
+    EXPECT_NE(structure, std::string::npos) << log;
+    EXPECT_LT(log.find("\nStart-up: resource group Init loaded\n"), structure) << log;
+    EXPECT_LT(structure, log.find("\nStart-up: group Game loaded\n")) << log;
     const size_t setUp = log.find("\nStart-up: the game is set up;");
     const size_t script = log.find("\nStart-up: script host started; the frame loop begins\n");
     EXPECT_NE(script, std::string::npos) << log;
