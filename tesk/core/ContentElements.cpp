@@ -107,35 +107,36 @@ std::string AttributeNotRead(std::string_view file, int line, std::string_view a
     return CutErrorText(ContentErrorAt(file, line, 0, what));
 }
 
+namespace {
+
+// What one report is told once by: its kind, the file, the line and the two names.
+std::string TellingKey(std::string_view kind, std::string_view file, int line, std::string_view name,
+                       std::string_view within)
+{
+    const std::string lineText = std::to_string(line);
+    std::string key(kind);
+    for (const std::string_view part : {file, std::string_view(lineText), name, within}) {
+        key += '\0';
+        key += part;
+    }
+    return key;
+}
+
+} // namespace
+
 bool ReportAttributeNotRead(std::string_view file, int line, std::string_view attribute, std::string_view element,
                             const std::vector<std::string>& candidates)
 {
     if (WordToldAt(file, line))
         return false;
-    std::string key = "attribute";
-    key += '\0';
-    key += file;
-    key += '\0';
-    key += std::to_string(line);
-    key += '\0';
-    key += attribute;
-    key += '\0';
-    key += element;
+    std::string key = TellingKey("attribute", file, line, attribute, element);
     return ReportContentErrorOnce(std::move(key), AttributeNotRead(file, line, attribute, element, candidates));
 }
 
 bool ReportElementNotRead(std::string_view file, int line, std::string_view element, std::string_view parent,
                           const std::vector<std::string>& candidates)
 {
-    std::string key = "element";
-    key += '\0';
-    key += file;
-    key += '\0';
-    key += std::to_string(line);
-    key += '\0';
-    key += element;
-    key += '\0';
-    key += parent;
+    std::string key = TellingKey("element", file, line, element, parent);
     return ReportContentErrorOnce(std::move(key), ElementNotRead(file, line, element, parent, candidates));
 }
 

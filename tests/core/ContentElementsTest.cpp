@@ -136,6 +136,16 @@ const char* const kSound = "<Rooms>\n"
                            "  <Room name=\"kitchen\"><Window/><Sign>Mind the step</Sign></Room>\n"
                            "</Rooms>\n";
 
+// The sound rooms file with one text changed; empty when it does not hold the text.
+std::string Changed(const std::string& from, const std::string& to)
+{
+    std::string xml = kSound;
+    const size_t at = xml.find(from);
+    if (at == std::string::npos)
+        return {};
+    return xml.replace(at, from.size(), to);
+}
+
 TEST_F(ContentElements, ASoundFileReadsWhole)
 {
     EXPECT_EQ(ReadRooms(kSound),
@@ -186,10 +196,8 @@ TEST_F(ContentElements, AnElementNoReaderTakesIsToldOnceAtItsLineWithItsParentAn
         SCOPED_TRACE(c.what);
         gTold.clear();
         tesk::ForgetNamesTold();
-        std::string xml = kSound;
-        const size_t at = xml.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        xml.replace(at, c.from.size(), c.to);
+        const std::string xml = Changed(c.from, c.to);
+        ASSERT_FALSE(xml.empty());
         EXPECT_EQ(ReadRooms(xml), c.read);
         EXPECT_EQ(gTold, std::vector<std::string>{c.told});
         // Read again (a location played again): not told a second time.
@@ -250,10 +258,8 @@ TEST_F(ContentElements, AnAttributeNoReaderAsksForIsToldOnceAtItsElementsLine)
         SCOPED_TRACE(c.what);
         gTold.clear();
         tesk::ForgetNamesTold();
-        std::string xml = kSound;
-        const size_t at = xml.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        xml.replace(at, c.from.size(), c.to);
+        const std::string xml = Changed(c.from, c.to);
+        ASSERT_FALSE(xml.empty());
         const Rooms rooms = ReadAll(xml);
         EXPECT_EQ(rooms.read, sound.read);
         EXPECT_EQ(gTold, std::vector<std::string>{c.told});
